@@ -8,15 +8,15 @@
 #include "app/regras_laco.h"
 #include "config/settings.h"
 #include "plataforma/process.h"
-#include "updater/atualizador.h"
-#include "updater/manifesto.h"
-#include "updater/tela_atualizacao.h"
+#include "updater/manifest.h"
+#include "updater/updater.h"
+#include "updater/updater_screen.h"
 
 namespace ovira::client {
 
 UpdateStepEnv programUpdateStep() {
     UpdateStepEnv env;
-    env.publicKey = atualizador::chavePublicaCompilada();
+    env.publicKey = atualizador::compiledPublicKey();
     env.executable = plataforma::caminhoExecutavel();
     env.platform = plataforma::nomePlataforma();
     env.relaunch = [] { return plataforma::relaunchSelf(); };
@@ -44,7 +44,7 @@ std::optional<int> runUpdateStep(const LaunchOptions& options, const Settings& s
     config.urlBase = url;
     while (!config.urlBase.empty() && config.urlBase.back() == '/') config.urlBase.pop_back();
     config.pastaInstalacao = gate.installFolder;
-    config.pastaDados = gate.dataName;
+    config.dataFolderName = gate.dataName;
     config.chavePublica = env.publicKey;
     if (settings.get("Texturas") == 2) config.grupos.insert("hd");
     if (!env.executable.empty()) {

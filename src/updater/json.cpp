@@ -10,7 +10,7 @@ namespace ovira::client::atualizador::json {
 
 namespace {
 
-int valorHex(unsigned char c) {
+int hexValue(unsigned char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -24,7 +24,7 @@ locale_t localeC() {
     return loc;
 }
 
-void anexarUtf8(std::string& s, unsigned long cp) {
+void appendUtf8(std::string& s, unsigned long cp) {
     if (cp < 0x80) {
         s.push_back(static_cast<char>(cp));
     } else if (cp < 0x800) {
@@ -39,27 +39,27 @@ void anexarUtf8(std::string& s, unsigned long cp) {
 
 }  // namespace
 
-const Valor* Valor::membro(const char* chave) const {
-    const size_t n = std::strlen(chave);
+const Valor* Valor::membro(const char* key) const {
+    const size_t n = std::strlen(key);
     for (const auto& [k, v] : membros) {
-        if (k.size() == n && std::memcmp(k.data(), chave, n) == 0) return &v;
+        if (k.size() == n && std::memcmp(k.data(), key, n) == 0) return &v;
     }
     return nullptr;
 }
 
 void Analisador::pularEspacos() {
-    while (!fim() && isAsciiSpace((*entrada)[pos])) ++pos;
+    while (!atEnd() && isAsciiSpace((*entrada)[pos])) ++pos;
 }
 
 bool Analisador::consumir(char c) {
-    if (fim() || (*entrada)[pos] != c) return false;
+    if (atEnd() || (*entrada)[pos] != c) return false;
     ++pos;
     return true;
 }
 
-bool Analisador::falhar(const char* mensagem) {
+bool Analisador::falhar(const char* message) {
     if (erro.empty()) {
-        erro = mensagem;
+        erro = message;
         erro += " (posição ";
         erro += std::to_string(pos);
         erro += ")";
@@ -67,56 +67,56 @@ bool Analisador::falhar(const char* mensagem) {
     return false;
 }
 
-bool Analisador::valor(Valor& v, int profundidade) {
-    if (profundidade > kProfundidadeMaxima) return falhar("aninhado demais");
+bool Analisador::valor(Valor& v, int depth) {
+    if (depth > kMaxDepth) return falhar("aninhado demais");
     pularEspacos();
-    if (fim()) return falhar("fim inesperado");
+    if (atEnd()) return falhar("fim inesperado");
     const std::string& t = *entrada;
     const char c = t[pos];
-    if (c == '{') return objeto(v, profundidade);
-    if (c == '[') return lista(v, profundidade);
+    if (c == '{') return object(v, depth);
+    if (c == '[') return array(v, depth);
     if (c == '"') {
         v.tipo = Tipo::Texto;
         return texto(v.texto);
     }
     // Every literal is compared only while its whole length is there.
-    if (resta() >= 4 && t.compare(pos, 4, "true") == 0) {
+    if (remaining() >= 4 && t.compare(pos, 4, "true") == 0) {
         v.tipo = Tipo::Booleano;
         v.booleano = true;
         pos += 4;
         return true;
     }
-    if (resta() >= 5 && t.compare(pos, 5, "false") == 0) {
+    if (remaining() >= 5 && t.compare(pos, 5, "false") == 0) {
         v.tipo = Tipo::Booleano;
         v.booleano = false;
         pos += 5;
         return true;
     }
-    if (resta() >= 4 && t.compare(pos, 4, "null") == 0) {
+    if (remaining() >= 4 && t.compare(pos, 4, "null") == 0) {
         pos += 4;
         return true;
     }
     if (c == '-' || (c >= '0' && c <= '9')) {
-        numero(v);
+        number(v);
         return true;
     }
     return falhar("valor inválido");
 }
 
-bool Analisador::objeto(Valor& v, int profundidade) {
+bool Analisador::object(Valor& v, int depth) {
     v.tipo = Tipo::Objeto;
     ++pos;
     pularEspacos();
     if (consumir('}')) return true;
     for (;;) {
         pularEspacos();
-        std::string chave;
-        if (!texto(chave)) return false;
+        std::string key;
+        if (!texto(key)) return false;
         pularEspacos();
         if (!consumir(':')) return falhar("':' esperado");
         Valor item;
-        if (!valor(item, profundidade + 1)) return false;
-        v.membros.emplace_back(std::move(chave), std::move(item));
+        if (!valor(item, depth + 1)) return false;
+        v.membros.emplace_back(std::move(key), std::move(item));
         pularEspacos();
         if (consumir(',')) continue;
         if (consumir('}')) return true;
@@ -124,31 +124,31 @@ bool Analisador::objeto(Valor& v, int profundidade) {
     }
 }
 
-bool Analisador::lista(Valor& v, int profundidade) {
+bool Analisador::array(Valor& v, int depth) {
     v.tipo = Tipo::Lista;
     ++pos;
     // The first item is read from right after the bracket, so that a
     // too-deep item reports the bracket's position, as after a comma.
-    const size_t depoisDoColchete = pos;
+    const size_t afterBracket = pos;
     pularEspacos();
     if (consumir(']')) return true;
-    pos = depoisDoColchete;
+    pos = afterBracket;
     for (;;) {
         Valor item;
-        if (!valor(item, profundidade + 1)) return false;
+        if (!valor(item, depth + 1)) return false;
         v.itens.push_back(std::move(item));
         pularEspacos();
-        if (fim()) return falhar("',' ou ']' esperado");
+        if (atEnd()) return falhar("',' ou ']' esperado");
         if (consumir(',')) continue;
         if (consumir(']')) return true;
         return falhar("',' ou ']' esperado");
     }
 }
 
-void Analisador::numero(Valor& v) {
+void Analisador::number(Valor& v) {
     const std::string& t = *entrada;
-    const size_t inicio = pos;
-    while (!fim()) {
+    const size_t start = pos;
+    while (!atEnd()) {
         const char c = t[pos];
         if ((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E') {
             ++pos;
@@ -157,7 +157,7 @@ void Analisador::numero(Valor& v) {
         }
     }
     v.tipo = Tipo::Numero;
-    v.texto.assign(t, inicio, pos - inicio);
+    v.texto.assign(t, start, pos - start);
     // strtod reads the longest prefix that forms a number; none gives 0.
     const locale_t c = localeC();
     v.numero = c ? strtod_l(v.texto.c_str(), nullptr, c) : std::strtod(v.texto.c_str(), nullptr);
@@ -165,16 +165,16 @@ void Analisador::numero(Valor& v) {
 
 bool Analisador::texto(std::string& s) {
     const std::string& t = *entrada;
-    if (fim() || t[pos] != '"') return falhar("texto esperado");
+    if (atEnd() || t[pos] != '"') return falhar("texto esperado");
     ++pos;
-    while (!fim()) {
+    while (!atEnd()) {
         const char c = t[pos++];
         if (c == '"') return true;
         if (c != '\\') {
             s.push_back(c);
             continue;
         }
-        if (fim()) break;
+        if (atEnd()) break;
         const char e = t[pos++];
         switch (e) {
             case 'b': s.push_back('\b'); break;
@@ -185,15 +185,15 @@ bool Analisador::texto(std::string& s) {
             case 'u': {
                 // Exactly four hexadecimal digits; anything shorter or not
                 // hexadecimal is refused rather than half-read.
-                if (resta() < 4) return falhar("\\u incompleto");
+                if (remaining() < 4) return falhar("\\u incompleto");
                 unsigned long cp = 0;
                 for (size_t i = 0; i < 4; ++i) {
-                    const int d = valorHex(static_cast<unsigned char>(t[pos + i]));
+                    const int d = hexValue(static_cast<unsigned char>(t[pos + i]));
                     if (d < 0) return falhar("\\u incompleto");
                     cp = cp * 16 + static_cast<unsigned long>(d);
                 }
                 pos += 4;
-                anexarUtf8(s, cp);
+                appendUtf8(s, cp);
                 break;
             }
             default: s.push_back(e); break;
@@ -202,11 +202,11 @@ bool Analisador::texto(std::string& s) {
     return falhar("texto sem fim");
 }
 
-bool analisar(const std::string& texto, Valor& v, size_t* fimDoValor, std::string* erro) {
-    Analisador a(texto);
+bool parse(const std::string& text, Valor& v, size_t* valueEnd, std::string* error) {
+    Analisador a(text);
     const bool ok = a.valor(v, 0);
-    if (fimDoValor) *fimDoValor = a.pos;
-    if (!ok && erro) *erro = a.erro;
+    if (valueEnd) *valueEnd = a.pos;
+    if (!ok && error) *error = a.erro;
     return ok;
 }
 

@@ -31,9 +31,9 @@ struct Valor {
     // Members in source order; a repeated key adds a further member.
     std::vector<std::pair<std::string, Valor>> membros;
 
-    // The first member whose key equals chave; null when there is none or
+    // The first member whose key equals key; null when there is none or
     // when this is not an object.
-    const Valor* membro(const char* chave) const;
+    const Valor* membro(const char* key) const;
 };
 
 inline Valor::Valor() = default;
@@ -44,35 +44,35 @@ inline Valor& Valor::operator=(const Valor&) = default;
 inline Valor& Valor::operator=(Valor&&) noexcept = default;
 
 // Values nest at most this deep below the top value (depth 0).
-inline constexpr int kProfundidadeMaxima = 32;
+inline constexpr int kMaxDepth = 32;
 
 struct Analisador {
     std::string erro;
     const std::string* entrada = nullptr;
     size_t pos = 0;
 
-    explicit Analisador(const std::string& texto) : entrada(&texto) {}
+    explicit Analisador(const std::string& text) : entrada(&text) {}
 
     // One value at pos (white space skipped first) into a fresh value.
-    bool valor(Valor& v, int profundidade);
+    bool valor(Valor& v, int depth);
     // One quoted string at pos, decoded and appended to s.
     bool texto(std::string& s);
     void pularEspacos();
     bool consumir(char c);
-    // Records the first error as "<mensagem> (posição <pos>)"; always false.
-    bool falhar(const char* mensagem);
+    // Records the first error as "<message> (posição <pos>)"; always false.
+    bool falhar(const char* message);
 
 private:
-    bool fim() const { return pos >= entrada->size(); }
-    size_t resta() const { return fim() ? 0 : entrada->size() - pos; }
-    bool objeto(Valor& v, int profundidade);
-    bool lista(Valor& v, int profundidade);
-    void numero(Valor& v);
+    bool atEnd() const { return pos >= entrada->size(); }
+    size_t remaining() const { return atEnd() ? 0 : entrada->size() - pos; }
+    bool object(Valor& v, int depth);
+    bool array(Valor& v, int depth);
+    void number(Valor& v);
 };
 
 // Parses the whole text as one value at depth 0; what may follow the value is
 // the caller's to check (pos tells where the value ended).
-bool analisar(const std::string& texto, Valor& v, size_t* fimDoValor = nullptr,
-              std::string* erro = nullptr);
+bool parse(const std::string& text, Valor& v, size_t* valueEnd = nullptr,
+           std::string* error = nullptr);
 
 }  // namespace ovira::client::atualizador::json

@@ -12,16 +12,16 @@ namespace ovira::client::atualizador {
 namespace {
 
 // Big files (content packages, executables) stream through a fixed buffer.
-constexpr size_t kBufferLeitura = 1048576;
+constexpr size_t kReadBufferSize = 1048576;
 
-class Descritor {
+class FileDescriptor {
 public:
-    explicit Descritor(int fd) : fd_(fd) {}
-    ~Descritor() {
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
         if (fd_ >= 0) ::close(fd_);
     }
-    Descritor(const Descritor&) = delete;
-    Descritor& operator=(const Descritor&) = delete;
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
     int get() const { return fd_; }
 
 private:
@@ -36,42 +36,42 @@ Sha256::Sha256() {
     if (sodium_init() < 0) {
         // Hashing does not depend on what could fail there.
     }
-    crypto_hash_sha256_init(&estado_);
+    crypto_hash_sha256_init(&state_);
 }
 
-void Sha256::atualizar(const void* dados, size_t n) {
+void Sha256::update(const void* data, size_t n) {
     if (n == 0) return;
-    crypto_hash_sha256_update(&estado_, static_cast<const unsigned char*>(dados), n);
+    crypto_hash_sha256_update(&state_, static_cast<const unsigned char*>(data), n);
 }
 
 Digest Sha256::finalizar() {
     Digest d{};
-    crypto_hash_sha256_final(&estado_, d.data());
-    crypto_hash_sha256_init(&estado_);
+    crypto_hash_sha256_final(&state_, d.data());
+    crypto_hash_sha256_init(&state_);
     return d;
 }
 
 std::string paraHex(const Digest& digest) {
-    static const char kDigitos[] = "0123456789abcdef";
+    static const char kDigits[] = "0123456789abcdef";
     std::string s;
     s.reserve(digest.size() * 2);
     for (uint8_t b : digest) {
-        s.push_back(kDigitos[b >> 4]);
-        s.push_back(kDigitos[b & 0x0F]);
+        s.push_back(kDigits[b >> 4]);
+        s.push_back(kDigits[b & 0x0F]);
     }
     return s;
 }
 
-std::string sha256DoArquivo(const std::string& caminho) {
-    Descritor fd(::open(caminho.c_str(), O_RDONLY | O_CLOEXEC));
+std::string sha256DoArquivo(const std::string& path) {
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) return {};
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
 
     Sha256 hash;
-    auto buffer = std::make_unique<uint8_t[]>(kBufferLeitura);
+    auto buffer = std::make_unique<uint8_t[]>(kReadBufferSize);
     for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer.get(), kBufferLeitura);
+        const ssize_t n = ::read(fd.get(), buffer.get(), kReadBufferSize);
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -79,7 +79,7 @@ std::string sha256DoArquivo(const std::string& caminho) {
             // saying "unreadable" is the honest answer.
             return {};
         }
-        hash.atualizar(buffer.get(), static_cast<size_t>(n));
+        hash.update(buffer.get(), static_cast<size_t>(n));
     }
     return paraHex(hash.finalizar());
 }

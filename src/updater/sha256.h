@@ -18,11 +18,11 @@ using Digest = std::array<uint8_t, 32>;
 class Sha256 {
 public:
     Sha256();
-    void atualizar(const void* dados, size_t n);
+    void update(const void* data, size_t n);
     Digest finalizar();
 
 private:
-    crypto_hash_sha256_state estado_;
+    crypto_hash_sha256_state state_;
 };
 
 // Two characters a byte, high nibble first, lower case.
@@ -30,6 +30,6 @@ std::string paraHex(const Digest& digest);
 
 // The digest of a regular file's bytes, or the empty text when the file
 // cannot be opened or read to its end (a folder, a missing file, a read error).
-std::string sha256DoArquivo(const std::string& caminho);
+std::string sha256DoArquivo(const std::string& path);
 
 }  // namespace ovira::client::atualizador

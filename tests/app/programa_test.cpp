@@ -29,7 +29,7 @@
 #include "support/loopback_listener.h"
 #include "support/servidor_roteiro.h"
 #include "support/temp_dir.h"
-#include "updater/manifesto.h"
+#include "updater/manifest.h"
 
 namespace ovira::client {
 namespace {
@@ -504,7 +504,7 @@ TEST(ProgramRunTest, EitherSpellingOfTheDataFolderReachesTheWorld) {
                                                   fixture.dataArgs(),
                                               "OVIRA_DT_FIXO=0.04");
         ASSERT_EQ(run.exitCode, 0) << name << "\n" << run.out << run.err;
-        if (atualizador::chavePublicaCompilada().empty()) {
+        if (atualizador::compiledPublicKey().empty()) {
             EXPECT_TRUE(hasLine(run.err, "atualizador: nenhuma chave p\xC3\xBA""blica compilada (OVIRA_CONTEUDO_CHAVE); "
                                          "sem atualiza\xC3\xA7\xC3\xA3o"))
                 << name << "\n" << run.err;

@@ -7,25 +7,25 @@
 #include <cstdlib>
 #include <vector>
 
-#include "updater/estado_local.h"
-#include "updater/manifesto.h"
+#include "updater/local_state.h"
+#include "updater/manifest.h"
 
 namespace atz = ovira::client::atualizador;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> bytes(data, data + size);
     atz::EstadoLocal e;
-    if (!atz::decodificarEstadoLocal(bytes.data(), bytes.size(), e)) {
+    if (!atz::decodeLocalState(bytes.data(), bytes.size(), e)) {
         if (!e.arquivos.empty() || !e.versao.empty() || e.serie != 0) std::abort();
         return 0;
     }
     for (const auto& a : e.arquivos) {
         if (!atz::caminhoAceito(a.caminho) || !atz::sha256Valido(a.sha256)) std::abort();
     }
-    const std::vector<uint8_t> escrito = atz::codificarEstadoLocal(e);
+    const std::vector<uint8_t> escrito = atz::encodeLocalState(e);
     if (escrito == bytes) return 0;
     atz::EstadoLocal relido;
-    if (escrito.size() >= bytes.size() || !atz::decodificarEstadoLocal(escrito.data(), escrito.size(), relido)) {
+    if (escrito.size() >= bytes.size() || !atz::decodeLocalState(escrito.data(), escrito.size(), relido)) {
         std::abort();
     }
     if (relido.versao != e.versao || relido.serie != e.serie || relido.arquivos.size() != e.arquivos.size()) std::abort();

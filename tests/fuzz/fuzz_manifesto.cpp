@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "updater/manifesto.h"
+#include "updater/manifest.h"
 
 namespace atz = ovira::client::atualizador;
 

@@ -22,14 +22,14 @@ void CenarioAtualizacao::publicarTexto(const std::string& texto) { rede.publicar
 
 atz::Situacao CenarioAtualizacao::rodar(const atz::Config& config) {
     atz::Atualizador atualizador(rede, config);
-    atualizador.esperar = [](double) {};
+    atualizador.wait = [](double) {};
     atualizador.executar();
     return atualizador.estado();
 }
 
 atz::EstadoLocal CenarioAtualizacao::estado() const {
     atz::EstadoLocal e;
-    atz::lerEstadoLocal(caminho(atz::kArquivoEstado).string(), e);
+    atz::lerEstadoLocal(caminho(atz::kStateFile).string(), e);
     return e;
 }
 

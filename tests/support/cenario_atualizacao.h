@@ -9,7 +9,7 @@
 #include "support/publicacao_teste.h"
 #include "support/temp_dir.h"
 #include "support/transporte_falso.h"
-#include "updater/atualizador.h"
+#include "updater/updater.h"
 
 namespace ovira::test {
 

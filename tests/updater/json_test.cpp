@@ -8,7 +8,7 @@ namespace json = ovira::client::atualizador::json;
 
 namespace {
 
-std::string repetir(const std::string& s, int n) {
+std::string repeat(const std::string& s, int n) {
     std::string r;
     for (int i = 0; i < n; ++i) r += s;
     return r;
@@ -16,8 +16,8 @@ std::string repetir(const std::string& s, int n) {
 
 TEST(Json, ErrorMessagesAndPositions) {
     struct Case {
-        std::string texto;
-        std::string erro;
+        std::string text;
+        std::string error;
     };
     const Case cases[] = {
         {"", "fim inesperado (posição 0)"},
@@ -52,57 +52,57 @@ TEST(Json, ErrorMessagesAndPositions) {
         {"[\"\\u0041\",\"\\u00\"]", "\\u incompleto (posição 13)"},
         // Depth: the top value is depth 0, a value at depth 33 is refused at
         // the position right after the bracket, colon or comma before it.
-        {repetir("[", 34), "aninhado demais (posição 33)"},
-        {repetir("[", 33) + " [", "aninhado demais (posição 33)"},
-        {repetir("[", 33) + "1", "aninhado demais (posição 33)"},
-        {repetir("[", 32) + "1,[", "aninhado demais (posição 35)"},
-        {repetir("{\"a\":", 33) + "1" + repetir("}", 33), "aninhado demais (posição 165)"},
+        {repeat("[", 34), "aninhado demais (posição 33)"},
+        {repeat("[", 33) + " [", "aninhado demais (posição 33)"},
+        {repeat("[", 33) + "1", "aninhado demais (posição 33)"},
+        {repeat("[", 32) + "1,[", "aninhado demais (posição 35)"},
+        {repeat("{\"a\":", 33) + "1" + repeat("}", 33), "aninhado demais (posição 165)"},
     };
     for (const auto& c : cases) {
         json::Valor v;
-        std::string erro;
-        EXPECT_FALSE(json::analisar(c.texto, v, nullptr, &erro)) << c.texto;
-        EXPECT_EQ(erro, c.erro) << c.texto;
+        std::string error;
+        EXPECT_FALSE(json::parse(c.text, v, nullptr, &error)) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
     }
 }
 
 TEST(Json, DepthLimitBoundaryParses) {
-    for (const std::string& texto : {repetir("[", 33) + repetir("]", 33),
-                                     repetir("{\"a\":", 32) + "1" + repetir("}", 32)}) {
+    for (const std::string& text : {repeat("[", 33) + repeat("]", 33),
+                                     repeat("{\"a\":", 32) + "1" + repeat("}", 32)}) {
         json::Valor v;
-        std::string erro;
-        EXPECT_TRUE(json::analisar(texto, v, nullptr, &erro)) << erro;
+        std::string error;
+        EXPECT_TRUE(json::parse(text, v, nullptr, &error)) << error;
     }
 }
 
 TEST(Json, ValuesAndPositions) {
     json::Valor v;
-    size_t fim = 0;
-    ASSERT_TRUE(json::analisar("{}", v, &fim));
+    size_t end = 0;
+    ASSERT_TRUE(json::parse("{}", v, &end));
     EXPECT_EQ(v.tipo, json::Tipo::Objeto);
     EXPECT_TRUE(v.membros.empty());
 
     v = {};
-    ASSERT_TRUE(json::analisar("[ ]", v, &fim));
+    ASSERT_TRUE(json::parse("[ ]", v, &end));
     EXPECT_EQ(v.tipo, json::Tipo::Lista);
     EXPECT_TRUE(v.itens.empty());
-    EXPECT_EQ(fim, 3u);
+    EXPECT_EQ(end, 3u);
 
     v = {};
-    ASSERT_TRUE(json::analisar("  7 ", v, &fim));
+    ASSERT_TRUE(json::parse("  7 ", v, &end));
     EXPECT_EQ(v.tipo, json::Tipo::Numero);
     EXPECT_EQ(v.texto, "7");
     EXPECT_EQ(v.numero, 7);
-    EXPECT_EQ(fim, 3u);
+    EXPECT_EQ(end, 3u);
 
     v = {};
-    ASSERT_TRUE(json::analisar("truex", v, &fim));
+    ASSERT_TRUE(json::parse("truex", v, &end));
     EXPECT_EQ(v.tipo, json::Tipo::Booleano);
     EXPECT_TRUE(v.booleano);
-    EXPECT_EQ(fim, 4u);
+    EXPECT_EQ(end, 4u);
 
     v = {};
-    ASSERT_TRUE(json::analisar("[false,null,\"x\",-2.5]", v));
+    ASSERT_TRUE(json::parse("[false,null,\"x\",-2.5]", v));
     ASSERT_EQ(v.itens.size(), 4u);
     EXPECT_EQ(v.itens[0].tipo, json::Tipo::Booleano);
     EXPECT_FALSE(v.itens[0].booleano);
@@ -113,23 +113,23 @@ TEST(Json, ValuesAndPositions) {
 
 TEST(Json, NumbersKeepTheirSourceText) {
     struct Case {
-        const char* texto;
-        double numero;
+        const char* text;
+        double number;
     };
     const Case cases[] = {{"-", 0}, {"1e3", 1000}, {"1.2.3", 1.2}, {"--1", 0}, {"0.5", 0.5}, {"12e", 12}};
     for (const auto& c : cases) {
         json::Valor v;
-        ASSERT_TRUE(json::analisar(c.texto, v)) << c.texto;
+        ASSERT_TRUE(json::parse(c.text, v)) << c.text;
         EXPECT_EQ(v.tipo, json::Tipo::Numero);
-        EXPECT_EQ(v.texto, c.texto);
-        EXPECT_DOUBLE_EQ(v.numero, c.numero) << c.texto;
+        EXPECT_EQ(v.texto, c.text);
+        EXPECT_DOUBLE_EQ(v.numero, c.number) << c.text;
     }
 }
 
 TEST(Json, StringEscapes) {
     struct Case {
-        std::string texto;
-        std::string decodificado;
+        std::string text;
+        std::string decoded;
     };
     const Case cases[] = {
         {"\"\\u00e9\"", "\xC3\xA9"},
@@ -143,28 +143,28 @@ TEST(Json, StringEscapes) {
     };
     for (const auto& c : cases) {
         json::Valor v;
-        ASSERT_TRUE(json::analisar(c.texto, v)) << c.texto;
+        ASSERT_TRUE(json::parse(c.text, v)) << c.text;
         EXPECT_EQ(v.tipo, json::Tipo::Texto);
-        EXPECT_EQ(v.texto, c.decodificado) << c.texto;
+        EXPECT_EQ(v.texto, c.decoded) << c.text;
     }
 }
 
 TEST(Json, RepeatedKeysKeepEveryMemberAndLookupTakesTheFirst) {
     json::Valor v;
-    ASSERT_TRUE(json::analisar("{\"a\":1,\"a\":2,\"ab\":3}", v));
+    ASSERT_TRUE(json::parse("{\"a\":1,\"a\":2,\"ab\":3}", v));
     ASSERT_EQ(v.membros.size(), 3u);
     ASSERT_NE(v.membro("a"), nullptr);
     EXPECT_EQ(v.membro("a")->numero, 1);
     EXPECT_EQ(v.membro("ab")->numero, 3);
     EXPECT_EQ(v.membro("b"), nullptr);
-    json::Valor lista;
-    ASSERT_TRUE(json::analisar("[1]", lista));
-    EXPECT_EQ(lista.membro("a"), nullptr);
+    json::Valor array;
+    ASSERT_TRUE(json::parse("[1]", array));
+    EXPECT_EQ(array.membro("a"), nullptr);
 }
 
 TEST(Json, FirstErrorStays) {
-    const std::string texto = "xyz";
-    json::Analisador a(texto);
+    const std::string text = "xyz";
+    json::Analisador a(text);
     EXPECT_FALSE(a.falhar("primeiro"));
     a.pos = 2;
     EXPECT_FALSE(a.falhar("segundo"));

@@ -14,25 +14,25 @@ using ovira::test::TempDir;
 namespace {
 
 // The system's own tool, as the independent reference.
-std::string sha256sum(const std::string& caminho) {
-    const std::string comando = "sha256sum '" + caminho + "'";
-    FILE* p = ::popen(comando.c_str(), "r");
+std::string sha256sum(const std::string& path) {
+    const std::string command = "sha256sum '" + path + "'";
+    FILE* p = ::popen(command.c_str(), "r");
     if (!p) return {};
-    char linha[256] = {};
-    const bool leu = std::fgets(linha, sizeof linha, p) != nullptr;
+    char line[256] = {};
+    const bool gotLine = std::fgets(line, sizeof line, p) != nullptr;
     ::pclose(p);
-    if (!leu) return {};
-    return std::string(linha).substr(0, 64);
+    if (!gotLine) return {};
+    return std::string(line).substr(0, 64);
 }
 
 TEST(Sha256, MatchesSha256sumAroundBlockBoundaries) {
     TempDir dir;
     for (size_t n : {size_t{0}, size_t{1}, size_t{55}, size_t{56}, size_t{63}, size_t{64}, size_t{65},
                      size_t{1048576}, size_t{1048577}}) {
-        const auto caminho = dir.write("f" + std::to_string(n), ovira::test::bytesDeTeste(n, 7)).string();
-        const std::string esperado = sha256sum(caminho);
-        ASSERT_EQ(esperado.size(), 64u) << "sha256sum did not run";
-        EXPECT_EQ(atz::sha256DoArquivo(caminho), esperado) << n << " bytes";
+        const auto path = dir.write("f" + std::to_string(n), ovira::test::bytesDeTeste(n, 7)).string();
+        const std::string expected = sha256sum(path);
+        ASSERT_EQ(expected.size(), 64u) << "sha256sum did not run";
+        EXPECT_EQ(atz::sha256DoArquivo(path), expected) << n << " bytes";
     }
 }
 
@@ -52,8 +52,8 @@ TEST(Sha256, UnreadableGivesEmpty) {
 
 TEST(Sha256, StreamingObjectStartsOverAfterFinishing) {
     atz::Sha256 h;
-    h.atualizar("a", 1);
-    h.atualizar("bc", 2);
+    h.update("a", 1);
+    h.update("bc", 2);
     EXPECT_EQ(atz::paraHex(h.finalizar()),
               "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
     EXPECT_EQ(atz::paraHex(h.finalizar()),

@@ -40,7 +40,7 @@ struct CodigoPublicado {
     std::vector<BibliotecaPublicada> libs;
 
     // The first library of that exact name, or null.
-    const BibliotecaPublicada* biblioteca(const std::string& nomeBiblioteca) const;
+    const BibliotecaPublicada* biblioteca(const std::string& libraryName) const;
 };
 
 struct AplicativoPublicado {
@@ -62,20 +62,20 @@ struct Manifesto {
 };
 
 // The name of the signed manifest under the base URL.
-inline constexpr const char* kNomeManifesto = "manifesto.assinado";
+inline constexpr const char* kManifestName = "manifesto.assinado";
 
 // Refusals of the signed text, without the "manifesto: " prefix.
-inline constexpr const char* kManifestoIlegivel = "manifesto ilegível";
-inline constexpr const char* kAssinaturaInvalida = "manifesto com assinatura inválida: recusado";
+inline constexpr const char* kUnreadableManifest = "manifesto ilegível";
+inline constexpr const char* kInvalidSignature = "manifesto com assinatura inválida: recusado";
 // A build without a public key cannot tell a genuine manifest from a forged
 // one, so it accepts none and keeps the installed files.
-inline constexpr const char* kSemChavePublica =
+inline constexpr const char* kNoPublicKey =
     "manifesto recusado: nenhuma chave pública compilada (OVIRA_CONTEUDO_CHAVE); "
     "mantendo os arquivos instalados";
 
 // The public key compiled into this build (64 hexadecimal characters), or
 // the empty text when the build has none.
-std::string chavePublicaCompilada();
+std::string compiledPublicKey();
 
 // Splits the fetched text into the signature (128 hexadecimal characters, or
 // empty for "sem-assinatura") and the body bytes. False when the first line
@@ -91,7 +91,7 @@ bool verificarAssinatura(const std::string& chave, const std::string& corpo,
 // error (when asked) is "manifesto: " followed by the reason.
 bool lerManifesto(const std::string& corpo, Manifesto& manifesto, std::string* erro = nullptr);
 
-// Split, verify, read. An empty key refuses every manifest (kSemChavePublica).
+// Split, verify, read. An empty key refuses every manifest (kNoPublicKey).
 bool lerManifestoAssinado(const std::string& texto, const std::string& chave, Manifesto& manifesto,
                           std::string* erro = nullptr);
 
@@ -102,19 +102,19 @@ using ovira::data::caminhoAceito;
 // Two paths that give the same key name one file where names ignore case:
 // the path with ASCII letters lower-cased. A manifest lists no two paths with
 // one key.
-std::string chaveDeCaminho(const std::string& caminho);
+std::string pathKey(const std::string& path);
 
 // The path under the installation folder that a manifest or state-file path
-// names: pasta + "/" + relativo (no "/" added when pasta ends with one; just
-// relativo when pasta is empty). A path that breaks the rules above gives
+// names: folder + "/" + relative (no "/" added when folder ends with one; just
+// relative when folder is empty). A path that breaks the rules above gives
 // false and "caminho recusado \"<path>\"": it is never followed. Every write
 // or removal the updater makes goes through this.
-bool caminhoNaInstalacao(const std::string& pasta, const std::string& relativo, std::string& completo,
-                         std::string* erro = nullptr);
+bool pathInInstallation(const std::string& folder, const std::string& relative, std::string& fullPath,
+                        std::string* error = nullptr);
 
-// The path with a first component "Data" (in any case) spelt pastaDados,
+// The path with a first component "Data" (in any case) spelt dataFolderName,
 // the way the data folder is named on this disk; other paths unchanged.
-std::string naPastaDeDados(const std::string& relativo, const std::string& pastaDados);
+std::string inDataFolder(const std::string& relative, const std::string& dataFolderName);
 
 // Exactly 64 characters of 0-9 and a-f.
 bool sha256Valido(const std::string& texto);
@@ -124,13 +124,13 @@ bool sha256Valido(const std::string& texto);
 bool hexParaBytes(const std::string& texto, std::vector<uint8_t>& bytes);
 
 // The member's string, or empty when it is missing or not a string.
-std::string lerTexto(const json::Valor& objeto, const char* chave);
+std::string lerTexto(const json::Valor& object, const char* key);
 // True and the number when the member exists and is a number.
-bool lerNumero(const json::Valor& objeto, const char* chave, double& numero);
+bool lerNumero(const json::Valor& object, const char* key, double& number);
 
 // urlBase (no trailing "/") + "/objetos/" + first two characters + "/" + sha256.
 std::string urlDoObjeto(const std::string& urlBase, const std::string& sha256);
 // urlBase + "/" + "manifesto.assinado".
-std::string urlDoManifesto(const std::string& urlBase);
+std::string manifestUrl(const std::string& urlBase);
 
 }  // namespace ovira::client::atualizador

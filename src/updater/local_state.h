@@ -12,9 +12,9 @@
 namespace ovira::client::atualizador {
 
 // Relative to the installation folder.
-inline constexpr const char* kArquivoEstado = "Data/Local/atualizacao.dat";
+inline constexpr const char* kStateFile = "Data/Local/atualizacao.dat";
 // A larger state file is refused unread; a hundred thousand records fit.
-inline constexpr uint64_t kLimiteEstadoLocal = 8u << 20;
+inline constexpr uint64_t kLocalStateSizeLimit = 8u << 20;
 
 struct ArquivoInstalado {
     std::string caminho;
@@ -31,24 +31,24 @@ struct EstadoLocal {
     std::vector<ArquivoInstalado> arquivos;
 };
 
-// The file's bytes for an estado. A sha256 that is not 64 hexadecimal
+// The file's bytes for a state. A sha256 that is not 64 hexadecimal
 // characters is stored as 32 zero bytes.
-std::vector<uint8_t> codificarEstadoLocal(const EstadoLocal& estado);
+std::vector<uint8_t> encodeLocalState(const EstadoLocal& state);
 
-// Reads the file's bytes; estado is cleared first and filled only on success.
+// Reads the file's bytes; state is cleared first and filled only on success.
 // A record whose path breaks the manifest's path rules is dropped, so that no
-// path from a damaged or forged file is ever followed. erro, when
+// path from a damaged or forged file is ever followed. error, when
 // given, says why (for tests and logs; callers treat any failure as "nothing
 // installed").
-bool decodificarEstadoLocal(const uint8_t* dados, size_t n, EstadoLocal& estado, std::string* erro = nullptr);
+bool decodeLocalState(const uint8_t* data, size_t n, EstadoLocal& state, std::string* error = nullptr);
 
 // Replaces the file atomically (plataforma::writeFileAtomically): the old
 // file stays valid until the new one is whole on disk. True when the new
 // file is in place; otherwise erro, when given, says why.
-bool gravarEstadoLocal(const std::string& caminho, const EstadoLocal& estado, std::string* erro = nullptr);
+bool gravarEstadoLocal(const std::string& path, const EstadoLocal& estado, std::string* erro = nullptr);
 
 // False (and an empty estado) when the file is missing, larger than
-// kLimiteEstadoLocal, or fails any check.
-bool lerEstadoLocal(const std::string& caminho, EstadoLocal& estado, std::string* erro = nullptr);
+// kLocalStateSizeLimit, or fails any check.
+bool lerEstadoLocal(const std::string& path, EstadoLocal& estado, std::string* erro = nullptr);
 
 }  // namespace ovira::client::atualizador

@@ -1,7 +1,7 @@
 // The update run against a fake server: status and snapshot, the manifest's
 // refusals and the offline fallback, series rollback, content installation
 // and what a later run removes.
-#include "updater/atualizador.h"
+#include "updater/updater.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -22,13 +22,13 @@ using ovira::test::TempDir;
 
 namespace {
 
-std::vector<ArquivoTeste> tresArquivos() {
+std::vector<ArquivoTeste> threeFiles() {
     return {{"Data/Enc1.dat", "chave", "", true},
             {"Data/Local/item.bmd", ovira::test::bytesDeTeste(70000, 1)},
             {"Data/World1/terreno.att", ovira::test::bytesDeTeste(300, 2)}};
 }
 
-TEST(Atualizador, OptionsAreTidiedByTheConstructor) {
+TEST(Updater, OptionsAreTidiedByTheConstructor) {
     CenarioAtualizacao c;
     atz::Config config = c.config();
     config.urlBase += "///";
@@ -41,43 +41,43 @@ TEST(Atualizador, OptionsAreTidiedByTheConstructor) {
     config.trabalhadores = 0;
     EXPECT_EQ(atz::Atualizador(c.rede, config).config().trabalhadores, 1);
 
-    const atz::Situacao novo = at.estado();
-    EXPECT_EQ(novo.fase, atz::Fase::manifesto);
-    EXPECT_EQ(novo.texto, "");
-    at.esperar = [](double) {};
+    const atz::Situacao fresh = at.estado();
+    EXPECT_EQ(fresh.fase, atz::Fase::manifesto);
+    EXPECT_EQ(fresh.texto, "");
+    at.wait = [](double) {};
     at.executar();
     ASSERT_FALSE(c.rede.pedidos().empty());
     EXPECT_EQ(c.rede.pedidos()[0].url, "https://atualiza.teste/jogo/manifesto.assinado");
 }
 
-TEST(Atualizador, NumberTexts) {
-    const std::pair<uint64_t, const char*> tamanhos[] = {
+TEST(Updater, NumberTexts) {
+    const std::pair<uint64_t, const char*> sizes[] = {
         {0, "0 B"},          {1023, "1023 B"},          {1024, "1 KB"},        {1048575, "1024 KB"},
         {1048576, "1,0 MB"}, {1073741823, "1024,0 MB"}, {1073741824, "1,00 GB"}, {UINT64_MAX, "17179869184,00 GB"},
     };
-    for (const auto& [n, texto] : tamanhos) EXPECT_EQ(atz::formatarTamanho(n), texto) << n;
-    const std::pair<uint64_t, const char*> contagens[] = {
+    for (const auto& [n, text] : sizes) EXPECT_EQ(atz::formatarTamanho(n), text) << n;
+    const std::pair<uint64_t, const char*> counts[] = {
         {0, "0"}, {999, "999"}, {1000, "1.000"}, {1234567, "1.234.567"}, {100000, "100.000"}};
-    for (const auto& [n, texto] : contagens) EXPECT_EQ(atz::contarComPontos(n), texto) << n;
+    for (const auto& [n, text] : counts) EXPECT_EQ(atz::contarComPontos(n), text) << n;
     EXPECT_EQ(atz::juntarCaminho("", "a/b"), "a/b");
     EXPECT_EQ(atz::juntarCaminho("/j/", "a"), "/j/a");
     EXPECT_EQ(atz::juntarCaminho("c:\\j\\", "a"), "c:\\j\\a");
     EXPECT_EQ(atz::juntarCaminho("/j", "a"), "/j/a");
-    EXPECT_EQ(atz::somaSaturada(UINT64_MAX - 1, 5), UINT64_MAX);
-    EXPECT_EQ(atz::somaSaturada(2, 3), 5u);
+    EXPECT_EQ(atz::saturatingAdd(UINT64_MAX - 1, 5), UINT64_MAX);
+    EXPECT_EQ(atz::saturatingAdd(2, 3), 5u);
 }
 
-TEST(Atualizador, FreshInstallThenASecondRunThatHashesNothing) {
+TEST(Updater, FreshInstallThenASecondRunThatHashesNothing) {
     CenarioAtualizacao c;
-    const auto arquivos = tresArquivos();
-    c.publicar(arquivos, "1.0", 3);
+    const auto files = threeFiles();
+    c.publicar(files, "1.0", 3);
     atz::Situacao s = c.rodar();
     ASSERT_EQ(s.fase, atz::Fase::pronto) << s.texto;
     EXPECT_EQ(s.texto, "Conteúdo instalado.");
     EXPECT_EQ(s.detalhe, "versão 1.0");
     EXPECT_EQ(s.versao, "1.0");
     EXPECT_TRUE(s.essenciaisProntos);
-    for (const auto& a : arquivos) EXPECT_EQ(c.ler(a.caminho), a.conteudo) << a.caminho;
+    for (const auto& a : files) EXPECT_EQ(c.ler(a.caminho), a.conteudo) << a.caminho;
     EXPECT_FALSE(c.existe("Data/Local/item.bmd.parcial"));
     atz::EstadoLocal e = c.estado();
     EXPECT_EQ(e.versao, "1.0");
@@ -85,45 +85,45 @@ TEST(Atualizador, FreshInstallThenASecondRunThatHashesNothing) {
     // In key order.
     EXPECT_EQ(c.caminhosNoEstado(),
               (std::vector<std::string>{"Data/Enc1.dat", "Data/Local/item.bmd", "Data/World1/terreno.att"}));
-    EXPECT_EQ(e.arquivos[1].sha256, ovira::test::sha256De(arquivos[1].conteudo));
+    EXPECT_EQ(e.arquivos[1].sha256, ovira::test::sha256De(files[1].conteudo));
     EXPECT_EQ(e.arquivos[1].tamanho, 70000u);
 
     // A file changed behind the updater's back with its size and time kept is
     // taken as installed: the second run trusts the record and reads nothing.
     const auto item = c.caminho("Data/Local/item.bmd");
-    struct stat antes {};
-    ASSERT_EQ(::stat(item.c_str(), &antes), 0);
-    std::string mexido = arquivos[1].conteudo;
-    mexido[5] ^= 1;
-    c.pasta.write("Data/Local/item.bmd", mexido);
-    const struct timespec tempos[2] = {antes.st_atim, antes.st_mtim};
-    ASSERT_EQ(::utimensat(AT_FDCWD, item.c_str(), tempos, 0), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(item.c_str(), &before), 0);
+    std::string tampered = files[1].conteudo;
+    tampered[5] ^= 1;
+    c.pasta.write("Data/Local/item.bmd", tampered);
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, item.c_str(), times, 0), 0);
 
     c.rede.esquecerPedidos();
     s = c.rodar();
     ASSERT_EQ(s.fase, atz::Fase::pronto);
     EXPECT_EQ(s.texto, "O jogo já está atualizado.");
     EXPECT_EQ(c.rede.pedidos().size(), 1u);  // the manifest only
-    EXPECT_EQ(c.ler("Data/Local/item.bmd"), mexido);
-    EXPECT_TRUE(c.existe(atz::kArquivoEstado));
+    EXPECT_EQ(c.ler("Data/Local/item.bmd"), tampered);
+    EXPECT_TRUE(c.existe(atz::kStateFile));
 }
 
 // An installation whose data folder is spelt "data": what the manifest
 // publishes under Data lands in that folder, the state file with it, and
 // an offline run finds the installation there.
-TEST(Atualizador, TheDataFolderAsTheDiskSpellsIt) {
+TEST(Updater, TheDataFolderAsTheDiskSpellsIt) {
     CenarioAtualizacao c;
-    const auto arquivos = tresArquivos();
-    c.publicar(arquivos, "1.0", 3);
+    const auto files = threeFiles();
+    c.publicar(files, "1.0", 3);
     atz::Config config = c.config();
-    config.pastaDados = "data";
+    config.dataFolderName = "data";
     ASSERT_EQ(c.rodar(config).fase, atz::Fase::pronto);
-    EXPECT_EQ(c.ler("data/Local/item.bmd"), arquivos[1].conteudo);
+    EXPECT_EQ(c.ler("data/Local/item.bmd"), files[1].conteudo);
     EXPECT_TRUE(c.existe("data/Local/atualizacao.dat"));
     EXPECT_FALSE(std::filesystem::exists(c.caminho("Data")));
     atz::EstadoLocal e;
     ASSERT_TRUE(atz::lerEstadoLocal(c.caminho("data/Local/atualizacao.dat").string(), e));
-    EXPECT_EQ(e.arquivos.size(), arquivos.size());
+    EXPECT_EQ(e.arquivos.size(), files.size());
     // Published paths keep their own spelling in the record.
     EXPECT_EQ(e.arquivos[0].caminho, "Data/Enc1.dat");
 
@@ -135,7 +135,7 @@ TEST(Atualizador, TheDataFolderAsTheDiskSpellsIt) {
     EXPECT_EQ(c.rodar(config).fase, atz::Fase::offline);
 }
 
-TEST(Atualizador, DataPathsTakeTheInstallationsSpelling) {
+TEST(Updater, DataPathsTakeTheInstallationsSpelling) {
     struct Case {
         const char *path, *folder, *expected;
     } cases[] = {
@@ -147,59 +147,59 @@ TEST(Atualizador, DataPathsTakeTheInstallationsSpelling) {
         {"Data", "data", "Data"},
         {"Outro/Data/a", "data", "Outro/Data/a"},
     };
-    for (const Case& c : cases) EXPECT_EQ(atz::naPastaDeDados(c.path, c.folder), c.expected) << c.path;
+    for (const Case& c : cases) EXPECT_EQ(atz::inDataFolder(c.path, c.folder), c.expected) << c.path;
 }
 
-TEST(Atualizador, AChangedFileIsHashedAndFetchedAgain) {
+TEST(Updater, AChangedFileIsHashedAndFetchedAgain) {
     CenarioAtualizacao c;
-    const auto arquivos = tresArquivos();
-    c.publicar(arquivos, "1.0", 3);
+    const auto files = threeFiles();
+    c.publicar(files, "1.0", 3);
     ASSERT_EQ(c.rodar().fase, atz::Fase::pronto);
-    std::string mexido = arquivos[1].conteudo;
-    mexido[5] ^= 1;
-    c.pasta.write("Data/Local/item.bmd", mexido);  // same size, new time
+    std::string tampered = files[1].conteudo;
+    tampered[5] ^= 1;
+    c.pasta.write("Data/Local/item.bmd", tampered);  // same size, new time
     c.rede.esquecerPedidos();
     const atz::Situacao s = c.rodar();
     EXPECT_EQ(s.texto, "Conteúdo instalado.");
-    EXPECT_EQ(c.rede.pedidosDe(c.urlDe(arquivos[1].conteudo)), 1);
-    EXPECT_EQ(c.ler("Data/Local/item.bmd"), arquivos[1].conteudo);
+    EXPECT_EQ(c.rede.pedidosDe(c.urlDe(files[1].conteudo)), 1);
+    EXPECT_EQ(c.ler("Data/Local/item.bmd"), files[1].conteudo);
 }
 
-TEST(Atualizador, SnapshotDuringTheDownload) {
+TEST(Updater, SnapshotDuringTheDownload) {
     CenarioAtualizacao c;
-    const std::vector<ArquivoTeste> arquivos = {{"Data/a", ovira::test::bytesDeTeste(524288, 1)},
+    const std::vector<ArquivoTeste> files = {{"Data/a", ovira::test::bytesDeTeste(524288, 1)},
                                                 {"Data/b", ovira::test::bytesDeTeste(524288, 2)},
                                                 {"Data/c", ovira::test::bytesDeTeste(524288, 3)}};
-    c.publicar(arquivos, "2", 1);
+    c.publicar(files, "2", 1);
     atz::Config config = c.config();
     config.trabalhadores = 1;
     atz::Atualizador at(c.rede, config);
     std::atomic<double> relogio{100.0};
     at.relogio = [&] { return relogio.load(); };
-    std::vector<atz::Situacao> vistas;
+    std::vector<atz::Situacao> seen;
     c.rede.aoPedir = [&](const std::string& url, uint64_t) {
         if (url == c.urlDoManifesto()) return;
         // The second file starts 2 s after the download did.
-        if (!vistas.empty()) relogio = 102.0;
-        vistas.push_back(at.estado());
+        if (!seen.empty()) relogio = 102.0;
+        seen.push_back(at.estado());
     };
     at.executar();
-    ASSERT_EQ(vistas.size(), 3u);
-    EXPECT_EQ(vistas[0].fase, atz::Fase::baixando);
-    EXPECT_EQ(vistas[0].texto, "Baixando o conteúdo do jogo (versão 2)...");
-    EXPECT_EQ(vistas[0].detalhe, "0 B de 1,5 MB - 0 de 3 arquivos");
-    EXPECT_EQ(vistas[1].detalhe, "512 KB de 1,5 MB (256 KB/s) - 1 de 3 arquivos");
-    EXPECT_EQ(vistas[1].bytesFeitos, 524288u);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].fase, atz::Fase::baixando);
+    EXPECT_EQ(seen[0].texto, "Baixando o conteúdo do jogo (versão 2)...");
+    EXPECT_EQ(seen[0].detalhe, "0 B de 1,5 MB - 0 de 3 arquivos");
+    EXPECT_EQ(seen[1].detalhe, "512 KB de 1,5 MB (256 KB/s) - 1 de 3 arquivos");
+    EXPECT_EQ(seen[1].bytesFeitos, 524288u);
     EXPECT_EQ(at.estado().bytesFeitos, 1572864u);
 }
 
-TEST(Atualizador, UnusableManifestFallsBackToTheInstalledFiles) {
+TEST(Updater, UnusableManifestFallsBackToTheInstalledFiles) {
     struct Case {
-        const char* nome;
-        bool estadoIntacto;     // a state file whose files are all there
-        bool estadoQuebrado;    // a state file with a file of the wrong size
+        const char* name;
+        bool intactState;     // a state file whose files are all there
+        bool brokenState;    // a state file with a file of the wrong size
         const char* enc1;       // Data/Enc1.dat's bytes, null when absent
-        atz::Fase fase;
+        atz::Fase phase;
     };
     const Case cases[] = {
         {"intact state", true, false, nullptr, atz::Fase::offline},
@@ -212,96 +212,96 @@ TEST(Atualizador, UnusableManifestFallsBackToTheInstalledFiles) {
     for (const auto& k : cases) {
         CenarioAtualizacao c;
         if (k.enc1) c.pasta.write("Data/Enc1.dat", k.enc1);
-        if (k.estadoIntacto || k.estadoQuebrado) {
+        if (k.intactState || k.brokenState) {
             c.pasta.write("Data/a", "12345");
             atz::EstadoLocal e;
             e.versao = "0.9";
-            e.arquivos.push_back({"Data/a", k.estadoIntacto ? 5u : 6u, 0, std::string(64, '0')});
-            ASSERT_TRUE(atz::gravarEstadoLocal(c.caminho(atz::kArquivoEstado).string(), e));
+            e.arquivos.push_back({"Data/a", k.intactState ? 5u : 6u, 0, std::string(64, '0')});
+            ASSERT_TRUE(atz::gravarEstadoLocal(c.caminho(atz::kStateFile).string(), e));
         }
         c.rede.falhar(c.urlDoManifesto(), {404});
         const atz::Situacao s = c.rodar();
-        EXPECT_EQ(s.fase, k.fase) << k.nome;
-        if (k.fase == atz::Fase::offline) {
+        EXPECT_EQ(s.fase, k.phase) << k.name;
+        if (k.phase == atz::Fase::offline) {
             EXPECT_EQ(s.texto, "Sem conexão com o servidor de conteúdo: jogando com os arquivos já instalados.");
-            EXPECT_EQ(s.detalhe, "manifesto: HTTP 404") << k.nome;
-            EXPECT_EQ(s.versao, k.estadoIntacto ? "0.9" : "") << k.nome;
+            EXPECT_EQ(s.detalhe, "manifesto: HTTP 404") << k.name;
+            EXPECT_EQ(s.versao, k.intactState ? "0.9" : "") << k.name;
         } else {
-            EXPECT_EQ(s.texto, "Não foi possível baixar o conteúdo do jogo (manifesto: HTTP 404).") << k.nome;
-            EXPECT_EQ(s.detalhe, "") << k.nome;
+            EXPECT_EQ(s.texto, "Não foi possível baixar o conteúdo do jogo (manifesto: HTTP 404).") << k.name;
+            EXPECT_EQ(s.detalhe, "") << k.name;
         }
     }
 }
 
-TEST(Atualizador, ManifestRefusals) {
-    const std::vector<ArquivoTeste> arquivos = {{"Data/a", "novo"}};
+TEST(Updater, ManifestRefusals) {
+    const std::vector<ArquivoTeste> files = {{"Data/a", "novo"}};
     struct Case {
-        const char* nome;
-        std::function<void(CenarioAtualizacao&)> preparar;
-        std::string detalhe;
+        const char* name;
+        std::function<void(CenarioAtualizacao&)> prepare;
+        std::string detail;
     };
     const Case cases[] = {
         {"no answer", [](CenarioAtualizacao& c) { c.rede.falhar(c.urlDoManifesto(), {0}); }, "manifesto: falha simulada"},
         {"HTTP 500", [](CenarioAtualizacao& c) { c.rede.falhar(c.urlDoManifesto(), {500}); }, "manifesto: HTTP 500"},
         {"unreadable", [](CenarioAtualizacao& c) { c.publicarTexto("lixo"); }, "manifesto ilegível"},
-        {"unsigned", [&](CenarioAtualizacao& c) { c.publicarTexto("sem-assinatura\n" + ovira::test::corpoManifesto(arquivos, "2", 1)); },
-         atz::kAssinaturaInvalida},
+        {"unsigned", [&](CenarioAtualizacao& c) { c.publicarTexto("sem-assinatura\n" + ovira::test::corpoManifesto(files, "2", 1)); },
+         atz::kInvalidSignature},
         {"signed by someone else", [&](CenarioAtualizacao& c) {
-             c.publicarTexto(ovira::test::ChavesTeste().assinar(ovira::test::corpoManifesto(arquivos, "2", 1)));
-         }, atz::kAssinaturaInvalida},
+             c.publicarTexto(ovira::test::ChavesTeste().assinar(ovira::test::corpoManifesto(files, "2", 1)));
+         }, atz::kInvalidSignature},
         {"bad body", [](CenarioAtualizacao& c) { c.publicarTexto(c.chaves.assinar("{\"formato\":1}")); },
          "manifesto: sem a lista \"arquivos\""},
         {"series beyond 2^53", [&](CenarioAtualizacao& c) {
              c.publicarTexto(c.chaves.assinar("{\"formato\":1,\"serie\":1e300,\"arquivos\":[]}"));
          }, "manifesto: \"serie\" inválida"},
-        {"body past 64 MiB", [](CenarioAtualizacao& c) { c.rede.publicarGerado(c.urlDoManifesto(), atz::kLimiteManifesto + 1); },
+        {"body past 64 MiB", [](CenarioAtualizacao& c) { c.rede.publicarGerado(c.urlDoManifesto(), atz::kManifestSizeLimit + 1); },
          "manifesto: maior que o limite de 64 MiB"},
         {"declared past 64 MiB", [&](CenarioAtualizacao& c) {
-             c.publicar(arquivos, "2", 1);
-             c.rede.declararTamanho(c.urlDoManifesto(), atz::kLimiteManifesto + 1);
+             c.publicar(files, "2", 1);
+             c.rede.declararTamanho(c.urlDoManifesto(), atz::kManifestSizeLimit + 1);
          }, "manifesto: maior que o limite de 64 MiB"},
     };
     for (const auto& k : cases) {
         CenarioAtualizacao c;
         c.pasta.write("Data/Enc1.dat", "chave");
         c.pasta.write("Data/a", "velho");
-        k.preparar(c);
+        k.prepare(c);
         const atz::Situacao s = c.rodar();
-        EXPECT_EQ(s.fase, atz::Fase::offline) << k.nome;
-        EXPECT_EQ(s.detalhe, k.detalhe) << k.nome;
-        EXPECT_EQ(c.ler("Data/a"), "velho") << k.nome;
-        EXPECT_EQ(c.rede.pedidos().size(), 1u) << k.nome;
+        EXPECT_EQ(s.fase, atz::Fase::offline) << k.name;
+        EXPECT_EQ(s.detalhe, k.detail) << k.name;
+        EXPECT_EQ(c.ler("Data/a"), "velho") << k.name;
+        EXPECT_EQ(c.rede.pedidos().size(), 1u) << k.name;
     }
 }
 
-TEST(Atualizador, WithoutAPublicKeyNothingIsInstalled) {
+TEST(Updater, WithoutAPublicKeyNothingIsInstalled) {
     CenarioAtualizacao c;
     c.pasta.write("Data/Enc1.dat", "chave");
     c.pasta.write("Data/a", "velho");
-    const std::vector<ArquivoTeste> arquivos = {{"Data/a", "novo"}};
-    for (const bool assinado : {true, false}) {
-        if (assinado) {
-            c.publicar(arquivos, "2", 1);
+    const std::vector<ArquivoTeste> files = {{"Data/a", "novo"}};
+    for (const bool isSigned : {true, false}) {
+        if (isSigned) {
+            c.publicar(files, "2", 1);
         } else {
-            c.publicarTexto("sem-assinatura\n" + ovira::test::corpoManifesto(arquivos, "2", 1));
+            c.publicarTexto("sem-assinatura\n" + ovira::test::corpoManifesto(files, "2", 1));
         }
         atz::Config config = c.config();
-        config.chavePublica = atz::chavePublicaCompilada();
+        config.chavePublica = atz::compiledPublicKey();
         if (!config.chavePublica.empty()) GTEST_SKIP() << "this build has a compiled key";
         c.rede.esquecerPedidos();
         const atz::Situacao s = c.rodar(config);
         EXPECT_EQ(s.fase, atz::Fase::offline);
-        EXPECT_EQ(s.detalhe, atz::kSemChavePublica);
+        EXPECT_EQ(s.detalhe, atz::kNoPublicKey);
         EXPECT_EQ(c.ler("Data/a"), "velho");
         EXPECT_EQ(c.rede.pedidos().size(), 1u);
     }
 }
 
-TEST(Atualizador, OlderSeriesIsRefusedAndTheSameSeriesResumes) {
+TEST(Updater, OlderSeriesIsRefusedAndTheSameSeriesResumes) {
     CenarioAtualizacao c;
     const std::vector<ArquivoTeste> v1 = {{"Data/Enc1.dat", "chave"}, {"Data/a", "primeiro"}};
     c.publicar(v1, "1", 5);
-    const std::string textoVelho = c.chaves.assinar(ovira::test::corpoManifesto(v1, "1", 5));
+    const std::string oldText = c.chaves.assinar(ovira::test::corpoManifesto(v1, "1", 5));
     ASSERT_EQ(c.rodar().fase, atz::Fase::pronto);
 
     const std::vector<ArquivoTeste> v2 = {{"Data/Enc1.dat", "chave"}, {"Data/a", "segundo"}};
@@ -310,7 +310,7 @@ TEST(Atualizador, OlderSeriesIsRefusedAndTheSameSeriesResumes) {
     ASSERT_EQ(c.ler("Data/a"), "segundo");
 
     // The old publication, replayed with its valid signature.
-    c.publicarTexto(textoVelho);
+    c.publicarTexto(oldText);
     c.rede.esquecerPedidos();
     atz::Situacao s = c.rodar();
     EXPECT_EQ(s.fase, atz::Fase::offline);
@@ -328,7 +328,7 @@ TEST(Atualizador, OlderSeriesIsRefusedAndTheSameSeriesResumes) {
     EXPECT_EQ(c.ler("Data/a"), "segundo, de novo");
 }
 
-TEST(Atualizador, NewerFormatIsTooOldForThisClient) {
+TEST(Updater, NewerFormatIsTooOldForThisClient) {
     CenarioAtualizacao c;
     c.publicarTexto(c.chaves.assinar("{\"formato\":2,\"versao\":\"9\",\"serie\":1}"));
     const atz::Situacao s = c.rodar();
@@ -336,7 +336,7 @@ TEST(Atualizador, NewerFormatIsTooOldForThisClient) {
     EXPECT_EQ(s.texto, "Esta versão do jogo é antiga demais para o conteúdo publicado: baixe o jogo de novo.");
 }
 
-TEST(Atualizador, GroupsEssentialsAndWhatALaterPublicationDrops) {
+TEST(Updater, GroupsEssentialsAndWhatALaterPublicationDrops) {
     CenarioAtualizacao c;
     const std::vector<ArquivoTeste> v1 = {{"Data/comum", "c"},
                                           {"Data/HD/t.png", "hd", "hd"},
@@ -344,17 +344,17 @@ TEST(Atualizador, GroupsEssentialsAndWhatALaterPublicationDrops) {
                                           {"Data/Enc1.dat", "e", "", true}};
     c.publicar(v1, "1", 1);
     atz::Config config = c.config();
-    std::vector<std::string> ordem;
-    std::mutex mutexOrdem;  // the download threads ask at the same time
+    std::vector<std::string> order;
+    std::mutex orderMutex;  // the download threads ask at the same time
     c.rede.aoPedir = [&](const std::string& url, uint64_t) {
-        std::lock_guard<std::mutex> trava(mutexOrdem);
-        ordem.push_back(url);
+        std::lock_guard<std::mutex> lock(orderMutex);
+        order.push_back(url);
     };
     ASSERT_EQ(c.rodar(config).fase, atz::Fase::pronto);
     c.rede.aoPedir = nullptr;
     EXPECT_FALSE(c.existe("Data/HD/t.png"));  // a group this client did not ask for
-    ASSERT_EQ(ordem.size(), 4u);
-    EXPECT_EQ(ordem[1], c.urlDe("e"));  // the essential file first
+    ASSERT_EQ(order.size(), 4u);
+    EXPECT_EQ(order[1], c.urlDe("e"));  // the essential file first
 
     config.grupos = {"hd"};
     ASSERT_EQ(c.rodar(config).fase, atz::Fase::pronto);
@@ -370,10 +370,10 @@ TEST(Atualizador, GroupsEssentialsAndWhatALaterPublicationDrops) {
     EXPECT_EQ(c.caminhosNoEstado(), (std::vector<std::string>{"Data/Enc1.dat", "Data/HD/t.png", "Data/comum"}));
 }
 
-TEST(Atualizador, StatePathsOutsideTheFolderAreNeverFollowed) {
+TEST(Updater, StatePathsOutsideTheFolderAreNeverFollowed) {
     CenarioAtualizacao c;
     // The installation sits in a sub-folder, with a victim beside it.
-    const std::filesystem::path jogo = c.pasta.path() / "jogo";
+    const std::filesystem::path gameFolder = c.pasta.path() / "jogo";
     c.pasta.write("vitima", "não apague");
     c.pasta.write("jogo/Data/a", "aaaaa");
     atz::EstadoLocal e;
@@ -381,11 +381,11 @@ TEST(Atualizador, StatePathsOutsideTheFolderAreNeverFollowed) {
     e.arquivos.push_back({"../vitima", 10, 0, std::string(64, '0')});
     e.arquivos.push_back({"Data/a", 5, 0, std::string(64, '0')});
     e.arquivos.push_back({"Data/../../vitima", 10, 0, std::string(64, '0')});
-    ASSERT_TRUE(atz::gravarEstadoLocal((jogo / atz::kArquivoEstado).string(), e));
+    ASSERT_TRUE(atz::gravarEstadoLocal((gameFolder / atz::kStateFile).string(), e));
 
     // Offline: only Data/a is looked at, and it is whole.
     atz::Config config = c.config();
-    config.pastaInstalacao = jogo.string();
+    config.pastaInstalacao = gameFolder.string();
     c.rede.falhar(c.urlDoManifesto(), {0});
     atz::Situacao s = c.rodar(config);
     EXPECT_EQ(s.fase, atz::Fase::offline);
@@ -394,53 +394,53 @@ TEST(Atualizador, StatePathsOutsideTheFolderAreNeverFollowed) {
     c.publicar({{"Data/b", "b"}}, "2", 1);
     s = c.rodar(config);
     ASSERT_EQ(s.fase, atz::Fase::pronto) << s.texto;
-    EXPECT_FALSE(std::filesystem::exists(jogo / "Data/a"));
+    EXPECT_FALSE(std::filesystem::exists(gameFolder / "Data/a"));
     EXPECT_EQ(ovira::test::readFile(c.pasta.path() / "vitima"), "não apague");
-    atz::EstadoLocal depois;
-    ASSERT_TRUE(atz::lerEstadoLocal((jogo / atz::kArquivoEstado).string(), depois));
-    ASSERT_EQ(depois.arquivos.size(), 1u);
-    EXPECT_EQ(depois.arquivos[0].caminho, "Data/b");
+    atz::EstadoLocal after;
+    ASSERT_TRUE(atz::lerEstadoLocal((gameFolder / atz::kStateFile).string(), after));
+    ASSERT_EQ(after.arquivos.size(), 1u);
+    EXPECT_EQ(after.arquivos[0].caminho, "Data/b");
 }
 
-TEST(Atualizador, APathThatOnlyChangesCaseKeepsTheInstalledFile) {
+TEST(Updater, APathThatOnlyChangesCaseKeepsTheInstalledFile) {
     // Where names ignore case both spellings name one file: a hard link
     // stands in for that here.
-    for (const bool mesmoArquivo : {false, true}) {
+    for (const bool sameFile : {false, true}) {
         CenarioAtualizacao c;
         c.publicar({{"Data/Item.bmd", "conteúdo"}, {"Data/Enc1.dat", "e"}}, "1", 1);
         ASSERT_EQ(c.rodar().fase, atz::Fase::pronto);
-        if (mesmoArquivo) std::filesystem::create_hard_link(c.caminho("Data/Item.bmd"), c.caminho("Data/item.bmd"));
+        if (sameFile) std::filesystem::create_hard_link(c.caminho("Data/Item.bmd"), c.caminho("Data/item.bmd"));
         c.publicar({{"Data/item.bmd", "conteúdo"}, {"Data/Enc1.dat", "e"}}, "2", 2);
         c.rede.esquecerPedidos();
         ASSERT_EQ(c.rodar().fase, atz::Fase::pronto);
-        EXPECT_EQ(c.ler("Data/item.bmd"), "conteúdo") << mesmoArquivo;
+        EXPECT_EQ(c.ler("Data/item.bmd"), "conteúdo") << sameFile;
         // A file of its own under the old spelling is stale and goes; another
         // name of the installed file stays.
-        EXPECT_EQ(c.existe("Data/Item.bmd"), mesmoArquivo);
-        EXPECT_EQ(c.rede.pedidos().size(), mesmoArquivo ? 1u : 2u);
+        EXPECT_EQ(c.existe("Data/Item.bmd"), sameFile);
+        EXPECT_EQ(c.rede.pedidos().size(), sameFile ? 1u : 2u);
         EXPECT_EQ(c.caminhosNoEstado(), (std::vector<std::string>{"Data/Enc1.dat", "Data/item.bmd"}));
     }
 }
 
-TEST(Atualizador, DeclaredSizesSaturate) {
+TEST(Updater, DeclaredSizesSaturate) {
     // Two files whose declared sizes add up past 2^64: the total shows the
     // largest value instead of a small wrapped one, and the run fails cleanly.
     CenarioAtualizacao c;
     const std::string sha = std::string(64, 'a');
-    const std::string corpo = "{\"formato\":1,\"versao\":\"x\",\"serie\":1,\"arquivos\":["
+    const std::string body = "{\"formato\":1,\"versao\":\"x\",\"serie\":1,\"arquivos\":["
                               "{\"caminho\":\"Data/a\",\"tamanho\":1.8e19,\"sha256\":\"" + sha + "\"},"
                               "{\"caminho\":\"Data/b\",\"tamanho\":1.8e19,\"sha256\":\"" + sha + "\"}]}";
-    c.publicarTexto(c.chaves.assinar(corpo));
+    c.publicarTexto(c.chaves.assinar(body));
     atz::Config config = c.config();
     config.trabalhadores = 1;
     atz::Atualizador at(c.rede, config);
-    at.esperar = [](double) {};
-    atz::Situacao durante;
+    at.wait = [](double) {};
+    atz::Situacao during;
     c.rede.aoPedir = [&](const std::string& url, uint64_t) {
-        if (url != c.urlDoManifesto()) durante = at.estado();
+        if (url != c.urlDoManifesto()) during = at.estado();
     };
     at.executar();
-    EXPECT_EQ(durante.bytesTotal, UINT64_MAX);
+    EXPECT_EQ(during.bytesTotal, UINT64_MAX);
     const atz::Situacao s = at.estado();
     EXPECT_EQ(s.fase, atz::Fase::erro);
     EXPECT_EQ(s.texto, "Falha ao baixar Data/a: HTTP 404");

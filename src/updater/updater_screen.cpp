@@ -1,4 +1,4 @@
-#include "updater/tela_atualizacao.h"
+#include "updater/updater_screen.h"
 
 #include <SDL2/SDL.h>
 
@@ -30,30 +30,30 @@ namespace {
 using atualizador::Fase;
 using atualizador::Situacao;
 
-constexpr uint32_t kCorTitulo = 0xFF78D2F0;
-constexpr uint32_t kCorTexto = 0xFFCDDCE6;
-constexpr uint32_t kCorDetalhe = 0xFF6E7A82;
+constexpr uint32_t kTitleColour = 0xFF78D2F0;
+constexpr uint32_t kTextColour = 0xFFCDDCE6;
+constexpr uint32_t kDetailColour = 0xFF6E7A82;
 
-double agoraEmSegundos() {
+double nowInSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-bool temTexturasDoPainel(const std::string& pastaDados) {
-    return !data::resolveDataPath(pastaDados, "Interface/message_back.OZT").empty() &&
-           !data::resolveDataPath(pastaDados, "Interface/op1_b_all.OZT").empty();
+bool hasPanelTextures(const std::string& dataFolderName) {
+    return !data::resolveDataPath(dataFolderName, "Interface/message_back.OZT").empty() &&
+           !data::resolveDataPath(dataFolderName, "Interface/op1_b_all.OZT").empty();
 }
 
 // Bold and outlined, centred on the point, shrunk by half sizes down to 7
 // while it is wider than the room.
-void textoAjustado(gfx::DrawList& list, const Font& font, float cx, float cy, const std::string& texto, float tamanho,
-                   float largura, uint32_t cor) {
-    if (texto.empty() || !font.loaded()) return;
-    while (tamanho > 7.0f && font.textWidth(texto, tamanho, true) > largura) tamanho -= 0.5f;
-    font.drawOutlinedCentered(list, cx, cy, texto, tamanho, cor, true);
+void fittedText(gfx::DrawList& list, const Font& font, float cx, float cy, const std::string& text, float size,
+                float maxWidth, uint32_t colour) {
+    if (text.empty() || !font.loaded()) return;
+    while (size > 7.0f && font.textWidth(text, size, true) > maxWidth) size -= 0.5f;
+    font.drawOutlinedCentered(list, cx, cy, text, size, colour, true);
 }
 
-const char* tituloDaFase(Fase fase) {
-    switch (fase) {
+const char* phaseTitle(Fase phase) {
+    switch (phase) {
         case Fase::pronto: return "Pronto";
         case Fase::offline: return "Modo offline";
         case Fase::erro: return "Não foi possível atualizar";
@@ -63,41 +63,41 @@ const char* tituloDaFase(Fase fase) {
 }
 
 // The update run on its own thread; joined before a retry and at the end.
-class Execucao {
+class UpdateRun {
 public:
-    Execucao(atualizador::Transporte& transporte, const atualizador::Config& config)
-        : atualizador_(std::make_unique<atualizador::Atualizador>(transporte, config)) {
-        thread_ = std::thread([this] { atualizador_->executar(); });
+    UpdateRun(atualizador::Transporte& transport, const atualizador::Config& config)
+        : updater_(std::make_unique<atualizador::Atualizador>(transport, config)) {
+        thread_ = std::thread([this] { updater_->executar(); });
     }
-    ~Execucao() {
+    ~UpdateRun() {
         // Leaving early (an exception on the screen's side) still stops and
         // joins the run before its object goes.
-        atualizador_->cancelar.store(true);
+        updater_->cancelar.store(true);
         if (thread_.joinable()) thread_.join();
     }
-    Execucao(const Execucao&) = delete;
-    Execucao& operator=(const Execucao&) = delete;
+    UpdateRun(const UpdateRun&) = delete;
+    UpdateRun& operator=(const UpdateRun&) = delete;
 
-    atualizador::Atualizador& atualizador() { return *atualizador_; }
-    void juntar() {
+    atualizador::Atualizador& updater() { return *updater_; }
+    void join() {
         if (thread_.joinable()) thread_.join();
     }
 
 private:
-    std::unique_ptr<atualizador::Atualizador> atualizador_;
+    std::unique_ptr<atualizador::Atualizador> updater_;
     std::thread thread_;
 };
 
 // The window, its GL context and SDL's video, released in reverse order.
-struct JanelaAtualizacao {
-    bool videoIniciado = false;
-    SDL_Window* janela = nullptr;
-    SDL_GLContext contexto = nullptr;
+struct UpdaterWindow {
+    bool videoStarted = false;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
 
-    ~JanelaAtualizacao() {
-        if (contexto) SDL_GL_DeleteContext(contexto);
-        if (janela) SDL_DestroyWindow(janela);
-        if (videoIniciado) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    ~UpdaterWindow() {
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 };
 
@@ -122,28 +122,28 @@ void drawUpdaterScreen(gfx::DrawList& list, const Font& font, int width, int hei
         list.rect(px, py, pw, ph, 0xEB0A0C0E);
         list.outlineRect(px, py, pw, ph, 0xFF467896, std::max(k, 1.0f));
     }
-    if (font.loaded()) font.drawOutlinedCentered(list, cx, py + 24.0f * k, tituloDaFase(s.fase), 15.0f, kCorTitulo, true);
+    if (font.loaded()) font.drawOutlinedCentered(list, cx, py + 24.0f * k, phaseTitle(s.fase), 15.0f, kTitleColour, true);
 
-    const float larguraTexto = pw - 48.0f * k;
-    textoAjustado(list, font, cx, py + 46.0f * k, s.texto, 11.0f, larguraTexto, kCorTexto);
+    const float textRoom = pw - 48.0f * k;
+    fittedText(list, font, cx, py + 46.0f * k, s.texto, 11.0f, textRoom, kTextColour);
 
     const float bw = std::round(pw - 64.0f * k);
     const float bh = std::round(16.0f * k);
     const float bx = std::round(cx - bw / 2.0f);
     const float by = std::round(py + 62.0f * k);
-    double fracao = s.bytesTotal != 0 ? static_cast<double>(s.bytesFeitos) / static_cast<double>(s.bytesTotal)
+    double fraction = s.bytesTotal != 0 ? static_cast<double>(s.bytesFeitos) / static_cast<double>(s.bytesTotal)
                                       : (s.fase == Fase::pronto ? 1.0 : 0.0);
-    fracao = std::clamp(fracao, 0.0, 1.0);
-    const bool procurando = s.fase == Fase::manifesto || s.fase == Fase::conferindo;
-    if (s.fase == Fase::manifesto || (s.fase == Fase::conferindo && s.bytesTotal == 0)) fracao = 0;
-    const float f = static_cast<float>(fracao);
+    fraction = std::clamp(fraction, 0.0, 1.0);
+    const bool searching = s.fase == Fase::manifesto || s.fase == Fase::conferindo;
+    if (s.fase == Fase::manifesto || (s.fase == Fase::conferindo && s.bytesTotal == 0)) fraction = 0;
+    const float f = static_cast<float>(fraction);
     if (panelTextures) {
         drawPanel9(list, bx, by, bw, bh, 2, 0xFFFFFFFF);
         if (f > 0) drawPanel9(list, bx, by, std::max(f * bw, bh), bh, 3, 0xFFFFFFFF);
-        if (procurando) {
-            const float peca = 0.2f * bw;
-            const float vai = static_cast<float>(std::sin(2.5 * now) * 0.5 + 0.5);
-            drawPanel9(list, bx + vai * (bw - peca), by, peca, bh, 1, 0x96FFFFFF);
+        if (searching) {
+            const float piece = 0.2f * bw;
+            const float sweep = static_cast<float>(std::sin(2.5 * now) * 0.5 + 0.5);
+            drawPanel9(list, bx + sweep * (bw - piece), by, piece, bh, 1, 0x96FFFFFF);
         }
     } else {
         list.rect(bx, by, bw, bh, 0xFF141A1E);
@@ -151,102 +151,102 @@ void drawUpdaterScreen(gfx::DrawList& list, const Font& font, int width, int hei
         list.rect(bx + 1, by + 1, (bw - 2) * f, bh - 2, 0xFF46A0C8);
     }
 
-    textoAjustado(list, font, cx, by + bh + 12.0f * k, s.detalhe, 9.5f, larguraTexto,
-                  s.fase == Fase::erro ? kCorTexto : kCorDetalhe);
+    fittedText(list, font, cx, by + bh + 12.0f * k, s.detalhe, 9.5f, textRoom,
+                  s.fase == Fase::erro ? kTextColour : kDetailColour);
 
-    std::string dica;
+    std::string hint;
     if (s.fase == Fase::erro) {
-        dica = "Clique ou toque para tentar de novo; Esc para sair.";
+        hint = "Clique ou toque para tentar de novo; Esc para sair.";
     } else if (s.fase == Fase::aplicativo && !s.pacoteParaInstalar.empty()) {
-        dica = "Toque aqui para abrir o instalador de novo; Voltar para sair.";
+        hint = "Toque aqui para abrir o instalador de novo; Voltar para sair.";
     }
-    textoAjustado(list, font, cx, py + ph - 12.0f * k, dica, 9.5f, larguraTexto, kCorTitulo);
+    fittedText(list, font, cx, py + ph - 12.0f * k, hint, 9.5f, textRoom, kTitleColour);
 }
 
 UpdaterOutcome UpdaterScreen(const atualizador::Config& config, const std::string& dataFolder,
                              const UpdaterScreenOptions& options) {
-    std::string erro;
-    plataforma::TransportOptions rede;
-    rede.certificateFile = options.trustedCertificates;
-    std::unique_ptr<atualizador::Transporte> transporte = plataforma::createCurlTransport(&erro, rede);
-    if (!transporte) {
+    std::string error;
+    plataforma::TransportOptions netOptions;
+    netOptions.certificateFile = options.trustedCertificates;
+    std::unique_ptr<atualizador::Transporte> transport = plataforma::createCurlTransport(&error, netOptions);
+    if (!transport) {
         UpdaterOutcome r;
-        r.message = erro;
+        r.message = error;
         r.proceed = true;
-        std::fprintf(stderr, "atualizador: %s\n", erro.c_str());
+        std::fprintf(stderr, "atualizador: %s\n", error.c_str());
         return r;
     }
-    return UpdaterScreen(*transporte, config, dataFolder, options);
+    return UpdaterScreen(*transport, config, dataFolder, options);
 }
 
-UpdaterOutcome UpdaterScreen(atualizador::Transporte& transporte, const atualizador::Config& config,
+UpdaterOutcome UpdaterScreen(atualizador::Transporte& transport, const atualizador::Config& config,
                              const std::string& dataFolder, const UpdaterScreenOptions& options) {
     UpdaterOutcome r;
-    JanelaAtualizacao janela;
+    UpdaterWindow sdl;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         r.message = SDL_GetError();
         return r;
     }
-    janela.videoIniciado = true;
+    sdl.videoStarted = true;
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     uint32_t flags = SDL_WINDOW_OPENGL | (options.headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
     if (options.fullscreen && !options.headless) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    janela.janela = SDL_CreateWindow("Atualizando o jogo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    sdl.window = SDL_CreateWindow("Atualizando o jogo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                      options.width, options.height, flags);
-    if (!janela.janela) {
+    if (!sdl.window) {
         r.message = SDL_GetError();
         return r;
     }
     int w = options.width;
     int h = options.height;
-    janela.contexto = SDL_GL_CreateContext(janela.janela);
+    sdl.context = SDL_GL_CreateContext(sdl.window);
     // As for the game's own context: the driver stays mapped after video
     // ends, so what it keeps is still its own.
-    if (janela.contexto) plataforma::keepLoadedLibraries();
-    std::string erroDesenho;
-    if (janela.contexto) {
-        SDL_GL_MakeCurrent(janela.janela, janela.contexto);
-        SDL_GL_GetDrawableSize(janela.janela, &w, &h);
+    if (sdl.context) plataforma::keepLoadedLibraries();
+    std::string drawError;
+    if (sdl.context) {
+        SDL_GL_MakeCurrent(sdl.window, sdl.context);
+        SDL_GL_GetDrawableSize(sdl.window, &w, &h);
         SDL_GL_SetSwapInterval(1);
     } else {
-        SDL_GetWindowSize(janela.janela, &w, &h);
+        SDL_GetWindowSize(sdl.window, &w, &h);
     }
 
     // Everything that holds GL objects lives inside this scope, so it goes
     // while the context is still there.
     {
-        gfx::RendererOptions opcoesRenderer;
-        opcoesRenderer.width = w;
-        opcoesRenderer.height = h;
+        gfx::RendererOptions rendererOptions;
+        rendererOptions.width = w;
+        rendererOptions.height = h;
         auto renderer = std::make_unique<gfx::Renderer>();
-        const bool desenho = janela.contexto && renderer->init(&SDL_GL_GetProcAddress, opcoesRenderer, &erroDesenho);
-        if (!desenho) std::fprintf(stderr, "atualizador: sem desenho (%s)\n", erroDesenho.c_str());
+        const bool drawing = sdl.context && renderer->init(&SDL_GL_GetProcAddress, rendererOptions, &drawError);
+        if (!drawing) std::fprintf(stderr, "atualizador: sem desenho (%s)\n", drawError.c_str());
 
         gfx::Assets assets(dataFolder, gfx::hdFolderOf);
         Font font;
-        uint64_t revisaoEnviada = 0;
-        const auto enviarAtlas = [&](int aw, int ah, const uint8_t* pixels) { renderer->setFontAtlas(aw, ah, pixels); };
-        if (desenho) {
+        uint64_t sentRevision = 0;
+        const auto uploadAtlas = [&](int aw, int ah, const uint8_t* pixels) { renderer->setFontAtlas(aw, ah, pixels); };
+        if (drawing) {
             renderer->setAssets(&assets);
             renderer->drawToScreen = !options.headless;
-            if (font.load(options.fontPath, Font::startupSizes())) uploadFontAtlasIfChanged(font, revisaoEnviada, enviarAtlas);
+            if (font.load(options.fontPath, Font::startupSizes())) uploadFontAtlasIfChanged(font, sentRevision, uploadAtlas);
         }
         if (!options.shotsDir.empty()) {
             std::error_code ec;
             std::filesystem::create_directories(options.shotsDir, ec);
         }
 
-        std::unique_ptr<Execucao> execucao;
+        std::unique_ptr<UpdateRun> run;
         try {
-            execucao = std::make_unique<Execucao>(transporte, config);
+            run = std::make_unique<UpdateRun>(transport, config);
         } catch (const std::system_error& e) {
             r.message = e.what();
             return r;
         }
-        bool panelTextures = temTexturasDoPainel(dataFolder);
+        bool panelTextures = hasPanelTextures(dataFolder);
 
         bool running = true;
         double deadline = -1;
@@ -258,67 +258,67 @@ UpdaterOutcome UpdaterScreen(atualizador::Transporte& transporte, const atualiza
         gfx::DrawList list;
 
         while (running) {
-            bool cancelou = false;
-            bool clicou = false;
+            bool cancelled = false;
+            bool clicked = false;
             SDL_Event ev;
             while (SDL_PollEvent(&ev)) {
                 if (ev.type == SDL_QUIT ||
                     (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE) ||
                     (ev.type == SDL_KEYDOWN && (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK))) {
-                    cancelou = true;
+                    cancelled = true;
                 } else if (ev.type == SDL_MOUSEBUTTONUP || ev.type == SDL_FINGERUP ||
                            (ev.type == SDL_KEYDOWN && ev.key.keysym.sym == SDLK_RETURN)) {
-                    clicou = true;
+                    clicked = true;
                 } else if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    if (janela.contexto) {
-                        SDL_GL_GetDrawableSize(janela.janela, &w, &h);
+                    if (sdl.context) {
+                        SDL_GL_GetDrawableSize(sdl.window, &w, &h);
                     } else {
-                        SDL_GetWindowSize(janela.janela, &w, &h);
+                        SDL_GetWindowSize(sdl.window, &w, &h);
                     }
-                    if (desenho) renderer->setFrameSize(w, h);
+                    if (drawing) renderer->setFrameSize(w, h);
                 }
             }
 
-            Situacao s = execucao->atualizador().estado();
-            if (cancelou) {
-                execucao->atualizador().cancelar.store(true);
+            Situacao s = run->updater().estado();
+            if (cancelled) {
+                run->updater().cancelar.store(true);
                 running = false;
                 r.message = "atualização cancelada";
             }
             if (s.fase == Fase::aplicativo && !s.pacoteParaInstalar.empty() &&
-                (s.pacoteParaInstalar != lastPackage || clicou)) {
+                (s.pacoteParaInstalar != lastPackage || clicked)) {
                 lastPackage = s.pacoteParaInstalar;
                 if (!plataforma::indisponivel()) {
                     std::fprintf(stderr, "atualizador: o instalador do sistema não abriu (%s)\n", lastPackage.c_str());
                 }
             }
-            if (running && clicou && s.fase == Fase::erro) {
-                execucao->juntar();
-                execucao.reset();
+            if (running && clicked && s.fase == Fase::erro) {
+                run->join();
+                run.reset();
                 try {
-                    execucao = std::make_unique<Execucao>(transporte, config);
+                    run = std::make_unique<UpdateRun>(transport, config);
                 } catch (const std::system_error& e) {
                     r.message = e.what();
                     return r;
                 }
-                s = execucao->atualizador().estado();
+                s = run->updater().estado();
             }
-            if (!panelTextures && s.essenciaisProntos) panelTextures = temTexturasDoPainel(dataFolder);
+            if (!panelTextures && s.essenciaisProntos) panelTextures = hasPanelTextures(dataFolder);
 
-            const std::string linha = std::string(atualizador::nomeDaFase(s.fase)) + ": " + s.texto;
-            if (linha != lastLogLine) {
-                lastLogLine = linha;
-                std::fprintf(stdout, "atualizador: %s %s\n", linha.c_str(), s.detalhe.c_str());
+            const std::string logLine = std::string(atualizador::nomeDaFase(s.fase)) + ": " + s.texto;
+            if (logLine != lastLogLine) {
+                lastLogLine = logLine;
+                std::fprintf(stdout, "atualizador: %s %s\n", logLine.c_str(), s.detalhe.c_str());
                 std::fflush(stdout);
             }
 
-            const double agora = agoraEmSegundos();
+            const double now = nowInSeconds();
             if (running) {
                 if ((s.fase == Fase::pronto || s.fase == Fase::offline) && deadline < 0) {
-                    deadline = agora + (s.fase == Fase::pronto ? 0.6 : 2.5);
+                    deadline = now + (s.fase == Fase::pronto ? 0.6 : 2.5);
                 }
-                if (options.headless && s.fase == Fase::erro && deadline < 0) deadline = agora + 2.0;
-                if (deadline >= 0 && agora >= deadline) {
+                if (options.headless && s.fase == Fase::erro && deadline < 0) deadline = now + 2.0;
+                if (deadline >= 0 && now >= deadline) {
                     running = false;
                     if (s.fase == Fase::erro) {
                         r.message = s.texto + " " + s.detalhe;
@@ -330,37 +330,37 @@ UpdaterOutcome UpdaterScreen(atualizador::Transporte& transporte, const atualiza
                 }
             }
 
-            if (desenho) {
+            if (drawing) {
                 font.setScale(fontScaleFor(w, h));
                 list.clear();
-                drawUpdaterScreen(list, font, w, h, s, panelTextures, agora);
-                uploadFontAtlasIfChanged(font, revisaoEnviada, enviarAtlas);
-                if (!options.shotsDir.empty() && (agora - lastShot > 1.5 || s.fase != lastPhase || !running)) {
+                drawUpdaterScreen(list, font, w, h, s, panelTextures, now);
+                uploadFontAtlasIfChanged(font, sentRevision, uploadAtlas);
+                if (!options.shotsDir.empty() && (now - lastShot > 1.5 || s.fase != lastPhase || !running)) {
                     renderer->drawToScreen = false;
                     renderer->drawUi(list);
                     std::vector<uint8_t> pixels;
                     if (renderer->readFrame(pixels)) {
-                        char nome[64];
-                        std::snprintf(nome, sizeof nome, "/atualizador_%03d_%s.png", shotCount++,
+                        char shotName[64];
+                        std::snprintf(shotName, sizeof shotName, "/atualizador_%03d_%s.png", shotCount++,
                                       atualizador::nomeDaFase(s.fase));
-                        gfx::savePng(options.shotsDir + nome, renderer->options.width, renderer->options.height, pixels);
+                        gfx::savePng(options.shotsDir + shotName, renderer->options.width, renderer->options.height, pixels);
                     }
                     renderer->drawToScreen = !options.headless;
-                    lastShot = agora;
+                    lastShot = now;
                 }
                 if (options.headless) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(16));
                 } else {
                     renderer->drawUi(list);
                     renderer->endFrame();
-                    SDL_GL_SwapWindow(janela.janela);
+                    SDL_GL_SwapWindow(sdl.window);
                 }
             } else {
                 std::this_thread::sleep_for(std::chrono::milliseconds(16));
             }
             lastPhase = s.fase;
         }
-        execucao.reset();  // joins the run
+        run.reset();  // joins the run
         renderer.reset();
     }
     return r;

@@ -10,58 +10,58 @@
 #include "support/publicacao_teste.h"
 #include "support/servidor_nginx.h"
 #include "support/temp_dir.h"
-#include "updater/atualizador.h"
+#include "updater/updater.h"
 
 namespace atz = ovira::client::atualizador;
 using ovira::test::ArquivoTeste;
 
 namespace {
 
-TEST(AtualizacaoNginx, SignedUpdateInstallsAndALaterOneRemovesAFile) {
+TEST(UpdateNginx, SignedUpdateInstallsAndALaterOneRemovesAFile) {
     ::setenv("no_proxy", "127.0.0.1", 1);
     ::setenv("NO_PROXY", "127.0.0.1", 1);
-    ovira::test::TempDir raiz;
-    ovira::test::TempDir instalacao;
-    ovira::test::ChavesTeste chaves;
+    ovira::test::TempDir root;
+    ovira::test::TempDir installFolder;
+    ovira::test::ChavesTeste keys;
     // The objects live below the manifest's folder, as the layout says.
     const std::vector<ArquivoTeste> v1 = {{"Data/Enc1.dat", "chave", "", true},
                                           {"Data/Local/item.bmd", ovira::test::bytesDeTeste(300000, 41)},
                                           {"Data/Mapa1/terreno.att", ovira::test::bytesDeTeste(70000, 42)}};
-    ovira::test::gravarObjetos(raiz.path() / "jogo", v1);
-    raiz.write("jogo/manifesto.assinado", chaves.assinar(ovira::test::corpoManifesto(v1, "1.0", 1)));
+    ovira::test::gravarObjetos(root.path() / "jogo", v1);
+    root.write("jogo/manifesto.assinado", keys.assinar(ovira::test::corpoManifesto(v1, "1.0", 1)));
 
-    ovira::test::ServidorNginx servidor(raiz.path());
-    ASSERT_TRUE(servidor.iniciado()) << servidor.erro();
-    ovira::plataforma::TransportOptions opcoes;
-    opcoes.certificateFile = servidor.certificado();
-    std::string erro;
-    auto rede = ovira::plataforma::createCurlTransport(&erro, opcoes);
-    ASSERT_TRUE(rede) << erro;
+    ovira::test::ServidorNginx server(root.path());
+    ASSERT_TRUE(server.iniciado()) << server.erro();
+    ovira::plataforma::TransportOptions options;
+    options.certificateFile = server.certificado();
+    std::string error;
+    auto transport = ovira::plataforma::createCurlTransport(&error, options);
+    ASSERT_TRUE(transport) << error;
 
     atz::Config config;
-    config.urlBase = servidor.urlHttps() + "/jogo/";
-    config.pastaInstalacao = instalacao.path().string();
-    config.chavePublica = chaves.publica();
-    const auto rodar = [&] {
-        atz::Atualizador at(*rede, config);
+    config.urlBase = server.urlHttps() + "/jogo/";
+    config.pastaInstalacao = installFolder.path().string();
+    config.chavePublica = keys.publica();
+    const auto runUpdate = [&] {
+        atz::Atualizador at(*transport, config);
         at.executar();
         return at.estado();
     };
 
-    atz::Situacao s = rodar();
+    atz::Situacao s = runUpdate();
     ASSERT_EQ(s.fase, atz::Fase::pronto) << s.texto << " " << s.detalhe;
     EXPECT_EQ(s.texto, "Conteúdo instalado.");
-    for (const auto& a : v1) EXPECT_TRUE(ovira::test::readFile(instalacao.path() / a.caminho) == a.conteudo) << a.caminho;
+    for (const auto& a : v1) EXPECT_TRUE(ovira::test::readFile(installFolder.path() / a.caminho) == a.conteudo) << a.caminho;
 
     const std::vector<ArquivoTeste> v2 = {v1[0], v1[1]};
-    raiz.write("jogo/manifesto.assinado", chaves.assinar(ovira::test::corpoManifesto(v2, "1.1", 2)));
-    s = rodar();
+    root.write("jogo/manifesto.assinado", keys.assinar(ovira::test::corpoManifesto(v2, "1.1", 2)));
+    s = runUpdate();
     ASSERT_EQ(s.fase, atz::Fase::pronto) << s.texto << " " << s.detalhe;
     EXPECT_EQ(s.texto, "O jogo já está atualizado.");
-    EXPECT_FALSE(std::filesystem::exists(instalacao.path() / "Data/Mapa1/terreno.att"));
-    EXPECT_TRUE(ovira::test::readFile(instalacao.path() / "Data/Local/item.bmd") == v1[1].conteudo);
+    EXPECT_FALSE(std::filesystem::exists(installFolder.path() / "Data/Mapa1/terreno.att"));
+    EXPECT_TRUE(ovira::test::readFile(installFolder.path() / "Data/Local/item.bmd") == v1[1].conteudo);
     atz::EstadoLocal e;
-    ASSERT_TRUE(atz::lerEstadoLocal((instalacao.path() / atz::kArquivoEstado).string(), e));
+    ASSERT_TRUE(atz::lerEstadoLocal((installFolder.path() / atz::kStateFile).string(), e));
     EXPECT_EQ(e.versao, "1.1");
     EXPECT_EQ(e.serie, 2);
     ASSERT_EQ(e.arquivos.size(), 2u);

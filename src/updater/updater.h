@@ -12,8 +12,8 @@
 #include <string>
 
 #include "plataforma/transport.h"
-#include "updater/estado_local.h"
-#include "updater/manifesto.h"
+#include "updater/local_state.h"
+#include "updater/manifest.h"
 
 namespace ovira::client::atualizador {
 
@@ -25,7 +25,7 @@ struct Config {
     std::string pastaInstalacao;
     // How the Data folder is spelt on this disk ("data", "DATA" ...): paths
     // that start with Data are installed there, where the game reads.
-    std::string pastaDados = "Data";
+    std::string dataFolderName = "Data";
     // The Ed25519 public key in hexadecimal. Empty: every manifest is refused.
     std::string chavePublica;
     // Optional content groups installed besides the ungrouped files ("hd").
@@ -58,7 +58,7 @@ enum class Fase : int {
 };
 
 // "manifesto", "conferindo", ... "erro"; "?" for any other value.
-const char* nomeDaFase(Fase fase);
+const char* nomeDaFase(Fase phase);
 
 struct Situacao {
     Fase fase = Fase::manifesto;
@@ -75,11 +75,11 @@ struct Situacao {
 };
 
 // The manifest text is collected whole in memory and refused above this.
-inline constexpr uint64_t kLimiteManifesto = 67108864;
+inline constexpr uint64_t kManifestSizeLimit = 67108864;
 
 class Atualizador {
 public:
-    Atualizador(Transporte& transporte, Config config);
+    Atualizador(Transporte& transport, Config config);
     Atualizador(const Atualizador&) = delete;
     Atualizador& operator=(const Atualizador&) = delete;
 
@@ -96,7 +96,7 @@ public:
     // Seconds of a monotonic clock, and the wait between attempts; both may
     // be called from several threads. Tests replace them before executar().
     std::function<double()> relogio;
-    std::function<void(double segundos)> esperar;
+    std::function<void(double seconds)> wait;
 
     const Config& config() const { return config_; }
 
@@ -112,9 +112,9 @@ public:
     // pronto with executavelTrocado. False leaves the run to go on.
     bool trocarExecutavel(const Manifesto& manifesto);
     // The code-bundle step; true when it took the run over (its phase is set).
-    bool trocarCodigo(const Manifesto& manifesto, const std::string& textoAssinado);
+    bool trocarCodigo(const Manifesto& manifesto, const std::string& signedText);
     // The app-package step, reached from trocarCodigo.
-    bool baixarAplicativo(const Manifesto& manifesto, const CodigoPublicado& codigo);
+    bool baixarAplicativo(const Manifesto& manifesto, const CodigoPublicado& bundle);
 
     // ---- status operations the steps share
     void definirFase(Fase fase, const std::string& texto, const std::string& detalhe);
@@ -125,19 +125,19 @@ public:
     bool offlineOuFalha(const std::string& mensagem);
     // Starts a download phase: its byte and file totals, no file done yet,
     // the byte counter at 0 and the clock of the rate at now.
-    void iniciarContagem(uint64_t bytesTotal, uint64_t arquivosTotal);
+    void startCounting(uint64_t bytesTotal, uint64_t arquivosTotal);
     // Where a manifest or state-file path lies in this installation
-    // (caminhoNaInstalacao in the data folder as the disk spells it).
-    bool caminhoInstalado(const std::string& relativo, std::string& completo, std::string* erro = nullptr) const;
+    // (pathInInstallation in the data folder as the disk spells it).
+    bool installedPath(const std::string& relative, std::string& fullPath, std::string* error = nullptr) const;
     // The state file of this installation.
-    std::string caminhoDoEstado() const;
+    std::string statePath() const;
 
 private:
-    Transporte& transporte_;
+    Transporte& transport_;
     Config config_;
-    mutable std::mutex mutexEstado_;
-    Situacao situacao_;            // guarded by mutexEstado_
-    double inicioDownload_ = 0;    // guarded by mutexEstado_
+    mutable std::mutex statusMutex_;
+    Situacao status_;            // guarded by statusMutex_
+    double inicioDownload_ = 0;    // guarded by statusMutex_
     // Bytes of the current download phase, changed by every transfer
     // without the mutex; estado() clamps it with bytesTotal.
     std::atomic<uint64_t> bytesRecebidos_{0};
@@ -149,14 +149,14 @@ std::string formatarTamanho(uint64_t n);
 std::string contarComPontos(uint64_t n);
 // relativo alone when pasta is empty, else pasta + "/" + relativo (no "/"
 // added when pasta ends in "/" or "\"). For fixed names only: paths from a
-// manifest or the state file go through Atualizador::caminhoInstalado.
+// manifest or the state file go through Atualizador::installedPath.
 std::string juntarCaminho(const std::string& pasta, const std::string& relativo);
 // The size of a regular file, or -1 when there is none or it cannot be read.
-int64_t tamanhoDoArquivo(const std::string& caminho);
+int64_t tamanhoDoArquivo(const std::string& path);
 // The file's last-write time in nanoseconds since the epoch; 0 when unknown.
-uint64_t horaDeEscrita(const std::string& caminho);
+uint64_t horaDeEscrita(const std::string& path);
 // a + b, or the largest value instead of wrapping.
-uint64_t somaSaturada(uint64_t a, uint64_t b);
+uint64_t saturatingAdd(uint64_t a, uint64_t b);
 
 // Deletes executavel + ".velho" (left by an earlier swap) when executavel is
 // not empty; failures are ignored. The start-up calls it before the screen.

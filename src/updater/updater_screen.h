@@ -8,7 +8,7 @@
 #include <string>
 
 #include "plataforma/transport.h"
-#include "updater/atualizador.h"
+#include "updater/updater.h"
 
 namespace ovira::gfx {
 class DrawList;
@@ -47,12 +47,12 @@ struct UpdaterOutcome {
 UpdaterOutcome UpdaterScreen(const atualizador::Config& config, const std::string& dataFolder,
                              const UpdaterScreenOptions& options);
 // The same with a transport the caller owns for the whole screen.
-UpdaterOutcome UpdaterScreen(atualizador::Transporte& transporte, const atualizador::Config& config,
+UpdaterOutcome UpdaterScreen(atualizador::Transporte& transport, const atualizador::Config& config,
                              const std::string& dataFolder, const UpdaterScreenOptions& options);
 
 // One frame of the screen in window pixels: panel (textured or plain), title,
 // status text, progress bar and hints. `now` moves the busy indicator.
 void drawUpdaterScreen(gfx::DrawList& list, const Font& font, int width, int height,
-                       const atualizador::Situacao& situacao, bool panelTextures, double now);
+                       const atualizador::Situacao& status, bool panelTextures, double now);
 
 }  // namespace ovira::client

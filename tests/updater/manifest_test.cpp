@@ -1,4 +1,4 @@
-#include "updater/manifesto.h"
+#include "updater/manifest.h"
 
 #include <gtest/gtest.h>
 
@@ -14,18 +14,18 @@ namespace {
 const std::string kSha(64, 'a');
 const std::string kSha2 = std::string(63, '0') + "1";
 
-using ParDeChaves = ovira::test::ChavesTeste;
+using KeyPair = ovira::test::ChavesTeste;
 
-std::string arquivo(const std::string& caminho, const std::string& resto = "\"tamanho\":1,\"sha256\":\"" +
-                                                                          std::string(64, 'a') + "\"") {
-    return "{\"caminho\":\"" + caminho + "\"," + resto + "}";
+std::string fileEntry(const std::string& path, const std::string& rest = "\"tamanho\":1,\"sha256\":\"" +
+                                                                         std::string(64, 'a') + "\"") {
+    return "{\"caminho\":\"" + path + "\"," + rest + "}";
 }
 
-std::string corpoCom(const std::string& arquivos) {
-    return "{\"formato\":1,\"versao\":\"1.0\",\"serie\":3,\"arquivos\":[" + arquivos + "]}\n";
+std::string bodyWith(const std::string& files) {
+    return "{\"formato\":1,\"versao\":\"1.0\",\"serie\":3,\"arquivos\":[" + files + "]}\n";
 }
 
-const std::string kCorpoCompleto =
+const std::string kFullBody =
     "{\n"
     " \"formato\": 1, \"versao\": \"2.5\", \"serie\": 7,\n"
     " \"executaveis\": {\"linux-x64\": {\"tamanho\": 10, \"sha256\": \"" + kSha + "\", \"versao\": \"e1\"},\n"
@@ -40,11 +40,11 @@ const std::string kCorpoCompleto =
     " ]\n"
     "}\n";
 
-TEST(Manifesto, SignedManifestIsAcceptedWithEveryField) {
-    ParDeChaves chaves;
+TEST(Manifest, SignedManifestIsAcceptedWithEveryField) {
+    KeyPair keys;
     atz::Manifesto m;
-    std::string erro;
-    ASSERT_TRUE(atz::lerManifestoAssinado(chaves.assinar(kCorpoCompleto), chaves.publica(), m, &erro)) << erro;
+    std::string error;
+    ASSERT_TRUE(atz::lerManifestoAssinado(keys.assinar(kFullBody), keys.publica(), m, &error)) << error;
     EXPECT_EQ(m.formato, 1);
     EXPECT_EQ(m.versao, "2.5");
     EXPECT_EQ(m.serie, 7);
@@ -73,104 +73,104 @@ TEST(Manifesto, SignedManifestIsAcceptedWithEveryField) {
     EXPECT_FALSE(m.arquivos[1].essencial);  // the string "true" is not true
 }
 
-TEST(Manifesto, SignatureRefusals) {
-    ParDeChaves chaves;
-    ParDeChaves outras;
-    std::string mudado = kCorpoCompleto;
-    mudado[30] ^= 0x01;
-    std::string semFimDeLinha = kCorpoCompleto;
-    semFimDeLinha.pop_back();
-    std::string corpoCrLf;
-    for (char c : kCorpoCompleto) {
-        if (c == '\n') corpoCrLf += '\r';
-        corpoCrLf += c;
+TEST(Manifest, SignatureRefusals) {
+    KeyPair keys;
+    KeyPair otherKeys;
+    std::string changed = kFullBody;
+    changed[30] ^= 0x01;
+    std::string noFinalLineFeed = kFullBody;
+    noFinalLineFeed.pop_back();
+    std::string crLfBody;
+    for (char c : kFullBody) {
+        if (c == '\n') crLfBody += '\r';
+        crLfBody += c;
     }
-    const std::string assinatura = chaves.assinatura(kCorpoCompleto);
-    std::string naoHex = std::string(128, 'z');
+    const std::string signature = keys.assinatura(kFullBody);
+    std::string notHex = std::string(128, 'z');
     struct Case {
-        const char* nome;
-        std::string texto;
-        std::string erro;  // empty: accepted
+        const char* name;
+        std::string text;
+        std::string error;  // empty: accepted
     };
     const Case cases[] = {
-        {"CR LF after the signature line", chaves.assinar(kCorpoCompleto, "\r\n"), ""},
-        {"changed body byte", "ed25519 " + assinatura + "\n" + mudado, atz::kAssinaturaInvalida},
-        {"final line feed removed", "ed25519 " + assinatura + "\n" + semFimDeLinha, atz::kAssinaturaInvalida},
-        {"body line ends turned into CR LF", "ed25519 " + assinatura + "\n" + corpoCrLf,
-         atz::kAssinaturaInvalida},
-        {"signed with another key", outras.assinar(kCorpoCompleto), atz::kAssinaturaInvalida},
-        {"unsigned", "sem-assinatura\n" + kCorpoCompleto, atz::kAssinaturaInvalida},
-        {"unsigned with CR LF", "sem-assinatura\r\n" + kCorpoCompleto, atz::kAssinaturaInvalida},
-        {"128 characters, not hexadecimal", "ed25519 " + naoHex + "\n" + kCorpoCompleto,
-         atz::kAssinaturaInvalida},
-        {"127 characters", "ed25519 " + assinatura.substr(1) + "\n" + kCorpoCompleto, atz::kManifestoIlegivel},
-        {"129 characters", "ed25519 " + assinatura + "0\n" + kCorpoCompleto, atz::kManifestoIlegivel},
-        {"two CRs before the line feed", "ed25519 " + assinatura + "\r\r\n" + kCorpoCompleto,
-         atz::kManifestoIlegivel},
-        {"no line feed", "ed25519 " + assinatura, atz::kManifestoIlegivel},
-        {"empty", "", atz::kManifestoIlegivel},
-        {"other first line", "rsa " + assinatura + "\n" + kCorpoCompleto, atz::kManifestoIlegivel},
+        {"CR LF after the signature line", keys.assinar(kFullBody, "\r\n"), ""},
+        {"changed body byte", "ed25519 " + signature + "\n" + changed, atz::kInvalidSignature},
+        {"final line feed removed", "ed25519 " + signature + "\n" + noFinalLineFeed, atz::kInvalidSignature},
+        {"body line ends turned into CR LF", "ed25519 " + signature + "\n" + crLfBody,
+         atz::kInvalidSignature},
+        {"signed with another key", otherKeys.assinar(kFullBody), atz::kInvalidSignature},
+        {"unsigned", "sem-assinatura\n" + kFullBody, atz::kInvalidSignature},
+        {"unsigned with CR LF", "sem-assinatura\r\n" + kFullBody, atz::kInvalidSignature},
+        {"128 characters, not hexadecimal", "ed25519 " + notHex + "\n" + kFullBody,
+         atz::kInvalidSignature},
+        {"127 characters", "ed25519 " + signature.substr(1) + "\n" + kFullBody, atz::kUnreadableManifest},
+        {"129 characters", "ed25519 " + signature + "0\n" + kFullBody, atz::kUnreadableManifest},
+        {"two CRs before the line feed", "ed25519 " + signature + "\r\r\n" + kFullBody,
+         atz::kUnreadableManifest},
+        {"no line feed", "ed25519 " + signature, atz::kUnreadableManifest},
+        {"empty", "", atz::kUnreadableManifest},
+        {"other first line", "rsa " + signature + "\n" + kFullBody, atz::kUnreadableManifest},
     };
     for (const auto& c : cases) {
         atz::Manifesto m;
         m.versao = "intacto";
-        std::string erro;
-        const bool ok = atz::lerManifestoAssinado(c.texto, chaves.publica(), m, &erro);
-        if (c.erro.empty()) {
-            EXPECT_TRUE(ok) << c.nome << ": " << erro;
+        std::string error;
+        const bool ok = atz::lerManifestoAssinado(c.text, keys.publica(), m, &error);
+        if (c.error.empty()) {
+            EXPECT_TRUE(ok) << c.name << ": " << error;
         } else {
-            EXPECT_FALSE(ok) << c.nome;
-            EXPECT_EQ(erro, c.erro) << c.nome;
-            EXPECT_EQ(m.versao, "intacto") << c.nome;
+            EXPECT_FALSE(ok) << c.name;
+            EXPECT_EQ(error, c.error) << c.name;
+            EXPECT_EQ(m.versao, "intacto") << c.name;
         }
     }
 }
 
-TEST(Manifesto, WithoutAPublicKeyEveryManifestIsRefused) {
-    ParDeChaves chaves;
-    for (const std::string& texto : {chaves.assinar(kCorpoCompleto), "sem-assinatura\n" + kCorpoCompleto}) {
+TEST(Manifest, WithoutAPublicKeyEveryManifestIsRefused) {
+    KeyPair keys;
+    for (const std::string& text : {keys.assinar(kFullBody), "sem-assinatura\n" + kFullBody}) {
         atz::Manifesto m;
-        std::string erro;
-        EXPECT_FALSE(atz::lerManifestoAssinado(texto, "", m, &erro));
-        EXPECT_EQ(erro, atz::kSemChavePublica);
+        std::string error;
+        EXPECT_FALSE(atz::lerManifestoAssinado(text, "", m, &error));
+        EXPECT_EQ(error, atz::kNoPublicKey);
         EXPECT_TRUE(m.arquivos.empty());
     }
     // An unreadable text is still called unreadable.
     atz::Manifesto m;
-    std::string erro;
-    EXPECT_FALSE(atz::lerManifestoAssinado("lixo", "", m, &erro));
-    EXPECT_EQ(erro, atz::kManifestoIlegivel);
+    std::string error;
+    EXPECT_FALSE(atz::lerManifestoAssinado("lixo", "", m, &error));
+    EXPECT_EQ(error, atz::kUnreadableManifest);
 }
 
-TEST(Manifesto, CompiledKeyIsEmptyOrHex) {
-    const std::string chave = atz::chavePublicaCompilada();
+TEST(Manifest, CompiledKeyIsEmptyOrHex) {
+    const std::string key = atz::compiledPublicKey();
     std::vector<uint8_t> bytes;
-    EXPECT_TRUE(chave.empty() || (atz::hexParaBytes(chave, bytes) && bytes.size() == 32)) << chave;
+    EXPECT_TRUE(key.empty() || (atz::hexParaBytes(key, bytes) && bytes.size() == 32)) << key;
 }
 
-TEST(Manifesto, SplitKeepsTheBodyUnchanged) {
-    std::string assinatura = "x";
-    std::string corpo;
-    ASSERT_TRUE(atz::separarAssinado("sem-assinatura\r\n{}\r\n", assinatura, corpo));
-    EXPECT_EQ(assinatura, "");
-    EXPECT_EQ(corpo, "{}\r\n");
-    ASSERT_TRUE(atz::separarAssinado("sem-assinatura\n", assinatura, corpo));
-    EXPECT_EQ(corpo, "");
-    EXPECT_FALSE(atz::separarAssinado("sem-assinatura", assinatura, corpo));
+TEST(Manifest, SplitKeepsTheBodyUnchanged) {
+    std::string signature = "x";
+    std::string body;
+    ASSERT_TRUE(atz::separarAssinado("sem-assinatura\r\n{}\r\n", signature, body));
+    EXPECT_EQ(signature, "");
+    EXPECT_EQ(body, "{}\r\n");
+    ASSERT_TRUE(atz::separarAssinado("sem-assinatura\n", signature, body));
+    EXPECT_EQ(body, "");
+    EXPECT_FALSE(atz::separarAssinado("sem-assinatura", signature, body));
     // An empty first line, with or without its carriage return, is no
     // signature line (the bodies are long enough to live on the heap, where a
     // read before the text shows).
-    EXPECT_FALSE(atz::separarAssinado("\n{\"formato\":1,\"arquivos\":[]}\n", assinatura, corpo));
-    EXPECT_FALSE(atz::separarAssinado("\r\n{\"formato\":1,\"arquivos\":[]}\n", assinatura, corpo));
-    ASSERT_TRUE(atz::separarAssinado("sem-assinatura\r\n{\"formato\":1,\"arquivos\":[]}\n", assinatura, corpo));
-    EXPECT_EQ(corpo, "{\"formato\":1,\"arquivos\":[]}\n");
+    EXPECT_FALSE(atz::separarAssinado("\n{\"formato\":1,\"arquivos\":[]}\n", signature, body));
+    EXPECT_FALSE(atz::separarAssinado("\r\n{\"formato\":1,\"arquivos\":[]}\n", signature, body));
+    ASSERT_TRUE(atz::separarAssinado("sem-assinatura\r\n{\"formato\":1,\"arquivos\":[]}\n", signature, body));
+    EXPECT_EQ(body, "{\"formato\":1,\"arquivos\":[]}\n");
 }
 
-TEST(Manifesto, BodyMessages) {
+TEST(Manifest, BodyMessages) {
     const std::string libOk = "{\"tamanho\":1,\"sha256\":\"" + kSha + "\"}";
     struct Case {
-        std::string corpo;
-        std::string erro;
+        std::string body;
+        std::string error;
     };
     const Case cases[] = {
         {"{\"formato\":1,", "manifesto: texto esperado (posição 13)"},
@@ -200,61 +200,61 @@ TEST(Manifesto, BodyMessages) {
          "manifesto: código c: biblioteca repetida libmain.so"},
         {"{\"formato\":2,\"aplicativo\":{\"a\":{\"lancador\":1,\"tamanho\":0,\"sha256\":\"" + kSha + "\"}}}",
          "manifesto: aplicativo a sem lancador / tamanho / sha256"},
-        {corpoCom("1"), "manifesto: arquivo 1 não é um objeto"},
-        {corpoCom(arquivo("Data/a") + "," + arquivo("../x")), "manifesto: arquivo 2: caminho recusado \"../x\""},
-        {corpoCom("{\"tamanho\":1,\"sha256\":\"" + kSha + "\"}"), "manifesto: arquivo 1: caminho recusado \"\""},
-        {corpoCom(arquivo("Data/a", "\"tamanho\":-1,\"sha256\":\"" + kSha + "\"")),
+        {bodyWith("1"), "manifesto: arquivo 1 não é um objeto"},
+        {bodyWith(fileEntry("Data/a") + "," + fileEntry("../x")), "manifesto: arquivo 2: caminho recusado \"../x\""},
+        {bodyWith("{\"tamanho\":1,\"sha256\":\"" + kSha + "\"}"), "manifesto: arquivo 1: caminho recusado \"\""},
+        {bodyWith(fileEntry("Data/a", "\"tamanho\":-1,\"sha256\":\"" + kSha + "\"")),
          "manifesto: arquivo 1 sem \"tamanho\""},
-        {corpoCom(arquivo("Data/a", "\"tamanho\":\"1\",\"sha256\":\"" + kSha + "\"")),
+        {bodyWith(fileEntry("Data/a", "\"tamanho\":\"1\",\"sha256\":\"" + kSha + "\"")),
          "manifesto: arquivo 1 sem \"tamanho\""},
-        {corpoCom(arquivo("Data/a", "\"tamanho\":1,\"sha256\":\"" + std::string(64, 'A') + "\"")),
+        {bodyWith(fileEntry("Data/a", "\"tamanho\":1,\"sha256\":\"" + std::string(64, 'A') + "\"")),
          "manifesto: arquivo 1: sha256 inválido"},
-        {corpoCom(arquivo("Data/a", "\"tamanho\":1,\"sha256\":\"" + kSha + "0\"")),
+        {bodyWith(fileEntry("Data/a", "\"tamanho\":1,\"sha256\":\"" + kSha + "0\"")),
          "manifesto: arquivo 1: sha256 inválido"},
-        {corpoCom(arquivo("Data/A.bmd") + "," + arquivo("data/a.BMD")),
+        {bodyWith(fileEntry("Data/A.bmd") + "," + fileEntry("data/a.BMD")),
          "manifesto: arquivo 2: caminho repetido data/a.BMD"},
     };
     for (const auto& c : cases) {
         atz::Manifesto m;
-        std::string erro;
-        EXPECT_FALSE(atz::lerManifesto(c.corpo, m, &erro)) << c.corpo;
-        EXPECT_EQ(erro, c.erro) << c.corpo;
+        std::string error;
+        EXPECT_FALSE(atz::lerManifesto(c.body, m, &error)) << c.body;
+        EXPECT_EQ(error, c.error) << c.body;
     }
 }
 
-TEST(Manifesto, FormatTwoSkipsContentAndNumbersSaturate) {
+TEST(Manifest, FormatTwoSkipsContentAndNumbersSaturate) {
     atz::Manifesto m;
-    std::string erro;
-    ASSERT_TRUE(atz::lerManifesto("{\"formato\":2,\"serie\":-5,\"arquivos\":7}", m, &erro)) << erro;
+    std::string error;
+    ASSERT_TRUE(atz::lerManifesto("{\"formato\":2,\"serie\":-5,\"arquivos\":7}", m, &error)) << error;
     EXPECT_EQ(m.formato, 2);
     EXPECT_EQ(m.serie, -5);
     EXPECT_TRUE(m.arquivos.empty());
 
     ASSERT_TRUE(atz::lerManifesto("{\"formato\":1e300,\"executaveis\":{\"w\":{\"tamanho\":1e300,"
                                   "\"sha256\":\"" + kSha + "\"}}}",
-                                  m, &erro))
-        << erro;
+                                  m, &error))
+        << error;
     EXPECT_EQ(m.formato, INT32_MAX);
     EXPECT_EQ(m.executaveis[0].tamanho, UINT64_MAX);
 
     // An app package of one byte is the smallest there is (0 is refused above).
     ASSERT_TRUE(atz::lerManifesto("{\"formato\":2,\"aplicativo\":{\"a\":{\"lancador\":1,\"tamanho\":1,"
                                   "\"sha256\":\"" + kSha + "\"}}}",
-                                  m, &erro))
-        << erro;
+                                  m, &error))
+        << error;
     ASSERT_EQ(m.aplicativo.size(), 1u);
     EXPECT_EQ(m.aplicativo[0].tamanho, 1u);
 
-    ASSERT_TRUE(atz::lerManifesto(corpoCom(arquivo("Data/a", "\"tamanho\":2.9,\"sha256\":\"" + kSha + "\"")), m,
-                                  &erro));
+    ASSERT_TRUE(atz::lerManifesto(bodyWith(fileEntry("Data/a", "\"tamanho\":2.9,\"sha256\":\"" + kSha + "\"")), m,
+                                  &error));
     EXPECT_EQ(m.arquivos[0].tamanho, 2u);
 }
 
-TEST(Manifesto, SeriesMustBeAWholeNumberUpTo2To53) {
+TEST(Manifest, SeriesMustBeAWholeNumberUpTo2To53) {
     struct Case {
-        const char* serie;
-        bool aceita;
-        int64_t valor;
+        const char* series;
+        bool accepted;
+        int64_t value;
     };
     const Case cases[] = {
         {"0", true, 0},
@@ -273,22 +273,22 @@ TEST(Manifesto, SeriesMustBeAWholeNumberUpTo2To53) {
     for (const auto& c : cases) {
         atz::Manifesto m;
         m.serie = 99;
-        std::string erro;
-        const bool ok = atz::lerManifesto("{\"formato\":2,\"serie\":" + std::string(c.serie) + "}", m, &erro);
-        EXPECT_EQ(ok, c.aceita) << c.serie;
+        std::string error;
+        const bool ok = atz::lerManifesto("{\"formato\":2,\"serie\":" + std::string(c.series) + "}", m, &error);
+        EXPECT_EQ(ok, c.accepted) << c.series;
         if (ok) {
-            EXPECT_EQ(m.serie, c.valor) << c.serie;
+            EXPECT_EQ(m.serie, c.value) << c.series;
         } else {
-            EXPECT_EQ(erro, "manifesto: \"serie\" inválida") << c.serie;
-            EXPECT_EQ(m.serie, 99) << c.serie;
+            EXPECT_EQ(error, "manifesto: \"serie\" inválida") << c.series;
+            EXPECT_EQ(m.serie, 99) << c.series;
         }
     }
 }
 
-TEST(Manifesto, PathRules) {
+TEST(Manifest, PathRules) {
     struct Case {
-        std::string caminho;
-        bool aceito;
+        std::string path;
+        bool accepted;
     };
     const Case cases[] = {
         {"Data/x.y", true},
@@ -315,26 +315,26 @@ TEST(Manifesto, PathRules) {
         {"Data/x\x7F", false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(atz::caminhoAceito(c.caminho), c.aceito) << c.caminho;
+        EXPECT_EQ(atz::caminhoAceito(c.path), c.accepted) << c.path;
     }
 }
 
-TEST(Manifesto, PathsUnderTheInstallationFolder) {
-    std::string completo = "intacto";
-    std::string erro;
-    ASSERT_TRUE(atz::caminhoNaInstalacao("/jogo", "Data/a.bmd", completo));
-    EXPECT_EQ(completo, "/jogo/Data/a.bmd");
-    ASSERT_TRUE(atz::caminhoNaInstalacao("/jogo/", "Data/a.bmd", completo));
-    EXPECT_EQ(completo, "/jogo/Data/a.bmd");
-    ASSERT_TRUE(atz::caminhoNaInstalacao("", "Data/a.bmd", completo));
-    EXPECT_EQ(completo, "Data/a.bmd");
-    completo = "intacto";
-    EXPECT_FALSE(atz::caminhoNaInstalacao("/jogo", "Data/../../etc/passwd", completo, &erro));
-    EXPECT_EQ(erro, "caminho recusado \"Data/../../etc/passwd\"");
-    EXPECT_EQ(completo, "intacto");
+TEST(Manifest, PathsUnderTheInstallationFolder) {
+    std::string fullPath = "intacto";
+    std::string error;
+    ASSERT_TRUE(atz::pathInInstallation("/jogo", "Data/a.bmd", fullPath));
+    EXPECT_EQ(fullPath, "/jogo/Data/a.bmd");
+    ASSERT_TRUE(atz::pathInInstallation("/jogo/", "Data/a.bmd", fullPath));
+    EXPECT_EQ(fullPath, "/jogo/Data/a.bmd");
+    ASSERT_TRUE(atz::pathInInstallation("", "Data/a.bmd", fullPath));
+    EXPECT_EQ(fullPath, "Data/a.bmd");
+    fullPath = "intacto";
+    EXPECT_FALSE(atz::pathInInstallation("/jogo", "Data/../../etc/passwd", fullPath, &error));
+    EXPECT_EQ(error, "caminho recusado \"Data/../../etc/passwd\"");
+    EXPECT_EQ(fullPath, "intacto");
 }
 
-TEST(Manifesto, HexHelpersAndUrls) {
+TEST(Manifest, HexHelpersAndUrls) {
     std::vector<uint8_t> b;
     ASSERT_TRUE(atz::hexParaBytes(" 0aFf\n", b));
     EXPECT_EQ(b, (std::vector<uint8_t>{0x0A, 0xFF}));
@@ -345,7 +345,7 @@ TEST(Manifesto, HexHelpersAndUrls) {
     EXPECT_FALSE(atz::sha256Valido(std::string(64, 'F')));
     EXPECT_FALSE(atz::sha256Valido(std::string(63, 'a')));
     EXPECT_EQ(atz::urlDoObjeto("https://h/c", kSha2), "https://h/c/objetos/00/" + kSha2);
-    EXPECT_EQ(atz::urlDoManifesto("https://h/c"), "https://h/c/manifesto.assinado");
+    EXPECT_EQ(atz::manifestUrl("https://h/c"), "https://h/c/manifesto.assinado");
 }
 
 }  // namespace
