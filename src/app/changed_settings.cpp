@@ -92,8 +92,8 @@ void applyHuntGroup(ChangedSettingsEnv& env) {
 
 }  // namespace
 
-double uiScaleOf(int escalaUi) {
-    const double scale = escalaUi / 100.0;
+double uiScaleOf(int percent) {
+    const double scale = percent / 100.0;
     return scale < 0.5 || scale > 3.0 ? 1.0 : scale;
 }
 

@@ -56,7 +56,7 @@ struct ChangedSettingsEnv {
 };
 
 // "EscalaUi" as a factor: the percentage / 100, or 1 outside 0.5..3.
-double uiScaleOf(int escalaUi);
+double uiScaleOf(int percent);
 
 // The lines of after that differ from the line at the same place in before
 // (the empty line once before ended) and hold "=", each with its newline.

@@ -206,7 +206,7 @@ void FrameDrawer::drawWorldScene() {
         renderer.options.fogEnd = 2700.0f;
     }
     renderer.renderScene(camera, sceneFrame_);
-    env_.startTimes.primeiroQuadroMundo();
+    env_.startTimes.markFirstWorldFrame();
     std::string rtFailure;
     if (renderer.takeRtFailure(&rtFailure)) {
         // Ray tracing that failed on this map stays off for the run.
@@ -226,7 +226,7 @@ void FrameDrawer::drawPreWorldScene() {
     const LoopState& loop = env_.loop;
     const double clock = env_.game.renderClock();
     const PreWorldScene scene = preWorldScene(static_cast<int>(env_.session.state));
-    if (scene == PreWorldScene::Login) env_.startTimes.telaLogin();
+    if (scene == PreWorldScene::Login) env_.startTimes.markLoginScreen();
     if (scene == PreWorldScene::Login && ui.loginSceneActive()) {
         renderer.drawLoginScene(static_cast<float>(clock), ui.loginSceneFigures());
         return;

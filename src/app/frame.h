@@ -32,7 +32,7 @@ class Game;
 class GraphicsHooks;
 class Settings;
 class TargetLock;
-class TemposInicio;
+class StartupTimings;
 class Ui;
 struct GraphicsCaps;
 struct LaunchOptions;
@@ -56,7 +56,7 @@ struct FrameEnv {
     const ProgramSeams& seams;  // the overlays of touch and controller play
     LoopState& loop;
     SDL_Window* window;
-    TemposInicio& startTimes;  // marks the first login screen and world frame
+    StartupTimings& startTimes;  // marks the first login screen and world frame
 };
 
 class FrameDrawer {

@@ -304,7 +304,7 @@ int Program::printRunReports() {
                 Session::stateName(session->state), game->frameClock);
     std::fputs(renderer.reportLines().c_str(), stdout);
     std::printf("%s\n", fallenBackTextsLine(game->textsFallenBack).c_str());
-    std::printf("%s\n", startTimes.linhaRelatorio().c_str());
+    std::printf("%s\n", startTimes.reportLine().c_str());
     std::fflush(stdout);
     return exitCode;
 }

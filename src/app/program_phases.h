@@ -175,7 +175,7 @@ private:
     // reverse order, so whatever holds another by reference comes after it:
     // the renderer after the window system, the hooks' targets after what
     // they reach.
-    TemposInicio startTimes;  // first, so its clock starts with the program
+    StartupTimings startTimes;  // first, so its clock starts with the program
     const int argc_;
     const char* const* argv_;
     ProgramSeams seams;

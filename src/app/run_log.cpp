@@ -21,7 +21,7 @@ std::string formatRunLogLine(const RunLogRecord& r, const std::string& extra) {
                   "\"taken\":%u,\"mal\":%u,\"effectsLive\":%u,\"effects\":%u,\"jointsLive\":%u,\"joints\":%u",
                   r.t, kind.c_str(), phase.c_str(), r.map, r.x, r.y, r.cx, r.cy, r.life, r.zen, r.inv, r.objs,
                   r.ground, r.rx, r.kills, r.attacks, r.moves, r.snaps, r.pickups, r.buys, r.chats, r.dmg, r.taken,
-                  r.mal, r.effectsLive, r.effects, r.jointsLive, r.joints);
+                  r.malformed, r.effectsLive, r.effects, r.jointsLive, r.joints);
     return std::string(line) + extra + "}\n";
 }
 
@@ -54,7 +54,7 @@ RunLogRecord takeRunLogRecord(const Game& game, const Session& session, const st
     r.chats = static_cast<unsigned>(game.chatSentCount);
     r.dmg = static_cast<unsigned>(stats.damageDealt);
     r.taken = static_cast<unsigned>(stats.damageTaken);
-    r.mal = static_cast<unsigned>(world.malformedFrames);
+    r.malformed = static_cast<unsigned>(world.malformedFrames);
     r.effectsLive = static_cast<unsigned>(game.effectList.liveCount());
     r.effects = static_cast<unsigned>(stats.effectsStarted);
     r.jointsLive = static_cast<unsigned>(game.jointList.liveCount());

@@ -26,7 +26,7 @@ struct RunLogRecord {
     long long life = 0, zen = 0;
     size_t inv = 0, objs = 0, ground = 0;
     unsigned rx = 0, kills = 0, attacks = 0, moves = 0, snaps = 0, pickups = 0, buys = 0, chats = 0, dmg = 0,
-             taken = 0, mal = 0;
+             taken = 0, malformed = 0;
     // The effects engine's counts, after the report's own fields: effects
     // and joints running now, and those started over the run.
     unsigned effectsLive = 0, effects = 0, jointsLive = 0, joints = 0;

@@ -22,9 +22,9 @@ constexpr int32_t kStoneSpotSubType = 7;
 constexpr float kStoneSpotHeight = 50.0f;
 constexpr gfx::V3 kStoneSpotLight{0.3f, 0.8f, 1.0f};
 constexpr const char* kTitleMusic = "Music/main_theme.mp3";
-constexpr const char* kLabirintoLoop = "Sound/iLabirinto.wav";
+constexpr const char* kLabyrinthLoop = "Sound/iLabirinto.wav";
 
-bool labirintoMap(int map) { return map >= 18 && map <= 23; }
+bool labyrinthMap(int map) { return map >= 18 && map <= 23; }
 
 void heroFootsteps(Game& game, Actor& hero) {
     if (hero.action < 0 || !isWalkAction(static_cast<unsigned>(hero.action))) return;
@@ -96,7 +96,7 @@ bool soundFrame(Audio& audio, Game& game, SoundFrameState& state, const SoundSet
     if (leftWorld) audio.stopAllButMusic();
     // The labyrinth's loop is no map's ambient rule, so a change of the
     // ambient name alone would not always end it.
-    if (inWorld && labirintoMap(state.lastMap) && !labirintoMap(game.mapNumber)) audio.stop(kLabirintoLoop);
+    if (inWorld && labyrinthMap(state.lastMap) && !labyrinthMap(game.mapNumber)) audio.stop(kLabyrinthLoop);
     state.wasInWorld = inWorld;
     if (inWorld) state.lastMap = game.mapNumber;
 

@@ -4,22 +4,22 @@
 
 namespace ovira::client {
 
-void TemposInicio::telaLogin(Relogio::time_point agora) {
-    if (!login_) login_ = agora;
+void StartupTimings::markLoginScreen(Clock::time_point when) {
+    if (!login_) login_ = when;
 }
 
-void TemposInicio::primeiroQuadroMundo(Relogio::time_point agora) {
-    if (!mundo_) mundo_ = agora;
+void StartupTimings::markFirstWorldFrame(Clock::time_point when) {
+    if (!world_) world_ = when;
 }
 
-std::string TemposInicio::linhaRelatorio() const {
-    auto ms = [&](const std::optional<Relogio::time_point>& momento) {
-        if (!momento) return -1.0;
-        return std::chrono::duration<double, std::milli>(*momento - inicio_).count();
+std::string StartupTimings::reportLine() const {
+    auto ms = [&](const std::optional<Clock::time_point>& moment) {
+        if (!moment) return -1.0;
+        return std::chrono::duration<double, std::milli>(*moment - start_).count();
     };
-    char linha[96];
-    std::snprintf(linha, sizeof linha, "INICIO login=%.1fms mundo=%.1fms", ms(login_), ms(mundo_));
-    return linha;
+    char line[96];
+    std::snprintf(line, sizeof line, "INICIO login=%.1fms mundo=%.1fms", ms(login_), ms(world_));
+    return line;
 }
 
 }  // namespace ovira::client

@@ -10,23 +10,23 @@
 
 namespace ovira::client {
 
-class TemposInicio {
+class StartupTimings {
 public:
-    using Relogio = std::chrono::steady_clock;
+    using Clock = std::chrono::steady_clock;
 
     // The clock starts here: build it first thing in the program's entry.
-    explicit TemposInicio(Relogio::time_point inicio = Relogio::now()) : inicio_(inicio) {}
+    explicit StartupTimings(Clock::time_point start = Clock::now()) : start_(start) {}
 
-    void telaLogin(Relogio::time_point agora = Relogio::now());
-    void primeiroQuadroMundo(Relogio::time_point agora = Relogio::now());
+    void markLoginScreen(Clock::time_point when = Clock::now());
+    void markFirstWorldFrame(Clock::time_point when = Clock::now());
 
     // "INICIO login=812.4ms mundo=1931.0ms"; a moment the run never reached
     // reads -1.
-    std::string linhaRelatorio() const;
+    std::string reportLine() const;
 
 private:
-    Relogio::time_point inicio_;
-    std::optional<Relogio::time_point> login_, mundo_;
+    Clock::time_point start_;
+    std::optional<Clock::time_point> login_, world_;
 };
 
 }  // namespace ovira::client

@@ -225,7 +225,7 @@ TEST(ChangedSettingsTest, ControllerDefaultsComeBackAsChangedKeys) {
     EXPECT_EQ(out, "configuracoes: " + keyA + "=contexto\n");
 }
 
-TEST(ChangedSettingsTest, InterfaceScaleFromEscalaUi) {
+TEST(ChangedSettingsTest, InterfaceScaleFromUiScale) {
     struct Case {
         int percent;
         double scale;

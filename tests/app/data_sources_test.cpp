@@ -19,7 +19,7 @@ using namespace ovira::client;
 
 using ovira::test::CapturedStream;
 
-TEST(FontesDados, ExtendedIdentity) {
+TEST(DataSources, ExtendedIdentity) {
     const ExtendedIdentity id = extendedIdentity();
     EXPECT_TRUE(id.extended);
     EXPECT_EQ(id.capabilities, 0x3FFFFu);
@@ -30,7 +30,7 @@ TEST(FontesDados, ExtendedIdentity) {
     EXPECT_EQ(id.clientSerial.size(), 16u);
 }
 
-TEST(FontesDados, CompiledBuildValues) {
+TEST(DataSources, CompiledBuildValues) {
     const std::string id = compiledBuildId();
     ASSERT_FALSE(id.empty());
     EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos);
@@ -38,7 +38,7 @@ TEST(FontesDados, CompiledBuildValues) {
     EXPECT_TRUE(url.empty() || url.rfind("https://", 0) == 0);
 }
 
-TEST(FontesDados, CommandLineAppearanceGoesIntoTheSettings) {
+TEST(DataSources, CommandLineAppearanceGoesIntoTheSettings) {
     LaunchOptions options;
     options.brilhoArmas = "original";
     options.interfaceStyle = "classica";
@@ -72,7 +72,7 @@ TEST(FontesDados, CommandLineAppearanceGoesIntoTheSettings) {
     EXPECT_EQ(settings.get("VSync"), 0);
 }
 
-TEST(FontesDados, UnsetOptionsChangeNothingAndRefusalsWarn) {
+TEST(DataSources, UnsetOptionsChangeNothingAndRefusalsWarn) {
     Settings expected(0);
     Settings settings(0);
     LaunchOptions options;
@@ -97,7 +97,7 @@ TEST(FontesDados, UnsetOptionsChangeNothingAndRefusalsWarn) {
     EXPECT_EQ(settings.get("Largura"), expected.get("Largura"));
 }
 
-TEST(FontesDados, OverlayCandidateNames) {
+TEST(DataSources, OverlayCandidateNames) {
     struct Case {
         const char* host;
         bool candidate;
@@ -121,7 +121,7 @@ TEST(FontesDados, OverlayCandidateNames) {
 // demo, and only by a build that carries it; the run's outcome with the
 // packed library is the program tests' (OverlayRun). Here the test program
 // carries no library, so a start gets as far as looking for it.
-TEST(FontesDados, OverlayNetworkStartsOnlyForAServerInsideIt) {
+TEST(DataSources, OverlayNetworkStartsOnlyForAServerInsideIt) {
     ovira::test::EnvGuard env({"XDG_CONFIG_HOME", "OVIRA_REDE_DLL"});
     ovira::test::TempDir config;
     ovira::test::EnvGuard::set("XDG_CONFIG_HOME", config.path().string());
@@ -153,7 +153,7 @@ TEST(FontesDados, OverlayNetworkStartsOnlyForAServerInsideIt) {
     }
 }
 
-TEST(FontesDados, OverlayWaitFailureTexts) {
+TEST(DataSources, OverlayWaitFailureTexts) {
     // Still trying when the time ran out: the player is told to try again.
     const std::string again =
         "N\xC3\xA3o foi poss\xC3\xADvel entrar na rede do jogo.\n\nVerifique a internet deste aparelho e abra o jogo de "

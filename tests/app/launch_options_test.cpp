@@ -30,7 +30,7 @@ Parsed parse(std::vector<std::string> args, const std::string& base = "") {
     return p;
 }
 
-TEST(Opcoes, DefaultsOfTheRecord) {
+TEST(LaunchOptionsTest, DefaultsOfTheRecord) {
     const LaunchOptions o;
     EXPECT_EQ(o.serverGroup, -1);
     EXPECT_EQ(o.width, 1024);
@@ -55,7 +55,7 @@ TEST(Opcoes, DefaultsOfTheRecord) {
     EXPECT_EQ(o.rtDump, -1);
 }
 
-TEST(Opcoes, AcceptedValuesTable) {
+TEST(LaunchOptionsTest, AcceptedValuesTable) {
     struct Case {
         std::vector<std::string> args;
         std::function<void(const LaunchOptions&)> check;
@@ -197,7 +197,7 @@ TEST(Opcoes, AcceptedValuesTable) {
     }
 }
 
-TEST(Opcoes, RefusedCommandLines) {
+TEST(LaunchOptionsTest, RefusedCommandLines) {
     const std::vector<std::vector<std::string>> cases = {
         {"--client-data", "/d", "--bogus"},
         // A run length that is no number would leave the run without its end.
@@ -238,7 +238,7 @@ TEST(Opcoes, RefusedCommandLines) {
     }
 }
 
-TEST(Opcoes, TheRefusalNamesTheOption) {
+TEST(LaunchOptionsTest, TheRefusalNamesTheOption) {
     struct Case {
         std::vector<std::string> args;
         const char* refusal;
@@ -253,7 +253,7 @@ TEST(Opcoes, TheRefusalNamesTheOption) {
     EXPECT_EQ(parse({"--client-data", "/d", "--demo"}).options.refusal, "");
 }
 
-TEST(Opcoes, RefusalStopsThePassAndSkipsTheLegacyIni) {
+TEST(LaunchOptionsTest, RefusalStopsThePassAndSkipsTheLegacyIni) {
     const Parsed p = parse({"--recursos", "--bogus", "--account", "x"});
     EXPECT_FALSE(p.ok);
     EXPECT_TRUE(p.options.resourcesReport);
@@ -262,7 +262,7 @@ TEST(Opcoes, RefusalStopsThePassAndSkipsTheLegacyIni) {
     EXPECT_TRUE(p.options.tables.empty());
 }
 
-TEST(Opcoes, LegacyIniFromTheProgramFolder) {
+TEST(LaunchOptionsTest, LegacyIniFromTheProgramFolder) {
     ovira::test::TempDir dir;
     dir.write("ovira.ini",
               "\xEF\xBB\xBF[perfil]\r\n"
@@ -292,7 +292,7 @@ TEST(Opcoes, LegacyIniFromTheProgramFolder) {
     EXPECT_EQ(q.options.hdDir, "nenhuma");
 }
 
-TEST(Opcoes, LegacyIniDefaultsWithoutAProfile) {
+TEST(LaunchOptionsTest, LegacyIniDefaultsWithoutAProfile) {
     ovira::test::TempDir dir;
     const std::string base = dir.withSlash();
     const Parsed p = parse({}, base);
@@ -314,7 +314,7 @@ TEST(Opcoes, LegacyIniDefaultsWithoutAProfile) {
     EXPECT_EQ(s.options.tables, base + "tabelas");
 }
 
-TEST(Opcoes, PerUserPackagePath) {
+TEST(LaunchOptionsTest, PerUserPackagePath) {
     EXPECT_EQ(perUserPackagePath(""), "");
     EXPECT_EQ(perUserPackagePath("/a;"), "");
     EXPECT_EQ(perUserPackagePath("/a;/b"), "/b/Local/ovira.mpk");
@@ -334,7 +334,7 @@ const char* const kExpectedUsage =
     "             [--tela ROTEIRO] [--cadastrar EMAIL]   (docs/cliente/37: login antes do servidor e cadastro)\n"
     "  (as escolhas do jogador ficam no registro e na janela Configurações; estas opções só valem nesta execução)\n";
 
-TEST(Opcoes, UsageTextByteForByte) { EXPECT_EQ(std::string(usageText), kExpectedUsage); }
+TEST(LaunchOptionsTest, UsageTextByteForByte) { EXPECT_EQ(std::string(usageText), kExpectedUsage); }
 
 // The program's exit code for the arguments; its standard error in stderrText.
 int runBinary(const std::string& args, std::string& stderrText) {
@@ -343,7 +343,7 @@ int runBinary(const std::string& args, std::string& stderrText) {
     return run.exitCode;
 }
 
-TEST(Opcoes, ProgramExitCodes) {
+TEST(LaunchOptionsTest, ProgramExitCodes) {
     std::string err;
     EXPECT_EQ(runBinary("--client-data /d --bogus", err), 2);
     EXPECT_EQ(err, std::string("ovira: op\xC3\xA7\xC3\xA3o recusada: --bogus\n") + kExpectedUsage);

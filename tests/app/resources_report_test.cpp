@@ -60,7 +60,7 @@ std::vector<std::string> changedLines(const std::string& a, const std::string& b
     return changed;
 }
 
-class RecursosPrograma : public ::testing::Test {
+class ResourcesReport : public ::testing::Test {
 protected:
     std::string args(const std::string& extra = "") const {
         return "--recursos --sem-atualizar --client-data '" + data_ + "' --tables '" + tables_ + "' " + extra;
@@ -71,7 +71,7 @@ protected:
     std::string tables_ = (dir_.path() / "tabelas").string();
 };
 
-TEST_F(RecursosPrograma, MatchesTheGoldenReport) {
+TEST_F(ResourcesReport, MatchesTheGoldenReport) {
     const ProgramRun run = runOvira(args());
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err, "");
@@ -82,7 +82,7 @@ TEST_F(RecursosPrograma, MatchesTheGoldenReport) {
     EXPECT_EQ(run.out, expectedReport());
 }
 
-TEST_F(RecursosPrograma, RefusedOptionStillReports) {
+TEST_F(ResourcesReport, RefusedOptionStillReports) {
     const ProgramRun run = runOvira(args("--bogus"));
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err, "");
@@ -90,7 +90,7 @@ TEST_F(RecursosPrograma, RefusedOptionStillReports) {
     EXPECT_EQ(changedLines(expectedReport(), run.out), std::vector<std::string>{"pacote.perfil=legado"});
 }
 
-TEST_F(RecursosPrograma, HdSiblingFolderAndPackages) {
+TEST_F(ResourcesReport, HdSiblingFolderAndPackages) {
     const std::string plain = runOvira(args()).out;
 
     fs::create_directories(data_ + "-HD");
@@ -108,7 +108,7 @@ TEST_F(RecursosPrograma, HdSiblingFolderAndPackages) {
               (std::vector<std::string>{"pacote.texturasHd=sim", "pacote.texturasHd.qopk=sim"}));
 }
 
-TEST_F(RecursosPrograma, TablesFolderFilesAndMonsterTable) {
+TEST_F(ResourcesReport, TablesFolderFilesAndMonsterTable) {
     const std::string plain = runOvira(args()).out;
     dir_.write("tabelas/gate-y14.txt", "x");
     dir_.write("tabelas/hud/toque/anel.png", "x");
@@ -119,7 +119,7 @@ TEST_F(RecursosPrograma, TablesFolderFilesAndMonsterTable) {
                                         "tabela.gate-y14.txt=sim"}));
 }
 
-TEST_F(RecursosPrograma, TablesPackageIsMountedForTheReport) {
+TEST_F(ResourcesReport, TablesPackageIsMountedForTheReport) {
     const std::string plain = runOvira(args()).out;
     ovira::test::PackageWriter package;
     package.add("pets_y14.txt", "x");
@@ -138,7 +138,7 @@ TEST_F(RecursosPrograma, TablesPackageIsMountedForTheReport) {
     EXPECT_EQ(bad.err, "tabelas: " + missing + ": n\xC3\xA3o abriu\n");
 }
 
-TEST(RecursosRecord, FilledFromTheOptions) {
+TEST(ResourcesRecord, FilledFromTheOptions) {
     LaunchOptions options;
     options.clientData = "/a;;/b;";
     options.monsterData = "/t/Monster-y14.txt";

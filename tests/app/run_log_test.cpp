@@ -40,7 +40,7 @@ TEST(RunLogTest, LineHasEveryFieldInOrder) {
     r.chats = 7;
     r.dmg = 8;
     r.taken = 9;
-    r.mal = 10;
+    r.malformed = 10;
     r.effectsLive = 11;
     r.effects = 12;
     r.jointsLive = 13;

@@ -141,7 +141,7 @@ struct WiredProgram {
     HuntState huntState;
     HuntShell hunt{game, session, ui, font, settings, store, false, loop, huntState, false};
     TargetLock targetLock{game, settings, store, false, hunt};
-    TemposInicio startTimes;
+    StartupTimings startTimes;
     FrameDrawer frame{FrameEnv{renderer, rendererOptions, roots, font, caps, graphics, session, game, ui, settings,
                                options, targetLock, seams, loop, nullptr, startTimes},
                       0};

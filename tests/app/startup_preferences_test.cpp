@@ -34,12 +34,12 @@ const char* const kOlderIni =
     "bloom = talvez\n"
     "BrilhoArmas = original\n";
 
-TEST(PreferenciasInicio, OlderFilesMigrateOnceAndStayUntouched) {
+TEST(StartupPreferencesTest, OlderFilesMigrateOnceAndStayUntouched) {
     TempDir dir;
     const std::string base = dir.withSlash();
     const auto iniPath = dir.write("ovira.ini", kOlderIni);
-    const std::string caca = "[Caca]\nAlcance=8 # longe\nSkills=colunas\n";
-    const auto cacaPath = dir.write("caca.ini", caca);
+    const std::string huntIni = "[Caca]\nAlcance=8 # longe\nSkills=colunas\n";
+    const auto huntIniPath = dir.write("caca.ini", huntIni);
     const std::string config = base + "prefs.ini";
     const LaunchOptions options = optionsFor({"--config", config}, base);
 
@@ -79,10 +79,10 @@ TEST(PreferenciasInicio, OlderFilesMigrateOnceAndStayUntouched) {
     EXPECT_EQ(hunt2.alcance, 8);
 
     EXPECT_EQ(readFile(iniPath), kOlderIni);
-    EXPECT_EQ(readFile(cacaPath), caca);
+    EXPECT_EQ(readFile(huntIniPath), huntIni);
 }
 
-TEST(PreferenciasInicio, BadStoredHuntValueKeepsTheDefaults) {
+TEST(StartupPreferencesTest, BadStoredHuntValueKeepsTheDefaults) {
     prefs::MemoryStore store;
     store.setString("CacaAlcance", "muito");
     CapturedStream out;
@@ -95,7 +95,7 @@ TEST(PreferenciasInicio, BadStoredHuntValueKeepsTheDefaults) {
     EXPECT_NE(text.find("; ca\xC3\xA7" "a com o padr\xC3\xA3o\n"), std::string::npos) << text;
 }
 
-TEST(PreferenciasInicio, HuntKeysAreThoseOfTheDefaultText) {
+TEST(StartupPreferencesTest, HuntKeysAreThoseOfTheDefaultText) {
     const auto keys = huntSettingKeys();
     ASSERT_FALSE(keys.empty());
     EXPECT_NE(std::find(keys.begin(), keys.end(), "Alcance"), keys.end());
@@ -104,7 +104,7 @@ TEST(PreferenciasInicio, HuntKeysAreThoseOfTheDefaultText) {
     EXPECT_EQ(unique.size(), keys.size());
 }
 
-TEST(PreferenciasInicio, RegistryStoreTakesTheOlderConfigFile) {
+TEST(StartupPreferencesTest, RegistryStoreTakesTheOlderConfigFile) {
     TempDir dir;
     ovira::test::EnvGuard env({"XDG_CONFIG_HOME"});
     ovira::test::EnvGuard::set("XDG_CONFIG_HOME", (dir.path() / "xdg").string());
@@ -124,7 +124,7 @@ TEST(PreferenciasInicio, RegistryStoreTakesTheOlderConfigFile) {
     EXPECT_EQ(prefs.settings.get("FrameRate"), 60);
 }
 
-TEST(PreferenciasInicio, HeadlessRunKeepsEverythingInMemory) {
+TEST(StartupPreferencesTest, HeadlessRunKeepsEverythingInMemory) {
     TempDir dir;
     const std::string base = dir.withSlash();
     dir.write("ovira.ini", "bloom=1\n");

@@ -6,10 +6,10 @@ namespace ovira::client {
 namespace {
 
 using std::chrono::milliseconds;
-using Relogio = TemposInicio::Relogio;
+using Clock = StartupTimings::Clock;
 
-TEST(TemposInicioTest, ReportsTheFirstMarkOfEachMomentFromTheStart) {
-    const Relogio::time_point t0{milliseconds(1000)};
+TEST(StartupTimingsTest, ReportsTheFirstMarkOfEachMomentFromTheStart) {
+    const Clock::time_point t0{milliseconds(1000)};
     struct Case {
         const char* name;
         int loginAt, worldAt;  // ms after t0, -1 for never
@@ -22,16 +22,16 @@ TEST(TemposInicioTest, ReportsTheFirstMarkOfEachMomentFromTheStart) {
         {"world without a login screen", -1, 300, "INICIO login=-1.0ms mundo=300.0ms"},
     };
     for (const Case& c : cases) {
-        TemposInicio tempos(t0);
+        StartupTimings timings(t0);
         if (c.loginAt >= 0) {
-            tempos.telaLogin(t0 + milliseconds(c.loginAt));
-            tempos.telaLogin(t0 + milliseconds(c.loginAt + 500));  // later frames change nothing
+            timings.markLoginScreen(t0 + milliseconds(c.loginAt));
+            timings.markLoginScreen(t0 + milliseconds(c.loginAt + 500));  // later frames change nothing
         }
         if (c.worldAt >= 0) {
-            tempos.primeiroQuadroMundo(t0 + milliseconds(c.worldAt));
-            tempos.primeiroQuadroMundo(t0 + milliseconds(c.worldAt + 40));
+            timings.markFirstWorldFrame(t0 + milliseconds(c.worldAt));
+            timings.markFirstWorldFrame(t0 + milliseconds(c.worldAt + 40));
         }
-        EXPECT_EQ(tempos.linhaRelatorio(), c.line) << c.name;
+        EXPECT_EQ(timings.reportLine(), c.line) << c.name;
     }
 }
 

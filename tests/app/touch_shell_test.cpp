@@ -200,9 +200,9 @@ TEST(TouchShellTarget, OnlyTheChosenTargetHoldsForEveryPath) {
 // Without a haptic device the touch buzz does nothing, quietly, whatever
 // the setting says; the touch controls' buzz goes through it.
 TEST(TouchShellBuzz, WithoutAHapticDeviceNothingRumbles) {
-    for (const int vibrar : {0, 1}) {
+    for (const int vibrate : {0, 1}) {
         TouchDevicesRig r(true);
-        r.settings.set("ToqueVibrar", vibrar);
+        r.settings.set("ToqueVibrar", vibrate);
         InputDevices devices(r.env());
         ASSERT_TRUE(devices.touch.world.vibrate);
         testing::internal::CaptureStdout();

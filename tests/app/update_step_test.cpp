@@ -28,12 +28,12 @@ namespace fs = std::filesystem;
 using test::ArquivoTeste;
 
 struct UpdateRig {
-    test::TempDir raiz;        // what the server serves
-    test::TempDir instalacao;  // the player's installation: its Data folder and the program
-    fs::path fotos = fs::path(OVIRA_TEST_OUTPUT_DIR) / "atualizacao" /
+    test::TempDir servedRoot;        // what the server serves
+    test::TempDir installation;  // the player's installation: its Data folder and the program
+    fs::path shotsDir = fs::path(OVIRA_TEST_OUTPUT_DIR) / "atualizacao" /
                      testing::UnitTest::GetInstance()->current_test_info()->name();
-    test::ChavesTeste chaves;
-    std::unique_ptr<test::ServidorNginx> servidor;
+    test::ChavesTeste signingKeys;
+    std::unique_ptr<test::ServidorNginx> server;
     LaunchOptions options;
     Settings settings{0};
     UpdateStepEnv env;
@@ -43,17 +43,17 @@ struct UpdateRig {
     UpdateRig() {
         ::setenv("no_proxy", "127.0.0.1", 1);
         ::setenv("NO_PROXY", "127.0.0.1", 1);
-        servidor = std::make_unique<test::ServidorNginx>(raiz.path());
-        fs::create_directories(instalacao.path() / "Data");
-        options.clientData = (instalacao.path() / "Data").string();
-        options.contentUrl = servidor->urlHttps() + "/jogo/";
+        server = std::make_unique<test::ServidorNginx>(servedRoot.path());
+        fs::create_directories(installation.path() / "Data");
+        options.clientData = (installation.path() / "Data").string();
+        options.contentUrl = server->urlHttps() + "/jogo/";
         options.headless = true;
         std::error_code ec;
-        fs::remove_all(fotos, ec);
-        fs::create_directories(fotos, ec);
-        options.updateShotsDir = fotos.string();
-        env.publicKey = chaves.publica();
-        env.trustedCertificates = servidor->certificado();
+        fs::remove_all(shotsDir, ec);
+        fs::create_directories(shotsDir, ec);
+        options.updateShotsDir = shotsDir.string();
+        env.publicKey = signingKeys.publica();
+        env.trustedCertificates = server->certificado();
         env.platform = plataforma::nomePlataforma();
         env.relaunch = [this] {
             ++relaunches;
@@ -62,14 +62,14 @@ struct UpdateRig {
     }
     void publish(const std::vector<ArquivoTeste>& files, const std::string& extra = "",
                  const test::ChavesTeste* signer = nullptr) {
-        test::gravarObjetos(raiz.path() / "jogo", files);
-        raiz.write("jogo/manifesto.assinado",
-                   (signer ? *signer : chaves).assinar(test::corpoManifesto(files, "1.0", 1, extra)));
+        test::gravarObjetos(servedRoot.path() / "jogo", files);
+        servedRoot.write("jogo/manifesto.assinado",
+                         (signer ? *signer : signingKeys).assinar(test::corpoManifesto(files, "1.0", 1, extra)));
     }
     std::optional<int> run() { return runUpdateStep(options, settings, 640, 480, env); }
     std::vector<std::string> shots() const {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(fotos)) names.push_back(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(shotsDir)) names.push_back(entry.path().filename().string());
         return names;
     }
 };
@@ -79,14 +79,14 @@ const std::vector<ArquivoTeste> kContent = {{"Data/Enc1.dat", "chave", "", true}
 
 TEST(UpdateStep, TheContentInstallsBehindTheScreenAndTheGameGoesOn) {
     UpdateRig rig;
-    ASSERT_TRUE(rig.servidor->iniciado()) << rig.servidor->erro();
+    ASSERT_TRUE(rig.server->iniciado()) << rig.server->erro();
     rig.publish(kContent);
     testing::internal::CaptureStdout();
     const std::optional<int> code = rig.run();
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_FALSE(code.has_value()) << out;
     for (const ArquivoTeste& file : kContent) {
-        EXPECT_TRUE(test::readFile(rig.instalacao.path() / file.caminho) == file.conteudo) << file.caminho;
+        EXPECT_TRUE(test::readFile(rig.installation.path() / file.caminho) == file.conteudo) << file.caminho;
     }
     EXPECT_NE(out.find("atualizador: pronto: "), std::string::npos) << out;
     // The screen was drawn: its last shot shows the finished run's panel,
@@ -96,7 +96,7 @@ TEST(UpdateStep, TheContentInstallsBehindTheScreenAndTheGameGoesOn) {
         if (name.ends_with("_pronto.png")) finished = name;
     }
     ASSERT_FALSE(finished.empty()) << out;
-    const std::string png = test::readFile(rig.fotos / finished);
+    const std::string png = test::readFile(rig.shotsDir / finished);
     data::RgbaImage image;
     ASSERT_TRUE(data::decodeStbImage(reinterpret_cast<const uint8_t*>(png.data()), png.size(), image));
     ASSERT_EQ(image.width, 640u);
@@ -116,7 +116,7 @@ TEST(UpdateStep, TheContentInstallsBehindTheScreenAndTheGameGoesOn) {
 
 TEST(UpdateStep, AManifestUnderAnotherKeyStopsTheRunWithCode4) {
     UpdateRig rig;
-    ASSERT_TRUE(rig.servidor->iniciado()) << rig.servidor->erro();
+    ASSERT_TRUE(rig.server->iniciado()) << rig.server->erro();
     const test::ChavesTeste other;
     rig.publish(kContent, "", &other);
     testing::internal::CaptureStderr();
@@ -124,7 +124,7 @@ TEST(UpdateStep, AManifestUnderAnotherKeyStopsTheRunWithCode4) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(code, 4) << err;
     EXPECT_NE(err.find("atualizador: "), std::string::npos) << err;
-    EXPECT_FALSE(fs::exists(rig.instalacao.path() / "Data/Local/item.bmd"));
+    EXPECT_FALSE(fs::exists(rig.installation.path() / "Data/Local/item.bmd"));
 }
 
 // The program's file in the installation is replaced by the published one,
@@ -134,12 +134,12 @@ TEST(UpdateStep, ANewExecutableAsksForARelaunch) {
     for (const bool works : {true, false}) {
         SCOPED_TRACE(works ? "the new program starts" : "the new program does not start");
         UpdateRig rig;
-        ASSERT_TRUE(rig.servidor->iniciado()) << rig.servidor->erro();
+        ASSERT_TRUE(rig.server->iniciado()) << rig.server->erro();
         rig.relaunchWorks = works;
         const std::string oldProgram = "programa velho", newProgram = "programa novo, maior";
-        const fs::path exe = rig.instalacao.write("ovira", oldProgram);
+        const fs::path exe = rig.installation.write("ovira", oldProgram);
         rig.env.executable = exe.string();
-        test::gravarObjetos(rig.raiz.path() / "jogo", {ArquivoTeste{"ovira", newProgram}});
+        test::gravarObjetos(rig.servedRoot.path() / "jogo", {ArquivoTeste{"ovira", newProgram}});
         rig.publish(kContent, ",\"executaveis\":{\"" + rig.env.platform + "\":{\"tamanho\":" +
                                   std::to_string(newProgram.size()) + ",\"sha256\":\"" + test::sha256De(newProgram) +
                                   "\"}}");
@@ -151,7 +151,7 @@ TEST(UpdateStep, ANewExecutableAsksForARelaunch) {
         EXPECT_EQ(test::readFile(exe), newProgram);
         EXPECT_EQ(test::readFile(exe.string() + ".velho"), oldProgram);
         // The new program brings the content itself.
-        EXPECT_FALSE(fs::exists(rig.instalacao.path() / "Data/Local/item.bmd"));
+        EXPECT_FALSE(fs::exists(rig.installation.path() / "Data/Local/item.bmd"));
         EXPECT_EQ(err.find("o execut\xC3\xA1vel novo n\xC3\xA3o abriu") != std::string::npos, !works) << err;
     }
 }

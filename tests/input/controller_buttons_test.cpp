@@ -9,7 +9,7 @@ namespace {
 
 using namespace ovira::client;
 
-TEST(ControleBotoes, NamesKeysAndWrapping) {
+TEST(ControllerButtons, NamesKeysAndWrapping) {
     EXPECT_EQ(controllerBindingKey(0), "ControleA");
     EXPECT_EQ(controllerBindingKey(8), "ControleSelect");
     EXPECT_EQ(controllerBindingKey(15), "ControleDireita");
@@ -24,7 +24,7 @@ TEST(ControleBotoes, NamesKeysAndWrapping) {
     EXPECT_STREQ(controllerActionLabel(22), "Ca\xC3\xA7" "a autom\xC3\xA1tica");
 }
 
-TEST(ControleBotoes, DefaultsInButtonOrder) {
+TEST(ControllerButtons, DefaultsInButtonOrder) {
     ControllerBindings bindings{};
     defaultControllerBindings(bindings);
     const ControllerBindings expected = {1, 4, 2, 3, 17, 5, 25, 6, 19, 18, 22, 16, 12, 14, 15, 13};
@@ -33,7 +33,7 @@ TEST(ControleBotoes, DefaultsInButtonOrder) {
 
 // The settings table carries its own copy of these names and defaults; the
 // two must never drift apart.
-TEST(ControleBotoes, AgreesWithTheSettingsTable) {
+TEST(ControllerButtons, AgreesWithTheSettingsTable) {
     ControllerBindings defaults{};
     defaultControllerBindings(defaults);
     const Settings settings(0);
@@ -47,7 +47,7 @@ TEST(ControleBotoes, AgreesWithTheSettingsTable) {
     }
 }
 
-TEST(ControleBotoes, LoadTakesValidStoredActions) {
+TEST(ControllerButtons, LoadTakesValidStoredActions) {
     Settings settings(0);
     ASSERT_TRUE(settings.set("ControleB", 26));
     ASSERT_TRUE(settings.set("ControleCima", 0));
