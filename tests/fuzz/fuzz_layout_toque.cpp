@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "input/layout_toque.h"
+#include "input/touch_layout.h"
 #include "plataforma/ascii.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

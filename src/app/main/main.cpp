@@ -1,4 +1,4 @@
-#include "app/programa.h"
+#include "app/program.h"
 #include "plataforma/memory.h"
 
 int main(int argc, char** argv) {

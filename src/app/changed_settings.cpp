@@ -1,0 +1,216 @@
+#include "app/changed_settings.h"
+
+#include <SDL.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/graphics_hooks.h"
+#include "app/launch_options.h"
+#include "config/hunt_config.h"
+#include "config/migration.h"
+#include "config/preferences.h"
+#include "config/setting_options.h"
+#include "config/settings.h"
+#include "game/game.h"
+#include "gfx/render/renderer.h"
+#include "input/controller_buttons.h"
+#include "plataforma/ascii.h"
+#include "ui/settings/settings_panel_model.h"
+#include "ui/ui.h"
+
+namespace ovira::client {
+
+namespace {
+
+constexpr int kControllerButtons = 16;
+constexpr int kTextureReloadFrames = 2;  // one frame shows the notice first
+
+// Window mode and size; headless runs only take the size.
+void applyWindowGroup(ChangedSettingsEnv& env) {
+    const bool fullscreen = env.settings.get("WindowMode") == 0;
+    const int width = env.settings.get("Largura");
+    const int height = env.settings.get("Altura");
+    if (env.options.headless || !env.window) {
+        env.drawableWidth = width;
+        env.drawableHeight = height;
+    } else {
+        SDL_SetWindowFullscreen(env.window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        if (!fullscreen) {
+            SDL_SetWindowSize(env.window, width, height);
+            SDL_SetWindowPosition(env.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
+        SDL_GL_GetDrawableSize(env.window, &env.drawableWidth, &env.drawableHeight);
+    }
+    env.renderer.setFrameSize(env.drawableWidth, env.drawableHeight);
+    std::printf("configuracoes: quadro %dx%d (%s)\n", env.drawableWidth, env.drawableHeight,
+                fullscreen ? "tela cheia" : "janela");
+}
+
+void restoreControllerDefaults(ChangedSettingsEnv& env) {
+    ControllerBindings defaults{};
+    defaultControllerBindings(defaults);
+    for (int button = 0; button < kControllerButtons; ++button) {
+        const std::string key = controllerBindingKey(button);
+        const int value = defaults[size_t(button)];
+        if (env.settings.get(key) != value && env.settings.set(key, value)) env.ui.pendingSettingKeys.push_back(key);
+    }
+    env.ui.panelNotice = "Bot\xC3\xB5" "es do controle no padr\xC3\xA3o";
+}
+
+// Ray tracing switched as the settings say; the panel's footer tells how it went.
+void applyRayTracingGroup(ChangedSettingsEnv& env) {
+    GraphicsHooks& graphics = *env.graphics;
+    Ui& ui = env.ui;
+    if (!graphics.applyRayTracing() && env.settings.get("RayTracing") != 0) {
+        ui.panelNotice = "Ray tracing indispon\xC3\xADvel nesta placa (" + graphics.caps().reason + ")";
+    } else if (graphics.rtMessage.empty()) {
+        ui.panelNotice = graphics.rtOn ? "Ray tracing ligado" : "Ray tracing desligado";
+    } else {
+        ui.panelNotice = "Ray tracing desligado: falhou neste mapa (" + graphics.rtMessage + ")";
+    }
+    ui.caps = graphics.caps();
+}
+
+// Saves only the hunt keys whose lines changed, so a hand edit of the others
+// in the store survives.
+void applyHuntGroup(ChangedSettingsEnv& env) {
+    if (!env.hunt) return;
+    const std::string before = formatHuntConfig(*env.hunt);
+    const HuntConfig& hunt = *env.hunt;
+    const std::array<int32_t, 3> touchBefore{hunt.joystick, hunt.toqueOpacidade, hunt.skillsLayout};
+    env.ui.huntValues.applyTo(*env.hunt);
+    saveChangedHuntSettings(env.store, env.persist, before, formatHuntConfig(*env.hunt));
+    // A new joystick mode, opacity or skills arrangement places the touch
+    // layout again.
+    const std::array<int32_t, 3> touchAfter{hunt.joystick, hunt.toqueOpacidade, hunt.skillsLayout};
+    if (touchAfter != touchBefore && env.placeTouchLayout) env.placeTouchLayout(env.drawableWidth, env.drawableHeight);
+}
+
+}  // namespace
+
+double uiScaleOf(int percent) {
+    const double scale = percent / 100.0;
+    return scale < 0.5 || scale > 3.0 ? 1.0 : scale;
+}
+
+int saveChangedHuntSettings(prefs::Store& store, bool persist, const std::string& before, const std::string& after) {
+    const std::string changed = changedHuntLines(before, after);
+    if (changed.empty() || !persist) return 0;
+    const int written = saveHuntSettings(store, changed);
+    if (written > 0) std::printf("configuracoes: %d chave(s) da ca\xC3\xA7""a gravadas\n", written);
+    std::fflush(stdout);
+    return written;
+}
+
+std::string changedHuntLines(const std::string& before, const std::string& after) {
+    const std::vector<std::string_view> old = splitLines(before);
+    const std::vector<std::string_view> now = splitLines(after);
+    std::string out;
+    for (size_t i = 0; i < now.size(); ++i) {
+        const std::string_view previous = i < old.size() ? old[i] : std::string_view();
+        if (now[i] == previous || now[i].find('=') == std::string_view::npos) continue;
+        out += now[i];
+        out += '\n';
+    }
+    return out;
+}
+
+std::string textureReloadNotice(const Settings& settings) {
+    SettingsRow row;
+    row.key = "Texturas";
+    return "Texturas: " + settingValueText(row, settings, PanelValues{});
+}
+
+std::set<int> applyChangedSettings(ChangedSettingsEnv& env) {
+    Ui& ui = env.ui;
+    if (ui.volumeLevel != env.lastVolumeLevel) {
+        env.lastVolumeLevel = ui.volumeLevel;
+        if (env.persist) saveVolumeLevel(env.store, ui.volumeLevel);
+    }
+    if (!ui.pendingPanelAction.empty()) {
+        if (env.touchMode && ui.pendingPanelAction == "#caca" && env.openHuntPanel) env.openHuntPanel();
+        if (ui.pendingPanelAction == "#padrao-controle") restoreControllerDefaults(env);
+        ui.pendingPanelAction.clear();
+    }
+
+    std::set<int> groups;
+    if (!ui.pendingSettingKeys.empty()) {
+        for (const std::string& key : ui.pendingSettingKeys) {
+            groups.insert(settingApplyGroup(key));
+            if (key == "ToqueNomesChao") env.game.groundNameLabels = env.settings.get(key) != 0;
+            if (key.starts_with("#")) continue;
+            if (env.persist && !saveSetting(env.store, env.settings, key)) {
+                std::fprintf(stderr, "configuracoes: n\xC3\xA3o consegui gravar %s\n", key.c_str());
+            }
+            const SettingOption* option = findSettingOption(key);
+            const std::string value = option ? formatSettingValue(*option, env.settings.get(key)) : "?";
+            std::printf("configuracoes: %s=%s\n", key.c_str(), value.c_str());
+        }
+        ui.pendingSettingKeys.clear();
+        std::fflush(stdout);
+    }
+
+    for (const int group : groups) {
+        switch (group) {
+            case 1: applyWindowGroup(env); break;
+            case 2:
+                ui.frameRate = env.settings.get("FrameRate");
+                ui.vsyncOn = env.settings.get("VSync") != 0;
+                break;
+            case 3:
+                if (env.graphics) env.graphics->applyPostFx();
+                break;
+            case 4:
+                if (env.graphics) applyRayTracingGroup(env);
+                break;
+            case 5:
+                if (env.graphics) {
+                    GraphicsHooks& graphics = *env.graphics;
+                    graphics.applyWeaponGlow();
+                    graphics.applyWeaponTrail();
+                    // What this build cannot show yet is said in the panel,
+                    // unless ray tracing already said how it went.
+                    if (groups.count(4) != 0) {
+                    } else if (graphics.glowOn && !graphics.tableLoaded) {
+                        ui.panelNotice = "Brilho melhorado: tabela n\xC3\xA3o inclu\xC3\xAD" "da nesta vers\xC3\xA3o; "
+                                         "fica o brilho embutido";
+                    } else if (graphics.glowOn && env.settings.get("RastroArma") == 1 && !graphics.trailOn) {
+                        ui.panelNotice = "Rastro do golpe n\xC3\xA3o inclu\xC3\xAD" "do nesta vers\xC3\xA3o";
+                    }
+                }
+                break;
+            case 6:
+                env.options.grass = env.settings.get("Grama") != 0;
+                env.options.noShadow = env.settings.get("Sombras") == 0;
+                env.renderer.options.planarShadows = !env.options.noShadow;
+                // The world is handed over again with the new values.
+                env.worldMapLoaded = -1;
+                break;
+            case 7:
+                ui.panelNotice = "Carregando texturas...";
+                env.textureReloadCountdown = kTextureReloadFrames;
+                break;
+            case 8:
+                ui.gothicInterface = env.settings.get("Interface") == 1;
+                ui.tripulacaoIntro = env.settings.get("TripulacaoIntro") != 0;
+                break;
+            case 10:
+                env.uiScale = uiScaleOf(env.settings.get("EscalaUi"));
+                if (env.placeTouchLayout) env.placeTouchLayout(env.drawableWidth, env.drawableHeight);
+                break;
+            case 11:
+                if (env.reloadControllerBindings) env.reloadControllerBindings();
+                break;
+            case 13: applyHuntGroup(env); break;
+            default: break;
+        }
+    }
+    if (groups.count(1)) std::fflush(stdout);
+    return groups;
+}
+
+}  // namespace ovira::client

@@ -1,0 +1,76 @@
+// The shell's per-frame step after the interface update: saves and prints
+// the settings the panel changed and carries each change over to the part of
+// the program it concerns (window, frame pacing, grass and shadows,
+// textures, interface style, post-processing, ray tracing, weapon glow,
+// controller defaults), once per touched group.
+#pragma once
+
+#include <functional>
+#include <set>
+#include <string>
+
+struct SDL_Window;
+
+namespace ovira::gfx {
+class Renderer;
+}
+
+namespace ovira::client {
+
+class Game;
+class GraphicsHooks;
+class Settings;
+struct HuntConfig;
+class Ui;
+struct LaunchOptions;
+namespace prefs {
+class Store;
+}
+
+// References into the entry function's objects, fixed before the first frame.
+struct ChangedSettingsEnv {
+    Ui& ui;
+    Settings& settings;
+    prefs::Store& store;
+    bool persist;
+    Game& game;
+    LaunchOptions& options;
+    SDL_Window* window;  // null when headless
+    int& drawableWidth;
+    int& drawableHeight;
+    gfx::Renderer& renderer;
+    int& worldMapLoaded;
+    int& textureReloadCountdown;
+    int lastVolumeLevel;
+
+    // ---- touch, controller and hunt doors; an absent one is skipped
+    bool touchMode = false;
+    std::function<void()> openHuntPanel{};                  // the "#caca" command
+    std::function<void(int width, int height)> placeTouchLayout{};
+    std::function<void()> reloadControllerBindings{};
+    double uiScale = 1.0;                                   // "EscalaUi" / 100
+    HuntConfig* hunt = nullptr;
+
+    // Post-processing, ray tracing and weapon glow; skipped when absent.
+    GraphicsHooks* graphics = nullptr;
+};
+
+// "EscalaUi" as a factor: the percentage / 100, or 1 outside 0.5..3.
+double uiScaleOf(int percent);
+
+// The lines of after that differ from the line at the same place in before
+// (the empty line once before ended) and hold "=", each with its newline.
+std::string changedHuntLines(const std::string& before, const std::string& after);
+
+// Saves the hunt keys whose lines changed between the two texts, when
+// persisting, and tells how many; answers that number.
+int saveChangedHuntSettings(prefs::Store& store, bool persist, const std::string& before, const std::string& after);
+
+// The panel's footer once the textures were reloaded: "Texturas: " and the
+// new value.
+std::string textureReloadNotice(const Settings& settings);
+
+// Runs the step once; answers the groups that were applied (ascending).
+std::set<int> applyChangedSettings(ChangedSettingsEnv& env);
+
+}  // namespace ovira::client

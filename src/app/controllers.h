@@ -1,0 +1,179 @@
+// The shell's side of game controllers: opening the one controller the
+// program drives (hot-plug included), turning its buttons, triggers and
+// sticks into actions in play or into a virtual cursor over the click
+// regions while the interface needs the player, rumble on a hit, the hint
+// bar, and the virtual controller that unattended runs attach and drive
+// through the window system's own virtual joystick.
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/program_seams.h"
+#include "input/hunt_decision.h"
+#include "input/controller_state.h"
+
+namespace ovira {
+class Session;
+}
+
+namespace ovira::gfx {
+class DrawList;
+}
+
+namespace ovira::client {
+
+class TouchShell;
+
+class Font;
+class Game;
+class Settings;
+class SkillKeys;
+class StepInput;
+class TargetLock;
+class Ui;
+struct LaunchOptions;
+struct LoopState;
+
+// The window system's game-controller button as the layer's button index;
+// -1 for those the layer does not use (the guide button among them).
+int controllerButtonIndex(int platformButton);
+
+// A script's axis value (clamped to -1..1) as the window system's axis:
+// halves round away from zero.
+int16_t virtualAxisValue(double value);
+
+// How hard a hit of lost life rumbles: four times its share of the
+// maximum life (at least 1), between 0.25 and 1.
+double rumbleStrength(int64_t lost, int64_t maxLife);
+
+// The hint bar's entries: (button name, label).
+using HintEntries = std::vector<std::pair<std::string, std::string>>;
+
+// The hint bar's rows: its entries, of the given widths, taken in order
+// into a row while the row stays within room; a row holds at least one
+// entry. Gives the index of each row's first entry.
+std::vector<size_t> hintRowStarts(const std::vector<float>& widths, float room);
+
+// What the program's input devices reach: the game, the interface and the
+// queue, the settings, the target lock and the loop's shared state.
+struct InputDeviceEnv {
+    Game& game;
+    Session& session;
+    Ui& ui;
+    Font& font;
+    StepInput& input;
+    Settings& settings;
+    TargetLock& targetLock;
+    LoopState& loop;
+    const LaunchOptions& options;
+    SDL_Window* window = nullptr;
+    // Manual play pauses the auto-hunt; flips the hunt's switch; routes a
+    // finger. Each may be empty.
+    std::function<void()> pauseHunt;
+    std::function<void()> toggleHunt;
+    std::function<void(const TouchPoint& point, double gameTime)> routeTouch;
+    // What the context button does here and now: the hunt's own rule (a
+    // ground item to pick up, else an NPC close enough to talk to). Empty:
+    // nothing.
+    std::function<HuntAction()> contextAction;
+};
+
+
+class GameControllers {
+public:
+    GameControllers(const InputDeviceEnv& env, SkillKeys& skillKeys);
+    // Closes the controller and the haptic device and detaches the virtual
+    // controller, before the window system ends.
+    ~GameControllers();
+    GameControllers(const GameControllers&) = delete;
+    GameControllers& operator=(const GameControllers&) = delete;
+
+    // A controller is open and the "Controle" setting is on.
+    bool active() const;
+    // The controller moves a cursor over the interface instead of the hero.
+    bool controllerInterfaceMode() const;
+
+    // One device event of the window system, in poll order.
+    void handleEvent(const ControllerDeviceEvent& event);
+    // Once per frame after the events; frameEnd is the frame's game time.
+    void frame(double frameEnd);
+    void drawHints(gfx::DrawList& list);
+    HintEntries hintEntries() const;
+    void reloadBindings();
+
+    void openController(int deviceIndex);
+    void closeController();
+    // The program's own controller for unattended runs, seen by the loop as
+    // an ordinary device arriving; false when the window system refuses it.
+    bool attachVirtualController();
+    void detachVirtual();
+    bool virtualAttached() const { return virtualJoystick_ != nullptr; }
+    // Named buttons and axes of the virtual controller ("a", "lx" ...);
+    // false for a name the table lacks or without a virtual controller.
+    bool setVirtualButton(const std::string& name, bool pressed);
+    bool setVirtualAxis(const std::string& name, double value);
+
+    void dispatchControllerEvent(const ControllerEvent& event, double time, bool fromStick);
+
+    // The touch controls' buzz: with "ToqueVibrar" on, the open haptic
+    // device rumbles at strength 0.45 for ms milliseconds; without one,
+    // nothing happens.
+    void touchVibrate(int ms);
+    // Rumbles the open controller when it has motors, else the haptic
+    // device opened at start; false when neither is there to rumble.
+    bool rumble(float strength, int ms);
+    // The first haptic device of the window system that rumbles, kept open
+    // until the end; quietly none when the haptic subsystem is not started
+    // or offers no such device.
+    void openHaptic();
+
+    const ControllerState& state() const { return state_; }
+    float virtualCursorX() const { return virtualCursorX_; }
+    float virtualCursorY() const { return virtualCursorY_; }
+    bool walking() const { return walkHeld_; }
+
+    // The touch panels and popup lists, which the controller taps, walks
+    // and closes while one is open, and whose teleport list its travel
+    // action opens in touch mode; none before the program sets it.
+    TouchShell* touch = nullptr;
+
+private:
+    std::vector<PadRect> cursorDestinations();
+    bool touchPanelShown() const;
+    void takePointerIfUnset();
+    void injectPointer(uint8_t type, int button, float x, float y, double time);
+    void injectKey(int key, double time);
+    void releaseWalk(double time);
+    void dispatchAction(const ControllerEvent& event, double time, bool fromStick);
+    void contextPress(double time);
+    void vibrate();
+    std::string hintLabel(uint8_t action) const;
+
+    InputDeviceEnv env_;
+    SkillKeys& skillKeys_;
+    SDL_GameController* controller_ = nullptr;
+    SDL_JoystickID instance_ = -1;
+    SDL_Joystick* virtualJoystick_ = nullptr;
+    SDL_Haptic* haptic_ = nullptr;
+    int virtualDevice_ = -1;
+    std::array<float, 6> axes_{};
+    ControllerState state_;
+    float virtualCursorX_ = -1, virtualCursorY_ = -1;
+    float walkPointX_ = 0, walkPointY_ = 0;
+    bool walkHeld_ = false;
+    bool stickMoved_ = false;  // the left stick moved the cursor last frame
+    bool aHeld_ = false;
+    // The last synthetic finger of a panel tap: each tap takes the next one,
+    // far above the system's finger numbers.
+    int64_t panelFinger_ = 1000000;
+    int64_t lastLife_ = -1;
+    double previousFrame_ = -1;
+};
+
+}  // namespace ovira::client

@@ -1,0 +1,93 @@
+#include "app/scripted_pointer.h"
+
+#include "app/target_lock.h"
+#include "game/game.h"
+#include "gfx/draw_list.h"
+#include "net/session.h"
+#include "ui/select_screen.h"
+#include "ui/ui.h"
+
+namespace ovira::client {
+
+void ScriptedPointer::moveTo(int px, int py) {
+    x = px;
+    y = py;
+    actor = 0;
+    pressX = pressY = -1;
+}
+
+void ScriptedPointer::clickAt(int px, int py) {
+    moveTo(px, py);
+    pendingClicks = 2;
+}
+
+void ScriptedPointer::pressAt(int px, int py) {
+    pressX = px;
+    pressY = py;
+    x = y = -1;
+    actor = 0;
+}
+
+void ScriptedPointer::follow(uint32_t actorId) {
+    actor = actorId;
+    if (actorId != 0) x = y = -1;
+}
+
+void ScriptedPointer::dropPositions() { x = y = pressX = pressY = -1; }
+
+bool ScriptedPointer::clickDue() {
+    if (pendingClicks <= 0) return false;
+    return --pendingClicks == 0;
+}
+
+PointerPoint interfacePoint(int x, int y, int width, int height) {
+    const gfx::UiLayout layout(width, height);
+    return {static_cast<int>((layout.virtualWidth - 640.0f) * layout.scaleX / 2.0f + static_cast<float>(x) * layout.scaleX),
+            static_cast<int>(static_cast<float>(y) * layout.scaleY)};
+}
+
+PointerPoint framePointer(const ScriptedPointer& scripted, int pointerX, int pointerY, int width, int height,
+                          bool modalWindow, int mouseX, int mouseY) {
+    PointerPoint point{pointerX, pointerY};
+    if (scripted.x >= 0) {
+        point = modalWindow ? interfacePoint(scripted.x, scripted.y, width, height)
+                            : PointerPoint{scripted.x * width / 640, height * scripted.y / 480};
+    }
+    if (scripted.pressX >= 0) point = {scripted.pressX, scripted.pressY};
+    if (mouseX >= 0) point = {mouseX, mouseY};
+    return point;
+}
+
+bool followedActorPoint(const Game& game, uint32_t actor, int width, int height, float& x, float& y) {
+    if (actor == 0 || game.session.state != ConnState::InWorld) return false;
+    const Actor* followed = game.findActor(actor);
+    if (!followed || !actorAlive(*followed)) return false;
+    // Halfway up the body, where a click finds it.
+    const gfx::V3 point{followed->x, followed->y, (followed->z + game.bubbleHeight(*followed) - 60.0f) / 2.0f};
+    if (!game.toScreen(point, width, height, x, y)) return false;
+    return x >= 0 && y >= 0 && x < static_cast<float>(width) && y < static_cast<float>(height);
+}
+
+void ScriptedSelectClicks::step(Ui& ui, double frameStart, bool inWorld) {
+    if (inWorld || !ui.atCharacterSelect()) return;
+    const auto& entries = ui.game.session.characterList.entries;
+    if (selectAfter >= 0 && !entries.empty()) {
+        if (selectStart < 0) selectStart = frameStart;
+        if (frameStart - selectStart >= selectAfter) {
+            ui.selectCharacterSlot(entries.front().slot);
+            selectAfter = -1;
+        }
+    }
+    if (createAfter >= 0) {
+        if (createStart < 0) createStart = frameStart;
+        if (frameStart - createStart >= createAfter && ui.selectScreen.newSlot < 0) {
+            const SpriteRect button = selectCreateButtonRect(ui.selectScreen.slideY);
+            if (ui.selectScreenClick(static_cast<int>(button.x + button.w / 2),
+                                     static_cast<int>(button.y + button.h / 2))) {
+                createAfter = -1;
+            }
+        }
+    }
+}
+
+}  // namespace ovira::client

@@ -1,0 +1,88 @@
+#include "input/hold_repeat.h"
+
+#include <algorithm>
+
+namespace ovira::client {
+
+namespace {
+
+bool member(const std::vector<uint32_t>& ids, uint32_t id) {
+    return id != 0 && std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+}  // namespace
+
+bool HoldRepeat::hold(uint8_t fromSource, uint8_t newMode, int newKey) {
+    if (newMode == None || fromSource > 1 || !enabled[fromSource]) return false;
+    if (mode == Skill && started && (newMode != Skill || newKey != key)) ended = true;
+    if (newMode != mode) {
+        lastSentTarget = 0;
+        lastSentTime = -1e9;
+    }
+    mode = newMode;
+    key = newMode == Skill ? newKey : 0;
+    source = fromSource;
+    return true;
+}
+
+void HoldRepeat::release(uint8_t fromSource) {
+    if (mode == None || source != fromSource) return;
+    cancel();
+}
+
+void HoldRepeat::cancel() {
+    if (started) ended = true;
+    mode = None;
+    target = 0;
+    lastSentTarget = 0;
+    lastSentTime = -1e9;
+}
+
+HoldRepeatTick HoldRepeat::tick(double now, const HoldRepeatContext& context) {
+    HoldRepeatTick out;
+    if (ended) {
+        out.released = started;
+        out.key = key;
+        started = false;
+        ended = false;
+    }
+    if (mode == None) return out;
+    if (!context.valid) {
+        out.released = out.released || started;
+        started = false;
+        mode = None;
+        target = 0;
+        lastSentTarget = 0;
+        return out;
+    }
+    const std::vector<uint32_t>& candidates = context.candidates;
+    uint32_t chosen = 0;
+    if (member(candidates, context.locked)) {
+        chosen = context.locked;
+    } else if (mode == Attack && member(candidates, context.heroAttack)) {
+        chosen = context.heroAttack;
+    } else if (member(candidates, target)) {
+        chosen = target;
+    } else if (member(candidates, context.preferred)) {
+        chosen = context.preferred;
+    }
+    if (target != 0 && chosen != target) out.switched = true;
+    target = chosen;
+    if (mode == Skill) {
+        if (!started) {
+            out.start = true;
+            started = true;
+        }
+        out.key = key;
+        out.holdKey = true;
+    } else if (chosen != 0 && chosen != context.heroAttack &&
+               (chosen != lastSentTarget || now - lastSentTime >= retargetInterval)) {
+        out.attackTarget = chosen;
+        lastSentTarget = chosen;
+        lastSentTime = now;
+    }
+    out.target = chosen;
+    return out;
+}
+
+}  // namespace ovira::client

@@ -1,0 +1,211 @@
+// The on-screen touch controls at run time: a touch layout placed into the
+// usable part of the window, the shell's callbacks, and the state of the
+// fingers on the joystick, the buttons and the open screen. Fingers come in
+// one event at a time (touch) and the frame's update runs once per frame;
+// both answer the input events the shell pushes into the step queue: a tap
+// on the world is a left click, a drag a held left button, a long press a
+// right press, two fingers a pinch zoom, and the joystick walks by holding
+// the left button ahead of the hero. Main thread only.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "input/touch_layout.h"
+#include "input/step_input.h"
+
+namespace ovira::client {
+
+// Where and how the layout is placed; the shell sets it whenever the
+// window size or a touch setting changes.
+struct TouchPlacement {
+    int width = 1920, height = 1080;
+    float scale = 2.625f;  // pixels per dp
+    float marginLeft = 0, marginRight = 0, marginTop = 0, marginBottom = 0;
+    double rightPressTime = 0.4;
+    float dragThreshold = 12;  // dp
+    float pinchStep = 36;      // dp
+    float walkReach = 0.16f;   // of the window height
+    float joystickDeadZone = 0.18f;
+    float opacity = 1.0f;
+    uint8_t joystickMode = 0;  // 0 fixed, 1 floating, 2 off
+    bool dragAim = true;
+    double potionHoldTime = 0.45;
+    float aimRange = 110;       // dp
+    float swipeDistance = 40;   // dp
+    bool holdRepeat = true;
+    double skillHoldTime = 0.3;
+
+    float usableWidth() const { return static_cast<float>(width) - marginLeft - marginRight; }
+    float usableHeight() const { return static_cast<float>(height) - marginTop - marginBottom; }
+};
+
+// Pixels per dp for a window and the interface scale: the window's short
+// side is 411 dp, so the controls keep one size whichever way a phone is
+// held (its long side would make a portrait phone's controls twice as
+// large, too large for its width).
+float touchScaleFor(int width, int height, float uiScale);
+
+// One finger event in window pixels: kind 0 down, 1 move, 2 up.
+struct TouchEvent {
+    uint8_t kind = 0;
+    int64_t finger = 0;
+    float x = 0, y = 0;
+    double time = 0;
+};
+
+struct TouchCircle {
+    float x = 0, y = 0, radius = 0;
+};
+
+struct TouchAim {
+    float dx = 0, dy = 0, strength = 0;
+    bool inCancelZone = false;
+};
+
+// A StepEvent of a type and button at a point rounded to whole pixels.
+StepEvent makeTouchEvent(uint8_t type, int button, float x, float y);
+
+// size x size RGBA: black, its alpha covering the part of a disc swept
+// clockwise from 12 o'clock up to fraction (0..1) of the turn.
+std::vector<uint8_t> cooldownPieMask(int size, float fraction);
+
+class TouchControls {
+public:
+    // ---- the shell's callbacks, each called only when set
+    std::function<bool(int x, int y)> pointOnInterface;
+    std::function<bool()> itemCarried;
+    std::function<void()> chatOpened;
+    std::function<void()> nextTarget;
+    std::function<void()> contextAction;
+    std::function<std::string()> contextLabel;
+    std::function<void()> manualInput;
+    std::function<void()> openHuntPanel;
+    std::function<void()> lockTarget;
+    std::function<void(int key)> useSkillKey;
+    std::function<void()> openSkillPicker;
+    std::function<void()> openTeleportList;
+    std::function<bool()> combatPossible;
+    std::function<void(int key, float dx, float dy, float strength)> aimSkill;
+    std::function<void(int slot, float x, float y)> potionPicker;
+    std::function<void(int ms)> vibrate;
+    std::function<bool(int key, bool down)> holdSkill;
+    std::function<void()> toggleGroundNames;
+    std::function<bool(float x, float y)> pickLabel;
+    std::function<void(int x, int y)> openUse;
+
+    // The client's one hunt switch, which the "Auto" button flips; the
+    // shell points it at its own (null: the button does nothing).
+    bool* huntOn = nullptr;
+
+    void setLayout(const TouchLayout& layout, const TouchPlacement& placement);
+    const TouchLayout& layout() const { return layout_; }
+    const TouchPlacement& placement() const { return placement_; }
+
+    TouchCircle buttonRect(int i) const;
+    TouchCircle cancelZone() const;
+    TouchCircle joystickPlacement() const;
+    bool joystickCovered() const;
+    bool joystickAccepts(float x, float y) const;
+    bool buttonHidden(int i) const;
+    std::string buttonLabel(int i) const;
+    int buttonKey(int i) const;
+    bool holdPress(int i, int64_t finger, int key);
+    void releaseHold();
+    TouchAim aimVector() const;
+    void stopWalking(std::vector<StepEvent>& events);
+
+    std::vector<StepEvent> touch(const TouchEvent& event);
+    std::vector<StepEvent> update(double now, bool heroOnScreen, float heroX, float heroY);
+
+    // ---- state the drawing reads
+    bool buttonPressed(int i) const {
+        return i >= 0 && static_cast<size_t>(i) < slots_.size() && slots_[static_cast<size_t>(i)] != -1;
+    }
+    bool joystickHeld() const { return joystickFinger_ != -1; }
+    float joystickVectorX() const { return joystickVx_; }
+    float joystickVectorY() const { return joystickVy_; }
+    bool floatingCentreSet() const { return floatX_ != -1 || floatY_ != -1; }
+    int aimButton() const { return aim_.button; }
+    bool aimDragging() const { return aim_.button >= 0 && aim_.dragging; }
+    int holdButton() const { return hold_.active ? hold_.button : -1; }
+    bool walking() const { return walking_; }
+
+    bool menuOpen = false;
+    bool collapsed = false;
+    int targetMode = 0;
+    int selectedKey = 0;
+    int page = 0;
+
+private:
+    struct ScreenPoint {
+        int64_t finger = 0;
+        float startX = 0, startY = 0, x = 0, y = 0;
+        double startTime = 0;
+        int state = 0;  // 0 still, 1 dragging, 2 right press, 3 pinch or long press on the interface
+        bool onInterface = false;
+    };
+
+    int hitButton(float x, float y) const;
+    void fingerDown(const TouchEvent& e, std::vector<StepEvent>& out);
+    void pressButton(int i, const TouchEvent& e, std::vector<StepEvent>& out);
+    void fingerMove(const TouchEvent& e, std::vector<StepEvent>& out);
+    void fingerUp(const TouchEvent& e, std::vector<StepEvent>& out);
+    bool combat() const { return combatPossible && combatPossible(); }
+    bool onInterface(float x, float y) const {
+        return pointOnInterface && pointOnInterface(static_cast<int>(x), static_cast<int>(y));
+    }
+    void manual() {
+        if (manualInput) manualInput();
+    }
+    void buzz(int ms) {
+        if (vibrate) vibrate(ms);
+    }
+    int pageKey(const TouchButton& b) const;
+
+    TouchLayout layout_{0.11f, 0.66f, 70, true, {}};
+    TouchPlacement placement_;
+    std::vector<int64_t> slots_;
+    std::vector<ScreenPoint> points_;
+    float pinchLast_ = 0, pinchAccum_ = 0;
+
+    int64_t joystickFinger_ = -1;
+    float joystickFx_ = 0, joystickFy_ = 0;
+    float joystickVx_ = 0, joystickVy_ = 0;
+    float floatX_ = -1, floatY_ = -1;
+    bool walking_ = false;
+    float walkX_ = 0, walkY_ = 0;
+
+    struct AimPress {
+        int button = -1;
+        int64_t finger = -1;
+        int key = 0;
+        float x = 0, y = 0;
+        bool dragging = false;
+        double time = 0;
+    } aim_;
+    struct PotionPress {
+        int button = -1;
+        int64_t finger = -1;
+        double time = 0;
+        bool cancelled = false;
+    } potion_;
+    struct Swipe {
+        int64_t finger = -1;
+        float startY = 0;
+        bool done = false;
+    } swipe_;
+    struct Hold {
+        int button = -1;
+        int64_t finger = -1;
+        int key = 0;
+        bool active = false;
+        int64_t turnedFinger = -1;
+        int64_t triedFinger = -1;
+    } hold_;
+};
+
+}  // namespace ovira::client

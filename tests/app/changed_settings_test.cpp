@@ -1,0 +1,288 @@
+#include "app/changed_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "app/graphics_hooks.h"
+#include "app/launch_options.h"
+#include "config/preferences.h"
+#include "config/settings.h"
+#include "data/data_roots.h"
+#include "gfx/graphics_caps.h"
+#include "config/hunt_config.h"
+#include "input/controller_buttons.h"
+#include "support/interface_teste.h"
+#include "support/temp_dir.h"
+#include "support/tela_teste.h"
+
+namespace ovira::client {
+namespace {
+
+// The interface, game and a real renderer (offscreen) for the settings step
+// of a headless run.
+struct SettingsRig {
+    test::UiScreen screen{320, 240};
+    test::UiRig rig;
+    Settings settings;
+    prefs::MemoryStore store;
+    LaunchOptions options;
+    int drawableWidth = 320;
+    int drawableHeight = 240;
+    int worldMapLoaded = 3;
+    int textureReloadCountdown = 0;
+    ChangedSettingsEnv env{rig.ui,        settings,       store,          false, rig.game,
+                           options,       nullptr,        drawableWidth,  drawableHeight,
+                           screen.renderer(), worldMapLoaded, textureReloadCountdown, 5};
+
+    SettingsRig() { options.headless = true; }
+
+    std::string apply() {
+        testing::internal::CaptureStdout();
+        applyChangedSettings(env);
+        return testing::internal::GetCapturedStdout();
+    }
+};
+
+TEST(ChangedSettingsTest, WindowSizeAppliedOnceAfterItsKeysAndNothingSavedHeadless) {
+    SettingsRig r;
+    ASSERT_TRUE(r.screen.ok()) << r.screen.error();
+    ASSERT_TRUE(r.settings.set("Largura", 800));
+    ASSERT_TRUE(r.settings.set("Altura", 600));
+    r.rig.ui.pendingSettingKeys = {"Largura", "Altura"};
+    r.rig.ui.volumeLevel = 7;
+    const std::string out = r.apply();
+    EXPECT_EQ(out, "configuracoes: Largura=800\nconfiguracoes: Altura=600\nconfiguracoes: quadro 800x600 (janela)\n");
+    EXPECT_EQ(r.drawableWidth, 800);
+    EXPECT_EQ(r.drawableHeight, 600);
+    EXPECT_EQ(r.screen.renderer().options.width, 800);
+    EXPECT_TRUE(r.rig.ui.pendingSettingKeys.empty());
+    // Not persisting: neither the keys nor the volume reach the store.
+    EXPECT_FALSE(r.store.getInt("Largura").has_value());
+    EXPECT_FALSE(r.store.getInt("VolumeLevel").has_value());
+}
+
+// The same change on a preferences file: a headless run leaves the file as
+// it was, byte for byte; a persisting run writes the keys and the volume.
+TEST(ChangedSettingsTest, OnlyAPersistingRunWritesThePreferencesFile) {
+    for (const bool persist : {false, true}) {
+        SettingsRig r;
+        ASSERT_TRUE(r.screen.ok()) << r.screen.error();
+        test::TempDir dir;
+        const std::string before = "Largura=1024\r\nAltura=768\r\n";
+        const std::filesystem::path file = dir.write("ovira-config.ini", before);
+        prefs::IniStore ini(file.string());
+        ChangedSettingsEnv env{r.rig.ui,       r.settings,         ini,           persist,           r.rig.game,
+                               r.options,      nullptr,            r.drawableWidth, r.drawableHeight, r.screen.renderer(),
+                               r.worldMapLoaded, r.textureReloadCountdown, 5};
+        ASSERT_TRUE(r.settings.set("Largura", 800));
+        ASSERT_TRUE(r.settings.set("Altura", 600));
+        r.rig.ui.pendingSettingKeys = {"Largura", "Altura"};
+        r.rig.ui.volumeLevel = 7;
+        testing::internal::CaptureStdout();
+        applyChangedSettings(env);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  "configuracoes: Largura=800\nconfiguracoes: Altura=600\nconfiguracoes: quadro 800x600 (janela)\n");
+        if (!persist) {
+            EXPECT_EQ(test::readFile(file), before);
+        } else {
+            EXPECT_EQ(ini.getInt("Largura"), std::optional<int32_t>(800));
+            EXPECT_EQ(ini.getInt("Altura"), std::optional<int32_t>(600));
+            EXPECT_EQ(ini.getInt("VolumeLevel"), std::optional<int32_t>(7));
+        }
+    }
+}
+
+TEST(ChangedSettingsTest, GroupsTakeTheirNewValues) {
+    SettingsRig r;
+    ASSERT_TRUE(r.screen.ok()) << r.screen.error();
+    r.settings.set("FrameRate", 30);
+    r.settings.set("VSync", 0);
+    r.settings.set("Sombras", 0);
+    r.settings.set("Interface", 0);
+    r.rig.ui.gothicInterface = true;
+    r.rig.ui.pendingSettingKeys = {"FrameRate", "VSync", "Sombras", "Texturas", "Interface", "#volume"};
+    const std::string out = r.apply();
+    EXPECT_EQ(r.rig.ui.frameRate, 30);
+    EXPECT_FALSE(r.rig.ui.vsyncOn);
+    EXPECT_TRUE(r.options.noShadow);
+    EXPECT_FALSE(r.screen.renderer().options.planarShadows);
+    EXPECT_EQ(r.worldMapLoaded, -1);  // the world is handed over again
+    EXPECT_EQ(r.textureReloadCountdown, 2);
+    EXPECT_EQ(r.rig.ui.panelNotice, "Carregando texturas...");
+    EXPECT_FALSE(r.rig.ui.gothicInterface);
+    // Pseudo-keys choose a group but are never printed.
+    EXPECT_EQ(out.find("volume"), std::string::npos) << out;
+}
+
+// What the renderer cannot show yet is said in the panel, never silent.
+TEST(ChangedSettingsTest, TheImprovedGlowWithoutItsTableSaysSo) {
+    SettingsRig r;
+    ASSERT_TRUE(r.screen.ok()) << r.screen.error();
+    GraphicsCaps caps;
+    gfx::Assets roots("", [](const std::string&) { return std::string(); });
+    const GraphicsSeams seams;
+    GraphicsHooks graphics(r.settings, r.screen.renderer(), caps, r.options, roots, {}, seams);
+    r.env.graphics = &graphics;
+    ASSERT_TRUE(r.settings.set("BrilhoArmas", 1));
+    r.rig.ui.pendingSettingKeys = {"BrilhoArmas"};
+    r.apply();
+    EXPECT_EQ(r.rig.ui.panelNotice,
+              "Brilho melhorado: tabela n\xC3\xA3o inclu\xC3\xAD" "da nesta vers\xC3\xA3o; fica o brilho embutido");
+}
+
+TEST(ChangedSettingsTest, GraphicsGroupsReachTheRendererAndTheGame) {
+    SettingsRig r;
+    ASSERT_TRUE(r.screen.ok()) << r.screen.error();
+    GraphicsCaps caps;
+    caps.reason = "sem OpenGL 4.3";
+    gfx::Assets roots("", [](const std::string&) { return std::string(); });
+    GraphicsSeams seams;  // a glow table that reads and has rows
+    seams.readGlowTable = [](const std::string&, std::string*) { return true; };
+    seams.installGlowTable = [] { return true; };
+    GraphicsHooks graphics(r.settings, r.screen.renderer(), caps, r.options, roots, {}, seams);
+    r.env.graphics = &graphics;
+    ASSERT_TRUE(r.settings.set("Bloom", 1));
+    ASSERT_TRUE(r.settings.set("RayTracing", 1));
+    ASSERT_TRUE(r.settings.set("BrilhoArmas", 1));
+    ASSERT_TRUE(r.settings.set("ToqueNomesChao", 1));
+    r.rig.ui.pendingSettingKeys = {"Bloom", "RayTracing", "BrilhoArmas", "ToqueNomesChao"};
+    const std::string out = r.apply();
+    EXPECT_TRUE(graphics.postFx.bloom);
+    EXPECT_NE(out.find("gl: pos-processo: bloom="), std::string::npos) << out;
+    EXPECT_EQ(r.rig.ui.panelNotice, "Ray tracing indispon\xC3\xADvel nesta placa (sem OpenGL 4.3)");
+    EXPECT_EQ(r.rig.ui.caps.reason, "sem OpenGL 4.3");
+    EXPECT_TRUE(r.screen.renderer().weaponGlowMode);
+    EXPECT_TRUE(r.rig.game.groundNameLabels);
+}
+
+// After the reload the footer names the texture quality as the panel's own
+// row shows it, accents and capitals included.
+TEST(ChangedSettingsTest, TheReloadNoticeNamesTheQualityAsTheRowShowsIt) {
+    const std::pair<int, const char*> cases[] = {
+        {0, "Texturas: Baixa"}, {1, "Texturas: M\xC3\xA9" "dia"}, {2, "Texturas: Alta"}};
+    for (const auto& [value, notice] : cases) {
+        Settings settings;
+        ASSERT_TRUE(settings.set("Texturas", value));
+        EXPECT_EQ(textureReloadNotice(settings), notice);
+    }
+}
+
+TEST(ChangedSettingsTest, ThePanelSwitchesRayTracingOnAndOff) {
+    SettingsRig r;
+    ASSERT_TRUE(r.screen.ok()) << r.screen.error();
+    GraphicsCaps caps;
+    caps.rayTracingAvailable = true;
+    gfx::Assets roots("", [](const std::string&) { return std::string(); });
+    GraphicsSeams seams;
+    GraphicsHooks graphics(r.settings, r.screen.renderer(), caps, r.options, roots, {}, seams);
+    r.env.graphics = &graphics;
+    struct Step {
+        const char* key;
+        int value;
+        bool tracing;
+        std::string notice;
+    } steps[] = {
+        {"RayTracing", 1, true, "Ray tracing ligado"},
+        {"RtForca", 40, true, "Ray tracing ligado"},
+        {"RayTracing", 0, false, "Ray tracing desligado"},
+    };
+    for (const Step& step : steps) {
+        ASSERT_TRUE(r.settings.set(step.key, step.value));
+        r.rig.ui.pendingSettingKeys = {step.key};
+        r.apply();
+        EXPECT_EQ(r.screen.renderer().rayTracer != nullptr, step.tracing) << step.key;
+        EXPECT_EQ(r.rig.ui.panelNotice, step.notice);
+    }
+}
+
+TEST(ChangedSettingsTest, PersistingSavesKeysAndVolume) {
+    SettingsRig r;
+    ASSERT_TRUE(r.screen.ok()) << r.screen.error();
+    r.env.persist = true;
+    r.settings.set("FrameRate", 120);
+    r.rig.ui.pendingSettingKeys = {"FrameRate"};
+    r.rig.ui.volumeLevel = 2;
+    r.apply();
+    EXPECT_EQ(r.store.getInt("FrameRate"), std::optional<int32_t>(120));
+    EXPECT_EQ(r.store.getInt("VolumeLevel"), std::optional<int32_t>(2));
+}
+
+TEST(ChangedSettingsTest, ControllerDefaultsComeBackAsChangedKeys) {
+    SettingsRig r;
+    ASSERT_TRUE(r.screen.ok()) << r.screen.error();
+    const std::string keyA = controllerBindingKey(0);
+    ASSERT_TRUE(r.settings.set(keyA, 9));
+    r.rig.ui.pendingPanelAction = "#padrao-controle";
+    const std::string out = r.apply();
+    EXPECT_TRUE(r.rig.ui.pendingPanelAction.empty());
+    EXPECT_EQ(r.rig.ui.panelNotice, "Bot\xC3\xB5" "es do controle no padr\xC3\xA3o");
+    // The restored key is saved and printed in the same step.
+    EXPECT_TRUE(r.rig.ui.pendingSettingKeys.empty());
+    EXPECT_EQ(r.settings.get(keyA), 1);
+    EXPECT_EQ(out, "configuracoes: " + keyA + "=contexto\n");
+}
+
+TEST(ChangedSettingsTest, InterfaceScaleFromUiScale) {
+    struct Case {
+        int percent;
+        double scale;
+    } cases[] = {{300, 3.0}, {301, 1.0}, {50, 0.5}, {49, 1.0}, {125, 1.25}, {0, 1.0}, {-100, 1.0}};
+    for (const Case& c : cases) EXPECT_DOUBLE_EQ(uiScaleOf(c.percent), c.scale) << c.percent;
+}
+
+TEST(ChangedSettingsTest, ChangedHuntLinesComparePlaceByPlace) {
+    struct Case {
+        const char* before;
+        const char* after;
+        const char* changed;
+    } cases[] = {
+        {"[Caca]\nAlcance=6\nColeta=0\n", "[Caca]\nAlcance=6\nColeta=0\n", ""},
+        {"[Caca]\nAlcance=6\nColeta=0\n", "[Caca]\nAlcance=8\nColeta=0\n", "Alcance=8\n"},
+        // A longer new text: the lines past the old end count as changed.
+        {"[Caca]\nAlcance=6\n", "[Caca]\nAlcance=6\nColeta=1\n[Toque]\n", "Coleta=1\n"},
+        {"", "Alcance=6\nsem sinal\n", "Alcance=6\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(changedHuntLines(c.before, c.after), c.changed) << c.after;
+}
+
+// The scale, controller and hunt groups reach their doors once each; the
+// "#caca" command opens the hunt panel only in touch mode.
+TEST(ChangedSettingsTest, TouchControllerAndHuntGroups) {
+    for (const bool touch : {false, true}) {
+        SettingsRig r;
+        ASSERT_TRUE(r.screen.ok()) << r.screen.error();
+        r.env.persist = true;
+        r.env.touchMode = touch;
+        HuntConfig hunt;
+        r.env.hunt = &hunt;
+        int panels = 0, layouts = 0, reloads = 0;
+        r.env.openHuntPanel = [&] { ++panels; };
+        r.env.placeTouchLayout = [&](int w, int h) {
+            ++layouts;
+            EXPECT_EQ(w, 320);
+            EXPECT_EQ(h, 240);
+        };
+        r.env.reloadControllerBindings = [&] { ++reloads; };
+        r.rig.ui.huntValues = huntPanelValuesFromConfig(hunt, 0, 100);
+        r.rig.ui.huntValues[3] = 7;  // the range's slot, as the hunt tab sets it
+        ASSERT_TRUE(r.settings.set("EscalaUi", 150));
+        r.rig.ui.pendingPanelAction = "#caca";
+        r.rig.ui.pendingSettingKeys = {"EscalaUi", "ToqueMira", controllerBindingKey(2), "#caca:alcance"};
+        const std::string out = r.apply();
+        EXPECT_EQ(panels, touch ? 1 : 0);
+        EXPECT_EQ(layouts, 1);  // two keys of the group, one layout
+        EXPECT_EQ(reloads, 1);
+        EXPECT_DOUBLE_EQ(r.env.uiScale, 1.5);
+        EXPECT_EQ(hunt.alcance, 7);
+        EXPECT_NE(out.find("configuracoes: 1 chave(s) da ca\xC3\xA7" "a gravadas\n"), std::string::npos) << out;
+        // The same values again change no line: nothing saved, nothing said.
+        r.rig.ui.pendingSettingKeys = {"#caca:alcance"};
+        EXPECT_EQ(r.apply(), "");
+    }
+}
+
+}  // namespace
+}  // namespace ovira::client

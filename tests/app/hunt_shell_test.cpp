@@ -1,0 +1,223 @@
+// The shell's auto-hunt on the real game, session and interface: the
+// snapshot it takes of the world, the action it carries out, and the
+// settings panel that the "Auto" button opens, whose clicks reach the
+// preferences and the next start.
+#include "app/hunt_shell.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/loop_state.h"
+#include "app/program_seams.h"
+#include "app/startup_preferences.h"
+#include "app/wiring.h"
+#include "config/preferences.h"
+#include "config/settings.h"
+#include "support/interface_teste.h"
+#include "support/temp_dir.h"
+#include "ui/hunt_button.h"
+
+namespace ovira::client {
+namespace {
+
+struct HuntRig {
+    test::UiRig rig{test::UiFont::Default};
+    test::TempDir dir;
+    std::string iniPath = (dir.path() / "ovira.ini").string();
+    prefs::IniStore store{iniPath};
+    Settings settings;
+    LoopState loop;
+    HuntState state;
+    HuntShell hunt{rig.game, rig.session, rig.ui, rig.font, settings, store, true, loop, state, false};
+    ProgramSeams seams;
+
+    HuntRig() {
+        loop.drawableWidth = rig.width;
+        loop.drawableHeight = rig.height;
+        installHuntSeams(seams, hunt);
+        installHuntInterfaceHooks(rig.ui, hunt);
+        wireInterfaceHooks(rig.ui, rig.session, loop, nullptr, true, false, seams);
+        rig.ui.huntButtonShown = true;
+    }
+
+    HuntButtonPlace button() const {
+        return huntButtonPlacement(static_cast<float>(rig.ui.windowsLeftEdge()), rig.ui.scaleX(), rig.ui.scaleY(),
+                                   rig.ui.gothicInterface);
+    }
+};
+
+// The panel laid out for a desktop window and for a portrait phone: on
+// both pages every label ends before its row's first box, and the boxes
+// leave most of a column to the label.
+TEST(HuntShellTest, ThePanelsLabelsNeverRunUnderItsBoxes) {
+    const test::UiRig rig{test::UiFont::Default};
+    struct Case {
+        int width, height;
+    };
+    for (const Case c : {Case{1280, 720}, Case{1080, 2400}}) {
+        for (const int page : {0, 1}) {
+            SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " page " + std::to_string(page));
+            TouchHuntPanel panel;
+            panel.page = page;
+            panel.layout(c.width, c.height, huntPanelScale(c.width, c.height, 1.0f));
+            const std::vector<HuntPanelLabel> labels = huntPanelLabels(panel, rig.font);
+            ASSERT_EQ(labels.size(), page == 0 ? 14u : 12u);
+            int whole = 0;
+            for (const HuntPanelLabel& label : labels) {
+                const PanelRect& row = panel.rowRects[label.row];
+                EXPECT_LE(label.x + label.width, label.boxLeft) << label.text;
+                EXPECT_GE(label.boxLeft - row.x, 0.6f * row.w - 1) << label.text;
+                EXPECT_GE(label.width, 0.0f);
+                whole += label.text == panel.rows[label.row].label ? 1 : 0;
+            }
+            // Most labels are read whole; a long one is cut with "..".
+            EXPECT_GE(whole, static_cast<int>(labels.size()) * 2 / 3);
+        }
+    }
+    // The density of a desktop window stays; a phone's is held for its width.
+    EXPECT_NEAR(huntPanelScale(1280, 720, 1.0f), 720.0f / 411.0f, 1e-4f);
+    EXPECT_LT(huntPanelScale(1080, 2400, 1.0f), 1080.0f / 411.0f);
+}
+
+TEST(HuntShellTest, TheSnapshotSeesMonstersNpcsAndDropsAroundTheHero) {
+    HuntRig h;
+    // Outside the world only the time and the world flag.
+    HuntView view = h.hunt.buildHuntSnapshot(12.5);
+    EXPECT_EQ(view.now, 12.5);
+    EXPECT_FALSE(view.inWorld);
+    EXPECT_EQ(view.maxHp, 0);
+    EXPECT_TRUE(view.actors.empty());
+
+    ASSERT_TRUE(h.rig.enterFlatWorld(100, 100));
+    h.rig.putHero(100, 100);
+    h.rig.session.world.life = 40;
+    h.rig.session.world.maxLife = 200;
+    Actor& near = h.rig.addActor(300, kActorMonster, "Besouro");
+    near.tileX = 102;
+    near.tileY = 99;
+    Actor& far = h.rig.addActor(301, kActorMonster, "Besouro");
+    far.tileX = 97;
+    far.tileY = 100;
+    far.state = kStateDying;
+    Actor& npc = h.rig.addActor(302, kActorNpc, "Guarda");
+    npc.tileX = 101;
+    npc.tileY = 100;
+    GroundItem money;
+    money.id = 40;
+    money.x = 101;
+    money.y = 101;
+    money.money = 1;
+    money.item.index = 463;
+    GroundItem jewel;
+    jewel.id = 41;
+    jewel.x = 99;
+    jewel.y = 99;
+    jewel.item.index = 461;
+    jewel.item.level = 3;
+    jewel.item.excellent = 4;
+    h.rig.session.world.groundItems = {{40, money}, {41, jewel}};
+
+    view = h.hunt.buildHuntSnapshot(20);
+    EXPECT_TRUE(view.inWorld);
+    EXPECT_EQ(view.hp, 40);
+    EXPECT_EQ(view.maxHp, 200);
+    EXPECT_EQ(view.heroX, 100);
+    ASSERT_EQ(view.actors.size(), 3u);  // the hero left out, ascending id
+    EXPECT_EQ(view.actors[0].id, 300);
+    EXPECT_TRUE(view.actors[0].isMonster);
+    EXPECT_TRUE(view.actors[0].near);
+    EXPECT_FALSE(view.actors[0].dead);
+    EXPECT_FALSE(view.actors[1].near);  // 3 cells away
+    EXPECT_TRUE(view.actors[1].dead);
+    EXPECT_TRUE(view.actors[2].isNpc);
+    EXPECT_FALSE(view.actors[2].attackable);
+    EXPECT_FALSE(view.actors[2].near);
+    ASSERT_EQ(view.items.size(), 2u);
+    EXPECT_TRUE(view.items[0].isZen);
+    EXPECT_EQ(view.items[0].name, "");
+    EXPECT_TRUE(view.items[1].isJewel);
+    EXPECT_TRUE(view.items[1].excellent);
+    EXPECT_EQ(view.items[1].level, 3);
+    EXPECT_FALSE(view.items[1].name.empty());
+}
+
+TEST(HuntShellTest, TheSwitchStartsTheHuntWhereTheHeroStandsAndItAttacks) {
+    HuntRig h;
+    ASSERT_TRUE(h.rig.enterFlatWorld(100, 100));
+    h.rig.putHero(100, 100);
+    h.rig.session.world.life = h.rig.session.world.maxLife = 100;
+    Actor& monster = h.rig.addActor(300, kActorMonster, "Besouro");
+    monster.tileX = 102;
+    monster.tileY = 100;
+    ASSERT_TRUE(h.hunt.buildHuntSnapshot(1).actors[0].attackable);
+
+    // The "Auto" button flips the switch the loop follows.
+    h.rig.frame();
+    const HuntButtonPlace place = h.button();
+    h.rig.press(static_cast<int>(place.x), static_cast<int>(place.y));
+    h.rig.release();
+    EXPECT_TRUE(h.seams.touchHuntOn());
+    h.seams.switchHunt(true);
+    EXPECT_TRUE(h.state.config.enabled);
+    EXPECT_EQ(h.state.startX, 100);
+
+    const HuntTickReport report = h.seams.huntTick(monotonicSeconds());
+    EXPECT_EQ(report.action, HuntAction::Attack);
+    EXPECT_EQ(report.target, 300u);
+    EXPECT_EQ(h.rig.game.task.kind, 2);
+    EXPECT_EQ(h.rig.game.task.targetId, 300);
+}
+
+TEST(HuntShellTest, APanelChangeMadeByItsOwnClicksIsSavedAndReadAtTheNextStart) {
+    HuntRig h;
+    ASSERT_TRUE(h.rig.enterFlatWorld(100, 100));
+    h.rig.putHero(100, 100);
+    h.rig.frame();
+    // A right press on the "Auto" button opens the panel.
+    const HuntButtonPlace place = h.button();
+    h.rig.press(static_cast<int>(place.x), static_cast<int>(place.y), 3);
+    h.rig.release();
+    ASSERT_TRUE(h.hunt.panel.open);
+    h.rig.frame();
+    const TouchHuntPanel& panel = h.hunt.panel;
+    const auto pressCentre = [&h](const PanelRect& r) {
+        h.rig.press(static_cast<int>(r.x + r.w / 2), static_cast<int>(r.y + r.h / 2));
+        h.rig.release();
+        h.rig.frame();
+    };
+    pressCentre(panel.valueRects[0]);  // "Poção automática" on
+    pressCentre(panel.minusRects[1]);  // life threshold 50 -> 45
+    pressCentre(panel.pageRect);
+    const size_t buff = static_cast<size_t>(findHuntPanelRow("Buff1") - huntPanelRows().data());
+    pressCentre(panel.valueRects[buff]);  // Buff 1 -> key 1
+    EXPECT_TRUE(h.state.config.autoPocao);
+    EXPECT_EQ(h.state.config.autoPocaoHp, 45);
+    ASSERT_EQ(h.state.config.buffs.size(), 1u);
+    EXPECT_TRUE(panel.open);
+    // The world took none of those presses.
+    EXPECT_EQ(h.rig.game.task.kind, 0);
+
+    const std::string ini = test::readFile(h.iniPath);
+    EXPECT_NE(ini.find("CacaAutoPocao=1"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("CacaAutoPocaoHP=45"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("CacaBuffs=1"), std::string::npos) << ini;
+    EXPECT_EQ(ini.find("CacaAlcance"), std::string::npos) << "only changed keys are written:\n" << ini;
+
+    // A press outside closes it.
+    h.rig.press(2, 2);
+    EXPECT_FALSE(panel.open);
+
+    // The next start reads them back.
+    prefs::IniStore again(h.iniPath);
+    std::string out;
+    const HuntConfig read = loadStartupHuntSettings(again, (h.dir.path() / "nada" / "").string());
+    EXPECT_TRUE(read.autoPocao);
+    EXPECT_EQ(read.autoPocaoHp, 45);
+    EXPECT_EQ(read.buffs, std::vector<int32_t>{'1'});
+    EXPECT_FALSE(read.enabled);
+}
+
+}  // namespace
+}  // namespace ovira::client

@@ -1,0 +1,200 @@
+#include "app/target_lock.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "app/hunt_shell.h"
+#include "app/loop_state.h"
+#include "config/preferences.h"
+#include "config/settings.h"
+#include "gfx/draw_list.h"
+#include "input/hunt_decision.h"
+#include "support/interface_teste.h"
+
+namespace ovira::client {
+namespace {
+
+struct LockRig {
+    test::UiRig rig;
+    Settings settings;
+    prefs::MemoryStore store;
+    LoopState loop;
+    HuntState huntState;
+    HuntShell hunt{rig.game, rig.session, rig.ui, rig.font, settings, store, false, loop, huntState, false};
+    TargetLock lock{rig.game, settings, store, false, hunt};
+
+    LockRig() {
+        rig.atState(ConnState::InWorld);
+        rig.putHero(100, 100);
+        // The camera over the hero, without blending between steps.
+        test::cameraOverTile(rig.game, 100, 100);
+    }
+
+    Actor& monster(uint32_t id, int tileX, int tileY) {
+        Actor& m = rig.addActor(id, kActorMonster, "m" + std::to_string(id));
+        m.monsterIndex = 1;
+        m.tileX = tileX;
+        m.tileY = tileY;
+        m.x = static_cast<float>(tileX) * 100.0f + 50.0f;
+        m.y = static_cast<float>(tileY) * 100.0f + 50.0f;
+        return m;
+    }
+};
+
+TEST(TargetLockTest, CandidatesAreLivingMonstersNearestFirstThenByLowerId) {
+    LockRig r;
+    r.monster(30, 103, 100);         // 3 tiles
+    r.monster(20, 99, 101);          // 1 tile
+    r.monster(25, 101, 99);          // 1 tile, higher id
+    r.monster(40, 107, 100);         // 7 tiles
+    r.monster(50, 100, 109).dead = true;
+    r.monster(60, 109, 100);         // 9 tiles: outside 8
+    r.rig.addActor(70, kActorNpc, "npc").tileX = 100;
+    EXPECT_EQ(targetCandidates(r.rig.game, 8), (std::vector<uint32_t>{20, 25, 30, 40}));
+    EXPECT_EQ(targetCandidates(r.rig.game, 6), (std::vector<uint32_t>{20, 25, 30}));
+}
+
+// Each tap on "Alvo" moves the hunt's own target to the next monster
+// within the hunt's range, nearest first, wrapping; one that left the list
+// starts it again at the nearest.
+TEST(TargetLockTest, CyclingMovesTheHuntsTargetAndWraps) {
+    LockRig r;
+    r.monster(30, 103, 100);  // 3 tiles
+    r.monster(20, 99, 101);   // 1 tile
+    r.monster(25, 101, 99);   // 1 tile, higher id
+    for (const uint32_t want : {20u, 25u, 30u, 20u}) {
+        testing::internal::CaptureStdout();
+        r.lock.lockTarget(0, 0, 640, 480);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "alvo: travado " + std::to_string(want) + "\n");
+        EXPECT_EQ(r.lock.lock, want);
+        EXPECT_EQ(r.huntState.target, static_cast<int32_t>(want));
+    }
+    r.huntState.target = 99;  // gone from view
+    r.lock.lockTarget(0, 0, 640, 480);
+    EXPECT_EQ(r.huntState.target, 20);
+}
+
+// With the hunt on and already fighting the nearest monster, a tap moves
+// the hunt to the next one, and the hunt's next decision attacks that one
+// instead of going back to its own.
+TEST(TargetLockTest, ARunningHuntKeepsToThePickedMonster) {
+    LockRig r;
+    r.monster(20, 101, 100);  // 1 tile: the hunt's choice
+    r.monster(25, 103, 100);  // 3 tiles
+    r.rig.session.world.life = r.rig.session.world.maxLife = 100;
+    r.huntState.config.enabled = true;
+    r.huntState.target = 20;
+    testing::internal::CaptureStdout();
+    r.lock.lockTarget(0, 0, 640, 480);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "alvo: travado 25\n");
+    // The pick set the hero attacking 25: the hunt has nothing to add.
+    EXPECT_EQ(decideHunt(r.huntState, r.hunt.buildHuntSnapshot(1000.0)).kind, HuntAction::None);
+    EXPECT_EQ(r.huntState.target, 25);
+    // Stopped before the blow, the hero is sent at 25 again, not back at 20.
+    r.rig.game.task.kind = 0;
+    const HuntAction next = decideHunt(r.huntState, r.hunt.buildHuntSnapshot(1001.0));
+    EXPECT_EQ(next.kind, HuntAction::Attack);
+    EXPECT_EQ(next.id, 25);
+}
+
+TEST(TargetLockTest, LockHoldsOnlyWhileItsMonsterLivesNearby) {
+    LockRig r;
+    TargetLock& lock = r.lock;
+    Actor& m = r.monster(20, 104, 100);
+    lock.lock = 20;
+    EXPECT_EQ(lock.lockedTarget(), 20u);
+    m.tileX = 109;  // 9 tiles away
+    EXPECT_EQ(lock.lockedTarget(), 0u);
+    EXPECT_EQ(lock.lock, 0u);
+    m.tileX = 101;
+    lock.lock = 20;
+    m.state = kStateDying;
+    EXPECT_EQ(lock.lockedTarget(), 0u);
+}
+
+TEST(TargetLockTest, CurrentTargetFallsBackToTheNearestUnlessOnlyTheChosenOneCounts) {
+    LockRig r;
+    TargetLock& lock = r.lock;
+    int monsterMode = 0;
+    lock.followMonsterMode(monsterMode);
+    r.monster(40, 107, 100);  // 7 tiles: past the hunt's range of 6, inside 8
+    r.monster(60, 109, 100);  // 9 tiles: past 8
+    EXPECT_EQ(lock.currentTarget(), 40u);
+    monsterMode = kOnlyChosenTarget;
+    EXPECT_EQ(lock.currentTarget(), 0u);
+    // The cycling pick keeps to the hunt's range: 6 tiles, then 7.
+    testing::internal::CaptureStdout();
+    lock.lockTarget(0, 0, 640, 480);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(lock.lock, 0u);
+    r.huntState.config.alcance = 7;
+    testing::internal::CaptureStdout();
+    lock.lockTarget(0, 0, 640, 480);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "alvo: travado 40\n");
+    lock.lock = 0;
+    r.huntState.config.alcance = 6;
+    r.monster(20, 102, 100);
+    testing::internal::CaptureStdout();
+    lock.lockTarget(0, 0, 640, 480);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "alvo: travado 20\n");
+    EXPECT_EQ(lock.lock, 20u);
+    EXPECT_EQ(lock.currentTarget(), 20u);
+}
+
+TEST(TargetLockTest, AStickFlickLocksTheMonsterThatWay) {
+    LockRig r;
+    TargetLock& lock = r.lock;
+    const Actor& east = r.monster(20, 103, 100);
+    const Actor& south = r.monster(21, 100, 103);
+    float hx = 0, hy = 0, ex = 0, ey = 0, sx = 0, sy = 0;
+    ASSERT_TRUE(r.rig.game.toScreen(r.rig.game.heroActor()->position(), 640, 480, hx, hy));
+    ASSERT_TRUE(r.rig.game.toScreen(east.position(), 640, 480, ex, ey));
+    ASSERT_TRUE(r.rig.game.toScreen(south.position(), 640, 480, sx, sy));
+    for (const auto& [dx, dy, id] : {std::tuple{sx - hx, sy - hy, 21u}, std::tuple{ex - hx, ey - hy, 20u}}) {
+        testing::internal::CaptureStdout();
+        lock.lockTarget(dx, dy, 640, 480);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "alvo: travado " + std::to_string(id) + "\n");
+        EXPECT_EQ(lock.lock, id);
+    }
+}
+
+TEST(TargetLockTest, GroundNamesFlipAndAreSavedOnlyWhenPersisting) {
+    for (const bool persist : {false, true}) {
+        LockRig r;
+        TargetLock lock(r.rig.game, r.settings, r.store, persist, r.hunt);
+        testing::internal::CaptureStdout();
+        lock.toggleGroundNames();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "nomes: ligados\n");
+        EXPECT_TRUE(r.rig.game.groundNameLabels);
+        EXPECT_EQ(r.settings.get("ToqueNomesChao"), 1);
+        EXPECT_EQ(r.store.getInt("ToqueNomesChao").has_value(), persist);
+        testing::internal::CaptureStdout();
+        lock.toggleGroundNames();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "nomes: desligados\n");
+    }
+}
+
+TEST(TargetLockTest, MarkerOnlyInTheWorldWithItsSettingAndAVisibleTarget) {
+    LockRig r;
+    TargetLock& lock = r.lock;
+    r.monster(20, 101, 100);
+    lock.lock = 20;
+    gfx::DrawList list;
+    lock.drawTargetMarker(list, 480, 0.0, 640, false);
+    EXPECT_EQ(list.quads().size(), 0u);
+    lock.drawTargetMarker(list, 480, 0.0, 640, true);
+    ASSERT_EQ(list.quads().size(), 1u);
+    EXPECT_EQ(list.quads()[0].colour, 0xFFFFFFFFu);
+    // Size: 5.5% of the screen height.
+    EXPECT_NEAR(list.quads()[0].x1 - list.quads()[0].x0, 480 * 0.055f, 0.01f);
+    list.clear();
+    ASSERT_TRUE(r.settings.set("ToqueMarcaAlvo", 0));
+    lock.drawTargetMarker(list, 480, 0.0, 640, true);
+    EXPECT_EQ(list.quads().size(), 0u);
+}
+
+}  // namespace
+}  // namespace ovira::client

@@ -1,0 +1,333 @@
+// The shell's touch play: the placement of the controls and the touch
+// sizing it hands the interface, the touch buzz, and the potion panel
+// (which bag potions it offers and where it opens).
+#include "app/touch_shell.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/hunt_shell.h"
+#include "app/input_devices.h"
+#include "app/launch_options.h"
+#include "app/loop_state.h"
+#include "app/target_lock.h"
+#include "config/preferences.h"
+#include "config/settings.h"
+#include "gfx/draw_list.h"
+#include "input/step_input.h"
+#include "support/interface_teste.h"
+
+namespace ovira::client {
+namespace {
+
+Item potion(int32_t code, int16_t level, int32_t stack) {
+    Item item;
+    item.index = code;
+    item.level = level;
+    item.durability = stack;
+    return item;
+}
+
+TEST(TouchPotionPanel, OffersTheBagsQuickSlotPotionsOncePerKindAndLevel) {
+    const std::vector<std::pair<int, Item>> bag = {
+        {3, potion(450, 0, 9)},    // equipment, not the bag
+        {12, potion(451, 0, 3)},   {13, potion(451, 0, 4)},  // one entry of 7
+        {14, potion(451, 1, 0)},   // another level; an empty stack counts 1
+        {15, potion(455, 0, 5)},   // not a quick-slot potion
+        {16, potion(456, 0, 2)},   {17, potion(448, 0, 1)}, {18, potion(449, 0, 1)}, {19, potion(450, 0, 1)},
+        {20, potion(452, 0, 1)},   {21, potion(453, 0, 1)}, {22, potion(454, 0, 1)},
+    };
+    const std::vector<PotionPicker::Entry> entries = bagPotions(bag);
+    ASSERT_EQ(entries.size(), 8u);  // nine kinds: the first eight in bag order
+    EXPECT_EQ(entries[0].item.index, 451);
+    EXPECT_EQ(entries[0].count, 7);
+    EXPECT_EQ(entries[1].item.level, 1);
+    EXPECT_EQ(entries[1].count, 1);
+    EXPECT_EQ(entries[2].item.index, 456);
+    EXPECT_EQ(entries[7].item.index, 453);
+    EXPECT_TRUE(bagPotions({{12, potion(455, 0, 1)}}).empty());
+}
+
+TEST(TouchPotionPanel, OpensUnderItsButtonKeptInsideTheScreen) {
+    PotionPicker picker;
+    picker.entries.resize(5);  // two rows of four
+    placePotionPicker(picker, 1900, 300, 1920, 1080, 1.0f);
+    EXPECT_FLOAT_EQ(picker.cell, 56);
+    EXPECT_FLOAT_EQ(picker.panel.w, 5.6f * 56);
+    EXPECT_FLOAT_EQ(picker.panel.h, (2 * 1.15f + 1.6f) * 56);
+    EXPECT_FLOAT_EQ(picker.panel.x, 1920 - 5.6f * 56 - 8);  // flush 8 px from the right edge
+    EXPECT_FLOAT_EQ(picker.panel.y, 300 + 56);
+    EXPECT_FLOAT_EQ(picker.close.x, picker.panel.x + picker.panel.w - 42);
+    const PanelRect fifth = picker.cellRect(4);
+    EXPECT_FLOAT_EQ(fifth.x, picker.panel.x + 28);
+    EXPECT_FLOAT_EQ(fifth.y, picker.panel.y + 56 + 56 * 1.15f);
+    // Near the bottom it moves up; on a screen too small it stays at 8, 8.
+    placePotionPicker(picker, 100, 1050, 1920, 1080, 1.0f);
+    EXPECT_FLOAT_EQ(picker.panel.x, 8);
+    EXPECT_FLOAT_EQ(picker.panel.y, 1080 - picker.panel.h - 8);
+    placePotionPicker(picker, 100, 100, 200, 100, 1.0f);
+    EXPECT_FLOAT_EQ(picker.panel.x, 8);
+    EXPECT_FLOAT_EQ(picker.panel.y, 8);
+}
+
+// The program's input devices over a test interface, with a touch layout
+// file of one button at x 0.85.
+struct TouchDevicesRig {
+    test::UiRig rig;
+    Settings settings;
+    prefs::MemoryStore store;
+    StepInput input{rig.game, rig.ui};
+    LoopState loop;
+    HuntState huntState;
+    HuntShell hunt{rig.game, rig.session, rig.ui, rig.font, settings, store, false, loop, huntState, false};
+    TargetLock targetLock{rig.game, settings, store, false, hunt};
+    LaunchOptions options;
+
+    explicit TouchDevicesRig(bool touch) {
+        options.touch = touch;
+        options.clientData = rig.root.path().string();
+        std::ofstream(rig.root.path() / "toque.txt") << "joystick 0.12 0.66 70\nbotao x x 0.85 0.5 30 X\n";
+    }
+    InputDeviceEnv env() {
+        return InputDeviceEnv{rig.game, rig.session, rig.ui, rig.font, input, settings, targetLock, loop, options,
+                              nullptr, {}, {}, {}, {}};
+    }
+};
+
+// Placing the controls on a 1080x2400 screen: mirrored for left hands the
+// button at 0.85 lands at 0.15 and the left edge is no longer kept for the
+// joystick; the density comes from the short side (1080 / 411 dp); without
+// touch the interface gets no touch sizing at all.
+TEST(TouchShellPlacement, LeftHandsMirrorTheButtonsAndFreeTheLeftEdge) {
+    struct Case {
+        bool touch, leftHanded;
+        float buttonX, leftReserve, density;
+        const char* printed;
+    };
+    const char* line = "toque: 1080x2400, 2.63 px/dp (EscalaUi 1.00), margens 0 0 0 0\n";
+    const Case cases[] = {
+        {true, false, 918, 408, 1080.0f / 411, line},
+        {true, true, 162, 0, 1080.0f / 411, line},
+        {false, false, 918, 0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        TouchDevicesRig r(c.touch);
+        r.settings.set("ToqueCanhoto", c.leftHanded ? 1 : 0);
+        InputDevices devices(r.env());
+        Ui& ui = r.rig.ui;
+        ui.leftReserve = ui.insetLeft = ui.insetBottom = -1;  // whatever the last placement left
+        testing::internal::CaptureStdout();
+        devices.touch.place(1080, 2400);
+        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string what = std::string(c.touch ? "touch" : "no touch") + (c.leftHanded ? ", left hands" : "");
+        EXPECT_NEAR(devices.touch.world.buttonRect(0).x, c.buttonX, 0.01f) << what;
+        EXPECT_FLOAT_EQ(ui.leftReserve, c.leftReserve) << what;
+        EXPECT_NEAR(ui.touchScale, c.density, 1e-4f) << what;
+        EXPECT_EQ(out, c.printed) << what;
+        // The platform has no safe-area insets; the settings panel gets the
+        // interface's touch sizing.
+        EXPECT_EQ(ui.insetLeft + ui.insetTop + ui.insetRight + ui.insetBottom, 0.0f) << what;
+        EXPECT_FLOAT_EQ(ui.panelScreen().touchScale, ui.touchScale) << what;
+    }
+}
+
+// A press near the name of an item on the ground picks it within a slack of
+// 8 touch-density pixels, on a desktop window as on a phone: 8 pixels where
+// the short side is 411 pixels, proportionally more on a larger screen.
+TEST(TouchShellPlacement, TheGroundLabelSlackFollowsTheScreensDensity) {
+    struct Case {
+        bool touch;
+        int width, height;
+        float margin;
+    };
+    const Case cases[] = {
+        {false, 548, 411, 8.0f},
+        {false, 1920, 1080, 8.0f * 1080 / 411},
+        {true, 1080, 2400, 8.0f * 1080 / 411},
+        {false, 400, 300, 8.0f * 300 / 411},
+    };
+    for (const Case& c : cases) {
+        TouchDevicesRig r(c.touch);
+        InputDevices devices(r.env());
+        testing::internal::CaptureStdout();
+        devices.touch.place(c.width, c.height);
+        testing::internal::GetCapturedStdout();
+        EXPECT_NEAR(r.input.groundPickMargin, c.margin, 1e-3f) << c.width << "x" << c.height;
+    }
+}
+
+// The settings panel keeps to the interface's insets.
+TEST(TouchShellPlacement, TheSettingsPanelReadsTheInterfacesInsets) {
+    test::UiRig rig;
+    rig.ui.screenWidth = 1080;
+    rig.ui.screenHeight = 2400;
+    rig.ui.insetLeft = 30;
+    rig.ui.insetTop = 90;
+    rig.ui.insetRight = 12;
+    rig.ui.insetBottom = 60;
+    const PanelScreen screen = rig.ui.panelScreen();
+    EXPECT_FLOAT_EQ(screen.width, 1080);
+    EXPECT_FLOAT_EQ(screen.insetLeft, 30);
+    EXPECT_FLOAT_EQ(screen.insetTop, 90);
+    EXPECT_FLOAT_EQ(screen.insetRight, 12);
+    EXPECT_FLOAT_EQ(screen.insetBottom, 60);
+}
+
+// The touch controls' "only the chosen target" mode holds for every path
+// that asks the lock for the current target, the controller's and the
+// skill keys' as well as the touch attack button's.
+TEST(TouchShellTarget, OnlyTheChosenTargetHoldsForEveryPath) {
+    TouchDevicesRig r(true);
+    InputDevices devices(r.env());
+    r.rig.atState(ConnState::InWorld);
+    r.rig.putHero(100, 100);
+    Actor& monster = r.rig.addActor(20, kActorMonster, "m20");
+    monster.monsterIndex = 1;
+    monster.tileX = 102;
+    monster.tileY = 100;
+    EXPECT_EQ(r.targetLock.currentTarget(), 20u);
+    devices.touch.world.targetMode = kOnlyChosenTarget;
+    EXPECT_EQ(r.targetLock.currentTarget(), 0u);
+    devices.touch.world.targetMode = 2;  // forced attack: any monster
+    EXPECT_EQ(r.targetLock.currentTarget(), 20u);
+}
+
+// Without a haptic device the touch buzz does nothing, quietly, whatever
+// the setting says; the touch controls' buzz goes through it.
+TEST(TouchShellBuzz, WithoutAHapticDeviceNothingRumbles) {
+    for (const int vibrate : {0, 1}) {
+        TouchDevicesRig r(true);
+        r.settings.set("ToqueVibrar", vibrate);
+        InputDevices devices(r.env());
+        ASSERT_TRUE(devices.touch.world.vibrate);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        devices.touch.world.vibrate(12);
+        devices.controllers.touchVibrate(30);
+        EXPECT_FALSE(devices.controllers.rumble(0.45f, 12));
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    }
+}
+
+// The controls' opacity ("ToqueOpacidade", 30 to 100 %) fades every piece
+// of them, not only the button discs: the knob, the icons, the coins and
+// the empty potion's icon take it times their own alpha.
+TEST(TouchShellHud, EveryPieceOfTheControlsTakesTheirOpacity) {
+    struct Case {
+        int percent;
+        uint32_t most, knob, emptyPotion;
+    };
+    const Case cases[] = {
+        {30, 77, 65, 36},
+        {31, 79, 67, 37},
+        {99, 252, 213, 119},
+        {100, 255, 215, 120},
+    };
+    for (const Case& c : cases) {
+        TouchDevicesRig r(true);
+        std::ofstream(r.rig.root.path() / "toque.txt")
+            << "joystick 0.12 0.66 70\n"
+               "botao k1 1 0.7 0.5 25 1\n"
+               "botao q q 0.6 0.3 25 Q\n"
+               "botao auto auto 0.3 0.2 25 Auto\n"
+               "botao ataque ataque 0.85 0.7 40 Ataque\n";
+        ASSERT_TRUE(r.rig.enterWorld());
+        InputDevices devices(r.env());
+        devices.touch.attachHunt(r.hunt);
+        r.huntState.config.toqueOpacidade = c.percent;
+        testing::internal::CaptureStdout();
+        devices.touch.place(1280, 720);
+        testing::internal::GetCapturedStdout();
+        gfx::DrawList list;
+        devices.touch.drawHud(list);
+        const auto alphaOf = [](const gfx::Quad& q) { return q.colour >> 24; };
+        const auto keyed = [&](const std::string& key) {
+            std::vector<uint32_t> alphas;
+            for (const gfx::Quad& q : list.quads()) {
+                if (list.textureKeys()[static_cast<size_t>(q.texture)] == key) alphas.push_back(alphaOf(q));
+            }
+            return alphas;
+        };
+        uint32_t most = 0;
+        for (const gfx::Quad& q : list.quads()) most = std::max(most, alphaOf(q));
+        EXPECT_EQ(most, c.most) << c.percent;
+        EXPECT_EQ(keyed("tex:hud/toque/manopla.png"), std::vector<uint32_t>{c.knob}) << c.percent;
+        EXPECT_EQ(keyed("tex:hud/toque/icone_pocao.png"), std::vector<uint32_t>{c.emptyPotion}) << c.percent;
+        // The number key's coin and the attack button's row coin.
+        EXPECT_EQ(keyed("tex:hud/toque/moeda.png"), (std::vector<uint32_t>{c.most, c.most})) << c.percent;
+        EXPECT_EQ(keyed("tex:hud/toque/icone_auto.png"), std::vector<uint32_t>{c.most}) << c.percent;
+        EXPECT_EQ(keyed("tex:hud/toque/icone_batalha.png"), std::vector<uint32_t>{c.most}) << c.percent;
+    }
+}
+
+}  // namespace
+}  // namespace ovira::client
+
+namespace ovira::client {
+namespace {
+
+// A long press on a bag item opens "Usar" only where a right press would
+// use the item: a potion has a use; a sword's use is the vault's (it moves
+// there), so without the vault no button shows. The button is drawn over
+// the windows and under the pointer, the frame's last quad; on a wide
+// screen too it stands beside the pressed point in the window's own pixels,
+// not slid with the right-hand windows.
+TEST(TouchUseButton, OnlyAnItemWithAUseHereGetsTheButtonDrawnUnderThePointer) {
+    struct Case {
+        const char* what;
+        int32_t index;
+        bool opens;
+        int width;
+    };
+    for (const Case c : {Case{"potion", 450, true, 640}, Case{"sword", 0, false, 640}, Case{"potion, wide", 450, true, 1280}}) {
+        TouchDevicesRig r(true);
+        Ui& ui = r.rig.ui;
+        ASSERT_TRUE(r.rig.enterWorld());
+        InputDevices devices(r.env());
+        ProgramSeams seams;
+        installTouchSeams(seams, r.input, ui, devices.touch);
+        r.rig.width = c.width;
+        devices.touch.place(c.width, 480);
+        r.rig.session.world.inventory[12] = potion(c.index, 0, 1);
+        ASSERT_TRUE(ui.toggleWindow(Ui::kInventoryBit));
+        ui.cursorHidden = false;
+        // Bag cell 12 is the first cell of the grid, centred at (475, 210)
+        // plus the right-hand windows' slide on a wide screen.
+        const int cellX = 475 + (c.width - 640);
+        r.rig.frame(cellX, 210);
+        ASSERT_TRUE(ui.hoveredItem.has_value()) << c.what;
+        EXPECT_EQ(devices.touch.openUseButton(cellX, 210), c.opens) << c.what;
+        r.rig.frame(cellX, 210);
+        EXPECT_EQ(ui.useButton.shown, c.opens) << c.what;
+        if (!c.opens) continue;
+        ASSERT_GT(ui.useButton.width, 0.0f);
+        const auto& quads = r.rig.list.quads();
+        ASSERT_FALSE(quads.empty());
+        const auto& keys = r.rig.list.textureKeys();
+        const auto keyOf = [&](const gfx::Quad& q) {
+            return q.texture >= 0 && static_cast<size_t>(q.texture) < keys.size() ? keys[static_cast<size_t>(q.texture)]
+                                                                                  : std::string();
+        };
+        EXPECT_EQ(keyOf(quads.back()).rfind("tex:Interface/Cursor", 0), 0u) << keyOf(quads.back());
+        // Some quad of the button lies before the pointer's.
+        bool buttonBeforePointer = false;
+        for (size_t i = 0; i + 1 < quads.size(); ++i) {
+            const gfx::Quad& q = quads[i];
+            buttonBeforePointer |= q.x0 >= ui.useButton.x - 0.5f && q.x1 <= ui.useButton.x + ui.useButton.width + 0.5f &&
+                                   q.y0 >= ui.useButton.y - 0.5f && q.y1 <= ui.useButton.y + ui.useButton.height + 0.5f;
+        }
+        EXPECT_TRUE(buttonBeforePointer) << c.what;
+        // Left of the pressed cell, within a few of its own widths.
+        EXPECT_LT(ui.useButton.x + ui.useButton.width, static_cast<float>(cellX)) << c.what;
+        EXPECT_GT(ui.useButton.x, static_cast<float>(cellX) - 2.0f * ui.useButton.width) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace ovira::client

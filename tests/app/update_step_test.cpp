@@ -1,0 +1,160 @@
+// The shell's update step against a real HTTPS server on loopback, with a
+// key and a certificate the test hands it: the content installs behind the
+// update screen and the game goes on; a manifest under another key stops
+// the run with code 4; a new executable is swapped in and the program asks
+// to be started again, and when that start fails the run stops instead of
+// playing on with content it never installed.
+#include "app/update_step.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/launch_options.h"
+#include "config/settings.h"
+#include "data/stb_image_decoder.h"
+#include "plataforma/process.h"
+#include "support/publicacao_teste.h"
+#include "support/servidor_nginx.h"
+#include "support/temp_dir.h"
+
+namespace ovira::client {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ArquivoTeste;
+
+struct UpdateRig {
+    test::TempDir servedRoot;        // what the server serves
+    test::TempDir installation;  // the player's installation: its Data folder and the program
+    fs::path shotsDir = fs::path(OVIRA_TEST_OUTPUT_DIR) / "atualizacao" /
+                     testing::UnitTest::GetInstance()->current_test_info()->name();
+    test::ChavesTeste signingKeys;
+    std::unique_ptr<test::ServidorNginx> server;
+    LaunchOptions options;
+    Settings settings{0};
+    UpdateStepEnv env;
+    int relaunches = 0;
+    bool relaunchWorks = true;
+
+    UpdateRig() {
+        ::setenv("no_proxy", "127.0.0.1", 1);
+        ::setenv("NO_PROXY", "127.0.0.1", 1);
+        server = std::make_unique<test::ServidorNginx>(servedRoot.path());
+        fs::create_directories(installation.path() / "Data");
+        options.clientData = (installation.path() / "Data").string();
+        options.contentUrl = server->urlHttps() + "/jogo/";
+        options.headless = true;
+        std::error_code ec;
+        fs::remove_all(shotsDir, ec);
+        fs::create_directories(shotsDir, ec);
+        options.updateShotsDir = shotsDir.string();
+        env.publicKey = signingKeys.publica();
+        env.trustedCertificates = server->certificado();
+        env.platform = plataforma::nomePlataforma();
+        env.relaunch = [this] {
+            ++relaunches;
+            return relaunchWorks;
+        };
+    }
+    void publish(const std::vector<ArquivoTeste>& files, const std::string& extra = "",
+                 const test::ChavesTeste* signer = nullptr) {
+        test::gravarObjetos(servedRoot.path() / "jogo", files);
+        servedRoot.write("jogo/manifesto.assinado",
+                         (signer ? *signer : signingKeys).assinar(test::corpoManifesto(files, "1.0", 1, extra)));
+    }
+    std::optional<int> run() { return runUpdateStep(options, settings, 640, 480, env); }
+    std::vector<std::string> shots() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(shotsDir)) names.push_back(entry.path().filename().string());
+        return names;
+    }
+};
+
+const std::vector<ArquivoTeste> kContent = {{"Data/Enc1.dat", "chave", "", true},
+                                            {"Data/Local/item.bmd", test::bytesDeTeste(90000, 7)}};
+
+TEST(UpdateStep, TheContentInstallsBehindTheScreenAndTheGameGoesOn) {
+    UpdateRig rig;
+    ASSERT_TRUE(rig.server->iniciado()) << rig.server->erro();
+    rig.publish(kContent);
+    testing::internal::CaptureStdout();
+    const std::optional<int> code = rig.run();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(code.has_value()) << out;
+    for (const ArquivoTeste& file : kContent) {
+        EXPECT_TRUE(test::readFile(rig.installation.path() / file.caminho) == file.conteudo) << file.caminho;
+    }
+    EXPECT_NE(out.find("atualizador: pronto: "), std::string::npos) << out;
+    // The screen was drawn: its last shot shows the finished run's panel,
+    // its title and text light on the dark middle of the window.
+    std::string finished;
+    for (const std::string& name : rig.shots()) {
+        if (name.ends_with("_pronto.png")) finished = name;
+    }
+    ASSERT_FALSE(finished.empty()) << out;
+    const std::string png = test::readFile(rig.shotsDir / finished);
+    data::RgbaImage image;
+    ASSERT_TRUE(data::decodeStbImage(reinterpret_cast<const uint8_t*>(png.data()), png.size(), image));
+    ASSERT_EQ(image.width, 640u);
+    int light = 0, lightOutside = 0;
+    for (uint32_t y = 0; y < image.height; ++y) {
+        for (uint32_t x = 0; x < image.width; ++x) {
+            const uint8_t* p = &image.pixels[(y * image.width + x) * 4];
+            const bool lit = p[0] > 150 && p[1] > 120;
+            const bool inPanel = x >= 112 && x < 528 && y >= 180 && y < 300;
+            (inPanel ? light : lightOutside) += lit ? 1 : 0;
+        }
+    }
+    EXPECT_GT(light, 200);
+    EXPECT_EQ(lightOutside, 0);
+    EXPECT_EQ(rig.relaunches, 0);
+}
+
+TEST(UpdateStep, AManifestUnderAnotherKeyStopsTheRunWithCode4) {
+    UpdateRig rig;
+    ASSERT_TRUE(rig.server->iniciado()) << rig.server->erro();
+    const test::ChavesTeste other;
+    rig.publish(kContent, "", &other);
+    testing::internal::CaptureStderr();
+    const std::optional<int> code = rig.run();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 4) << err;
+    EXPECT_NE(err.find("atualizador: "), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(rig.installation.path() / "Data/Local/item.bmd"));
+}
+
+// The program's file in the installation is replaced by the published one,
+// and the run asks to start the program again: it ends with 0 when the new
+// program started, with 4 when it did not.
+TEST(UpdateStep, ANewExecutableAsksForARelaunch) {
+    for (const bool works : {true, false}) {
+        SCOPED_TRACE(works ? "the new program starts" : "the new program does not start");
+        UpdateRig rig;
+        ASSERT_TRUE(rig.server->iniciado()) << rig.server->erro();
+        rig.relaunchWorks = works;
+        const std::string oldProgram = "programa velho", newProgram = "programa novo, maior";
+        const fs::path exe = rig.installation.write("ovira", oldProgram);
+        rig.env.executable = exe.string();
+        test::gravarObjetos(rig.servedRoot.path() / "jogo", {ArquivoTeste{"ovira", newProgram}});
+        rig.publish(kContent, ",\"executaveis\":{\"" + rig.env.platform + "\":{\"tamanho\":" +
+                                  std::to_string(newProgram.size()) + ",\"sha256\":\"" + test::sha256De(newProgram) +
+                                  "\"}}");
+        testing::internal::CaptureStderr();
+        const std::optional<int> code = rig.run();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, works ? 0 : 4) << err;
+        EXPECT_EQ(rig.relaunches, 1);
+        EXPECT_EQ(test::readFile(exe), newProgram);
+        EXPECT_EQ(test::readFile(exe.string() + ".velho"), oldProgram);
+        // The new program brings the content itself.
+        EXPECT_FALSE(fs::exists(rig.installation.path() / "Data/Local/item.bmd"));
+        EXPECT_EQ(err.find("o execut\xC3\xA1vel novo n\xC3\xA3o abriu") != std::string::npos, !works) << err;
+    }
+}
+
+}  // namespace
+}  // namespace ovira::client

@@ -1,0 +1,103 @@
+// Hold-to-repeat: holds by source, the end of a held skill, the choice of
+// the next target and the pace of repeated attack orders.
+#include "input/hold_repeat.h"
+
+#include <gtest/gtest.h>
+
+namespace ovira::client {
+namespace {
+
+HoldRepeatContext world(std::vector<uint32_t> candidates, uint32_t preferred = 0, uint32_t locked = 0,
+                        uint32_t heroAttack = 0) {
+    HoldRepeatContext c;
+    c.valid = true;
+    c.candidates = std::move(candidates);
+    c.preferred = preferred;
+    c.locked = locked;
+    c.heroAttack = heroAttack;
+    return c;
+}
+
+TEST(HoldRepeat, ADisabledSourceChangesNothingAndOnlyTheHolderReleases) {
+    HoldRepeat repeat;
+    repeat.enabled[kRepeatTouch] = false;
+    EXPECT_FALSE(repeat.hold(kRepeatTouch, HoldRepeat::Skill, '1'));
+    EXPECT_FALSE(repeat.hold(kRepeatController, HoldRepeat::None, 0));
+    EXPECT_EQ(repeat.mode, HoldRepeat::None);
+    ASSERT_TRUE(repeat.hold(kRepeatController, HoldRepeat::Attack, '5'));
+    EXPECT_EQ(repeat.key, 0);  // only a skill hold keeps its key
+    repeat.release(kRepeatTouch);
+    EXPECT_EQ(repeat.mode, HoldRepeat::Attack);
+    repeat.release(kRepeatController);
+    EXPECT_EQ(repeat.mode, HoldRepeat::None);
+}
+
+TEST(HoldRepeat, ASkillHoldStartsOnceAndEndsWithARelease) {
+    HoldRepeat repeat;
+    ASSERT_TRUE(repeat.hold(kRepeatTouch, HoldRepeat::Skill, '1'));
+    HoldRepeatTick t = repeat.tick(0, world({7, 8}, 7));
+    EXPECT_TRUE(t.start);
+    EXPECT_TRUE(t.holdKey);
+    EXPECT_EQ(t.key, '1');
+    EXPECT_EQ(t.target, 7u);
+    t = repeat.tick(0.04, world({7, 8}, 8));
+    EXPECT_FALSE(t.start);
+    EXPECT_TRUE(t.holdKey);
+    EXPECT_EQ(t.target, 7u);  // the current target is kept while it is a candidate
+    // Skill 2 without letting go: the next tick releases and starts together.
+    ASSERT_TRUE(repeat.hold(kRepeatTouch, HoldRepeat::Skill, '2'));
+    t = repeat.tick(0.08, world({7, 8}, 8));
+    EXPECT_TRUE(t.released);
+    EXPECT_TRUE(t.start);
+    EXPECT_EQ(t.key, '2');
+    repeat.release(kRepeatTouch);
+    t = repeat.tick(0.12, world({7, 8}, 8));
+    EXPECT_TRUE(t.released);
+    EXPECT_FALSE(t.holdKey);
+    t = repeat.tick(0.16, world({7, 8}, 8));
+    EXPECT_FALSE(t.released);
+}
+
+TEST(HoldRepeat, TheTargetMovesOnWhenItDiesAndTheLockWinsWhileItIsNear) {
+    HoldRepeat repeat;
+    ASSERT_TRUE(repeat.hold(kRepeatController, HoldRepeat::Skill, '3'));
+    EXPECT_EQ(repeat.tick(0, world({5, 6}, 5)).target, 5u);
+    // 5 died: the preferred candidate follows in the same tick.
+    HoldRepeatTick t = repeat.tick(0.04, world({6}, 6));
+    EXPECT_EQ(t.target, 6u);
+    EXPECT_TRUE(t.switched);
+    EXPECT_TRUE(t.holdKey);
+    // A lock beyond the candidates (too far) is passed over; a near one wins.
+    t = repeat.tick(0.08, world({6, 9}, 6, 12));
+    EXPECT_EQ(t.target, 6u);
+    EXPECT_FALSE(t.switched);
+    t = repeat.tick(0.12, world({6, 9}, 6, 9));
+    EXPECT_EQ(t.target, 9u);
+    // Leaving the world ends the hold and lets the button go.
+    HoldRepeatContext gone;
+    t = repeat.tick(0.16, gone);
+    EXPECT_TRUE(t.released);
+    EXPECT_EQ(repeat.mode, HoldRepeat::None);
+}
+
+TEST(HoldRepeat, AttackOrdersAreSpacedAndNeverRepeatWhatTheHeroDoes) {
+    HoldRepeat repeat;
+    ASSERT_TRUE(repeat.hold(kRepeatTouch, HoldRepeat::Attack, 0));
+    // No candidate: no order.
+    EXPECT_EQ(repeat.tick(0, world({})).attackTarget, 0u);
+    // A monster comes near through the preferred target.
+    EXPECT_EQ(repeat.tick(1.0, world({4}, 4)).attackTarget, 4u);
+    EXPECT_EQ(repeat.tick(1.2, world({4}, 4)).attackTarget, 0u);
+    EXPECT_EQ(repeat.tick(1.25, world({4}, 4)).attackTarget, 4u);
+    // The hero already attacks it: nothing is sent.
+    EXPECT_EQ(repeat.tick(2.0, world({4}, 4, 0, 4)).attackTarget, 0u);
+    // The hero's own attack target wins over the kept one.
+    HoldRepeatTick t = repeat.tick(2.04, world({4, 5}, 4, 0, 5));
+    EXPECT_EQ(t.target, 5u);
+    EXPECT_EQ(t.attackTarget, 0u);
+    EXPECT_FALSE(t.start);
+    EXPECT_FALSE(t.holdKey);
+}
+
+}  // namespace
+}  // namespace ovira::client
