@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "gfx/rt/buffers_gpu.h"
-#include "gfx/rt/cena.h"
+#include "gfx/rt/scene.h"
 
 namespace {
 

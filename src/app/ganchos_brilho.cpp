@@ -5,8 +5,8 @@
 
 #include "app/ganchos_graficos.h"
 #include "gfx/render/renderer.h"
-#include "gfx/weaponaura/tabela.h"
-#include "gfx/world/brilho_pecas.h"
+#include "gfx/weaponaura/table.h"
+#include "gfx/world/piece_glow.h"
 
 namespace ovira::client {
 

@@ -15,7 +15,7 @@
 #include "data/raizes_dados.h"
 #include "gfx/draw_list.h"
 #include "gfx/image/image.h"
-#include "gfx/pasta_hd.h"
+#include "gfx/hd_folder.h"
 #include "gfx/render/renderer.h"
 #include "plataforma/biblioteca.h"
 #include "plataforma/processo.h"

@@ -6,7 +6,7 @@
 
 #include "data/pacote.h"
 #include "data/pets.h"
-#include "gfx/tabelas_itens_y14.h"
+#include "gfx/item_tables_y14.h"
 #include "support/escritor_pacote.h"
 #include "support/temp_dir.h"
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "data/pacote.h"
-#include "gfx/pasta_hd.h"
+#include "gfx/hd_folder.h"
 #include "support/escritor_pacote.h"
 #include "support/codificar_imagem.h"
 #include "support/temp_dir.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "data/imagem.h"
-#include "gfx/pasta_hd.h"
+#include "gfx/hd_folder.h"
 
 namespace ovira::gfx {
 

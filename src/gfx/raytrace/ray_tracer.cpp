@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "gfx/raytrace/rt_programs.h"
-#include "gfx/rt/parametros.h"
+#include "gfx/rt/parameters.h"
 
 namespace ovira::gfx {
 

@@ -14,8 +14,8 @@
 
 #include "gfx/image/image.h"
 #include "gfx/raytrace/ray_tracer.h"
-#include "gfx/rt/parametros.h"
-#include "gfx/rt/tracador.h"
+#include "gfx/rt/parameters.h"
+#include "gfx/rt/tracer.h"
 
 namespace ovira::gfx {
 

@@ -14,7 +14,7 @@
 
 #include "data/raizes_dados.h"
 #include "gfx/raytrace/ray_tracer.h"
-#include "gfx/rt/terreno.h"
+#include "gfx/rt/terrain.h"
 #include "gfx/world/world.h"
 
 namespace ovira::gfx {

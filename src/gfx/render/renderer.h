@@ -39,10 +39,10 @@
 #include "gfx/scene/object_rules.h"
 #include "gfx/scene/pregame_scene.h"
 #include "gfx/scene/scene_frame.h"
-#include "gfx/weaponaura/emissores.h"
-#include "gfx/weaponaura/estado.h"
-#include "gfx/weaponaura/tabela.h"
-#include "gfx/world/brilho_pecas.h"
+#include "gfx/weaponaura/emitters.h"
+#include "gfx/weaponaura/state.h"
+#include "gfx/weaponaura/table.h"
+#include "gfx/world/piece_glow.h"
 
 namespace ovira::data {
 struct BmdModel;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "gfx/rt/meio.h"
+#include "gfx/rt/half.h"
 
 namespace ovira::rt {
 

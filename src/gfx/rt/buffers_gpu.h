@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "gfx/rt/bvh.h"
-#include "gfx/rt/terreno.h"
+#include "gfx/rt/terrain.h"
 
 namespace ovira::rt {
 

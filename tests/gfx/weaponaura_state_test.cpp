@@ -5,9 +5,9 @@
 #include <cmath>
 #include <vector>
 
-#include "gfx/weaponaura/emissores.h"
-#include "gfx/weaponaura/estado.h"
-#include "gfx/world/brilho_pecas.h"
+#include "gfx/weaponaura/emitters.h"
+#include "gfx/weaponaura/state.h"
+#include "gfx/world/piece_glow.h"
 
 namespace ovira::gfx::weaponaura {
 namespace {

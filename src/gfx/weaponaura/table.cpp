@@ -1,4 +1,4 @@
-#include "gfx/weaponaura/tabela.h"
+#include "gfx/weaponaura/table.h"
 
 #include <algorithm>
 #include <charconv>

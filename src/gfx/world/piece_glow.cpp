@@ -1,9 +1,9 @@
-#include "gfx/world/brilho_pecas.h"
+#include "gfx/world/piece_glow.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "gfx/weaponaura/emissores.h"
+#include "gfx/weaponaura/emitters.h"
 
 namespace ovira::gfx::weaponaura {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "gfx/math/math3d.h"
-#include "gfx/weaponaura/tabela.h"
+#include "gfx/weaponaura/table.h"
 
 namespace ovira::gfx {
 // Item models whose blades get the improved glow.

@@ -1,4 +1,4 @@
-#include "gfx/rt/cena.h"
+#include "gfx/rt/scene.h"
 
 #include <chrono>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include "gfx/image/image.h"
 #include "gfx/image/image_file.h"
 #include "gfx/math/skeleton.h"
-#include "gfx/rt/meio.h"
+#include "gfx/rt/half.h"
 #include "gfx/scene/object_rules.h"
 #include "gfx/world/mesh_flags.h"
 #include "plataforma/ascii.h"

@@ -2,7 +2,7 @@
 // min/max pyramid over them.
 #include <gtest/gtest.h>
 
-#include "gfx/rt/terreno.h"
+#include "gfx/rt/terrain.h"
 #include "support/escritor_mundo.h"
 
 namespace {

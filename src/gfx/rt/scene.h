@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "gfx/rt/bvh.h"
-#include "gfx/rt/terreno.h"
+#include "gfx/rt/terrain.h"
 #include "gfx/world/world.h"
 
 namespace ovira::gfx {

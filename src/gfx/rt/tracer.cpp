@@ -1,9 +1,9 @@
-#include "gfx/rt/tracador.h"
+#include "gfx/rt/tracer.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "gfx/rt/parametros.h"
+#include "gfx/rt/parameters.h"
 
 namespace ovira::rt {
 

@@ -1,4 +1,4 @@
-#include "gfx/weaponaura/estado.h"
+#include "gfx/weaponaura/state.h"
 
 #include <algorithm>
 #include <cmath>

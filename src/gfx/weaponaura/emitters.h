@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "gfx/math/math3d.h"
-#include "gfx/weaponaura/estado.h"
+#include "gfx/weaponaura/state.h"
 
 namespace ovira::gfx::weaponaura {
 

@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "data/raizes_dados.h"
-#include "gfx/rt/cena.h"
+#include "gfx/rt/scene.h"
 #include "gfx/scene/object_rules.h"
 #include "support/escritor_bmd.h"
 #include "support/escritor_imagem.h"

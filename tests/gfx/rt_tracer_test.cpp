@@ -8,8 +8,8 @@
 #include <cmath>
 #include <limits>
 
-#include "gfx/rt/parametros.h"
-#include "gfx/rt/tracador.h"
+#include "gfx/rt/parameters.h"
+#include "gfx/rt/tracer.h"
 #include "support/escritor_mundo.h"
 #include "support/gfx_checks.h"
 

@@ -1,4 +1,4 @@
-#include "gfx/rt/terreno.h"
+#include "gfx/rt/terrain.h"
 
 #include <algorithm>
 

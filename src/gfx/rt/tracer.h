@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "gfx/rt/bvh.h"
-#include "gfx/rt/cena.h"
-#include "gfx/rt/terreno.h"
+#include "gfx/rt/scene.h"
+#include "gfx/rt/terrain.h"
 
 namespace ovira::rt {
 

@@ -1,4 +1,4 @@
-#include "gfx/weaponaura/emissores.h"
+#include "gfx/weaponaura/emitters.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "gfx/math/math3d.h"
-#include "gfx/weaponaura/estado.h"
-#include "gfx/weaponaura/tabela.h"
+#include "gfx/weaponaura/state.h"
+#include "gfx/weaponaura/table.h"
 
 namespace ovira::gfx::weaponaura {
 
