@@ -78,7 +78,7 @@ TEST(RtParameters, SettingsHeldToTheirLimits) {
                      1e-6f);  // map 0
 }
 
-TEST(RtTracador, HashAndSequences) {
+TEST(RtTracer, HashAndSequences) {
     struct HashCase {
         uint32_t in, out;
     };
@@ -109,7 +109,7 @@ TEST(RtTracador, HashAndSequences) {
     EXPECT_EQ(rot1, static_cast<float>(0x64eeacb8u >> 8) / 16777216.0f);
 }
 
-TEST(RtTracador, FramesDiscAndHemisphere) {
+TEST(RtTracer, FramesDiscAndHemisphere) {
     struct BaseCase {
         V3 n, t1, t2;
     };
@@ -154,7 +154,7 @@ TEST(RtTracador, FramesDiscAndHemisphere) {
     EXPECT_NEAR(rt::directionOnHemisphere({0, 1, 0}, {0.75f, 0.2f}).y, 0.5f, 1e-6f);
 }
 
-TEST(RtTracador, SlabsAndTriangleEdges) {
+TEST(RtTracer, SlabsAndTriangleEdges) {
     EXPECT_EQ(rt::inverso(2), 0.5f);
     EXPECT_EQ(rt::inverso(0), 1e12f);
     EXPECT_EQ(rt::inverso(-1e-13f), -1e12f);
@@ -205,7 +205,7 @@ data::Terrain flatTerrain(uint8_t heightByte) {
     return terrain;
 }
 
-TEST(RtTracador, TerrainWalk) {
+TEST(RtTracer, TerrainWalk) {
     // Start cells worked out by hand.
     EXPECT_EQ(rt::noInicialTerreno(0, 0, {150, 250, 100}, {0, 0, -1}, 1000), 0x102u);
     EXPECT_EQ(rt::noInicialTerreno(0, 0, {150, 250, 100}, {1, 0, 0}, 1e10f), 8u << 16);
@@ -286,7 +286,7 @@ void placeActor(rt::Cena& scene, std::vector<rt::TracedActor>& actors, V3 at, fl
     rt::atualizarAtores(scene, actors);
 }
 
-TEST(RtTracador, NearestHitOverTerrainObjectsAndActors) {
+TEST(RtTracer, NearestHitOverTerrainObjectsAndActors) {
     rt::Cena scene;
     scene.terreno = rt::construirTerreno(flatTerrain(0));
     placeBox(scene, {1000, 1000, 0}, 50, 200);  // instance 0
@@ -361,7 +361,7 @@ TEST(RtTracador, NearestHitOverTerrainObjectsAndActors) {
     EXPECT_FALSE(rt::tracarRaio(hidden, {{1010, 1020, 500}, {0, 0, -1}, 0, 4000}, false));
 }
 
-TEST(RtTracador, MasksLetRaysThroughClearTexels) {
+TEST(RtTracer, MasksLetRaysThroughClearTexels) {
     struct Case {
         uint8_t texel;
         int32_t layer, count;
@@ -386,7 +386,7 @@ TEST(RtTracador, MasksLetRaysThroughClearTexels) {
     }
 }
 
-TEST(RtTracador, PixelVisibility) {
+TEST(RtTracer, PixelVisibility) {
     // The plain at height 0, the pixel's surface point on it.
     rt::Cena scene;
     scene.terreno = rt::construirTerreno(flatTerrain(0));
