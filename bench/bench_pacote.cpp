@@ -199,7 +199,7 @@ void BM_Crc32(benchmark::State& state) {
 }
 BENCHMARK(BM_Crc32);
 
-void BM_Embaralhar(benchmark::State& state) {
+void BM_Scramble(benchmark::State& state) {
     std::vector<uint8_t> buf(256 << 10, 0x5A);
     for (auto _ : state) {
         qo::pacote::embaralhar(buf.data(), buf.size(), 77);
@@ -207,6 +207,6 @@ void BM_Embaralhar(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * buf.size()));
 }
-BENCHMARK(BM_Embaralhar);
+BENCHMARK(BM_Scramble);
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "gfx/rt/buffers_gpu.h"
-#include "gfx/rt/cena.h"
+#include "gfx/rt/scene.h"
 
 namespace {
 
@@ -62,10 +62,10 @@ const std::vector<rt::Triangulo>& millionTriangles() {
 // root's, once per interior node and once per primitive of a leaf.
 double sahCost(const std::vector<rt::No>& nodes) {
     if (nodes.empty()) return 0;
-    const double root = rt::areaCaixa(Caixa{nodes[0].min, nodes[0].max});
+    const double root = rt::boxArea(Caixa{nodes[0].min, nodes[0].max});
     double cost = 0;
     for (const rt::No& node : nodes) {
-        const double share = rt::areaCaixa(Caixa{node.min, node.max}) / root;
+        const double share = rt::boxArea(Caixa{node.min, node.max}) / root;
         cost += node.count == 0 ? share : share * node.count;
     }
     return cost;
@@ -91,9 +91,9 @@ std::vector<rt::No> middleSplitTree(const std::vector<Caixa>& boxes, uint32_t ma
         stack.pop_back();
         Caixa bounds, centres;
         for (uint32_t k = item.first; k < item.end; ++k) {
-            bounds = rt::uniaoCaixas(bounds, boxes[order[k]]);
+            bounds = rt::boxUnion(bounds, boxes[order[k]]);
             const V3 c{centre(order[k], 0), centre(order[k], 1), centre(order[k], 2)};
-            centres = rt::uniaoCaixas(centres, Caixa{c, c});
+            centres = rt::boxUnion(centres, Caixa{c, c});
         }
         const Caixa padded = rt::alargarCaixa(bounds);
         nodes[item.node].min = padded.min;
@@ -162,7 +162,7 @@ BENCHMARK(BM_BuildMillionTrianglesMiddleSplit)->Unit(benchmark::kMillisecond)->U
 // over a few cells; two poses a swing apart, so every frame moves every
 // triangle and keeps every count.
 struct ActorFrames {
-    std::vector<rt::AtorRt> poseA, poseB;
+    std::vector<rt::TracedActor> poseA, poseB;
     size_t triangles = 0;
 };
 
@@ -171,7 +171,7 @@ ActorFrames actorFrames(int count) {
     XorShift random;
     ActorFrames frames;
     for (int a = 0; a < count; ++a) {
-        rt::AtorRt actor;
+        rt::TracedActor actor;
         actor.objectToWorld = gfx::headingMatrix({random.range(0, 4000), random.range(0, 4000), 0},
                                                  random.range(0, 360), 1.0f);
         for (int i = 0; i < kTriangles; ++i) {

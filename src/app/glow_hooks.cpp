@@ -5,8 +5,8 @@
 
 #include "app/graphics_hooks.h"
 #include "gfx/render/renderer.h"
-#include "gfx/weaponaura/tabela.h"
-#include "gfx/world/brilho_pecas.h"
+#include "gfx/weaponaura/table.h"
+#include "gfx/world/piece_glow.h"
 
 namespace ovira::client {
 
@@ -18,15 +18,15 @@ bool setRingFor(const gfx::Renderer& renderer, int32_t level, double ms, bool fu
     namespace aura = gfx::weaponaura;
     aura::Prisma prism = aura::estadoDoPrisma(renderer.glowTable, level, ms);
     aura::atenuarPrisma(prism, renderer.glowSettings, full, distance);
-    if (!prism.ativo) return false;
-    ring.radius = prism.tamanho;
-    ring.color = prism.borda;
-    ring.color2 = prism.nucleo;
-    ring.blend = prism.duasCores;
-    ring.alpha = prism.forcaAnel;
-    ring.rings = prism.aneis;
-    ring.nodes = prism.marcas;
-    ring.rotation = prism.rotacao;
+    if (!prism.on) return false;
+    ring.radius = prism.size;
+    ring.color = prism.rim;
+    ring.color2 = prism.core;
+    ring.blend = prism.twoTone;
+    ring.alpha = prism.ringStrength;
+    ring.rings = prism.ringCount;
+    ring.nodes = prism.levelRings;
+    ring.rotation = prism.rotation;
     return true;
 }
 

@@ -17,11 +17,11 @@
 #include "app/update_step.h"
 #include "config/preferences.h"
 #include "data/pacote.h"
-#include "gfx/pasta_hd.h"
-#include "gfx/tabelas_itens_y14.h"
+#include "gfx/hd_folder.h"
+#include "gfx/item_tables_y14.h"
+#include "plataforma/base_folder.h"
 #include "plataforma/library.h"
 #include "plataforma/stop_signal.h"
-#include "plataforma/base_folder.h"
 
 namespace ovira::client {
 

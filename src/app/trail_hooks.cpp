@@ -5,8 +5,8 @@
 #include "app/graphics_hooks.h"
 #include "game/game.h"
 #include "gfx/render/renderer.h"
-#include "gfx/weaponaura/estado.h"
-#include "gfx/weaponaura/tabela.h"
+#include "gfx/weaponaura/state.h"
+#include "gfx/weaponaura/table.h"
 
 namespace ovira::client {
 

@@ -9,7 +9,7 @@
 #include "gfx/effects/weapon_rules.h"
 #include "gfx/math/skeleton.h"
 #include "gfx/scene/scene_rules.h"
-#include "gfx/tabelas_itens_y14.h"
+#include "gfx/item_tables_y14.h"
 
 namespace ovira::client {
 

@@ -21,7 +21,7 @@
 #include "gfx/effects/pets.h"
 #include "gfx/scene/item_rules.h"
 #include "gfx/scene/scene_rules.h"
-#include "gfx/tabelas_itens_y14.h"
+#include "gfx/item_tables_y14.h"
 #include "gfx/world/cloth_pieces.h"
 #include "gfx/world/terrain_queries.h"
 #include "gfx/world/world.h"

@@ -14,7 +14,7 @@
 #include "gfx/effects/skill_steps.h"
 #include "gfx/effects/weapon_rules.h"
 #include "gfx/math/skeleton.h"
-#include "gfx/tabelas_itens_y14.h"
+#include "gfx/item_tables_y14.h"
 #include "gfx/world/terrain_queries.h"
 
 namespace ovira::client {

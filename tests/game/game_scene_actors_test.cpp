@@ -12,8 +12,9 @@
 #include "data/bmd.h"
 #include "game/game.h"
 #include "gfx/effects/pets.h"
-#include "gfx/tabelas_itens_y14.h"
+#include "gfx/item_tables_y14.h"
 #include "support/bmd_writer.h"
+#include "support/escritor_bmd.h"
 #include "support/jogo_teste.h"
 #include "support/modelo_teste.h"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "gfx/tabelas_itens_y14.h"
+#include "gfx/item_tables_y14.h"
 
 namespace ovira::gfx {
 namespace {

@@ -57,15 +57,15 @@ TEST(GlslValidate, RayTracerProgramsCompile) {
     run("glslangValidator --version > /dev/null 2>&1", status);
     ASSERT_EQ(status, 0) << "glslangValidator (glslang-tools) is needed";
     ovira::test::TempDir dir;
-    const std::string header(rtprog::kCabecalho);
+    const std::string header(rtprog::kHeader);
     const std::pair<std::string, std::string> sources[] = {
         {"gbuffer.comp", header + std::string(rtprog::kGbuffer)},
         {"sombra.comp", assembleTraceSource(false)},
         {"oclusao.comp", assembleTraceSource(true)},
         {"temporal.comp", header + std::string(rtprog::kTemporal)},
         {"atrous.comp", header + std::string(rtprog::kAtrous)},
-        {"compor.vert", std::string(rtprog::kVerticeTelaCheia)},
-        {"compor.frag", header + std::string(rtprog::kComposicao)},
+        {"compor.vert", std::string(rtprog::kFullScreenVertex)},
+        {"compor.frag", header + std::string(rtprog::kComposite)},
     };
     for (const auto& [name, text] : sources) {
         auto path = dir.write(name, text);

@@ -2,7 +2,7 @@
 // one error, and the mode of a mesh at an item level.
 #include <gtest/gtest.h>
 
-#include "gfx/tabelas_itens_y14.h"
+#include "gfx/item_tables_y14.h"
 #include "support/temp_dir.h"
 
 namespace {

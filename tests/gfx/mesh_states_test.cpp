@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "gfx/render/mesh_states.h"
-#include "gfx/tabelas_itens_y14.h"
+#include "gfx/item_tables_y14.h"
 #include "gfx/world/mesh_flags.h"
 #include "support/gfx_checks.h"
 

@@ -12,7 +12,7 @@
 #include "data/data_roots.h"
 #include "gfx/render/renderer.h"
 #include "gfx/scene/object_rules.h"
-#include "gfx/tabelas_itens_y14.h"
+#include "gfx/item_tables_y14.h"
 #include "gfx/world/world.h"
 #include "support/bmd_writer.h"
 #include "support/fake_gl.h"

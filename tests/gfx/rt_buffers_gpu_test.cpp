@@ -10,7 +10,7 @@
 #include <limits>
 
 #include "gfx/rt/buffers_gpu.h"
-#include "gfx/rt/meio.h"
+#include "gfx/rt/half.h"
 
 namespace {
 

@@ -342,7 +342,7 @@ TEST(RtBvh, RefitKeepsTheTreeAndContainsTheMovedBoxes) {
         if (node.count == 0) {
             const No& left = refitted.nodes[node.prim];
             const No& right = refitted.nodes[node.prim + 1];
-            const Caixa both = rt::uniaoCaixas(Caixa{left.min, left.max}, Caixa{right.min, right.max});
+            const Caixa both = rt::boxUnion(Caixa{left.min, left.max}, Caixa{right.min, right.max});
             EXPECT_EQ(node.min, both.min) << i;
             EXPECT_EQ(node.max, both.max) << i;
         }
@@ -433,8 +433,8 @@ TEST(RtBvh, BoxHelpers) {
         float area;
     };
     for (const AreaCase& c : {AreaCase{box({0, 0, 0}, {1, 2, 3}), 22.0f}, AreaCase{box({-1, 0, 0}, {1, 0, 0}), 0.0f},
-                              AreaCase{rt::kCaixaVazia, 0.0f}, AreaCase{box({0, 5, 0}, {1, 4, 1}), -2.0f}}) {
-        EXPECT_EQ(rt::areaCaixa(c.b), c.area);
+                              AreaCase{rt::kEmptyBox, 0.0f}, AreaCase{box({0, 5, 0}, {1, 4, 1}), -2.0f}}) {
+        EXPECT_EQ(rt::boxArea(c.b), c.area);
     }
 
     struct PadCase {
@@ -450,11 +450,11 @@ TEST(RtBvh, BoxHelpers) {
         const Caixa padded = rt::alargarCaixa(c.in);
         expectBox(padded.min, padded.max, c.out, "padding");
     }
-    const Caixa empty = rt::alargarCaixa(rt::kCaixaVazia);
+    const Caixa empty = rt::alargarCaixa(rt::kEmptyBox);
     EXPECT_GT(empty.min.x, empty.max.x);
 
     EXPECT_TRUE(rt::caixaValida(box({0, 0, 0}, {1, 1, 1})));
-    EXPECT_TRUE(rt::caixaValida(rt::kCaixaVazia));
+    EXPECT_TRUE(rt::caixaValida(rt::kEmptyBox));
     EXPECT_FALSE(rt::caixaValida(box({0, nan, 0}, {1, 1, 1})));
     EXPECT_FALSE(rt::caixaValida(box({0, 0, 0}, {1, 1, inf})));
 

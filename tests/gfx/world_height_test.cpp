@@ -20,7 +20,7 @@ Terrain smallTerrain() {
     return t;
 }
 
-TEST(Mundo, HeightAtBlendsBetweenCellsAndClampsAtTheEdges) {
+TEST(World, HeightAtBlendsBetweenCellsAndClampsAtTheEdges) {
     const Terrain t = smallTerrain();
     struct Case {
         float x, y, height;
@@ -37,7 +37,7 @@ TEST(Mundo, HeightAtBlendsBetweenCellsAndClampsAtTheEdges) {
     for (const Case& c : cases) EXPECT_FLOAT_EQ(t.heightAt(c.x, c.y), c.height) << c.x << "," << c.y;
 }
 
-TEST(Mundo, HeightAtIsZeroWithoutUsableHeights) {
+TEST(World, HeightAtIsZeroWithoutUsableHeights) {
     Terrain none;
     EXPECT_EQ(none.heightAt(50, 50), 0.0f);
     Terrain notLoaded = smallTerrain();

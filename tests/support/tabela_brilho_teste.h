@@ -2,7 +2,7 @@
 // blue rim from +2 and a magenta one with sparks at +11, nothing else set.
 #pragma once
 
-#include "gfx/weaponaura/tabela.h"
+#include "gfx/weaponaura/table.h"
 
 namespace ovira::test {
 

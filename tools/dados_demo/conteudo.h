@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "gfx/weaponaura/tabela.h"
+#include "gfx/weaponaura/table.h"
 
 namespace ovira::demo_data {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "gfx/weaponaura/tabela.h"
+#include "gfx/weaponaura/table.h"
 
 namespace ovira::test {
 

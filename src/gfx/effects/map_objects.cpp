@@ -9,7 +9,7 @@ constexpr int32_t kSparkCounter = 10;
 constexpr int32_t kSparkEnd = 4;
 
 constexpr int32_t kWallFallSound = 97;
-constexpr int32_t kLabirintoState = 153;
+constexpr int32_t kLabyrinthState = 153;
 constexpr int32_t kChaosState = 158;
 constexpr int32_t kChaosEndSound = 159;
 constexpr int32_t kCollapseTicks = 40;
@@ -42,7 +42,7 @@ void CastleState::onMessage(const uint8_t* body, size_t length, int32_t currentM
             stage = 255;
             out.pose = true;
             out.states.push_back(kChaosState);
-            out.state = kLabirintoState;
+            out.state = kLabyrinthState;
             break;
         case 6:
             timerKind = 7;
@@ -54,7 +54,7 @@ void CastleState::onMessage(const uint8_t* body, size_t length, int32_t currentM
         case 7:
             timerKind = 0;
             timerLength = timerValue = timerSecond = timerThird = -1;
-            out.states.push_back(kLabirintoState);
+            out.states.push_back(kLabyrinthState);
             if (castleMap(currentMap)) {
                 out.state = kChaosState;
                 out.sounds.push_back(kChaosEndSound);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "data/image.h"
-#include "gfx/pasta_hd.h"
+#include "gfx/hd_folder.h"
 
 namespace ovira::gfx {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "gfx/raytrace/rt_programs.h"
-#include "gfx/rt/parametros.h"
+#include "gfx/rt/parameters.h"
 
 namespace ovira::gfx {
 
@@ -98,11 +98,11 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
 }
 
 std::string assembleTraceSource(bool occlusion) {
-    std::string walk(rtprog::kTravessia);
+    std::string walk(rtprog::kTraversal);
     walk = replaceAll(walk, "$NOS", "nos");
     walk = replaceAll(walk, "$TRIS", "tris");
     walk = replaceAll(walk, "$INSTS", "insts");
-    std::string text = std::string(rtprog::kCabecalho) + replaceAll(std::string(rtprog::kTraco), "$TRAVESSIAS", walk);
+    std::string text = std::string(rtprog::kHeader) + replaceAll(std::string(rtprog::kTrace), "$TRAVESSIAS", walk);
     const std::string define = occlusion ? "#define PASSO_AO 1\n" : "#define PASSO_AO 0\n";
     const size_t line = text.find('\n');
     text.insert(line == std::string::npos ? 0 : line + 1, define);
@@ -193,7 +193,7 @@ bool RayTracer::enable(GetProcFunction getProc, const RtSettings& requested, std
         return refuse("GL_MAX_SHADER_STORAGE_BLOCK_SIZE " + std::to_string(limit) + " abaixo de 16 MB");
     }
 
-    const std::string header(rtprog::kCabecalho);
+    const std::string header(rtprog::kHeader);
     std::string failure;
     programs.gbuffer = linkCompute(header + std::string(rtprog::kGbuffer), &failure);
     if (programs.gbuffer) programs.shadow = linkCompute(assembleTraceSource(false), &failure);
@@ -201,7 +201,8 @@ bool RayTracer::enable(GetProcFunction getProc, const RtSettings& requested, std
     if (programs.occlusion) programs.temporal = linkCompute(header + std::string(rtprog::kTemporal), &failure);
     if (programs.temporal) programs.atrous = linkCompute(header + std::string(rtprog::kAtrous), &failure);
     if (programs.atrous) {
-        programs.compose = linkCompose(std::string(rtprog::kVerticeTelaCheia), std::string(rtprog::kComposicao), &failure);
+        programs.compose =
+            linkCompose(std::string(rtprog::kFullScreenVertex), std::string(rtprog::kComposite), &failure);
     }
     if (!programs.compose) return refuse(failure);
     setSamplerUnits(programs.gbuffer, {"uProf"});
@@ -269,7 +270,7 @@ GLuint RayTracer::linkCompute(const std::string& source, std::string* error) {
 GLuint RayTracer::linkCompose(const std::string& vertexSource, const std::string& fragmentBody, std::string* error) {
     std::string vertexLog, fragmentLog;
     const GLuint vertex = compileStage(GL_VERTEX_SHADER, vertexSource, &vertexLog);
-    const GLuint fragment = compileStage(GL_FRAGMENT_SHADER, std::string(rtprog::kCabecalho) + fragmentBody, &fragmentLog);
+    const GLuint fragment = compileStage(GL_FRAGMENT_SHADER, std::string(rtprog::kHeader) + fragmentBody, &fragmentLog);
     // Both stages compile before either result is looked at: the fragment
     // stage's text wins when both fail.
     if (!fragment) {

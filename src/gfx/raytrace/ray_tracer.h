@@ -21,7 +21,7 @@
 #include "gfx/math/math3d.h"
 #include "gfx/render/shadow_caster.h"
 #include "gfx/rt/buffers_gpu.h"
-#include "gfx/rt/cena.h"
+#include "gfx/rt/scene.h"
 #include "gfx/rt_settings.h"
 
 namespace ovira::data {

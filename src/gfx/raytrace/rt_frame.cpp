@@ -14,8 +14,8 @@
 
 #include "gfx/image/image.h"
 #include "gfx/raytrace/ray_tracer.h"
-#include "gfx/rt/parametros.h"
-#include "gfx/rt/tracador.h"
+#include "gfx/rt/parameters.h"
+#include "gfx/rt/tracer.h"
 
 namespace ovira::gfx {
 
@@ -23,7 +23,7 @@ namespace {
 
 constexpr GLbitfield kPassBarrier = GL_TEXTURE_FETCH_BARRIER_BIT | GL_SHADER_IMAGE_ACCESS_BARRIER_BIT;
 constexpr int kTimingFrames = 120;
-constexpr size_t kTracoOffset = offsetof(RtUniforms, traco);
+constexpr size_t kTraceOffset = offsetof(RtUniforms, traco);
 // A shadow or an occlusion further than this from the processor's counts as
 // a disagreement in the dump.
 constexpr float kDumpTolerance = 0.01f;
@@ -114,7 +114,7 @@ void RayTracer::fillUniforms(const RtFrameInput& input, RtUniforms& u) const {
     u.sol[0] = sun.x;
     u.sol[1] = sun.y;
     u.sol[2] = sun.z;
-    u.sol[3] = rt::solSuave(settings.quality) ? rt::kRaioSolSuave : 0.0f;
+    u.sol[3] = rt::solSuave(settings.quality) ? rt::kSoftSunRadius : 0.0f;
     u.cam[0] = input.eye.x;
     u.cam[1] = input.eye.y;
     u.cam[2] = input.eye.z;
@@ -138,7 +138,7 @@ void RayTracer::fillUniforms(const RtFrameInput& input, RtUniforms& u) const {
     u.n[3] = settings.occlusion ? 1 : 0;
     u.m[0] = staticArrays.tlasRoot;
     u.m[1] = traceActors ? actorsRoot : -1;
-    u.m[2] = scene && scene->terreno.heights.size() == size_t{rt::kLadoVertices} * rt::kLadoVertices ? 1 : 0;
+    u.m[2] = scene && scene->terreno.heights.size() == size_t{rt::kVertexSide} * rt::kVertexSide ? 1 : 0;
     u.m[3] = settings.fullResolution ? 2 : 1;
     u.forca[0] = settings.strength;
     u.forca[1] = 0.1f;
@@ -256,7 +256,7 @@ void RayTracer::traceFrame(const RtFrameInput& input) {
     const int iterations = rt::passosAtrous(settings.quality);
     for (int k = 0; k < iterations; ++k) {
         const float step4[4] = {uniforms.traco[0], uniforms.traco[1], uniforms.traco[2], static_cast<float>(1 << k)};
-        gl.glBufferSubData(GL_UNIFORM_BUFFER, static_cast<GLintptr>(kTracoOffset), sizeof step4, step4);
+        gl.glBufferSubData(GL_UNIFORM_BUFFER, static_cast<GLintptr>(kTraceOffset), sizeof step4, step4);
         const GLuint inputs[3] = {filtered, t.positions, t.normals[cur]};
         for (GLuint unit = 0; unit < 3; ++unit) {
             gl.glActiveTexture(GL_TEXTURE0 + unit);
@@ -420,7 +420,7 @@ void RayTracer::debugDump(const RtFrameInput&, const RtUniforms& uniforms) {
     if (uniforms.m[0] < 0) traced.tlas = rt::Bvh{};
     if (uniforms.m[1] < 0) traced.actorTlas = rt::Bvh{};
     if (uniforms.m[2] == 0) traced.terreno.heights.clear();
-    rt::PixelTraco pixel;
+    rt::TracedPixel pixel;
     pixel.sun = {uniforms.sol[0], uniforms.sol[1], uniforms.sol[2]};
     pixel.sunRadius = uniforms.sol[3];
     pixel.aoReach = uniforms.cam[3];
@@ -450,14 +450,14 @@ void RayTracer::debugDump(const RtFrameInput&, const RtUniforms& uniforms) {
             pixel.origin = V3{p[0], p[1], p[2]} + pixel.normal * rt::vies(p[3]);
             pixel.x = static_cast<uint32_t>(x);
             pixel.y = static_cast<uint32_t>(y);
-            const rt::Visibilidade reference = rt::visibilidadePixel(traced, pixel);
-            cpu[to * 2] = reference.sombra;
+            const rt::Visibility reference = rt::visibilidadePixel(traced, pixel);
+            cpu[to * 2] = reference.shadow;
             // Occlusion is traced over a share of the pixels each frame.
             const bool occlusionTraced = gpuOcclusion >= 0.0f;
-            cpu[to * 2 + 1] = occlusionTraced ? reference.oclusao : 1.0f;
+            cpu[to * 2 + 1] = occlusionTraced ? reference.occlusion : 1.0f;
             if (!occlusionTraced) gpuOcclusion = 1.0f;
-            if (std::fabs(gpuShadow - reference.sombra) > kDumpTolerance ||
-                (occlusionTraced && std::fabs(gpuOcclusion - reference.oclusao) > kDumpTolerance)) {
+            if (std::fabs(gpuShadow - reference.shadow) > kDumpTolerance ||
+                (occlusionTraced && std::fabs(gpuOcclusion - reference.occlusion) > kDumpTolerance)) {
                 divergent[to] = 1.0f;
                 ++diverging;
             }

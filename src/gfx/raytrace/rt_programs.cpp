@@ -2,7 +2,7 @@
 
 namespace ovira::gfx::rtprog {
 
-const std::string_view kCabecalho = R"(#version 430 core
+const std::string_view kHeader = R"(#version 430 core
 struct No { vec4 a; vec4 b; };
 struct Tri { vec4 a; vec4 b; vec4 c; vec4 d; };
 struct Inst { vec4 r0; vec4 r1; vec4 r2; uvec4 x; };
@@ -94,7 +94,7 @@ void main() {
 }
 )";
 
-const std::string_view kTravessia = R"(
+const std::string_view kTraversal = R"(
 uint codigo(No no) { return floatBitsToUint(no.a.w) | (min(floatBitsToUint(no.b.w), 7u) << 28); }
 
 // The ray in the instance's object space: the transform is affine and the
@@ -178,7 +178,7 @@ bool ocluidoObj(vec3 o, vec3 d, float tMax, int raiz) {
 }
 )";
 
-const std::string_view kTraco = R"(
+const std::string_view kTrace = R"(
 layout(local_size_x = 8, local_size_y = 8) in;
 layout(std430, binding = 0) readonly buffer Nos { No nos[]; };
 layout(std430, binding = 1) readonly buffer Tris { Tri tris[]; };
@@ -510,14 +510,14 @@ void main() {
 }
 )";
 
-const std::string_view kVerticeTelaCheia = R"(#version 430 core
+const std::string_view kFullScreenVertex = R"(#version 430 core
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
     gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
-const std::string_view kComposicao = R"(
+const std::string_view kComposite = R"(
 uniform sampler2D uProf;
 uniform sampler2D uVisF;
 uniform sampler2D uPosT;

@@ -14,7 +14,7 @@
 
 #include "data/data_roots.h"
 #include "gfx/raytrace/ray_tracer.h"
-#include "gfx/rt/terreno.h"
+#include "gfx/rt/terrain.h"
 #include "gfx/world/world.h"
 
 namespace ovira::gfx {
@@ -25,7 +25,7 @@ constexpr uint64_t kSpareNodes = 16384, kSpareTriangles = 32768, kSpareInstances
 constexpr uint64_t kGrowNodes = 1024, kGrowTriangles = 4096, kGrowInstances = 64;
 constexpr size_t kNodeBytes = sizeof(rt::No), kTriangleBytes = sizeof(rt::Tri), kInstanceBytes = sizeof(rt::Inst);
 constexpr size_t kBitsOffset = offsetof(rt::Inst, bits);
-constexpr size_t kMaskBytes = rt::kBytesMascara;
+constexpr size_t kMaskBytes = rt::kMaskBytes;
 
 bool forcedIs(const char* value) {
     // Compared without making a string: a fault raised right after must
@@ -188,7 +188,7 @@ void RayTracer::uploadMasks() {
         opaque.assign(kMaskBytes * static_cast<size_t>(std::max(count, 1)), 255);
         bytes = opaque.data();
     }
-    gl.glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_R8, rt::kLadoMascara, rt::kLadoMascara, std::max(count, 1), 0, GL_RED,
+    gl.glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_R8, rt::kMaskSide, rt::kMaskSide, std::max(count, 1), 0, GL_RED,
                     GL_UNSIGNED_BYTE, bytes);
     gl.glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     gl.glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -211,7 +211,7 @@ void RayTracer::updateObjectVisibility(const RtFrameInput& input) {
         const int32_t slot = static_cast<size_t>(instance) < slotOfInstance.size() ? slotOfInstance[size_t(instance)]
                                                                                    : -1;
         if (slot < 0 || static_cast<size_t>(slot) >= enabledMirror.size()) continue;
-        const uint32_t bits = visible ? rt::kInstAtiva : 0;
+        const uint32_t bits = visible ? rt::kInstEnabled : 0;
         if (enabledMirror[size_t(slot)] == bits) continue;
         enabledMirror[size_t(slot)] = bits;
         if (!bound) {
@@ -225,10 +225,10 @@ void RayTracer::updateObjectVisibility(const RtFrameInput& input) {
 }
 
 void RayTracer::updateActors(const RtFrameInput& input) {
-    std::vector<rt::AtorRt> actors;
+    std::vector<rt::TracedActor> actors;
     if (traceActors && input.casters) {
         for (const ShadowCaster& caster : *input.casters) {
-            rt::AtorRt actor;
+            rt::TracedActor actor;
             actor.objectToWorld = caster.model;
             for (const PosedMesh& mesh : caster.meshes) {
                 int32_t layer = -1;
@@ -239,15 +239,15 @@ void RayTracer::updateActors(const RtFrameInput& input) {
                     if (cached != maskOfPath.end()) {
                         layer = cached->second;
                     } else {
-                        layer = rt::cortarMascara(*assets, path, scene->maskBytes, scene->maskCount);
+                        layer = rt::loadMaskLayer(*assets, path, scene->maskBytes, scene->maskCount);
                         maskOfPath.emplace(path, layer);
                     }
                 }
                 const std::vector<ModelVertex>& v = mesh.vertices;
                 for (size_t k = 0; k + 2 < v.size(); k += 3) {
-                    auto uv = [&](size_t i) -> std::optional<rt::ParUv> {
+                    auto uv = [&](size_t i) -> std::optional<rt::UvPair> {
                         if (layer < 0) return std::nullopt;
-                        return rt::ParUv{v[i].u, v[i].v};
+                        return rt::UvPair{v[i].u, v[i].v};
                     };
                     actor.triangles.push_back(rt::criarTriangulo({v[k].x, v[k].y, v[k].z},
                                                                  {v[k + 1].x, v[k + 1].y, v[k + 1].z},

@@ -16,7 +16,7 @@
 #include "gfx/render/model_pass.h"
 #include "gfx/render/renderer.h"
 #include "gfx/scene/item_rules.h"
-#include "gfx/tabelas_itens_y14.h"
+#include "gfx/item_tables_y14.h"
 
 namespace ovira::gfx {
 

@@ -11,7 +11,7 @@
 #include "gfx/render/mesh_states.h"
 #include "gfx/render/pass_routines.h"
 #include "gfx/render/renderer.h"
-#include "gfx/tabelas_itens_y14.h"
+#include "gfx/item_tables_y14.h"
 #include "gfx/world/mesh_flags.h"
 #include "gfx/world/world.h"
 

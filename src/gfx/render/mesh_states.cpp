@@ -5,7 +5,7 @@
 #include <string>
 
 #include "gfx/scene/object_rules.h"
-#include "gfx/tabelas_itens_y14.h"
+#include "gfx/item_tables_y14.h"
 #include "gfx/world/mesh_flags.h"
 
 namespace ovira::gfx {

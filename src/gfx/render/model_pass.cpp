@@ -14,7 +14,7 @@
 #include "gfx/render/renderer.h"
 #include "gfx/scene/item_rules.h"
 #include "gfx/scene/object_rules.h"
-#include "gfx/tabelas_itens_y14.h"
+#include "gfx/item_tables_y14.h"
 #include "gfx/world/mesh_flags.h"
 #include "gfx/world/terrain_queries.h"
 #include "gfx/world/world.h"

@@ -5,7 +5,7 @@
 
 #include "gfx/raytrace/ray_tracer.h"
 #include "gfx/render/renderer.h"
-#include "gfx/rt/parametros.h"
+#include "gfx/rt/parameters.h"
 
 namespace ovira::gfx {
 

@@ -39,10 +39,10 @@
 #include "gfx/scene/object_rules.h"
 #include "gfx/scene/pregame_scene.h"
 #include "gfx/scene/scene_frame.h"
-#include "gfx/weaponaura/emissores.h"
-#include "gfx/weaponaura/estado.h"
-#include "gfx/weaponaura/tabela.h"
-#include "gfx/world/brilho_pecas.h"
+#include "gfx/weaponaura/emitters.h"
+#include "gfx/weaponaura/state.h"
+#include "gfx/weaponaura/table.h"
+#include "gfx/world/piece_glow.h"
 
 namespace ovira::data {
 struct BmdModel;
@@ -770,7 +770,7 @@ public:
     // The improved glow: the table the shell installs (no level rows: off)
     // and the player's glow settings.
     weaponaura::Tabela glowTable;
-    weaponaura::Ajustes glowSettings;
+    weaponaura::DrawSettings glowSettings;
     // The improved weapon glow of the item being drawn (inactive when the
     // item has none), and the wing and prism states of the model draw.
     weaponaura::Estado weaponState;
@@ -786,7 +786,7 @@ public:
     // allocates nothing for them once they have grown.
     std::vector<V3> wingGlintSources;
     std::vector<V3> wingEdgePoints;
-    std::vector<weaponaura::Pluma> wingFeathers;
+    std::vector<weaponaura::Feather> wingFeathers;
     std::vector<weaponaura::Brasa> emberList;
     std::vector<weaponaura::Faisca> sparkList;
 

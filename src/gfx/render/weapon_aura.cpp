@@ -22,10 +22,10 @@ namespace {
 
 // Location slots of the aura uniforms (shaders::kAuraUniformNames).
 enum AuraSlot : size_t {
-    kAuVP, kAuModel, kAuEye, kAuAxis, kAuDir, kAuBorda, kAuNucleo, kAuForca, kAuPulso, kAuTempo, kAuFluxoVel,
-    kAuInflate, kAuMask, kAuRimExp, kAuCobertura, kAuAlfa, kAuCorpo, kAuDuas, kAuRespira, kAuVarre, kAuBranco,
-    kAuMarcas, kAuLado, kAuInscr, kAuRevela, kAuLarg, kAuLinguas, kAuImpulso, kAuCintila, kAuAneis, kAuCorAneis,
-    kAuCalor, kAuUsaRest, kAuInflaN, kAuTex, kAuAlfaTex, kAuSulco
+    kAuVP, kAuModel, kAuEye, kAuAxis, kAuDir, kAuRim, kAuCore, kAuStrength, kAuPulse, kAuTime, kAuFlowSpeed,
+    kAuInflate, kAuMask, kAuRimExp, kAuCoverage, kAuAlpha, kAuBody, kAuTwoTone, kAuBreath, kAuSweep, kAuWhite,
+    kAuMarks, kAuSide, kAuInscription, kAuReveal, kAuWidth, kAuTongues, kAuImpulse, kAuGlint, kAuRings, kAuRingColour,
+    kAuHeat, kAuUseRest, kAuInflateNormal, kAuTex, kAuTextureAlpha, kAuGroove
 };
 
 V3 channelProduct(V3 a, V3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
@@ -90,21 +90,22 @@ void Renderer::drawAura(const AuraDraw& d) {
     set3(kAuEye, d.eye);
     setUniform4fCached(at(kAuAxis), a.origem.x, a.origem.y, a.origem.z, a.comprimento);
     set3(kAuDir, a.direcao);
-    setUniform4fCached(at(kAuLado), a.lado.x, a.lado.y, a.lado.z, a.meiaLargura);
-    set1f(kAuLarg, a.comprimento > 0 ? a.meiaLargura / a.comprimento : 0.0f);
-    set3(kAuBorda, shell ? e.corAura : e.borda);
-    set3(kAuNucleo, e.nucleo);
-    set3(kAuCorpo, e.corpo);
-    set1f(kAuDuas, e.duasCores);
-    set1f(kAuForca, shell ? e.forca * (1 - 0.7f * e.duasCores) * g.forcaAura * e.escalaAura : e.forca * g.forcaLamina);
-    set1f(kAuPulso, e.pulso);
-    set1f(kAuRespira, e.respira);
-    set1f(kAuBranco, e.branco);
-    set1f(kAuFluxoVel, e.fluxoVel);
-    set1f(kAuRevela, e.revela);
-    set1f(kAuVarre, shell ? -1.0f : e.varre);
-    set1i(kAuMarcas, shell ? 0 : e.marcas);
-    set1f(kAuTempo, static_cast<float>(std::fmod(static_cast<double>(frameTime), 3600.0)));
+    setUniform4fCached(at(kAuSide), a.lado.x, a.lado.y, a.lado.z, a.meiaLargura);
+    set1f(kAuWidth, a.comprimento > 0 ? a.meiaLargura / a.comprimento : 0.0f);
+    set3(kAuRim, shell ? e.corAura : e.borda);
+    set3(kAuCore, e.nucleo);
+    set3(kAuBody, e.corpo);
+    set1f(kAuTwoTone, e.duasCores);
+    set1f(kAuStrength,
+          shell ? e.forca * (1 - 0.7f * e.duasCores) * g.forcaAura * e.escalaAura : e.forca * g.forcaLamina);
+    set1f(kAuPulse, e.pulso);
+    set1f(kAuBreath, e.respira);
+    set1f(kAuWhite, e.branco);
+    set1f(kAuFlowSpeed, e.fluxoVel);
+    set1f(kAuReveal, e.revela);
+    set1f(kAuSweep, shell ? -1.0f : e.varre);
+    set1i(kAuMarks, shell ? 0 : e.marcas);
+    set1f(kAuTime, static_cast<float>(std::fmod(static_cast<double>(frameTime), 3600.0)));
     float inflate = 0, inflateNormal = 0;
     if (shell) {
         if (g.inflarNormal > 0) {
@@ -114,24 +115,24 @@ void Renderer::drawAura(const AuraDraw& d) {
         }
     }
     set1f(kAuInflate, inflate);
-    set1f(kAuInflaN, inflateNormal);
+    set1f(kAuInflateNormal, inflateNormal);
     const bool rest = d.rest && d.rest->positions.size() == static_cast<size_t>(d.vertexCount);
-    set1f(kAuUsaRest, rest ? 1.0f : 0.0f);
-    set1f(kAuAlfaTex, d.textureAlpha ? 1.0f : 0.0f);
+    set1f(kAuUseRest, rest ? 1.0f : 0.0f);
+    set1f(kAuTextureAlpha, d.textureAlpha ? 1.0f : 0.0f);
     set1i(kAuTex, 0);
-    set1f(kAuSulco, g.sulco);
+    set1f(kAuGroove, g.sulco);
     const int32_t mask = shell ? 4 : (e.bordaLigada ? 1 : 0) + (e.fluxoLigado ? 2 : 0);
     set1i(kAuMask, mask);
     set1f(kAuRimExp, 4 * e.duasCores + g.expoenteBorda);
-    set1f(kAuCobertura, !shell && e.bordaLigada ? std::sqrt(std::min(e.forca, 1.0f)) * g.cobertura : 0.0f);
-    set1f(kAuAlfa, g.alfa ? 1.0f : 0.0f);
+    set1f(kAuCoverage, !shell && e.bordaLigada ? std::sqrt(std::min(e.forca, 1.0f)) * g.cobertura : 0.0f);
+    set1f(kAuAlpha, g.alfa ? 1.0f : 0.0f);
     const bool inscribed = !shell && a.meiaLargura > 0 && e.inscr > 0;
-    set1f(kAuInscr, inscribed ? e.inscr : 0.0f);
-    set1f(kAuLinguas, shell ? e.linguas : 0.0f);
-    set1f(kAuImpulso, e.lampejo ? e.impulso : 0.0f);
-    set1f(kAuCintila, shell ? 0.0f : e.cintila);
-    set1f(kAuAneis, shell ? 0.0f : e.aneis);
-    set3(kAuCorAneis, e.corAneis);
+    set1f(kAuInscription, inscribed ? e.inscr : 0.0f);
+    set1f(kAuTongues, shell ? e.linguas : 0.0f);
+    set1f(kAuImpulse, e.lampejo ? e.impulso : 0.0f);
+    set1f(kAuGlint, shell ? 0.0f : e.cintila);
+    set1f(kAuRings, shell ? 0.0f : e.aneis);
+    set3(kAuRingColour, e.corAneis);
 
     gl.glActiveTexture(GL_TEXTURE0);
     gl.glBindTexture(GL_TEXTURE_2D, d.texture ? d.texture : whiteTexture);
@@ -426,7 +427,7 @@ void Renderer::drawWingAura(const DrawItem& item, const ModelDrawState& drawn, c
     drawAura(aura);
     gl.glDepthMask(GL_TRUE);
     gl.glDisable(GL_BLEND);
-    if (wingState.plumasS > 0) {
+    if (wingState.feathersPerSecond > 0) {
         for (size_t i = 0; i < item.mesh.vertices.size(); i += 3) {
             const ModelVertex& v = item.mesh.vertices[i];
             wingGlintSources.push_back({v.x, v.y, v.z});
@@ -435,7 +436,7 @@ void Renderer::drawWingAura(const DrawItem& item, const ModelDrawState& drawn, c
 }
 
 void Renderer::drawWingGlints(const ModelDraw& draw, const M4& modelM, const Camera& camera) {
-    if (!wingStateReady || !wingState.ativo || !(wingState.plumasS > 0) || wingGlintSources.empty()) return;
+    if (!wingStateReady || !wingState.ativo || !(wingState.feathersPerSecond > 0) || wingGlintSources.empty()) return;
     weaponaura::pontosDaBorda(wingGlintSources, wingEdgePoints);
     weaponaura::plumas(wingState, wingEdgePoints, static_cast<double>(frameTime) * 1000.0,
                        glintSeed(draw.key, 131u, 7u), draw.fullWingGlints, wingFeathers);
@@ -445,12 +446,12 @@ void Renderer::drawWingGlints(const ModelDraw& draw, const M4& modelM, const Cam
     const float minimum = 1.2f * camera.pixelSize(draw.position);
     const V3 colour = (wingState.nucleo * 0.4f + wingState.borda * 0.6f) * 0.5f;
     for (int32_t i = 0; i < kept; ++i) {
-        const weaponaura::Pluma& p = wingFeathers[static_cast<size_t>(i)];
+        const weaponaura::Feather& p = wingFeathers[static_cast<size_t>(i)];
         Billboard board;
-        board.position = transformPoint(modelM, p.posicao);
+        board.position = transformPoint(modelM, p.position);
         board.texture = texture;
-        board.width = board.height = std::max(minimum, p.tamanho);
-        board.colour = colour * p.alfa;
+        board.width = board.height = std::max(minimum, p.size);
+        board.colour = colour * p.alpha;
         board.keepForBloom = 1;
         billboards.push_back(board);
     }

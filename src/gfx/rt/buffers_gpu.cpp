@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "gfx/rt/meio.h"
+#include "gfx/rt/half.h"
 
 namespace ovira::rt {
 
@@ -83,7 +83,7 @@ void empacotar(const std::vector<Modelo>& models, const std::vector<Instancia>& 
             // shader would otherwise descend into another model's nodes.
             if (instance.model >= 0 && static_cast<size_t>(instance.model) < models.size()) {
                 record.root = nodeBase[size_t(instance.model)];
-                record.bits = instance.enabled ? kInstAtiva : 0;
+                record.bits = instance.enabled ? kInstEnabled : 0;
             }
         }
         out.instances.push_back(record);
@@ -104,16 +104,16 @@ void deslocarIndices(CenaGpu& set, uint32_t nodeOffset, uint32_t triOffset, uint
     if (set.tlasRoot >= 0) set.tlasRoot += static_cast<int32_t>(nodeOffset);
 }
 
-std::vector<float> terrenoGpu(const Terreno& terreno) {
+std::vector<float> terrenoGpu(const Terreno& terrain) {
     std::vector<float> out;
-    out.reserve(terreno.heights.size() + 2 * 87381);
-    out.insert(out.end(), terreno.heights.begin(), terreno.heights.end());
-    const size_t levels = std::min({size_t{kNiveisTerreno}, terreno.levelMin.size(), terreno.levelMax.size()});
+    out.reserve(terrain.heights.size() + 2 * 87381);
+    out.insert(out.end(), terrain.heights.begin(), terrain.heights.end());
+    const size_t levels = std::min({size_t{kTerrainLevels}, terrain.levelMin.size(), terrain.levelMax.size()});
     for (size_t k = 0; k < levels; ++k) {
-        const size_t cells = std::min(terreno.levelMin[k].size(), terreno.levelMax[k].size());
+        const size_t cells = std::min(terrain.levelMin[k].size(), terrain.levelMax[k].size());
         for (size_t c = 0; c < cells; ++c) {
-            out.push_back(terreno.levelMin[k][c]);
-            out.push_back(terreno.levelMax[k][c]);
+            out.push_back(terrain.levelMin[k][c]);
+            out.push_back(terrain.levelMax[k][c]);
         }
     }
     return out;

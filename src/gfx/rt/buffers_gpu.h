@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "gfx/rt/bvh.h"
-#include "gfx/rt/terreno.h"
+#include "gfx/rt/terrain.h"
 
 namespace ovira::rt {
 
@@ -41,8 +41,8 @@ struct Inst {
 };
 static_assert(sizeof(Inst) == 64);
 
-inline constexpr uint32_t kInstAtiva = 1;
-inline constexpr uint32_t kCamadaOpaca = 0xFFFFFFFFu;
+inline constexpr uint32_t kInstEnabled = 1;
+inline constexpr uint32_t kOpaqueLayer = 0xFFFFFFFFu;
 
 struct CenaGpu {
     std::vector<No> nodes;               // model after model, then the top level
@@ -53,7 +53,7 @@ struct CenaGpu {
 };
 
 // Float offset of each pyramid level in the terrain buffer.
-inline constexpr std::array<uint32_t, kNiveisTerreno> kOffNivel = {66049,  197121, 229889, 238081, 240129,
+inline constexpr std::array<uint32_t, kTerrainLevels> kOffNivel = {66049,  197121, 229889, 238081, 240129,
                                                                   240641, 240769, 240801, 240809};
 
 // Packs a model list, its instances and their top-level hierarchy.
@@ -62,6 +62,6 @@ void empacotar(const std::vector<Modelo>& models, const std::vector<Instancia>& 
 // Shifts a packed set so it can sit behind another one in the same buffers.
 void deslocarIndices(CenaGpu& set, uint32_t nodeOffset, uint32_t triOffset, uint32_t instOffset);
 // Heights, then each level's cells as (min, max) pairs.
-std::vector<float> terrenoGpu(const Terreno& terreno);
+std::vector<float> terrenoGpu(const Terreno& terrain);
 
 }  // namespace ovira::rt

@@ -55,26 +55,26 @@ int binOf(float centroid, float centroidMin, float scale) {
 // growBox's own comparisons: the compiler makes each row one vector
 // minimum or maximum, where the three-float box took a compare and a blend
 // per number. The builder bins a million boxes a dozen times each.
-struct alignas(16) Caixa4 {
+struct alignas(16) Box4 {
     float min[4] = {1e30f, 1e30f, 1e30f, 1e30f};
     float max[4] = {-1e30f, -1e30f, -1e30f, -1e30f};
 };
 
-void grow4(Caixa4& box, const Caixa4& other) {
+void grow4(Box4& box, const Box4& other) {
     for (int i = 0; i < 4; ++i) {
         box.min[i] = std::min(box.min[i], other.min[i]);
         box.max[i] = std::max(box.max[i], other.max[i]);
     }
 }
 
-Caixa4 toCaixa4(const Caixa& box) {
-    Caixa4 out;
+Box4 toBox4(const Caixa& box) {
+    Box4 out;
     out.min[0] = box.min.x, out.min[1] = box.min.y, out.min[2] = box.min.z, out.min[3] = 0;
     out.max[0] = box.max.x, out.max[1] = box.max.y, out.max[2] = box.max.z, out.max[3] = 0;
     return out;
 }
 
-Caixa fromCaixa4(const Caixa4& box) {
+Caixa fromBox4(const Box4& box) {
     return Caixa{{box.min[0], box.min[1], box.min[2]}, {box.max[0], box.max[1], box.max[2]}};
 }
 
@@ -82,7 +82,7 @@ Caixa fromCaixa4(const Caixa4& box) {
 // number side by side, so that binning and partitioning walk memory in
 // order instead of jumping through an index into arrays of a million.
 struct BuildPrim {
-    Caixa4 box;
+    Box4 box;
     V3 centroid;
     uint32_t index;
 };
@@ -132,7 +132,7 @@ Split bestSplit(const std::vector<BuildPrim>& prims, uint32_t first, uint32_t en
     // Two sets of bins, for even and odd entries, so that neighbours that
     // land in the same bin do not wait on each other's update; joined after
     // (minimum, maximum and counts do not depend on the order).
-    std::array<std::array<std::array<Caixa4, kBins>, 3>, 2> binBox4;
+    std::array<std::array<std::array<Box4, kBins>, 3>, 2> binBox4;
     std::array<std::array<std::array<uint32_t, kBins>, 3>, 2> binCount4{};
     for (uint32_t k = first; k < end; ++k) {
         const BuildPrim& prim = prims[k];
@@ -149,7 +149,7 @@ Split bestSplit(const std::vector<BuildPrim>& prims, uint32_t first, uint32_t en
     for (int a = 0; a < 3; ++a) {
         for (int b = 0; b < kBins; ++b) {
             grow4(binBox4[0][a][b], binBox4[1][a][b]);
-            binBox[a][b] = fromCaixa4(binBox4[0][a][b]);
+            binBox[a][b] = fromBox4(binBox4[0][a][b]);
             binCount[a][b] = binCount4[0][a][b] + binCount4[1][a][b];
         }
     }
@@ -166,7 +166,7 @@ Split bestSplit(const std::vector<BuildPrim>& prims, uint32_t first, uint32_t en
             growBox(left, binBox[a][s]);
             leftTotal += binCount[a][s];
             leftBox[s] = left;
-            leftArea[s] = areaCaixa(left);
+            leftArea[s] = boxArea(left);
             leftCount[s] = leftTotal;
         }
         Caixa right;
@@ -177,7 +177,7 @@ Split bestSplit(const std::vector<BuildPrim>& prims, uint32_t first, uint32_t en
             const uint32_t lc = leftCount[s - 1];
             if (lc == 0 || rightTotal == 0) continue;
             const float cost = static_cast<float>(lc) * leftArea[s - 1] +
-                               static_cast<float>(rightTotal) * areaCaixa(right);
+                               static_cast<float>(rightTotal) * boxArea(right);
             if (cost < bestCost) {
                 bestCost = cost;
                 best = Split{a, s, lo[a], scale[a], leftBox[s - 1], right};
@@ -217,19 +217,19 @@ void boundsOf(const std::vector<BuildPrim>& prims, uint32_t first, uint32_t end,
               Caixa& centroidBounds) {
     bounds = Caixa{};
     centroidBounds = Caixa{};
-    Caixa4 boxes;
+    Box4 boxes;
     for (uint32_t k = first; k < end; ++k) {
         grow4(boxes, prims[k].box);
         growPoint(centroidBounds, prims[k].centroid);
     }
-    bounds = fromCaixa4(boxes);
+    bounds = fromBox4(boxes);
 }
 
 }  // namespace
 
 bool caixaValida(const Caixa& box) { return finite(box.min) && finite(box.max); }
 
-Caixa caixaDosPontos(const V3* points, size_t count) {
+Caixa boxOfPoints(const V3* points, size_t count) {
     Caixa box;
     for (size_t i = 0; i < count; ++i) {
         const V3& p = points[i];
@@ -242,13 +242,13 @@ Caixa caixaDosPontos(const V3* points, size_t count) {
     return box;
 }
 
-Caixa uniaoCaixas(const Caixa& a, const Caixa& b) {
+Caixa boxUnion(const Caixa& a, const Caixa& b) {
     Caixa box = a;
     growBox(box, b);
     return box;
 }
 
-float areaCaixa(const Caixa& box) {
+float boxArea(const Caixa& box) {
     if (box.min.x > box.max.x) return 0.0f;
     const V3 d = box.max - box.min;
     return 2.0f * (d.x * d.y + d.y * d.z + d.z * d.x);
@@ -266,11 +266,11 @@ Caixa alargarCaixa(const Caixa& box) {
 
 Caixa caixaDoTriangulo(const Triangulo& t) {
     const V3 corners[3] = {t.v0, t.v0 + t.e1, t.v0 + t.e2};
-    return caixaDosPontos(corners, 3);
+    return boxOfPoints(corners, 3);
 }
 
 Caixa caixaDoModelo(const Modelo& model, const M4& m) {
-    if (model.nodes.empty() || model.triangles.empty()) return kCaixaVazia;
+    if (model.nodes.empty() || model.triangles.empty()) return kEmptyBox;
     const No& root = model.nodes[0];
     V3 corners[8];
     for (int c = 0; c < 8; ++c) {
@@ -278,18 +278,18 @@ Caixa caixaDoModelo(const Modelo& model, const M4& m) {
                         (c & 4) ? root.max.z : root.min.z};
         corners[c] = gfx::transformPoint(m, corner);
     }
-    return caixaDosPontos(corners, 8);
+    return boxOfPoints(corners, 8);
 }
 
 Bvh construirBvh(const std::vector<Caixa>& input, int maxLeaf) {
-    maxLeaf = std::clamp(maxLeaf, 1, kFolhaMaxima);
+    maxLeaf = std::clamp(maxLeaf, 1, kMaxLeafSize);
     Bvh out;
     const uint32_t n = static_cast<uint32_t>(input.size());
     if (n == 0) return out;
     std::vector<BuildPrim> prims(n);
     for (uint32_t i = 0; i < n; ++i) {
-        const Caixa box = caixaValida(input[i]) ? input[i] : kCaixaVazia;
-        prims[i] = BuildPrim{toCaixa4(box), (box.min + box.max) * 0.5f, i};
+        const Caixa box = caixaValida(input[i]) ? input[i] : kEmptyBox;
+        prims[i] = BuildPrim{toBox4(box), (box.min + box.max) * 0.5f, i};
     }
 
     out.nodes.reserve(size_t{2} * n / static_cast<size_t>(std::max(maxLeaf - 1, 1)) + 2);
@@ -304,7 +304,7 @@ Bvh construirBvh(const std::vector<Caixa>& input, int maxLeaf) {
         stack.pop_back();
         const uint32_t count = item.end - item.first;
         if (count <= static_cast<uint32_t>(maxLeaf) ||
-            (item.depth >= kDeepLevel && count <= static_cast<uint32_t>(kFolhaMaxima))) {
+            (item.depth >= kDeepLevel && count <= static_cast<uint32_t>(kMaxLeafSize))) {
             out.nodes[item.node] = nodeOf(alargarCaixa(item.bounds), item.first, count);
             continue;
         }
@@ -369,7 +369,7 @@ void reajustarBvh(std::vector<No>& nodes, const std::vector<uint32_t>& order, co
             node.min = padded.min;
             node.max = padded.max;
         } else if (node.prim > i && size_t{node.prim} + 1 < nodes.size()) {
-            const Caixa box = uniaoCaixas(boxOf(nodes[node.prim]), boxOf(nodes[node.prim + 1]));
+            const Caixa box = boxUnion(boxOf(nodes[node.prim]), boxOf(nodes[node.prim + 1]));
             node.min = box.min;
             node.max = box.max;
         }

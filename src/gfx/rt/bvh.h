@@ -25,7 +25,7 @@ struct Caixa {
     V3 min{1e30f, 1e30f, 1e30f};
     V3 max{-1e30f, -1e30f, -1e30f};
 };
-inline constexpr Caixa kCaixaVazia{};
+inline constexpr Caixa kEmptyBox{};
 
 // One node. Interior: prim is the left child (the right one is prim + 1)
 // and count is 0. Leaf: the primitives order[prim] .. order[prim + count - 1],
@@ -39,7 +39,7 @@ struct No {
 static_assert(sizeof(No) == 32, "the node record is the shader's two vec4");
 
 // The most primitives a leaf can hold.
-inline constexpr int kFolhaMaxima = 7;
+inline constexpr int kMaxLeafSize = 7;
 
 struct Bvh {
     std::vector<No> nodes;        // root first; empty without primitives
@@ -76,10 +76,10 @@ struct Instancia {
 bool caixaValida(const Caixa& box);
 // The smallest box around the points; a NaN among them gives a box that is
 // not valid, so such a primitive is never reached.
-Caixa caixaDosPontos(const V3* points, size_t count);
-Caixa uniaoCaixas(const Caixa& a, const Caixa& b);
+Caixa boxOfPoints(const V3* points, size_t count);
+Caixa boxUnion(const Caixa& a, const Caixa& b);
 // 2 (dx dy + dy dz + dz dx), 0 for a box empty along x.
-float areaCaixa(const Caixa& box);
+float boxArea(const Caixa& box);
 // Pads a box by a little more than float error at its size, so a ray that
 // grazes a face still enters it. An empty box stays empty.
 Caixa alargarCaixa(const Caixa& box);

@@ -1,4 +1,4 @@
-#include "gfx/rt/parametros.h"
+#include "gfx/rt/parameters.h"
 
 #include <algorithm>
 #include <cmath>

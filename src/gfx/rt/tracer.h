@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "gfx/rt/bvh.h"
-#include "gfx/rt/cena.h"
-#include "gfx/rt/terreno.h"
+#include "gfx/rt/scene.h"
+#include "gfx/rt/terrain.h"
 
 namespace ovira::rt {
 
 // Entries of every traversal stack (the programs' PILHA_TAM).
-inline constexpr int kPilhaTam = 32;
+inline constexpr int kStackSize = 32;
 
 // A hit counts only strictly between tMin and tMax. The direction need not
 // be of unit length; t is measured along it.
@@ -30,33 +30,33 @@ struct Raio {
     float tMax = 0;
 };
 
-inline constexpr int32_t kAcertoNada = 0, kAcertoTerreno = 1, kAcertoObjeto = 2, kAcertoAtor = 3;
+inline constexpr int32_t kHitNothing = 0, kHitTerrain = 1, kHitObject = 2, kHitActor = 3;
 
 struct Acerto {
     float t = 0;
-    int32_t kind = kAcertoNada;
+    int32_t kind = kHitNothing;
     int32_t instance = -1;  // in the map's or the actors' instance list; -1 for terrain
     int32_t triangle = -1;  // in the model's stored (leaf) order; -1 for terrain
 };
 
-struct CorteTriangulo {
+struct TriangleHit {
     float t = 0;
     float u = 0;
     float v = 0;
 };
 
-struct AcertoModelo {
+struct ModelHit {
     float t = 0;
     int32_t triangle = -1;
 };
 
-struct AcertoInstancia {
+struct InstanceHit {
     int32_t instance = -1;
     int32_t triangle = -1;
 };
 
 // The alpha masks a model's triangles are cut with.
-struct Mascaras {
+struct MaskStore {
     const std::vector<uint8_t>* bytes = nullptr;
     int32_t count = 0;
 };
@@ -64,15 +64,15 @@ struct Mascaras {
 // 1 / x, with x moved out to +-1e-12 first, so an axis-parallel ray gets a
 // huge but finite slope and the slab test stays ordered.
 float inverso(float x);
-V3 inversoDir(V3 d);
+V3 inverseDirection(V3 d);
 // Slab test; an interval that only touches counts.
 bool caixaRaio(const Caixa& box, V3 origin, V3 inverse, float tMin, float tMax);
 // Moller-Trumbore against (v0, v0 + e1, v0 + e2).
-std::optional<CorteTriangulo> trianguloRaio(V3 v0, V3 e1, V3 e2, V3 origin, V3 direction, float tMin, float tMax);
+std::optional<TriangleHit> trianguloRaio(V3 v0, V3 e1, V3 e2, V3 origin, V3 direction, float tMin, float tMax);
 // Whether a hit at barycentric (u, v) stops the ray: opaque triangles and
 // layers the store does not hold always do; a mask texel of 63 or less
 // lets the ray through.
-bool bloqueia(const Triangulo& triangle, float u, float v, const Mascaras& masks);
+bool bloqueia(const Triangulo& triangle, float u, float v, const MaskStore& masks);
 
 // The smallest pyramid cell holding the ray's stretch inside the terrain's
 // height range, packed as level << 16 | x << 8 | y.
@@ -82,12 +82,12 @@ uint32_t noInicialTerreno(float zmin, float zmax, V3 origin, V3 direction, float
 std::optional<float> tracarTerreno(const Terreno& terrain, V3 origin, V3 direction, float tMin, float tMax,
                                    bool anyHit);
 // Origin and direction in the model's own space.
-std::optional<AcertoModelo> tracarModelo(const Modelo& model, const Mascaras& masks, V3 origin, V3 direction,
+std::optional<ModelHit> tracarModelo(const Modelo& model, const MaskStore& masks, V3 origin, V3 direction,
                                          float tMin, float tMax, bool anyHit);
 // One instance set; bestT is the reach on the way in and the hit's t on
 // the way out.
-std::optional<AcertoInstancia> tracarInstancias(const Bvh& tlas, const std::vector<Instancia>& instances,
-                                                const std::vector<Modelo>& models, const Mascaras& masks,
+std::optional<InstanceHit> tracarInstancias(const Bvh& tlas, const std::vector<Instancia>& instances,
+                                                const std::vector<Modelo>& models, const MaskStore& masks,
                                                 const Raio& ray, float& bestT, bool anyHit);
 // Terrain, then the map's objects, then the actors; the nearest hit, or
 // the first found with anyHit.
@@ -98,17 +98,17 @@ uint32_t hash32(uint32_t v);
 // The top 24 bits as a number in [0, 1).
 float u01(uint32_t v);
 // The pixel's two rotations of the sample sequence.
-std::array<float, 2> rotacaoPixel(uint32_t x, uint32_t y);
+std::array<float, 2> pixelRotation(uint32_t x, uint32_t y);
 // Point i of the R2 low-discrepancy sequence.
 std::array<float, 2> r2(uint32_t i);
 // Two unit vectors that make a right-handed frame with the unit vector n.
 void base(V3 n, V3& t1, V3& t2);
 // The sun direction moved to a point of its disc picked by ab (both in 0..1).
-V3 direcaoNoDisco(V3 sun, float radius, std::array<float, 2> ab);
+V3 directionOnDisc(V3 sun, float radius, std::array<float, 2> ab);
 // A cosine-weighted direction of the hemisphere over the unit normal n.
-V3 direcaoNoHemisferio(V3 n, std::array<float, 2> ab);
+V3 directionOnHemisphere(V3 n, std::array<float, 2> ab);
 
-struct PixelTraco {
+struct TracedPixel {
     V3 origin;  // the surface point already moved off along its normal
     V3 normal;
     V3 sun;
@@ -121,11 +121,11 @@ struct PixelTraco {
     uint32_t frame = 0;
 };
 
-struct Visibilidade {
-    float sombra = 1;   // 1 lit, 0 shadowed
-    float oclusao = 1;  // fraction of occlusion rays that escaped
+struct Visibility {
+    float shadow = 1;     // 1 lit, 0 shadowed
+    float occlusion = 1;  // fraction of occlusion rays that escaped
 };
 
-Visibilidade visibilidadePixel(const Cena& scene, const PixelTraco& pixel);
+Visibility visibilidadePixel(const Cena& scene, const TracedPixel& pixel);
 
 }  // namespace ovira::rt

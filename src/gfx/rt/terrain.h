@@ -14,9 +14,9 @@
 namespace ovira::rt {
 
 // Levels 0 (one cell per terrain cell) to 8 (one cell for the whole map).
-inline constexpr int kNiveisTerreno = 9;
-inline constexpr int kLadoVertices = 257;
-inline constexpr int kLadoCelulas = gfx::kGridSide;
+inline constexpr int kTerrainLevels = 9;
+inline constexpr int kVertexSide = 257;
+inline constexpr int kCellSide = gfx::kGridSide;
 
 struct Terreno {
     std::vector<float> heights;     // vertex (x, y) at y x 257 + x

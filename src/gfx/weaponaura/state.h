@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "gfx/math/math3d.h"
-#include "gfx/weaponaura/tabela.h"
+#include "gfx/weaponaura/table.h"
 
 namespace ovira::gfx {
 // Item models whose blades get the improved glow.
@@ -76,14 +76,14 @@ struct EixoLamina {
 };
 
 // The player's glow settings as the renderer holds them.
-struct Ajustes {
+struct DrawSettings {
     int32_t qualidade = 2;  // 0 "baixa", 1 "media", 2 otherwise
     bool outros = false;    // other players' glow in full
 };
 
 Estado calcular(const Tabela& t, int32_t level, bool excellent, bool ancient, double timeMs);
 // Reduces the state for the settings, the exemption and the distance.
-Estado atenuar(Estado& e, const Ajustes& settings, bool isento, float distance);
+Estado atenuar(Estado& e, const DrawSettings& settings, bool isento, float distance);
 void corDoModelo(Estado& e, int modelId);
 V3 corAncient(int modelId);
 EixoLamina eixoDaLamina(V3 min, V3 max);

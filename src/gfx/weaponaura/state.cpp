@@ -1,4 +1,4 @@
-#include "gfx/weaponaura/estado.h"
+#include "gfx/weaponaura/state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,10 +13,10 @@ namespace ovira::gfx::weaponaura {
 
 namespace {
 
-constexpr double kEstadoPi = 3.14159265358979323846;
+constexpr double kStatePi = 3.14159265358979323846;
 
-V3 estadoLerp(V3 a, V3 b, float t) { return a + (b - a) * t; }
-float estadoLerp(float a, float b, float t) { return a + (b - a) * t; }
+V3 auraLerp(V3 a, V3 b, float t) { return a + (b - a) * t; }
+float auraLerp(float a, float b, float t) { return a + (b - a) * t; }
 float largestChannel(V3 c) { return std::max({c.x, c.y, c.z}); }
 
 // The key values at a level: between two rows, the first row below them,
@@ -40,13 +40,13 @@ NivelChave keyValues(const Tabela& t, int32_t level) {
         if (level < a.nivel || level >= b.nivel) continue;
         const float f = static_cast<float>(level - a.nivel) / static_cast<float>(b.nivel - a.nivel);
         NivelChave k = a;
-        k.corBorda = estadoLerp(a.corBorda, b.corBorda, f);
-        k.corNucleo = estadoLerp(a.corNucleo, b.corNucleo, f);
-        k.forca = estadoLerp(a.forca, b.forca, f);
-        k.pulsoHz = estadoLerp(a.pulsoHz, b.pulsoHz, f);
-        k.fluxoVel = estadoLerp(a.fluxoVel, b.fluxoVel, f);
-        k.faiscasS = estadoLerp(a.faiscasS, b.faiscasS, f);
-        k.duasCores = estadoLerp(a.duasCores, b.duasCores, f);
+        k.corBorda = auraLerp(a.corBorda, b.corBorda, f);
+        k.corNucleo = auraLerp(a.corNucleo, b.corNucleo, f);
+        k.forca = auraLerp(a.forca, b.forca, f);
+        k.pulsoHz = auraLerp(a.pulsoHz, b.pulsoHz, f);
+        k.fluxoVel = auraLerp(a.fluxoVel, b.fluxoVel, f);
+        k.faiscasS = auraLerp(a.faiscasS, b.faiscasS, f);
+        k.duasCores = auraLerp(a.duasCores, b.duasCores, f);
         return k;
     }
     return last;
@@ -100,13 +100,13 @@ Estado calcular(const Tabela& t, int32_t level, bool excellent, bool ancient, do
         e.faiscasS = std::min((t.faiscasExtra + 1.0f) * e.faiscasS, 120.0f);
         e.fase = 0.002 * timeMs;
     } else {
-        e.fase = std::min(3.0, static_cast<double>(e.pulsoHz)) * 2.0 * kEstadoPi * timeMs / 1000.0;
+        e.fase = std::min(3.0, static_cast<double>(e.pulsoHz)) * 2.0 * kStatePi * timeMs / 1000.0;
     }
     e.pulso = static_cast<float>(0.5 + 0.5 * std::sin(e.fase));
     e.respira = static_cast<float>(0.5 + 0.5 * std::sin(e.fase / 2.0));
 
     if (t.varredura > 0 && L >= t.varredura && L >= t.inicio) {
-        const double p = e.fase / (8.0 * kEstadoPi);
+        const double p = e.fase / (8.0 * kStatePi);
         const double f = p - std::floor(p);
         if (f < 0.4) {
             const double s = f / 0.4;
@@ -136,7 +136,7 @@ Estado calcular(const Tabela& t, int32_t level, bool excellent, bool ancient, do
             e.inscr = std::min(static_cast<float>(std::min(L - t.inscricao, 5)) * 0.45f / 5.0f + 0.55f, 1.0f);
         }
         if (e.inscr > 0) {
-            e.revela = static_cast<float>((0.5 + 0.5 * std::sin(e.fase * 0.125 - kEstadoPi / 2)) * 0.63 + 0.42);
+            e.revela = static_cast<float>((0.5 + 0.5 * std::sin(e.fase * 0.125 - kStatePi / 2)) * 0.63 + 0.42);
         }
         if (t.brasas > 0 && L >= t.brasas) {
             const int32_t d = L - t.brasas;
@@ -153,7 +153,7 @@ Estado calcular(const Tabela& t, int32_t level, bool excellent, bool ancient, do
     return e;
 }
 
-Estado atenuar(Estado& e, const Ajustes& settings, bool isento, float distance) {
+Estado atenuar(Estado& e, const DrawSettings& settings, bool isento, float distance) {
     if (!e.ativo) return e;
     if (settings.qualidade == 0) rimOnly(e);
     if (!isento && !settings.outros) {

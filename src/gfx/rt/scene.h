@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "gfx/rt/bvh.h"
-#include "gfx/rt/terreno.h"
+#include "gfx/rt/terrain.h"
 #include "gfx/world/world.h"
 
 namespace ovira::gfx {
@@ -26,8 +26,8 @@ class Assets;
 
 namespace ovira::rt {
 
-inline constexpr int kLadoMascara = 256;
-inline constexpr size_t kBytesMascara = size_t{kLadoMascara} * kLadoMascara;
+inline constexpr int kMaskSide = 256;
+inline constexpr size_t kMaskBytes = size_t{kMaskSide} * kMaskSide;
 
 struct Cena {
     std::vector<Modelo> models;
@@ -54,12 +54,12 @@ struct EstatisticasCena {
 
 // One drawn actor of a frame: its placement and its posed triangles in its
 // own model space, mask layers already resolved.
-struct AtorRt {
+struct TracedActor {
     M4 objectToWorld;
     std::vector<Triangulo> triangles;
 };
 
-using ParUv = std::array<float, 2>;
+using UvPair = std::array<float, 2>;
 
 // Fills the scene from the loaded map (anything in it is dropped first).
 // Each object type's model and each mask texture is loaded once per build.
@@ -69,7 +69,7 @@ bool montarCena(const gfx::Assets& assets, const data::World& world, Cena& scene
 // Rebuilds the actor half of the scene. Actors are matched to model slots
 // by position only; a slot whose triangle count is unchanged is refitted.
 // Answers the number of refitted slots.
-int atualizarAtores(Cena& scene, const std::vector<AtorRt>& actors);
+int atualizarAtores(Cena& scene, const std::vector<TracedActor>& actors);
 
 // Appends the image's alpha as a 256 x 256 layer (nearest resampling) and
 // answers its index. An image whose pixels do not match its size adds an
@@ -79,7 +79,7 @@ int32_t adicionarMascara(std::vector<uint8_t>& maskBytes, int32_t& maskCount, co
 // Loads the picture of a path under the data roots and, when it is a TGA
 // picture with translucent pixels, appends it as a mask layer and answers
 // the layer; -1 (opaque) for any other path or picture.
-int32_t cortarMascara(const gfx::Assets& assets, const std::string& path, std::vector<uint8_t>& maskBytes,
+int32_t loadMaskLayer(const gfx::Assets& assets, const std::string& path, std::vector<uint8_t>& maskBytes,
                       int32_t& maskCount);
 
 // Only TGA pictures (".tga" or ".ozt", any case) can have transparent pixels.
@@ -87,8 +87,8 @@ bool mascaraElegivel(std::string_view textureName);
 
 // Texture coordinates are rounded through half precision; a missing pair
 // is (0, 0).
-Triangulo criarTriangulo(V3 p0, V3 p1, V3 p2, const std::optional<ParUv>& t0, const std::optional<ParUv>& t1,
-                         const std::optional<ParUv>& t2, int32_t camada);
+Triangulo criarTriangulo(V3 p0, V3 p1, V3 p2, const std::optional<UvPair>& t0, const std::optional<UvPair>& t1,
+                         const std::optional<UvPair>& t2, int32_t layer);
 
 // Inverse of the 3 x 3 part with the translation carried along; the
 // identity for a (nearly) singular matrix.

@@ -1,4 +1,4 @@
-#include "gfx/pasta_hd.h"
+#include "gfx/hd_folder.h"
 
 namespace ovira::gfx {
 

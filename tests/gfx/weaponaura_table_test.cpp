@@ -1,6 +1,6 @@
 // The glow table's reader: its rows, value readers, messages with their
 // line numbers, and that a bad file changes nothing.
-#include "gfx/weaponaura/tabela.h"
+#include "gfx/weaponaura/table.h"
 
 #include <gtest/gtest.h>
 

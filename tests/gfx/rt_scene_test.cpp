@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "data/data_roots.h"
-#include "gfx/rt/cena.h"
+#include "gfx/rt/scene.h"
 #include "gfx/scene/object_rules.h"
 #include "support/bmd_writer.h"
 #include "support/image_writer.h"
@@ -83,7 +83,7 @@ struct MapFiles {
     }
 };
 
-TEST(RtCena, MapSceneFromObjectFiles) {
+TEST(RtScene, MapSceneFromObjectFiles) {
     constexpr int kMap = 128;
     MapFiles files;
     ASSERT_EQ(modelPath(kMap, 1), "Object131/Object02.bmd");
@@ -181,7 +181,7 @@ TEST(RtCena, MapSceneFromObjectFiles) {
 // Which meshes count as solid: on the first maps with rules of their own the
 // rule's bright mesh is left out and nothing else; elsewhere bright names
 // and the animation's bright mesh are left out too.
-TEST(RtCena, SolidMeshClassification) {
+TEST(RtScene, SolidMeshClassification) {
     const std::vector<std::string> textures = {"wood.jpg", "coal.jpg", "fire.jpg", "rock_R.jpg", "wall_H.jpg"};
     struct Case {
         int map, type;
@@ -220,14 +220,14 @@ rt::Triangulo flatTriangle(float x) {
     return rt::criarTriangulo({x, 0, 0}, {x + 1, 0, 0}, {x, 1, 0}, std::nullopt, std::nullopt, std::nullopt, -1);
 }
 
-rt::AtorRt actor(int triangles, const M4& m, float x = 0) {
-    rt::AtorRt a;
+rt::TracedActor actor(int triangles, const M4& m, float x = 0) {
+    rt::TracedActor a;
     a.objectToWorld = m;
     for (int i = 0; i < triangles; ++i) a.triangles.push_back(flatTriangle(x + float(i) * 3));
     return a;
 }
 
-TEST(RtCena, ActorsRefitWhileTheirTriangleCountStays) {
+TEST(RtScene, ActorsRefitWhileTheirTriangleCountStays) {
     M4 broken;
     broken[0] = kNaN;
     rt::Cena scene;
@@ -273,7 +273,7 @@ gfx::Image imageOf(int width, int height, std::vector<uint8_t> rgba) {
     return image;
 }
 
-TEST(RtCena, MaskLayers) {
+TEST(RtScene, MaskLayers) {
     std::vector<uint8_t> bytes;
     int32_t count = 0;
 
@@ -307,7 +307,7 @@ TEST(RtCena, MaskLayers) {
     }
 }
 
-TEST(RtCena, MaskTextureNames) {
+TEST(RtScene, MaskTextureNames) {
     struct Case {
         const char* name;
         bool eligible;
@@ -317,19 +317,19 @@ TEST(RtCena, MaskTextureNames) {
     for (const Case& c : cases) EXPECT_EQ(rt::mascaraElegivel(c.name), c.eligible) << c.name;
 }
 
-TEST(RtCena, TrianglesFromCorners) {
-    const rt::Triangulo t = rt::criarTriangulo({1, 2, 3}, {4, 2, 3}, {1, 7, -3}, rt::ParUv{0.1f, 0.5f},
-                                               rt::ParUv{1.0f / 3.0f, 2.0f}, std::nullopt, 6);
+TEST(RtScene, TrianglesFromCorners) {
+    const rt::Triangulo t = rt::criarTriangulo({1, 2, 3}, {4, 2, 3}, {1, 7, -3}, rt::UvPair{0.1f, 0.5f},
+                                               rt::UvPair{1.0f / 3.0f, 2.0f}, std::nullopt, 6);
     EXPECT_EQ(t.v0, (V3{1, 2, 3}));
     EXPECT_EQ(t.e1, (V3{3, 0, 0}));
     EXPECT_EQ(t.e2, (V3{0, 5, -6}));
-    EXPECT_EQ(t.uv0, (rt::ParUv{0.099975586f, 0.5f}));  // 0x2E66
-    EXPECT_EQ(t.uv1, (rt::ParUv{0.33325195f, 2.0f}));   // 0x3555
-    EXPECT_EQ(t.uv2, (rt::ParUv{0.0f, 0.0f}));
+    EXPECT_EQ(t.uv0, (rt::UvPair{0.099975586f, 0.5f}));  // 0x2E66
+    EXPECT_EQ(t.uv1, (rt::UvPair{0.33325195f, 2.0f}));   // 0x3555
+    EXPECT_EQ(t.uv2, (rt::UvPair{0.0f, 0.0f}));
     EXPECT_EQ(t.camada, 6);
 }
 
-TEST(RtCena, AffineInverse) {
+TEST(RtScene, AffineInverse) {
     M4 quarterTurn = M4::zero();  // x -> y, y -> -x, then a move by (10, 0, 0)
     quarterTurn[1] = 1;
     quarterTurn[4] = -1;

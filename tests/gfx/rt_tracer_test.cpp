@@ -8,8 +8,9 @@
 #include <cmath>
 #include <limits>
 
-#include "gfx/rt/parametros.h"
-#include "gfx/rt/tracador.h"
+#include "gfx/rt/parameters.h"
+#include "gfx/rt/tracer.h"
+#include "support/escritor_mundo.h"
 #include "support/world_writer.h"
 #include "support/gfx_checks.h"
 
@@ -18,9 +19,9 @@ namespace {
 using namespace ovira;
 using gfx::V3;
 
-constexpr float kNaoNumero = std::numeric_limits<float>::quiet_NaN();
+constexpr float kNotANumber = std::numeric_limits<float>::quiet_NaN();
 
-TEST(RtParametros, SettingsHeldToTheirLimits) {
+TEST(RtParameters, SettingsHeldToTheirLimits) {
     struct Case {
         bool shadows, occlusion;
         float strength;
@@ -30,7 +31,7 @@ TEST(RtParametros, SettingsHeldToTheirLimits) {
         int32_t radiusAfter;
     };
     const Case cases[] = {
-        {true, true, 0.5f, 250, true, 0.5f, 250},    {true, false, kNaoNumero, 10, true, 0.7f, 50},
+        {true, true, 0.5f, 250, true, 0.5f, 250},    {true, false, kNotANumber, 10, true, 0.7f, 50},
         {false, true, -1.0f, 5000, true, 0.0f, 800}, {true, true, 3.0f, 50, true, 1.0f, 50},
         {false, false, 0.5f, 800, false, 0.5f, 800},
     };
@@ -66,7 +67,7 @@ TEST(RtParametros, SettingsHeldToTheirLimits) {
         EXPECT_EQ(rt::passosAtrous(q.quality), q.passes) << q.quality;
     }
     // A disc half a degree across.
-    EXPECT_NEAR(rt::kRaioSolSuave, 0.0087268677f, 1e-9f);
+    EXPECT_NEAR(rt::kSoftSunRadius, 0.0087268677f, 1e-9f);
     EXPECT_EQ(rt::tamanhoTraco(true, 161, 121), (std::pair{161, 121}));
     EXPECT_EQ(rt::tamanhoTraco(false, 161, 121), (std::pair{81, 61}));
     EXPECT_EQ(rt::tamanhoTraco(false, 160, 120), (std::pair{80, 60}));
@@ -78,7 +79,7 @@ TEST(RtParametros, SettingsHeldToTheirLimits) {
                      1e-6f);  // map 0
 }
 
-TEST(RtTracador, HashAndSequences) {
+TEST(RtTracer, HashAndSequences) {
     struct HashCase {
         uint32_t in, out;
     };
@@ -104,12 +105,12 @@ TEST(RtTracador, HashAndSequences) {
         EXPECT_EQ(b, static_cast<float>(c.b) / 16777216.0f) << c.i;
     }
     // Pixel (3, 5): hash 0x9e82e534, hashed again 0x64eeacb8.
-    const auto [rot0, rot1] = rt::rotacaoPixel(3, 5);
+    const auto [rot0, rot1] = rt::pixelRotation(3, 5);
     EXPECT_EQ(rot0, static_cast<float>(0x9e82e534u >> 8) / 16777216.0f);
     EXPECT_EQ(rot1, static_cast<float>(0x64eeacb8u >> 8) / 16777216.0f);
 }
 
-TEST(RtTracador, FramesDiscAndHemisphere) {
+TEST(RtTracer, FramesDiscAndHemisphere) {
     struct BaseCase {
         V3 n, t1, t2;
     };
@@ -137,24 +138,24 @@ TEST(RtTracador, FramesDiscAndHemisphere) {
 
     const V3 sun = rt::direcaoDoSol(0);
     // The disc's centre, its rim, and a point worked out by hand.
-    test::expectNear(rt::direcaoNoDisco(sun, rt::kRaioSolSuave, {0, 0.3f}), sun,
+    test::expectNear(rt::directionOnDisc(sun, rt::kSoftSunRadius, {0, 0.3f}), sun,
                      1e-7f);  // centre
-    const V3 rim = rt::direcaoNoDisco(sun, rt::kRaioSolSuave, {1, 0.6f});
+    const V3 rim = rt::directionOnDisc(sun, rt::kSoftSunRadius, {1, 0.6f});
     EXPECT_NEAR(std::acos(std::min(1.0f, gfx::dot(rim, sun))), 0.0087266f, 2e-4f);
-    test::expectNear(rt::direcaoNoDisco(sun, rt::kRaioSolSuave, {0.11918479f, 0.89426684f}),
+    test::expectNear(rt::directionOnDisc(sun, rt::kSoftSunRadius, {0.11918479f, 0.89426684f}),
                      {0.44933317f, -0.00185750f, 0.89336233f}, 2e-6f);  // disc
 
     const V3 up{0, 0, 1};
-    test::expectNear(rt::direcaoNoHemisferio(up, {0, 0.7f}), up, 1e-7f);  // pole
-    test::expectNear(rt::direcaoNoHemisferio(up, {1, 0}), {1, 0, 0},
+    test::expectNear(rt::directionOnHemisphere(up, {0, 0.7f}), up, 1e-7f);  // pole
+    test::expectNear(rt::directionOnHemisphere(up, {1, 0}), {1, 0, 0},
                      1e-6f);  // horizon
-    test::expectNear(rt::direcaoNoHemisferio(up, {0.89426684f, 0.11918479f}), {0.69266088f, 0.64380723f, 0.32516635f},
+    test::expectNear(rt::directionOnHemisphere(up, {0.89426684f, 0.11918479f}), {0.69266088f, 0.64380723f, 0.32516635f},
                      2e-6f);  // hemisphere
     // Cosine-weighted: the height is sqrt(1 - a).
-    EXPECT_NEAR(rt::direcaoNoHemisferio({0, 1, 0}, {0.75f, 0.2f}).y, 0.5f, 1e-6f);
+    EXPECT_NEAR(rt::directionOnHemisphere({0, 1, 0}, {0.75f, 0.2f}).y, 0.5f, 1e-6f);
 }
 
-TEST(RtTracador, SlabsAndTriangleEdges) {
+TEST(RtTracer, SlabsAndTriangleEdges) {
     EXPECT_EQ(rt::inverso(2), 0.5f);
     EXPECT_EQ(rt::inverso(0), 1e12f);
     EXPECT_EQ(rt::inverso(-1e-13f), -1e12f);
@@ -176,7 +177,7 @@ TEST(RtTracador, SlabsAndTriangleEdges) {
         {{-1, -1, -1}, {1, 1, 1}, 0, 10, true},         {{-1, -1, 0.5f}, {1, -1, 0}, 0, 10, false},
     };
     for (const SlabCase& c : slabs) {
-        EXPECT_EQ(rt::caixaRaio(box, c.origin, rt::inversoDir(c.direction), c.tMin, c.tMax), c.hit)
+        EXPECT_EQ(rt::caixaRaio(box, c.origin, rt::inverseDirection(c.direction), c.tMin, c.tMax), c.hit)
             << c.origin.x << " " << c.origin.y << " " << c.origin.z << " tMin " << c.tMin << " tMax " << c.tMax;
     }
 
@@ -205,11 +206,11 @@ data::Terrain flatTerrain(uint8_t heightByte) {
     return terrain;
 }
 
-TEST(RtTracador, TerrainWalk) {
+TEST(RtTracer, TerrainWalk) {
     // Start cells worked out by hand.
     EXPECT_EQ(rt::noInicialTerreno(0, 0, {150, 250, 100}, {0, 0, -1}, 1000), 0x102u);
     EXPECT_EQ(rt::noInicialTerreno(0, 0, {150, 250, 100}, {1, 0, 0}, 1e10f), 8u << 16);
-    EXPECT_EQ(rt::noInicialTerreno(0, 0, {150, 250, 100}, {1, 0, 0}, kNaoNumero), 8u << 16);
+    EXPECT_EQ(rt::noInicialTerreno(0, 0, {150, 250, 100}, {1, 0, 0}, kNotANumber), 8u << 16);
     // 150 -> 350 along x spans cells 1 to 3: level 2, cell (0, 0).
     EXPECT_EQ(rt::noInicialTerreno(0, 0, {150, 250, 100}, {200, 0, -101}, 1), 2u << 16);
     // Outside the map the cells are clamped to the border.
@@ -218,7 +219,7 @@ TEST(RtTracador, TerrainWalk) {
     data::Terrain ground = flatTerrain(20);  // 30 high everywhere
     ground.attributes.cells.assign(256 * 256, 0);
     ground.attributes.cells[2 * 256 + 5] = 0x40;  // a raised cell (5, 2), 1200 high
-    const rt::Terreno terreno = rt::construirTerreno(ground);
+    const rt::Terreno terrain = rt::construirTerreno(ground);
     struct Case {
         V3 origin, direction;
         float tMax;
@@ -238,7 +239,7 @@ TEST(RtTracador, TerrainWalk) {
         {{-300, 50, 60}, {1, 0, -0.05f}, 10000, false, 600},
     };
     for (const Case& c : cases) {
-        const std::optional<float> t = rt::tracarTerreno(terreno, c.origin, c.direction, 0, c.tMax, c.anyHit);
+        const std::optional<float> t = rt::tracarTerreno(terrain, c.origin, c.direction, 0, c.tMax, c.anyHit);
         SCOPED_TRACE(c.origin.x);
         if (c.t < 0) {
             EXPECT_FALSE(t);
@@ -248,7 +249,7 @@ TEST(RtTracador, TerrainWalk) {
         }
     }
     // Without a full grid there is no terrain to hit.
-    rt::Terreno partial = terreno;
+    rt::Terreno partial = terrain;
     partial.levelMin.pop_back();
     EXPECT_FALSE(rt::tracarTerreno(partial, {150, 250, 130}, {0, 0, -1}, 0, 1000, false));
 }
@@ -260,7 +261,7 @@ std::vector<rt::Triangulo> boxTriangles(float half, float height, int32_t layer 
     static constexpr int kFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
                                          {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
     std::vector<rt::Triangulo> out;
-    const rt::ParUv uv{0.5f, 0.5f};
+    const rt::UvPair uv{0.5f, 0.5f};
     for (const auto& f : kFaces) {
         out.push_back(rt::criarTriangulo(corner[f[0]], corner[f[1]], corner[f[2]], uv, uv, uv, layer));
         out.push_back(rt::criarTriangulo(corner[f[0]], corner[f[2]], corner[f[3]], uv, uv, uv, layer));
@@ -281,17 +282,17 @@ void placeBox(rt::Cena& scene, V3 at, float half, float height, int32_t layer = 
     scene.tlas = rt::construirTlas(scene.instances);
 }
 
-void placeActor(rt::Cena& scene, std::vector<rt::AtorRt>& actors, V3 at, float half, float height) {
-    actors.push_back(rt::AtorRt{gfx::translation(at), boxTriangles(half, height)});
+void placeActor(rt::Cena& scene, std::vector<rt::TracedActor>& actors, V3 at, float half, float height) {
+    actors.push_back(rt::TracedActor{gfx::translation(at), boxTriangles(half, height)});
     rt::atualizarAtores(scene, actors);
 }
 
-TEST(RtTracador, NearestHitOverTerrainObjectsAndActors) {
+TEST(RtTracer, NearestHitOverTerrainObjectsAndActors) {
     rt::Cena scene;
     scene.terreno = rt::construirTerreno(flatTerrain(0));
     placeBox(scene, {1000, 1000, 0}, 50, 200);  // instance 0
     placeBox(scene, {1300, 1000, 0}, 50, 200);  // instance 1
-    std::vector<rt::AtorRt> actors;
+    std::vector<rt::TracedActor> actors;
     placeActor(scene, actors, {1600, 1000, 0}, 50, 200);
 
     struct Case {
@@ -301,20 +302,20 @@ TEST(RtTracador, NearestHitOverTerrainObjectsAndActors) {
     };
     const Case cases[] = {
         // Rays kept off the faces' diagonals, where two triangles meet.
-        {{700, 1013, 60}, {1, 0, 0}, rt::kAcertoObjeto, 0, 250},
-        {{1150, 1013, 60}, {1, 0, 0}, rt::kAcertoObjeto, 1, 100},
-        {{1450, 1013, 60}, {1, 0, 0}, rt::kAcertoAtor, 0, 100},
-        {{1450, 1013, 60}, {-1, 0, 0}, rt::kAcertoObjeto, 1, 100},
-        {{2000, 1013, 100}, {0, 0, -1}, rt::kAcertoTerreno, -1, 100},
+        {{700, 1013, 60}, {1, 0, 0}, rt::kHitObject, 0, 250},
+        {{1150, 1013, 60}, {1, 0, 0}, rt::kHitObject, 1, 100},
+        {{1450, 1013, 60}, {1, 0, 0}, rt::kHitActor, 0, 100},
+        {{1450, 1013, 60}, {-1, 0, 0}, rt::kHitObject, 1, 100},
+        {{2000, 1013, 100}, {0, 0, -1}, rt::kHitTerrain, -1, 100},
         // Down onto the second box's roof, which stands above the ground.
-        {{1310, 1020, 500}, {0, 0, -1}, rt::kAcertoObjeto, 1, 300},
-        {{1600, 1010, 500}, {0, 0, -2}, rt::kAcertoAtor, 0, 150},
-        {{700, 1013, 60}, {0, 1, 0}, rt::kAcertoNada, -1, 0},
+        {{1310, 1020, 500}, {0, 0, -1}, rt::kHitObject, 1, 300},
+        {{1600, 1010, 500}, {0, 0, -2}, rt::kHitActor, 0, 150},
+        {{700, 1013, 60}, {0, 1, 0}, rt::kHitNothing, -1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.origin.x);
         const std::optional<rt::Acerto> hit = rt::tracarRaio(scene, {c.origin, c.direction, 0, 4000}, false);
-        if (c.kind == rt::kAcertoNada) {
+        if (c.kind == rt::kHitNothing) {
             EXPECT_FALSE(hit);
             continue;
         }
@@ -322,11 +323,11 @@ TEST(RtTracador, NearestHitOverTerrainObjectsAndActors) {
         EXPECT_EQ(hit->kind, c.kind);
         EXPECT_EQ(hit->instance, c.instance);
         EXPECT_NEAR(hit->t, c.t, 1e-3f);
-        if (c.kind == rt::kAcertoTerreno) {
+        if (c.kind == rt::kHitTerrain) {
             EXPECT_EQ(hit->triangle, -1);
         } else {
-            const std::vector<rt::Modelo>& models = c.kind == rt::kAcertoAtor ? scene.actorModels : scene.models;
-            const auto& instances = c.kind == rt::kAcertoAtor ? scene.actorInstances : scene.instances;
+            const std::vector<rt::Modelo>& models = c.kind == rt::kHitActor ? scene.actorModels : scene.models;
+            const auto& instances = c.kind == rt::kHitActor ? scene.actorInstances : scene.instances;
             const rt::Modelo& model = models[size_t(instances[size_t(c.instance)].model)];
             ASSERT_GE(hit->triangle, 0);
             ASSERT_LT(size_t(hit->triangle), model.triangles.size());
@@ -342,18 +343,18 @@ TEST(RtTracador, NearestHitOverTerrainObjectsAndActors) {
     // Any hit stops at the first blocker it finds: here the terrain.
     const auto any = rt::tracarRaio(scene, {{1010, 1020, 500}, {0, 0, -1}, 0, 4000}, true);
     ASSERT_TRUE(any);
-    EXPECT_EQ(any->kind, rt::kAcertoTerreno);
+    EXPECT_EQ(any->kind, rt::kHitTerrain);
 
     // Each part answers alone: no terrain, no map objects, no actors.
     rt::Cena objectsOnly = scene;
     objectsOnly.terreno = {};
     objectsOnly.actorTlas = {};
-    EXPECT_EQ(rt::tracarRaio(objectsOnly, {{1010, 1020, 500}, {0, 0, -1}, 0, 4000}, false)->kind, rt::kAcertoObjeto);
+    EXPECT_EQ(rt::tracarRaio(objectsOnly, {{1010, 1020, 500}, {0, 0, -1}, 0, 4000}, false)->kind, rt::kHitObject);
     EXPECT_FALSE(rt::tracarRaio(objectsOnly, {{1610, 1020, 500}, {0, 0, -1}, 0, 4000}, false));
     rt::Cena actorsOnly = scene;
     actorsOnly.terreno = {};
     actorsOnly.tlas = {};
-    EXPECT_EQ(rt::tracarRaio(actorsOnly, {{1450, 1013, 60}, {1, 0, 0}, 0, 4000}, false)->kind, rt::kAcertoAtor);
+    EXPECT_EQ(rt::tracarRaio(actorsOnly, {{1450, 1013, 60}, {1, 0, 0}, 0, 4000}, false)->kind, rt::kHitActor);
     EXPECT_FALSE(rt::tracarRaio(actorsOnly, {{1150, 1013, 60}, {-1, 0, 0}, 0, 4000}, false));
     // A hidden object lets rays through.
     rt::Cena hidden = objectsOnly;
@@ -361,7 +362,7 @@ TEST(RtTracador, NearestHitOverTerrainObjectsAndActors) {
     EXPECT_FALSE(rt::tracarRaio(hidden, {{1010, 1020, 500}, {0, 0, -1}, 0, 4000}, false));
 }
 
-TEST(RtTracador, MasksLetRaysThroughClearTexels) {
+TEST(RtTracer, MasksLetRaysThroughClearTexels) {
     struct Case {
         uint8_t texel;
         int32_t layer, count;
@@ -375,7 +376,7 @@ TEST(RtTracador, MasksLetRaysThroughClearTexels) {
         rt::Cena scene;
         // Around texel (128, 128) of layer 0, where uv (0.5, 0.5) lands
         // give or take a rounding; the rest blocks.
-        scene.maskBytes.assign(rt::kBytesMascara, 255);
+        scene.maskBytes.assign(rt::kMaskBytes, 255);
         for (size_t y = 127; y <= 129; ++y) {
             for (size_t x = 127; x <= 129; ++x) scene.maskBytes[y * 256 + x] = c.texel;
         }
@@ -386,12 +387,12 @@ TEST(RtTracador, MasksLetRaysThroughClearTexels) {
     }
 }
 
-TEST(RtTracador, PixelVisibility) {
+TEST(RtTracer, PixelVisibility) {
     // The plain at height 0, the pixel's surface point on it.
     rt::Cena scene;
     scene.terreno = rt::construirTerreno(flatTerrain(0));
     const V3 ground{5000, 5000, 0}, up{0, 0, 1};
-    rt::PixelTraco pixel;
+    rt::TracedPixel pixel;
     pixel.origin = ground + up * rt::vies(1000);
     pixel.normal = up;
     pixel.sun = rt::direcaoDoSol(0);
@@ -404,9 +405,9 @@ TEST(RtTracador, PixelVisibility) {
     pixel.frame = 0;
 
     // Open ground: lit, nothing around.
-    rt::Visibilidade open = rt::visibilidadePixel(scene, pixel);
-    EXPECT_EQ(open.sombra, 1.0f);
-    EXPECT_EQ(open.oclusao, 1.0f);
+    rt::Visibility open = rt::visibilidadePixel(scene, pixel);
+    EXPECT_EQ(open.shadow, 1.0f);
+    EXPECT_EQ(open.occlusion, 1.0f);
 
     // Pixel (3, 5) at frame 0 sends its one occlusion ray along
     // (0.6927, 0.6438, 0.3252): a post 100 units out that way blocks it, the
@@ -414,49 +415,49 @@ TEST(RtTracador, PixelVisibility) {
     const V3 ray{0.69266088f, 0.64380723f, 0.32516635f};
     rt::Cena blocked = scene;
     placeBox(blocked, pixel.origin + ray * 100.0f - V3{0, 0, 100}, 5, 200);
-    EXPECT_EQ(rt::visibilidadePixel(blocked, pixel).oclusao, 0.0f);
+    EXPECT_EQ(rt::visibilidadePixel(blocked, pixel).occlusion, 0.0f);
     rt::Cena mirrored = scene;
     placeBox(mirrored, pixel.origin + V3{-ray.x, -ray.y, ray.z} * 100.0f - V3{0, 0, 100}, 5, 200);
-    EXPECT_EQ(rt::visibilidadePixel(mirrored, pixel).oclusao, 1.0f);
+    EXPECT_EQ(rt::visibilidadePixel(mirrored, pixel).occlusion, 1.0f);
     // Another pixel aims elsewhere and misses the post.
-    rt::PixelTraco other = pixel;
+    rt::TracedPixel other = pixel;
     other.x = 4;
-    EXPECT_EQ(rt::visibilidadePixel(blocked, other).oclusao, 1.0f);
+    EXPECT_EQ(rt::visibilidadePixel(blocked, other).occlusion, 1.0f);
 
     // A wall toward the sun shadows the pixel; turned away, the pixel is
     // lit without a ray; with shadows off, lit too.
     rt::Cena wall = scene;
     placeBox(wall, ground + pixel.sun * 300.0f - V3{0, 0, 400}, 100, 800);
-    EXPECT_EQ(rt::visibilidadePixel(wall, pixel).sombra, 0.0f);
-    rt::PixelTraco away = pixel;
+    EXPECT_EQ(rt::visibilidadePixel(wall, pixel).shadow, 0.0f);
+    rt::TracedPixel away = pixel;
     away.normal = {-1, 0, 0};
-    EXPECT_EQ(rt::visibilidadePixel(wall, away).sombra, 1.0f);
-    rt::PixelTraco noShadows = pixel;
+    EXPECT_EQ(rt::visibilidadePixel(wall, away).shadow, 1.0f);
+    rt::TracedPixel noShadows = pixel;
     noShadows.shadows = false;
-    EXPECT_EQ(rt::visibilidadePixel(wall, noShadows).sombra, 1.0f);
+    EXPECT_EQ(rt::visibilidadePixel(wall, noShadows).shadow, 1.0f);
     // The soft sun's disc is a fraction of a degree: the wall still shadows.
-    rt::PixelTraco soft = pixel;
-    soft.sunRadius = rt::kRaioSolSuave;
-    EXPECT_EQ(rt::visibilidadePixel(wall, soft).sombra, 0.0f);
+    rt::TracedPixel soft = pixel;
+    soft.sunRadius = rt::kSoftSunRadius;
+    EXPECT_EQ(rt::visibilidadePixel(wall, soft).shadow, 0.0f);
 
     // Inside a closed hut every occlusion ray is caught; without rays, or
     // with occlusion off, nothing is counted.
     rt::Cena roof = scene;
     placeBox(roof, ground - V3{0, 0, 100}, 100, 200);
-    rt::PixelTraco four = pixel;
+    rt::TracedPixel four = pixel;
     four.aoRays = 4;
-    EXPECT_EQ(rt::visibilidadePixel(roof, four).oclusao, 0.0f);
+    EXPECT_EQ(rt::visibilidadePixel(roof, four).occlusion, 0.0f);
     four.aoRays = 0;
-    EXPECT_EQ(rt::visibilidadePixel(roof, four).oclusao, 1.0f);
+    EXPECT_EQ(rt::visibilidadePixel(roof, four).occlusion, 1.0f);
     four.aoRays = 4;
     four.occlusion = false;
-    EXPECT_EQ(rt::visibilidadePixel(roof, four).oclusao, 1.0f);
+    EXPECT_EQ(rt::visibilidadePixel(roof, four).occlusion, 1.0f);
     // Half the hemisphere closed by a wall right beside the pixel.
     rt::Cena side = scene;
     placeBox(side, ground + V3{-1005, 0, 0}, 1000, 2000);
-    rt::PixelTraco many = pixel;
+    rt::TracedPixel many = pixel;
     many.aoRays = 64;
-    const float share = rt::visibilidadePixel(side, many).oclusao;
+    const float share = rt::visibilidadePixel(side, many).occlusion;
     EXPECT_GT(share, 0.3f);
     EXPECT_LT(share, 0.7f);
 }

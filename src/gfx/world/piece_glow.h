@@ -10,53 +10,53 @@
 #include <vector>
 
 #include "gfx/math/math3d.h"
-#include "gfx/weaponaura/estado.h"
-#include "gfx/weaponaura/tabela.h"
+#include "gfx/weaponaura/state.h"
+#include "gfx/weaponaura/table.h"
 
 namespace ovira::gfx::weaponaura {
 
 struct EstadoDaAsa : Estado {
-    float plumasS = 0;
-    int32_t geracao = 0;
-    float amplitudeLuz = 0;
+    float feathersPerSecond = 0;
+    int32_t generation = 0;
+    float lightPulseAmplitude = 0;
 };
 
 // The set ring and its body aura.
 struct Prisma {
-    bool ativo = false;
-    int32_t nivel = 0;
-    V3 borda, nucleo;
-    float duasCores = 0;
-    float forcaAnel = 0;
-    int32_t aneis = 1;   // concentric rings, 1..3
-    int32_t marcas = 0;  // level rings
-    float rotacao = 0;   // degrees
-    float tamanho = 0;   // world units, times the actor's scale when drawn
-    float respira = 0;
-    float forcaCorpo = 0;  // 0: no body aura
-    V3 corCorpo;
+    bool on = false;
+    int32_t level = 0;
+    V3 rim, core;
+    float twoTone = 0;
+    float ringStrength = 0;
+    int32_t ringCount = 1;   // concentric rings, 1..3
+    int32_t levelRings = 0;  // level rings
+    float rotation = 0;      // degrees
+    float size = 0;          // world units, times the actor's scale when drawn
+    float breath = 0;
+    float bodyStrength = 0;  // 0: no body aura
+    V3 bodyColour;
 };
 
 // One falling feather, in the space of the points it was emitted from.
-struct Pluma {
-    V3 posicao;
-    float tamanho = 0;
-    float alfa = 0;
+struct Feather {
+    V3 position;
+    float size = 0;
+    float alpha = 0;
 };
 
 EstadoDaAsa estadoDaAsa(const Tabela& t, int32_t generation, int32_t level, double timeMs);
-EstadoDaAsa atenuarAsa(EstadoDaAsa& e, const Ajustes& settings, bool own, float distance);
+EstadoDaAsa atenuarAsa(EstadoDaAsa& e, const DrawSettings& settings, bool own, float distance);
 Estado estadoDaPeca(const Tabela& t, int32_t level, bool excellent, bool ancient, double timeMs);
-Estado atenuarPeca(Estado& e, const Ajustes& settings, float distance);
+Estado atenuarPeca(Estado& e, const DrawSettings& settings, float distance);
 Prisma estadoDoPrisma(const Tabela& t, int32_t setLevel, double timeMs);
-Prisma atenuarPrisma(Prisma& p, const Ajustes& settings, bool own, float distance);
+Prisma atenuarPrisma(Prisma& p, const DrawSettings& settings, bool own, float distance);
 Estado auraDoCorpo(const Prisma& p);
 Ganho ganhoDaAsa();
 Ganho ganhoDaPeca();
 // Every third point near either end of the longer horizontal axis.
 void pontosDaBorda(const std::vector<V3>& points, std::vector<V3>& out);
 void plumas(const EstadoDaAsa& e, const std::vector<V3>& points, double timeMs, int32_t seed, bool own,
-            std::vector<Pluma>& out);
+            std::vector<Feather>& out);
 float pulsoDaLuz(const EstadoDaAsa& e, double timeMs);
 
 }  // namespace ovira::gfx::weaponaura

@@ -1,4 +1,4 @@
-#include "gfx/weaponaura/tabela.h"
+#include "gfx/weaponaura/table.h"
 
 #include <algorithm>
 #include <charconv>
@@ -14,12 +14,12 @@ namespace {
 constexpr std::string_view kLevelRowMessage =
     "esperado 'nivel cor_borda cor_nucleo forca pulso_hz fluxo_vel faiscas_s'";
 
-bool tabelaBlank(char c) { return c == ' ' || c == '\v' || c == '\f'; }
+bool isTableBlank(char c) { return c == ' ' || c == '\v' || c == '\f'; }
 
 // Skips leading blanks and one sign; answers whether the sign was a minus.
-std::string_view tabelaSign(std::string_view field, bool& negative) {
+std::string_view tableSign(std::string_view field, bool& negative) {
     size_t i = 0;
-    while (i < field.size() && tabelaBlank(field[i])) ++i;
+    while (i < field.size() && isTableBlank(field[i])) ++i;
     negative = false;
     if (i < field.size() && (field[i] == '+' || field[i] == '-')) {
         negative = field[i] == '-';
@@ -87,7 +87,7 @@ std::vector<std::string> dividirCampos(std::string_view line) {
 
 bool lerInteiro(std::string_view field, int32_t& out) {
     bool negative = false;
-    const std::string_view digits = tabelaSign(field, negative);
+    const std::string_view digits = tableSign(field, negative);
     // One sign at most: the conversion below would take a second one.
     if (digits.empty() || digits.front() == '+' || digits.front() == '-') return false;
     int64_t value = 0;
@@ -101,7 +101,7 @@ bool lerInteiro(std::string_view field, int32_t& out) {
 
 bool lerReal(std::string_view field, float& out) {
     bool negative = false;
-    std::string_view body = tabelaSign(field, negative);
+    std::string_view body = tableSign(field, negative);
     if (body.empty() || body.front() == '+' || body.front() == '-') return false;
     auto format = std::chars_format::general;
     if (body.size() > 2 && body[0] == '0' && (body[1] == 'x' || body[1] == 'X')) {

@@ -2,7 +2,8 @@
 // min/max pyramid over them.
 #include <gtest/gtest.h>
 
-#include "gfx/rt/terreno.h"
+#include "gfx/rt/terrain.h"
+#include "support/escritor_mundo.h"
 #include "support/world_writer.h"
 
 namespace {
@@ -11,7 +12,7 @@ using namespace ovira;
 
 float heightAt(const rt::Terreno& t, int x, int y) { return t.heights[size_t(y) * 257 + size_t(x)]; }
 
-TEST(RtTerreno, VertexHeights) {
+TEST(RtTerrain, VertexHeights) {
     data::Terrain terrain = test::fullTerrain(1);
     std::vector<uint8_t> bytes(256 * 256, 0);
     bytes[0] = 10;              // cell (0, 0)
@@ -56,7 +57,7 @@ TEST(RtTerreno, VertexHeights) {
     EXPECT_EQ(heightAt(rt::construirTerreno(flat), 8, 9), 0.0f);
 }
 
-TEST(RtTerreno, CoverageAndPyramid) {
+TEST(RtTerrain, CoverageAndPyramid) {
     data::Terrain terrain = test::fullTerrain(1);
     std::vector<uint8_t> bytes(256 * 256, 0);
     bytes[3 * 256 + 2] = 100;  // vertex (2, 3) at 150
@@ -104,7 +105,7 @@ TEST(RtTerreno, CoverageAndPyramid) {
     }
 }
 
-TEST(RtTerreno, MapsAndLayersWithoutBlockingCells) {
+TEST(RtTerrain, MapsAndLayersWithoutBlockingCells) {
     struct Case {
         int map;
         size_t layerSize;

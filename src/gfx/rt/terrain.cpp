@@ -1,4 +1,4 @@
-#include "gfx/rt/terreno.h"
+#include "gfx/rt/terrain.h"
 
 #include <algorithm>
 
@@ -12,12 +12,12 @@ bool mapaComSombra(int map) { return gfx::mapHasShadows(map); }
 
 Terreno construirTerreno(const data::Terrain& terrain) {
     Terreno out;
-    out.heights.resize(size_t{kLadoVertices} * kLadoVertices);
-    for (int y = 0; y < kLadoVertices; ++y) {
-        for (int x = 0; x < kLadoVertices; ++x) {
+    out.heights.resize(size_t{kVertexSide} * kVertexSide);
+    for (int y = 0; y < kVertexSide; ++y) {
+        for (int x = 0; x < kVertexSide; ++x) {
             // The uint8_t conversion is the wrap of vertex 256 onto row and column 0.
-            out.heights[size_t(y) * kLadoVertices + size_t(x)] =
-                gfx::terrainCellHeight(terrain, kLadoCelulas, static_cast<uint8_t>(x), static_cast<uint8_t>(y));
+            out.heights[size_t(y) * kVertexSide + size_t(x)] =
+                gfx::terrainCellHeight(terrain, kCellSide, static_cast<uint8_t>(x), static_cast<uint8_t>(y));
         }
     }
 
@@ -33,23 +33,23 @@ Terreno construirTerreno(const data::Terrain& terrain) {
         }
     }
 
-    out.levelMin.resize(kNiveisTerreno);
-    out.levelMax.resize(kNiveisTerreno);
+    out.levelMin.resize(kTerrainLevels);
+    out.levelMax.resize(kTerrainLevels);
     out.levelMin[0].assign(gfx::kGridCellCount, 1e30f);
     out.levelMax[0].assign(gfx::kGridCellCount, -1e30f);
-    for (int y = 0; y < kLadoCelulas; ++y) {
-        for (int x = 0; x < kLadoCelulas; ++x) {
-            const size_t cell = size_t(y) * kLadoCelulas + size_t(x);
+    for (int y = 0; y < kCellSide; ++y) {
+        for (int x = 0; x < kCellSide; ++x) {
+            const size_t cell = size_t(y) * kCellSide + size_t(x);
             if (!out.coverage[cell]) continue;
-            const size_t v = size_t(y) * kLadoVertices + size_t(x);
-            const float corners[4] = {out.heights[v], out.heights[v + 1], out.heights[v + kLadoVertices],
-                                      out.heights[v + kLadoVertices + 1]};
+            const size_t v = size_t(y) * kVertexSide + size_t(x);
+            const float corners[4] = {out.heights[v], out.heights[v + 1], out.heights[v + kVertexSide],
+                                      out.heights[v + kVertexSide + 1]};
             out.levelMin[0][cell] = *std::min_element(corners, corners + 4);
             out.levelMax[0][cell] = *std::max_element(corners, corners + 4);
         }
     }
-    for (int k = 1; k < kNiveisTerreno; ++k) {
-        const size_t side = size_t{kLadoCelulas} >> k, below = side * 2;
+    for (int k = 1; k < kTerrainLevels; ++k) {
+        const size_t side = size_t{kCellSide} >> k, below = side * 2;
         const std::vector<float>& lowMin = out.levelMin[k - 1];
         const std::vector<float>& lowMax = out.levelMax[k - 1];
         std::vector<float>& levelMin = out.levelMin[k];

@@ -15,7 +15,7 @@ namespace ovira::rt {
 // Reach of a shadow ray in world units.
 inline constexpr float kAlcanceSombra = 4000.0f;
 // Tangent of half a degree: the angular radius of the sun disc at high quality.
-inline constexpr float kRaioSolSuave = 0.0087268677f;
+inline constexpr float kSoftSunRadius = 0.0087268677f;
 
 // Strength held to 0..1 (a NaN becomes 0.7), the occlusion radius to
 // 50..800; `on` cleared when neither shadows nor occlusion is asked for.

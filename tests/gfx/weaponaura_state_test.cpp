@@ -5,9 +5,9 @@
 #include <cmath>
 #include <vector>
 
-#include "gfx/weaponaura/emissores.h"
-#include "gfx/weaponaura/estado.h"
-#include "gfx/world/brilho_pecas.h"
+#include "gfx/weaponaura/emitters.h"
+#include "gfx/weaponaura/state.h"
+#include "gfx/world/piece_glow.h"
 
 namespace ovira::gfx::weaponaura {
 namespace {
@@ -99,7 +99,7 @@ TEST(WeaponGlowState, Reductions) {
     Tabela t = twoRows();
     t.brasas = 9;
     t.linguas = 9;
-    const Ajustes full{2, true};
+    const DrawSettings full{2, true};
     Estado far = calcular(t, 11, false, false, 0);
     atenuar(far, full, false, 1600);
     EXPECT_TRUE(far.ativo);
@@ -111,7 +111,7 @@ TEST(WeaponGlowState, Reductions) {
     EXPECT_TRUE(edge.auraLigada && edge.fluxoLigado && edge.faiscasLigadas);
     EXPECT_GT(edge.brasas, 0.0f);
 
-    const Ajustes reduced{2, false};
+    const DrawSettings reduced{2, false};
     Estado other = calcular(t, 11, false, false, 0);
     atenuar(other, reduced, false, 100);
     EXPECT_FALSE(other.faiscasLigadas);
@@ -124,7 +124,7 @@ TEST(WeaponGlowState, Reductions) {
     EXPECT_FLOAT_EQ(own.escalaAura, 1.0f);
 
     Estado low = calcular(t, 11, false, false, 0);
-    atenuar(low, Ajustes{0, true}, true, 0);
+    atenuar(low, DrawSettings{0, true}, true, 0);
     EXPECT_FALSE(low.auraLigada || low.fluxoLigado || low.faiscasLigadas);
     EXPECT_TRUE(low.bordaLigada);
 }
@@ -193,8 +193,8 @@ TEST(WeaponGlowState, BodyTintAndEffectColours) {
 // ---- embers, sparks, lights
 
 TEST(WeaponGlowEmitters, HashAndCounts) {
-    EXPECT_FLOAT_EQ(unidadeDoHash(1), 0.10152995586395264f);
-    EXPECT_FLOAT_EQ(unidadeDoHash(0), 0.0f);
+    EXPECT_FLOAT_EQ(hashUnit(1), 0.10152995586395264f);
+    EXPECT_FLOAT_EQ(hashUnit(0), 0.0f);
     Estado e;
     e.ativo = true;
     EixoLamina a;
@@ -247,7 +247,7 @@ TEST(WeaponGlowEmitters, EmbersCycleEvery1400Ms) {
 TEST(WeaponGlowEmitters, EmberAndSparkFades) {
     // Ember 0 of seed s starts its cycle at unit(0xC1CF3FC3 ^ v ^ 0x4823032D);
     // with seed 0xB5A5, v = 0, and the key is 0x89EC3CEE.
-    const float start = unidadeDoHash(0xC1CF3FC3u ^ 0x4823032Du);
+    const float start = hashUnit(0xC1CF3FC3u ^ 0x4823032Du);
     Estado e;
     e.ativo = true;
     e.brasas = 0.5f;  // one ember
@@ -329,7 +329,7 @@ TEST(WingArmourRingStates, Wings) {
     const Tabela t = glowWithWings();
     const EstadoDaAsa six = estadoDaAsa(t, 6, 0, 0);
     EXPECT_TRUE(six.ativo);
-    EXPECT_EQ(six.geracao, 4);
+    EXPECT_EQ(six.generation, 4);
     EXPECT_FLOAT_EQ(six.fluxoVel, 0.9f);
     EXPECT_TRUE(six.fluxoLigado);
     EXPECT_EQ(six.borda, V3(0, 1, 0));  // generation 2's row stands for 3 and 4
@@ -343,12 +343,12 @@ TEST(WingArmourRingStates, Wings) {
     EXPECT_FLOAT_EQ(levelled.pulsoHz, 1.0f);
 
     EstadoDaAsa low = estadoDaAsa(t, 4, 0, 0);
-    atenuarAsa(low, Ajustes{0, true}, true, 0);
+    atenuarAsa(low, DrawSettings{0, true}, true, 0);
     EXPECT_FALSE(low.fluxoLigado);
-    EXPECT_EQ(low.plumasS, 0.0f);
+    EXPECT_EQ(low.feathersPerSecond, 0.0f);
     EstadoDaAsa other = estadoDaAsa(t, 2, 0, 0);
-    atenuarAsa(other, Ajustes{2, false}, false, 10);
-    EXPECT_FLOAT_EQ(other.plumasS, 0.5f);
+    atenuarAsa(other, DrawSettings{2, false}, false, 10);
+    EXPECT_FLOAT_EQ(other.feathersPerSecond, 0.5f);
     EXPECT_FLOAT_EQ(pulsoDaLuz(two, 0), 1.0f);
     EXPECT_NEAR(pulsoDaLuz(two, 1000.0 / 1.2), 1.15f, 1e-5);  // a quarter of the 0.3 Hz wave
     EXPECT_FLOAT_EQ(pulsoDaLuz(EstadoDaAsa{}, 500), 1.0f);
@@ -363,16 +363,16 @@ TEST(WingArmourRingStates, Feathers) {
     pontosDaBorda(points, edge);
     // Every third point within 58 of either end of 0..290.
     EXPECT_EQ(edge, (std::vector<V3>{{0, 0, 0}, {30, 0, 0}, {240, 0, 0}, {270, 0, 0}}));
-    std::vector<Pluma> feathers;
+    std::vector<Feather> feathers;
     plumas(wing, edge, 0, 7, false, feathers);
     EXPECT_EQ(feathers.size(), 1u);  // 0.56 rounds to 1
     EstadoDaAsa busy = wing;
-    busy.plumasS = 20;
+    busy.feathersPerSecond = 20;
     plumas(busy, edge, 1234, 7, true, feathers);
     EXPECT_EQ(feathers.size(), 10u);
-    for (const Pluma& p : feathers) {
-        EXPECT_LE(p.posicao.z, 0.0f);
-        EXPECT_LE(p.tamanho, 9.0f);
+    for (const Feather& p : feathers) {
+        EXPECT_LE(p.position.z, 0.0f);
+        EXPECT_LE(p.size, 9.0f);
     }
     const std::vector<V3> upright = {{5, 5, 0}, {5, 5, 10}, {5, 5, 20}, {5, 5, 30}};
     pontosDaBorda(upright, edge);
@@ -396,7 +396,7 @@ TEST(WingArmourRingStates, ArmourPieces) {
     EXPECT_FALSE(glinting.bordaLigada || glinting.fluxoLigado);
     EXPECT_FLOAT_EQ(glinting.cintila, 0.5f);
     Estado far = piece;
-    atenuarPeca(far, Ajustes{2, true}, 1600);
+    atenuarPeca(far, DrawSettings{2, true}, 1600);
     EXPECT_FALSE(far.fluxoLigado);
     EXPECT_TRUE(far.bordaLigada);
 }
@@ -405,34 +405,34 @@ TEST(WingArmourRingStates, SetRing) {
     Tabela t = twoRows();
     t.anelSet = 9;
     t.auraCorpo = 15;
-    EXPECT_FALSE(estadoDoPrisma(t, 8, 0).ativo);
+    EXPECT_FALSE(estadoDoPrisma(t, 8, 0).on);
     struct Case {
         int level, rings;
     } cases[] = {{12, 1}, {13, 2}, {14, 2}, {19, 2}, {20, 3}, {25, 3}};
-    for (const Case& c : cases) EXPECT_EQ(estadoDoPrisma(t, c.level, 0).aneis, c.rings) << c.level;
+    for (const Case& c : cases) EXPECT_EQ(estadoDoPrisma(t, c.level, 0).ringCount, c.rings) << c.level;
     const Prisma nine = estadoDoPrisma(t, 9, 0);
-    EXPECT_NEAR(nine.forcaAnel, 0.22f * (0.85f + 0.15f * nine.respira), 1e-6);
-    EXPECT_FLOAT_EQ(nine.tamanho, 78.0f);
-    EXPECT_FLOAT_EQ(nine.forcaCorpo, 0.0f);
-    EXPECT_FLOAT_EQ(estadoDoPrisma(t, 9, 10000).rotacao, 90.0f);
+    EXPECT_NEAR(nine.ringStrength, 0.22f * (0.85f + 0.15f * nine.breath), 1e-6);
+    EXPECT_FLOAT_EQ(nine.size, 78.0f);
+    EXPECT_FLOAT_EQ(nine.bodyStrength, 0.0f);
+    EXPECT_FLOAT_EQ(estadoDoPrisma(t, 9, 10000).rotation, 90.0f);
     const Prisma body = estadoDoPrisma(t, 15, 0);
-    EXPECT_FLOAT_EQ(body.forcaCorpo, 0.3f);
+    EXPECT_FLOAT_EQ(body.bodyStrength, 0.3f);
     EXPECT_TRUE(auraDoCorpo(body).auraLigada);
     EXPECT_FALSE(auraDoCorpo(nine).ativo);
 
     Prisma far = estadoDoPrisma(t, 25, 0);
-    atenuarPrisma(far, Ajustes{2, true}, true, 1600);
-    EXPECT_EQ(far.aneis, 2);
-    EXPECT_EQ(far.forcaCorpo, 0.0f);
+    atenuarPrisma(far, DrawSettings{2, true}, true, 1600);
+    EXPECT_EQ(far.ringCount, 2);
+    EXPECT_EQ(far.bodyStrength, 0.0f);
     Prisma low = estadoDoPrisma(t, 25, 0);
-    const float ring = low.forcaAnel;
-    atenuarPrisma(low, Ajustes{0, true}, true, 0);
-    EXPECT_EQ(low.forcaCorpo, 0.0f);
-    EXPECT_FLOAT_EQ(low.forcaAnel, ring);  // the ring itself stays
+    const float ring = low.ringStrength;
+    atenuarPrisma(low, DrawSettings{0, true}, true, 0);
+    EXPECT_EQ(low.bodyStrength, 0.0f);
+    EXPECT_FLOAT_EQ(low.ringStrength, ring);  // the ring itself stays
     Prisma other = estadoDoPrisma(t, 25, 0);
-    const float full = other.forcaCorpo;
-    atenuarPrisma(other, Ajustes{2, false}, false, 10);
-    EXPECT_FLOAT_EQ(other.forcaCorpo, full / 2);
+    const float full = other.bodyStrength;
+    atenuarPrisma(other, DrawSettings{2, false}, false, 10);
+    EXPECT_FLOAT_EQ(other.bodyStrength, full / 2);
     EXPECT_GT(ganhoDaPeca().inflarNormal, 0.0f);
     EXPECT_FLOAT_EQ(ganhoDaAsa().forcaAura, 0.0f);
 }

@@ -1,4 +1,4 @@
-#include "gfx/rt/meio.h"
+#include "gfx/rt/half.h"
 
 #include <bit>
 

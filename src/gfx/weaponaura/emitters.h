@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "gfx/math/math3d.h"
-#include "gfx/weaponaura/estado.h"
+#include "gfx/weaponaura/state.h"
 
 namespace ovira::gfx::weaponaura {
 
@@ -38,7 +38,7 @@ struct LuzDaArma {
 };
 
 // The mixing hash of the generators and its unit value in [0, 1).
-float unidadeDoHash(uint32_t x);
+float hashUnit(uint32_t x);
 
 void gerarBrasas(const Estado& e, const EixoLamina& a, double timeMs, int32_t seed, std::vector<Brasa>& out);
 void gerarFaiscas(const Estado& e, const EixoLamina& a, double timeMs, int32_t seed, std::vector<Faisca>& out);

@@ -1,15 +1,15 @@
-#include "gfx/world/brilho_pecas.h"
+#include "gfx/world/piece_glow.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "gfx/weaponaura/emissores.h"
+#include "gfx/weaponaura/emitters.h"
 
 namespace ovira::gfx::weaponaura {
 
 namespace {
 
-constexpr double kPecasPi = 3.14159265358979323846;
+constexpr double kPiecePi = 3.14159265358979323846;
 
 int32_t cappedLevel(const Tabela& t, int32_t level) { return t.nivelMax > 0 && t.nivelMax < level ? t.nivelMax : level; }
 
@@ -26,7 +26,7 @@ EstadoDaAsa estadoDaAsa(const Tabela& t, int32_t generation, int32_t level, doub
     const AsaChave& row = t.asas[static_cast<size_t>(n)];
     e.ativo = true;
     e.bordaLigada = true;
-    e.geracao = c;
+    e.generation = c;
     e.borda = row.corBorda;
     e.nucleo = row.corNucleo;
     e.forca = row.forca;
@@ -45,25 +45,25 @@ EstadoDaAsa estadoDaAsa(const Tabela& t, int32_t generation, int32_t level, doub
     }
     e.corpo = e.borda + (e.nucleo - e.borda) * e.duasCores;
     e.corAura = e.borda;
-    e.fase = static_cast<double>(e.pulsoHz) * 2.0 * kPecasPi * timeMs / 1000.0;
+    e.fase = static_cast<double>(e.pulsoHz) * 2.0 * kPiecePi * timeMs / 1000.0;
     e.pulso = static_cast<float>(0.5 + 0.5 * std::sin(e.fase));
     e.respira = static_cast<float>(0.5 + 0.5 * std::sin(e.fase / 2.0));
     e.nivel = level;
-    e.plumasS = row.plumasS;
-    e.amplitudeLuz = 1.0f;
+    e.feathersPerSecond = row.plumasS;
+    e.lightPulseAmplitude = 1.0f;
     return e;
 }
 
-EstadoDaAsa atenuarAsa(EstadoDaAsa& e, const Ajustes& settings, bool own, float distance) {
+EstadoDaAsa atenuarAsa(EstadoDaAsa& e, const DrawSettings& settings, bool own, float distance) {
     if (!e.ativo) return e;
     if (settings.qualidade == 0) {
         e.fluxoLigado = false;
-        e.plumasS = 0;
+        e.feathersPerSecond = 0;
     }
-    if (!own && !settings.outros) e.plumasS *= 0.5f;
+    if (!own && !settings.outros) e.feathersPerSecond *= 0.5f;
     if (distance > 1500.0f) {
         e.fluxoLigado = false;
-        e.plumasS = 0;
+        e.feathersPerSecond = 0;
     }
     return e;
 }
@@ -95,7 +95,7 @@ Estado estadoDaPeca(const Tabela& t, int32_t level, bool excellent, bool ancient
     return s;
 }
 
-Estado atenuarPeca(Estado& e, const Ajustes& settings, float distance) {
+Estado atenuarPeca(Estado& e, const DrawSettings& settings, float distance) {
     if (!e.ativo) return e;
     if (settings.qualidade == 0) {
         e.fluxoLigado = false;
@@ -117,57 +117,57 @@ Prisma estadoDoPrisma(const Tabela& t, int32_t setLevel, double timeMs) {
     const int32_t d = cappedLevel(t, setLevel);
     const Estado s = calcular(t, d, false, false, timeMs);
     if (!s.ativo) return p;
-    p.ativo = true;
-    p.nivel = d;
-    p.borda = s.borda;
-    p.nucleo = s.nucleo;
-    p.duasCores = s.duasCores;
-    p.respira = static_cast<float>(0.5 + 0.5 * std::sin(s.fase / 2.0));
-    p.aneis = d >= 20 ? 3 : d >= 13 ? 2 : 1;
-    const float breath = 0.85f + 0.15f * p.respira;
+    p.on = true;
+    p.level = d;
+    p.rim = s.borda;
+    p.core = s.nucleo;
+    p.twoTone = s.duasCores;
+    p.breath = static_cast<float>(0.5 + 0.5 * std::sin(s.fase / 2.0));
+    p.ringCount = d >= 20 ? 3 : d >= 13 ? 2 : 1;
+    const float breath = 0.85f + 0.15f * p.breath;
     if (d <= 14) {
-        p.forcaAnel = std::min(0.22f + 0.035f * static_cast<float>(std::max(d - t.anelSet, 0)), 0.62f) * breath;
+        p.ringStrength = std::min(0.22f + 0.035f * static_cast<float>(std::max(d - t.anelSet, 0)), 0.62f) * breath;
     } else {
-        p.forcaAnel =
+        p.ringStrength =
             std::min(0.44f + 0.04f * std::log(1.0f + static_cast<float>(std::max(d - 15, 0))), 0.62f) * breath;
     }
-    p.marcas = quantasMarcas(t, d);
-    p.rotacao = static_cast<float>(std::fmod(timeMs / 1000.0 * 9.0, 360.0));
-    p.tamanho = 78.0f;
+    p.levelRings = quantasMarcas(t, d);
+    p.rotation = static_cast<float>(std::fmod(timeMs / 1000.0 * 9.0, 360.0));
+    p.size = 78.0f;
     if (t.auraCorpo > 0 && d >= t.auraCorpo) {
-        p.forcaCorpo =
+        p.bodyStrength =
             0.3f + 0.25f * std::min(std::log(1.0f + static_cast<float>(d - t.auraCorpo)) / std::log(86.0f), 1.0f);
-        const float k = (1.0f - p.respira) * p.duasCores * 0.5f;
-        p.corCorpo = p.borda + (p.nucleo - p.borda) * k;
+        const float k = (1.0f - p.breath) * p.twoTone * 0.5f;
+        p.bodyColour = p.rim + (p.core - p.rim) * k;
     }
     return p;
 }
 
-Prisma atenuarPrisma(Prisma& p, const Ajustes& settings, bool own, float distance) {
-    if (!p.ativo) return p;
-    if (settings.qualidade == 0) p.forcaCorpo = 0;
-    if (!own && !settings.outros) p.forcaCorpo = settings.qualidade == 1 ? 0.0f : p.forcaCorpo * 0.5f;
+Prisma atenuarPrisma(Prisma& p, const DrawSettings& settings, bool own, float distance) {
+    if (!p.on) return p;
+    if (settings.qualidade == 0) p.bodyStrength = 0;
+    if (!own && !settings.outros) p.bodyStrength = settings.qualidade == 1 ? 0.0f : p.bodyStrength * 0.5f;
     if (distance > 1500.0f) {
-        p.forcaCorpo = 0;
-        p.marcas = 0;
-        p.aneis = std::min(p.aneis, 2);
+        p.bodyStrength = 0;
+        p.levelRings = 0;
+        p.ringCount = std::min(p.ringCount, 2);
     }
     return p;
 }
 
 Estado auraDoCorpo(const Prisma& p) {
     Estado e;
-    if (!p.ativo || !(p.forcaCorpo > 0)) return e;
+    if (!p.on || !(p.bodyStrength > 0)) return e;
     e.ativo = true;
     e.auraLigada = true;
-    e.borda = p.corCorpo;
-    e.corAura = p.corCorpo;
-    e.corpo = p.corCorpo;
-    e.nucleo = p.nucleo;
-    e.forca = p.forcaCorpo;
-    e.pulso = p.respira;
-    e.respira = p.respira;
-    e.nivel = p.nivel;
+    e.borda = p.bodyColour;
+    e.corAura = p.bodyColour;
+    e.corpo = p.bodyColour;
+    e.nucleo = p.core;
+    e.forca = p.bodyStrength;
+    e.pulso = p.breath;
+    e.respira = p.breath;
+    e.nivel = p.level;
     return e;
 }
 
@@ -215,34 +215,35 @@ void pontosDaBorda(const std::vector<V3>& points, std::vector<V3>& out) {
 }
 
 void plumas(const EstadoDaAsa& e, const std::vector<V3>& points, double timeMs, int32_t seed, bool own,
-            std::vector<Pluma>& out) {
+            std::vector<Feather>& out) {
     out.clear();
-    if (!e.ativo || !(e.plumasS > 0) || points.empty()) return;
+    if (!e.ativo || !(e.feathersPerSecond > 0) || points.empty()) return;
     const double t = std::max(timeMs, 0.0);
-    const auto n = static_cast<int>(std::clamp(std::lround(e.plumasS * (own ? 1.0f : 0.35f) * 1.6f), 1L, 10L));
+    const auto n =
+        static_cast<int>(std::clamp(std::lround(e.feathersPerSecond * (own ? 1.0f : 0.35f) * 1.6f), 1L, 10L));
     uint32_t a = 0xC1CF3FC3u;
     const uint32_t b = (static_cast<uint32_t>(seed) ^ 0x9E11u) * 0x9E3779B1u;
     const auto count = static_cast<float>(points.size());
     for (int i = 0; i < n; ++i) {
-        const double phase = static_cast<double>(unidadeDoHash(a ^ b ^ 0x4823032Du)) + t / 1000.0 / 1.6;
+        const double phase = static_cast<double>(hashUnit(a ^ b ^ 0x4823032Du)) + t / 1000.0 / 1.6;
         const double cycle = std::floor(phase);
         const auto f = static_cast<float>(phase - cycle);
         const uint32_t c = static_cast<uint32_t>(static_cast<uint64_t>(cycle)) * 0xC2B2AE3Du;
         const auto pick = static_cast<size_t>(
-            std::min(std::floor(unidadeDoHash((c + 0x903B0DE4u) ^ a ^ b) * count), count - 1));
-        const float angle = unidadeDoHash((c + 0x9B05C6D8u) ^ a ^ b) * 6.2831853f;
+            std::min(std::floor(hashUnit((c + 0x903B0DE4u) ^ a ^ b) * count), count - 1));
+        const float angle = hashUnit((c + 0x9B05C6D8u) ^ a ^ b) * 6.2831853f;
         const V3 p = points[pick];
-        Pluma feather;
-        feather.posicao = {p.x + 6 * f * std::sin(4 * f + angle), p.y + 6 * f * std::cos(3 * f + angle),
+        Feather feather;
+        feather.position = {p.x + 6 * f * std::sin(4 * f + angle), p.y + 6 * f * std::cos(3 * f + angle),
                            p.z - 30 * f * f};
-        feather.tamanho = 9 * (1 - 0.4f * f);
+        feather.size = 9 * (1 - 0.4f * f);
         if (f > 0 && f < 1) {
             if (f < 0.2f) {
                 const float g = f / 0.2f;
-                feather.alfa = g * (2 - g);
+                feather.alpha = g * (2 - g);
             } else {
                 const float g = 1 - (f - 0.2f) / 0.8f;
-                feather.alfa = g * g * (3 - 2 * g);
+                feather.alpha = g * g * (3 - 2 * g);
             }
         }
         out.push_back(feather);
@@ -251,8 +252,8 @@ void plumas(const EstadoDaAsa& e, const std::vector<V3>& points, double timeMs, 
 }
 
 float pulsoDaLuz(const EstadoDaAsa& e, double timeMs) {
-    if (!e.ativo || !(e.amplitudeLuz > 0)) return 1.0f;
-    return static_cast<float>(1.0 + 0.15 * e.amplitudeLuz * std::sin(0.6 * kPecasPi * timeMs / 1000.0));
+    if (!e.ativo || !(e.lightPulseAmplitude > 0)) return 1.0f;
+    return static_cast<float>(1.0 + 0.15 * e.lightPulseAmplitude * std::sin(0.6 * kPiecePi * timeMs / 1000.0));
 }
 
 }  // namespace ovira::gfx::weaponaura

@@ -1,4 +1,4 @@
-#include "gfx/tabelas_itens_y14.h"
+#include "gfx/item_tables_y14.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 // Writes the HD texture folder of a client data folder ("<data>-HD") from
 // its own textures enlarged by a whole factor (2 when not given), for runs
 // that measure or check HD pictures on the sample set:
-//   ovira_pasta_hd build/release/demo/Data [FACTOR]
+//   ovira_hd_folder build/release/demo/Data [FACTOR]
 #include <cstdio>
 #include <cstdlib>
 #include <string>

@@ -1,4 +1,4 @@
-#include "gfx/rt/cena.h"
+#include "gfx/rt/scene.h"
 
 #include <chrono>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include "gfx/image/image.h"
 #include "gfx/image/image_file.h"
 #include "gfx/math/skeleton.h"
-#include "gfx/rt/meio.h"
+#include "gfx/rt/half.h"
 #include "gfx/scene/object_rules.h"
 #include "gfx/world/mesh_flags.h"
 #include "plataforma/ascii.h"
@@ -53,7 +53,7 @@ int32_t maskLayer(MapBuild& build, const std::string& folder, const std::string&
     const std::string path = folder + "/" + textureName;
     auto found = build.maskOfPath.find(path);
     if (found != build.maskOfPath.end()) return found->second;
-    const int32_t layer = cortarMascara(build.assets, path, build.scene.maskBytes, build.scene.maskCount);
+    const int32_t layer = loadMaskLayer(build.assets, path, build.scene.maskBytes, build.scene.maskCount);
     build.maskOfPath.emplace(path, layer);
     return layer;
 }
@@ -85,9 +85,9 @@ std::vector<Triangulo> solidTriangles(MapBuild& build, const data::BmdModel& mod
         for (size_t v = 0; v + 2 < mesh.vertices.size(); v += 3) {
             const gfx::ModelVertex* c = &mesh.vertices[v];
             auto position = [](const gfx::ModelVertex& p) { return V3{p.x, p.y, p.z}; };
-            auto uv = [layer](const gfx::ModelVertex& p) -> std::optional<ParUv> {
+            auto uv = [layer](const gfx::ModelVertex& p) -> std::optional<UvPair> {
                 if (layer < 0) return std::nullopt;
-                return ParUv{p.u, p.v};
+                return UvPair{p.u, p.v};
             };
             triangles.push_back(criarTriangulo(position(c[0]), position(c[1]), position(c[2]), uv(c[0]), uv(c[1]),
                                                uv(c[2]), layer));
@@ -153,13 +153,13 @@ bool montarCena(const gfx::Assets& assets, const data::World& world, Cena& scene
     return true;
 }
 
-int atualizarAtores(Cena& scene, const std::vector<AtorRt>& actors) {
+int atualizarAtores(Cena& scene, const std::vector<TracedActor>& actors) {
     int refitted = 0;
     scene.actorModels.resize(actors.size());
     scene.actorInstances.clear();
     for (size_t i = 0; i < actors.size(); ++i) {
         Modelo& slot = scene.actorModels[i];
-        const AtorRt& actor = actors[i];
+        const TracedActor& actor = actors[i];
         if (slot.triangles.empty() || slot.triangles.size() != actor.triangles.size()) {
             slot = construirModelo(actor.triangles);
         } else {
@@ -176,21 +176,21 @@ int atualizarAtores(Cena& scene, const std::vector<AtorRt>& actors) {
 
 int32_t adicionarMascara(std::vector<uint8_t>& maskBytes, int32_t& maskCount, const gfx::Image& image) {
     const size_t base = maskBytes.size();
-    maskBytes.resize(base + kBytesMascara, 255);
-    const bool exact = image.width == kLadoMascara && image.height == kLadoMascara;
+    maskBytes.resize(base + kMaskBytes, 255);
+    const bool exact = image.width == kMaskSide && image.height == kMaskSide;
     // Resampling pixels that do not match their size would read nothing and
     // punch a hole through the whole texture: such a layer stays opaque.
     if (exact || image.consistent()) {
         gfx::Image resized;
-        if (!exact) resized = gfx::resizeNearest(image, kLadoMascara, kLadoMascara);
+        if (!exact) resized = gfx::resizeNearest(image, kMaskSide, kMaskSide);
         const std::vector<uint8_t>& rgba = exact ? image.rgba : resized.rgba;
-        const size_t pixels = std::min(kBytesMascara, rgba.size() / 4);
+        const size_t pixels = std::min(kMaskBytes, rgba.size() / 4);
         for (size_t i = 0; i < pixels; ++i) maskBytes[base + i] = rgba[i * 4 + 3];
     }
     return maskCount++;
 }
 
-int32_t cortarMascara(const gfx::Assets& assets, const std::string& path, std::vector<uint8_t>& maskBytes,
+int32_t loadMaskLayer(const gfx::Assets& assets, const std::string& path, std::vector<uint8_t>& maskBytes,
                       int32_t& maskCount) {
     gfx::Image image;
     if (!mascaraElegivel(path) || !gfx::loadImage(assets, path, image) || image.width <= 0 || image.height <= 0 ||
@@ -207,11 +207,11 @@ bool mascaraElegivel(std::string_view textureName) {
     return extension == "tga" || extension == "ozt";
 }
 
-Triangulo criarTriangulo(V3 p0, V3 p1, V3 p2, const std::optional<ParUv>& t0, const std::optional<ParUv>& t1,
-                         const std::optional<ParUv>& t2, int32_t camada) {
-    auto rounded = [](const std::optional<ParUv>& t) {
-        if (!t) return ParUv{0.0f, 0.0f};
-        return ParUv{deMeio(paraMeio((*t)[0])), deMeio(paraMeio((*t)[1]))};
+Triangulo criarTriangulo(V3 p0, V3 p1, V3 p2, const std::optional<UvPair>& t0, const std::optional<UvPair>& t1,
+                         const std::optional<UvPair>& t2, int32_t layer) {
+    auto rounded = [](const std::optional<UvPair>& t) {
+        if (!t) return UvPair{0.0f, 0.0f};
+        return UvPair{deMeio(paraMeio((*t)[0])), deMeio(paraMeio((*t)[1]))};
     };
     Triangulo triangle;
     triangle.v0 = p0;
@@ -220,7 +220,7 @@ Triangulo criarTriangulo(V3 p0, V3 p1, V3 p2, const std::optional<ParUv>& t0, co
     triangle.uv0 = rounded(t0);
     triangle.uv1 = rounded(t1);
     triangle.uv2 = rounded(t2);
-    triangle.camada = camada;
+    triangle.camada = layer;
     return triangle;
 }
 

@@ -1,9 +1,9 @@
-#include "gfx/rt/tracador.h"
+#include "gfx/rt/tracer.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "gfx/rt/parametros.h"
+#include "gfx/rt/parameters.h"
 
 namespace ovira::rt {
 
@@ -11,66 +11,66 @@ namespace {
 
 // The programs compare in this order and with these constants; any change
 // here must be made there too, or the two stop agreeing.
-constexpr float kDetMinimo = 1e-12f;
-constexpr float kInversoMinimo = 1e-12f;
-constexpr float kDoisPi = 6.2831853f;
-constexpr float kAlturaSemFim = 1e9f;
+constexpr float kMinDeterminant = 1e-12f;
+constexpr float kMinInverse = 1e-12f;
+constexpr float kTwoPi = 6.2831853f;
+constexpr float kEndlessHeight = 1e9f;
 
 // The float to integer conversion of a texel or cell coordinate, with a NaN
 // or anything below `low` answered as `low` (the programs' conversion of a
 // NaN gives the lowest integer, which their clamp then raises).
-int32_t inteiroLimitado(float value, int32_t low, int32_t high) {
+int32_t clampedInt(float value, int32_t low, int32_t high) {
     if (!(value >= static_cast<float>(low))) return low;
     if (value >= static_cast<float>(high)) return high;
     return static_cast<int32_t>(value);
 }
 
-float fracao(float x) { return x - std::floor(x); }
+float fraction(float x) { return x - std::floor(x); }
 
-struct Pilha {
-    uint32_t entries[kPilhaTam];
+struct Stack {
+    uint32_t entries[kStackSize];
     int size = 0;
-    bool cabe(int more) const { return size + more <= kPilhaTam; }
+    bool fits(int more) const { return size + more <= kStackSize; }
     void push(uint32_t e) { entries[size++] = e; }
     uint32_t pop() { return entries[--size]; }
 };
 
-Caixa caixaDoNo(const No& node) { return Caixa{node.min, node.max}; }
+Caixa nodeBox(const No& node) { return Caixa{node.min, node.max}; }
 
 // Depth first over a hierarchy, the left child before the right one; each
 // reached leaf goes to `leaf`, which answers true to end the walk. tMax is
 // read again at every box, so a closer hit prunes what is left.
-template <typename Folha>
-void percorrer(const std::vector<No>& nodes, V3 o, V3 inv, float tMin, const float& tMax, Folha&& leaf) {
+template <typename Leaf>
+void walk(const std::vector<No>& nodes, V3 o, V3 inv, float tMin, const float& tMax, Leaf&& leaf) {
     if (nodes.empty()) return;
-    Pilha stack;
+    Stack stack;
     stack.push(0);
     while (stack.size > 0) {
         const uint32_t index = stack.pop();
         if (index >= nodes.size()) continue;
         const No& node = nodes[index];
-        if (!caixaRaio(caixaDoNo(node), o, inv, tMin, tMax)) continue;
+        if (!caixaRaio(nodeBox(node), o, inv, tMin, tMax)) continue;
         if (node.count > 0) {
             if (leaf(node)) return;
-        } else if (stack.cabe(2)) {
+        } else if (stack.fits(2)) {
             stack.push(node.prim + 1);
             stack.push(node.prim);
         }
     }
 }
 
-bool modeloValido(const Instancia& instance, const std::vector<Modelo>& models) {
+bool hasModel(const Instancia& instance, const std::vector<Modelo>& models) {
     return instance.enabled && instance.model >= 0 && static_cast<size_t>(instance.model) < models.size();
 }
 
 }  // namespace
 
 float inverso(float x) {
-    if (std::fabs(x) < kInversoMinimo) x = x < 0.0f ? -kInversoMinimo : kInversoMinimo;
+    if (std::fabs(x) < kMinInverse) x = x < 0.0f ? -kMinInverse : kMinInverse;
     return 1.0f / x;
 }
 
-V3 inversoDir(V3 d) { return {inverso(d.x), inverso(d.y), inverso(d.z)}; }
+V3 inverseDirection(V3 d) { return {inverso(d.x), inverso(d.y), inverso(d.z)}; }
 
 bool caixaRaio(const Caixa& box, V3 o, V3 inv, float tMin, float tMax) {
     const V3 t1{(box.min.x - o.x) * inv.x, (box.min.y - o.y) * inv.y, (box.min.z - o.z) * inv.z};
@@ -82,12 +82,12 @@ bool caixaRaio(const Caixa& box, V3 o, V3 inv, float tMin, float tMax) {
     return enter <= leave;
 }
 
-std::optional<CorteTriangulo> trianguloRaio(V3 v0, V3 e1, V3 e2, V3 o, V3 d, float tMin, float tMax) {
+std::optional<TriangleHit> trianguloRaio(V3 v0, V3 e1, V3 e2, V3 o, V3 d, float tMin, float tMax) {
     const V3 p = gfx::cross(d, e2);
     const float det = gfx::dot(e1, p);
-    if (std::fabs(det) < kDetMinimo) return std::nullopt;
+    if (std::fabs(det) < kMinDeterminant) return std::nullopt;
     const V3 s = o - v0;
-    CorteTriangulo hit;
+    TriangleHit hit;
     hit.u = gfx::dot(s, p) / det;
     if (hit.u < 0.0f || hit.u > 1.0f) return std::nullopt;
     const V3 q = gfx::cross(s, e1);
@@ -98,25 +98,25 @@ std::optional<CorteTriangulo> trianguloRaio(V3 v0, V3 e1, V3 e2, V3 o, V3 d, flo
     return hit;
 }
 
-bool bloqueia(const Triangulo& tri, float u, float v, const Mascaras& masks) {
+bool bloqueia(const Triangulo& tri, float u, float v, const MaskStore& masks) {
     if (tri.camada < 0 || tri.camada >= masks.count || !masks.bytes) return true;
-    const size_t layerStart = static_cast<size_t>(tri.camada) * kBytesMascara;
-    if (masks.bytes->size() < layerStart + kBytesMascara) return true;
+    const size_t layerStart = static_cast<size_t>(tri.camada) * kMaskBytes;
+    if (masks.bytes->size() < layerStart + kMaskBytes) return true;
     const float w = 1.0f - u - v;
     const float uvX = w * tri.uv0[0] + u * tri.uv1[0] + v * tri.uv2[0];
     const float uvY = w * tri.uv0[1] + u * tri.uv1[1] + v * tri.uv2[1];
-    const int32_t texelX = inteiroLimitado(fracao(uvX) * 256.0f, 0, kLadoMascara - 1);
-    const int32_t texelY = inteiroLimitado(fracao(uvY) * 256.0f, 0, kLadoMascara - 1);
-    return (*masks.bytes)[layerStart + size_t(texelY) * kLadoMascara + size_t(texelX)] > 63;
+    const int32_t texelX = clampedInt(fraction(uvX) * 256.0f, 0, kMaskSide - 1);
+    const int32_t texelY = clampedInt(fraction(uvY) * 256.0f, 0, kMaskSide - 1);
+    return (*masks.bytes)[layerStart + size_t(texelY) * kMaskSide + size_t(texelX)] > 63;
 }
 
 uint32_t noInicialTerreno(float zmin, float zmax, V3 o, V3 d, float tMax) {
     float tEnd = tMax;
     if (d.z > 1e-6f) tEnd = std::min(tEnd, std::max(0.0f, (zmax + 1.0f - o.z) / d.z));
     if (d.z < -1e-6f) tEnd = std::min(tEnd, std::max(0.0f, (zmin - 1.0f - o.z) / d.z));
-    if (!(tEnd < kAlturaSemFim)) return 8u << 16;
+    if (!(tEnd < kEndlessHeight)) return 8u << 16;
     const V3 e = o + d * tEnd;
-    auto cell = [](float coordinate) { return inteiroLimitado(std::floor(coordinate / 100.0f), 0, 255); };
+    auto cell = [](float coordinate) { return clampedInt(std::floor(coordinate / 100.0f), 0, 255); };
     const int32_t c0x = cell(std::min(o.x, e.x) - 2.0f), c0y = cell(std::min(o.y, e.y) - 2.0f);
     const int32_t c1x = cell(std::max(o.x, e.x) + 2.0f), c1y = cell(std::max(o.y, e.y) + 2.0f);
     int level = 8;
@@ -130,25 +130,25 @@ uint32_t noInicialTerreno(float zmin, float zmax, V3 o, V3 d, float tMax) {
 }
 
 std::optional<float> tracarTerreno(const Terreno& terrain, V3 o, V3 d, float tMin, float tMax, bool anyHit) {
-    if (terrain.heights.size() != size_t{kLadoVertices} * kLadoVertices ||
-        terrain.levelMin.size() != size_t{kNiveisTerreno} || terrain.levelMax.size() != size_t{kNiveisTerreno}) {
+    if (terrain.heights.size() != size_t{kVertexSide} * kVertexSide ||
+        terrain.levelMin.size() != size_t{kTerrainLevels} || terrain.levelMax.size() != size_t{kTerrainLevels}) {
         return std::nullopt;
     }
-    for (int k = 0; k < kNiveisTerreno; ++k) {
-        const size_t cells = size_t(kLadoCelulas >> k) * size_t(kLadoCelulas >> k);
+    for (int k = 0; k < kTerrainLevels; ++k) {
+        const size_t cells = size_t(kCellSide >> k) * size_t(kCellSide >> k);
         if (terrain.levelMin[size_t(k)].size() != cells || terrain.levelMax[size_t(k)].size() != cells) {
             return std::nullopt;
         }
     }
-    auto height = [&](int x, int y) { return terrain.heights[size_t(y) * kLadoVertices + size_t(x)]; };
-    const V3 inv = inversoDir(d);
+    auto height = [&](int x, int y) { return terrain.heights[size_t(y) * kVertexSide + size_t(x)]; };
+    const V3 inv = inverseDirection(d);
     std::optional<float> best;
-    Pilha stack;
+    Stack stack;
     stack.push(noInicialTerreno(terrain.levelMin[8][0], terrain.levelMax[8][0], o, d, tMax));
     while (stack.size > 0) {
         const uint32_t e = stack.pop();
         const int level = int(e >> 16), x = int((e >> 8) & 255u), y = int(e & 255u);
-        const size_t cell = size_t(y) * size_t(kLadoCelulas >> level) + size_t(x);
+        const size_t cell = size_t(y) * size_t(kCellSide >> level) + size_t(x);
         const float low = terrain.levelMin[size_t(level)][cell], high = terrain.levelMax[size_t(level)][cell];
         if (low > high) continue;
         const float side = static_cast<float>(100 << level);
@@ -156,7 +156,7 @@ std::optional<float> tracarTerreno(const Terreno& terrain, V3 o, V3 d, float tMi
                         {float(x + 1) * side + 0.5f, float(y + 1) * side + 0.5f, high + 0.5f}};
         if (!caixaRaio(box, o, inv, tMin, tMax)) continue;
         if (level > 0) {
-            if (!stack.cabe(4)) continue;
+            if (!stack.fits(4)) continue;
             for (int k = 3; k >= 0; --k) {
                 const uint32_t cx = uint32_t(2 * x + (k & 1)), cy = uint32_t(2 * y + (k >> 1));
                 stack.push((uint32_t(level - 1) << 16) | (cx << 8) | cy);
@@ -168,7 +168,7 @@ std::optional<float> tracarTerreno(const Terreno& terrain, V3 o, V3 d, float tMi
         const V3 c11{100.0f * float(x + 1), 100.0f * float(y + 1), height(x + 1, y + 1)};
         const V3 c01{100.0f * float(x), 100.0f * float(y + 1), height(x, y + 1)};
         for (const auto& [e1, e2] : {std::pair{c10 - c00, c11 - c00}, std::pair{c11 - c00, c01 - c00}}) {
-            const std::optional<CorteTriangulo> hit = trianguloRaio(c00, e1, e2, o, d, tMin, tMax);
+            const std::optional<TriangleHit> hit = trianguloRaio(c00, e1, e2, o, d, tMin, tMax);
             if (!hit) continue;
             best = hit->t;
             tMax = hit->t;
@@ -178,16 +178,16 @@ std::optional<float> tracarTerreno(const Terreno& terrain, V3 o, V3 d, float tMi
     return best;
 }
 
-std::optional<AcertoModelo> tracarModelo(const Modelo& model, const Mascaras& masks, V3 o, V3 d, float tMin, float tMax,
+std::optional<ModelHit> tracarModelo(const Modelo& model, const MaskStore& masks, V3 o, V3 d, float tMin, float tMax,
                                          bool anyHit) {
-    std::optional<AcertoModelo> best;
-    percorrer(model.nodes, o, inversoDir(d), tMin, tMax, [&](const No& node) {
+    std::optional<ModelHit> best;
+    walk(model.nodes, o, inverseDirection(d), tMin, tMax, [&](const No& node) {
         const size_t end = std::min(size_t{node.prim} + node.count, model.triangles.size());
         for (size_t i = node.prim; i < end; ++i) {
             const Triangulo& tri = model.triangles[i];
-            const std::optional<CorteTriangulo> hit = trianguloRaio(tri.v0, tri.e1, tri.e2, o, d, tMin, tMax);
+            const std::optional<TriangleHit> hit = trianguloRaio(tri.v0, tri.e1, tri.e2, o, d, tMin, tMax);
             if (!hit || !bloqueia(tri, hit->u, hit->v, masks)) continue;
-            best = AcertoModelo{hit->t, static_cast<int32_t>(i)};
+            best = ModelHit{hit->t, static_cast<int32_t>(i)};
             tMax = hit->t;
             if (anyHit) return true;
         }
@@ -196,25 +196,25 @@ std::optional<AcertoModelo> tracarModelo(const Modelo& model, const Mascaras& ma
     return best;
 }
 
-std::optional<AcertoInstancia> tracarInstancias(const Bvh& tlas, const std::vector<Instancia>& instances,
-                                                const std::vector<Modelo>& models, const Mascaras& masks,
+std::optional<InstanceHit> tracarInstancias(const Bvh& tlas, const std::vector<Instancia>& instances,
+                                                const std::vector<Modelo>& models, const MaskStore& masks,
                                                 const Raio& ray, float& bestT, bool anyHit) {
     if (instances.empty()) return std::nullopt;
-    std::optional<AcertoInstancia> best;
-    percorrer(tlas.nodes, ray.origin, inversoDir(ray.direction), ray.tMin, bestT, [&](const No& node) {
+    std::optional<InstanceHit> best;
+    walk(tlas.nodes, ray.origin, inverseDirection(ray.direction), ray.tMin, bestT, [&](const No& node) {
         const size_t end = std::min(size_t{node.prim} + node.count, tlas.order.size());
         for (size_t k = node.prim; k < end; ++k) {
             const uint32_t i = tlas.order[k];
-            if (i >= instances.size() || !modeloValido(instances[i], models)) continue;
+            if (i >= instances.size() || !hasModel(instances[i], models)) continue;
             const Instancia& instance = instances[i];
             // Direction through the 3 x 3 part only: t keeps its meaning.
             const V3 o = gfx::transformPoint(instance.worldToObject, ray.origin);
             const V3 d = gfx::rotate(instance.worldToObject, ray.direction);
-            const std::optional<AcertoModelo> hit =
+            const std::optional<ModelHit> hit =
                 tracarModelo(models[size_t(instance.model)], masks, o, d, ray.tMin, bestT, anyHit);
             if (!hit) continue;
             bestT = hit->t;
-            best = AcertoInstancia{static_cast<int32_t>(i), hit->triangle};
+            best = InstanceHit{static_cast<int32_t>(i), hit->triangle};
             if (anyHit) return true;
         }
         return false;
@@ -227,18 +227,18 @@ std::optional<Acerto> tracarRaio(const Cena& scene, const Raio& ray, bool anyHit
     float best = ray.tMax;
     if (const std::optional<float> t =
             tracarTerreno(scene.terreno, ray.origin, ray.direction, ray.tMin, best, anyHit)) {
-        result = Acerto{*t, kAcertoTerreno, -1, -1};
+        result = Acerto{*t, kHitTerrain, -1, -1};
         if (anyHit) return result;
         best = *t;
     }
-    const Mascaras masks{&scene.maskBytes, scene.maskCount};
+    const MaskStore masks{&scene.maskBytes, scene.maskCount};
     if (const auto hit = tracarInstancias(scene.tlas, scene.instances, scene.models, masks, ray, best, anyHit)) {
-        result = Acerto{best, kAcertoObjeto, hit->instance, hit->triangle};
+        result = Acerto{best, kHitObject, hit->instance, hit->triangle};
         if (anyHit) return result;
     }
     if (const auto hit =
             tracarInstancias(scene.actorTlas, scene.actorInstances, scene.actorModels, masks, ray, best, anyHit)) {
-        result = Acerto{best, kAcertoAtor, hit->instance, hit->triangle};
+        result = Acerto{best, kHitActor, hit->instance, hit->triangle};
     }
     return result;
 }
@@ -254,7 +254,7 @@ uint32_t hash32(uint32_t v) {
 
 float u01(uint32_t v) { return static_cast<float>(v >> 8) * (1.0f / 16777216.0f); }
 
-std::array<float, 2> rotacaoPixel(uint32_t x, uint32_t y) {
+std::array<float, 2> pixelRotation(uint32_t x, uint32_t y) {
     const uint32_t h = hash32(x * 1973u + y * 9277u + 26699u);
     return {u01(h), u01(hash32(h))};
 }
@@ -269,43 +269,43 @@ void base(V3 n, V3& t1, V3& t2) {
     t2 = {b, s + n.y * n.y * a, -n.y};
 }
 
-V3 direcaoNoDisco(V3 sun, float radius, std::array<float, 2> ab) {
+V3 directionOnDisc(V3 sun, float radius, std::array<float, 2> ab) {
     V3 t1, t2;
     base(sun, t1, t2);
     const float r = std::sqrt(ab[0]) * radius;
-    const float phase = kDoisPi * ab[1];
+    const float phase = kTwoPi * ab[1];
     return gfx::normalized(sun + t1 * r * std::cos(phase) + t2 * r * std::sin(phase));
 }
 
-V3 direcaoNoHemisferio(V3 n, std::array<float, 2> ab) {
+V3 directionOnHemisphere(V3 n, std::array<float, 2> ab) {
     V3 t1, t2;
     base(n, t1, t2);
     const float r = std::sqrt(ab[0]);
-    const float phase = kDoisPi * ab[1];
+    const float phase = kTwoPi * ab[1];
     return gfx::normalized(t1 * r * std::cos(phase) + t2 * r * std::sin(phase) +
                            n * std::sqrt(std::max(0.0f, 1.0f - ab[0])));
 }
 
-Visibilidade visibilidadePixel(const Cena& scene, const PixelTraco& pixel) {
-    Visibilidade out;
-    const auto [rot0, rot1] = rotacaoPixel(pixel.x, pixel.y);
+Visibility visibilidadePixel(const Cena& scene, const TracedPixel& pixel) {
+    Visibility out;
+    const auto [rot0, rot1] = pixelRotation(pixel.x, pixel.y);
     if (pixel.shadows && gfx::dot(pixel.normal, pixel.sun) > 0.0f) {
         V3 d = pixel.sun;
         if (pixel.sunRadius > 0.0f) {
             const std::array<float, 2> seq = r2(pixel.frame);
-            d = direcaoNoDisco(pixel.sun, pixel.sunRadius, {fracao(seq[0] + rot0), fracao(seq[1] + rot1)});
+            d = directionOnDisc(pixel.sun, pixel.sunRadius, {fraction(seq[0] + rot0), fraction(seq[1] + rot1)});
         }
-        if (tracarRaio(scene, Raio{pixel.origin, d, 0.0f, kAlcanceSombra}, true)) out.sombra = 0.0f;
+        if (tracarRaio(scene, Raio{pixel.origin, d, 0.0f, kAlcanceSombra}, true)) out.shadow = 0.0f;
     }
     if (pixel.occlusion && pixel.aoRays > 0) {
         const uint32_t rays = static_cast<uint32_t>(pixel.aoRays);
         uint32_t escaped = 0;
         for (uint32_t k = 0; k < rays; ++k) {
             const std::array<float, 2> seq = r2(pixel.frame * rays + k);
-            const V3 d = direcaoNoHemisferio(pixel.normal, {fracao(seq[0] + rot1), fracao(seq[1] + rot0)});
+            const V3 d = directionOnHemisphere(pixel.normal, {fraction(seq[0] + rot1), fraction(seq[1] + rot0)});
             if (!tracarRaio(scene, Raio{pixel.origin, d, 0.0f, pixel.aoReach}, true)) ++escaped;
         }
-        out.oclusao = static_cast<float>(escaped) / static_cast<float>(rays);
+        out.occlusion = static_cast<float>(escaped) / static_cast<float>(rays);
     }
     return out;
 }

@@ -1,4 +1,4 @@
-#include "gfx/weaponaura/emissores.h"
+#include "gfx/weaponaura/emitters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@ namespace ovira::gfx::weaponaura {
 
 namespace {
 
-constexpr float kEmissorTwoPi = 6.28318530717958647692f;
+constexpr float kEmitterTwoPi = 6.28318530717958647692f;
 
 // The two axes across the blade.
 void bladeFrame(V3 direction, V3& b1, V3& b2) {
@@ -18,7 +18,7 @@ void bladeFrame(V3 direction, V3& b1, V3& b2) {
 
 // Where a particle is in its cycle: its age 0..1 and the cycle's hash base.
 void cyclePhase(uint32_t key, double w, float& age, uint32_t& c) {
-    const double p = static_cast<double>(unidadeDoHash(key)) + w;
+    const double p = static_cast<double>(hashUnit(key)) + w;
     const double cycle = std::floor(p);
     age = static_cast<float>(p - cycle);
     c = static_cast<uint32_t>(static_cast<uint64_t>(cycle)) * 0xC2B2AE3Du;
@@ -26,7 +26,7 @@ void cyclePhase(uint32_t key, double w, float& age, uint32_t& c) {
 
 }  // namespace
 
-float unidadeDoHash(uint32_t x) {
+float hashUnit(uint32_t x) {
     x ^= x >> 15;
     x *= 0x2C1B3C6Du;
     x ^= x >> 12;
@@ -48,12 +48,12 @@ void gerarBrasas(const Estado& e, const EixoLamina& a, double timeMs, int32_t se
         float age = 0;
         uint32_t c = 0;
         cyclePhase(u ^ v ^ 0x4823032Du, w, age, c);
-        const float along = (unidadeDoHash((c - 0x6FC4F21Cu) ^ u ^ v) * 0.7f + 0.3f) * a.comprimento;
-        const float angle = unidadeDoHash((c - 0x5A2F8034u) ^ u ^ v) * kEmissorTwoPi;
+        const float along = (hashUnit((c - 0x6FC4F21Cu) ^ u ^ v) * 0.7f + 0.3f) * a.comprimento;
+        const float angle = hashUnit((c - 0x5A2F8034u) ^ u ^ v) * kEmitterTwoPi;
         const float r = 0.03f * a.comprimento;
         b.posicao = a.origem + a.direcao * along + b1 * (std::cos(angle) * r) + b2 * (std::sin(angle) * r);
         b.subida = (0.4f * age + 0.6f) * 70.0f * age;
-        const float phi = (unidadeDoHash((c + 0x15A06A5Eu) ^ u ^ v) + 1.3f * age) * kEmissorTwoPi;
+        const float phi = (hashUnit((c + 0x15A06A5Eu) ^ u ^ v) + 1.3f * age) * kEmitterTwoPi;
         b.balancoX = 8.0f * age * std::sin(phi);
         b.balancoY = 8.0f * age * std::cos(0.7f * phi);
         if (age > 0 && age < 1) {
@@ -88,8 +88,8 @@ void gerarFaiscas(const Estado& e, const EixoLamina& a, double timeMs, int32_t s
         uint32_t c = 0;
         cyclePhase(v ^ u ^ 0x4823032Du, w, age, c);
         const float along =
-            (unidadeDoHash((c + 0x0AD5B16Au) ^ v ^ u) * 0.85f + 0.15f) * a.comprimento + 0.1f * age * a.comprimento;
-        const float angle = unidadeDoHash((c - 0x64FA3928u) ^ v ^ u) * kEmissorTwoPi;
+            (hashUnit((c + 0x0AD5B16Au) ^ v ^ u) * 0.85f + 0.15f) * a.comprimento + 0.1f * age * a.comprimento;
+        const float angle = hashUnit((c - 0x64FA3928u) ^ v ^ u) * kEmitterTwoPi;
         const float r = (0.06f * age + 0.02f) * a.comprimento;
         f.posicao = a.origem + a.direcao * along + b1 * (std::cos(angle) * r) + b2 * (std::sin(angle) * r);
         if (age > 0 && age < 1) {
