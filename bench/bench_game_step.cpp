@@ -15,8 +15,8 @@
 #include "game/game.h"
 #include "support/bmd_writer.h"
 #include "support/terrain_writer.h"
-#include "support/jogo_teste.h"
-#include "support/mundo_teste.h"
+#include "support/game_rig.h"
+#include "support/test_world.h"
 
 namespace {
 

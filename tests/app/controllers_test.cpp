@@ -17,7 +17,7 @@
 #include "data/image.h"
 #include "support/chaves_teste.h"
 #include "support/test_keys.h"
-#include "support/execucao_programa.h"
+#include "support/program_run.h"
 #include "support/temp_dir.h"
 
 namespace ovira::client {

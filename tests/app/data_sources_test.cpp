@@ -10,7 +10,7 @@
 #include "data/pacote.h"
 #include "support/env_guard.h"
 #include "support/package_writer.h"
-#include "support/fluxo_capturado.h"
+#include "support/captured_stream.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "app/wiring.h"
 #include "config/preferences.h"
 #include "config/settings.h"
-#include "support/interface_teste.h"
+#include "support/ui_rig.h"
 #include "support/temp_dir.h"
 #include "ui/hunt_button.h"
 

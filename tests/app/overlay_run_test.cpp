@@ -18,8 +18,8 @@
 #include "ovira_build_config.h"
 #include "ovira_rede_chave.h"
 #include "support/test_keys.h"
-#include "support/execucao_programa.h"
-#include "support/servidor_roteiro.h"
+#include "support/program_run.h"
+#include "support/scripted_server.h"
 #include "support/temp_dir.h"
 
 namespace ovira {

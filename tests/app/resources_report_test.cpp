@@ -10,7 +10,7 @@
 #include "app/launch_options.h"
 #include "ovira_build_config.h"
 #include "support/package_writer.h"
-#include "support/execucao_programa.h"
+#include "support/program_run.h"
 #include "support/temp_dir.h"
 
 namespace {

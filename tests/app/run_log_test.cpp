@@ -10,7 +10,7 @@
 #include "app/program.h"
 #include "support/chaves_teste.h"
 #include "support/test_keys.h"
-#include "support/execucao_programa.h"
+#include "support/program_run.h"
 #include "support/temp_dir.h"
 
 namespace ovira::client {

@@ -15,7 +15,7 @@
 #include "data/monster_sounds.h"
 #include "support/env_guard.h"
 #include "support/sound_writer.h"
-#include "support/interface_teste.h"
+#include "support/ui_rig.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "config/settings.h"
 #include "gfx/draw_list.h"
 #include "input/hunt_decision.h"
-#include "support/interface_teste.h"
+#include "support/ui_rig.h"
 
 namespace ovira::client {
 namespace {

@@ -17,8 +17,8 @@
 #include "config/settings.h"
 #include "data/stb_image_decoder.h"
 #include "plataforma/process.h"
-#include "support/publicacao_teste.h"
-#include "support/servidor_nginx.h"
+#include "support/test_publication.h"
+#include "support/nginx_server.h"
 #include "support/temp_dir.h"
 
 namespace ovira::client {

@@ -13,7 +13,7 @@
 #include "data/jpeg_segments.h"
 #include "support/bytes.h"
 #include "support/image_encoding.h"
-#include "support/memoria_heap.h"
+#include "support/heap_counter.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "data/stb_image_decoder.h"
 #include "support/bytes.h"
 #include "support/image_writer.h"
-#include "support/memoria_heap.h"
+#include "support/heap_counter.h"
 #include "support/temp_dir.h"
 
 namespace {

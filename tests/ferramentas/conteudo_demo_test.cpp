@@ -32,7 +32,7 @@
 #include "gfx/world/world.h"
 #include "demo_amostra.h"
 #include "modelos.h"
-#include "support/execucao_programa.h"
+#include "support/program_run.h"
 #include "support/temp_dir.h"
 
 namespace ovira {

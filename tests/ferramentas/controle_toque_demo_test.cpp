@@ -15,7 +15,7 @@
 #include <string>
 
 #include "demo_amostra.h"
-#include "support/execucao_programa.h"
+#include "support/program_run.h"
 
 namespace ovira {
 namespace {

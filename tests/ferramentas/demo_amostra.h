@@ -15,7 +15,7 @@
 
 #include "conteudo.h"
 #include "data/stb_image_decoder.h"
-#include "support/execucao_programa.h"
+#include "support/program_run.h"
 #include "support/temp_dir.h"
 
 namespace ovira::test {

@@ -19,7 +19,7 @@
 
 #include "data/classic_tables.h"
 #include "demo_amostra.h"
-#include "support/execucao_programa.h"
+#include "support/program_run.h"
 
 namespace ovira {
 namespace {

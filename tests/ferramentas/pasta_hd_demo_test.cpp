@@ -13,7 +13,7 @@
 #include "gfx/image/image.h"
 #include "gfx/image/image_file.h"
 #include "plataforma/ascii.h"
-#include "support/execucao_programa.h"
+#include "support/program_run.h"
 #include "support/sample_hd_folder.h"
 
 namespace ovira {

@@ -11,7 +11,7 @@
 
 #include "conteudo.h"
 #include "demo_amostra.h"
-#include "support/execucao_programa.h"
+#include "support/program_run.h"
 #include "support/temp_dir.h"
 
 namespace ovira {

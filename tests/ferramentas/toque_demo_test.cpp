@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "demo_amostra.h"
-#include "support/execucao_programa.h"
+#include "support/program_run.h"
 
 namespace ovira {
 namespace {

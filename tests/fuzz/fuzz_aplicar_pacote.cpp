@@ -17,7 +17,7 @@
 
 #include "game/game.h"
 #include "fuzz_quadros_tabela.h"
-#include "support/jogo_teste.h"
+#include "support/game_rig.h"
 
 namespace {
 

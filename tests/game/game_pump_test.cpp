@@ -11,7 +11,7 @@
 #include "game/game.h"
 #include "support/image_writer.h"
 #include "support/terrain_writer.h"
-#include "support/jogo_teste.h"
+#include "support/game_rig.h"
 
 namespace ovira {
 namespace {

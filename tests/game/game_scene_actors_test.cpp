@@ -15,8 +15,8 @@
 #include "gfx/item_tables_y14.h"
 #include "support/bmd_writer.h"
 #include "support/escritor_bmd.h"
-#include "support/jogo_teste.h"
-#include "support/modelo_teste.h"
+#include "support/game_rig.h"
+#include "support/test_model.h"
 
 namespace ovira {
 namespace {

@@ -12,7 +12,7 @@
 #include "support/bmd_writer.h"
 #include "support/image_writer.h"
 #include "support/world_writer.h"
-#include "support/modelo_teste.h"
+#include "support/test_model.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "support/bytes.h"
 #include "support/test_keys.h"
-#include "support/servidor_roteiro.h"
+#include "support/scripted_server.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "support/cenario_atualizacao.h"
+#include "support/update_scenario.h"
 
 namespace ovira::test {
 

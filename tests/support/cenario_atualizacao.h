@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "support/publicacao_teste.h"
+#include "support/test_publication.h"
 #include "support/temp_dir.h"
-#include "support/transporte_falso.h"
+#include "support/fake_transport.h"
 #include "updater/updater.h"
 
 namespace ovira::test {

@@ -1,4 +1,4 @@
-#include "support/execucao_programa.h"
+#include "support/program_run.h"
 
 #include <sys/wait.h>
 

@@ -1,4 +1,4 @@
-#include "support/fluxo_capturado.h"
+#include "support/captured_stream.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "support/interface_teste.h"
+#include "support/ui_rig.h"
 
 #include <utility>
 

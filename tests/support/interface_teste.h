@@ -37,7 +37,7 @@
 #include "gfx/draw_list.h"
 #include "net/cipher.h"
 #include "net/session.h"
-#include "support/jogo_teste.h"
+#include "support/game_rig.h"
 #include "ui/ui.h"
 #include "ui/widgets/font.h"
 

@@ -1,4 +1,4 @@
-#include "support/jogo_teste.h"
+#include "support/game_rig.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include "support/bytes.h"
 #include "support/world_writer.h"
 #include "support/terrain_writer.h"
-#include "support/quadros_servidor_teste.h"
+#include "support/server_frames.h"
 
 namespace ovira::test {
 

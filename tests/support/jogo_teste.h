@@ -13,7 +13,7 @@
 #include "data/data_roots.h"
 #include "game/game.h"
 #include "net/session.h"
-#include "support/servidor_roteiro.h"
+#include "support/scripted_server.h"
 #include "support/temp_dir.h"
 
 namespace ovira::test {

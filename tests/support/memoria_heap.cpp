@@ -1,4 +1,4 @@
-#include "support/memoria_heap.h"
+#include "support/heap_counter.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "support/modelo_teste.h"
+#include "support/test_model.h"
 
 namespace ovira::test {
 

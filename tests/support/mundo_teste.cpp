@@ -1,5 +1,5 @@
 // World-state test helpers.
-#include "support/mundo_teste.h"
+#include "support/test_world.h"
 
 #include <vector>
 

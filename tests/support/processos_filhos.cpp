@@ -1,4 +1,4 @@
-#include "support/processos_filhos.h"
+#include "support/child_processes.h"
 
 #include <sys/wait.h>
 #include <unistd.h>

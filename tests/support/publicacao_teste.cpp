@@ -1,9 +1,9 @@
-#include "support/publicacao_teste.h"
+#include "support/test_publication.h"
 
 #include <cstdlib>
 #include <fstream>
 
-#include "support/transporte_falso.h"
+#include "support/fake_transport.h"
 
 namespace ovira::test {
 

@@ -1,4 +1,4 @@
-#include "support/quadros_servidor_teste.h"
+#include "support/server_frames.h"
 
 namespace ovira::test {
 

@@ -1,4 +1,4 @@
-#include "support/servidor_nginx.h"
+#include "support/nginx_server.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

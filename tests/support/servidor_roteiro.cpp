@@ -1,4 +1,4 @@
-#include "support/servidor_roteiro.h"
+#include "support/scripted_server.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

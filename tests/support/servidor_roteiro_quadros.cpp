@@ -1,8 +1,8 @@
 // Server frames for the scripted test server, and the standard way in.
-#include "support/servidor_roteiro.h"
+#include "support/scripted_server.h"
 
 #include "support/bytes.h"
-#include "support/quadros_servidor_teste.h"
+#include "support/server_frames.h"
 
 namespace ovira::test {
 

@@ -1,4 +1,4 @@
-#include "support/tabela_brilho_teste.h"
+#include "support/test_glow_table.h"
 
 namespace ovira::test {
 

@@ -1,4 +1,4 @@
-#include "support/tela_teste.h"
+#include "support/ui_screen.h"
 
 #include "support/image_encoding.h"
 

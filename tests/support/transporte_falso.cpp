@@ -1,4 +1,4 @@
-#include "support/transporte_falso.h"
+#include "support/fake_transport.h"
 
 #include <algorithm>
 

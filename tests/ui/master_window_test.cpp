@@ -9,7 +9,7 @@
 
 #include "net/server_frames.h"
 #include "net/session.h"
-#include "support/interface_teste.h"
+#include "support/ui_rig.h"
 #include "ui/ui.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include "support/image_encoding.h"
 #include "support/image_writer.h"
 #include "support/world_writer.h"
-#include "support/jogo_teste.h"
-#include "support/quadros_servidor_teste.h"
+#include "support/game_rig.h"
+#include "support/server_frames.h"
 
 namespace ovira::client {
 namespace {
