@@ -15,8 +15,8 @@
 #include "game/game.h"
 #include "support/escritor_bmd.h"
 #include "support/escritor_terreno.h"
-#include "support/jogo_teste.h"
-#include "support/mundo_teste.h"
+#include "support/game_rig.h"
+#include "support/test_world.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include "gfx/render/renderer.h"
 #include "support/escritor_bmd.h"
 #include "support/fake_gl.h"
-#include "support/memoria_heap.h"
-#include "support/modelo_teste.h"
-#include "support/tabela_brilho_teste.h"
+#include "support/heap_counter.h"
+#include "support/test_model.h"
+#include "support/test_glow_table.h"
 #include "support/temp_dir.h"
 
 // Sanitizer builds count through the allocator's hooks; other builds count

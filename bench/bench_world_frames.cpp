@@ -19,8 +19,8 @@
 
 #include "net/world_state.h"
 #include "support/bytes.h"
-#include "support/mundo_teste.h"
-#include "support/quadros_servidor_teste.h"
+#include "support/test_world.h"
+#include "support/server_frames.h"
 
 namespace {
 

@@ -128,6 +128,6 @@ void margensSeguras(int& esquerda, int& topo, int& direita, int& baixo) {
 
 bool indisponivel() { return false; }
 
-bool redeDoJogoEmbutida() { return OVIRA_BUILD_REDE_JOGO != 0; }
+bool redeDoJogoEmbutida() { return OVIRA_BUILD_OVERLAY_NETWORK != 0; }
 
 }  // namespace ovira::plataforma

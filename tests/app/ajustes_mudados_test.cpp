@@ -14,9 +14,9 @@
 #include "gfx/graphics_caps.h"
 #include "config/caca_config.h"
 #include "input/controle_botoes.h"
-#include "support/interface_teste.h"
+#include "support/ui_rig.h"
 #include "support/temp_dir.h"
-#include "support/tela_teste.h"
+#include "support/ui_screen.h"
 
 namespace ovira::client {
 namespace {

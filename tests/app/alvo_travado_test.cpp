@@ -12,7 +12,7 @@
 #include "config/preferencias.h"
 #include "gfx/draw_list.h"
 #include "input/caca_decisao.h"
-#include "support/interface_teste.h"
+#include "support/ui_rig.h"
 
 namespace ovira::client {
 namespace {

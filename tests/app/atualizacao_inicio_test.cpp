@@ -17,8 +17,8 @@
 #include "config/configuracoes.h"
 #include "data/imagem_stb.h"
 #include "plataforma/processo.h"
-#include "support/publicacao_teste.h"
-#include "support/servidor_nginx.h"
+#include "support/test_publication.h"
+#include "support/nginx_server.h"
 #include "support/temp_dir.h"
 
 namespace ovira::client {

@@ -15,7 +15,7 @@
 #include "app/programa_costuras.h"
 #include "config/configuracoes.h"
 #include "config/preferencias.h"
-#include "support/interface_teste.h"
+#include "support/ui_rig.h"
 #include "support/temp_dir.h"
 #include "ui/botao_caca.h"
 

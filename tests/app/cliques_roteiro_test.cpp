@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "support/interface_teste.h"
+#include "support/ui_rig.h"
 #include "ui/select_screen.h"
 
 namespace ovira::client {

@@ -13,8 +13,8 @@
 
 #include "data/imagem_stb.h"
 #include "support/chaves_teste.h"
-#include "support/execucao_programa.h"
-#include "support/servidor_roteiro.h"
+#include "support/program_run.h"
+#include "support/scripted_server.h"
 #include "support/temp_dir.h"
 
 namespace ovira {

@@ -16,7 +16,7 @@
 #include "app/controles.h"
 #include "data/imagem.h"
 #include "support/chaves_teste.h"
-#include "support/execucao_programa.h"
+#include "support/program_run.h"
 #include "support/temp_dir.h"
 
 namespace ovira::client {

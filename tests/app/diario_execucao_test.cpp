@@ -9,7 +9,7 @@
 
 #include "app/programa.h"
 #include "support/chaves_teste.h"
-#include "support/execucao_programa.h"
+#include "support/program_run.h"
 #include "support/temp_dir.h"
 
 namespace ovira::client {

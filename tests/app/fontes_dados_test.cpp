@@ -5,12 +5,12 @@
 #include "app/espera_rede.h"
 #include "app/opcoes.h"
 #include "ovira_build_config.h"
-#include "ovira_rede_chave.h"
+#include "ovira_network_key.h"
 #include "config/configuracoes.h"
 #include "data/pacote.h"
 #include "support/env_guard.h"
 #include "support/escritor_pacote.h"
-#include "support/fluxo_capturado.h"
+#include "support/captured_stream.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -146,7 +146,7 @@ TEST(FontesDados, OverlayNetworkStartsOnlyForAServerInsideIt) {
         options.gs = c.gs;
         std::string error;
         EXPECT_FALSE(startOverlayNetwork(options, &error));
-        EXPECT_EQ(error, c.attempted && OVIRA_BUILD_REDE_JOGO ? std::string(OVIRA_BUILD_REDE_CHAVE).empty()
+        EXPECT_EQ(error, c.attempted && OVIRA_BUILD_OVERLAY_NETWORK ? std::string(OVIRA_BUILD_NETWORK_KEY).empty()
                                                                     ? "este cliente foi compilado sem a chave da rede do jogo"
                                                                     : "a rede do jogo n\xC3\xA3o veio neste execut\xC3\xA1vel"
                                                               : "");

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "support/jogo_teste.h"
+#include "support/game_rig.h"
 
 namespace ovira::client {
 namespace {

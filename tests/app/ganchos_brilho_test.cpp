@@ -13,7 +13,7 @@
 #include "data/raizes_dados.h"
 #include "gfx/graphics_caps.h"
 #include "gfx/render/renderer.h"
-#include "support/tela_teste.h"
+#include "support/ui_screen.h"
 #include "support/temp_dir.h"
 
 namespace ovira::client {

@@ -7,9 +7,9 @@
 
 #include "config/preferencias.h"
 #include "net/sessao.h"
-#include "support/interface_teste.h"
+#include "support/ui_rig.h"
 #include "support/loopback_listener.h"
-#include "support/servidor_roteiro.h"
+#include "support/scripted_server.h"
 #include "ui/loading_screen.h"
 
 namespace ovira::client {

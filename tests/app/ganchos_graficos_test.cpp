@@ -18,8 +18,8 @@
 #include "support/env_guard.h"
 #include "support/escritor_mundo.h"
 #include "support/temp_dir.h"
-#include "support/interface_teste.h"
-#include "support/tela_teste.h"
+#include "support/ui_rig.h"
+#include "support/ui_screen.h"
 
 namespace ovira::client {
 namespace {

@@ -13,7 +13,7 @@
 #include "demo/auto_script.h"
 #include "demo/servidor_demo.h"
 #include "game/items/item_rules.h"
-#include "support/interface_teste.h"
+#include "support/ui_rig.h"
 
 namespace ovira::client {
 namespace {

@@ -15,7 +15,7 @@
 #include "data/sons_monstro.h"
 #include "support/env_guard.h"
 #include "support/escritor_som.h"
-#include "support/interface_teste.h"
+#include "support/ui_rig.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/fontes_dados.h"
-#include "support/execucao_programa.h"
+#include "support/program_run.h"
 #include "support/temp_dir.h"
 
 namespace {

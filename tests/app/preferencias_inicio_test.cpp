@@ -7,7 +7,7 @@
 
 #include "app/opcoes.h"
 #include "support/env_guard.h"
-#include "support/fluxo_capturado.h"
+#include "support/captured_stream.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -25,9 +25,9 @@
 #include "game/game.h"
 #include "support/chaves_teste.h"
 #include "support/env_guard.h"
-#include "support/execucao_programa.h"
+#include "support/program_run.h"
 #include "support/loopback_listener.h"
-#include "support/servidor_roteiro.h"
+#include "support/scripted_server.h"
 #include "support/temp_dir.h"
 #include "updater/manifesto.h"
 

@@ -16,10 +16,10 @@
 
 #include "net/rede.h"
 #include "ovira_build_config.h"
-#include "ovira_rede_chave.h"
+#include "ovira_network_key.h"
 #include "support/chaves_teste.h"
-#include "support/execucao_programa.h"
-#include "support/servidor_roteiro.h"
+#include "support/program_run.h"
+#include "support/scripted_server.h"
 #include "support/temp_dir.h"
 
 namespace ovira {
@@ -32,8 +32,8 @@ bool hasLine(const std::string& text, const std::string& start) {
     return text.rfind(start, 0) == 0 || text.find("\n" + start) != std::string::npos;
 }
 
-const bool kCarried = OVIRA_BUILD_REDE_JOGO != 0;
-const bool kKeyed = std::string(OVIRA_BUILD_REDE_CHAVE).size() > 0;
+const bool kCarried = OVIRA_BUILD_OVERLAY_NETWORK != 0;
+const bool kKeyed = std::string(OVIRA_BUILD_NETWORK_KEY).size() > 0;
 
 // One packed copy of the program for the whole suite, with the key files
 // and tables a run needs.
@@ -123,12 +123,12 @@ TEST_F(OverlayRun, ThePackedLibraryCarriesTheConnectionToTheServer) {
         rede::hashBiblioteca(reinterpret_cast<const uint8_t*>(library.data()), library.size()));
     EXPECT_EQ(test::readFile(state / unpacked), library);
     const std::string notes = test::readFile(state / "qotsnet-teste.txt");
-    EXPECT_NE(notes.find(" chave=" + std::to_string(std::string(OVIRA_BUILD_REDE_CHAVE).size()) + " bytes extra= log=0"),
+    EXPECT_NE(notes.find(" chave=" + std::to_string(std::string(OVIRA_BUILD_NETWORK_KEY).size()) + " bytes extra= log=0"),
               std::string::npos)
         << notes;
     EXPECT_NE(notes.find("discar=servidor-jogo:55901 espera=8000"), std::string::npos) << notes;
     // The key never reaches the output.
-    EXPECT_EQ((r.out + r.err).find(OVIRA_BUILD_REDE_CHAVE), std::string::npos);
+    EXPECT_EQ((r.out + r.err).find(OVIRA_BUILD_NETWORK_KEY), std::string::npos);
 
     // A second run finds the unpacked library and uses it as it is.
     const auto written = fs::last_write_time(state / unpacked);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/game.h"
-#include "support/jogo_teste.h"
+#include "support/game_rig.h"
 #include "ui/ui.h"
 
 namespace ovira::client {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "support/chaves_teste.h"
-#include "support/execucao_programa.h"
+#include "support/program_run.h"
 #include "support/temp_dir.h"
 
 namespace ovira::client {

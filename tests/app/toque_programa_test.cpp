@@ -20,7 +20,7 @@
 #include "config/preferencias.h"
 #include "gfx/draw_list.h"
 #include "input/step_input.h"
-#include "support/interface_teste.h"
+#include "support/ui_rig.h"
 
 namespace ovira::client {
 namespace {

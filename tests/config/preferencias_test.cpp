@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "support/processos_filhos.h"
+#include "support/child_processes.h"
 #include "support/temp_dir.h"
 
 namespace {

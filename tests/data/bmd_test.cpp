@@ -8,7 +8,7 @@
 
 #include "support/bytes.h"
 #include "support/escritor_bmd.h"
-#include "support/memoria_heap.h"
+#include "support/heap_counter.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "support/bytes.h"
 #include "support/escritor_imagem.h"
-#include "support/memoria_heap.h"
+#include "support/heap_counter.h"
 
 namespace {
 

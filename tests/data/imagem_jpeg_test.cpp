@@ -13,7 +13,7 @@
 #include "data/jpeg_segmentos.h"
 #include "support/bytes.h"
 #include "support/codificar_imagem.h"
-#include "support/memoria_heap.h"
+#include "support/heap_counter.h"
 
 namespace {
 

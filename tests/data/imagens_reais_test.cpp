@@ -16,7 +16,7 @@
 #include "data/imagem_stb.h"
 #include "support/bytes.h"
 #include "support/escritor_imagem.h"
-#include "support/memoria_heap.h"
+#include "support/heap_counter.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "data/texto.h"
 #include "demo/servidor_demo.h"
 #include "game/game.h"
-#include "support/jogo_teste.h"
+#include "support/game_rig.h"
 #include "support/temp_dir.h"
 #include "ui/ui.h"
 

@@ -10,8 +10,8 @@
 #include "data/bmd.h"
 #include "game/game.h"
 #include "support/escritor_bmd.h"
-#include "support/jogo_teste.h"
-#include "support/quadros_servidor_teste.h"
+#include "support/game_rig.h"
+#include "support/server_frames.h"
 
 namespace ovira {
 namespace {

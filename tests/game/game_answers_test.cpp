@@ -10,8 +10,8 @@
 #include "game/siege_estado.h"
 #include "game/world_state_rules.h"
 #include "support/bytes.h"
-#include "support/jogo_teste.h"
-#include "support/quadros_servidor_teste.h"
+#include "support/game_rig.h"
+#include "support/server_frames.h"
 
 namespace ovira {
 namespace {

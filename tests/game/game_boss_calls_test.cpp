@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/game.h"
-#include "support/jogo_teste.h"
+#include "support/game_rig.h"
 
 namespace ovira {
 namespace {

@@ -12,8 +12,8 @@
 #include "game/game.h"
 #include "support/bytes.h"
 #include "support/escritor_bmd.h"
-#include "support/jogo_teste.h"
-#include "support/quadros_servidor_teste.h"
+#include "support/game_rig.h"
+#include "support/server_frames.h"
 
 namespace ovira {
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/game.h"
-#include "support/jogo_teste.h"
+#include "support/game_rig.h"
 
 namespace ovira::client {
 namespace {

@@ -12,8 +12,8 @@
 #include "game/game.h"
 #include "gfx/effects/effect_textures.h"
 #include "support/escritor_bmd.h"
-#include "support/jogo_teste.h"
-#include "support/modelo_teste.h"
+#include "support/game_rig.h"
+#include "support/test_model.h"
 
 namespace ovira {
 namespace {

@@ -6,7 +6,7 @@
 #include "data/bmd.h"
 #include "game/game.h"
 #include "support/escritor_bmd.h"
-#include "support/jogo_teste.h"
+#include "support/game_rig.h"
 
 namespace ovira::client {
 namespace {

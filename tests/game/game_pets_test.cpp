@@ -9,7 +9,7 @@
 #include "game/game.h"
 #include "gfx/effects/map_objects.h"
 #include "gfx/effects/pets.h"
-#include "support/jogo_teste.h"
+#include "support/game_rig.h"
 
 namespace ovira {
 namespace {

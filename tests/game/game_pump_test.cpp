@@ -11,7 +11,7 @@
 #include "game/game.h"
 #include "support/escritor_imagem.h"
 #include "support/escritor_terreno.h"
-#include "support/jogo_teste.h"
+#include "support/game_rig.h"
 
 namespace ovira {
 namespace {

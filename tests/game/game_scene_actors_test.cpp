@@ -14,8 +14,8 @@
 #include "gfx/effects/pets.h"
 #include "gfx/tabelas_itens_y14.h"
 #include "support/escritor_bmd.h"
-#include "support/jogo_teste.h"
-#include "support/modelo_teste.h"
+#include "support/game_rig.h"
+#include "support/test_model.h"
 
 namespace ovira {
 namespace {

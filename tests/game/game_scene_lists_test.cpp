@@ -11,7 +11,7 @@
 #include "game/game.h"
 #include "game/game_rules.h"
 #include "game/siege_estado.h"
-#include "support/jogo_teste.h"
+#include "support/game_rig.h"
 
 namespace ovira {
 namespace {

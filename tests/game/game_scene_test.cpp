@@ -13,7 +13,7 @@
 #include "game/scene_fill.h"
 #include "gfx/scene/item_rules.h"
 #include "gfx/scene/scene_rules.h"
-#include "support/jogo_teste.h"
+#include "support/game_rig.h"
 
 namespace ovira {
 namespace {

@@ -15,8 +15,8 @@
 #include "game/game.h"
 #include "game/skill_use.h"
 #include "support/bytes.h"
-#include "support/mundo_teste.h"
-#include "support/jogo_teste.h"
+#include "support/test_world.h"
+#include "support/game_rig.h"
 
 namespace ovira {
 namespace {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "game/game.h"
-#include "support/jogo_teste.h"
-#include "support/mundo_teste.h"
-#include "support/quadros_servidor_teste.h"
+#include "support/game_rig.h"
+#include "support/test_world.h"
+#include "support/server_frames.h"
 
 namespace ovira {
 namespace {

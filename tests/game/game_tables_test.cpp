@@ -14,8 +14,8 @@
 #include "plataforma/arquivo_atomico.h"
 #include "support/escritor_tabelas.h"
 #include "support/escritor_tabelas_bmd.h"
-#include "support/fluxo_capturado.h"
-#include "support/jogo_teste.h"
+#include "support/captured_stream.h"
+#include "support/game_rig.h"
 
 namespace ovira {
 namespace {

@@ -17,9 +17,9 @@
 #include "support/bytes.h"
 #include "support/escritor_mundo.h"
 #include "support/escritor_terreno.h"
-#include "support/jogo_teste.h"
-#include "support/mundo_teste.h"
-#include "support/quadros_servidor_teste.h"
+#include "support/game_rig.h"
+#include "support/test_world.h"
+#include "support/server_frames.h"
 
 namespace ovira {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "data/bmd.h"
 #include "game/game.h"
-#include "support/jogo_teste.h"
+#include "support/game_rig.h"
 
 namespace ovira {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "game/game.h"
 #include "support/escritor_bmd.h"
-#include "support/jogo_teste.h"
-#include "support/modelo_teste.h"
+#include "support/game_rig.h"
+#include "support/test_model.h"
 
 namespace ovira {
 namespace {

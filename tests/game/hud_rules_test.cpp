@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/hud_rules.h"
-#include "support/jogo_teste.h"
+#include "support/game_rig.h"
 
 namespace {
 

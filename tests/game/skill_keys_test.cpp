@@ -13,7 +13,7 @@
 #include "game/siege_estado.h"
 #include "game/skill_keys.h"
 #include "support/bytes.h"
-#include "support/jogo_teste.h"
+#include "support/game_rig.h"
 
 namespace ovira {
 namespace {

@@ -9,7 +9,7 @@
 #include "game/game.h"
 #include "game/timed_object_rules.h"
 #include "gfx/scene/scene_frame.h"
-#include "support/jogo_teste.h"
+#include "support/game_rig.h"
 
 namespace ovira {
 namespace {

@@ -8,8 +8,8 @@
 #include "data/bmd.h"
 #include "game/game.h"
 #include "support/escritor_bmd.h"
-#include "support/jogo_teste.h"
-#include "support/mundo_teste.h"
+#include "support/game_rig.h"
+#include "support/test_world.h"
 
 namespace ovira {
 namespace {

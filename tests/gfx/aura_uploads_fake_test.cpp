@@ -15,8 +15,8 @@
 #include "gfx/render/renderer.h"
 #include "support/escritor_bmd.h"
 #include "support/fake_gl.h"
-#include "support/modelo_teste.h"
-#include "support/tabela_brilho_teste.h"
+#include "support/test_model.h"
+#include "support/test_glow_table.h"
 #include "support/temp_dir.h"
 
 namespace {

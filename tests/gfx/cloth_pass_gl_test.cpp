@@ -14,8 +14,8 @@
 #include "support/escritor_bmd.h"
 #include "support/escritor_imagem.h"
 #include "support/gl_context.h"
-#include "support/renderer_teste.h"
-#include "support/modelo_teste.h"
+#include "support/test_renderer.h"
+#include "support/test_model.h"
 #include "support/temp_dir.h"
 
 namespace {

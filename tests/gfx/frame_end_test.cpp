@@ -9,7 +9,7 @@
 #include "gfx/render/renderer.h"
 #include "support/fake_gl.h"
 #include "support/gl_context.h"
-#include "support/memoria_heap.h"
+#include "support/heap_counter.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "data/bmd.h"
 #include "gfx/render/renderer.h"
 #include "support/gl_context.h"
-#include "support/modelo_teste.h"
+#include "support/test_model.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "support/escritor_bmd.h"
 #include "support/fake_gl.h"
 #include "support/gfx_checks.h"
-#include "support/modelo_teste.h"
+#include "support/test_model.h"
 #include "support/temp_dir.h"
 
 namespace {

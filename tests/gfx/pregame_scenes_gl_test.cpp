@@ -17,7 +17,7 @@
 #include "gfx/render/renderer.h"
 #include "support/gfx_checks.h"
 #include "support/gl_context.h"
-#include "support/modelo_teste.h"
+#include "support/test_model.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "support/escritor_mundo.h"
 #include "support/gfx_checks.h"
 #include "support/gl_context.h"
-#include "support/modelo_teste.h"
+#include "support/test_model.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "support/escritor_bmd.h"
 #include "support/escritor_imagem.h"
 #include "support/escritor_mundo.h"
-#include "support/modelo_teste.h"
+#include "support/test_model.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "gfx/effects/skill_call_builders.h"
 #include "gfx/effects/skill_calls.h"
-#include "support/sorteios_roteiro.h"
+#include "support/scripted_draws.h"
 
 namespace ovira::gfx::skillfx {
 

@@ -14,7 +14,7 @@
 #include "gfx/world/world.h"
 #include "support/escritor_bmd.h"
 #include "support/escritor_mundo.h"
-#include "support/modelo_teste.h"
+#include "support/test_model.h"
 #include "support/gfx_checks.h"
 #include "support/gl_context.h"
 #include "support/temp_dir.h"

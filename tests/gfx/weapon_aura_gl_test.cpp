@@ -18,9 +18,9 @@
 #include "gfx/render/renderer.h"
 #include "support/escritor_bmd.h"
 #include "support/gl_context.h"
-#include "support/renderer_teste.h"
-#include "support/tabela_brilho_teste.h"
-#include "support/modelo_teste.h"
+#include "support/test_renderer.h"
+#include "support/test_glow_table.h"
+#include "support/test_model.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "support/escritor_mundo.h"
 #include "support/fake_gl.h"
 #include "support/gfx_checks.h"
-#include "support/memoria_heap.h"
+#include "support/heap_counter.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "input/step_input.h"
-#include "support/interface_teste.h"
-#include "support/jogo_teste.h"
-#include "support/mundo_teste.h"
-#include "support/quadros_servidor_teste.h"
+#include "support/ui_rig.h"
+#include "support/game_rig.h"
+#include "support/test_world.h"
+#include "support/server_frames.h"
 
 namespace {
 

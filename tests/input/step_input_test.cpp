@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "support/interface_teste.h"
+#include "support/ui_rig.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "net/quadros_servidor.h"
 #include "support/bytes.h"
-#include "support/quadros_servidor_teste.h"
+#include "support/server_frames.h"
 
 namespace ovira::proto {
 namespace {

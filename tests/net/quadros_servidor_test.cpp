@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/bytes.h"
-#include "support/quadros_servidor_teste.h"
+#include "support/server_frames.h"
 
 namespace ovira::proto {
 namespace {

@@ -18,9 +18,9 @@
 #include "net/sessao.h"
 #include "support/bytes.h"
 #include "support/full_disk.h"
-#include "support/memoria_heap.h"
-#include "support/quadros_servidor_teste.h"
-#include "support/servidor_roteiro.h"
+#include "support/heap_counter.h"
+#include "support/server_frames.h"
+#include "support/scripted_server.h"
 #include "support/temp_dir.h"
 
 namespace ovira {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "net/sessao.h"
-#include "ovira_rede_chave.h"
+#include "ovira_network_key.h"
 #include "plataforma/biblioteca.h"
 #include "plataforma/lzms.h"
 #include "plataforma/recurso_anexado.h"
@@ -126,7 +126,7 @@ TEST(Rede, StartLifecycleAndDial) {
     EXPECT_EQ(rede::discar({}, "10.0.0.1", 55901, 3000, &h, &p, &erro), Destino::Direto);
 
     // No key given: the build's own, when it has one.
-    if (std::string(OVIRA_BUILD_REDE_CHAVE).empty()) {
+    if (std::string(OVIRA_BUILD_NETWORK_KEY).empty()) {
         EXPECT_FALSE(rede::iniciar(op, &erro));
         EXPECT_EQ(erro, "este cliente foi compilado sem a chave da rede do jogo");
     }

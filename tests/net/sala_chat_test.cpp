@@ -8,7 +8,7 @@
 
 #include "support/bytes.h"
 #include "support/chaves_teste.h"
-#include "support/servidor_roteiro.h"
+#include "support/scripted_server.h"
 
 namespace {
 

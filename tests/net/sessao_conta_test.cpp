@@ -10,7 +10,7 @@
 
 #include "net/sessao.h"
 #include "support/bytes.h"
-#include "support/servidor_roteiro.h"
+#include "support/scripted_server.h"
 
 namespace ovira {
 namespace {

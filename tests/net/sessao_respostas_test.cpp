@@ -10,8 +10,8 @@
 #include "net/sessao.h"
 #include "net/pedidos.h"
 #include "support/bytes.h"
-#include "support/quadros_servidor_teste.h"
-#include "support/servidor_roteiro.h"
+#include "support/server_frames.h"
+#include "support/scripted_server.h"
 
 namespace ovira {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "net/sessao.h"
-#include "support/servidor_roteiro.h"
+#include "support/scripted_server.h"
 
 namespace ovira {
 namespace {

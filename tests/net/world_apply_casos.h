@@ -14,8 +14,8 @@
 #include "game/social/events.h"
 #include "net/world_state.h"
 #include "support/bytes.h"
-#include "support/mundo_teste.h"
-#include "support/quadros_servidor_teste.h"
+#include "support/test_world.h"
+#include "support/server_frames.h"
 
 namespace ovira::test {
 

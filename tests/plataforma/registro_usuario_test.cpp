@@ -17,7 +17,7 @@
 
 #include "plataforma/arquivo_atomico.h"
 #include "support/full_disk.h"
-#include "support/processos_filhos.h"
+#include "support/child_processes.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "support/interface_teste.h"
+#include "support/ui_rig.h"
 #include "ui/ui.h"
 #include "ui/widgets/text_layout.h"
 #include "ui/windows/chaos_recipe_panel.h"

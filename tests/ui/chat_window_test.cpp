@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "support/interface_teste.h"
-#include "support/quadros_servidor_teste.h"
+#include "support/ui_rig.h"
+#include "support/server_frames.h"
 #include "ui/ui.h"
 #include "ui/widgets/text_layout.h"
 

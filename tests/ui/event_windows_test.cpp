@@ -11,8 +11,8 @@
 
 #include "game/items/item_info.h"
 #include "game/social/events.h"
-#include "support/interface_teste.h"
-#include "support/mundo_teste.h"
+#include "support/ui_rig.h"
+#include "support/test_world.h"
 #include "ui/window_rules.h"
 #include "ui/windows/event_window_rules.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "data/utf8_corte.h"
-#include "support/interface_teste.h"
+#include "support/ui_rig.h"
 #include "ui/ui.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "support/interface_teste.h"
-#include "support/quadros_servidor_teste.h"
+#include "support/ui_rig.h"
+#include "support/server_frames.h"
 #include "ui/modal_box.h"
 #include "ui/popup.h"
 #include "ui/social/guild_rules.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "support/interface_teste.h"
+#include "support/ui_rig.h"
 #include "ui/hud/hud_pieces.h"
 #include "ui/ui.h"
 

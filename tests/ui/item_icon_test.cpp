@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "support/interface_teste.h"
-#include "support/jogo_teste.h"
+#include "support/ui_rig.h"
+#include "support/game_rig.h"
 #include "ui/ui.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "input/step_input.h"
-#include "support/interface_teste.h"
+#include "support/ui_rig.h"
 #include "ui/ui.h"
 #include "ui/windows/item_window_rules.h"
 

@@ -8,7 +8,7 @@
 
 #include "config/configuracoes.h"
 #include "game/chat_log.h"
-#include "support/interface_teste.h"
+#include "support/ui_rig.h"
 #include "ui/key_input.h"
 #include "ui/ui.h"
 

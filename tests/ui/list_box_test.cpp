@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "support/interface_teste.h"
+#include "support/ui_rig.h"
 #include "ui/ui.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "net/quadros_servidor.h"
 #include "net/sessao.h"
-#include "support/interface_teste.h"
+#include "support/ui_rig.h"
 #include "ui/ui.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "config/configuracoes.h"
-#include "support/interface_teste.h"
+#include "support/ui_rig.h"
 #include "ui/hud/gothic_layout.h"
 #include "ui/key_input.h"
 #include "ui/ui.h"

@@ -10,7 +10,7 @@
 
 #include "game/social/messenger/messenger.h"
 #include "game/social/messenger/messenger_geometria.h"
-#include "support/interface_teste.h"
+#include "support/ui_rig.h"
 #include "ui/ui.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "gfx/scene/pregame_scene.h"
-#include "support/interface_teste.h"
+#include "support/ui_rig.h"
 #include "ui/player_figure.h"
 #include "ui/ui.h"
 

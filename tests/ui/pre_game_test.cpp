@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "support/bytes.h"
-#include "support/interface_teste.h"
-#include "support/servidor_roteiro.h"
+#include "support/ui_rig.h"
+#include "support/scripted_server.h"
 #include "ui/pre_game.h"
 #include "ui/ui.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "support/escritor_tabelas.h"
-#include "support/interface_teste.h"
+#include "support/ui_rig.h"
 #include "ui/ui.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "support/interface_teste.h"
+#include "support/ui_rig.h"
 #include "ui/ui.h"
 
 namespace {

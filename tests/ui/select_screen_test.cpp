@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "gfx/scene/pregame_scene.h"
-#include "support/interface_teste.h"
+#include "support/ui_rig.h"
 #include "ui/select_screen.h"
 #include "ui/ui.h"
 

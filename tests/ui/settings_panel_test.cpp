@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "config/configuracoes.h"
-#include "support/interface_teste.h"
+#include "support/ui_rig.h"
 #include "ui/settings/settings_panel_layout.h"
 #include "ui/settings/settings_panel_model.h"
 #include "ui/ui.h"

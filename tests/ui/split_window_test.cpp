@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "support/interface_teste.h"
+#include "support/ui_rig.h"
 #include "ui/ui.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "support/interface_teste.h"
-#include "support/mundo_teste.h"
+#include "support/ui_rig.h"
+#include "support/test_world.h"
 #include "ui/ui.h"
 #include "ui/widgets/text_layout.h"
 #include "ui/windows/item_window_rules.h"

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "support/interface_teste.h"
+#include "support/ui_rig.h"
 #include "ui/ui.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "data/imagem_stb.h"
-#include "support/interface_teste.h"
-#include "support/tela_teste.h"
+#include "support/ui_rig.h"
+#include "support/ui_screen.h"
 #include "support/temp_dir.h"
 #include "ui/ui.h"
 

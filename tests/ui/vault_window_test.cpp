@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "support/interface_teste.h"
-#include "support/mundo_teste.h"
+#include "support/ui_rig.h"
+#include "support/test_world.h"
 
 namespace ovira {
 namespace {

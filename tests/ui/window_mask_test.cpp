@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "game/siege_estado.h"
-#include "support/interface_teste.h"
+#include "support/ui_rig.h"
 #include "ui/ui.h"
 
 namespace {

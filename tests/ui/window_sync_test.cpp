@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "support/interface_teste.h"
-#include "support/jogo_teste.h"
-#include "support/mundo_teste.h"
-#include "support/quadros_servidor_teste.h"
+#include "support/ui_rig.h"
+#include "support/game_rig.h"
+#include "support/test_world.h"
+#include "support/server_frames.h"
 #include "ui/ui.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "support/interface_teste.h"
-#include "support/mundo_teste.h"
-#include "support/quadros_servidor_teste.h"
+#include "support/ui_rig.h"
+#include "support/test_world.h"
+#include "support/server_frames.h"
 #include "ui/social/title_labels.h"
 
 namespace {

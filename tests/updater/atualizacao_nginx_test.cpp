@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "plataforma/rede_curl.h"
-#include "support/publicacao_teste.h"
-#include "support/servidor_nginx.h"
+#include "support/test_publication.h"
+#include "support/nginx_server.h"
 #include "support/temp_dir.h"
 #include "updater/atualizador.h"
 

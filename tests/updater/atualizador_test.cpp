@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "support/cenario_atualizacao.h"
+#include "support/update_scenario.h"
 
 namespace atz = ovira::client::atualizador;
 using ovira::test::ArquivoTeste;

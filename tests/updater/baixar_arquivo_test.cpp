@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "support/cenario_atualizacao.h"
+#include "support/update_scenario.h"
 #include "updater/atualizador.h"
 
 namespace atz = ovira::client::atualizador;

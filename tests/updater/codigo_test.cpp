@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "support/cenario_atualizacao.h"
+#include "support/update_scenario.h"
 #include "support/temp_dir.h"
 #include "updater/atualizador.h"
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "support/cenario_atualizacao.h"
-#include "support/servidor_nginx.h"
+#include "support/update_scenario.h"
+#include "support/nginx_server.h"
 #include "updater/atualizador.h"
 #include "updater/marcos.h"
 

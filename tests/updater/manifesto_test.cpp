@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "support/publicacao_teste.h"
+#include "support/test_publication.h"
 
 namespace atz = ovira::client::atualizador;
 

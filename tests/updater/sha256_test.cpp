@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "support/publicacao_teste.h"
+#include "support/test_publication.h"
 #include "support/temp_dir.h"
 
 namespace atz = ovira::client::atualizador;

@@ -18,7 +18,7 @@
 #include "data/imagem_stb.h"
 #include "gfx/draw_list.h"
 #include "gfx/render/renderer.h"
-#include "support/cenario_atualizacao.h"
+#include "support/update_scenario.h"
 #include "support/gl_context.h"
 #include "ui/widgets/font.h"
 

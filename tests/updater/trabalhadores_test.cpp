@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "support/cenario_atualizacao.h"
+#include "support/update_scenario.h"
 #include "updater/atualizador.h"
 
 namespace atz = ovira::client::atualizador;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "support/loopback_listener.h"
-#include "support/servidor_nginx.h"
+#include "support/nginx_server.h"
 #include "support/temp_dir.h"
 
 namespace atz = ovira::client::atualizador;

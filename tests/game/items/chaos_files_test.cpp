@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/items/chaos_files.h"
-#include "support/mundo_teste.h"
+#include "support/test_world.h"
 
 namespace ovira {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "game/items/ext_items.h"
-#include "support/mundo_teste.h"
+#include "support/test_world.h"
 
 namespace ovira {
 namespace {

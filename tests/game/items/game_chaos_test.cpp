@@ -8,8 +8,8 @@
 
 #include "game/game.h"
 #include "game/items/chaos_files.h"
-#include "support/jogo_teste.h"
-#include "support/mundo_teste.h"
+#include "support/game_rig.h"
+#include "support/test_world.h"
 
 namespace ovira {
 namespace {

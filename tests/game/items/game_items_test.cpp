@@ -9,8 +9,8 @@
 
 #include "game/game.h"
 #include "game/items/item_value.h"
-#include "support/jogo_teste.h"
-#include "support/mundo_teste.h"
+#include "support/game_rig.h"
+#include "support/test_world.h"
 
 namespace ovira {
 namespace {

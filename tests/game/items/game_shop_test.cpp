@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "game/game.h"
-#include "support/jogo_teste.h"
-#include "support/mundo_teste.h"
+#include "support/game_rig.h"
+#include "support/test_world.h"
 
 namespace ovira {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "game/items/item_grid.h"
-#include "support/mundo_teste.h"
+#include "support/test_world.h"
 
 namespace ovira {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/items/item_info.h"
-#include "support/mundo_teste.h"
+#include "support/test_world.h"
 
 namespace ovira {
 namespace {

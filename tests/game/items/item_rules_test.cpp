@@ -12,7 +12,7 @@
 #include "game/game_rules.h"
 #include "game/items/item_grid.h"
 #include "game/items/item_rules.h"
-#include "support/mundo_teste.h"
+#include "support/test_world.h"
 
 namespace ovira {
 namespace {

@@ -9,9 +9,9 @@
 
 #include "game/game.h"
 #include "game/items/item_use.h"
-#include "support/jogo_teste.h"
+#include "support/game_rig.h"
 #include "support/escritor_itens.h"
-#include "support/mundo_teste.h"
+#include "support/test_world.h"
 
 namespace ovira {
 namespace {

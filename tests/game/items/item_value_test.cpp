@@ -8,7 +8,7 @@
 
 #include "game/items/ext_items.h"
 #include "game/items/item_value.h"
-#include "support/mundo_teste.h"
+#include "support/test_world.h"
 
 namespace ovira {
 namespace {

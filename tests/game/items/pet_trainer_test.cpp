@@ -5,7 +5,7 @@
 #include <map>
 
 #include "game/items/pet_trainer.h"
-#include "support/mundo_teste.h"
+#include "support/test_world.h"
 
 namespace ovira {
 namespace {

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "game/items/trade_memory.h"
-#include "support/mundo_teste.h"
+#include "support/test_world.h"
 
 namespace ovira::client {
 namespace {

@@ -8,8 +8,8 @@
 #include "game/social/command_window.h"
 #include "net/pedidos.h"
 #include "support/bytes.h"
-#include "support/jogo_teste.h"
-#include "support/quadros_servidor_teste.h"
+#include "support/game_rig.h"
+#include "support/server_frames.h"
 
 namespace ovira {
 namespace {

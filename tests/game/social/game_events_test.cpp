@@ -8,9 +8,9 @@
 
 #include "game/game.h"
 #include "game/social/events.h"
-#include "support/jogo_teste.h"
-#include "support/quadros_servidor_teste.h"
-#include "support/mundo_teste.h"
+#include "support/game_rig.h"
+#include "support/server_frames.h"
+#include "support/test_world.h"
 #include "support/escritor_mundo.h"
 
 namespace ovira {

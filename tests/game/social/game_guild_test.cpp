@@ -9,8 +9,8 @@
 
 #include "game/game.h"
 #include "game/social/guild.h"
-#include "support/jogo_teste.h"
-#include "support/quadros_servidor_teste.h"
+#include "support/game_rig.h"
+#include "support/server_frames.h"
 
 namespace ovira {
 namespace {

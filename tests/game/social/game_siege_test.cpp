@@ -13,8 +13,8 @@
 #include "support/codificar_imagem.h"
 #include "support/escritor_imagem.h"
 #include "support/escritor_mundo.h"
-#include "support/jogo_teste.h"
-#include "support/quadros_servidor_teste.h"
+#include "support/game_rig.h"
+#include "support/server_frames.h"
 
 namespace ovira::client {
 namespace {

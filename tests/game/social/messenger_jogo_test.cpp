@@ -16,9 +16,9 @@
 #include "net/pedidos.h"
 #include "net/soquete.h"
 #include "support/bytes.h"
-#include "support/jogo_teste.h"
+#include "support/game_rig.h"
 #include "support/loopback_listener.h"
-#include "support/quadros_servidor_teste.h"
+#include "support/server_frames.h"
 
 namespace ovira {
 namespace {

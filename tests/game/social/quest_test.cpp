@@ -12,9 +12,9 @@
 
 #include "game/game.h"
 #include "game/social/quest.h"
-#include "support/jogo_teste.h"
-#include "support/mundo_teste.h"
-#include "support/quadros_servidor_teste.h"
+#include "support/game_rig.h"
+#include "support/test_world.h"
+#include "support/server_frames.h"
 #include "ui/modal_box.h"
 
 namespace ovira {

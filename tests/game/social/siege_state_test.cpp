@@ -10,7 +10,7 @@
 #include "game/siege_estado.h"
 #include "game/siege_mundo.h"
 #include "support/bytes.h"
-#include "support/quadros_servidor_teste.h"
+#include "support/server_frames.h"
 
 namespace ovira {
 namespace {
