@@ -25,15 +25,15 @@ namespace ovira::client {
 namespace {
 
 namespace fs = std::filesystem;
-using test::ArquivoTeste;
+using test::TestFile;
 
 struct UpdateRig {
     test::TempDir raiz;        // what the server serves
     test::TempDir instalacao;  // the player's installation: its Data folder and the program
     fs::path fotos = fs::path(OVIRA_TEST_OUTPUT_DIR) / "atualizacao" /
                      testing::UnitTest::GetInstance()->current_test_info()->name();
-    test::ChavesTeste chaves;
-    std::unique_ptr<test::ServidorNginx> servidor;
+    test::SigningKeys chaves;
+    std::unique_ptr<test::NginxServer> servidor;
     LaunchOptions options;
     Settings settings{0};
     UpdateStepEnv env;
@@ -43,7 +43,7 @@ struct UpdateRig {
     UpdateRig() {
         ::setenv("no_proxy", "127.0.0.1", 1);
         ::setenv("NO_PROXY", "127.0.0.1", 1);
-        servidor = std::make_unique<test::ServidorNginx>(raiz.path());
+        servidor = std::make_unique<test::NginxServer>(raiz.path());
         fs::create_directories(instalacao.path() / "Data");
         options.clientData = (instalacao.path() / "Data").string();
         options.contentUrl = servidor->urlHttps() + "/jogo/";
@@ -52,19 +52,19 @@ struct UpdateRig {
         fs::remove_all(fotos, ec);
         fs::create_directories(fotos, ec);
         options.updateShotsDir = fotos.string();
-        env.publicKey = chaves.publica();
-        env.trustedCertificates = servidor->certificado();
+        env.publicKey = chaves.publicKey();
+        env.trustedCertificates = servidor->certificate();
         env.platform = plataforma::nomePlataforma();
         env.relaunch = [this] {
             ++relaunches;
             return relaunchWorks;
         };
     }
-    void publish(const std::vector<ArquivoTeste>& files, const std::string& extra = "",
-                 const test::ChavesTeste* signer = nullptr) {
-        test::gravarObjetos(raiz.path() / "jogo", files);
+    void publish(const std::vector<TestFile>& files, const std::string& extra = "",
+                 const test::SigningKeys* signer = nullptr) {
+        test::storeObjects(raiz.path() / "jogo", files);
         raiz.write("jogo/manifesto.assinado",
-                   (signer ? *signer : chaves).assinar(test::corpoManifesto(files, "1.0", 1, extra)));
+                   (signer ? *signer : chaves).sign(test::manifestBody(files, "1.0", 1, extra)));
     }
     std::optional<int> run() { return runUpdateStep(options, settings, 640, 480, env); }
     std::vector<std::string> shots() const {
@@ -74,19 +74,19 @@ struct UpdateRig {
     }
 };
 
-const std::vector<ArquivoTeste> kContent = {{"Data/Enc1.dat", "chave", "", true},
-                                            {"Data/Local/item.bmd", test::bytesDeTeste(90000, 7)}};
+const std::vector<TestFile> kContent = {{"Data/Enc1.dat", "chave", "", true},
+                                        {"Data/Local/item.bmd", test::testBytes(90000, 7)}};
 
 TEST(UpdateStep, TheContentInstallsBehindTheScreenAndTheGameGoesOn) {
     UpdateRig rig;
-    ASSERT_TRUE(rig.servidor->iniciado()) << rig.servidor->erro();
+    ASSERT_TRUE(rig.servidor->started()) << rig.servidor->error();
     rig.publish(kContent);
     testing::internal::CaptureStdout();
     const std::optional<int> code = rig.run();
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_FALSE(code.has_value()) << out;
-    for (const ArquivoTeste& file : kContent) {
-        EXPECT_TRUE(test::readFile(rig.instalacao.path() / file.caminho) == file.conteudo) << file.caminho;
+    for (const TestFile& file : kContent) {
+        EXPECT_TRUE(test::readFile(rig.instalacao.path() / file.path) == file.content) << file.path;
     }
     EXPECT_NE(out.find("atualizador: pronto: "), std::string::npos) << out;
     // The screen was drawn: its last shot shows the finished run's panel,
@@ -116,8 +116,8 @@ TEST(UpdateStep, TheContentInstallsBehindTheScreenAndTheGameGoesOn) {
 
 TEST(UpdateStep, AManifestUnderAnotherKeyStopsTheRunWithCode4) {
     UpdateRig rig;
-    ASSERT_TRUE(rig.servidor->iniciado()) << rig.servidor->erro();
-    const test::ChavesTeste other;
+    ASSERT_TRUE(rig.servidor->started()) << rig.servidor->error();
+    const test::SigningKeys other;
     rig.publish(kContent, "", &other);
     testing::internal::CaptureStderr();
     const std::optional<int> code = rig.run();
@@ -134,14 +134,14 @@ TEST(UpdateStep, ANewExecutableAsksForARelaunch) {
     for (const bool works : {true, false}) {
         SCOPED_TRACE(works ? "the new program starts" : "the new program does not start");
         UpdateRig rig;
-        ASSERT_TRUE(rig.servidor->iniciado()) << rig.servidor->erro();
+        ASSERT_TRUE(rig.servidor->started()) << rig.servidor->error();
         rig.relaunchWorks = works;
         const std::string oldProgram = "programa velho", newProgram = "programa novo, maior";
         const fs::path exe = rig.instalacao.write("ovira", oldProgram);
         rig.env.executable = exe.string();
-        test::gravarObjetos(rig.raiz.path() / "jogo", {ArquivoTeste{"ovira", newProgram}});
+        test::storeObjects(rig.raiz.path() / "jogo", {TestFile{"ovira", newProgram}});
         rig.publish(kContent, ",\"executaveis\":{\"" + rig.env.platform + "\":{\"tamanho\":" +
-                                  std::to_string(newProgram.size()) + ",\"sha256\":\"" + test::sha256De(newProgram) +
+                                  std::to_string(newProgram.size()) + ",\"sha256\":\"" + test::sha256Hex(newProgram) +
                                   "\"}}");
         testing::internal::CaptureStderr();
         const std::optional<int> code = rig.run();

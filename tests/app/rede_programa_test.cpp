@@ -45,7 +45,7 @@ protected:
         fs::copy(fs::path(OVIRA_TEST_DATA_DIR) / ".." / ".." / "data" / "data" / "tabelas_exemplo",
                  folder->path() / "tabelas");
         fs::copy_file(OVIRA_BINARY_PATH, program());
-        packing = test::runBinary(OVIRA_EMPACOTAR_PATH, "'" + program().string() + "' '" OVIRA_REDE_TESTE "'");
+        packing = test::runBinary(OVIRA_PACKER_PATH, "'" + program().string() + "' '" OVIRA_TEST_NETWORK_LIBRARY "'");
     }
     static void TearDownTestSuite() {
         delete folder;
@@ -118,7 +118,7 @@ TEST_F(OverlayRun, ThePackedLibraryCarriesTheConnectionToTheServer) {
 
     // The library was unpacked under its hash, started with the build's key
     // (its length only is noted) and dialled the server's name.
-    const std::string library = test::readFile(OVIRA_REDE_TESTE);
+    const std::string library = test::readFile(OVIRA_TEST_NETWORK_LIBRARY);
     const std::string unpacked = rede::nomeDesempacotado(
         rede::hashBiblioteca(reinterpret_cast<const uint8_t*>(library.data()), library.size()));
     EXPECT_EQ(test::readFile(state / unpacked), library);
@@ -154,7 +154,7 @@ TEST_F(OverlayRun, ANetworkThatGivesUpOrIsIncompleteEndsTheRun) {
         {"failure", "5", "QOTSNET_TESTE_TEXTO=sem-rota", "rede: Falha na rede do jogo: sem-rota (", "out"},
         // A library named by the environment that lacks an entry point: the
         // run goes on without the network and cannot find the server.
-        {"incomplete library", "2", "OVIRA_REDE_DLL='" OVIRA_REDE_TESTE_INCOMPLETA "'",
+        {"incomplete library", "2", "OVIRA_REDE_DLL='" OVIRA_TEST_NETWORK_LIBRARY_INCOMPLETE "'",
          "rede: a rede do jogo deste execut\xC3\xA1vel est\xC3\xA1 incompleta", "err"},
     };
     for (const Case& c : cases) {

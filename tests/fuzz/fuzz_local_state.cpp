@@ -22,16 +22,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& a : e.arquivos) {
         if (!atz::caminhoAceito(a.caminho) || !atz::sha256Valido(a.sha256)) std::abort();
     }
-    const std::vector<uint8_t> escrito = atz::codificarEstadoLocal(e);
-    if (escrito == bytes) return 0;
-    atz::EstadoLocal relido;
-    if (escrito.size() >= bytes.size() || !atz::decodificarEstadoLocal(escrito.data(), escrito.size(), relido)) {
+    const std::vector<uint8_t> written = atz::codificarEstadoLocal(e);
+    if (written == bytes) return 0;
+    atz::EstadoLocal reread;
+    if (written.size() >= bytes.size() || !atz::decodificarEstadoLocal(written.data(), written.size(), reread)) {
         std::abort();
     }
-    if (relido.versao != e.versao || relido.serie != e.serie || relido.arquivos.size() != e.arquivos.size()) std::abort();
+    if (reread.versao != e.versao || reread.serie != e.serie || reread.arquivos.size() != e.arquivos.size()) std::abort();
     for (size_t i = 0; i < e.arquivos.size(); ++i) {
         const auto& a = e.arquivos[i];
-        const auto& b = relido.arquivos[i];
+        const auto& b = reread.arquivos[i];
         if (a.caminho != b.caminho || a.tamanho != b.tamanho || a.modificado != b.modificado || a.sha256 != b.sha256) {
             std::abort();
         }

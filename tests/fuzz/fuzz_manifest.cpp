@@ -11,26 +11,26 @@
 namespace atz = ovira::client::atualizador;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string texto(reinterpret_cast<const char*>(data), size);
-    std::string assinatura;
-    std::string corpo;
-    if (atz::separarAssinado(texto, assinatura, corpo)) {
-        if (!assinatura.empty() && assinatura.size() != 128) std::abort();
-        const std::string chave(64, '1');
-        if (!assinatura.empty() && atz::verificarAssinatura(chave, corpo, assinatura)) std::abort();
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    std::string signature;
+    std::string body;
+    if (atz::separarAssinado(text, signature, body)) {
+        if (!signature.empty() && signature.size() != 128) std::abort();
+        const std::string key(64, '1');
+        if (!signature.empty() && atz::verificarAssinatura(key, body, signature)) std::abort();
     } else {
-        corpo = texto;
+        body = text;
     }
     atz::Manifesto m;
-    std::string erro;
-    if (atz::lerManifesto(corpo, m, &erro)) {
+    std::string error;
+    if (atz::lerManifesto(body, m, &error)) {
         for (const auto& a : m.arquivos) {
             if (!atz::caminhoAceito(a.caminho) || !atz::sha256Valido(a.sha256)) std::abort();
         }
-    } else if (erro.rfind("manifesto: ", 0) != 0) {
+    } else if (error.rfind("manifesto: ", 0) != 0) {
         std::abort();
     }
-    atz::Manifesto semChave;
-    if (atz::lerManifestoAssinado(texto, "", semChave, &erro)) std::abort();
+    atz::Manifesto withoutKey;
+    if (atz::lerManifestoAssinado(text, "", withoutKey, &error)) std::abort();
     return 0;
 }

@@ -142,10 +142,10 @@ TEST(Rede, StartLifecycleAndDial) {
     EXPECT_FALSE(rede::iniciar(op, &erro));
     EXPECT_EQ(erro, "a rede do jogo deste executável está incompleta");
     // The stand-in without qotsnet_parar, then one that refuses to start.
-    op.biblioteca = OVIRA_REDE_TESTE_INCOMPLETA;
+    op.biblioteca = OVIRA_TEST_NETWORK_LIBRARY_INCOMPLETE;
     EXPECT_FALSE(rede::iniciar(op, &erro));
     EXPECT_EQ(erro, "a rede do jogo deste executável está incompleta");
-    op.biblioteca = OVIRA_REDE_TESTE;
+    op.biblioteca = OVIRA_TEST_NETWORK_LIBRARY;
     op.chave = "recusar-inicio";
     EXPECT_FALSE(rede::iniciar(op, &erro));
     EXPECT_EQ(erro, "a rede do jogo já estava iniciada");
@@ -270,7 +270,7 @@ struct Packed {
     uint64_t hash = 0;
 
     Packed() {
-        const std::string bytes = ovira::test::readFile(OVIRA_REDE_TESTE);
+        const std::string bytes = ovira::test::readFile(OVIRA_TEST_NETWORK_LIBRARY);
         library.assign(bytes.begin(), bytes.end());
         hash = rede::hashBiblioteca(library.data(), library.size());
         EXPECT_TRUE(rede::montarRecurso(library, record));

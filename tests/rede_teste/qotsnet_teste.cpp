@@ -9,7 +9,7 @@
 // A start with the key "recusar-inicio" fails. The state folder gets the
 // file "qotsnet-teste.txt" with what the program handed over (the key only
 // as its length) and every dial.
-// Built without qotsnet_parar (QOTSNET_SEM_PARAR) it is an incomplete one.
+// Built without qotsnet_parar (QOTSNET_NO_STOP) it is an incomplete one.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -84,7 +84,7 @@ __attribute__((visibility("default"))) int qotsnet_discar(const char* host, uint
     return saida;
 }
 
-#ifndef QOTSNET_SEM_PARAR
+#ifndef QOTSNET_NO_STOP
 __attribute__((visibility("default"))) void qotsnet_parar() {}
 #endif
 }

@@ -6,145 +6,145 @@ namespace ovira::test {
 
 using client::atualizador::Resposta;
 
-void TransporteFalso::publicar(const std::string& url, std::string corpo, bool aceitaFaixa) {
-    std::lock_guard<std::mutex> trava(mutex_);
-    Objeto& o = objetos_[url];
-    o = Objeto{};
-    o.corpo = std::move(corpo);
-    o.aceitaFaixa = aceitaFaixa;
+void FakeTransport::publish(const std::string& url, std::string body, bool acceptsRanges) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Object& o = objects_[url];
+    o = Object{};
+    o.body = std::move(body);
+    o.acceptsRanges = acceptsRanges;
 }
 
-void TransporteFalso::publicarGerado(const std::string& url, uint64_t n) {
-    std::lock_guard<std::mutex> trava(mutex_);
-    Objeto& o = objetos_[url];
-    o = Objeto{};
-    o.gerado = n;
+void FakeTransport::publishGenerated(const std::string& url, uint64_t n) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Object& o = objects_[url];
+    o = Object{};
+    o.generated = n;
 }
 
-void TransporteFalso::declararTamanho(const std::string& url, uint64_t tamanho) {
-    std::lock_guard<std::mutex> trava(mutex_);
-    objetos_[url].temTamanhoDeclarado = true;
-    objetos_[url].tamanhoDeclarado = tamanho;
+void FakeTransport::declareSize(const std::string& url, uint64_t size) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    objects_[url].hasDeclaredSize = true;
+    objects_[url].declaredSize = size;
 }
 
-void TransporteFalso::acrescentar(const std::string& url, std::string excesso) {
-    std::lock_guard<std::mutex> trava(mutex_);
-    objetos_[url].excesso = std::move(excesso);
+void FakeTransport::appendExcess(const std::string& url, std::string excess) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    objects_[url].excess = std::move(excess);
 }
 
-void TransporteFalso::falhar(const std::string& url, std::vector<int> status) {
-    std::lock_guard<std::mutex> trava(mutex_);
-    falhas_[url].insert(falhas_[url].end(), status.begin(), status.end());
+void FakeTransport::fail(const std::string& url, std::vector<int> status) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    failures_[url].insert(failures_[url].end(), status.begin(), status.end());
 }
 
-void TransporteFalso::remover(const std::string& url) {
-    std::lock_guard<std::mutex> trava(mutex_);
-    objetos_.erase(url);
+void FakeTransport::remove(const std::string& url) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    objects_.erase(url);
 }
 
-std::vector<TransporteFalso::Pedido> TransporteFalso::pedidos() const {
-    std::lock_guard<std::mutex> trava(mutex_);
-    return pedidos_;
+std::vector<FakeTransport::Request> FakeTransport::requests() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return requests_;
 }
 
-int TransporteFalso::pedidosDe(const std::string& url) const {
-    std::lock_guard<std::mutex> trava(mutex_);
-    return static_cast<int>(std::count_if(pedidos_.begin(), pedidos_.end(), [&](const Pedido& p) { return p.url == url; }));
+int FakeTransport::requestCount(const std::string& url) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return static_cast<int>(std::count_if(requests_.begin(), requests_.end(), [&](const Request& p) { return p.url == url; }));
 }
 
-void TransporteFalso::esquecerPedidos() {
-    std::lock_guard<std::mutex> trava(mutex_);
-    pedidos_.clear();
+void FakeTransport::forgetRequests() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    requests_.clear();
 }
 
-int TransporteFalso::emAndamento() const {
-    std::lock_guard<std::mutex> trava(mutex_);
-    return emAndamento_;
+int FakeTransport::inFlight() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return inFlight_;
 }
 
-Resposta TransporteFalso::buscar(const std::string& url, uint64_t inicio, const AoCabecalho& aoCabecalho,
-                                 const AoDados& aoDados) {
+Resposta FakeTransport::buscar(const std::string& url, uint64_t start, const AoCabecalho& onHeader,
+                               const AoDados& onData) {
     {
-        std::lock_guard<std::mutex> trava(mutex_);
-        pedidos_.push_back({url, inicio});
-        ++emAndamento_;
+        std::lock_guard<std::mutex> lock(mutex_);
+        requests_.push_back({url, start});
+        ++inFlight_;
     }
-    struct Saida {
-        TransporteFalso& t;
-        ~Saida() {
-            std::lock_guard<std::mutex> trava(t.mutex_);
-            --t.emAndamento_;
+    struct InFlightGuard {
+        FakeTransport& t;
+        ~InFlightGuard() {
+            std::lock_guard<std::mutex> lock(t.mutex_);
+            --t.inFlight_;
         }
-    } saida{*this};
+    } guard{*this};
     // Before the answer is chosen, so that the hook may still change it.
-    if (aoPedir) aoPedir(url, inicio);
+    if (onRequest) onRequest(url, start);
 
-    Objeto objeto;
-    bool existe = false;
-    int falha = -1;
+    Object object;
+    bool found = false;
+    int failure = -1;
     {
-        std::lock_guard<std::mutex> trava(mutex_);
-        auto f = falhas_.find(url);
-        if (f != falhas_.end() && !f->second.empty()) {
-            falha = f->second.front();
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto f = failures_.find(url);
+        if (f != failures_.end() && !f->second.empty()) {
+            failure = f->second.front();
             f->second.pop_front();
         }
-        auto o = objetos_.find(url);
-        if (o != objetos_.end()) {
-            objeto = o->second;
-            existe = true;
+        auto o = objects_.find(url);
+        if (o != objects_.end()) {
+            object = o->second;
+            found = true;
         }
     }
     Resposta r;
-    if (falha == 0) {
+    if (failure == 0) {
         r.erro = "falha simulada";
         return r;
     }
-    if (falha > 0 || !existe) {
-        r.status = falha > 0 ? falha : 404;
-        aoCabecalho(r.status, 0);
+    if (failure > 0 || !found) {
+        r.status = failure > 0 ? failure : 404;
+        onHeader(r.status, 0);
         return r;
     }
-    const uint64_t total = objeto.gerado > 0 ? objeto.gerado : objeto.corpo.size();
-    uint64_t desde = 0;
+    const uint64_t total = object.generated > 0 ? object.generated : object.body.size();
+    uint64_t from = 0;
     r.status = 200;
-    if (inicio > 0 && objeto.aceitaFaixa) {
-        if (inicio >= total) {
+    if (start > 0 && object.acceptsRanges) {
+        if (start >= total) {
             r.status = 416;
-            aoCabecalho(r.status, 0);
+            onHeader(r.status, 0);
             return r;
         }
         r.status = 206;
-        desde = inicio;
+        from = start;
     }
-    r.tamanho = objeto.temTamanhoDeclarado ? objeto.tamanhoDeclarado : objeto.gerado > 0 ? 0 : total - desde;
-    aoCabecalho(r.status, r.tamanho);
+    r.tamanho = object.hasDeclaredSize ? object.declaredSize : object.generated > 0 ? 0 : total - from;
+    onHeader(r.status, r.tamanho);
 
-    std::string gerado;
-    uint64_t entregues = 0;
-    const auto entregar = [&](const uint8_t* dados, uint64_t n) {
-        if (!aoDados(dados, n)) {
+    std::string generatedBytes;
+    uint64_t delivered = 0;
+    const auto deliver = [&](const uint8_t* bytes, uint64_t n) {
+        if (!onData(bytes, n)) {
             r.erro = "parado";
             return false;
         }
-        entregues += n;
-        if (aoEntregar) aoEntregar(url, entregues);
+        delivered += n;
+        if (onDelivered) onDelivered(url, delivered);
         return true;
     };
-    for (uint64_t pos = desde; pos < total;) {
-        const uint64_t n = std::min<uint64_t>(tamanhoDoPedaco, total - pos);
-        const uint8_t* dados = nullptr;
-        if (objeto.gerado > 0) {
-            gerado.assign(n, 'x');
-            dados = reinterpret_cast<const uint8_t*>(gerado.data());
+    for (uint64_t pos = from; pos < total;) {
+        const uint64_t n = std::min<uint64_t>(pieceSize, total - pos);
+        const uint8_t* bytes = nullptr;
+        if (object.generated > 0) {
+            generatedBytes.assign(n, 'x');
+            bytes = reinterpret_cast<const uint8_t*>(generatedBytes.data());
         } else {
-            dados = reinterpret_cast<const uint8_t*>(objeto.corpo.data() + pos);
+            bytes = reinterpret_cast<const uint8_t*>(object.body.data() + pos);
         }
-        if (!entregar(dados, n)) return r;
+        if (!deliver(bytes, n)) return r;
         pos += n;
     }
-    if (!objeto.excesso.empty()) {
-        entregar(reinterpret_cast<const uint8_t*>(objeto.excesso.data()), objeto.excesso.size());
+    if (!object.excess.empty()) {
+        deliver(reinterpret_cast<const uint8_t*>(object.excess.data()), object.excess.size());
     }
     return r;
 }

@@ -15,39 +15,39 @@
 
 namespace ovira::test {
 
-class ServidorNginx {
+class NginxServer {
 public:
-    // Serves `raiz`; `locaisExtras` is added inside the server block (for
+    // Serves `root`; `extraLocations` is added inside the server block (for
     // locations of a test's own).
-    explicit ServidorNginx(const std::filesystem::path& raiz, const std::string& locaisExtras = {});
-    ~ServidorNginx();
-    ServidorNginx(const ServidorNginx&) = delete;
-    ServidorNginx& operator=(const ServidorNginx&) = delete;
+    explicit NginxServer(const std::filesystem::path& root, const std::string& extraLocations = {});
+    ~NginxServer();
+    NginxServer(const NginxServer&) = delete;
+    NginxServer& operator=(const NginxServer&) = delete;
 
-    bool iniciado() const { return pid_ > 0; }
+    bool started() const { return pid_ > 0; }
     // Why it did not start (with nginx's own log), when it did not.
-    const std::string& erro() const { return erro_; }
+    const std::string& error() const { return error_; }
 
-    int portaHttp() const { return portaHttp_; }
-    int portaHttps() const { return portaHttps_; }
-    std::string urlHttp() const { return "http://127.0.0.1:" + std::to_string(portaHttp_); }
-    std::string urlHttps() const { return "https://127.0.0.1:" + std::to_string(portaHttps_); }
+    int httpPort() const { return httpPort_; }
+    int httpsPort() const { return httpsPort_; }
+    std::string urlHttp() const { return "http://127.0.0.1:" + std::to_string(httpPort_); }
+    std::string urlHttps() const { return "https://127.0.0.1:" + std::to_string(httpsPort_); }
     // The PEM certificate a client must trust to reach the HTTPS port.
-    std::string certificado() const { return (pasta_.path() / "cert.pem").string(); }
+    std::string certificate() const { return (folder_.path() / "cert.pem").string(); }
 
 private:
-    bool iniciar(const std::filesystem::path& raiz, const std::string& locaisExtras);
-    void parar();
+    bool start(const std::filesystem::path& root, const std::string& extraLocations);
+    void stop();
 
-    TempDir pasta_;
+    TempDir folder_;
     pid_t pid_ = -1;
-    int portaHttp_ = 0;
-    int portaHttps_ = 0;
-    std::string erro_;
+    int httpPort_ = 0;
+    int httpsPort_ = 0;
+    std::string error_;
 };
 
 // Runs a program (no shell) and answers its exit code, or -1 when it could
-// not run; its standard output and error go to `saida` when given.
-int executarPrograma(const std::vector<std::string>& argumentos, std::string* saida = nullptr);
+// not run; its standard output and error go to `output` when given.
+int runCommand(const std::vector<std::string>& arguments, std::string* output = nullptr);
 
 }  // namespace ovira::test

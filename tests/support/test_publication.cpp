@@ -7,75 +7,75 @@
 
 namespace ovira::test {
 
-std::string hexDe(const unsigned char* bytes, size_t n) {
-    static const char kDigitos[] = "0123456789abcdef";
+std::string hexString(const unsigned char* bytes, size_t n) {
+    static const char kDigits[] = "0123456789abcdef";
     std::string s;
     for (size_t i = 0; i < n; ++i) {
-        s.push_back(kDigitos[bytes[i] >> 4]);
-        s.push_back(kDigitos[bytes[i] & 15]);
+        s.push_back(kDigits[bytes[i] >> 4]);
+        s.push_back(kDigits[bytes[i] & 15]);
     }
     return s;
 }
 
-std::string sha256De(const std::string& bytes) {
+std::string sha256Hex(const std::string& bytes) {
     unsigned char digest[crypto_hash_sha256_BYTES];
     crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-    return hexDe(digest, sizeof digest);
+    return hexString(digest, sizeof digest);
 }
 
-ChavesTeste::ChavesTeste() {
+SigningKeys::SigningKeys() {
     if (sodium_init() < 0) std::abort();
     crypto_sign_keypair(pk_, sk_);
 }
 
-std::string ChavesTeste::publica() const { return hexDe(pk_, sizeof pk_); }
+std::string SigningKeys::publicKey() const { return hexString(pk_, sizeof pk_); }
 
-std::string ChavesTeste::assinatura(const std::string& corpo) const {
+std::string SigningKeys::signature(const std::string& body) const {
     unsigned char sig[crypto_sign_BYTES];
-    crypto_sign_detached(sig, nullptr, reinterpret_cast<const unsigned char*>(corpo.data()), corpo.size(), sk_);
-    return hexDe(sig, sizeof sig);
+    crypto_sign_detached(sig, nullptr, reinterpret_cast<const unsigned char*>(body.data()), body.size(), sk_);
+    return hexString(sig, sizeof sig);
 }
 
-std::string ChavesTeste::assinar(const std::string& corpo, const char* fimDeLinha) const {
-    return "ed25519 " + assinatura(corpo) + fimDeLinha + corpo;
+std::string SigningKeys::sign(const std::string& body, const char* lineEnd) const {
+    return "ed25519 " + signature(body) + lineEnd + body;
 }
 
-std::string corpoManifesto(const std::vector<ArquivoTeste>& arquivos, const std::string& versao, int64_t serie,
-                           const std::string& extra, int formato) {
-    std::string s = "{\"formato\":" + std::to_string(formato) + ",\"versao\":\"" + versao +
-                    "\",\"serie\":" + std::to_string(serie) + extra + ",\"arquivos\":[";
-    for (size_t i = 0; i < arquivos.size(); ++i) {
-        const ArquivoTeste& a = arquivos[i];
+std::string manifestBody(const std::vector<TestFile>& files, const std::string& version, int64_t serial,
+                         const std::string& extra, int format) {
+    std::string s = "{\"formato\":" + std::to_string(format) + ",\"versao\":\"" + version +
+                    "\",\"serie\":" + std::to_string(serial) + extra + ",\"arquivos\":[";
+    for (size_t i = 0; i < files.size(); ++i) {
+        const TestFile& a = files[i];
         if (i > 0) s += ",";
-        s += "{\"caminho\":\"" + a.caminho + "\",\"tamanho\":" + std::to_string(a.conteudo.size()) +
-             ",\"sha256\":\"" + sha256De(a.conteudo) + "\"";
-        if (!a.grupo.empty()) s += ",\"grupo\":\"" + a.grupo + "\"";
-        if (a.essencial) s += ",\"essencial\":true";
+        s += "{\"caminho\":\"" + a.path + "\",\"tamanho\":" + std::to_string(a.content.size()) +
+             ",\"sha256\":\"" + sha256Hex(a.content) + "\"";
+        if (!a.group.empty()) s += ",\"grupo\":\"" + a.group + "\"";
+        if (a.essential) s += ",\"essencial\":true";
         s += "}";
     }
     return s + "]}\n";
 }
 
-std::string caminhoDoObjeto(const std::string& bytes) {
-    const std::string sha = sha256De(bytes);
+std::string objectPath(const std::string& bytes) {
+    const std::string sha = sha256Hex(bytes);
     return "objetos/" + sha.substr(0, 2) + "/" + sha;
 }
 
-void publicarObjetos(TransporteFalso& transporte, const std::string& base, const std::vector<ArquivoTeste>& arquivos) {
-    for (const ArquivoTeste& a : arquivos) transporte.publicar(base + "/" + caminhoDoObjeto(a.conteudo), a.conteudo);
+void publishObjects(FakeTransport& transport, const std::string& base, const std::vector<TestFile>& files) {
+    for (const TestFile& a : files) transport.publish(base + "/" + objectPath(a.content), a.content);
 }
 
-void gravarObjetos(const std::filesystem::path& raiz, const std::vector<ArquivoTeste>& arquivos) {
-    for (const ArquivoTeste& a : arquivos) {
-        const std::filesystem::path p = raiz / caminhoDoObjeto(a.conteudo);
+void storeObjects(const std::filesystem::path& root, const std::vector<TestFile>& files) {
+    for (const TestFile& a : files) {
+        const std::filesystem::path p = root / objectPath(a.content);
         std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary).write(a.conteudo.data(), static_cast<std::streamsize>(a.conteudo.size()));
+        std::ofstream(p, std::ios::binary).write(a.content.data(), static_cast<std::streamsize>(a.content.size()));
     }
 }
 
-std::string bytesDeTeste(size_t n, uint32_t semente) {
+std::string testBytes(size_t n, uint32_t seed) {
     std::string s(n, '\0');
-    uint32_t x = semente * 2654435761u + 1;
+    uint32_t x = seed * 2654435761u + 1;
     for (size_t i = 0; i < n; ++i) {
         x ^= x << 13;
         x ^= x >> 17;

@@ -14,53 +14,53 @@
 
 namespace ovira::test {
 
-class TransporteFalso;
+class FakeTransport;
 
 // Lower-case hexadecimal of bytes.
-std::string hexDe(const unsigned char* bytes, size_t n);
+std::string hexString(const unsigned char* bytes, size_t n);
 // SHA-256 of the bytes, straight from libsodium, in lower-case hexadecimal.
-std::string sha256De(const std::string& bytes);
+std::string sha256Hex(const std::string& bytes);
 
-class ChavesTeste {
+class SigningKeys {
 public:
-    ChavesTeste();
+    SigningKeys();
     // The public key in hexadecimal, as Config::chavePublica takes it.
-    std::string publica() const;
+    std::string publicKey() const;
     // The signature of the body in hexadecimal.
-    std::string assinatura(const std::string& corpo) const;
+    std::string signature(const std::string& body) const;
     // "ed25519 " + signature + line end + body.
-    std::string assinar(const std::string& corpo, const char* fimDeLinha = "\n") const;
+    std::string sign(const std::string& body, const char* lineEnd = "\n") const;
 
 private:
     unsigned char pk_[crypto_sign_PUBLICKEYBYTES];
     unsigned char sk_[crypto_sign_SECRETKEYBYTES];
 };
 
-struct ArquivoTeste {
-    ArquivoTeste(std::string caminhoArquivo, std::string bytes, std::string grupoArquivo = "", bool ehEssencial = false)
-        : caminho(std::move(caminhoArquivo)), conteudo(std::move(bytes)), grupo(std::move(grupoArquivo)),
-          essencial(ehEssencial) {}
+struct TestFile {
+    TestFile(std::string filePath, std::string bytes, std::string fileGroup = "", bool isEssential = false)
+        : path(std::move(filePath)), content(std::move(bytes)), group(std::move(fileGroup)),
+          essential(isEssential) {}
 
-    std::string caminho;
-    std::string conteudo;
-    std::string grupo;
-    bool essencial = false;
+    std::string path;
+    std::string content;
+    std::string group;
+    bool essential = false;
 };
 
 // The JSON body of a manifest listing the files; `extra` (members with a
 // leading comma) is added to the top object.
-std::string corpoManifesto(const std::vector<ArquivoTeste>& arquivos, const std::string& versao, int64_t serie,
-                           const std::string& extra = "", int formato = 1);
+std::string manifestBody(const std::vector<TestFile>& files, const std::string& version, int64_t serial,
+                         const std::string& extra = "", int format = 1);
 
 // "objetos/" + first two characters + "/" + the SHA-256 of the bytes.
-std::string caminhoDoObjeto(const std::string& bytes);
+std::string objectPath(const std::string& bytes);
 
-// Publishes the bytes of every file under base + "/" + caminhoDoObjeto.
-void publicarObjetos(TransporteFalso& transporte, const std::string& base, const std::vector<ArquivoTeste>& arquivos);
+// Publishes the bytes of every file under base + "/" + objectPath.
+void publishObjects(FakeTransport& transport, const std::string& base, const std::vector<TestFile>& files);
 // Writes them into a folder that a server serves as base.
-void gravarObjetos(const std::filesystem::path& raiz, const std::vector<ArquivoTeste>& arquivos);
+void storeObjects(const std::filesystem::path& root, const std::vector<TestFile>& files);
 
 // Bytes of a given length that differ with the seed.
-std::string bytesDeTeste(size_t n, uint32_t semente);
+std::string testBytes(size_t n, uint32_t seed);
 
 }  // namespace ovira::test

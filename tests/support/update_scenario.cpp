@@ -4,38 +4,38 @@ namespace ovira::test {
 
 namespace atz = client::atualizador;
 
-atz::Config CenarioAtualizacao::config() const {
+atz::Config UpdateScenario::config() const {
     atz::Config c;
     c.urlBase = kBase;
-    c.pastaInstalacao = pasta.path().string();
-    c.chavePublica = chaves.publica();
+    c.pastaInstalacao = folder.path().string();
+    c.chavePublica = keys.publicKey();
     return c;
 }
 
-void CenarioAtualizacao::publicar(const std::vector<ArquivoTeste>& arquivos, const std::string& versao, int64_t serie,
-                                  const std::string& extra, int formato) {
-    publicarObjetos(rede, kBase, arquivos);
-    publicarTexto(chaves.assinar(corpoManifesto(arquivos, versao, serie, extra, formato)));
+void UpdateScenario::publish(const std::vector<TestFile>& files, const std::string& version, int64_t serial,
+                             const std::string& extra, int format) {
+    publishObjects(transport, kBase, files);
+    publishText(keys.sign(manifestBody(files, version, serial, extra, format)));
 }
 
-void CenarioAtualizacao::publicarTexto(const std::string& texto) { rede.publicar(urlDoManifesto(), texto); }
+void UpdateScenario::publishText(const std::string& text) { transport.publish(manifestUrl(), text); }
 
-atz::Situacao CenarioAtualizacao::rodar(const atz::Config& config) {
-    atz::Atualizador atualizador(rede, config);
-    atualizador.esperar = [](double) {};
-    atualizador.executar();
-    return atualizador.estado();
+atz::Situacao UpdateScenario::run(const atz::Config& config) {
+    atz::Atualizador updater(transport, config);
+    updater.esperar = [](double) {};
+    updater.executar();
+    return updater.estado();
 }
 
-atz::EstadoLocal CenarioAtualizacao::estado() const {
+atz::EstadoLocal UpdateScenario::state() const {
     atz::EstadoLocal e;
-    atz::lerEstadoLocal(caminho(atz::kArquivoEstado).string(), e);
+    atz::lerEstadoLocal(path(atz::kArquivoEstado).string(), e);
     return e;
 }
 
-std::vector<std::string> CenarioAtualizacao::caminhosNoEstado() const {
+std::vector<std::string> UpdateScenario::pathsInState() const {
     std::vector<std::string> r;
-    for (const auto& a : estado().arquivos) r.push_back(a.caminho);
+    for (const auto& a : state().arquivos) r.push_back(a.caminho);
     return r;
 }
 

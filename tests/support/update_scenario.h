@@ -13,7 +13,7 @@
 
 namespace ovira::test {
 
-class CenarioAtualizacao {
+class UpdateScenario {
 public:
     static constexpr const char* kBase = "https://atualiza.teste/jogo";
 
@@ -23,28 +23,28 @@ public:
 
     // Publishes the objects and a manifest (signed with the scenario's key)
     // that lists them.
-    void publicar(const std::vector<ArquivoTeste>& arquivos, const std::string& versao, int64_t serie,
-                  const std::string& extra = "", int formato = 1);
+    void publish(const std::vector<TestFile>& files, const std::string& version, int64_t serial,
+                 const std::string& extra = "", int format = 1);
     // Publishes an exact manifest text.
-    void publicarTexto(const std::string& texto);
-    std::string urlDoManifesto() const { return std::string(kBase) + "/manifesto.assinado"; }
-    std::string urlDe(const std::string& bytes) const { return std::string(kBase) + "/" + caminhoDoObjeto(bytes); }
+    void publishText(const std::string& text);
+    std::string manifestUrl() const { return std::string(kBase) + "/manifesto.assinado"; }
+    std::string urlOf(const std::string& bytes) const { return std::string(kBase) + "/" + objectPath(bytes); }
 
     // One whole run with these options; waits between attempts are skipped.
-    client::atualizador::Situacao rodar(const client::atualizador::Config& config);
-    client::atualizador::Situacao rodar() { return rodar(config()); }
+    client::atualizador::Situacao run(const client::atualizador::Config& config);
+    client::atualizador::Situacao run() { return run(config()); }
 
     // A file below the installation folder.
-    std::filesystem::path caminho(const std::string& relativo) const { return pasta.path() / relativo; }
-    std::string ler(const std::string& relativo) const { return readFile(caminho(relativo)); }
-    bool existe(const std::string& relativo) const { return std::filesystem::exists(caminho(relativo)); }
+    std::filesystem::path path(const std::string& relative) const { return folder.path() / relative; }
+    std::string read(const std::string& relative) const { return readFile(path(relative)); }
+    bool exists(const std::string& relative) const { return std::filesystem::exists(path(relative)); }
     // The state file as read back; its records' paths in order.
-    client::atualizador::EstadoLocal estado() const;
-    std::vector<std::string> caminhosNoEstado() const;
+    client::atualizador::EstadoLocal state() const;
+    std::vector<std::string> pathsInState() const;
 
-    TempDir pasta;
-    ChavesTeste chaves;
-    TransporteFalso rede;
+    TempDir folder;
+    SigningKeys keys;
+    FakeTransport transport;
 };
 
 }  // namespace ovira::test

@@ -49,7 +49,7 @@ std::map<std::string, std::string> filesBelow(const fs::path& root) {
     return files;
 }
 
-TEST(ConteudoDemo, EveryRunWritesTheSameBytes) {
+TEST(ContentDemo, EveryRunWritesTheSameBytes) {
     test::TempDir first, second;
     std::string error;
     ASSERT_TRUE(demo_data::writeContent(first.path(), &error)) << error;
@@ -68,7 +68,7 @@ TEST(ConteudoDemo, EveryRunWritesTheSameBytes) {
 // Every texture a joint names (its own or the one its start rule picks) is
 // in the set and reads as a picture, so no beam, bolt or flash of the demo
 // is stepped without anything to draw.
-TEST(ConteudoDemo, EveryJointTextureIsInTheSet) {
+TEST(ContentDemo, EveryJointTextureIsInTheSet) {
     test::TempDir dir;
     std::string error;
     ASSERT_TRUE(demo_data::writeContent(dir.path(), &error)) << error;
@@ -89,7 +89,7 @@ TEST(ConteudoDemo, EveryJointTextureIsInTheSet) {
 // seen from the game's camera high above: a model a few units across is a
 // dot the player never notices, so each item that is not worn spans at
 // least 30 units (about twenty pixels at the default camera).
-TEST(ConteudoDemo, DropsAreLargeEnoughToSeeOnTheGround) {
+TEST(ContentDemo, DropsAreLargeEnoughToSeeOnTheGround) {
     test::TempDir dir;
     std::string error;
     ASSERT_TRUE(demo_data::writeContent(dir.path(), &error)) << error;
@@ -113,7 +113,7 @@ TEST(ConteudoDemo, DropsAreLargeEnoughToSeeOnTheGround) {
     }
 }
 
-TEST(ConteudoDemo, TheReadersAcceptTheSet) {
+TEST(ContentDemo, TheReadersAcceptTheSet) {
     test::TempDir dir;
     std::string error;
     ASSERT_TRUE(demo_data::writeContent(dir.path(), &error)) << error;
@@ -177,7 +177,7 @@ TEST(ConteudoDemo, TheReadersAcceptTheSet) {
 // smith's wares, what a purchase and a kill give) is in the item table with
 // a name, a price and a durability (a potion's stack), and the item model
 // table names a model of it that loads: no ware is nameless or invisible.
-TEST(ConteudoDemo, EveryItemTheDemoServerHandsOutHasANameAPriceAndAModel) {
+TEST(ContentDemo, EveryItemTheDemoServerHandsOutHasANameAPriceAndAModel) {
     test::TempDir dir;
     std::string error;
     ASSERT_TRUE(demo_data::writeContent(dir.path(), &error)) << error;
@@ -506,11 +506,11 @@ void checkSteadyLight(const fs::path& folder) {
     EXPECT_LE(std::abs(first - second) * 10, first) << "its light should stay: " << first << " then " << second;
 }
 
-class DemoNoConteudo : public test::SampleSetSuite {};
+class DemoOnContent : public test::SampleSetSuite {};
 
 fs::path shotsOf(const DemoRun& run) { return fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / run.name; }
 
-TEST_F(DemoNoConteudo, EachScreenShowsItsPictureAndNothingIsMissing) {
+TEST_F(DemoOnContent, EachScreenShowsItsPictureAndNothingIsMissing) {
     // The runs go side by side, in two waves so that a slow machine is
     // never asked for more than four pictures at once: the test lasts as
     // long as the longest run of each wave.
@@ -582,7 +582,7 @@ TEST_F(DemoNoConteudo, EachScreenShowsItsPictureAndNothingIsMissing) {
 // it stands, and "--cam-z" lifts the point the camera looks at, so the hero
 // sinks towards the bottom of the picture. Each run takes its shot at the
 // same game time, so only the option tells the pictures apart.
-TEST_F(DemoNoConteudo, FacingAndCameraHeightShowInThePicture) {
+TEST_F(DemoOnContent, FacingAndCameraHeightShowInThePicture) {
     struct PoseRun {
         const char* name;
         const char* args;
@@ -660,7 +660,7 @@ std::string demoArgs(const fs::path& root, const fs::path& shots) {
 // player who logs in and presses the figure sees the create, delete and
 // enter buttons each with light letters in a band across it (a warm white
 // no button face or star of the sky reaches).
-TEST_F(DemoNoConteudo, TheCharacterScreenButtonsShowTheirWords) {
+TEST_F(DemoOnContent, TheCharacterScreenButtonsShowTheirWords) {
     const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "rotulos";
     std::error_code ec;
     fs::remove_all(shots, ec);
@@ -714,7 +714,7 @@ std::pair<double, double> centreOf(const Picture& p, const Region& r, Colour&& c
 // A cloth table whose row hangs a cape on the canvas coat the hero wears:
 // the cape shows behind the hero and, while the hero walks, swings about
 // the body from one shot to the next.
-TEST_F(DemoNoConteudo, TheHerosCapeHangsAndSwingsWhileWalking) {
+TEST_F(DemoOnContent, TheHerosCapeHangsAndSwingsWhileWalking) {
     const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "capa";
     std::error_code ec;
     fs::remove_all(shots, ec);
@@ -750,7 +750,7 @@ TEST_F(DemoNoConteudo, TheHerosCapeHangsAndSwingsWhileWalking) {
 // The world of the sample set ray-traced at full resolution and high
 // quality: the first traced frame's dump finds the processor's trace of
 // every ground pixel agreeing with the card's.
-TEST_F(DemoNoConteudo, TheTracedWorldAgreesWithTheProcessorTrace) {
+TEST_F(DemoOnContent, TheTracedWorldAgreesWithTheProcessorTrace) {
     const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "rt-dump";
     std::error_code ec;
     fs::remove_all(shots, ec);
@@ -774,7 +774,7 @@ TEST_F(DemoNoConteudo, TheTracedWorldAgreesWithTheProcessorTrace) {
     EXPECT_GT(dark, 1000) << "the hero, the monsters and the props should throw shadows";
 }
 
-TEST_F(DemoNoConteudo, AValuableSaleWaitsForTheAnswerPressedOnItsBox) {
+TEST_F(DemoOnContent, AValuableSaleWaitsForTheAnswerPressedOnItsBox) {
     struct Sale {
         const char* name;
         const char* script;
@@ -826,7 +826,7 @@ TEST_F(DemoNoConteudo, AValuableSaleWaitsForTheAnswerPressedOnItsBox) {
 // the gothic interface: the right-hand windows are shrunk to 0.9 and moved
 // 64 units right, so a press on the guild window's point (x, y) lands at
 // (0.9 x + 64, 0.9 y), and so do its pixels.
-TEST_F(DemoNoConteudo, TheGuildWindowShowsTheGuildAndKicksAfterAsking) {
+TEST_F(DemoOnContent, TheGuildWindowShowsTheGuildAndKicksAfterAsking) {
     const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "guilda";
     std::error_code ec;
     fs::remove_all(shots, ec);
@@ -891,7 +891,7 @@ TEST_F(DemoNoConteudo, TheGuildWindowShowsTheGuildAndKicksAfterAsking) {
 
 // A window on a screen (a virtual one here): the system pointer stays
 // hidden and the interface draws its own where the pointer is.
-TEST_F(DemoNoConteudo, AWindowShowsThePointerTheInterfaceDraws) {
+TEST_F(DemoOnContent, AWindowShowsThePointerTheInterfaceDraws) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "ponteiro";
     std::error_code ec;
@@ -956,7 +956,7 @@ double lightShare(const Picture& p, const PixelRect& r) {
 // the hero to a party and challenges him to a duel, and the command window
 // asks him to trade. Each run is checked by its steps, its pictures and the
 // frames its protocol trace shows sent.
-TEST_F(DemoNoConteudo, ChatNoticesPartyDuelAndCommandsOnScreen) {
+TEST_F(DemoOnContent, ChatNoticesPartyDuelAndCommandsOnScreen) {
     std::string lines;
     for (int i = 1; i <= 40; ++i) {
         lines += srvStep(std::string(1, '\0') + padded("Ana", 10) + "linha " + std::to_string(i)) + ",";
@@ -1098,7 +1098,7 @@ int redOrbRows(const Picture& p) {
 // hand-made life frame stands for), the inventory button lit once its
 // window opens through a click on it, the minimap with the hero's dot in
 // its middle, the skill tooltip and the skill picker.
-TEST_F(DemoNoConteudo, TheBarShowsTheHerosLifeAndItsButtonsOpenWindows) {
+TEST_F(DemoOnContent, TheBarShowsTheHerosLifeAndItsButtonsOpenWindows) {
     const char* script =
         "pref:Interface:classica,wait:1,tecla:minimapa,mouse:300:200,wait:0.5,shot:chegada,kill:1,"
         "srv:C1:08:26:FF:02:58:00:00,"
@@ -1177,7 +1177,7 @@ fs::path freshShots(const char* run) {
 // Vídeo at 156,80, 108 x 26) and its first row at y 141, 26 high, with the
 // ">" button at 564..590. Last the resolution steps up to 800 x 600. A
 // second run on the same settings file keeps the volume and the frame cap.
-TEST_F(DemoNoConteudo, TheMenusSettingsApplyAndStayAndTheGothicBarShows) {
+TEST_F(DemoOnContent, TheMenusSettingsApplyAndStayAndTheGothicBarShows) {
     const char* script =
         "wait:1,shot:gotica,tecla:ajuda,wait:0.3,shot:ajuda,tecla:ajuda,tecla:ajuda,"
         "aperta:enter,digita:/move,aperta:enter,wait:1.2,shot:teleporte,click:95:47,wait:0.5,"
@@ -1263,7 +1263,7 @@ TEST_F(DemoNoConteudo, TheMenusSettingsApplyAndStayAndTheGothicBarShows) {
 
 // A setting changed by a script's very last step is applied and kept like
 // any other: the run does not end before the frame that applies it.
-TEST_F(DemoNoConteudo, AScriptsLastSettingStepIsAppliedAndKept) {
+TEST_F(DemoOnContent, AScriptsLastSettingStepIsAppliedAndKept) {
     const char* script = "wait:0.5,pref:FrameRate:30";
     const fs::path shots = freshShots("ultimo-ajuste");
     test::TempDir folder;
@@ -1284,7 +1284,7 @@ TEST_F(DemoNoConteudo, AScriptsLastSettingStepIsAppliedAndKept) {
 // window's answers, and the accept button hands the potions in. Both
 // requests reach the server (quest 0 in progress, then handed in) and the
 // thanks page shows.
-TEST_F(DemoNoConteudo, TheQuestNpcsTalkRunsThroughTheQuestWindow) {
+TEST_F(DemoOnContent, TheQuestNpcsTalkRunsThroughTheQuestWindow) {
     const fs::path shots = freshShots("missao");
     const fs::path trace = shots / "rastro.json";
     // The script's clicks are in 640 x 480 units stretched over the window:
@@ -1320,7 +1320,7 @@ TEST_F(DemoNoConteudo, TheQuestNpcsTalkRunsThroughTheQuestWindow) {
 // server sends: the first click on a friend's row only selects it, the
 // second asks the server for a chat room with that friend; the server's
 // answer opens the room's window (at 100, 100, a black body).
-TEST_F(DemoNoConteudo, ASecondClickOnAFriendOpensAChatRoom) {
+TEST_F(DemoOnContent, ASecondClickOnAFriendOpensAChatRoom) {
     const fs::path shots = freshShots("amigos");
     const fs::path trace = shots / "rastro.json";
     const std::string ana = hexOf(padded("Ana", 10)), bruno = hexOf(padded("Bruno", 10));
@@ -1351,7 +1351,7 @@ TEST_F(DemoNoConteudo, ASecondClickOnAFriendOpensAChatRoom) {
 // The master tree opened by its key on a demo hero with master points;
 // the selected node (318) is learned by the window's learn button, which
 // sends the extension request F9 3A with the node's number.
-TEST_F(DemoNoConteudo, TheMasterTreeLearnsANodeThroughItsButton) {
+TEST_F(DemoOnContent, TheMasterTreeLearnsANodeThroughItsButton) {
     const fs::path shots = freshShots("mestre");
     const fs::path trace = shots / "rastro.json";
     const char* script = "wait:1,open:mestre-demo,tecla:mestre,wait:0.5,shot:arvore,click:470:399,wait:0.5";
@@ -1370,7 +1370,7 @@ TEST_F(DemoNoConteudo, TheMasterTreeLearnsANodeThroughItsButton) {
 
 // The demo hero's beam: cast at a beetle, it runs joints from the hero's
 // hand to the beetle, and the run report counts them.
-TEST_F(DemoNoConteudo, TheHerosBeamStartsJoints) {
+TEST_F(DemoOnContent, TheHerosBeamStartsJoints) {
     const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "raio";
     std::error_code ec;
     fs::remove_all(shots, ec);
@@ -1392,7 +1392,7 @@ TEST_F(DemoNoConteudo, TheHerosBeamStartsJoints) {
 // ground at the hero that the frame before the cast shows dark, and the run
 // counts the effects the three class skills started (the war cry's, a copy
 // of the hero for a few steps, among them).
-TEST_F(DemoNoConteudo, TheHerosClassSkillsEachShowTheirEffect) {
+TEST_F(DemoOnContent, TheHerosClassSkillsEachShowTheirEffect) {
     const fs::path shots = freshShots("habilidades");
     // Three shots of each, 0.3 to 0.7 s after the cast: the flash comes
     // when the swing has passed its middle, and fades in a few steps.
@@ -1430,7 +1430,7 @@ TEST_F(DemoNoConteudo, TheHerosClassSkillsEachShowTheirEffect) {
 // the circle it swept; 0.8 s later a bolt flies from the beetle to the hero.
 // Before the cast neither shows; while the storm burns the bolt has not
 // come yet, and both joints are counted.
-TEST_F(DemoNoConteudo, AMonsterSkillsJointsSweepAroundItAndFlyToTheHero) {
+TEST_F(DemoOnContent, AMonsterSkillsJointsSweepAroundItAndFlyToTheHero) {
     const fs::path shots = freshShots("juntas");
     const char* script = "wait:1,shot:antes,mskill:3:7,wait:0.4,shot:tempestade,wait:0.8,shot:raio";
     const std::string args = demoArgs(root->path(), shots) +
@@ -1476,7 +1476,7 @@ TEST_F(DemoNoConteudo, AMonsterSkillsJointsSweepAroundItAndFlyToTheHero) {
 // canvas pieces show their set options; the character window spends a
 // level-up point on strength. The demo draws the gothic look: a point (x,
 // y) of the right-hand windows lands at (0.9 x + 64, 0.9 y).
-TEST_F(DemoNoConteudo, TheItemWindowsMoveWearDrinkThrowAndSpendPoints) {
+TEST_F(DemoOnContent, TheItemWindowsMoveWearDrinkThrowAndSpendPoints) {
     const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "itens";
     std::error_code ec;
     fs::remove_all(shots, ec);
@@ -1562,7 +1562,7 @@ TEST_F(DemoNoConteudo, TheItemWindowsMoveWearDrinkThrowAndSpendPoints) {
 // server frame the game ignores. In the grove the braziers' embers, smoke
 // and flares, which only the renderer's particles make, change from one
 // shot to the next.
-TEST_F(DemoNoConteudo, EffectsShowAroundTheHeroAndOverThePlacedObjects) {
+TEST_F(DemoOnContent, EffectsShowAroundTheHeroAndOverThePlacedObjects) {
     struct EffectRun {
         const char* name;
         const char* script;
@@ -1622,7 +1622,7 @@ TEST_F(DemoNoConteudo, EffectsShowAroundTheHeroAndOverThePlacedObjects) {
 // countdown reads "10:59" in red with a white copy under the middle of the
 // view; then the NPC window of the Vadar Uzarid entry brings its six rows
 // with their red labels to the right-hand column.
-TEST_F(DemoNoConteudo, AnEventFrameShowsTheCountdownAndTheEntryWindowItsRows) {
+TEST_F(DemoOnContent, AnEventFrameShowsTheCountdownAndTheEntryWindowItsRows) {
     const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "evento";
     std::error_code ec;
     fs::remove_all(shots, ec);
@@ -1673,7 +1673,7 @@ bool mountTeal(const uint8_t* c) { return c[1] > 150 && c[2] > 110 && c[0] < 120
 bool ravenViolet(const uint8_t* c) { return c[2] > 140 && c[0] > 80 && c[1] < 90 && c[2] > c[0]; }
 bool flareWhite(const uint8_t* c) { return c[0] > 120 && c[1] > 120 && c[2] > 120; }
 
-TEST_F(DemoNoConteudo, AMountCarriesTheHeroAndARavenFliesWithItAcrossAWalk) {
+TEST_F(DemoOnContent, AMountCarriesTheHeroAndARavenFliesWithItAcrossAWalk) {
     struct CompanionRun {
         const char* name;
         const char* equipment;
@@ -1749,7 +1749,7 @@ TEST_F(DemoNoConteudo, AMountCarriesTheHeroAndARavenFliesWithItAcrossAWalk) {
 // the NPC shop's sale price on top, then the vault at its NPC: the footer
 // with the zen kept and the fee, the lock button opening the PIN keypad and
 // four clicked keys sent as the unlock request, the PIN never in the trace.
-TEST_F(DemoNoConteudo, TheItemTooltipAndTheVaultKeypadShowAndAnswer) {
+TEST_F(DemoOnContent, TheItemTooltipAndTheVaultKeypadShowAndAnswer) {
     const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "dica";
     std::error_code ec;
     fs::remove_all(shots, ec);
@@ -1840,7 +1840,7 @@ namespace {
 // A mushroom killed by the hero bleeds and falls: the blows throw red drops
 // that fall around it, the body leaves a stain where it lies, and some
 // seconds later it has sunk, faded and gone, while the stain still shows.
-TEST_F(DemoNoConteudo, AKilledMonsterBleedsFallsFadesAndIsGone) {
+TEST_F(DemoOnContent, AKilledMonsterBleedsFallsFadesAndIsGone) {
     const char* script = "wait:1,shot:antes,kill:1,wait:0.5,shot:queda,wait:1.5,shot:mancha,wait:4,shot:depois";
     const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "morte";
     std::error_code ec;

@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class PastaHdNaAmostra : public test::SampleSetSuite {
+class HdFolderOnSampleSet : public test::SampleSetSuite {
 protected:
     static void SetUpTestSuite() {
         SampleSetSuite::SetUpTestSuite();
@@ -56,7 +56,7 @@ int largestDifference(const gfx::Image& image) {
     return largest;
 }
 
-TEST_F(PastaHdNaAmostra, EveryTextureHasItsPictureTwiceAsLargeTheRightWayUp) {
+TEST_F(HdFolderOnSampleSet, EveryTextureHasItsPictureTwiceAsLargeTheRightWayUp) {
     const fs::path data = root->path() / "Data";
     const fs::path hd = root->path() / "Data-HD";
     int textures = 0;
@@ -92,7 +92,7 @@ TEST_F(PastaHdNaAmostra, EveryTextureHasItsPictureTwiceAsLargeTheRightWayUp) {
     }
 }
 
-TEST_F(PastaHdNaAmostra, TheWorldIsDrawnWithTheHdPictures) {
+TEST_F(HdFolderOnSampleSet, TheWorldIsDrawnWithTheHdPictures) {
     const fs::path folder = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "pasta-hd";
     std::error_code ec;
     fs::remove_all(folder, ec);

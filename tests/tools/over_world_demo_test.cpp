@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 // The runs advance the game by fixed steps.
 const char* const kFixedStep = "OVIRA_DT_FIXO=0.1";
 
-class DemoSobreOMundo : public test::SampleSetSuite {
+class OverWorldDemo : public test::SampleSetSuite {
 protected:
     static std::string args(const fs::path& shots, const std::string& size, const std::string& script) {
         return "--demo --sem-atualizar --client-data '" + (root->path() / "Data").string() + "' --tables '" +
@@ -99,7 +99,7 @@ int lifeBarRows(const OverShot& s, int scale) {
     return found;
 }
 
-TEST_F(DemoSobreOMundo, ChatLinesFloatAsBubblesOverTheHeroAndAnotherPlayerAtTwoSizes) {
+TEST_F(OverWorldDemo, ChatLinesFloatAsBubblesOverTheHeroAndAnotherPlayerAtTwoSizes) {
     const std::string script = "wait:6,outro:2:0:0:0,waitplayer:Vitrine0,shot:antes,chat:ola a todos," +
                                srvStep(std::string(1, '\0') + padded("Vitrine0", 10) + "Bom dia, viajante!") +
                                ",wait:0.3,shot:bolhas";
@@ -149,7 +149,7 @@ TEST_F(DemoSobreOMundo, ChatLinesFloatAsBubblesOverTheHeroAndAnotherPlayerAtTwoS
 bool shopNameText(int r, int g, int b) { return r > 200 && g > 200 && b < 60; }
 bool shopTitleText(int r, int g, int b) { return r > 170 && g > 170 && b > 170 && std::abs(r - b) < 30; }
 
-TEST_F(DemoSobreOMundo, AShopOwnersTitleFloatsOverHimOnTwoRows) {
+TEST_F(OverWorldDemo, AShopOwnersTitleFloatsOverHimOnTwoRows) {
     // The showcase player's shop title, 25 characters: more than one row holds.
     const std::string title = "Armas novas e usadas aqui";
     const std::string script = "wait:6,outro:2:0:0:0,waitplayer:Vitrine0,shot:antes," +
@@ -192,7 +192,7 @@ TEST_F(DemoSobreOMundo, AShopOwnersTitleFloatsOverHimOnTwoRows) {
 // The orange "[Loja]" tag of a shop label.
 bool shopTagText(int r, int g, int b) { return r > 200 && g > 110 && g < 190 && b < 60; }
 
-TEST_F(DemoSobreOMundo, TheHerosOwnShopLabelCarriesTheHerosName) {
+TEST_F(OverWorldDemo, TheHerosOwnShopLabelCarriesTheHerosName) {
     // The server names the hero's own shop (hand-made frame, the hero's id
     // put in by the step): its label over the hero reads "[Loja]" and the
     // hero's name on its top row, the title under them.
@@ -250,7 +250,7 @@ TEST_F(DemoSobreOMundo, TheHerosOwnShopLabelCarriesTheHerosName) {
     EXPECT_GE(namePixels, 20) << "the hero's name beside the tag";
 }
 
-TEST_F(DemoSobreOMundo, APointedMonsterNamesItselfAndPartyMembersCarryTheirLife) {
+TEST_F(OverWorldDemo, APointedMonsterNamesItselfAndPartyMembersCarryTheirLife) {
     // The party: the demo's hero and the player the "outro" step made, then
     // their life levels (10 and 7 tenths).
     const auto member = [](const std::string& name, char number, char life) {
@@ -279,7 +279,7 @@ TEST_F(DemoSobreOMundo, APointedMonsterNamesItselfAndPartyMembersCarryTheirLife)
     EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
 }
 
-TEST_F(DemoSobreOMundo, TheJewelMixerOpensOnItsNpcWindowAndTurnsItsPages) {
+TEST_F(OverWorldDemo, TheJewelMixerOpensOnItsNpcWindowAndTurnsItsPages) {
     // The NPC window frame of the jewel mixer; a click on "Mix de joias".
     const std::string script = "wait:2,shot:antes,srv:C1003009,wait:0.5,shot:joias,click:320:200,wait:0.5,shot:combinar";
     const fs::path shots = freshFolder("joias");

@@ -26,7 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class LeitoresNaAmostra : public test::SampleSetSuite {};
+class ReadersOnSampleSet : public test::SampleSetSuite {};
 
 fs::path outputOf(const std::string& name) { return fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / name; }
 
@@ -131,7 +131,7 @@ const ReportLine kReport[] = {
     {"chaos_rates_y14\\.txt: taxas (55) 52 47 44 12 8 80 81 66 88 86 58 57", 55},
 };
 
-TEST_F(LeitoresNaAmostra, TheStartReportNamesEveryTableWithItsCountFromTheFolderAndFromThePackage) {
+TEST_F(ReadersOnSampleSet, TheStartReportNamesEveryTableWithItsCountFromTheFolderAndFromThePackage) {
     const std::string args = "--duration 30 --auto 'wait:0.2'";
     std::future<test::ProgramRun> folder = startRun(root->path(), "leitores-pasta", args);
     std::future<test::ProgramRun> package = startRun(root->path(), "leitores-pacote", args, true);
@@ -178,7 +178,7 @@ int noticeRight(const test::RunShot& shot) {
 // for level 400 of the level-100 hero. The demo server does not answer a
 // gate: the warp is a hand-made frame (C1 1C, map 40 at 62, 62), sent once
 // the gate request is in the trace.
-TEST_F(LeitoresNaAmostra, AGateTakesTheHeroToTheBasaltWasteAndAnotherRefusesIt) {
+TEST_F(ReadersOnSampleSet, AGateTakesTheHeroToTheBasaltWasteAndAnotherRefusesIt) {
     const fs::path trace = outputOf("portoes") / "rastro.json";
     const std::string script =
         "wait:1,shot:antes,walkto:127:150,wait:0.3,srv:C1001C01283E3E01,waitmap:40:1,shot:ermo,"
@@ -224,7 +224,7 @@ TEST_F(LeitoresNaAmostra, AGateTakesTheHeroToTheBasaltWasteAndAnotherRefusesIt) 
 // by text 30, the grove's maps 11..17 by 56, the sea's 24..29 by 58, the
 // castle by 669), which the arrival banners' names match; the map titles
 // file names the basalt waste, map 40.
-TEST_F(LeitoresNaAmostra, TheSampleMapsHaveTheirTitles) {
+TEST_F(ReadersOnSampleSet, TheSampleMapsHaveTheirTitles) {
     const std::string bytes = test::readFile(root->path() / "Data" / "Local" / "Text.bmd");
     std::vector<std::string> texts;
     ASSERT_TRUE(data::readTextBmd(std::vector<uint8_t>(bytes.begin(), bytes.end()), texts).ok);
@@ -314,7 +314,7 @@ std::vector<std::pair<int, fs::path>> timedShots(const fs::path& folder) {
 // but for a little wind while it stands, swinging as it walks. The same run
 // reads the start items as a real server sends them: the +3 blade whole at
 // 43 of 43, the flasks a stack of 40, no more than the sample flask holds.
-TEST_F(LeitoresNaAmostra, TheDefaultHerosCapeSwingsAsItWalks) {
+TEST_F(ReadersOnSampleSet, TheDefaultHerosCapeSwingsAsItWalks) {
     const std::string script = "wait:4.2,walkto:130:146,durabilidade:0:43,durabilidade:12:40";
     // Every frame is drawn: the cloth moves as it is drawn.
     std::future<test::ProgramRun> started =
@@ -360,7 +360,7 @@ bool golemJade(const uint8_t* c) { return c[1] > 95 && c[2] > 75 && c[0] < 70 &&
 // is in its hand, seen from close behind the hero; the golem of the
 // extension actor table stands by. The same start without them shows none
 // of their colours.
-TEST_F(LeitoresNaAmostra, TheSteedTheExtensionBladeAndTheGolemShow) {
+TEST_F(ReadersOnSampleSet, TheSteedTheExtensionBladeAndTheGolemShow) {
     const std::string script = "wait:1.5,shot:vista,camera:450:-90:20:30:110,shot:perto";
     std::future<test::ProgramRun> with =
         startRun(root->path(), "extensoes", "--duration 60 --no-ui --demo-equip 8:420,0:3000:9 --demo-class 150 "
@@ -399,7 +399,7 @@ TEST_F(LeitoresNaAmostra, TheSteedTheExtensionBladeAndTheGolemShow) {
 // red ball cut across its middle, dark glass above, the bar's wood in the
 // corners of the orb's square. The NPC shop's buy and sell buttons carry a
 // gold coin and a light arrow.
-TEST_F(LeitoresNaAmostra, TheClassicBarsOrbsAreRoundAndTheShopsButtonsShowWhatTheyDo) {
+TEST_F(ReadersOnSampleSet, TheClassicBarsOrbsAreRoundAndTheShopsButtonsShowWhatTheyDo) {
     const std::string script =
         "wait:1,open:iface-classica,open:recursos-metade,janela:1,wait:0.5,mouse:600:40,wait:0.3,shot:barra";
     std::future<test::ProgramRun> started =

@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class DemoDeRegras : public test::SampleSetSuite {};
+class RulesDemo : public test::SampleSetSuite {};
 
 // The slate box of a name over a figure (half see-through, so only its
 // tint is sure), and its light green letters.
@@ -82,7 +82,7 @@ std::vector<TextLine> itemBoxLines(const test::RunShot& s) {
     return lines;
 }
 
-TEST_F(DemoDeRegras, TheGuardIsNamedByTheTableInvitationsAreAnsweredInTurnAndTheJewelQuestionIsWhole) {
+TEST_F(RulesDemo, TheGuardIsNamedByTheTableInvitationsAreAnsweredInTurnAndTheJewelQuestionIsWhole) {
     // Three players invite the hero at once (ids A1, A2, A3); the first box
     // is accepted, the second refused, the third accepted, each with a
     // press of its button (the box's OK at 234..304, Cancel at 334..404,
@@ -147,7 +147,7 @@ bool orangeLetters(int r, int g, int b) { return r > 170 && r - g > 60 && g > 70
 // The blue box of an information line of the overlay log (top left).
 bool infoLineBox(int r, int g, int b) { return b > 150 && g > 90 && b - r > 60; }
 
-TEST_F(DemoDeRegras, TheServersExtensionsStillHoldAfterChoosingTheCharacterAgain) {
+TEST_F(RulesDemo, TheServersExtensionsStillHoldAfterChoosingTheCharacterAgain) {
     // The demo server grants the 64-bit kill experience on the hello. The
     // hero goes back to the character list (the logout request, kind 1) and
     // the run picks the character again on the same connection; a kill
@@ -177,7 +177,7 @@ TEST_F(DemoDeRegras, TheServersExtensionsStillHoldAfterChoosingTheCharacterAgain
     EXPECT_GE(fresh, 150) << "the experience line's box";
 }
 
-TEST_F(DemoDeRegras, ItemNamesShowOnTheFirstMapAndStayHiddenInTheArena) {
+TEST_F(RulesDemo, ItemNamesShowOnTheFirstMapAndStayHiddenInTheArena) {
     // Two +3 blades fall beside the hero (head 20, one tile either side),
     // Alt shows the names; then the same in the arena (map 19).
     const std::string dropNearFirst = "srv:C1002002800183860018140000800281860018140000";

@@ -23,7 +23,7 @@ bool textWhite(int r, int g, int b) { return r > 200 && g > 200 && b > 200; }
 // The weapon's target boxes, slate blue.
 bool targetBox(int r, int g, int b) { return std::abs(r - 44) < 12 && std::abs(g - 52) < 12 && std::abs(b - 70) < 12; }
 
-TEST(DemoDoCerco, TheCastleMapShowsTheTacticalMapAndTheServersFramesOpenTheSiegeWindows) {
+TEST(SiegeDemo, TheCastleMapShowsTheTacticalMapAndTheServersFramesOpenTheSiegeWindows) {
     test::TempDir root;
     std::string error;
     ASSERT_TRUE(demo_data::writeContent(root.path(), &error)) << error;

@@ -22,7 +22,7 @@ using test::countOf;
 // The button's wooden face.
 bool buttonFace(int r, int g, int b) { return std::abs(r - 126) < 18 && std::abs(g - 100) < 18 && std::abs(b - 74) < 18; }
 
-TEST_F(UseButtonOnSampleSet, AHeldFlaskOffersUsarAndTheTapDrinksItAHeldSwordDoesNot) {
+TEST_F(UseButtonOnSampleSet, AHeldFlaskOffersUseAndTheTapDrinksItAHeldSwordDoesNot) {
     // The bag: two flasks (item 451) from slot 12, the sword (item 3) put in
     // slot 40. A finger held a second on the sword, then on the first flask;
     // then a tap on the button the flask opened.

@@ -22,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class DemoDeComercio : public test::SampleSetSuite {
+class TradeDemo : public test::SampleSetSuite {
 protected:
     // Runs the demo at 640 x 480 with the classic interface, the extra
     // options and the script; the shots and the protocol trace go to a
@@ -64,7 +64,7 @@ bool greenButton(int r, int g, int b) { return g > r + 50 && g > b + 40; }
 // The chaos machine's purple mix button.
 bool purpleButton(int r, int g, int b) { return r > 100 && b > 90 && g + 40 < r; }
 
-TEST_F(DemoDeComercio, TheMerchantsShopBuysByAClickAndSellsWhatIsDroppedOnIt) {
+TEST_F(TradeDemo, TheMerchantsShopBuysByAClickAndSellsWhatIsDroppedOnIt) {
     fs::path shots;
     // The shop's first slot is at 285, 60; the bought potion (448) is
     // carried from the bag and put down on the shop's grid.
@@ -87,7 +87,7 @@ TEST_F(DemoDeComercio, TheMerchantsShopBuysByAClickAndSellsWhatIsDroppedOnIt) {
 // a dagger, a jerkin and a shield); the pointer on the first opens its
 // tooltip with the buy price, and buying it puts the loaf, named and drawn,
 // into bag slot 14, where the pointer opens its tooltip too.
-TEST_F(DemoDeComercio, TheSmithsSixWaresShowTheirPicturesAndTheBoughtOneLandsDrawnInTheBag) {
+TEST_F(TradeDemo, TheSmithsSixWaresShowTheirPicturesAndTheBoughtOneLandsDrawnInTheBag) {
     fs::path shots;
     const std::string script =
         "wait:1,falar,wait:1,open:inventory,wait:0.5,shot:vitrine,cursor:285:60,wait:0.5,shot:dica,"
@@ -142,7 +142,7 @@ std::vector<long long> zenSeen(const std::string& out) {
 // potion dropped back on the shop is sold (gone from the bag, 300 zen
 // back); a +7 blade handed to the hero (hand-made frame, bag slot 40)
 // dropped on the shop is not sold but asked about first, and its OK sells it.
-TEST_F(DemoDeComercio, BuyingAndSellingChangeTheBagAndZenAndADearItemAsksFirst) {
+TEST_F(TradeDemo, BuyingAndSellingChangeTheBagAndZenAndADearItemAsksFirst) {
     fs::path shots;
     const std::string script =
         "wait:1,falar,wait:1,open:inventory,wait:0.5,shot:bancada,valor:zen:0,click:285:60,wait:1,nabolsa:448,"
@@ -182,7 +182,7 @@ TEST_F(DemoDeComercio, BuyingAndSellingChangeTheBagAndZenAndADearItemAsksFirst) 
 // tooltip and the footer show a third of it, 500; its durability 40 and
 // one more for the +1 make 41. The server's answer (durability and money
 // frames) restores the axe and takes exactly those 500 zen.
-TEST_F(DemoDeComercio, TheSmithRepairsTheWornAxeForThePriceTheShopShows) {
+TEST_F(TradeDemo, TheSmithRepairsTheWornAxeForThePriceTheShopShows) {
     struct Case {
         const char* name;
         const char* repair;   // the steps that repair
@@ -228,7 +228,7 @@ TEST_F(DemoDeComercio, TheSmithRepairsTheWornAxeForThePriceTheShopShows) {
     }
 }
 
-TEST_F(DemoDeComercio, ATradeShowsBothOffersKeepsZenToNineDigitsAndAccepts) {
+TEST_F(TradeDemo, ATradeShowsBothOffersKeepsZenToNineDigitsAndAccepts) {
     fs::path shots;
     // Bruna (level 250, no guild) opens a trade and offers a potion and
     // 5000 zen, and accepts; the hero accepts too, then types a zen amount
@@ -278,7 +278,7 @@ TEST_F(DemoDeComercio, ATradeShowsBothOffersKeepsZenToNineDigitsAndAccepts) {
 // her slot 3 and 5,000 zen) in the upper grid, and the hero's own flask
 // (bag slot 12), carried onto the lower grid, moved there by the server's
 // answer to the move request.
-TEST_F(DemoDeComercio, TheTradeWindowShowsTheOffersOfBothSides) {
+TEST_F(TradeDemo, TheTradeWindowShowsTheOffersOfBothSides) {
     fs::path shots;
     const std::string script =
         "wait:1,srv:C10037014272756E610000000000FA00FFFFFFFF,srv:C1003903C300018000,srv:C1003B0088130000,wait:0.5,"
@@ -300,7 +300,7 @@ TEST_F(DemoDeComercio, TheTradeWindowShowsTheOffersOfBothSides) {
     EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
 }
 
-TEST_F(DemoDeComercio, TheChaosMachineOpensOnItsProgramBoxThenItsWindow) {
+TEST_F(TradeDemo, TheChaosMachineOpensOnItsProgramBoxThenItsWindow) {
     fs::path shots;
     const std::string script =
         "wait:1,srv:C1003003000000000000,wait:0.5,shot:programa,click:320:197,wait:0.5,open:inventory,"
@@ -323,7 +323,7 @@ TEST_F(DemoDeComercio, TheChaosMachineOpensOnItsProgramBoxThenItsWindow) {
 // machine, its program box takes the first program, each jewel carried onto the box goes there by a move
 // request the server answers, and the mix button asks first; its OK sends
 // the mix of the jewel bundle (kind 15), once.
-TEST_F(DemoDeComercio, TheChaosMachineMixesTheJewelsItWasGivenAfterItsQuestion) {
+TEST_F(TradeDemo, TheChaosMachineMixesTheJewelsItWasGivenAfterItsQuestion) {
     fs::path shots;
     std::string script = "wait:1,falar:10:238,wait:0.5,click:320:197,wait:0.5,open:inventory,wait:0.3";
     for (const int x : {285, 305, 325})
@@ -353,7 +353,7 @@ TEST_F(DemoDeComercio, TheChaosMachineMixesTheJewelsItWasGivenAfterItsQuestion) 
 // feature level 20) gives the chaos machine its "Receitas" button; the
 // guide it opens left of the window lists the recipes (orange title) and
 // shows the lines of the one under the pointer.
-TEST_F(DemoDeComercio, TheLaterEditionsRecipeGuideOpensBesideTheChaosMachine) {
+TEST_F(TradeDemo, TheLaterEditionsRecipeGuideOpensBesideTheChaosMachine) {
     fs::path shots;
     const std::string script =
         "wait:1,srv:C116F8000080000001000000010B1400000000000000,srv:C1003003000000000000,wait:0.5,"
@@ -382,7 +382,7 @@ TEST_F(DemoDeComercio, TheLaterEditionsRecipeGuideOpensBesideTheChaosMachine) {
 // The split server's NPC (a hand-made window frame): OK does nothing before
 // the agreement box is ticked, the box turns green and lights OK, and
 // Cancelar ends the talk with the close request.
-TEST_F(DemoDeComercio, TheAgreementWindowTicksItsBoxAndCancelsTheTalk) {
+TEST_F(TradeDemo, TheAgreementWindowTicksItsBoxAndCancelsTheTalk) {
     fs::path shots;
     const std::string script =
         "wait:1,srv:C1003005000000000000,wait:0.5,cursor:545:332,wait:0.3,click:545:332,wait:0.3,cursor:300:200,wait:0.3,shot:acordo,"
@@ -416,7 +416,7 @@ TEST_F(DemoDeComercio, TheAgreementWindowTicksItsBoxAndCancelsTheTalk) {
 // from "Em preparação" (dark red) to "Ainda aberta" (green), seen with the
 // pointer away from the goods (a hovered item shows its tooltip over it);
 // the shop's title balloon then shows over the hero.
-TEST_F(DemoDeComercio, TheOwnShopTakesAPriceAndANameAndOpensAfterItsQuestion) {
+TEST_F(TradeDemo, TheOwnShopTakesAPriceAndANameAndOpensAfterItsQuestion) {
     fs::path shots;
     const std::string script =
         "wait:1,open:inventory,wait:0.3,click:538:407,wait:0.3,mousebag:33,botao:1,wait:0.2,cursor:285:120,"
@@ -455,7 +455,7 @@ TEST_F(DemoDeComercio, TheOwnShopTakesAPriceAndANameAndOpensAfterItsQuestion) {
 // it presses: the inventory's shop button (1126, 610), the bag's axe
 // (1047, 375), the shop's first cell (748, 180), its name strip (770, 112),
 // "Abrir" (796, 612) and the box's OK (580, 243).
-TEST_F(DemoDeComercio, OnAWideScreenTheOwnShopsQuestionTakesItsOk) {
+TEST_F(TradeDemo, OnAWideScreenTheOwnShopsQuestionTakesItsOk) {
     fs::path shots;
     const std::string script =
         "wait:1,open:inventory,wait:0.3,click:563:407,wait:0.3,cursor:1047:375,botao:1,wait:0.2,cursor:748:180,"

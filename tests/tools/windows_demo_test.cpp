@@ -51,7 +51,7 @@ std::string srvOf(const test::Bytes& frame) {
 bool okGreen(int r, int g, int b) { return g > r + 30 && g > b + 20; }
 bool bright(int r, int g, int b) { return r + g + b > 560; }
 
-TEST_F(WindowFaultsOnSampleSet, TheGreyEntrarPaysNothingAndTheKeypadGoesWithTheVault) {
+TEST_F(WindowFaultsOnSampleSet, TheGreyEnterButtonPaysNothingAndTheKeypadGoesWithTheVault) {
     // The guard's answer for a visitor of mode 4 with entry refused: fee
     // 5000, maximum 12000, step 5000. Its "Entrar" (520, 105) is grey.
     const test::Bytes guard = test::Bytes().u8(0xC1).u8(0).u8(0xB9).u8(0x03).u8(4).u8(0).u8(0).u8(0).u32(5000).u32(

@@ -13,7 +13,7 @@
 #include "updater/atualizador.h"
 
 namespace atz = ovira::client::atualizador;
-using ovira::test::ArquivoTeste;
+using ovira::test::TestFile;
 
 namespace {
 
@@ -22,18 +22,18 @@ TEST(AtualizacaoNginx, SignedUpdateInstallsAndALaterOneRemovesAFile) {
     ::setenv("NO_PROXY", "127.0.0.1", 1);
     ovira::test::TempDir raiz;
     ovira::test::TempDir instalacao;
-    ovira::test::ChavesTeste chaves;
+    ovira::test::SigningKeys chaves;
     // The objects live below the manifest's folder, as the layout says.
-    const std::vector<ArquivoTeste> v1 = {{"Data/Enc1.dat", "chave", "", true},
-                                          {"Data/Local/item.bmd", ovira::test::bytesDeTeste(300000, 41)},
-                                          {"Data/Mapa1/terreno.att", ovira::test::bytesDeTeste(70000, 42)}};
-    ovira::test::gravarObjetos(raiz.path() / "jogo", v1);
-    raiz.write("jogo/manifesto.assinado", chaves.assinar(ovira::test::corpoManifesto(v1, "1.0", 1)));
+    const std::vector<TestFile> v1 = {{"Data/Enc1.dat", "chave", "", true},
+                                      {"Data/Local/item.bmd", ovira::test::testBytes(300000, 41)},
+                                      {"Data/Mapa1/terreno.att", ovira::test::testBytes(70000, 42)}};
+    ovira::test::storeObjects(raiz.path() / "jogo", v1);
+    raiz.write("jogo/manifesto.assinado", chaves.sign(ovira::test::manifestBody(v1, "1.0", 1)));
 
-    ovira::test::ServidorNginx servidor(raiz.path());
-    ASSERT_TRUE(servidor.iniciado()) << servidor.erro();
+    ovira::test::NginxServer servidor(raiz.path());
+    ASSERT_TRUE(servidor.started()) << servidor.error();
     ovira::plataforma::OpcoesRede opcoes;
-    opcoes.arquivoCertificados = servidor.certificado();
+    opcoes.arquivoCertificados = servidor.certificate();
     std::string erro;
     auto rede = ovira::plataforma::criarRedeCurl(&erro, opcoes);
     ASSERT_TRUE(rede) << erro;
@@ -41,7 +41,7 @@ TEST(AtualizacaoNginx, SignedUpdateInstallsAndALaterOneRemovesAFile) {
     atz::Config config;
     config.urlBase = servidor.urlHttps() + "/jogo/";
     config.pastaInstalacao = instalacao.path().string();
-    config.chavePublica = chaves.publica();
+    config.chavePublica = chaves.publicKey();
     const auto rodar = [&] {
         atz::Atualizador at(*rede, config);
         at.executar();
@@ -51,15 +51,15 @@ TEST(AtualizacaoNginx, SignedUpdateInstallsAndALaterOneRemovesAFile) {
     atz::Situacao s = rodar();
     ASSERT_EQ(s.fase, atz::Fase::pronto) << s.texto << " " << s.detalhe;
     EXPECT_EQ(s.texto, "Conteúdo instalado.");
-    for (const auto& a : v1) EXPECT_TRUE(ovira::test::readFile(instalacao.path() / a.caminho) == a.conteudo) << a.caminho;
+    for (const auto& a : v1) EXPECT_TRUE(ovira::test::readFile(instalacao.path() / a.path) == a.content) << a.path;
 
-    const std::vector<ArquivoTeste> v2 = {v1[0], v1[1]};
-    raiz.write("jogo/manifesto.assinado", chaves.assinar(ovira::test::corpoManifesto(v2, "1.1", 2)));
+    const std::vector<TestFile> v2 = {v1[0], v1[1]};
+    raiz.write("jogo/manifesto.assinado", chaves.sign(ovira::test::manifestBody(v2, "1.1", 2)));
     s = rodar();
     ASSERT_EQ(s.fase, atz::Fase::pronto) << s.texto << " " << s.detalhe;
     EXPECT_EQ(s.texto, "O jogo já está atualizado.");
     EXPECT_FALSE(std::filesystem::exists(instalacao.path() / "Data/Mapa1/terreno.att"));
-    EXPECT_TRUE(ovira::test::readFile(instalacao.path() / "Data/Local/item.bmd") == v1[1].conteudo);
+    EXPECT_TRUE(ovira::test::readFile(instalacao.path() / "Data/Local/item.bmd") == v1[1].content);
     atz::EstadoLocal e;
     ASSERT_TRUE(atz::lerEstadoLocal((instalacao.path() / atz::kArquivoEstado).string(), e));
     EXPECT_EQ(e.versao, "1.1");

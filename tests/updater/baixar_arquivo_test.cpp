@@ -11,17 +11,17 @@
 #include "updater/atualizador.h"
 
 namespace atz = ovira::client::atualizador;
-using ovira::test::CenarioAtualizacao;
+using ovira::test::UpdateScenario;
 
 namespace {
 
-const std::string kObjeto = ovira::test::bytesDeTeste(200000, 11);
+const std::string kObjeto = ovira::test::testBytes(200000, 11);
 
 struct Baixada {
     bool ok = false;
     std::string erro = "(intacto)";
     std::vector<double> esperas;
-    std::vector<ovira::test::TransporteFalso::Pedido> pedidos;
+    std::vector<ovira::test::FakeTransport::Request> pedidos;
     std::string conteudo;
     bool parcialFicou = false;
     uint64_t bytesNoFim = 0;
@@ -29,51 +29,51 @@ struct Baixada {
 
 // Downloads kObjeto (or `tamanho` bytes of `sha`) to Data/obj in a fresh
 // installation prepared by `preparar`.
-Baixada baixar(CenarioAtualizacao& c, const std::function<void(atz::Atualizador&)>& preparar = {},
-               uint64_t tamanho = kObjeto.size(), std::string sha = ovira::test::sha256De(kObjeto)) {
-    atz::Atualizador at(c.rede, c.config());
+Baixada baixar(UpdateScenario& c, const std::function<void(atz::Atualizador&)>& preparar = {},
+               uint64_t tamanho = kObjeto.size(), std::string sha = ovira::test::sha256Hex(kObjeto)) {
+    atz::Atualizador at(c.transport, c.config());
     Baixada b;
     at.esperar = [&](double s) { b.esperas.push_back(s); };
     at.iniciarContagem(tamanho, 1);
     at.definirFase(atz::Fase::baixando, "", "");
     if (preparar) preparar(at);
-    const std::string destino = c.caminho("Data/obj").string();
-    b.ok = at.baixarArquivo(c.urlDe(kObjeto), destino, tamanho, sha, &b.erro);
-    b.pedidos = c.rede.pedidos();
-    if (std::filesystem::is_regular_file(destino)) b.conteudo = c.ler("Data/obj");
-    b.parcialFicou = c.existe("Data/obj.parcial");
+    const std::string destino = c.path("Data/obj").string();
+    b.ok = at.baixarArquivo(c.urlOf(kObjeto), destino, tamanho, sha, &b.erro);
+    b.pedidos = c.transport.requests();
+    if (std::filesystem::is_regular_file(destino)) b.conteudo = c.read("Data/obj");
+    b.parcialFicou = c.exists("Data/obj.parcial");
     b.bytesNoFim = at.estado().bytesFeitos;
     return b;
 }
 
 TEST(BaixarArquivo, ResumeAppendsAfterA206) {
-    CenarioAtualizacao c;
-    c.rede.publicar(c.urlDe(kObjeto), kObjeto);
-    c.pasta.write("Data/obj.parcial", kObjeto.substr(0, 1000));
+    UpdateScenario c;
+    c.transport.publish(c.urlOf(kObjeto), kObjeto);
+    c.folder.write("Data/obj.parcial", kObjeto.substr(0, 1000));
     const Baixada b = baixar(c);
     ASSERT_TRUE(b.ok) << b.erro;
     ASSERT_EQ(b.pedidos.size(), 1u);
-    EXPECT_EQ(b.pedidos[0].inicio, 1000u);
+    EXPECT_EQ(b.pedidos[0].start, 1000u);
     EXPECT_TRUE(b.conteudo == kObjeto);
     EXPECT_FALSE(b.parcialFicou);
     EXPECT_EQ(b.bytesNoFim, kObjeto.size());
 }
 
 TEST(BaixarArquivo, AWholeAnswerToARangeStartsTheFileAgain) {
-    CenarioAtualizacao c;
-    c.rede.publicar(c.urlDe(kObjeto), kObjeto, false);
-    c.rede.tamanhoDoPedaco = 4096;
+    UpdateScenario c;
+    c.transport.publish(c.urlOf(kObjeto), kObjeto, false);
+    c.transport.pieceSize = 4096;
     // Bytes that are not the object's: had they been kept, the hash would fail.
-    c.pasta.write("Data/obj.parcial", std::string(1000, 'z'));
+    c.folder.write("Data/obj.parcial", std::string(1000, 'z'));
     std::vector<uint64_t> contados;
     const Baixada b = baixar(c, [&](atz::Atualizador& at) {
-        c.rede.aoEntregar = [&](const std::string&, uint64_t entregues) {
+        c.transport.onDelivered = [&](const std::string&, uint64_t entregues) {
             if (entregues == 4096) contados.push_back(at.estado().bytesFeitos);
         };
     });
     ASSERT_TRUE(b.ok) << b.erro;
     ASSERT_EQ(b.pedidos.size(), 1u);
-    EXPECT_EQ(b.pedidos[0].inicio, 1000u);
+    EXPECT_EQ(b.pedidos[0].start, 1000u);
     EXPECT_TRUE(b.conteudo == kObjeto);
     // The 1000 bytes counted before the answer are taken back.
     EXPECT_EQ(contados, std::vector<uint64_t>{4096});
@@ -97,9 +97,9 @@ TEST(BaixarArquivo, FailedAnswersAndTheirWaits) {
         {"503 then the object", {503}, true, 2, {0.2}, "HTTP 503"},
     };
     for (const auto& k : cases) {
-        CenarioAtualizacao c;
-        c.rede.publicar(c.urlDe(kObjeto), kObjeto);
-        c.rede.falhar(c.urlDe(kObjeto), k.falhas);
+        UpdateScenario c;
+        c.transport.publish(c.urlOf(kObjeto), kObjeto);
+        c.transport.fail(c.urlOf(kObjeto), k.falhas);
         const Baixada b = baixar(c);
         EXPECT_EQ(b.ok, k.ok) << k.nome;
         EXPECT_EQ(b.pedidos.size(), k.pedidos) << k.nome;
@@ -112,17 +112,17 @@ TEST(BaixarArquivo, FailedAnswersAndTheirWaits) {
 }
 
 TEST(BaixarArquivo, OversizeBodyIsThrownAwayAndFetchedAgain) {
-    CenarioAtualizacao c;
-    c.rede.publicar(c.urlDe(kObjeto), kObjeto);
-    c.rede.acrescentar(c.urlDe(kObjeto), "sobra");
+    UpdateScenario c;
+    c.transport.publish(c.urlOf(kObjeto), kObjeto);
+    c.transport.appendExcess(c.urlOf(kObjeto), "sobra");
     int vezes = 0;
-    c.rede.aoPedir = [&](const std::string& url, uint64_t) {
-        if (++vezes == 2) c.rede.acrescentar(url, "");  // the server mends itself
+    c.transport.onRequest = [&](const std::string& url, uint64_t) {
+        if (++vezes == 2) c.transport.appendExcess(url, "");  // the server mends itself
     };
     const Baixada b = baixar(c);
     ASSERT_TRUE(b.ok) << b.erro;
     ASSERT_EQ(b.pedidos.size(), 2u);
-    EXPECT_EQ(b.pedidos[1].inicio, 0u);
+    EXPECT_EQ(b.pedidos[1].start, 0u);
     EXPECT_TRUE(b.esperas.empty());
     EXPECT_TRUE(b.conteudo == kObjeto);
     EXPECT_EQ(b.erro, "conteúdo diferente do manifesto (SHA-256)");
@@ -142,38 +142,38 @@ TEST(BaixarArquivo, PartialFilesOfEarlierAttempts) {
         {"longer than the object: fetched from 0", kObjeto + "x", 1, 0},
     };
     for (const auto& k : cases) {
-        CenarioAtualizacao c;
-        c.rede.publicar(c.urlDe(kObjeto), kObjeto);
-        c.pasta.write("Data/obj.parcial", k.parcial);
+        UpdateScenario c;
+        c.transport.publish(c.urlOf(kObjeto), kObjeto);
+        c.folder.write("Data/obj.parcial", k.parcial);
         const Baixada b = baixar(c);
         EXPECT_TRUE(b.ok) << k.nome << ": " << b.erro;
         ASSERT_EQ(b.pedidos.size(), k.pedidos) << k.nome;
-        if (k.pedidos > 0) EXPECT_EQ(b.pedidos[0].inicio, k.primeiroInicio) << k.nome;
+        if (k.pedidos > 0) EXPECT_EQ(b.pedidos[0].start, k.primeiroInicio) << k.nome;
         EXPECT_TRUE(b.conteudo == kObjeto) << k.nome;
         EXPECT_FALSE(b.parcialFicou) << k.nome;
     }
 }
 
 TEST(BaixarArquivo, EmptyFiles) {
-    const std::string vazio = ovira::test::sha256De("");
+    const std::string vazio = ovira::test::sha256Hex("");
     for (const bool parcialVazio : {false, true}) {
-        CenarioAtualizacao c;
-        c.rede.publicar(c.urlDe(kObjeto), "");
-        if (parcialVazio) c.pasta.write("Data/obj.parcial", "");
+        UpdateScenario c;
+        c.transport.publish(c.urlOf(kObjeto), "");
+        if (parcialVazio) c.folder.write("Data/obj.parcial", "");
         const Baixada b = baixar(c, {}, 0, vazio);
         EXPECT_TRUE(b.ok) << b.erro;
         EXPECT_EQ(b.pedidos.size(), parcialVazio ? 0u : 1u);
-        EXPECT_TRUE(c.existe("Data/obj"));
+        EXPECT_TRUE(c.exists("Data/obj"));
         EXPECT_EQ(b.conteudo, "");
     }
 }
 
 TEST(BaixarArquivo, CancelKeepsThePartialFileForTheNextRun) {
-    CenarioAtualizacao c;
-    c.rede.publicar(c.urlDe(kObjeto), kObjeto);
-    c.rede.tamanhoDoPedaco = 8192;
+    UpdateScenario c;
+    c.transport.publish(c.urlOf(kObjeto), kObjeto);
+    c.transport.pieceSize = 8192;
     const Baixada b = baixar(c, [&](atz::Atualizador& at) {
-        c.rede.aoEntregar = [&](const std::string&, uint64_t entregues) {
+        c.transport.onDelivered = [&](const std::string&, uint64_t entregues) {
             if (entregues >= 16384) at.cancelar.store(true);
         };
     });
@@ -184,21 +184,21 @@ TEST(BaixarArquivo, CancelKeepsThePartialFileForTheNextRun) {
     EXPECT_EQ(b.bytesNoFim, 0u);
 
     // The next run goes on from there.
-    c.rede.aoEntregar = nullptr;
-    c.rede.esquecerPedidos();
+    c.transport.onDelivered = nullptr;
+    c.transport.forgetRequests();
     const Baixada depois = baixar(c);
     ASSERT_TRUE(depois.ok) << depois.erro;
-    EXPECT_EQ(depois.pedidos[0].inicio, 16384u);
+    EXPECT_EQ(depois.pedidos[0].start, 16384u);
     EXPECT_TRUE(depois.conteudo == kObjeto);
 }
 
 TEST(BaixarArquivo, DestinationThatCannotBeReplaced) {
-    CenarioAtualizacao c;
-    c.rede.publicar(c.urlDe(kObjeto), kObjeto);
-    c.pasta.write("Data/obj/dentro", "uma pasta cheia no caminho");
+    UpdateScenario c;
+    c.transport.publish(c.urlOf(kObjeto), kObjeto);
+    c.folder.write("Data/obj/dentro", "uma pasta cheia no caminho");
     const Baixada b = baixar(c);
     EXPECT_FALSE(b.ok);
-    EXPECT_EQ(b.erro.rfind("não gravou " + c.caminho("Data/obj").string() + ": ", 0), 0u) << b.erro;
+    EXPECT_EQ(b.erro.rfind("não gravou " + c.path("Data/obj").string() + ": ", 0), 0u) << b.erro;
     EXPECT_EQ(b.pedidos.size(), 1u);  // no retry
     EXPECT_EQ(b.bytesNoFim, 0u);
 }

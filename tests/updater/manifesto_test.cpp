@@ -14,7 +14,7 @@ namespace {
 const std::string kSha(64, 'a');
 const std::string kSha2 = std::string(63, '0') + "1";
 
-using ParDeChaves = ovira::test::ChavesTeste;
+using ParDeChaves = ovira::test::SigningKeys;
 
 std::string arquivo(const std::string& caminho, const std::string& resto = "\"tamanho\":1,\"sha256\":\"" +
                                                                           std::string(64, 'a') + "\"") {
@@ -44,7 +44,7 @@ TEST(Manifesto, SignedManifestIsAcceptedWithEveryField) {
     ParDeChaves chaves;
     atz::Manifesto m;
     std::string erro;
-    ASSERT_TRUE(atz::lerManifestoAssinado(chaves.assinar(kCorpoCompleto), chaves.publica(), m, &erro)) << erro;
+    ASSERT_TRUE(atz::lerManifestoAssinado(chaves.sign(kCorpoCompleto), chaves.publicKey(), m, &erro)) << erro;
     EXPECT_EQ(m.formato, 1);
     EXPECT_EQ(m.versao, "2.5");
     EXPECT_EQ(m.serie, 7);
@@ -85,7 +85,7 @@ TEST(Manifesto, SignatureRefusals) {
         if (c == '\n') corpoCrLf += '\r';
         corpoCrLf += c;
     }
-    const std::string assinatura = chaves.assinatura(kCorpoCompleto);
+    const std::string assinatura = chaves.signature(kCorpoCompleto);
     std::string naoHex = std::string(128, 'z');
     struct Case {
         const char* nome;
@@ -93,12 +93,12 @@ TEST(Manifesto, SignatureRefusals) {
         std::string erro;  // empty: accepted
     };
     const Case cases[] = {
-        {"CR LF after the signature line", chaves.assinar(kCorpoCompleto, "\r\n"), ""},
+        {"CR LF after the signature line", chaves.sign(kCorpoCompleto, "\r\n"), ""},
         {"changed body byte", "ed25519 " + assinatura + "\n" + mudado, atz::kAssinaturaInvalida},
         {"final line feed removed", "ed25519 " + assinatura + "\n" + semFimDeLinha, atz::kAssinaturaInvalida},
         {"body line ends turned into CR LF", "ed25519 " + assinatura + "\n" + corpoCrLf,
          atz::kAssinaturaInvalida},
-        {"signed with another key", outras.assinar(kCorpoCompleto), atz::kAssinaturaInvalida},
+        {"signed with another key", outras.sign(kCorpoCompleto), atz::kAssinaturaInvalida},
         {"unsigned", "sem-assinatura\n" + kCorpoCompleto, atz::kAssinaturaInvalida},
         {"unsigned with CR LF", "sem-assinatura\r\n" + kCorpoCompleto, atz::kAssinaturaInvalida},
         {"128 characters, not hexadecimal", "ed25519 " + naoHex + "\n" + kCorpoCompleto,
@@ -115,7 +115,7 @@ TEST(Manifesto, SignatureRefusals) {
         atz::Manifesto m;
         m.versao = "intacto";
         std::string erro;
-        const bool ok = atz::lerManifestoAssinado(c.texto, chaves.publica(), m, &erro);
+        const bool ok = atz::lerManifestoAssinado(c.texto, chaves.publicKey(), m, &erro);
         if (c.erro.empty()) {
             EXPECT_TRUE(ok) << c.nome << ": " << erro;
         } else {
@@ -128,7 +128,7 @@ TEST(Manifesto, SignatureRefusals) {
 
 TEST(Manifesto, WithoutAPublicKeyEveryManifestIsRefused) {
     ParDeChaves chaves;
-    for (const std::string& texto : {chaves.assinar(kCorpoCompleto), "sem-assinatura\n" + kCorpoCompleto}) {
+    for (const std::string& texto : {chaves.sign(kCorpoCompleto), "sem-assinatura\n" + kCorpoCompleto}) {
         atz::Manifesto m;
         std::string erro;
         EXPECT_FALSE(atz::lerManifestoAssinado(texto, "", m, &erro));

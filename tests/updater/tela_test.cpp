@@ -26,7 +26,7 @@ namespace atz = ovira::client::atualizador;
 using ovira::client::Font;
 using ovira::gfx::DrawList;
 using ovira::gfx::Quad;
-using ovira::test::CenarioAtualizacao;
+using ovira::test::UpdateScenario;
 using ovira::test::GlContext;
 
 namespace {
@@ -257,7 +257,7 @@ TEST(TelaAtualizacao, BarPixelsThroughTheRenderer) {
 
 struct TelaHeadless {
     GlContext manterDriver{3, 3};  // keeps the GL driver loaded for the leak checker
-    CenarioAtualizacao c;
+    UpdateScenario c;
     ovira::test::TempDir fotos;
     ovira::client::UpdaterScreenOptions opcoes;
     TelaHeadless() {
@@ -268,7 +268,7 @@ struct TelaHeadless {
         opcoes.shotsDir = fotos.path().string();
     }
     ovira::client::UpdaterOutcome rodar() {
-        return ovira::client::UpdaterScreen(c.rede, c.config(), (c.pasta.path() / "Data").string(), opcoes);
+        return ovira::client::UpdaterScreen(c.transport, c.config(), (c.folder.path() / "Data").string(), opcoes);
     }
     std::vector<std::string> nomesDasFotos() const {
         std::vector<std::string> r;
@@ -281,10 +281,10 @@ struct TelaHeadless {
 TEST(TelaAtualizacao, HeadlessRunWritesShotsWithTheBar) {
     TelaHeadless t;
     ASSERT_TRUE(t.manterDriver.ok()) << t.manterDriver.error();
-    t.c.publicar({{"Data/Enc1.dat", "chave", "", true}, {"Data/a", ovira::test::bytesDeTeste(50000, 3)}}, "3.1", 1);
+    t.c.publish({{"Data/Enc1.dat", "chave", "", true}, {"Data/a", ovira::test::testBytes(50000, 3)}}, "3.1", 1);
     // The first frame still sees the manifest being fetched.
-    t.c.rede.aoPedir = [&](const std::string& url, uint64_t) {
-        if (url == t.c.urlDoManifesto()) std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    t.c.transport.onRequest = [&](const std::string& url, uint64_t) {
+        if (url == t.c.manifestUrl()) std::this_thread::sleep_for(std::chrono::milliseconds(150));
     };
     const auto inicio = std::chrono::steady_clock::now();
     const ovira::client::UpdaterOutcome r = t.rodar();
@@ -293,7 +293,7 @@ TEST(TelaAtualizacao, HeadlessRunWritesShotsWithTheBar) {
     EXPECT_EQ(r.message, "Conteúdo instalado.");
     // It stays 0.6 s on the finished state.
     EXPECT_GE(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(600));
-    EXPECT_EQ(t.c.ler("Data/a").size(), 50000u);
+    EXPECT_EQ(t.c.read("Data/a").size(), 50000u);
 
     const std::vector<std::string> nomes = t.nomesDasFotos();
     ASSERT_GE(nomes.size(), 2u);
@@ -321,7 +321,7 @@ TEST(TelaAtualizacao, HeadlessRunWritesShotsWithTheBar) {
 TEST(TelaAtualizacao, HeadlessErrorEndsAfterTwoSecondsWithBothTexts) {
     TelaHeadless t;
     t.opcoes.shotsDir.clear();
-    t.c.rede.falhar(t.c.urlDoManifesto(), {404});
+    t.c.transport.fail(t.c.manifestUrl(), {404});
     const auto inicio = std::chrono::steady_clock::now();
     const ovira::client::UpdaterOutcome r = t.rodar();
     EXPECT_FALSE(r.proceed);
@@ -348,11 +348,11 @@ TEST(TelaAtualizacao, AClickOnAnErrorRunsAgain) {
         t.opcoes.shotsDir.clear();
         // One failed manifest request ends the first run in erro (no state, no
         // Enc1.dat); a click a little later starts a second run that succeeds.
-        t.c.publicar({{"Data/Enc1.dat", "chave"}}, "1", 1);
-        t.c.rede.falhar(t.c.urlDoManifesto(), {500});
+        t.c.publish({{"Data/Enc1.dat", "chave"}}, "1", 1);
+        t.c.transport.fail(t.c.manifestUrl(), {500});
         std::atomic<bool> clicou{false};
         std::thread clique([&] {
-            while (t.c.rede.pedidos().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            while (t.c.transport.requests().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             SDL_Event ev{};
             ev.type = k.tipo;
@@ -364,21 +364,21 @@ TEST(TelaAtualizacao, AClickOnAnErrorRunsAgain) {
         clique.join();
         EXPECT_TRUE(clicou) << k.nome;
         EXPECT_EQ(r.proceed, k.denovo) << k.nome << ": " << r.message;
-        EXPECT_EQ(t.c.rede.pedidosDe(t.c.urlDoManifesto()), k.denovo ? 2 : 1) << k.nome;
-        if (k.denovo) EXPECT_EQ(t.c.ler("Data/Enc1.dat"), "chave") << k.nome;
+        EXPECT_EQ(t.c.transport.requestCount(t.c.manifestUrl()), k.denovo ? 2 : 1) << k.nome;
+        if (k.denovo) EXPECT_EQ(t.c.read("Data/Enc1.dat"), "chave") << k.nome;
     }
 }
 
 TEST(TelaAtualizacao, QuittingCancelsTheRun) {
     TelaHeadless t;
     t.opcoes.shotsDir.clear();
-    const std::string conteudo = ovira::test::bytesDeTeste(400000, 9);
-    t.c.publicar({{"Data/a", conteudo}}, "1", 1);
-    const std::string objeto = ovira::test::caminhoDoObjeto(conteudo);
-    t.c.rede.tamanhoDoPedaco = 1000;
+    const std::string conteudo = ovira::test::testBytes(400000, 9);
+    t.c.publish({{"Data/a", conteudo}}, "1", 1);
+    const std::string objeto = ovira::test::objectPath(conteudo);
+    t.c.transport.pieceSize = 1000;
     // The window is closed while the file comes in slowly.
     std::atomic<bool> fechou{false};
-    t.c.rede.aoEntregar = [&](const std::string& url, uint64_t) {
+    t.c.transport.onDelivered = [&](const std::string& url, uint64_t) {
         if (url.find(objeto) == std::string::npos) return;  // the manifest
         if (!fechou.exchange(true)) {
             SDL_Event ev{};
@@ -395,9 +395,9 @@ TEST(TelaAtualizacao, QuittingCancelsTheRun) {
     const ovira::client::UpdaterOutcome r = t.rodar();
     EXPECT_FALSE(r.proceed);
     EXPECT_EQ(r.message, "atualização cancelada");
-    EXPECT_EQ(t.c.rede.emAndamento(), 0);
-    EXPECT_FALSE(t.c.existe("Data/a"));
-    EXPECT_TRUE(t.c.existe("Data/a.parcial"));
+    EXPECT_EQ(t.c.transport.inFlight(), 0);
+    EXPECT_FALSE(t.c.exists("Data/a"));
+    EXPECT_TRUE(t.c.exists("Data/a.parcial"));
 }
 
 }  // namespace

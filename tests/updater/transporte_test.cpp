@@ -17,7 +17,7 @@
 #include "support/temp_dir.h"
 
 namespace atz = ovira::client::atualizador;
-using ovira::test::ServidorNginx;
+using ovira::test::NginxServer;
 using ovira::test::TempDir;
 
 namespace {
@@ -79,7 +79,7 @@ protected:
             "    location = /para-http { return 302 http://127.0.0.1:" +
             std::to_string(ovira::test::unusedLoopbackPort()) + "/dados/a.bin; }\n"
             "    location = /quebrado { return 500 \"falhou\"; }\n";
-        servidor_ = new ServidorNginx(raiz_->path(), locais);
+        servidor_ = new NginxServer(raiz_->path(), locais);
     }
     static void TearDownTestSuite() {
         delete servidor_;
@@ -89,9 +89,9 @@ protected:
     }
     void SetUp() override {
         // A server that cannot start is a failure, not a skip.
-        ASSERT_TRUE(servidor_->iniciado()) << servidor_->erro();
+        ASSERT_TRUE(servidor_->started()) << servidor_->error();
         ovira::plataforma::OpcoesRede opcoes;
-        opcoes.arquivoCertificados = servidor_->certificado();
+        opcoes.arquivoCertificados = servidor_->certificate();
         std::string erro;
         rede_ = ovira::plataforma::criarRedeCurl(&erro, opcoes);
         ASSERT_TRUE(rede_) << erro;
@@ -99,12 +99,12 @@ protected:
     std::vector<std::string> bases() const { return {servidor_->urlHttp(), servidor_->urlHttps()}; }
 
     static TempDir* raiz_;
-    static ServidorNginx* servidor_;
+    static NginxServer* servidor_;
     std::unique_ptr<atz::Transporte> rede_;
 };
 
 TempDir* Transporte::raiz_ = nullptr;
-ServidorNginx* Transporte::servidor_ = nullptr;
+NginxServer* Transporte::servidor_ = nullptr;
 
 TEST_F(Transporte, FullGet) {
     for (const auto& base : bases()) {

@@ -15,7 +15,7 @@ namespace ovira::demo_data {
 
 namespace {
 
-namespace chaves = ovira::data::chaves;
+namespace keys = ovira::data::chaves;
 using ovira::test::itemField;
 
 std::vector<uint8_t> itemTable() {
@@ -36,7 +36,7 @@ std::vector<uint8_t> itemTable() {
         itemField(r, 26, static_cast<uint32_t>(item.price), 4);
         for (size_t cls = 0; cls < 5; ++cls) itemField(r, 31 + cls, 1, 1);
     }
-    return ovira::test::writeRecordTable(records, chaves::kItemChecksum);
+    return ovira::test::writeRecordTable(records, keys::kItemChecksum);
 }
 
 std::vector<uint8_t> skillTable() {
@@ -52,7 +52,7 @@ std::vector<uint8_t> skillTable() {
         r[40] = static_cast<uint8_t>(skill.delay & 0xFF);
         r[41] = static_cast<uint8_t>(skill.delay >> 8);
     }
-    return ovira::test::writeRecordTable(records, chaves::kSkillChecksum);
+    return ovira::test::writeRecordTable(records, keys::kSkillChecksum);
 }
 
 // The canvas armour of the demo knight (helm to boots, the first item of
@@ -61,7 +61,7 @@ std::vector<uint8_t> skillTable() {
 std::vector<uint8_t> setTypes() {
     std::vector<std::vector<uint8_t>> types(512, std::vector<uint8_t>(4, 0));
     for (const int index : {224, 256, 288, 320, 352}) types[static_cast<size_t>(index)][0] = 1;
-    return ovira::test::writeRecordTable(types, chaves::kItemSetTypeChecksum);
+    return ovira::test::writeRecordTable(types, keys::kItemSetTypeChecksum);
 }
 
 // Set 1: +10 strength from two pieces, +15 agility from three, and for the
@@ -80,7 +80,7 @@ std::vector<uint8_t> setOptions() {
     record[61] = 3;  // vitality
     record[66] = 20;
     for (size_t cls = 71; cls < 76; ++cls) record[cls] = 1;
-    return ovira::test::writeRecordTable({std::vector<uint8_t>(76, 0), record}, chaves::kItemSetOptionChecksum);
+    return ovira::test::writeRecordTable({std::vector<uint8_t>(76, 0), record}, keys::kItemSetOptionChecksum);
 }
 
 // The split server's terms, shown by its agreement window.
