@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "ovira_rede_chave.h"
+#include "ovira_network_key.h"
 #include "plataforma/ascii.h"
 #include "plataforma/library.h"
 #include "plataforma/lzms.h"
@@ -45,7 +45,7 @@ EntryPoints g_entryPoints;
 
 // The key compiled into the build, in writable memory so that it can be
 // wiped once the library has it.
-char g_compiledKey[] = OVIRA_BUILD_REDE_CHAVE;
+char g_compiledKey[] = OVIRA_BUILD_NETWORK_KEY;
 
 // This program's offset basis of the library hash (not the published one)
 // and the FNV prime.

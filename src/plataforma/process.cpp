@@ -128,6 +128,6 @@ void margensSeguras(int& left, int& top, int& right, int& bottom) {
 
 bool indisponivel() { return false; }
 
-bool gameNetworkBuiltIn() { return OVIRA_BUILD_REDE_JOGO != 0; }
+bool gameNetworkBuiltIn() { return OVIRA_BUILD_OVERLAY_NETWORK != 0; }
 
 }  // namespace ovira::plataforma

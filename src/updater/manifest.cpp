@@ -146,7 +146,7 @@ const BibliotecaPublicada* CodigoPublicado::biblioteca(const std::string& librar
     return nullptr;
 }
 
-std::string compiledPublicKey() { return OVIRA_BUILD_CONTEUDO_CHAVE; }
+std::string compiledPublicKey() { return OVIRA_BUILD_CONTENT_KEY; }
 
 bool separarAssinado(const std::string& texto, std::string& assinatura, std::string& corpo) {
     const size_t lf = texto.find('\n');

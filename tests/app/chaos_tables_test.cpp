@@ -5,8 +5,9 @@
 #include <filesystem>
 #include <string>
 
-#include "support/test_keys.h"
+#include "support/chaves_teste.h"
 #include "support/program_run.h"
+#include "support/test_keys.h"
 #include "support/temp_dir.h"
 
 namespace ovira::client {

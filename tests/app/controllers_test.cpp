@@ -16,8 +16,8 @@
 #include "app/input_commands.h"
 #include "data/image.h"
 #include "support/chaves_teste.h"
-#include "support/test_keys.h"
 #include "support/program_run.h"
+#include "support/test_keys.h"
 #include "support/temp_dir.h"
 
 namespace ovira::client {

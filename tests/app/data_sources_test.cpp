@@ -5,12 +5,14 @@
 #include "app/overlay_wait.h"
 #include "app/launch_options.h"
 #include "ovira_build_config.h"
-#include "ovira_rede_chave.h"
 #include "config/settings.h"
+#include "ovira_network_key.h"
+#include "ovira_rede_chave.h"
 #include "data/pacote.h"
 #include "support/env_guard.h"
-#include "support/package_writer.h"
 #include "support/captured_stream.h"
+#include "support/escritor_pacote.h"
+#include "support/package_writer.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -146,7 +148,7 @@ TEST(DataSources, OverlayNetworkStartsOnlyForAServerInsideIt) {
         options.gs = c.gs;
         std::string error;
         EXPECT_FALSE(startOverlayNetwork(options, &error));
-        EXPECT_EQ(error, c.attempted && OVIRA_BUILD_REDE_JOGO ? std::string(OVIRA_BUILD_REDE_CHAVE).empty()
+        EXPECT_EQ(error, c.attempted && OVIRA_BUILD_OVERLAY_NETWORK ? std::string(OVIRA_BUILD_NETWORK_KEY).empty()
                                                                     ? "este cliente foi compilado sem a chave da rede do jogo"
                                                                     : "a rede do jogo n\xC3\xA3o veio neste execut\xC3\xA1vel"
                                                               : "");

@@ -16,10 +16,12 @@
 
 #include "net/rede.h"
 #include "ovira_build_config.h"
+#include "ovira_network_key.h"
 #include "ovira_rede_chave.h"
-#include "support/test_keys.h"
+#include "support/chaves_teste.h"
 #include "support/program_run.h"
 #include "support/scripted_server.h"
+#include "support/test_keys.h"
 #include "support/temp_dir.h"
 
 namespace ovira {
@@ -32,8 +34,8 @@ bool hasLine(const std::string& text, const std::string& start) {
     return text.rfind(start, 0) == 0 || text.find("\n" + start) != std::string::npos;
 }
 
-const bool kCarried = OVIRA_BUILD_REDE_JOGO != 0;
-const bool kKeyed = std::string(OVIRA_BUILD_REDE_CHAVE).size() > 0;
+const bool kCarried = OVIRA_BUILD_OVERLAY_NETWORK != 0;
+const bool kKeyed = std::string(OVIRA_BUILD_NETWORK_KEY).size() > 0;
 
 // One packed copy of the program for the whole suite, with the key files
 // and tables a run needs.
@@ -45,7 +47,7 @@ protected:
         fs::copy(fs::path(OVIRA_TEST_DATA_DIR) / ".." / ".." / "data" / "data" / "sample_tables",
                  folder->path() / "tabelas");
         fs::copy_file(OVIRA_BINARY_PATH, program());
-        packing = test::runBinary(OVIRA_EMPACOTAR_PATH, "'" + program().string() + "' '" OVIRA_REDE_TESTE "'");
+        packing = test::runBinary(OVIRA_PACKER_PATH, "'" + program().string() + "' '" OVIRA_TEST_NETWORK_LIBRARY "'");
     }
     static void TearDownTestSuite() {
         delete folder;
@@ -118,17 +120,17 @@ TEST_F(OverlayRun, ThePackedLibraryCarriesTheConnectionToTheServer) {
 
     // The library was unpacked under its hash, started with the build's key
     // (its length only is noted) and dialled the server's name.
-    const std::string library = test::readFile(OVIRA_REDE_TESTE);
+    const std::string library = test::readFile(OVIRA_TEST_NETWORK_LIBRARY);
     const std::string unpacked = rede::unpackedName(
         rede::libraryHash(reinterpret_cast<const uint8_t*>(library.data()), library.size()));
     EXPECT_EQ(test::readFile(state / unpacked), library);
     const std::string notes = test::readFile(state / "qotsnet-teste.txt");
-    EXPECT_NE(notes.find(" chave=" + std::to_string(std::string(OVIRA_BUILD_REDE_CHAVE).size()) + " bytes extra= log=0"),
+    EXPECT_NE(notes.find(" chave=" + std::to_string(std::string(OVIRA_BUILD_NETWORK_KEY).size()) + " bytes extra= log=0"),
               std::string::npos)
         << notes;
     EXPECT_NE(notes.find("discar=servidor-jogo:55901 espera=8000"), std::string::npos) << notes;
     // The key never reaches the output.
-    EXPECT_EQ((r.out + r.err).find(OVIRA_BUILD_REDE_CHAVE), std::string::npos);
+    EXPECT_EQ((r.out + r.err).find(OVIRA_BUILD_NETWORK_KEY), std::string::npos);
 
     // A second run finds the unpacked library and uses it as it is.
     const auto written = fs::last_write_time(state / unpacked);
@@ -154,7 +156,7 @@ TEST_F(OverlayRun, ANetworkThatGivesUpOrIsIncompleteEndsTheRun) {
         {"failure", "5", "QOTSNET_TESTE_TEXTO=sem-rota", "rede: Falha na rede do jogo: sem-rota (", "out"},
         // A library named by the environment that lacks an entry point: the
         // run goes on without the network and cannot find the server.
-        {"incomplete library", "2", "OVIRA_REDE_DLL='" OVIRA_REDE_TESTE_INCOMPLETA "'",
+        {"incomplete library", "2", "OVIRA_REDE_DLL='" OVIRA_TEST_NETWORK_LIBRARY_INCOMPLETE "'",
          "rede: a rede do jogo deste execut\xC3\xA1vel est\xC3\xA1 incompleta", "err"},
     };
     for (const Case& c : cases) {

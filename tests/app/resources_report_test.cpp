@@ -9,6 +9,7 @@
 #include "app/data_sources.h"
 #include "app/launch_options.h"
 #include "ovira_build_config.h"
+#include "support/escritor_pacote.h"
 #include "support/package_writer.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
@@ -37,7 +38,7 @@ std::string expectedReport() {
     put("@SERVIDOR@", compiledServerAddress());
     put("@CONTEUDO@", compiledUpdateUrl().empty() ? "nenhum" : compiledUpdateUrl());
     // A build that carries the overlay network says so.
-    put("@REDE@", OVIRA_BUILD_REDE_JOGO ? "embutida" : "sistema");
+    put("@REDE@", OVIRA_BUILD_OVERLAY_NETWORK ? "embutida" : "sistema");
     return text;
 }
 

@@ -9,8 +9,8 @@
 
 #include "app/program.h"
 #include "support/chaves_teste.h"
-#include "support/test_keys.h"
 #include "support/program_run.h"
+#include "support/test_keys.h"
 #include "support/temp_dir.h"
 
 namespace ovira::client {

@@ -17,23 +17,23 @@
 #include "config/settings.h"
 #include "data/stb_image_decoder.h"
 #include "plataforma/process.h"
-#include "support/test_publication.h"
 #include "support/nginx_server.h"
+#include "support/test_publication.h"
 #include "support/temp_dir.h"
 
 namespace ovira::client {
 namespace {
 
 namespace fs = std::filesystem;
-using test::ArquivoTeste;
+using test::TestFile;
 
 struct UpdateRig {
     test::TempDir servedRoot;        // what the server serves
     test::TempDir installation;  // the player's installation: its Data folder and the program
     fs::path shotsDir = fs::path(OVIRA_TEST_OUTPUT_DIR) / "atualizacao" /
                      testing::UnitTest::GetInstance()->current_test_info()->name();
-    test::ChavesTeste signingKeys;
-    std::unique_ptr<test::ServidorNginx> server;
+    test::SigningKeys signingKeys;
+    std::unique_ptr<test::NginxServer> server;
     LaunchOptions options;
     Settings settings{0};
     UpdateStepEnv env;
@@ -43,7 +43,7 @@ struct UpdateRig {
     UpdateRig() {
         ::setenv("no_proxy", "127.0.0.1", 1);
         ::setenv("NO_PROXY", "127.0.0.1", 1);
-        server = std::make_unique<test::ServidorNginx>(servedRoot.path());
+        server = std::make_unique<test::NginxServer>(servedRoot.path());
         fs::create_directories(installation.path() / "Data");
         options.clientData = (installation.path() / "Data").string();
         options.contentUrl = server->urlHttps() + "/jogo/";
@@ -52,19 +52,19 @@ struct UpdateRig {
         fs::remove_all(shotsDir, ec);
         fs::create_directories(shotsDir, ec);
         options.updateShotsDir = shotsDir.string();
-        env.publicKey = signingKeys.publica();
-        env.trustedCertificates = server->certificado();
+        env.publicKey = signingKeys.publicKey();
+        env.trustedCertificates = server->certificate();
         env.platform = plataforma::nomePlataforma();
         env.relaunch = [this] {
             ++relaunches;
             return relaunchWorks;
         };
     }
-    void publish(const std::vector<ArquivoTeste>& files, const std::string& extra = "",
-                 const test::ChavesTeste* signer = nullptr) {
-        test::gravarObjetos(servedRoot.path() / "jogo", files);
+    void publish(const std::vector<TestFile>& files, const std::string& extra = "",
+                 const test::SigningKeys* signer = nullptr) {
+        test::storeObjects(servedRoot.path() / "jogo", files);
         servedRoot.write("jogo/manifesto.assinado",
-                         (signer ? *signer : signingKeys).assinar(test::corpoManifesto(files, "1.0", 1, extra)));
+                         (signer ? *signer : signingKeys).sign(test::manifestBody(files, "1.0", 1, extra)));
     }
     std::optional<int> run() { return runUpdateStep(options, settings, 640, 480, env); }
     std::vector<std::string> shots() const {
@@ -74,19 +74,19 @@ struct UpdateRig {
     }
 };
 
-const std::vector<ArquivoTeste> kContent = {{"Data/Enc1.dat", "chave", "", true},
-                                            {"Data/Local/item.bmd", test::bytesDeTeste(90000, 7)}};
+const std::vector<TestFile> kContent = {{"Data/Enc1.dat", "chave", "", true},
+                                        {"Data/Local/item.bmd", test::testBytes(90000, 7)}};
 
 TEST(UpdateStep, TheContentInstallsBehindTheScreenAndTheGameGoesOn) {
     UpdateRig rig;
-    ASSERT_TRUE(rig.server->iniciado()) << rig.server->erro();
+    ASSERT_TRUE(rig.server->started()) << rig.server->error();
     rig.publish(kContent);
     testing::internal::CaptureStdout();
     const std::optional<int> code = rig.run();
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_FALSE(code.has_value()) << out;
-    for (const ArquivoTeste& file : kContent) {
-        EXPECT_TRUE(test::readFile(rig.installation.path() / file.caminho) == file.conteudo) << file.caminho;
+    for (const TestFile& file : kContent) {
+        EXPECT_TRUE(test::readFile(rig.installation.path() / file.path) == file.content) << file.path;
     }
     EXPECT_NE(out.find("atualizador: pronto: "), std::string::npos) << out;
     // The screen was drawn: its last shot shows the finished run's panel,
@@ -116,8 +116,8 @@ TEST(UpdateStep, TheContentInstallsBehindTheScreenAndTheGameGoesOn) {
 
 TEST(UpdateStep, AManifestUnderAnotherKeyStopsTheRunWithCode4) {
     UpdateRig rig;
-    ASSERT_TRUE(rig.server->iniciado()) << rig.server->erro();
-    const test::ChavesTeste other;
+    ASSERT_TRUE(rig.server->started()) << rig.server->error();
+    const test::SigningKeys other;
     rig.publish(kContent, "", &other);
     testing::internal::CaptureStderr();
     const std::optional<int> code = rig.run();
@@ -134,14 +134,14 @@ TEST(UpdateStep, ANewExecutableAsksForARelaunch) {
     for (const bool works : {true, false}) {
         SCOPED_TRACE(works ? "the new program starts" : "the new program does not start");
         UpdateRig rig;
-        ASSERT_TRUE(rig.server->iniciado()) << rig.server->erro();
+        ASSERT_TRUE(rig.server->started()) << rig.server->error();
         rig.relaunchWorks = works;
         const std::string oldProgram = "programa velho", newProgram = "programa novo, maior";
         const fs::path exe = rig.installation.write("ovira", oldProgram);
         rig.env.executable = exe.string();
-        test::gravarObjetos(rig.servedRoot.path() / "jogo", {ArquivoTeste{"ovira", newProgram}});
+        test::storeObjects(rig.servedRoot.path() / "jogo", {TestFile{"ovira", newProgram}});
         rig.publish(kContent, ",\"executaveis\":{\"" + rig.env.platform + "\":{\"tamanho\":" +
-                                  std::to_string(newProgram.size()) + ",\"sha256\":\"" + test::sha256De(newProgram) +
+                                  std::to_string(newProgram.size()) + ",\"sha256\":\"" + test::sha256Hex(newProgram) +
                                   "\"}}");
         testing::internal::CaptureStderr();
         const std::optional<int> code = rig.run();

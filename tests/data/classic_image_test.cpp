@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "support/bytes.h"
-#include "support/image_writer.h"
+#include "support/escritor_imagem.h"
 #include "support/heap_counter.h"
+#include "support/image_writer.h"
 
 namespace {
 

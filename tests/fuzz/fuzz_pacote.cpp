@@ -58,18 +58,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
 
-    qo::pacote::Leitor leitor;
+    qo::pacote::Leitor reader;
     std::string error;
-    if (leitor.abrir(path, &error)) {
+    if (reader.abrir(path, &error)) {
         std::vector<uint8_t> out;
-        for (size_t i = 0; i < leitor.entradas.size() && i < 4096; ++i) {
-            const auto& e = leitor.entradas[i];
-            int found = leitor.procurar(e.nome);
+        for (size_t i = 0; i < reader.entradas.size() && i < 4096; ++i) {
+            const auto& e = reader.entradas[i];
+            int found = reader.procurar(e.nome);
             if (found < 0 || static_cast<size_t>(found) > i) __builtin_trap();
-            if (leitor.ler(static_cast<int>(i), out, &error) && out.size() != e.tamanho) __builtin_trap();
+            if (reader.ler(static_cast<int>(i), out, &error) && out.size() != e.tamanho) __builtin_trap();
         }
-        leitor.ler(-1, out);
-        leitor.ler(static_cast<int>(leitor.entradas.size()), out);
+        reader.ler(-1, out);
+        reader.ler(static_cast<int>(reader.entradas.size()), out);
     }
     std::remove(path.c_str());
     return 0;

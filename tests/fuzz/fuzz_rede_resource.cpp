@@ -25,26 +25,26 @@ namespace {
 
 // Headers asking for more than this are the codec's allocation, not the
 // reader's logic: the fuzzer would report them as running out of memory.
-constexpr uint64_t kMaiorTamanhoTentado = uint64_t{1} << 24;
+constexpr uint64_t kLargestSizeTried = uint64_t{1} << 24;
 
-struct Pastas {
-    fs::path raiz;
-    fs::path executavel;
-    fs::path rede;
-    Pastas() {
-        std::string modelo = (fs::temp_directory_path() / "fuzz-recurso-rede-XXXXXX").string();
-        if (!::mkdtemp(modelo.data())) std::abort();
-        raiz = modelo;
-        executavel = raiz / "programa";
-        rede = raiz / "rede";
+struct Folders {
+    fs::path root;
+    fs::path executable;
+    fs::path network;
+    Folders() {
+        std::string pattern = (fs::temp_directory_path() / "fuzz-recurso-rede-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) std::abort();
+        root = pattern;
+        executable = root / "programa";
+        network = root / "rede";
     }
-    ~Pastas() {
+    ~Folders() {
         std::error_code ec;
-        fs::remove_all(raiz, ec);
+        fs::remove_all(root, ec);
     }
 };
 
-uint64_t lerU64(const uint8_t* p) {
+uint64_t readU64(const uint8_t* p) {
     uint64_t v = 0;
     for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
     return v;
@@ -53,32 +53,32 @@ uint64_t lerU64(const uint8_t* p) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Pastas pastas;
-    if (size >= rede::kHeaderSize && lerU64(data + 4) > kMaiorTamanhoTentado) return 0;
+    static Folders folders;
+    if (size >= rede::kHeaderSize && readU64(data + 4) > kLargestSizeTried) return 0;
     std::error_code ec;
-    fs::remove_all(pastas.rede, ec);
-    fs::create_directories(pastas.rede, ec);
+    fs::remove_all(folders.network, ec);
+    fs::create_directories(folders.network, ec);
     {
-        std::ofstream exe(pastas.executavel, std::ios::binary | std::ios::trunc);
+        std::ofstream exe(folders.executable, std::ios::binary | std::ios::trunc);
         exe << "\x7f" "ELF programa";
     }
-    const std::vector<uint8_t> bloco(data, data + size);
-    if (!ovira::plataforma::appendResource(pastas.executavel.string(), rede::kResourceName, bloco)) return 0;
+    const std::vector<uint8_t> block(data, data + size);
+    if (!ovira::plataforma::appendResource(folders.executable.string(), rede::kResourceName, block)) return 0;
 
-    std::string caminho, erro;
-    if (!rede::unpackLibrary(pastas.executavel.string(), pastas.rede.string(), &caminho, &erro)) {
-        const std::string danificado = "recurso da rede do jogo danificado";
-        if (erro != danificado && erro != danificado + " (descompress\xC3\xA3o)" &&
-            erro != "a rede do jogo n\xC3\xA3o veio neste execut\xC3\xA1vel" &&
-            erro != "descompressor do Windows indispon\xC3\xADvel")
+    std::string path, error;
+    if (!rede::unpackLibrary(folders.executable.string(), folders.network.string(), &path, &error)) {
+        const std::string damaged = "recurso da rede do jogo danificado";
+        if (error != damaged && error != damaged + " (descompress\xC3\xA3o)" &&
+            error != "a rede do jogo n\xC3\xA3o veio neste execut\xC3\xA1vel" &&
+            error != "descompressor do Windows indispon\xC3\xADvel")
             std::abort();
         return 0;
     }
     // Unpacked: the file is the header's size and hash.
-    std::ifstream in(caminho, std::ios::binary);
-    const std::vector<uint8_t> biblioteca((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (size < rede::kHeaderSize || biblioteca.size() != lerU64(data + 4) ||
-        rede::libraryHash(biblioteca.data(), biblioteca.size()) != lerU64(data + 12))
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> library((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (size < rede::kHeaderSize || library.size() != readU64(data + 4) ||
+        rede::libraryHash(library.data(), library.size()) != readU64(data + 12))
         std::abort();
     return 0;
 }

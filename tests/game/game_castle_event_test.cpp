@@ -12,6 +12,7 @@
 #include "game/game.h"
 #include "support/bytes.h"
 #include "support/bmd_writer.h"
+#include "support/escritor_bmd.h"
 #include "support/game_rig.h"
 #include "support/server_frames.h"
 

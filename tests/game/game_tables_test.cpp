@@ -15,9 +15,9 @@
 #include "support/bmd_table_writer.h"
 #include "support/escritor_tabelas.h"
 #include "support/escritor_tabelas_bmd.h"
-#include "support/table_writer.h"
 #include "support/captured_stream.h"
 #include "support/game_rig.h"
+#include "support/table_writer.h"
 
 namespace ovira {
 namespace {

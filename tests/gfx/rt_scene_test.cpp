@@ -10,9 +10,12 @@
 #include "gfx/rt/scene.h"
 #include "gfx/scene/object_rules.h"
 #include "support/bmd_writer.h"
+#include "support/escritor_bmd.h"
+#include "support/escritor_imagem.h"
+#include "support/escritor_mundo.h"
 #include "support/image_writer.h"
-#include "support/world_writer.h"
 #include "support/test_model.h"
+#include "support/world_writer.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "net/session.h"
+#include "ovira_network_key.h"
 #include "ovira_rede_chave.h"
 #include "plataforma/library.h"
 #include "plataforma/lzms.h"
@@ -126,7 +127,7 @@ TEST(OverlayNetwork, StartLifecycleAndDial) {
     EXPECT_EQ(rede::discar({}, "10.0.0.1", 55901, 3000, &h, &p, &error), Destino::Direto);
 
     // No key given: the build's own, when it has one.
-    if (std::string(OVIRA_BUILD_REDE_CHAVE).empty()) {
+    if (std::string(OVIRA_BUILD_NETWORK_KEY).empty()) {
         EXPECT_FALSE(rede::iniciar(op, &error));
         EXPECT_EQ(error, "este cliente foi compilado sem a chave da rede do jogo");
     }
@@ -142,10 +143,10 @@ TEST(OverlayNetwork, StartLifecycleAndDial) {
     EXPECT_FALSE(rede::iniciar(op, &error));
     EXPECT_EQ(error, "a rede do jogo deste executável está incompleta");
     // The stand-in without qotsnet_parar, then one that refuses to start.
-    op.libraryPath = OVIRA_REDE_TESTE_INCOMPLETA;
+    op.libraryPath = OVIRA_TEST_NETWORK_LIBRARY_INCOMPLETE;
     EXPECT_FALSE(rede::iniciar(op, &error));
     EXPECT_EQ(error, "a rede do jogo deste executável está incompleta");
-    op.libraryPath = OVIRA_REDE_TESTE;
+    op.libraryPath = OVIRA_TEST_NETWORK_LIBRARY;
     op.accessKey = "recusar-inicio";
     EXPECT_FALSE(rede::iniciar(op, &error));
     EXPECT_EQ(error, "a rede do jogo já estava iniciada");
@@ -270,7 +271,7 @@ struct Packed {
     uint64_t hash = 0;
 
     Packed() {
-        const std::string bytes = ovira::test::readFile(OVIRA_REDE_TESTE);
+        const std::string bytes = ovira::test::readFile(OVIRA_TEST_NETWORK_LIBRARY);
         library.assign(bytes.begin(), bytes.end());
         hash = rede::libraryHash(library.data(), library.size());
         EXPECT_TRUE(rede::packResource(library, record));

@@ -14,20 +14,20 @@
 #include "updater/updater.h"
 
 namespace atz = ovira::client::atualizador;
-using ovira::test::ArquivoTeste;
-using ovira::test::CenarioAtualizacao;
+using ovira::test::TestFile;
+using ovira::test::UpdateScenario;
 
 namespace {
 
 const std::string kOldMain = "código principal velho";
-const std::string kNewMain = ovira::test::bytesDeTeste(5000, 21);
-const std::string kGl = ovira::test::bytesDeTeste(3000, 22);
-const std::string kApk = ovira::test::bytesDeTeste(4000, 23);
+const std::string kNewMain = ovira::test::testBytes(5000, 21);
+const std::string kGl = ovira::test::testBytes(3000, 22);
+const std::string kApk = ovira::test::testBytes(4000, 23);
 const std::string kCodeKey = "android-arm64";
 
 std::string libraryEntry(const std::string& name, const std::string& bytes) {
     return "\"" + name + "\":{\"tamanho\":" + std::to_string(bytes.size()) + ",\"sha256\":\"" +
-           ovira::test::sha256De(bytes) + "\"}";
+           ovira::test::sha256Hex(bytes) + "\"}";
 }
 
 std::string codeSection(const std::string& main, int launcher = 3, const std::string& key = kCodeKey) {
@@ -37,34 +37,34 @@ std::string codeSection(const std::string& main, int launcher = 3, const std::st
 
 std::string appSection(int launcher = 3) {
     return ",\"aplicativo\":{\"loja\":{\"lancador\":" + std::to_string(launcher) + ",\"versao\":\"a9\",\"tamanho\":" +
-           std::to_string(kApk.size()) + ",\"sha256\":\"" + ovira::test::sha256De(kApk) + "\"}}";
+           std::to_string(kApk.size()) + ",\"sha256\":\"" + ovira::test::sha256Hex(kApk) + "\"}}";
 }
 
 // A platform with a code folder, running the old main library.
 struct WithCodeBundle {
-    CenarioAtualizacao c;
-    const std::vector<ArquivoTeste> content = {{"Data/Enc1.dat", "chave"}};
+    UpdateScenario c;
+    const std::vector<TestFile> content = {{"Data/Enc1.dat", "chave"}};
     WithCodeBundle() {
-        c.rede.publicar(c.urlDe(kNewMain), kNewMain);
-        c.rede.publicar(c.urlDe(kGl), kGl);
-        c.rede.publicar(c.urlDe(kApk), kApk);
+        c.transport.publish(c.urlOf(kNewMain), kNewMain);
+        c.transport.publish(c.urlOf(kGl), kGl);
+        c.transport.publish(c.urlOf(kApk), kApk);
     }
     atz::Config config() const {
         atz::Config config = c.config();
         config.codigoChave = kCodeKey;
         config.pastaCodigo = folder();
         config.lancador = 5;
-        config.codigoAtual = ovira::test::sha256De(kOldMain);
+        config.codigoAtual = ovira::test::sha256Hex(kOldMain);
         config.aplicativoChave = "loja";
-        config.pastaAplicativo = (c.pasta.path() / "apk").string();
+        config.pastaAplicativo = (c.folder.path() / "apk").string();
         return config;
     }
-    std::string folder() const { return (c.pasta.path() / "codigo").string(); }
+    std::string folder() const { return (c.folder.path() / "codigo").string(); }
     std::string lib(const std::string& bytes) const {
-        return atz::caminhoBiblioteca(folder(), kCodeKey, ovira::test::sha256De(bytes));
+        return atz::caminhoBiblioteca(folder(), kCodeKey, ovira::test::sha256Hex(bytes));
     }
     std::string publishedText(const std::string& extra) const {
-        return c.chaves.assinar(ovira::test::corpoManifesto(content, "2.0", 1, extra));
+        return c.keys.sign(ovira::test::manifestBody(content, "2.0", 1, extra));
     }
 };
 
@@ -86,13 +86,13 @@ TEST(CodeBundle, FileMatchesBySizeAndHash) {
         std::string sha;
         bool matches;
     } cases[] = {
-        {"vazio", 0, ovira::test::sha256De(""), true},
-        {"vazio", 1, ovira::test::sha256De(""), false},
-        {"ausente", 0, ovira::test::sha256De(""), false},
-        {"tres", 3, ovira::test::sha256De("abc"), true},
-        {"tres", 2, ovira::test::sha256De("abc"), false},
-        {"tres", 4, ovira::test::sha256De("abc"), false},
-        {"tres", 3, ovira::test::sha256De("abd"), false},
+        {"vazio", 0, ovira::test::sha256Hex(""), true},
+        {"vazio", 1, ovira::test::sha256Hex(""), false},
+        {"ausente", 0, ovira::test::sha256Hex(""), false},
+        {"tres", 3, ovira::test::sha256Hex("abc"), true},
+        {"tres", 2, ovira::test::sha256Hex("abc"), false},
+        {"tres", 4, ovira::test::sha256Hex("abc"), false},
+        {"tres", 3, ovira::test::sha256Hex("abd"), false},
     };
     for (const auto& k : cases) {
         EXPECT_EQ(atz::arquivoConfere((folder.path() / k.name).string(), k.size, k.sha), k.matches)
@@ -103,11 +103,11 @@ TEST(CodeBundle, FileMatchesBySizeAndHash) {
 TEST(CodeBundle, NewCodeIsDownloadedAndNamedForTheLauncher) {
     WithCodeBundle k;
     const std::string text = k.publishedText(codeSection(kNewMain));
-    k.c.publicarTexto(text);
-    atz::Atualizador at(k.c.rede, k.config());
+    k.c.publishText(text);
+    atz::Atualizador at(k.c.transport, k.config());
     std::string textDuring;
-    k.c.rede.aoPedir = [&](const std::string& url, uint64_t) {
-        if (url != k.c.urlDoManifesto()) textDuring = at.estado().texto;
+    k.c.transport.onRequest = [&](const std::string& url, uint64_t) {
+        if (url != k.c.manifestUrl()) textDuring = at.estado().texto;
     };
     at.executar();
     const atz::Situacao s = at.estado();
@@ -122,7 +122,7 @@ TEST(CodeBundle, NewCodeIsDownloadedAndNamedForTheLauncher) {
     EXPECT_TRUE(ovira::test::readFile(k.lib(kNewMain)) == kNewMain);
     EXPECT_TRUE(ovira::test::readFile(k.lib(kGl)) == kGl);
     EXPECT_EQ(ovira::test::readFile(k.folder() + "/atual.assinado"), text);
-    EXPECT_FALSE(k.c.existe("Data/Enc1.dat"));  // the content waits for the restart
+    EXPECT_FALSE(k.c.exists("Data/Enc1.dat"));  // the content waits for the restart
 }
 
 TEST(CodeBundle, WhatIsAlreadyThereIsNotFetched) {
@@ -143,18 +143,18 @@ TEST(CodeBundle, WhatIsAlreadyThereIsNotFetched) {
         std::string main = kNewMain;
         if (testCase.requests == 0) {
             std::filesystem::create_directories(std::filesystem::path(k.lib(kNewMain)).parent_path());
-            std::filesystem::copy_file(k.c.pasta.write("m", kNewMain), k.lib(kNewMain));
+            std::filesystem::copy_file(k.c.folder.write("m", kNewMain), k.lib(kNewMain));
         }
         if (testCase.glInFolder) {
             std::filesystem::create_directories(std::filesystem::path(k.lib(kGl)).parent_path());
-            std::filesystem::copy_file(k.c.pasta.write("g", kGl), k.lib(kGl));
+            std::filesystem::copy_file(k.c.folder.write("g", kGl), k.lib(kGl));
         }
-        if (testCase.glInUse) config.bibliotecasAtuais["libgl.so"] = ovira::test::sha256De(kGl);
-        k.c.publicarTexto(k.publishedText(codeSection(main)));
-        const atz::Situacao s = k.c.rodar(config);
+        if (testCase.glInUse) config.bibliotecasAtuais["libgl.so"] = ovira::test::sha256Hex(kGl);
+        k.c.publishText(k.publishedText(codeSection(main)));
+        const atz::Situacao s = k.c.run(config);
         EXPECT_EQ(s.fase, atz::Fase::pronto) << testCase.name;
         EXPECT_TRUE(s.executavelTrocado) << testCase.name;
-        EXPECT_EQ(k.c.rede.pedidos().size(), 1 + testCase.requests) << testCase.name;
+        EXPECT_EQ(k.c.transport.requests().size(), 1 + testCase.requests) << testCase.name;
         EXPECT_EQ(s.bytesTotal, testCase.requests ? kNewMain.size() : 0u) << testCase.name;
         EXPECT_EQ(s.arquivosTotal, testCase.requests) << testCase.name;
         EXPECT_TRUE(std::filesystem::exists(k.folder() + "/atual.assinado")) << testCase.name;
@@ -162,7 +162,7 @@ TEST(CodeBundle, WhatIsAlreadyThereIsNotFetched) {
 }
 
 TEST(CodeBundle, CasesThatLeaveTheCodeAndGoOnWithTheContent) {
-    const std::string newMainSha = ovira::test::sha256De(kNewMain);
+    const std::string newMainSha = ovira::test::sha256Hex(kNewMain);
     struct Case {
         const char* name;
         std::string extra;
@@ -181,15 +181,15 @@ TEST(CodeBundle, CasesThatLeaveTheCodeAndGoOnWithTheContent) {
     };
     for (const auto& testCase : cases) {
         WithCodeBundle k;
-        if (!testCase.badList.empty()) k.c.pasta.write("codigo/ruins.txt", testCase.badList);
-        if (!testCase.glFailure.empty()) k.c.rede.falhar(k.c.urlDe(kGl), testCase.glFailure);
-        k.c.publicar(k.content, "2.0", 1, testCase.extra);
+        if (!testCase.badList.empty()) k.c.folder.write("codigo/ruins.txt", testCase.badList);
+        if (!testCase.glFailure.empty()) k.c.transport.fail(k.c.urlOf(kGl), testCase.glFailure);
+        k.c.publish(k.content, "2.0", 1, testCase.extra);
         atz::Config config = k.config();
         config.lancador = testCase.launcher;
-        const atz::Situacao s = k.c.rodar(config);
+        const atz::Situacao s = k.c.run(config);
         EXPECT_EQ(s.fase, atz::Fase::pronto) << testCase.name << ": " << s.texto;
         EXPECT_FALSE(s.executavelTrocado) << testCase.name;
-        EXPECT_EQ(k.c.ler("Data/Enc1.dat"), "chave") << testCase.name;
+        EXPECT_EQ(k.c.read("Data/Enc1.dat"), "chave") << testCase.name;
         EXPECT_FALSE(std::filesystem::exists(k.folder() + "/atual.assinado")) << testCase.name;
     }
     EXPECT_EQ(atz::lerRuins("/nao/existe"), std::set<std::string>{});
@@ -197,10 +197,10 @@ TEST(CodeBundle, CasesThatLeaveTheCodeAndGoOnWithTheContent) {
 
 TEST(CodeBundle, ANewerLauncherComesAsAnAppPackage) {
     WithCodeBundle k;
-    k.c.pasta.write("apk/antigo.apk", "pacote velho");
-    k.c.publicarTexto(k.publishedText(codeSection(kNewMain, 7) + appSection(7)));
-    const atz::Situacao s = k.c.rodar(k.config());
-    const std::string packagePath = k.config().pastaAplicativo + "/" + ovira::test::sha256De(kApk) + ".apk";
+    k.c.folder.write("apk/antigo.apk", "pacote velho");
+    k.c.publishText(k.publishedText(codeSection(kNewMain, 7) + appSection(7)));
+    const atz::Situacao s = k.c.run(k.config());
+    const std::string packagePath = k.config().pastaAplicativo + "/" + ovira::test::sha256Hex(kApk) + ".apk";
     EXPECT_EQ(s.fase, atz::Fase::aplicativo);
     EXPECT_EQ(s.pacoteParaInstalar, packagePath);
     EXPECT_EQ(s.texto, "Toque em Instalar na janela do sistema para continuar.");
@@ -208,13 +208,13 @@ TEST(CodeBundle, ANewerLauncherComesAsAnAppPackage) {
     EXPECT_EQ(s.arquivosFeitos, 1u);
     EXPECT_EQ(s.bytesFeitos, kApk.size());
     EXPECT_TRUE(ovira::test::readFile(packagePath) == kApk);
-    EXPECT_FALSE(k.c.existe("apk/antigo.apk"));
+    EXPECT_FALSE(k.c.exists("apk/antigo.apk"));
 
     // A package that does not come fails the run.
     WithCodeBundle failing;
-    failing.c.rede.falhar(failing.c.urlDe(kApk), {404});
-    failing.c.publicarTexto(failing.publishedText(codeSection(kNewMain, 7) + appSection(7)));
-    const atz::Situacao e = failing.c.rodar(failing.config());
+    failing.c.transport.fail(failing.c.urlOf(kApk), {404});
+    failing.c.publishText(failing.publishedText(codeSection(kNewMain, 7) + appSection(7)));
+    const atz::Situacao e = failing.c.run(failing.config());
     EXPECT_EQ(e.fase, atz::Fase::erro);
     EXPECT_EQ(e.texto, "Não foi possível baixar o aplicativo novo (HTTP 404).");
 }
@@ -223,14 +223,14 @@ TEST(CodeBundle, ANewerLauncherComesAsAnAppPackage) {
 
 struct CodeFolder {
     ovira::test::TempDir dir;
-    ovira::test::ChavesTeste chaves;
+    ovira::test::SigningKeys chaves;
     std::string folder() const { return (dir.path() / "codigo").string(); }
     std::string lib(const std::string& bytes) const {
-        return atz::caminhoBiblioteca(folder(), kCodeKey, ovira::test::sha256De(bytes));
+        return atz::caminhoBiblioteca(folder(), kCodeKey, ovira::test::sha256Hex(bytes));
     }
-    void putLib(const std::string& bytes) const { dir.write("codigo/arm64/" + ovira::test::sha256De(bytes) + ".so", bytes); }
+    void putLib(const std::string& bytes) const { dir.write("codigo/arm64/" + ovira::test::sha256Hex(bytes) + ".so", bytes); }
     std::string signedText(const std::string& main) const {
-        return chaves.assinar("{\"formato\":2,\"versao\":\"c\"" + codeSection(main) + "}");
+        return chaves.sign("{\"formato\":2,\"versao\":\"c\"" + codeSection(main) + "}");
     }
     std::set<std::string> libraryFolderFiles() const {
         std::set<std::string> r;
@@ -243,7 +243,7 @@ struct CodeFolder {
 
 TEST(CodeBundle, StartUpKeepsWhatEitherSignedFileNames) {
     CodeFolder p;
-    const std::string stranger = ovira::test::bytesDeTeste(100, 31);
+    const std::string stranger = ovira::test::testBytes(100, 31);
     for (const std::string& b : {kOldMain, kNewMain, kGl, stranger}) p.putLib(b);
     p.dir.write("codigo/arm64/leia-me.txt", "fica");
     p.dir.write("codigo/tentativa.txt", "1");
@@ -252,19 +252,19 @@ TEST(CodeBundle, StartUpKeepsWhatEitherSignedFileNames) {
     p.dir.write("codigo/boa.assinado", p.signedText(kOldMain));
 
     // The new code has not started yet: both are kept, the stranger goes.
-    atz::arrumarPastaCodigo(p.folder(), kCodeKey, ovira::test::sha256De(kOldMain), p.chaves.publica());
+    atz::arrumarPastaCodigo(p.folder(), kCodeKey, ovira::test::sha256Hex(kOldMain), p.chaves.publicKey());
     EXPECT_FALSE(std::filesystem::exists(p.folder() + "/tentativa.txt"));
-    const std::set<std::string> expected = {ovira::test::sha256De(kOldMain) + ".so",
-                                            ovira::test::sha256De(kNewMain) + ".so",
-                                            ovira::test::sha256De(kGl) + ".so", "leia-me.txt"};
+    const std::set<std::string> expected = {ovira::test::sha256Hex(kOldMain) + ".so",
+                                            ovira::test::sha256Hex(kNewMain) + ".so",
+                                            ovira::test::sha256Hex(kGl) + ".so", "leia-me.txt"};
     EXPECT_EQ(p.libraryFolderFiles(), expected);
     EXPECT_EQ(ovira::test::readFile(p.folder() + "/boa.assinado"), p.signedText(kOldMain));
 
     // Once the new code runs it becomes the known-good one, and the old goes.
-    atz::arrumarPastaCodigo(p.folder(), kCodeKey, ovira::test::sha256De(kNewMain), p.chaves.publica());
+    atz::arrumarPastaCodigo(p.folder(), kCodeKey, ovira::test::sha256Hex(kNewMain), p.chaves.publicKey());
     EXPECT_EQ(ovira::test::readFile(p.folder() + "/boa.assinado"), current);
     EXPECT_EQ(p.libraryFolderFiles(),
-              (std::set<std::string>{ovira::test::sha256De(kNewMain) + ".so", ovira::test::sha256De(kGl) + ".so",
+              (std::set<std::string>{ovira::test::sha256Hex(kNewMain) + ".so", ovira::test::sha256Hex(kGl) + ".so",
                                      "leia-me.txt"}));
 }
 
@@ -284,7 +284,7 @@ TEST(CodeBundle, StartUpRemovesNothingByAFileItCannotVerify) {
         {"tampered current file", true, tampered, ""},
         {"tampered known-good file", true, good, tampered},
         {"unsigned current file", true, "sem-assinatura\n{\"formato\":2}", ""},
-        {"signed by another key", true, ovira::test::ChavesTeste().assinar("{\"formato\":2" + codeSection(kNewMain) + "}"), ""},
+        {"signed by another key", true, ovira::test::SigningKeys().sign("{\"formato\":2" + codeSection(kNewMain) + "}"), ""},
     };
     for (const auto& testCase : cases) {
         CodeFolder p;
@@ -293,14 +293,14 @@ TEST(CodeBundle, StartUpRemovesNothingByAFileItCannotVerify) {
         p.dir.write("codigo/atual.assinado", current);
         if (!testCase.goodFile.empty()) p.dir.write("codigo/boa.assinado", testCase.goodFile == good ? current : testCase.goodFile);
         const std::set<std::string> before = p.libraryFolderFiles();
-        std::string key = p.chaves.publica();
+        std::string key = p.chaves.publicKey();
         if (!testCase.withKey) {
             key = atz::compiledPublicKey();
             if (!key.empty()) continue;  // a build with a key has no such case
         }
         // The code in use is not the current file's, so the known-good file
         // is read too.
-        atz::arrumarPastaCodigo(p.folder(), kCodeKey, ovira::test::sha256De(kOldMain), key);
+        atz::arrumarPastaCodigo(p.folder(), kCodeKey, ovira::test::sha256Hex(kOldMain), key);
         EXPECT_EQ(p.libraryFolderFiles(), before) << testCase.name;
         if (testCase.goodFile.empty()) EXPECT_FALSE(std::filesystem::exists(p.folder() + "/boa.assinado")) << testCase.name;
     }
@@ -310,7 +310,7 @@ TEST(CodeBundle, StartUpWithoutAnySignedFileKeepsOnlyOtherFiles) {
     CodeFolder p;
     p.putLib(kOldMain);
     p.dir.write("codigo/arm64/x.txt", "fica");
-    atz::arrumarPastaCodigo(p.folder(), kCodeKey, "", p.chaves.publica());
+    atz::arrumarPastaCodigo(p.folder(), kCodeKey, "", p.chaves.publicKey());
     EXPECT_EQ(p.libraryFolderFiles(), std::set<std::string>{"x.txt"});
 }
 

@@ -11,17 +11,17 @@
 #include "updater/updater.h"
 
 namespace atz = ovira::client::atualizador;
-using ovira::test::CenarioAtualizacao;
+using ovira::test::UpdateScenario;
 
 namespace {
 
-const std::string kObject = ovira::test::bytesDeTeste(200000, 11);
+const std::string kObject = ovira::test::testBytes(200000, 11);
 
 struct Download {
     bool ok = false;
     std::string error = "(intacto)";
     std::vector<double> waits;
-    std::vector<ovira::test::TransporteFalso::Pedido> requests;
+    std::vector<ovira::test::FakeTransport::Request> requests;
     std::string content;
     bool partialLeft = false;
     uint64_t bytesAtEnd = 0;
@@ -29,51 +29,51 @@ struct Download {
 
 // Downloads kObject (or `size` bytes of `sha`) to Data/obj in a fresh
 // installation prepared by `prepare`.
-Download download(CenarioAtualizacao& c, const std::function<void(atz::Atualizador&)>& prepare = {},
-                  uint64_t size = kObject.size(), std::string sha = ovira::test::sha256De(kObject)) {
-    atz::Atualizador at(c.rede, c.config());
+Download download(UpdateScenario& c, const std::function<void(atz::Atualizador&)>& prepare = {},
+                  uint64_t size = kObject.size(), std::string sha = ovira::test::sha256Hex(kObject)) {
+    atz::Atualizador at(c.transport, c.config());
     Download b;
     at.wait = [&](double s) { b.waits.push_back(s); };
     at.startCounting(size, 1);
     at.definirFase(atz::Fase::baixando, "", "");
     if (prepare) prepare(at);
-    const std::string target = c.caminho("Data/obj").string();
-    b.ok = at.baixarArquivo(c.urlDe(kObject), target, size, sha, &b.error);
-    b.requests = c.rede.pedidos();
-    if (std::filesystem::is_regular_file(target)) b.content = c.ler("Data/obj");
-    b.partialLeft = c.existe("Data/obj.parcial");
+    const std::string target = c.path("Data/obj").string();
+    b.ok = at.baixarArquivo(c.urlOf(kObject), target, size, sha, &b.error);
+    b.requests = c.transport.requests();
+    if (std::filesystem::is_regular_file(target)) b.content = c.read("Data/obj");
+    b.partialLeft = c.exists("Data/obj.parcial");
     b.bytesAtEnd = at.estado().bytesFeitos;
     return b;
 }
 
 TEST(DownloadFile, ResumeAppendsAfterA206) {
-    CenarioAtualizacao c;
-    c.rede.publicar(c.urlDe(kObject), kObject);
-    c.pasta.write("Data/obj.parcial", kObject.substr(0, 1000));
+    UpdateScenario c;
+    c.transport.publish(c.urlOf(kObject), kObject);
+    c.folder.write("Data/obj.parcial", kObject.substr(0, 1000));
     const Download b = download(c);
     ASSERT_TRUE(b.ok) << b.error;
     ASSERT_EQ(b.requests.size(), 1u);
-    EXPECT_EQ(b.requests[0].inicio, 1000u);
+    EXPECT_EQ(b.requests[0].start, 1000u);
     EXPECT_TRUE(b.content == kObject);
     EXPECT_FALSE(b.partialLeft);
     EXPECT_EQ(b.bytesAtEnd, kObject.size());
 }
 
 TEST(DownloadFile, AWholeAnswerToARangeStartsTheFileAgain) {
-    CenarioAtualizacao c;
-    c.rede.publicar(c.urlDe(kObject), kObject, false);
-    c.rede.tamanhoDoPedaco = 4096;
+    UpdateScenario c;
+    c.transport.publish(c.urlOf(kObject), kObject, false);
+    c.transport.pieceSize = 4096;
     // Bytes that are not the object's: had they been kept, the hash would fail.
-    c.pasta.write("Data/obj.parcial", std::string(1000, 'z'));
+    c.folder.write("Data/obj.parcial", std::string(1000, 'z'));
     std::vector<uint64_t> counted;
     const Download b = download(c, [&](atz::Atualizador& at) {
-        c.rede.aoEntregar = [&](const std::string&, uint64_t delivered) {
+        c.transport.onDelivered = [&](const std::string&, uint64_t delivered) {
             if (delivered == 4096) counted.push_back(at.estado().bytesFeitos);
         };
     });
     ASSERT_TRUE(b.ok) << b.error;
     ASSERT_EQ(b.requests.size(), 1u);
-    EXPECT_EQ(b.requests[0].inicio, 1000u);
+    EXPECT_EQ(b.requests[0].start, 1000u);
     EXPECT_TRUE(b.content == kObject);
     // The 1000 bytes counted before the answer are taken back.
     EXPECT_EQ(counted, std::vector<uint64_t>{4096});
@@ -97,9 +97,9 @@ TEST(DownloadFile, FailedAnswersAndTheirWaits) {
         {"503 then the object", {503}, true, 2, {0.2}, "HTTP 503"},
     };
     for (const auto& k : cases) {
-        CenarioAtualizacao c;
-        c.rede.publicar(c.urlDe(kObject), kObject);
-        c.rede.falhar(c.urlDe(kObject), k.failures);
+        UpdateScenario c;
+        c.transport.publish(c.urlOf(kObject), kObject);
+        c.transport.fail(c.urlOf(kObject), k.failures);
         const Download b = download(c);
         EXPECT_EQ(b.ok, k.ok) << k.name;
         EXPECT_EQ(b.requests.size(), k.requests) << k.name;
@@ -112,17 +112,17 @@ TEST(DownloadFile, FailedAnswersAndTheirWaits) {
 }
 
 TEST(DownloadFile, OversizeBodyIsThrownAwayAndFetchedAgain) {
-    CenarioAtualizacao c;
-    c.rede.publicar(c.urlDe(kObject), kObject);
-    c.rede.acrescentar(c.urlDe(kObject), "sobra");
+    UpdateScenario c;
+    c.transport.publish(c.urlOf(kObject), kObject);
+    c.transport.appendExcess(c.urlOf(kObject), "sobra");
     int times = 0;
-    c.rede.aoPedir = [&](const std::string& url, uint64_t) {
-        if (++times == 2) c.rede.acrescentar(url, "");  // the server mends itself
+    c.transport.onRequest = [&](const std::string& url, uint64_t) {
+        if (++times == 2) c.transport.appendExcess(url, "");  // the server mends itself
     };
     const Download b = download(c);
     ASSERT_TRUE(b.ok) << b.error;
     ASSERT_EQ(b.requests.size(), 2u);
-    EXPECT_EQ(b.requests[1].inicio, 0u);
+    EXPECT_EQ(b.requests[1].start, 0u);
     EXPECT_TRUE(b.waits.empty());
     EXPECT_TRUE(b.content == kObject);
     EXPECT_EQ(b.error, "conteúdo diferente do manifesto (SHA-256)");
@@ -142,38 +142,38 @@ TEST(DownloadFile, PartialFilesOfEarlierAttempts) {
         {"longer than the object: fetched from 0", kObject + "x", 1, 0},
     };
     for (const auto& k : cases) {
-        CenarioAtualizacao c;
-        c.rede.publicar(c.urlDe(kObject), kObject);
-        c.pasta.write("Data/obj.parcial", k.partial);
+        UpdateScenario c;
+        c.transport.publish(c.urlOf(kObject), kObject);
+        c.folder.write("Data/obj.parcial", k.partial);
         const Download b = download(c);
         EXPECT_TRUE(b.ok) << k.name << ": " << b.error;
         ASSERT_EQ(b.requests.size(), k.requests) << k.name;
-        if (k.requests > 0) EXPECT_EQ(b.requests[0].inicio, k.firstStart) << k.name;
+        if (k.requests > 0) EXPECT_EQ(b.requests[0].start, k.firstStart) << k.name;
         EXPECT_TRUE(b.content == kObject) << k.name;
         EXPECT_FALSE(b.partialLeft) << k.name;
     }
 }
 
 TEST(DownloadFile, EmptyFiles) {
-    const std::string emptySha = ovira::test::sha256De("");
+    const std::string emptySha = ovira::test::sha256Hex("");
     for (const bool emptyPartial : {false, true}) {
-        CenarioAtualizacao c;
-        c.rede.publicar(c.urlDe(kObject), "");
-        if (emptyPartial) c.pasta.write("Data/obj.parcial", "");
+        UpdateScenario c;
+        c.transport.publish(c.urlOf(kObject), "");
+        if (emptyPartial) c.folder.write("Data/obj.parcial", "");
         const Download b = download(c, {}, 0, emptySha);
         EXPECT_TRUE(b.ok) << b.error;
         EXPECT_EQ(b.requests.size(), emptyPartial ? 0u : 1u);
-        EXPECT_TRUE(c.existe("Data/obj"));
+        EXPECT_TRUE(c.exists("Data/obj"));
         EXPECT_EQ(b.content, "");
     }
 }
 
 TEST(DownloadFile, CancelKeepsThePartialFileForTheNextRun) {
-    CenarioAtualizacao c;
-    c.rede.publicar(c.urlDe(kObject), kObject);
-    c.rede.tamanhoDoPedaco = 8192;
+    UpdateScenario c;
+    c.transport.publish(c.urlOf(kObject), kObject);
+    c.transport.pieceSize = 8192;
     const Download b = download(c, [&](atz::Atualizador& at) {
-        c.rede.aoEntregar = [&](const std::string&, uint64_t delivered) {
+        c.transport.onDelivered = [&](const std::string&, uint64_t delivered) {
             if (delivered >= 16384) at.cancelar.store(true);
         };
     });
@@ -184,21 +184,21 @@ TEST(DownloadFile, CancelKeepsThePartialFileForTheNextRun) {
     EXPECT_EQ(b.bytesAtEnd, 0u);
 
     // The next run goes on from there.
-    c.rede.aoEntregar = nullptr;
-    c.rede.esquecerPedidos();
+    c.transport.onDelivered = nullptr;
+    c.transport.forgetRequests();
     const Download after = download(c);
     ASSERT_TRUE(after.ok) << after.error;
-    EXPECT_EQ(after.requests[0].inicio, 16384u);
+    EXPECT_EQ(after.requests[0].start, 16384u);
     EXPECT_TRUE(after.content == kObject);
 }
 
 TEST(DownloadFile, DestinationThatCannotBeReplaced) {
-    CenarioAtualizacao c;
-    c.rede.publicar(c.urlDe(kObject), kObject);
-    c.pasta.write("Data/obj/dentro", "uma pasta cheia no caminho");
+    UpdateScenario c;
+    c.transport.publish(c.urlOf(kObject), kObject);
+    c.folder.write("Data/obj/dentro", "uma pasta cheia no caminho");
     const Download b = download(c);
     EXPECT_FALSE(b.ok);
-    EXPECT_EQ(b.error.rfind("não gravou " + c.caminho("Data/obj").string() + ": ", 0), 0u) << b.error;
+    EXPECT_EQ(b.error.rfind("não gravou " + c.path("Data/obj").string() + ": ", 0), 0u) << b.error;
     EXPECT_EQ(b.requests.size(), 1u);  // no retry
     EXPECT_EQ(b.bytesAtEnd, 0u);
 }

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "support/update_scenario.h"
 #include "support/nginx_server.h"
-#include "updater/updater.h"
+#include "support/update_scenario.h"
 #include "updater/markers.h"
+#include "updater/updater.h"
 
 namespace atz = ovira::client::atualizador;
-using ovira::test::ArquivoTeste;
-using ovira::test::CenarioAtualizacao;
+using ovira::test::TestFile;
+using ovira::test::UpdateScenario;
 
 namespace {
 
@@ -34,24 +34,24 @@ mode_t modeOf(const std::filesystem::path& p) {
 // The program at that path, started: what it printed, or "" when it did not run.
 std::string runProgram(const std::filesystem::path& p) {
     std::string output;
-    return ovira::test::executarPrograma({p.string()}, &output) == 0 ? output : std::string();
+    return ovira::test::runCommand({p.string()}, &output) == 0 ? output : std::string();
 }
 
 std::string executableEntry(const std::string& bytes, const std::string& version = "") {
     std::string s = ",\"executaveis\":{\"linux-x64\":{\"tamanho\":" + std::to_string(bytes.size()) +
-                    ",\"sha256\":\"" + ovira::test::sha256De(bytes) + "\"";
+                    ",\"sha256\":\"" + ovira::test::sha256Hex(bytes) + "\"";
     if (!version.empty()) s += ",\"versao\":\"" + version + "\"";
     return s + "}}";
 }
 
 // An installation whose executable lies in the installation folder.
 struct WithExecutable {
-    CenarioAtualizacao c;
+    UpdateScenario c;
     std::filesystem::path game;
     WithExecutable() {
-        game = c.pasta.write("jogo", kOldGame);
+        game = c.folder.write("jogo", kOldGame);
         std::filesystem::permissions(game, std::filesystem::perms(0755));
-        c.rede.publicar(c.urlDe(kNewGame), kNewGame);
+        c.transport.publish(c.urlOf(kNewGame), kNewGame);
     }
     atz::Config config() const {
         atz::Config config = c.config();
@@ -98,14 +98,14 @@ TEST(Executable, SwapFailuresChangeNothing) {
 
 TEST(Executable, ARunReplacesTheExecutableBeforeTheContent) {
     WithExecutable e;
-    e.c.publicar({{"Data/a", "conteúdo"}}, "2.0", 1, executableEntry(kNewGame, "2.1"));
-    atz::Atualizador at(e.c.rede, e.config());
+    e.c.publish({{"Data/a", "conteúdo"}}, "2.0", 1, executableEntry(kNewGame, "2.1"));
+    atz::Atualizador at(e.c.transport, e.config());
     std::string textDuring;
-    e.c.rede.aoPedir = [&](const std::string& url, uint64_t) {
-        if (url == e.c.urlDe(kNewGame)) textDuring = at.estado().texto;
+    e.c.transport.onRequest = [&](const std::string& url, uint64_t) {
+        if (url == e.c.urlOf(kNewGame)) textDuring = at.estado().texto;
     };
     at.executar();
-    e.c.rede.aoPedir = nullptr;
+    e.c.transport.onRequest = nullptr;
     const atz::Situacao s = at.estado();
     EXPECT_EQ(textDuring, "Atualizando o jogo para a versão 2.1...");
     EXPECT_EQ(s.fase, atz::Fase::pronto);
@@ -114,18 +114,18 @@ TEST(Executable, ARunReplacesTheExecutableBeforeTheContent) {
     EXPECT_EQ(s.detalhe, "");
     EXPECT_EQ(s.versao, "");
     EXPECT_EQ(runProgram(e.game), "novo\n");
-    EXPECT_EQ(ovira::test::readFile(e.c.caminho("jogo.velho")), kOldGame);
-    EXPECT_FALSE(e.c.existe("Data/a"));  // the new program installs the content
-    EXPECT_FALSE(e.c.existe(atz::kStateFile));
+    EXPECT_EQ(ovira::test::readFile(e.c.path("jogo.velho")), kOldGame);
+    EXPECT_FALSE(e.c.exists("Data/a"));  // the new program installs the content
+    EXPECT_FALSE(e.c.exists(atz::kStateFile));
 
     // The new program's own run: the executable is current, the content comes.
     atz::apagarExecutavelVelho(e.game.string());
-    e.c.rede.esquecerPedidos();
-    const atz::Situacao after = e.c.rodar(e.config());
+    e.c.transport.forgetRequests();
+    const atz::Situacao after = e.c.run(e.config());
     EXPECT_EQ(after.fase, atz::Fase::pronto);
     EXPECT_FALSE(after.executavelTrocado);
-    EXPECT_EQ(e.c.rede.pedidosDe(e.c.urlDe(kNewGame)), 0);
-    EXPECT_EQ(e.c.ler("Data/a"), "conteúdo");
+    EXPECT_EQ(e.c.transport.requestCount(e.c.urlOf(kNewGame)), 0);
+    EXPECT_EQ(e.c.read("Data/a"), "conteúdo");
 }
 
 TEST(Executable, WhenTheExecutableStepDoesNothing) {
@@ -139,19 +139,19 @@ TEST(Executable, WhenTheExecutableStepDoesNothing) {
     const Case cases[] = {
         {"same executable published", executableEntry(kOldGame), true, 1, atz::Fase::pronto},
         {"other platforms only", ",\"executaveis\":{\"windows-x64\":{\"tamanho\":5,\"sha256\":\"" +
-                                     ovira::test::sha256De(kNewGame) + "\"}}", true, 1, atz::Fase::pronto},
+                                     ovira::test::sha256Hex(kNewGame) + "\"}}", true, 1, atz::Fase::pronto},
         {"executable not managed", executableEntry(kNewGame), false, 1, atz::Fase::pronto},
         {"newer format, same executable", executableEntry(kOldGame), true, 2, atz::Fase::erro},
     };
     for (const auto& k : cases) {
         WithExecutable e;
-        e.c.publicar({{"Data/a", "conteúdo"}}, "2.0", 1, k.extra, k.format);
+        e.c.publish({{"Data/a", "conteúdo"}}, "2.0", 1, k.extra, k.format);
         atz::Config config = e.config();
         if (!k.managed) config.plataforma.clear();
-        const atz::Situacao s = e.c.rodar(config);
+        const atz::Situacao s = e.c.run(config);
         EXPECT_EQ(s.fase, k.phase) << k.name;
         EXPECT_FALSE(s.executavelTrocado) << k.name;
-        EXPECT_EQ(e.c.rede.pedidosDe(e.c.urlDe(kNewGame)), 0) << k.name;
+        EXPECT_EQ(e.c.transport.requestCount(e.c.urlOf(kNewGame)), 0) << k.name;
         EXPECT_EQ(runProgram(e.game), "velho\n") << k.name;
         if (k.format == 2) {
             EXPECT_EQ(s.texto, "Esta versão do jogo é antiga demais para o conteúdo publicado: baixe o jogo de novo.");
@@ -161,8 +161,8 @@ TEST(Executable, WhenTheExecutableStepDoesNothing) {
 
 TEST(Executable, ANewerFormatStillBringsANewExecutable) {
     WithExecutable e;
-    e.c.publicarTexto(e.c.chaves.assinar("{\"formato\":3,\"versao\":\"7\",\"serie\":1" + executableEntry(kNewGame) + "}"));
-    const atz::Situacao s = e.c.rodar(e.config());
+    e.c.publishText(e.c.keys.sign("{\"formato\":3,\"versao\":\"7\",\"serie\":1" + executableEntry(kNewGame) + "}"));
+    const atz::Situacao s = e.c.run(e.config());
     EXPECT_EQ(s.fase, atz::Fase::pronto);
     EXPECT_TRUE(s.executavelTrocado);
     EXPECT_EQ(runProgram(e.game), "novo\n");
@@ -170,38 +170,38 @@ TEST(Executable, ANewerFormatStillBringsANewExecutable) {
 
 TEST(Executable, AFailedDownloadLeavesTheProgramAndGoesOnWithTheContent) {
     WithExecutable e;
-    e.c.publicar({{"Data/a", "conteúdo"}}, "2.0", 1, executableEntry(kNewGame));
-    e.c.rede.falhar(e.c.urlDe(kNewGame), {404});
-    const atz::Situacao s = e.c.rodar(e.config());
+    e.c.publish({{"Data/a", "conteúdo"}}, "2.0", 1, executableEntry(kNewGame));
+    e.c.transport.fail(e.c.urlOf(kNewGame), {404});
+    const atz::Situacao s = e.c.run(e.config());
     EXPECT_EQ(s.fase, atz::Fase::pronto);
     EXPECT_FALSE(s.executavelTrocado);
     EXPECT_EQ(runProgram(e.game), "velho\n");
-    EXPECT_EQ(e.c.ler("Data/a"), "conteúdo");
+    EXPECT_EQ(e.c.read("Data/a"), "conteúdo");
 }
 
 TEST(Executable, WithoutAKeyNoExecutableOrCodeIsInstalled) {
     WithExecutable e;
     if (!atz::compiledPublicKey().empty()) GTEST_SKIP() << "this build has a compiled key";
     const std::string main = "biblioteca principal";
-    e.c.rede.publicar(e.c.urlDe(main), main);
+    e.c.transport.publish(e.c.urlOf(main), main);
     const std::string codeSection = ",\"codigo\":{\"android-arm64\":{\"lancador\":0,\"libs\":{\"libmain.so\":{\"tamanho\":" +
-                               std::to_string(main.size()) + ",\"sha256\":\"" + ovira::test::sha256De(main) + "\"}}}}";
-    e.c.pasta.write("Data/Enc1.dat", "chave");
+                               std::to_string(main.size()) + ",\"sha256\":\"" + ovira::test::sha256Hex(main) + "\"}}}}";
+    e.c.folder.write("Data/Enc1.dat", "chave");
     for (const std::string& text :
-         {e.c.chaves.assinar(ovira::test::corpoManifesto({}, "2", 1, executableEntry(kNewGame) + codeSection)),
-          "sem-assinatura\n" + ovira::test::corpoManifesto({}, "2", 1, executableEntry(kNewGame) + codeSection)}) {
-        e.c.publicarTexto(text);
+         {e.c.keys.sign(ovira::test::manifestBody({}, "2", 1, executableEntry(kNewGame) + codeSection)),
+          "sem-assinatura\n" + ovira::test::manifestBody({}, "2", 1, executableEntry(kNewGame) + codeSection)}) {
+        e.c.publishText(text);
         atz::Config config = e.config();
         config.chavePublica = atz::compiledPublicKey();
         config.codigoChave = "android-arm64";
-        config.pastaCodigo = e.c.caminho("codigo").string();
-        e.c.rede.esquecerPedidos();
-        const atz::Situacao s = e.c.rodar(config);
+        config.pastaCodigo = e.c.path("codigo").string();
+        e.c.transport.forgetRequests();
+        const atz::Situacao s = e.c.run(config);
         EXPECT_EQ(s.fase, atz::Fase::offline);
         EXPECT_FALSE(s.executavelTrocado);
-        EXPECT_EQ(e.c.rede.pedidos().size(), 1u);
+        EXPECT_EQ(e.c.transport.requests().size(), 1u);
         EXPECT_EQ(runProgram(e.game), "velho\n");
-        EXPECT_FALSE(e.c.existe("codigo"));
+        EXPECT_FALSE(e.c.exists("codigo"));
     }
 }
 
@@ -216,19 +216,19 @@ void stopAtPoint(const char* point) {
 // Runs the update in a child process that is killed at `point` (or, when
 // `point` is null, during the first transfer of an object); true when the
 // child really died of SIGKILL.
-bool runUntilKilled(CenarioAtualizacao& c, const atz::Config& config, const char* point) {
+bool runUntilKilled(UpdateScenario& c, const atz::Config& config, const char* point) {
     const pid_t pid = ::fork();
     if (pid < 0) return false;
     if (pid == 0) {
         gStopPoint = point;
         atz::setMarker(stopAtPoint);
         if (!point) {
-            c.rede.tamanhoDoPedaco = 1000;
-            c.rede.aoEntregar = [&](const std::string& url, uint64_t delivered) {
-                if (url != c.urlDoManifesto() && delivered >= 3000) ::raise(SIGKILL);
+            c.transport.pieceSize = 1000;
+            c.transport.onDelivered = [&](const std::string& url, uint64_t delivered) {
+                if (url != c.manifestUrl() && delivered >= 3000) ::raise(SIGKILL);
             };
         }
-        atz::Atualizador at(c.rede, config);
+        atz::Atualizador at(c.transport, config);
         at.wait = [](double) {};
         at.executar();
         ::_exit(3);
@@ -239,34 +239,34 @@ bool runUntilKilled(CenarioAtualizacao& c, const atz::Config& config, const char
 }
 
 TEST(Interruption, AKillDuringAContentUpdateLeavesAWorkingInstallation) {
-    const std::vector<ArquivoTeste> v1 = {{"Data/Enc1.dat", "chave"}, {"Data/a", ovira::test::bytesDeTeste(9000, 1)}};
-    const std::vector<ArquivoTeste> v2 = {{"Data/Enc1.dat", "chave"}, {"Data/a", ovira::test::bytesDeTeste(9000, 2)},
-                                          {"Data/b", ovira::test::bytesDeTeste(12000, 3)}};
+    const std::vector<TestFile> v1 = {{"Data/Enc1.dat", "chave"}, {"Data/a", ovira::test::testBytes(9000, 1)}};
+    const std::vector<TestFile> v2 = {{"Data/Enc1.dat", "chave"}, {"Data/a", ovira::test::testBytes(9000, 2)},
+                                      {"Data/b", ovira::test::testBytes(12000, 3)}};
     const char* points[] = {nullptr, atz::kMarkFileDownloaded, atz::kMarkStateWritten};
     for (const char* point : points) {
         const std::string name = point ? point : "during a transfer";
         WithExecutable e;
-        e.c.publicar(v1, "1", 1);
-        ASSERT_EQ(e.c.rodar(e.config()).fase, atz::Fase::pronto);
-        e.c.publicar(v2, "2", 2);
+        e.c.publish(v1, "1", 1);
+        ASSERT_EQ(e.c.run(e.config()).fase, atz::Fase::pronto);
+        e.c.publish(v2, "2", 2);
         atz::Config config = e.config();
         config.trabalhadores = 1;
         ASSERT_TRUE(runUntilKilled(e.c, config, point)) << name;
 
         EXPECT_EQ(runProgram(e.game), "velho\n") << name;
         atz::EstadoLocal state;
-        ASSERT_TRUE(atz::lerEstadoLocal(e.c.caminho(atz::kStateFile).string(), state)) << name;
+        ASSERT_TRUE(atz::lerEstadoLocal(e.c.path(atz::kStateFile).string(), state)) << name;
         // Every file is one version or the other, whole.
-        const std::string a = e.c.ler("Data/a");
-        EXPECT_TRUE(a == v1[1].conteudo || a == v2[1].conteudo) << name;
-        if (e.c.existe("Data/b")) EXPECT_TRUE(e.c.ler("Data/b") == v2[2].conteudo) << name;
+        const std::string a = e.c.read("Data/a");
+        EXPECT_TRUE(a == v1[1].content || a == v2[1].content) << name;
+        if (e.c.exists("Data/b")) EXPECT_TRUE(e.c.read("Data/b") == v2[2].content) << name;
 
-        const atz::Situacao s = e.c.rodar(e.config());
+        const atz::Situacao s = e.c.run(e.config());
         EXPECT_EQ(s.fase, atz::Fase::pronto) << name << ": " << s.texto;
-        for (const auto& file : v2) EXPECT_TRUE(e.c.ler(file.caminho) == file.conteudo) << name;
-        EXPECT_EQ(e.c.estado().versao, "2") << name;
+        for (const auto& file : v2) EXPECT_TRUE(e.c.read(file.path) == file.content) << name;
+        EXPECT_EQ(e.c.state().versao, "2") << name;
         // The temporary state file of the killed run is gone with the next.
-        const std::filesystem::path stateFile = e.c.caminho(atz::kStateFile);
+        const std::filesystem::path stateFile = e.c.path(atz::kStateFile);
         for (const auto& entry : std::filesystem::directory_iterator(stateFile.parent_path()))
             EXPECT_NE(entry.path().filename().string().rfind(stateFile.filename().string() + ".tmp", 0), 0u)
                 << name << ": " << entry.path();
@@ -277,16 +277,16 @@ TEST(Interruption, AKillDuringTheSwapLeavesAProgramThatStarts) {
     for (const char* point : {static_cast<const char*>(nullptr), atz::kMarkFileDownloaded, atz::kMarkExecutableSwap}) {
         const std::string name = point ? point : "during a transfer";
         WithExecutable e;
-        e.c.publicar({{"Data/a", "conteúdo"}}, "2.0", 1, executableEntry(kNewGame));
+        e.c.publish({{"Data/a", "conteúdo"}}, "2.0", 1, executableEntry(kNewGame));
         ASSERT_TRUE(runUntilKilled(e.c, e.config(), point)) << name;
         EXPECT_EQ(runProgram(e.game), "velho\n") << name;
 
         // The next start clears the left-overs and swaps again.
         atz::apagarExecutavelVelho(e.game.string());
-        const atz::Situacao s = e.c.rodar(e.config());
+        const atz::Situacao s = e.c.run(e.config());
         EXPECT_TRUE(s.executavelTrocado) << name << ": " << s.texto;
         EXPECT_EQ(runProgram(e.game), "novo\n") << name;
-        EXPECT_EQ(ovira::test::readFile(e.c.caminho("jogo.velho")), kOldGame) << name;
+        EXPECT_EQ(ovira::test::readFile(e.c.path("jogo.velho")), kOldGame) << name;
     }
 }
 

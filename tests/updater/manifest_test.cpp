@@ -14,7 +14,7 @@ namespace {
 const std::string kSha(64, 'a');
 const std::string kSha2 = std::string(63, '0') + "1";
 
-using KeyPair = ovira::test::ChavesTeste;
+using KeyPair = ovira::test::SigningKeys;
 
 std::string fileEntry(const std::string& path, const std::string& rest = "\"tamanho\":1,\"sha256\":\"" +
                                                                          std::string(64, 'a') + "\"") {
@@ -44,7 +44,7 @@ TEST(Manifest, SignedManifestIsAcceptedWithEveryField) {
     KeyPair keys;
     atz::Manifesto m;
     std::string error;
-    ASSERT_TRUE(atz::lerManifestoAssinado(keys.assinar(kFullBody), keys.publica(), m, &error)) << error;
+    ASSERT_TRUE(atz::lerManifestoAssinado(keys.sign(kFullBody), keys.publicKey(), m, &error)) << error;
     EXPECT_EQ(m.formato, 1);
     EXPECT_EQ(m.versao, "2.5");
     EXPECT_EQ(m.serie, 7);
@@ -85,7 +85,7 @@ TEST(Manifest, SignatureRefusals) {
         if (c == '\n') crLfBody += '\r';
         crLfBody += c;
     }
-    const std::string signature = keys.assinatura(kFullBody);
+    const std::string signature = keys.signature(kFullBody);
     std::string notHex = std::string(128, 'z');
     struct Case {
         const char* name;
@@ -93,12 +93,12 @@ TEST(Manifest, SignatureRefusals) {
         std::string error;  // empty: accepted
     };
     const Case cases[] = {
-        {"CR LF after the signature line", keys.assinar(kFullBody, "\r\n"), ""},
+        {"CR LF after the signature line", keys.sign(kFullBody, "\r\n"), ""},
         {"changed body byte", "ed25519 " + signature + "\n" + changed, atz::kInvalidSignature},
         {"final line feed removed", "ed25519 " + signature + "\n" + noFinalLineFeed, atz::kInvalidSignature},
         {"body line ends turned into CR LF", "ed25519 " + signature + "\n" + crLfBody,
          atz::kInvalidSignature},
-        {"signed with another key", otherKeys.assinar(kFullBody), atz::kInvalidSignature},
+        {"signed with another key", otherKeys.sign(kFullBody), atz::kInvalidSignature},
         {"unsigned", "sem-assinatura\n" + kFullBody, atz::kInvalidSignature},
         {"unsigned with CR LF", "sem-assinatura\r\n" + kFullBody, atz::kInvalidSignature},
         {"128 characters, not hexadecimal", "ed25519 " + notHex + "\n" + kFullBody,
@@ -115,7 +115,7 @@ TEST(Manifest, SignatureRefusals) {
         atz::Manifesto m;
         m.versao = "intacto";
         std::string error;
-        const bool ok = atz::lerManifestoAssinado(c.text, keys.publica(), m, &error);
+        const bool ok = atz::lerManifestoAssinado(c.text, keys.publicKey(), m, &error);
         if (c.error.empty()) {
             EXPECT_TRUE(ok) << c.name << ": " << error;
         } else {
@@ -128,7 +128,7 @@ TEST(Manifest, SignatureRefusals) {
 
 TEST(Manifest, WithoutAPublicKeyEveryManifestIsRefused) {
     KeyPair keys;
-    for (const std::string& text : {keys.assinar(kFullBody), "sem-assinatura\n" + kFullBody}) {
+    for (const std::string& text : {keys.sign(kFullBody), "sem-assinatura\n" + kFullBody}) {
         atz::Manifesto m;
         std::string error;
         EXPECT_FALSE(atz::lerManifestoAssinado(text, "", m, &error));

@@ -29,7 +29,7 @@ TEST(Sha256, MatchesSha256sumAroundBlockBoundaries) {
     TempDir dir;
     for (size_t n : {size_t{0}, size_t{1}, size_t{55}, size_t{56}, size_t{63}, size_t{64}, size_t{65},
                      size_t{1048576}, size_t{1048577}}) {
-        const auto path = dir.write("f" + std::to_string(n), ovira::test::bytesDeTeste(n, 7)).string();
+        const auto path = dir.write("f" + std::to_string(n), ovira::test::testBytes(n, 7)).string();
         const std::string expected = sha256sum(path);
         ASSERT_EQ(expected.size(), 64u) << "sha256sum did not run";
         EXPECT_EQ(atz::sha256DoArquivo(path), expected) << n << " bytes";

@@ -17,7 +17,7 @@
 #include "support/temp_dir.h"
 
 namespace atz = ovira::client::atualizador;
-using ovira::test::ServidorNginx;
+using ovira::test::NginxServer;
 using ovira::test::TempDir;
 
 namespace {
@@ -79,7 +79,7 @@ protected:
             "    location = /para-http { return 302 http://127.0.0.1:" +
             std::to_string(ovira::test::unusedLoopbackPort()) + "/dados/a.bin; }\n"
             "    location = /quebrado { return 500 \"falhou\"; }\n";
-        server_ = new ServidorNginx(root_->path(), locations);
+        server_ = new NginxServer(root_->path(), locations);
     }
     static void TearDownTestSuite() {
         delete server_;
@@ -89,9 +89,9 @@ protected:
     }
     void SetUp() override {
         // A server that cannot start is a failure, not a skip.
-        ASSERT_TRUE(server_->iniciado()) << server_->erro();
+        ASSERT_TRUE(server_->started()) << server_->error();
         ovira::plataforma::TransportOptions options;
-        options.certificateFile = server_->certificado();
+        options.certificateFile = server_->certificate();
         std::string error;
         transport_ = ovira::plataforma::createCurlTransport(&error, options);
         ASSERT_TRUE(transport_) << error;
@@ -99,12 +99,12 @@ protected:
     std::vector<std::string> bases() const { return {server_->urlHttp(), server_->urlHttps()}; }
 
     static TempDir* root_;
-    static ServidorNginx* server_;
+    static NginxServer* server_;
     std::unique_ptr<atz::Transporte> transport_;
 };
 
 TempDir* HttpTransport::root_ = nullptr;
-ServidorNginx* HttpTransport::server_ = nullptr;
+NginxServer* HttpTransport::server_ = nullptr;
 
 TEST_F(HttpTransport, FullGet) {
     for (const auto& base : bases()) {

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "plataforma/curl_transport.h"
-#include "support/test_publication.h"
 #include "support/nginx_server.h"
+#include "support/test_publication.h"
 #include "support/temp_dir.h"
 #include "updater/updater.h"
 
 namespace atz = ovira::client::atualizador;
-using ovira::test::ArquivoTeste;
+using ovira::test::TestFile;
 
 namespace {
 
@@ -22,18 +22,18 @@ TEST(UpdateNginx, SignedUpdateInstallsAndALaterOneRemovesAFile) {
     ::setenv("NO_PROXY", "127.0.0.1", 1);
     ovira::test::TempDir root;
     ovira::test::TempDir installFolder;
-    ovira::test::ChavesTeste keys;
+    ovira::test::SigningKeys keys;
     // The objects live below the manifest's folder, as the layout says.
-    const std::vector<ArquivoTeste> v1 = {{"Data/Enc1.dat", "chave", "", true},
-                                          {"Data/Local/item.bmd", ovira::test::bytesDeTeste(300000, 41)},
-                                          {"Data/Mapa1/terreno.att", ovira::test::bytesDeTeste(70000, 42)}};
-    ovira::test::gravarObjetos(root.path() / "jogo", v1);
-    root.write("jogo/manifesto.assinado", keys.assinar(ovira::test::corpoManifesto(v1, "1.0", 1)));
+    const std::vector<TestFile> v1 = {{"Data/Enc1.dat", "chave", "", true},
+                                      {"Data/Local/item.bmd", ovira::test::testBytes(300000, 41)},
+                                      {"Data/Mapa1/terreno.att", ovira::test::testBytes(70000, 42)}};
+    ovira::test::storeObjects(root.path() / "jogo", v1);
+    root.write("jogo/manifesto.assinado", keys.sign(ovira::test::manifestBody(v1, "1.0", 1)));
 
-    ovira::test::ServidorNginx server(root.path());
-    ASSERT_TRUE(server.iniciado()) << server.erro();
+    ovira::test::NginxServer server(root.path());
+    ASSERT_TRUE(server.started()) << server.error();
     ovira::plataforma::TransportOptions options;
-    options.certificateFile = server.certificado();
+    options.certificateFile = server.certificate();
     std::string error;
     auto transport = ovira::plataforma::createCurlTransport(&error, options);
     ASSERT_TRUE(transport) << error;
@@ -41,7 +41,7 @@ TEST(UpdateNginx, SignedUpdateInstallsAndALaterOneRemovesAFile) {
     atz::Config config;
     config.urlBase = server.urlHttps() + "/jogo/";
     config.pastaInstalacao = installFolder.path().string();
-    config.chavePublica = keys.publica();
+    config.chavePublica = keys.publicKey();
     const auto runUpdate = [&] {
         atz::Atualizador at(*transport, config);
         at.executar();
@@ -51,15 +51,15 @@ TEST(UpdateNginx, SignedUpdateInstallsAndALaterOneRemovesAFile) {
     atz::Situacao s = runUpdate();
     ASSERT_EQ(s.fase, atz::Fase::pronto) << s.texto << " " << s.detalhe;
     EXPECT_EQ(s.texto, "Conteúdo instalado.");
-    for (const auto& a : v1) EXPECT_TRUE(ovira::test::readFile(installFolder.path() / a.caminho) == a.conteudo) << a.caminho;
+    for (const auto& a : v1) EXPECT_TRUE(ovira::test::readFile(installFolder.path() / a.path) == a.content) << a.path;
 
-    const std::vector<ArquivoTeste> v2 = {v1[0], v1[1]};
-    root.write("jogo/manifesto.assinado", keys.assinar(ovira::test::corpoManifesto(v2, "1.1", 2)));
+    const std::vector<TestFile> v2 = {v1[0], v1[1]};
+    root.write("jogo/manifesto.assinado", keys.sign(ovira::test::manifestBody(v2, "1.1", 2)));
     s = runUpdate();
     ASSERT_EQ(s.fase, atz::Fase::pronto) << s.texto << " " << s.detalhe;
     EXPECT_EQ(s.texto, "O jogo já está atualizado.");
     EXPECT_FALSE(std::filesystem::exists(installFolder.path() / "Data/Mapa1/terreno.att"));
-    EXPECT_TRUE(ovira::test::readFile(installFolder.path() / "Data/Local/item.bmd") == v1[1].conteudo);
+    EXPECT_TRUE(ovira::test::readFile(installFolder.path() / "Data/Local/item.bmd") == v1[1].content);
     atz::EstadoLocal e;
     ASSERT_TRUE(atz::lerEstadoLocal((installFolder.path() / atz::kStateFile).string(), e));
     EXPECT_EQ(e.versao, "1.1");

@@ -26,7 +26,7 @@ namespace atz = ovira::client::atualizador;
 using ovira::client::Font;
 using ovira::gfx::DrawList;
 using ovira::gfx::Quad;
-using ovira::test::CenarioAtualizacao;
+using ovira::test::UpdateScenario;
 using ovira::test::GlContext;
 
 namespace {
@@ -257,7 +257,7 @@ TEST(UpdaterScreen, BarPixelsThroughTheRenderer) {
 
 struct HeadlessScreen {
     GlContext keepDriver{3, 3};  // keeps the GL driver loaded for the leak checker
-    CenarioAtualizacao c;
+    UpdateScenario c;
     ovira::test::TempDir shots;
     ovira::client::UpdaterScreenOptions options;
     HeadlessScreen() {
@@ -268,7 +268,7 @@ struct HeadlessScreen {
         options.shotsDir = shots.path().string();
     }
     ovira::client::UpdaterOutcome run() {
-        return ovira::client::UpdaterScreen(c.rede, c.config(), (c.pasta.path() / "Data").string(), options);
+        return ovira::client::UpdaterScreen(c.transport, c.config(), (c.folder.path() / "Data").string(), options);
     }
     std::vector<std::string> shotNames() const {
         std::vector<std::string> r;
@@ -281,10 +281,10 @@ struct HeadlessScreen {
 TEST(UpdaterScreen, HeadlessRunWritesShotsWithTheBar) {
     HeadlessScreen t;
     ASSERT_TRUE(t.keepDriver.ok()) << t.keepDriver.error();
-    t.c.publicar({{"Data/Enc1.dat", "chave", "", true}, {"Data/a", ovira::test::bytesDeTeste(50000, 3)}}, "3.1", 1);
+    t.c.publish({{"Data/Enc1.dat", "chave", "", true}, {"Data/a", ovira::test::testBytes(50000, 3)}}, "3.1", 1);
     // The first frame still sees the manifest being fetched.
-    t.c.rede.aoPedir = [&](const std::string& url, uint64_t) {
-        if (url == t.c.urlDoManifesto()) std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    t.c.transport.onRequest = [&](const std::string& url, uint64_t) {
+        if (url == t.c.manifestUrl()) std::this_thread::sleep_for(std::chrono::milliseconds(150));
     };
     const auto start = std::chrono::steady_clock::now();
     const ovira::client::UpdaterOutcome r = t.run();
@@ -293,7 +293,7 @@ TEST(UpdaterScreen, HeadlessRunWritesShotsWithTheBar) {
     EXPECT_EQ(r.message, "Conteúdo instalado.");
     // It stays 0.6 s on the finished state.
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(600));
-    EXPECT_EQ(t.c.ler("Data/a").size(), 50000u);
+    EXPECT_EQ(t.c.read("Data/a").size(), 50000u);
 
     const std::vector<std::string> names = t.shotNames();
     ASSERT_GE(names.size(), 2u);
@@ -321,7 +321,7 @@ TEST(UpdaterScreen, HeadlessRunWritesShotsWithTheBar) {
 TEST(UpdaterScreen, HeadlessErrorEndsAfterTwoSecondsWithBothTexts) {
     HeadlessScreen t;
     t.options.shotsDir.clear();
-    t.c.rede.falhar(t.c.urlDoManifesto(), {404});
+    t.c.transport.fail(t.c.manifestUrl(), {404});
     const auto start = std::chrono::steady_clock::now();
     const ovira::client::UpdaterOutcome r = t.run();
     EXPECT_FALSE(r.proceed);
@@ -348,11 +348,11 @@ TEST(UpdaterScreen, AClickOnAnErrorRunsAgain) {
         t.options.shotsDir.clear();
         // One failed manifest request ends the first run in erro (no state, no
         // Enc1.dat); a click a little later starts a second run that succeeds.
-        t.c.publicar({{"Data/Enc1.dat", "chave"}}, "1", 1);
-        t.c.rede.falhar(t.c.urlDoManifesto(), {500});
+        t.c.publish({{"Data/Enc1.dat", "chave"}}, "1", 1);
+        t.c.transport.fail(t.c.manifestUrl(), {500});
         std::atomic<bool> clicou{false};
         std::thread clique([&] {
-            while (t.c.rede.pedidos().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            while (t.c.transport.requests().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             SDL_Event ev{};
             ev.type = k.type;
@@ -364,21 +364,21 @@ TEST(UpdaterScreen, AClickOnAnErrorRunsAgain) {
         clique.join();
         EXPECT_TRUE(clicou) << k.name;
         EXPECT_EQ(r.proceed, k.again) << k.name << ": " << r.message;
-        EXPECT_EQ(t.c.rede.pedidosDe(t.c.urlDoManifesto()), k.again ? 2 : 1) << k.name;
-        if (k.again) EXPECT_EQ(t.c.ler("Data/Enc1.dat"), "chave") << k.name;
+        EXPECT_EQ(t.c.transport.requestCount(t.c.manifestUrl()), k.again ? 2 : 1) << k.name;
+        if (k.again) EXPECT_EQ(t.c.read("Data/Enc1.dat"), "chave") << k.name;
     }
 }
 
 TEST(UpdaterScreen, QuittingCancelsTheRun) {
     HeadlessScreen t;
     t.options.shotsDir.clear();
-    const std::string content = ovira::test::bytesDeTeste(400000, 9);
-    t.c.publicar({{"Data/a", content}}, "1", 1);
-    const std::string object = ovira::test::caminhoDoObjeto(content);
-    t.c.rede.tamanhoDoPedaco = 1000;
+    const std::string content = ovira::test::testBytes(400000, 9);
+    t.c.publish({{"Data/a", content}}, "1", 1);
+    const std::string object = ovira::test::objectPath(content);
+    t.c.transport.pieceSize = 1000;
     // The window is closed while the file comes in slowly.
     std::atomic<bool> closed{false};
-    t.c.rede.aoEntregar = [&](const std::string& url, uint64_t) {
+    t.c.transport.onDelivered = [&](const std::string& url, uint64_t) {
         if (url.find(object) == std::string::npos) return;  // the manifest
         if (!closed.exchange(true)) {
             SDL_Event ev{};
@@ -395,9 +395,9 @@ TEST(UpdaterScreen, QuittingCancelsTheRun) {
     const ovira::client::UpdaterOutcome r = t.run();
     EXPECT_FALSE(r.proceed);
     EXPECT_EQ(r.message, "atualização cancelada");
-    EXPECT_EQ(t.c.rede.emAndamento(), 0);
-    EXPECT_FALSE(t.c.existe("Data/a"));
-    EXPECT_TRUE(t.c.existe("Data/a.parcial"));
+    EXPECT_EQ(t.c.transport.inFlight(), 0);
+    EXPECT_FALSE(t.c.exists("Data/a"));
+    EXPECT_TRUE(t.c.exists("Data/a.parcial"));
 }
 
 }  // namespace

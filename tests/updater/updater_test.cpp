@@ -16,38 +16,38 @@
 #include "support/update_scenario.h"
 
 namespace atz = ovira::client::atualizador;
-using ovira::test::ArquivoTeste;
-using ovira::test::CenarioAtualizacao;
+using ovira::test::TestFile;
+using ovira::test::UpdateScenario;
 using ovira::test::TempDir;
 
 namespace {
 
-std::vector<ArquivoTeste> threeFiles() {
+std::vector<TestFile> threeFiles() {
     return {{"Data/Enc1.dat", "chave", "", true},
-            {"Data/Local/item.bmd", ovira::test::bytesDeTeste(70000, 1)},
-            {"Data/World1/terreno.att", ovira::test::bytesDeTeste(300, 2)}};
+            {"Data/Local/item.bmd", ovira::test::testBytes(70000, 1)},
+            {"Data/World1/terreno.att", ovira::test::testBytes(300, 2)}};
 }
 
 TEST(Updater, OptionsAreTidiedByTheConstructor) {
-    CenarioAtualizacao c;
+    UpdateScenario c;
     atz::Config config = c.config();
     config.urlBase += "///";
     config.trabalhadores = -5;
     config.tentativas = 0;
-    atz::Atualizador at(c.rede, config);
-    EXPECT_EQ(at.config().urlBase, CenarioAtualizacao::kBase);
+    atz::Atualizador at(c.transport, config);
+    EXPECT_EQ(at.config().urlBase, UpdateScenario::kBase);
     EXPECT_EQ(at.config().trabalhadores, 1);
     EXPECT_EQ(at.config().tentativas, 1);
     config.trabalhadores = 0;
-    EXPECT_EQ(atz::Atualizador(c.rede, config).config().trabalhadores, 1);
+    EXPECT_EQ(atz::Atualizador(c.transport, config).config().trabalhadores, 1);
 
     const atz::Situacao fresh = at.estado();
     EXPECT_EQ(fresh.fase, atz::Fase::manifesto);
     EXPECT_EQ(fresh.texto, "");
     at.wait = [](double) {};
     at.executar();
-    ASSERT_FALSE(c.rede.pedidos().empty());
-    EXPECT_EQ(c.rede.pedidos()[0].url, "https://atualiza.teste/jogo/manifesto.assinado");
+    ASSERT_FALSE(c.transport.requests().empty());
+    EXPECT_EQ(c.transport.requests()[0].url, "https://atualiza.teste/jogo/manifesto.assinado");
 }
 
 TEST(Updater, NumberTexts) {
@@ -68,71 +68,71 @@ TEST(Updater, NumberTexts) {
 }
 
 TEST(Updater, FreshInstallThenASecondRunThatHashesNothing) {
-    CenarioAtualizacao c;
+    UpdateScenario c;
     const auto files = threeFiles();
-    c.publicar(files, "1.0", 3);
-    atz::Situacao s = c.rodar();
+    c.publish(files, "1.0", 3);
+    atz::Situacao s = c.run();
     ASSERT_EQ(s.fase, atz::Fase::pronto) << s.texto;
     EXPECT_EQ(s.texto, "Conteúdo instalado.");
     EXPECT_EQ(s.detalhe, "versão 1.0");
     EXPECT_EQ(s.versao, "1.0");
     EXPECT_TRUE(s.essenciaisProntos);
-    for (const auto& a : files) EXPECT_EQ(c.ler(a.caminho), a.conteudo) << a.caminho;
-    EXPECT_FALSE(c.existe("Data/Local/item.bmd.parcial"));
-    atz::EstadoLocal e = c.estado();
+    for (const auto& a : files) EXPECT_EQ(c.read(a.path), a.content) << a.path;
+    EXPECT_FALSE(c.exists("Data/Local/item.bmd.parcial"));
+    atz::EstadoLocal e = c.state();
     EXPECT_EQ(e.versao, "1.0");
     EXPECT_EQ(e.serie, 3);
     // In key order.
-    EXPECT_EQ(c.caminhosNoEstado(),
+    EXPECT_EQ(c.pathsInState(),
               (std::vector<std::string>{"Data/Enc1.dat", "Data/Local/item.bmd", "Data/World1/terreno.att"}));
-    EXPECT_EQ(e.arquivos[1].sha256, ovira::test::sha256De(files[1].conteudo));
+    EXPECT_EQ(e.arquivos[1].sha256, ovira::test::sha256Hex(files[1].content));
     EXPECT_EQ(e.arquivos[1].tamanho, 70000u);
 
     // A file changed behind the updater's back with its size and time kept is
     // taken as installed: the second run trusts the record and reads nothing.
-    const auto item = c.caminho("Data/Local/item.bmd");
+    const auto item = c.path("Data/Local/item.bmd");
     struct stat before {};
     ASSERT_EQ(::stat(item.c_str(), &before), 0);
-    std::string tampered = files[1].conteudo;
+    std::string tampered = files[1].content;
     tampered[5] ^= 1;
-    c.pasta.write("Data/Local/item.bmd", tampered);
+    c.folder.write("Data/Local/item.bmd", tampered);
     const struct timespec times[2] = {before.st_atim, before.st_mtim};
     ASSERT_EQ(::utimensat(AT_FDCWD, item.c_str(), times, 0), 0);
 
-    c.rede.esquecerPedidos();
-    s = c.rodar();
+    c.transport.forgetRequests();
+    s = c.run();
     ASSERT_EQ(s.fase, atz::Fase::pronto);
     EXPECT_EQ(s.texto, "O jogo já está atualizado.");
-    EXPECT_EQ(c.rede.pedidos().size(), 1u);  // the manifest only
-    EXPECT_EQ(c.ler("Data/Local/item.bmd"), tampered);
-    EXPECT_TRUE(c.existe(atz::kStateFile));
+    EXPECT_EQ(c.transport.requests().size(), 1u);  // the manifest only
+    EXPECT_EQ(c.read("Data/Local/item.bmd"), tampered);
+    EXPECT_TRUE(c.exists(atz::kStateFile));
 }
 
 // An installation whose data folder is spelt "data": what the manifest
 // publishes under Data lands in that folder, the state file with it, and
 // an offline run finds the installation there.
 TEST(Updater, TheDataFolderAsTheDiskSpellsIt) {
-    CenarioAtualizacao c;
+    UpdateScenario c;
     const auto files = threeFiles();
-    c.publicar(files, "1.0", 3);
+    c.publish(files, "1.0", 3);
     atz::Config config = c.config();
     config.dataFolderName = "data";
-    ASSERT_EQ(c.rodar(config).fase, atz::Fase::pronto);
-    EXPECT_EQ(c.ler("data/Local/item.bmd"), files[1].conteudo);
-    EXPECT_TRUE(c.existe("data/Local/atualizacao.dat"));
-    EXPECT_FALSE(std::filesystem::exists(c.caminho("Data")));
+    ASSERT_EQ(c.run(config).fase, atz::Fase::pronto);
+    EXPECT_EQ(c.read("data/Local/item.bmd"), files[1].content);
+    EXPECT_TRUE(c.exists("data/Local/atualizacao.dat"));
+    EXPECT_FALSE(std::filesystem::exists(c.path("Data")));
     atz::EstadoLocal e;
-    ASSERT_TRUE(atz::lerEstadoLocal(c.caminho("data/Local/atualizacao.dat").string(), e));
+    ASSERT_TRUE(atz::lerEstadoLocal(c.path("data/Local/atualizacao.dat").string(), e));
     EXPECT_EQ(e.arquivos.size(), files.size());
     // Published paths keep their own spelling in the record.
     EXPECT_EQ(e.arquivos[0].caminho, "Data/Enc1.dat");
 
     // The server gone: the recorded installation is used.
-    c.rede.falhar(c.urlDoManifesto(), {404, 404});
-    EXPECT_EQ(c.rodar(config).fase, atz::Fase::offline);
+    c.transport.fail(c.manifestUrl(), {404, 404});
+    EXPECT_EQ(c.run(config).fase, atz::Fase::offline);
     // And a copied installation without a record, by its key file.
-    std::filesystem::remove(c.caminho("data/Local/atualizacao.dat"));
-    EXPECT_EQ(c.rodar(config).fase, atz::Fase::offline);
+    std::filesystem::remove(c.path("data/Local/atualizacao.dat"));
+    EXPECT_EQ(c.run(config).fase, atz::Fase::offline);
 }
 
 TEST(Updater, DataPathsTakeTheInstallationsSpelling) {
@@ -151,34 +151,34 @@ TEST(Updater, DataPathsTakeTheInstallationsSpelling) {
 }
 
 TEST(Updater, AChangedFileIsHashedAndFetchedAgain) {
-    CenarioAtualizacao c;
+    UpdateScenario c;
     const auto files = threeFiles();
-    c.publicar(files, "1.0", 3);
-    ASSERT_EQ(c.rodar().fase, atz::Fase::pronto);
-    std::string tampered = files[1].conteudo;
+    c.publish(files, "1.0", 3);
+    ASSERT_EQ(c.run().fase, atz::Fase::pronto);
+    std::string tampered = files[1].content;
     tampered[5] ^= 1;
-    c.pasta.write("Data/Local/item.bmd", tampered);  // same size, new time
-    c.rede.esquecerPedidos();
-    const atz::Situacao s = c.rodar();
+    c.folder.write("Data/Local/item.bmd", tampered);  // same size, new time
+    c.transport.forgetRequests();
+    const atz::Situacao s = c.run();
     EXPECT_EQ(s.texto, "Conteúdo instalado.");
-    EXPECT_EQ(c.rede.pedidosDe(c.urlDe(files[1].conteudo)), 1);
-    EXPECT_EQ(c.ler("Data/Local/item.bmd"), files[1].conteudo);
+    EXPECT_EQ(c.transport.requestCount(c.urlOf(files[1].content)), 1);
+    EXPECT_EQ(c.read("Data/Local/item.bmd"), files[1].content);
 }
 
 TEST(Updater, SnapshotDuringTheDownload) {
-    CenarioAtualizacao c;
-    const std::vector<ArquivoTeste> files = {{"Data/a", ovira::test::bytesDeTeste(524288, 1)},
-                                                {"Data/b", ovira::test::bytesDeTeste(524288, 2)},
-                                                {"Data/c", ovira::test::bytesDeTeste(524288, 3)}};
-    c.publicar(files, "2", 1);
+    UpdateScenario c;
+    const std::vector<TestFile> files = {{"Data/a", ovira::test::testBytes(524288, 1)},
+                                            {"Data/b", ovira::test::testBytes(524288, 2)},
+                                            {"Data/c", ovira::test::testBytes(524288, 3)}};
+    c.publish(files, "2", 1);
     atz::Config config = c.config();
     config.trabalhadores = 1;
-    atz::Atualizador at(c.rede, config);
+    atz::Atualizador at(c.transport, config);
     std::atomic<double> relogio{100.0};
     at.relogio = [&] { return relogio.load(); };
     std::vector<atz::Situacao> seen;
-    c.rede.aoPedir = [&](const std::string& url, uint64_t) {
-        if (url == c.urlDoManifesto()) return;
+    c.transport.onRequest = [&](const std::string& url, uint64_t) {
+        if (url == c.manifestUrl()) return;
         // The second file starts 2 s after the download did.
         if (!seen.empty()) relogio = 102.0;
         seen.push_back(at.estado());
@@ -210,17 +210,17 @@ TEST(Updater, UnusableManifestFallsBackToTheInstalledFiles) {
         {"state with a wrong size, Enc1.dat", false, true, "chave", atz::Fase::erro},
     };
     for (const auto& k : cases) {
-        CenarioAtualizacao c;
-        if (k.enc1) c.pasta.write("Data/Enc1.dat", k.enc1);
+        UpdateScenario c;
+        if (k.enc1) c.folder.write("Data/Enc1.dat", k.enc1);
         if (k.intactState || k.brokenState) {
-            c.pasta.write("Data/a", "12345");
+            c.folder.write("Data/a", "12345");
             atz::EstadoLocal e;
             e.versao = "0.9";
             e.arquivos.push_back({"Data/a", k.intactState ? 5u : 6u, 0, std::string(64, '0')});
-            ASSERT_TRUE(atz::gravarEstadoLocal(c.caminho(atz::kStateFile).string(), e));
+            ASSERT_TRUE(atz::gravarEstadoLocal(c.path(atz::kStateFile).string(), e));
         }
-        c.rede.falhar(c.urlDoManifesto(), {404});
-        const atz::Situacao s = c.rodar();
+        c.transport.fail(c.manifestUrl(), {404});
+        const atz::Situacao s = c.run();
         EXPECT_EQ(s.fase, k.phase) << k.name;
         if (k.phase == atz::Fase::offline) {
             EXPECT_EQ(s.texto, "Sem conexão com o servidor de conteúdo: jogando com os arquivos já instalados.");
@@ -234,148 +234,148 @@ TEST(Updater, UnusableManifestFallsBackToTheInstalledFiles) {
 }
 
 TEST(Updater, ManifestRefusals) {
-    const std::vector<ArquivoTeste> files = {{"Data/a", "novo"}};
+    const std::vector<TestFile> files = {{"Data/a", "novo"}};
     struct Case {
         const char* name;
-        std::function<void(CenarioAtualizacao&)> prepare;
+        std::function<void(UpdateScenario&)> prepare;
         std::string detail;
     };
     const Case cases[] = {
-        {"no answer", [](CenarioAtualizacao& c) { c.rede.falhar(c.urlDoManifesto(), {0}); }, "manifesto: falha simulada"},
-        {"HTTP 500", [](CenarioAtualizacao& c) { c.rede.falhar(c.urlDoManifesto(), {500}); }, "manifesto: HTTP 500"},
-        {"unreadable", [](CenarioAtualizacao& c) { c.publicarTexto("lixo"); }, "manifesto ilegível"},
-        {"unsigned", [&](CenarioAtualizacao& c) { c.publicarTexto("sem-assinatura\n" + ovira::test::corpoManifesto(files, "2", 1)); },
+        {"no answer", [](UpdateScenario& c) { c.transport.fail(c.manifestUrl(), {0}); }, "manifesto: falha simulada"},
+        {"HTTP 500", [](UpdateScenario& c) { c.transport.fail(c.manifestUrl(), {500}); }, "manifesto: HTTP 500"},
+        {"unreadable", [](UpdateScenario& c) { c.publishText("lixo"); }, "manifesto ilegível"},
+        {"unsigned", [&](UpdateScenario& c) { c.publishText("sem-assinatura\n" + ovira::test::manifestBody(files, "2", 1)); },
          atz::kInvalidSignature},
-        {"signed by someone else", [&](CenarioAtualizacao& c) {
-             c.publicarTexto(ovira::test::ChavesTeste().assinar(ovira::test::corpoManifesto(files, "2", 1)));
+        {"signed by someone else", [&](UpdateScenario& c) {
+             c.publishText(ovira::test::SigningKeys().sign(ovira::test::manifestBody(files, "2", 1)));
          }, atz::kInvalidSignature},
-        {"bad body", [](CenarioAtualizacao& c) { c.publicarTexto(c.chaves.assinar("{\"formato\":1}")); },
+        {"bad body", [](UpdateScenario& c) { c.publishText(c.keys.sign("{\"formato\":1}")); },
          "manifesto: sem a lista \"arquivos\""},
-        {"series beyond 2^53", [&](CenarioAtualizacao& c) {
-             c.publicarTexto(c.chaves.assinar("{\"formato\":1,\"serie\":1e300,\"arquivos\":[]}"));
+        {"series beyond 2^53", [&](UpdateScenario& c) {
+             c.publishText(c.keys.sign("{\"formato\":1,\"serie\":1e300,\"arquivos\":[]}"));
          }, "manifesto: \"serie\" inválida"},
-        {"body past 64 MiB", [](CenarioAtualizacao& c) { c.rede.publicarGerado(c.urlDoManifesto(), atz::kManifestSizeLimit + 1); },
+        {"body past 64 MiB", [](UpdateScenario& c) { c.transport.publishGenerated(c.manifestUrl(), atz::kManifestSizeLimit + 1); },
          "manifesto: maior que o limite de 64 MiB"},
-        {"declared past 64 MiB", [&](CenarioAtualizacao& c) {
-             c.publicar(files, "2", 1);
-             c.rede.declararTamanho(c.urlDoManifesto(), atz::kManifestSizeLimit + 1);
+        {"declared past 64 MiB", [&](UpdateScenario& c) {
+             c.publish(files, "2", 1);
+             c.transport.declareSize(c.manifestUrl(), atz::kManifestSizeLimit + 1);
          }, "manifesto: maior que o limite de 64 MiB"},
     };
     for (const auto& k : cases) {
-        CenarioAtualizacao c;
-        c.pasta.write("Data/Enc1.dat", "chave");
-        c.pasta.write("Data/a", "velho");
+        UpdateScenario c;
+        c.folder.write("Data/Enc1.dat", "chave");
+        c.folder.write("Data/a", "velho");
         k.prepare(c);
-        const atz::Situacao s = c.rodar();
+        const atz::Situacao s = c.run();
         EXPECT_EQ(s.fase, atz::Fase::offline) << k.name;
         EXPECT_EQ(s.detalhe, k.detail) << k.name;
-        EXPECT_EQ(c.ler("Data/a"), "velho") << k.name;
-        EXPECT_EQ(c.rede.pedidos().size(), 1u) << k.name;
+        EXPECT_EQ(c.read("Data/a"), "velho") << k.name;
+        EXPECT_EQ(c.transport.requests().size(), 1u) << k.name;
     }
 }
 
 TEST(Updater, WithoutAPublicKeyNothingIsInstalled) {
-    CenarioAtualizacao c;
-    c.pasta.write("Data/Enc1.dat", "chave");
-    c.pasta.write("Data/a", "velho");
-    const std::vector<ArquivoTeste> files = {{"Data/a", "novo"}};
+    UpdateScenario c;
+    c.folder.write("Data/Enc1.dat", "chave");
+    c.folder.write("Data/a", "velho");
+    const std::vector<TestFile> files = {{"Data/a", "novo"}};
     for (const bool isSigned : {true, false}) {
         if (isSigned) {
-            c.publicar(files, "2", 1);
+            c.publish(files, "2", 1);
         } else {
-            c.publicarTexto("sem-assinatura\n" + ovira::test::corpoManifesto(files, "2", 1));
+            c.publishText("sem-assinatura\n" + ovira::test::manifestBody(files, "2", 1));
         }
         atz::Config config = c.config();
         config.chavePublica = atz::compiledPublicKey();
         if (!config.chavePublica.empty()) GTEST_SKIP() << "this build has a compiled key";
-        c.rede.esquecerPedidos();
-        const atz::Situacao s = c.rodar(config);
+        c.transport.forgetRequests();
+        const atz::Situacao s = c.run(config);
         EXPECT_EQ(s.fase, atz::Fase::offline);
         EXPECT_EQ(s.detalhe, atz::kNoPublicKey);
-        EXPECT_EQ(c.ler("Data/a"), "velho");
-        EXPECT_EQ(c.rede.pedidos().size(), 1u);
+        EXPECT_EQ(c.read("Data/a"), "velho");
+        EXPECT_EQ(c.transport.requests().size(), 1u);
     }
 }
 
 TEST(Updater, OlderSeriesIsRefusedAndTheSameSeriesResumes) {
-    CenarioAtualizacao c;
-    const std::vector<ArquivoTeste> v1 = {{"Data/Enc1.dat", "chave"}, {"Data/a", "primeiro"}};
-    c.publicar(v1, "1", 5);
-    const std::string oldText = c.chaves.assinar(ovira::test::corpoManifesto(v1, "1", 5));
-    ASSERT_EQ(c.rodar().fase, atz::Fase::pronto);
+    UpdateScenario c;
+    const std::vector<TestFile> v1 = {{"Data/Enc1.dat", "chave"}, {"Data/a", "primeiro"}};
+    c.publish(v1, "1", 5);
+    const std::string oldText = c.keys.sign(ovira::test::manifestBody(v1, "1", 5));
+    ASSERT_EQ(c.run().fase, atz::Fase::pronto);
 
-    const std::vector<ArquivoTeste> v2 = {{"Data/Enc1.dat", "chave"}, {"Data/a", "segundo"}};
-    c.publicar(v2, "2", 6);
-    ASSERT_EQ(c.rodar().fase, atz::Fase::pronto);
-    ASSERT_EQ(c.ler("Data/a"), "segundo");
+    const std::vector<TestFile> v2 = {{"Data/Enc1.dat", "chave"}, {"Data/a", "segundo"}};
+    c.publish(v2, "2", 6);
+    ASSERT_EQ(c.run().fase, atz::Fase::pronto);
+    ASSERT_EQ(c.read("Data/a"), "segundo");
 
     // The old publication, replayed with its valid signature.
-    c.publicarTexto(oldText);
-    c.rede.esquecerPedidos();
-    atz::Situacao s = c.rodar();
+    c.publishText(oldText);
+    c.transport.forgetRequests();
+    atz::Situacao s = c.run();
     EXPECT_EQ(s.fase, atz::Fase::offline);
     EXPECT_EQ(s.detalhe, "o manifesto publicado é mais velho que o instalado");
     EXPECT_EQ(s.versao, "2");
-    EXPECT_EQ(c.ler("Data/a"), "segundo");
-    EXPECT_EQ(c.rede.pedidos().size(), 1u);
-    EXPECT_EQ(c.estado().serie, 6);
+    EXPECT_EQ(c.read("Data/a"), "segundo");
+    EXPECT_EQ(c.transport.requests().size(), 1u);
+    EXPECT_EQ(c.state().serie, 6);
 
     // The same series again is used (an interrupted run resumes).
-    const std::vector<ArquivoTeste> v2b = {{"Data/Enc1.dat", "chave"}, {"Data/a", "segundo, de novo"}};
-    c.publicar(v2b, "2b", 6);
-    s = c.rodar();
+    const std::vector<TestFile> v2b = {{"Data/Enc1.dat", "chave"}, {"Data/a", "segundo, de novo"}};
+    c.publish(v2b, "2b", 6);
+    s = c.run();
     EXPECT_EQ(s.fase, atz::Fase::pronto);
-    EXPECT_EQ(c.ler("Data/a"), "segundo, de novo");
+    EXPECT_EQ(c.read("Data/a"), "segundo, de novo");
 }
 
 TEST(Updater, NewerFormatIsTooOldForThisClient) {
-    CenarioAtualizacao c;
-    c.publicarTexto(c.chaves.assinar("{\"formato\":2,\"versao\":\"9\",\"serie\":1}"));
-    const atz::Situacao s = c.rodar();
+    UpdateScenario c;
+    c.publishText(c.keys.sign("{\"formato\":2,\"versao\":\"9\",\"serie\":1}"));
+    const atz::Situacao s = c.run();
     EXPECT_EQ(s.fase, atz::Fase::erro);
     EXPECT_EQ(s.texto, "Esta versão do jogo é antiga demais para o conteúdo publicado: baixe o jogo de novo.");
 }
 
 TEST(Updater, GroupsEssentialsAndWhatALaterPublicationDrops) {
-    CenarioAtualizacao c;
-    const std::vector<ArquivoTeste> v1 = {{"Data/comum", "c"},
-                                          {"Data/HD/t.png", "hd", "hd"},
-                                          {"Data/velho", "v"},
-                                          {"Data/Enc1.dat", "e", "", true}};
-    c.publicar(v1, "1", 1);
+    UpdateScenario c;
+    const std::vector<TestFile> v1 = {{"Data/comum", "c"},
+                                      {"Data/HD/t.png", "hd", "hd"},
+                                      {"Data/velho", "v"},
+                                      {"Data/Enc1.dat", "e", "", true}};
+    c.publish(v1, "1", 1);
     atz::Config config = c.config();
     std::vector<std::string> order;
     std::mutex orderMutex;  // the download threads ask at the same time
-    c.rede.aoPedir = [&](const std::string& url, uint64_t) {
+    c.transport.onRequest = [&](const std::string& url, uint64_t) {
         std::lock_guard<std::mutex> lock(orderMutex);
         order.push_back(url);
     };
-    ASSERT_EQ(c.rodar(config).fase, atz::Fase::pronto);
-    c.rede.aoPedir = nullptr;
-    EXPECT_FALSE(c.existe("Data/HD/t.png"));  // a group this client did not ask for
+    ASSERT_EQ(c.run(config).fase, atz::Fase::pronto);
+    c.transport.onRequest = nullptr;
+    EXPECT_FALSE(c.exists("Data/HD/t.png"));  // a group this client did not ask for
     ASSERT_EQ(order.size(), 4u);
-    EXPECT_EQ(order[1], c.urlDe("e"));  // the essential file first
+    EXPECT_EQ(order[1], c.urlOf("e"));  // the essential file first
 
     config.grupos = {"hd"};
-    ASSERT_EQ(c.rodar(config).fase, atz::Fase::pronto);
-    EXPECT_EQ(c.ler("Data/HD/t.png"), "hd");
+    ASSERT_EQ(c.run(config).fase, atz::Fase::pronto);
+    EXPECT_EQ(c.read("Data/HD/t.png"), "hd");
 
     // The next publication drops "Data/velho"; a client without the group
     // keeps the group's file while it is listed.
-    const std::vector<ArquivoTeste> v2 = {{"Data/comum", "c"}, {"Data/HD/t.png", "hd", "hd"}, {"Data/Enc1.dat", "e", "", true}};
-    c.publicar(v2, "2", 2);
-    ASSERT_EQ(c.rodar().fase, atz::Fase::pronto);
-    EXPECT_FALSE(c.existe("Data/velho"));
-    EXPECT_TRUE(c.existe("Data/HD/t.png"));
-    EXPECT_EQ(c.caminhosNoEstado(), (std::vector<std::string>{"Data/Enc1.dat", "Data/HD/t.png", "Data/comum"}));
+    const std::vector<TestFile> v2 = {{"Data/comum", "c"}, {"Data/HD/t.png", "hd", "hd"}, {"Data/Enc1.dat", "e", "", true}};
+    c.publish(v2, "2", 2);
+    ASSERT_EQ(c.run().fase, atz::Fase::pronto);
+    EXPECT_FALSE(c.exists("Data/velho"));
+    EXPECT_TRUE(c.exists("Data/HD/t.png"));
+    EXPECT_EQ(c.pathsInState(), (std::vector<std::string>{"Data/Enc1.dat", "Data/HD/t.png", "Data/comum"}));
 }
 
 TEST(Updater, StatePathsOutsideTheFolderAreNeverFollowed) {
-    CenarioAtualizacao c;
+    UpdateScenario c;
     // The installation sits in a sub-folder, with a victim beside it.
-    const std::filesystem::path gameFolder = c.pasta.path() / "jogo";
-    c.pasta.write("vitima", "não apague");
-    c.pasta.write("jogo/Data/a", "aaaaa");
+    const std::filesystem::path gameFolder = c.folder.path() / "jogo";
+    c.folder.write("vitima", "não apague");
+    c.folder.write("jogo/Data/a", "aaaaa");
     atz::EstadoLocal e;
     e.versao = "1";
     e.arquivos.push_back({"../vitima", 10, 0, std::string(64, '0')});
@@ -386,16 +386,16 @@ TEST(Updater, StatePathsOutsideTheFolderAreNeverFollowed) {
     // Offline: only Data/a is looked at, and it is whole.
     atz::Config config = c.config();
     config.pastaInstalacao = gameFolder.string();
-    c.rede.falhar(c.urlDoManifesto(), {0});
-    atz::Situacao s = c.rodar(config);
+    c.transport.fail(c.manifestUrl(), {0});
+    atz::Situacao s = c.run(config);
     EXPECT_EQ(s.fase, atz::Fase::offline);
 
     // A publication that lists none of them: Data/a goes, nothing outside.
-    c.publicar({{"Data/b", "b"}}, "2", 1);
-    s = c.rodar(config);
+    c.publish({{"Data/b", "b"}}, "2", 1);
+    s = c.run(config);
     ASSERT_EQ(s.fase, atz::Fase::pronto) << s.texto;
     EXPECT_FALSE(std::filesystem::exists(gameFolder / "Data/a"));
-    EXPECT_EQ(ovira::test::readFile(c.pasta.path() / "vitima"), "não apague");
+    EXPECT_EQ(ovira::test::readFile(c.folder.path() / "vitima"), "não apague");
     atz::EstadoLocal after;
     ASSERT_TRUE(atz::lerEstadoLocal((gameFolder / atz::kStateFile).string(), after));
     ASSERT_EQ(after.arquivos.size(), 1u);
@@ -406,38 +406,38 @@ TEST(Updater, APathThatOnlyChangesCaseKeepsTheInstalledFile) {
     // Where names ignore case both spellings name one file: a hard link
     // stands in for that here.
     for (const bool sameFile : {false, true}) {
-        CenarioAtualizacao c;
-        c.publicar({{"Data/Item.bmd", "conteúdo"}, {"Data/Enc1.dat", "e"}}, "1", 1);
-        ASSERT_EQ(c.rodar().fase, atz::Fase::pronto);
-        if (sameFile) std::filesystem::create_hard_link(c.caminho("Data/Item.bmd"), c.caminho("Data/item.bmd"));
-        c.publicar({{"Data/item.bmd", "conteúdo"}, {"Data/Enc1.dat", "e"}}, "2", 2);
-        c.rede.esquecerPedidos();
-        ASSERT_EQ(c.rodar().fase, atz::Fase::pronto);
-        EXPECT_EQ(c.ler("Data/item.bmd"), "conteúdo") << sameFile;
+        UpdateScenario c;
+        c.publish({{"Data/Item.bmd", "conteúdo"}, {"Data/Enc1.dat", "e"}}, "1", 1);
+        ASSERT_EQ(c.run().fase, atz::Fase::pronto);
+        if (sameFile) std::filesystem::create_hard_link(c.path("Data/Item.bmd"), c.path("Data/item.bmd"));
+        c.publish({{"Data/item.bmd", "conteúdo"}, {"Data/Enc1.dat", "e"}}, "2", 2);
+        c.transport.forgetRequests();
+        ASSERT_EQ(c.run().fase, atz::Fase::pronto);
+        EXPECT_EQ(c.read("Data/item.bmd"), "conteúdo") << sameFile;
         // A file of its own under the old spelling is stale and goes; another
         // name of the installed file stays.
-        EXPECT_EQ(c.existe("Data/Item.bmd"), sameFile);
-        EXPECT_EQ(c.rede.pedidos().size(), sameFile ? 1u : 2u);
-        EXPECT_EQ(c.caminhosNoEstado(), (std::vector<std::string>{"Data/Enc1.dat", "Data/item.bmd"}));
+        EXPECT_EQ(c.exists("Data/Item.bmd"), sameFile);
+        EXPECT_EQ(c.transport.requests().size(), sameFile ? 1u : 2u);
+        EXPECT_EQ(c.pathsInState(), (std::vector<std::string>{"Data/Enc1.dat", "Data/item.bmd"}));
     }
 }
 
 TEST(Updater, DeclaredSizesSaturate) {
     // Two files whose declared sizes add up past 2^64: the total shows the
     // largest value instead of a small wrapped one, and the run fails cleanly.
-    CenarioAtualizacao c;
+    UpdateScenario c;
     const std::string sha = std::string(64, 'a');
     const std::string body = "{\"formato\":1,\"versao\":\"x\",\"serie\":1,\"arquivos\":["
                               "{\"caminho\":\"Data/a\",\"tamanho\":1.8e19,\"sha256\":\"" + sha + "\"},"
                               "{\"caminho\":\"Data/b\",\"tamanho\":1.8e19,\"sha256\":\"" + sha + "\"}]}";
-    c.publicarTexto(c.chaves.assinar(body));
+    c.publishText(c.keys.sign(body));
     atz::Config config = c.config();
     config.trabalhadores = 1;
-    atz::Atualizador at(c.rede, config);
+    atz::Atualizador at(c.transport, config);
     at.wait = [](double) {};
     atz::Situacao during;
-    c.rede.aoPedir = [&](const std::string& url, uint64_t) {
-        if (url != c.urlDoManifesto()) during = at.estado();
+    c.transport.onRequest = [&](const std::string& url, uint64_t) {
+        if (url != c.manifestUrl()) during = at.estado();
     };
     at.executar();
     EXPECT_EQ(during.bytesTotal, UINT64_MAX);

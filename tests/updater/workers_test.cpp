@@ -19,8 +19,8 @@
 #include "updater/updater.h"
 
 namespace atz = ovira::client::atualizador;
-using ovira::test::ArquivoTeste;
-using ovira::test::CenarioAtualizacao;
+using ovira::test::TestFile;
+using ovira::test::UpdateScenario;
 
 namespace {
 
@@ -30,34 +30,34 @@ int processThreadCount() {
     return n;
 }
 
-std::vector<ArquivoTeste> manyFiles(int n) {
-    std::vector<ArquivoTeste> r;
+std::vector<TestFile> manyFiles(int n) {
+    std::vector<TestFile> r;
     for (int i = 0; i < n; ++i) {
-        r.push_back({"Data/f" + std::to_string(i), ovira::test::bytesDeTeste(20000 + 37 * i, 100 + i)});
+        r.push_back({"Data/f" + std::to_string(i), ovira::test::testBytes(20000 + 37 * i, 100 + i)});
     }
     return r;
 }
 
 // Installs version 1 (one file), then publishes version 2 with 40 files.
 struct TwoVersions {
-    CenarioAtualizacao c;
-    std::vector<ArquivoTeste> v2;
+    UpdateScenario c;
+    std::vector<TestFile> v2;
     TwoVersions() {
-        const ArquivoTeste base{"Data/base", "base"};
-        c.publicar({base}, "1", 1);
-        EXPECT_EQ(c.rodar().fase, atz::Fase::pronto);
+        const TestFile base{"Data/base", "base"};
+        c.publish({base}, "1", 1);
+        EXPECT_EQ(c.run().fase, atz::Fase::pronto);
         v2 = manyFiles(40);
         v2.push_back(base);
-        c.publicar(v2, "2", 2);
-        c.rede.tamanhoDoPedaco = 4096;
-        c.rede.esquecerPedidos();
+        c.publish(v2, "2", 2);
+        c.transport.pieceSize = 4096;
+        c.transport.forgetRequests();
     }
     // What the state file must list: the first version's file and every new
     // file that is whole on disk.
     std::set<std::string> wholeOnDisk() const {
         std::set<std::string> r;
         for (const auto& a : v2) {
-            if (c.ler(a.caminho) == a.conteudo) r.insert(a.caminho);
+            if (c.read(a.path) == a.content) r.insert(a.path);
         }
         return r;
     }
@@ -65,26 +65,26 @@ struct TwoVersions {
 
 void checkCleanStop(TwoVersions& d, int threadsBefore) {
     EXPECT_EQ(processThreadCount(), threadsBefore);
-    EXPECT_EQ(d.c.rede.emAndamento(), 0);
-    const size_t requestCount = d.c.rede.pedidos().size();
+    EXPECT_EQ(d.c.transport.inFlight(), 0);
+    const size_t requestCount = d.c.transport.requests().size();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(d.c.rede.pedidos().size(), requestCount);  // nobody is left asking
+    EXPECT_EQ(d.c.transport.requests().size(), requestCount);  // nobody is left asking
 
-    const atz::EstadoLocal e = d.c.estado();
+    const atz::EstadoLocal e = d.c.state();
     EXPECT_EQ(e.versao, "1");
     EXPECT_EQ(e.serie, 1);
-    const std::vector<std::string> recorded = d.c.caminhosNoEstado();
+    const std::vector<std::string> recorded = d.c.pathsInState();
     EXPECT_EQ(std::set<std::string>(recorded.begin(), recorded.end()), d.wholeOnDisk());
     EXPECT_LT(recorded.size(), d.v2.size());
 }
 
 TEST(Workers, AFailingFileStopsEveryThread) {
     TwoVersions d;
-    d.c.rede.falhar(d.c.urlDe(d.v2[20].conteudo), {404});
+    d.c.transport.fail(d.c.urlOf(d.v2[20].content), {404});
     const int before = processThreadCount();
     atz::Config config = d.c.config();
     ASSERT_EQ(config.trabalhadores, 8);
-    const atz::Situacao s = d.c.rodar(config);
+    const atz::Situacao s = d.c.run(config);
     EXPECT_EQ(s.fase, atz::Fase::erro);
     EXPECT_EQ(s.texto, "Falha ao baixar Data/f20: HTTP 404");
     checkCleanStop(d, before);
@@ -94,29 +94,29 @@ TEST(Workers, AFailingFileStopsEveryThread) {
     const std::set<std::string> ready = d.wholeOnDisk();
     std::map<std::string, uint64_t> partials;
     for (const auto& a : d.v2) {
-        const auto p = d.c.caminho(a.caminho + ".parcial");
-        partials[a.caminho] = std::filesystem::exists(p) ? std::filesystem::file_size(p) : 0;
+        const auto p = d.c.path(a.path + ".parcial");
+        partials[a.path] = std::filesystem::exists(p) ? std::filesystem::file_size(p) : 0;
     }
-    d.c.rede.esquecerPedidos();
-    ASSERT_EQ(d.c.rodar().fase, atz::Fase::pronto);
+    d.c.transport.forgetRequests();
+    ASSERT_EQ(d.c.run().fase, atz::Fase::pronto);
     for (const auto& a : d.v2) {
-        const std::string url = d.c.urlDe(a.conteudo);
-        const bool noRequest = ready.count(a.caminho) || partials[a.caminho] == a.conteudo.size();
-        ASSERT_EQ(d.c.rede.pedidosDe(url), noRequest ? 0 : 1) << a.caminho;
-        for (const auto& p : d.c.rede.pedidos()) {
-            if (p.url == url) EXPECT_EQ(p.inicio, partials[a.caminho]) << a.caminho;
+        const std::string url = d.c.urlOf(a.content);
+        const bool noRequest = ready.count(a.path) || partials[a.path] == a.content.size();
+        ASSERT_EQ(d.c.transport.requestCount(url), noRequest ? 0 : 1) << a.path;
+        for (const auto& p : d.c.transport.requests()) {
+            if (p.url == url) EXPECT_EQ(p.start, partials[a.path]) << a.path;
         }
-        EXPECT_TRUE(d.c.ler(a.caminho) == a.conteudo) << a.caminho;
+        EXPECT_TRUE(d.c.read(a.path) == a.content) << a.path;
     }
-    EXPECT_EQ(d.c.estado().versao, "2");
+    EXPECT_EQ(d.c.state().versao, "2");
 }
 
 TEST(Workers, ACancelInTheMiddleStopsEveryThread) {
     TwoVersions d;
-    atz::Atualizador at(d.c.rede, d.c.config());
+    atz::Atualizador at(d.c.transport, d.c.config());
     at.wait = [](double) {};
     std::atomic<int> requestCount{0};
-    d.c.rede.aoPedir = [&](const std::string&, uint64_t) {
+    d.c.transport.onRequest = [&](const std::string&, uint64_t) {
         if (++requestCount == 12) at.cancelar.store(true);  // as the screen does
     };
     const int before = processThreadCount();
@@ -131,12 +131,12 @@ TEST(Workers, ACancelInTheMiddleStopsEveryThread) {
 }
 
 TEST(Workers, EssentialFilesFirstOnTheRunsThreadThenTheRestInParallel) {
-    CenarioAtualizacao c;
-    std::vector<ArquivoTeste> files = manyFiles(5);
-    files.insert(files.begin() + 2, ArquivoTeste{"Data/e1", "essencial 1", "", true});
-    files.push_back(ArquivoTeste{"Data/e2", "essencial 2", "", true});
-    c.publicar(files, "1", 1);
-    atz::Atualizador at(c.rede, c.config());
+    UpdateScenario c;
+    std::vector<TestFile> files = manyFiles(5);
+    files.insert(files.begin() + 2, TestFile{"Data/e1", "essencial 1", "", true});
+    files.push_back(TestFile{"Data/e2", "essencial 2", "", true});
+    c.publish(files, "1", 1);
+    atz::Atualizador at(c.transport, c.config());
 
     struct Seen {
         std::string url;
@@ -148,12 +148,12 @@ TEST(Workers, EssentialFilesFirstOnTheRunsThreadThenTheRestInParallel) {
     std::vector<Seen> seen;
     int inside = 0;
     int mostAtOnce = 0;
-    c.rede.aoPedir = [&](const std::string& url, uint64_t) {
-        if (url == c.urlDoManifesto()) return;
+    c.transport.onRequest = [&](const std::string& url, uint64_t) {
+        if (url == c.manifestUrl()) return;
         const atz::Situacao s = at.estado();
         std::unique_lock<std::mutex> lock(m);
         seen.push_back({url, std::this_thread::get_id(), s.essenciaisProntos});
-        if (url == c.urlDe("essencial 1") || url == c.urlDe("essencial 2")) return;
+        if (url == c.urlOf("essencial 1") || url == c.urlOf("essencial 2")) return;
         // The five others meet here when they really run at the same time.
         mostAtOnce = std::max(mostAtOnce, ++inside);
         cv.notify_all();
@@ -163,8 +163,8 @@ TEST(Workers, EssentialFilesFirstOnTheRunsThreadThenTheRestInParallel) {
     at.executar();
     ASSERT_EQ(at.estado().fase, atz::Fase::pronto);
     ASSERT_EQ(seen.size(), 7u);
-    EXPECT_EQ(seen[0].url, c.urlDe("essencial 1"));
-    EXPECT_EQ(seen[1].url, c.urlDe("essencial 2"));
+    EXPECT_EQ(seen[0].url, c.urlOf("essencial 1"));
+    EXPECT_EQ(seen[1].url, c.urlOf("essencial 2"));
     EXPECT_EQ(seen[0].thread, executor);
     EXPECT_EQ(seen[1].thread, executor);
     EXPECT_FALSE(seen[1].essenciaisProntos);

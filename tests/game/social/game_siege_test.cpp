@@ -10,11 +10,14 @@
 #include "game/game.h"
 #include "game/siege_state.h"
 #include "support/bytes.h"
+#include "support/codificar_imagem.h"
+#include "support/escritor_imagem.h"
+#include "support/escritor_mundo.h"
+#include "support/game_rig.h"
 #include "support/image_encoding.h"
 #include "support/image_writer.h"
-#include "support/world_writer.h"
-#include "support/game_rig.h"
 #include "support/server_frames.h"
+#include "support/world_writer.h"
 
 namespace ovira::client {
 namespace {

@@ -1,0 +1,147 @@
+// Figures arrive and leave in a demo run driven by hand-made server frames:
+// the other player uses its teleport, fades out in a flash and comes back
+// by the teleport at its new tile; a wall a player summons drops into view
+// with its flash, its sound and its debris; a killed monster lies, then
+// sinks as it fades, and is gone once its removal countdown has run, its
+// viewport entry with it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "sample_set.h"
+
+namespace ovira {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ArrivalsDemo : public test::SampleSetSuite {};
+
+// The teleport's and the summoning's glow: near white, a little green; the
+// ground, the figures and the paving are all darker or less even.
+bool glow(int r, int g, int b) { return r >= 200 && g >= 220 && b >= 140; }
+// The summoned wall of the second kind is tinted a deep red, and so is the
+// sample's fire creature: nothing else in the view is as red.
+bool deepRed(int r, int g, int b) { return r >= 40 && r > 4 * g && r > 4 * b; }
+
+
+// The number after "objs": in the run log's last line.
+int lastViewportCount(const fs::path& log) {
+    const std::string text = test::readFile(log);
+    const size_t at = text.rfind("\"objs\":");
+    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + 7);
+}
+
+TEST_F(ArrivalsDemo, FiguresTeleportInDropIntoViewAndLeaveWhenTheirDeathEnds) {
+    const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "chegadas";
+    const fs::path deathShots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "chegadas-morte";
+    for (const fs::path& folder : {shots, deathShots}) {
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+        fs::create_directories(folder, ec);
+    }
+    const std::string data = "--client-data '" + (fs::path(root->path()) / "Data").string() + "' --tables '" +
+                             (fs::path(root->path()) / "tabelas").string() + "' ";
+    // Every frame is drawn: the light and the wall the shots look for grow as
+    // they are drawn.
+    const std::string common =
+        "--demo --sem-atualizar --headless --draw-always --duration 60 --size 640x480 --no-ui --demo-npcs 0 " + data;
+
+    // The other player (id 0x4D, "Visitor", standing at 131, 133) uses the
+    // teleport (C1 19, skill 6, on itself); its entry comes again at
+    // (132, 136) without the new flag. Then a wall of the second kind (153),
+    // summoned by the visitor (C1 1F, new flag), appears at (128, 134).
+    const std::string visitor = test::hexOf(std::string("\x00\x4D\x84\x88", 4)) + "40FFFFAAAAAF09FB0000400000" +
+                                std::string(14, '0') + test::hexOf(test::padded("Visitor", 10)) + "848850000000";
+    const std::string wall = "80600099000000008086808650" + test::hexOf(test::padded("Visitor", 10));
+    const std::string arrivals = "wait:1.5,shot:antes,srv:C1:00:19:06:00:4D:00:4D,wait:0.1,shot:sumindo,wait:1,"
+                                 "shot:sumiu,srv:C1001201" + visitor + ",wait:0.1,shot:chegando,wait:1,shot:chegou,"
+                                 "srv:C1001F01" + wall + ",wait:0.2,shot:muralha,wait:1,shot:muralha2";
+    // The fire creature (class 37) is killed by the hero (C1 17); its body
+    // is shot one, three and four and a half seconds on.
+    const std::string death =
+        "wait:1.5,shot:vivo,srv:C1:00:17:AL:00:EU,wait:1,shot:morto,wait:2,shot:afundando,wait:1.5,shot:removido";
+    std::future<test::ProgramRun> arrivalRun = std::async(std::launch::async, [&] {
+        return test::runSampleBinary(common + "--demo-monsters 0 --shots '" + shots.string() + "' --log '" +
+                                         (shots / "diario.jsonl").string() + "' --auto '" + arrivals + "'",
+                                     "OVIRA_DT_FIXO=0.1 OVIRA_LOG_SONS=1");
+    });
+    const test::ProgramRun deathRun =
+        test::runSampleBinary(common + "--demo-monsters 1 --demo-class 37 --shots '" + deathShots.string() +
+                                  "' --log '" + (deathShots / "diario.jsonl").string() + "' --auto '" + death + "'",
+                              "OVIRA_DT_FIXO=0.1 OVIRA_LOG_SONS=1");
+    const test::ProgramRun run = arrivalRun.get();
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    ASSERT_EQ(deathRun.exitCode, 0) << deathRun.out << deathRun.err;
+
+    std::vector<test::RunShot> s;
+    for (const char* name : {"antes", "sumindo", "sumiu", "chegando", "chegou", "muralha", "muralha2"}) {
+        s.push_back(test::runShot(shots, name));
+        ASSERT_EQ(s.back().width, 640) << name << "\n" << run.out;
+    }
+    const auto count = [](const test::RunShot& shot, bool (*test)(int, int, int)) {
+        return test::pixelsIn(shot, 0, 0, 640, 430, test);
+    };
+    // The teleport flashes where the visitor stood and again where it comes
+    // back; between the two it is gone.
+    EXPECT_LT(count(s[0], glow), 50);
+    EXPECT_GT(count(s[1], glow), 400) << "the visitor vanishes in a flash";
+    EXPECT_LT(count(s[2], glow), 50);
+    EXPECT_GT(count(s[3], glow), 400) << "the visitor comes back in a flash";
+    // The birds about the hero call now and then, whenever the game's dice
+    // say: their calls are left out.
+    std::vector<std::string> heard = test::loggedFiles(shots / "diario.jsonl", "som");
+    std::erase_if(heard, [](const std::string& file) { return file.starts_with("Sound/aBird"); });
+    EXPECT_EQ(heard, (std::vector<std::string>{"Sound/sMagic.wav", "Sound/sMagic.wav", "Sound/eWallFall.wav"}));
+    // The wall glows as it is summoned, then stands in its kind's red.
+    EXPECT_LT(count(s[4], deepRed), 100);
+    EXPECT_GT(count(s[5], glow), 400) << "the summoning's light";
+    EXPECT_GT(count(s[6], deepRed), 3000) << "the wall";
+    EXPECT_EQ(test::lastLoggedCount(test::readFile(shots / "diario.jsonl"), "joints"), 4)
+        << "the wall's four pieces of debris\n" << run.out;
+
+    std::vector<test::RunShot> d;
+    for (const char* name : {"vivo", "morto", "afundando", "removido"}) {
+        d.push_back(test::runShot(deathShots, name));
+        ASSERT_EQ(d.back().width, 640) << name << "\n" << deathRun.out;
+    }
+    // The body's place: the box around the creature's red before the kill,
+    // a little larger; what of it differs from the ground once the body is
+    // gone is the body.
+    int x0 = 640, y0 = 430, x1 = 0, y1 = 0;
+    for (int y = 0; y < 430; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            if (!d[0].is(x, y, deepRed)) continue;
+            x0 = std::min(x0, x - 20), y0 = std::min(y0, y - 20);
+            x1 = std::max(x1, x + 20), y1 = std::max(y1, y + 20);
+        }
+    }
+    ASSERT_LT(x0, x1) << "no creature before the kill";
+    // How red the body's place is, above the ground's own colour.
+    const auto redness = [&](const test::RunShot& shot) {
+        long sum = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const uint8_t* p = shot.at(x, y);
+                sum += std::max(0, p[0] - (p[1] + p[2]));
+            }
+        }
+        return sum;
+    };
+    const long ground = redness(d[3]);
+    const long lying = redness(d[1]) - ground;
+    const long fading = redness(d[2]) - ground;
+    EXPECT_GT(lying, 10000) << "the body lies where it fell";
+    EXPECT_GT(fading, lying / 40) << "the body still shows as it fades";
+    EXPECT_LT(fading, lying / 2) << "and shows less";
+    EXPECT_EQ(count(d[3], deepRed), 0) << "the body is gone";
+    EXPECT_EQ(lastViewportCount(deathShots / "diario.jsonl"), 1) << "only the visitor's entry is left";
+}
+
+}  // namespace
+}  // namespace ovira

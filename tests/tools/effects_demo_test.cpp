@@ -1,0 +1,214 @@
+// What the demo's effects leave in the picture and in the run log, played on
+// the sample set: the hero's beam runs from its hand to the beetle it drains;
+// every skill of the hero's class changes the picture it is cast in; the
+// horned boss's stomp drops violet stones around it (and a stone whose model
+// is missing is named once and left out); the spirits of skill 9 make the
+// beetle they strike flash; a spark burst with its flash, and the swarm of
+// the hive bow bursting on a beetle, are heard as the explosion.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "demo_amostra.h"
+#include "sample_set.h"
+#include "support/program_run.h"
+
+namespace ovira {
+namespace {
+
+namespace fs = std::filesystem;
+
+class EffectsDemo : public test::SampleSetSuite {
+protected:
+    // The shots of a run go to a fresh folder of its name.
+    static fs::path shotsOf(const std::string& name) {
+        const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / name;
+        std::error_code ec;
+        fs::remove_all(shots, ec);
+        fs::create_directories(shots, ec);
+        return shots;
+    }
+    static std::string args(const fs::path& shots, const std::string& rest, const fs::path& tables = {}) {
+        return "--demo --sem-atualizar --headless --size 640x480 --no-ui --duration 60 --client-data '" +
+               (root->path() / "Data").string() + "' --tables '" +
+               (tables.empty() ? root->path() / "tabelas" : tables).string() + "' --shots '" + shots.string() + "' " +
+               rest;
+    }
+    static std::future<test::ProgramRun> start(const std::string& arguments, const char* stepTime = "0.04") {
+        const std::string environment = std::string("OVIRA_LOG_SONS=1 OVIRA_DT_FIXO=") + stepTime;
+        return std::async(std::launch::async,
+                          [arguments, environment] { return test::runSampleBinary(arguments, environment); });
+    }
+};
+
+void expectRunOk(const test::ProgramRun& run) {
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find("FAILED"), std::string::npos) << run.out;
+}
+
+using test::changedPixelsIn;
+
+// The hero's beam (skill 3) cast at the beetle two tiles south of it: the
+// shot 0.2 s later shows a bolt between the hero's feet and the beetle,
+// where the same moment without the cast shows only the ground; the far
+// corner of the view is the same in both.
+TEST_F(EffectsDemo, TheBeamRunsFromTheHeroToItsTarget) {
+    const fs::path cast = shotsOf("efeitos-raio"), plain = shotsOf("efeitos-sem-raio");
+    auto withCast = start(args(cast, "--demo-skills 3 --auto 'wait:1,skill:0,wait:0.2,shot:raio'"), "0.1");
+    auto without = start(args(plain, "--demo-skills 3 --auto 'wait:1,srv:C103FE,wait:0.2,shot:raio'"), "0.1");
+    expectRunOk(withCast.get());
+    expectRunOk(without.get());
+    const test::RunShot a = test::runShot(cast, "raio"), b = test::runShot(plain, "raio");
+    ASSERT_EQ(a.width, 640);
+    ASSERT_EQ(b.width, 640);
+    // The hero stands at (320, 165), its target below it at (320, 300): the
+    // strip between them.
+    const int alongTheLine = changedPixelsIn(a, b, 290, 212, 346, 285);
+    EXPECT_GT(alongTheLine, 150) << "the beam should run between the hero and the beetle";
+    EXPECT_EQ(changedPixelsIn(a, b, 0, 0, 160, 120), 0);
+}
+
+// The skills of the hero's class cast in turn at the beetles (the weapon
+// skills 19 to 23 and the fury of 42; the whirl and the wall, which light
+// the ground at the hero, have their own demo test): the shot half a second
+// after each cast differs around the hero and the beetles clearly more than
+// two shots of a calm half second do.
+TEST_F(EffectsDemo, EveryClassSkillShowsItsEffect) {
+    const fs::path shots = shotsOf("efeitos-classe");
+    struct Cast {
+        int slot;
+        const char* skill;
+    };
+    const Cast casts[] = {{0, "19"}, {1, "20"}, {2, "21"}, {3, "22"}, {4, "23"}, {6, "42"}};
+    std::string script = "wait:1,shot:calma1,wait:0.5,shot:calma2";
+    for (const Cast& c : casts) {
+        const std::string n = std::to_string(c.slot);
+        script += ",shot:antes" + n + ",skill:" + n + ",wait:0.5,shot:depois" + n + ",wait:0.8";
+    }
+    const test::ProgramRun run =
+        start(args(shots, "--demo-skills 19,20,21,22,23,41,42,43 --auto '" + script + "'"), "0.1").get();
+    expectRunOk(run);
+    const auto region = [](const test::RunShot& a, const test::RunShot& b) {
+        return changedPixelsIn(a, b, 200, 100, 640, 430);
+    };
+    const test::RunShot calm1 = test::runShot(shots, "calma1"), calm2 = test::runShot(shots, "calma2");
+    ASSERT_EQ(calm1.width, 640);
+    ASSERT_EQ(calm2.width, 640);
+    const int calm = region(calm1, calm2);
+    for (const Cast& c : casts) {
+        const std::string n = std::to_string(c.slot);
+        const test::RunShot before = test::runShot(shots, "antes" + n), after = test::runShot(shots, "depois" + n);
+        ASSERT_EQ(before.width, 640) << c.skill;
+        ASSERT_EQ(after.width, 640) << c.skill;
+        // The calm half second already moves the hero's cape, the leaves and
+        // the birds; a cast must change clearly more than that on top.
+        EXPECT_GT(region(before, after), calm + 900) << "skill " << c.skill << " (calm " << calm << ")";
+    }
+}
+
+// The horned boss stomps (its second attack): the boulder of its stomp
+// darkens the ground while violet stones fall around it, above the boulder
+// in the view, where before the stomp nothing is violet. The run's tables
+// name a model file that is not there for the boulder's twin: it is named
+// once among the missing and the stones fall all the same.
+TEST_F(EffectsDemo, TheBossStompDropsStonesThatShow) {
+    const fs::path tables = root->path() / "tabelas-sem-modelo";
+    std::error_code ec;
+    fs::remove_all(tables, ec);
+    fs::copy(root->path() / "tabelas", tables, fs::copy_options::recursive, ec);
+    ASSERT_FALSE(ec) << ec.message();
+    std::string models = test::readFile(tables / "skill_models.txt");
+    const size_t twin = models.find("315\t");
+    ASSERT_NE(twin, std::string::npos) << models;
+    models.replace(twin, models.find('\n', twin) - twin, "315\tSkill/Ausente.bmd");
+    root->write("tabelas-sem-modelo/skill_models.txt", models);
+
+    const fs::path shots = shotsOf("efeitos-pedras");
+    const std::string script = "camera:900:-45:40:30,wait:2,shot:antes,srv:C1:00:19:03:AL:EU,wait:1.5,"
+                               "srv:C1:00:19:03:AL:EU,wait:0.6,shot:a,wait:0.6,shot:b,wait:0.6,shot:c";
+    const test::ProgramRun run =
+        start(args(shots, "--demo-class 62 --demo-monsters 1 --demo-npcs 0 --auto '" + script + "'", tables), "0.1")
+            .get();
+    expectRunOk(run);
+    const auto violet = [](int r, int g, int b) { return b > 110 && b > g + 50 && r > g + 20; };
+    const test::RunShot before = test::runShot(shots, "antes");
+    ASSERT_EQ(before.width, 640);
+    EXPECT_EQ(test::pixelsIn(before, 0, 0, 640, 480, violet), 0);
+    int stones = 0;
+    for (const char* name : {"a", "b", "c"}) {
+        const test::RunShot shot = test::runShot(shots, name);
+        ASSERT_EQ(shot.width, 640) << name;
+        stones = std::max(stones, test::pixelsIn(shot, 0, 0, 640, 280, violet));
+    }
+    EXPECT_GT(stones, 300) << "falling stones should show around the boss";
+    size_t named = 0;
+    for (size_t at = run.out.find("missing: "); at != std::string::npos; at = run.out.find("missing: ", at + 1)) {
+        EXPECT_EQ(run.out.compare(at, 33, "missing: model Skill/Ausente.bmd\n"), 0) << run.out.substr(at, 60);
+        ++named;
+    }
+    EXPECT_EQ(named, 1u) << run.out;
+}
+
+// The spirits of skill 9 sweep about the hero and strike the beetle they
+// reach: that beetle flashes a brighter red for a few steps, which none of
+// the beetles shows before the cast.
+TEST_F(EffectsDemo, TheSpiritsMakeTheBeetleTheyStrikeFlash) {
+    const fs::path shots = shotsOf("efeitos-lampejo");
+    std::string script = "wait:1,shot:antes,skill:0";
+    for (int i = 1; i <= 10; ++i) script += ",wait:0.08,shot:s" + std::to_string(i);
+    const test::ProgramRun run = start(args(shots, "--demo-skills 9 --auto '" + script + "'")).get();
+    expectRunOk(run);
+    const auto flashed = [](int r, int g, int b) { return r > 235 && g > 70 && b > 50 && r > g + 100; };
+    const test::RunShot before = test::runShot(shots, "antes");
+    ASSERT_EQ(before.width, 640);
+    const int calm = test::pixelsIn(before, 0, 0, 640, 430, flashed);
+    int brightest = 0;
+    for (int i = 1; i <= 10; ++i) {
+        const test::RunShot shot = test::runShot(shots, "s" + std::to_string(i));
+        ASSERT_EQ(shot.width, 640) << i;
+        brightest = std::max(brightest, test::pixelsIn(shot, 0, 0, 640, 430, flashed));
+    }
+    EXPECT_LT(calm, 50);
+    EXPECT_GT(brightest, calm + 150) << "a struck beetle should flash";
+}
+
+// The files of the run log's sound records, in order.
+std::vector<std::string> loggedSounds(const fs::path& log) {
+    const std::string text = test::readFile(log);
+    std::vector<std::string> heard;
+    for (size_t at = text.find("\"k\":\"som\""); at != std::string::npos; at = text.find("\"k\":\"som\"", at + 1)) {
+        const size_t file = text.find("\"file\":\"", at);
+        if (file == std::string::npos) break;
+        heard.push_back(text.substr(file + 8, text.find('"', file + 8) - file - 8));
+    }
+    return heard;
+}
+
+// A monster's skill that ends in a spark burst with its flash (the sample
+// set's unit 8): the run log names the explosion's sound, once. The hero
+// with the hive bow shoots its swarm at the nearest beetle: the swarm
+// bursts where it strikes, and that burst is heard too, after the shot.
+TEST_F(EffectsDemo, BurstsWithTheirFlashAreHeardAsTheExplosion) {
+    const fs::path shots = shotsOf("efeitos-explosao"), swarm = shotsOf("efeitos-enxame");
+    auto burst = start(args(shots, "--demo-ext 2000 --log '" + (shots / "diario.jsonl").string() +
+                                       "' --auto 'wait:1,mskill:3:8,wait:2'"),
+                       "0.1");
+    auto shot = start(args(swarm, "--demo-equip 1:145:0,0:143:0 --log '" + (swarm / "diario.jsonl").string() +
+                                      "' --auto 'wait:1,kill:1,wait:0.5'"),
+                      "0.1");
+    expectRunOk(burst.get());
+    expectRunOk(shot.get());
+    EXPECT_EQ(loggedSounds(shots / "diario.jsonl"), std::vector<std::string>{"Sound/eExplosion.wav"});
+    const std::vector<std::string> heard = loggedSounds(swarm / "diario.jsonl");
+    const auto bow = std::find(heard.begin(), heard.end(), "Sound/eBow.wav");
+    ASSERT_NE(bow, heard.end()) << "the hive bow should shoot";
+    EXPECT_NE(std::find(bow, heard.end(), "Sound/eExplosion.wav"), heard.end())
+        << "the swarm should burst on the beetle";
+}
+
+}  // namespace
+}  // namespace ovira

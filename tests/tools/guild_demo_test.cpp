@@ -1,0 +1,101 @@
+// A guild founded on the demo's sample content: the guild window's "Criar"
+// opens the creation window, whose first button answers the guild master;
+// the name is typed, a colour taken from the palette and the mark painted by
+// dragging the held left button over its cells; the last look shows the
+// mark, and its "Avançar" sends the name and the painted cells; once the
+// server has made the guild, the guild window shows its name and mark, and
+// the hero, now a member, wears the mark on its back.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "sample_set.h"
+
+namespace ovira {
+namespace {
+
+namespace fs = std::filesystem;
+
+class GuildOnSampleSet : public test::SampleSetSuite {};
+
+using test::countOf;
+
+bool red(int r, int g, int b) { return r > 150 && g < 60 && b < 60; }
+
+// The name page's mark cells lie 15 apart from (501, 101), 13 wide; the last
+// look draws the mark 6 a cell from (522, 95).
+TEST_F(GuildOnSampleSet, TheMarkPaintedWithTheHeldButtonIsShownAndSent) {
+    // The camera stands close behind the hero for the whole run; a first
+    // look at the hero's back is taken once the guild window is open (the
+    // map's title then stands aside, left of the hero's back). The pointer
+    // crosses the top row with no button held; then, with the red of the
+    // palette (its fifth entry) and the left button held, it runs along the
+    // third row and down the last column, and lets go.
+    std::string script =
+        "camera:450:-90:20:30:110,wait:1,tecla:guilda,wait:0.5,shot:antes,click:597:359,wait:0.3,click:545:100,"
+        "wait:0.3,digita:Corujas,wait:0.2,"
+        "click:555:270,wait:0.2,mouse:508:108,wait:0.1,mouse:613:108,wait:0.1,mouse:508:137,wait:0.1,segura:1";
+    for (int x = 523; x <= 613; x += 15) script += ",wait:0.1,mouse:" + std::to_string(x) + ":137";
+    for (int y = 152; y <= 212; y += 15) script += ",wait:0.1,mouse:613:" + std::to_string(y);
+    // The server's side, hand-made: the guild is made (C1 04 56 01), the hero
+    // stands in guild 41 as its master, and the guild's record carries the
+    // mark it was sent; the guild window's first tab then shows it.
+    const std::string mark = "0000000000000000" "44444444" "00000004" "00000004" "00000004" "00000004" "00000004";
+    script += ",wait:0.1,solta:1,wait:0.1,mouse:300:300,wait:0.2,shot:pintado,click:571:368,wait:0.3,shot:confirmar,"
+              "click:571:368,wait:0.5,srv:C1045601,srv:C2000065012900000080""0000EU000000,"
+              "srv:C100660029000000000000000000000000436f72756a617300" + mark +
+              ",wait:0.3,tecla:guilda,wait:0.5,click:492:84,wait:0.3,shot:fundada,tecla:guilda,wait:0.5,shot:costas";
+    // Every frame is drawn: the interface follows the scripted pointer, and
+    // the held button paints, only in the frames it builds.
+    const test::ProgramRun run = runOnSampleSet(
+        "guilda-fundada", "--draw-always --interface classica --size 640x480 --duration 40 --demo-monsters 0", script);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    const fs::path shots = runFolder("guilda-fundada");
+    const std::string traced = test::readFile(shots / "rastro.json");
+
+    // The creation's request: C1 2C 55, a zero, "Corujas" padded to 8, then
+    // the mark two cells a byte: two empty rows, the third all red (4), and
+    // the last cell of each row below it.
+    EXPECT_EQ(countOf(traced, "c12c5500436f72756a617300" + mark), 1u) << "the guild and its painted mark";
+    EXPECT_NE(traced.find("P c1045401"), std::string::npos) << "the guild master heard yes";
+
+    const test::RunShot painted = test::runShot(shots, "pintado");
+    const test::RunShot confirm = test::runShot(shots, "confirmar");
+    ASSERT_EQ(painted.width, 640) << run.out;
+    ASSERT_EQ(confirm.width, 640) << run.out;
+    // Painted where the held button went, nowhere else.
+    EXPECT_GT(test::pixelsIn(painted, 500, 130, 620, 145, red), 1000) << "the third row";
+    EXPECT_GT(test::pixelsIn(painted, 605, 145, 620, 220, red), 600) << "the last column";
+    EXPECT_LT(test::pixelsIn(painted, 500, 100, 620, 128, red), 20) << "crossed with no button held";
+    EXPECT_LT(test::pixelsIn(painted, 500, 145, 604, 220, red), 20);
+    // The last look shows the same mark small.
+    EXPECT_GT(test::pixelsIn(confirm, 521, 106, 571, 114, red), 200) << "the mark's row";
+    EXPECT_GT(test::pixelsIn(confirm, 563, 114, 571, 143, red), 150) << "the mark's column";
+    EXPECT_LT(test::pixelsIn(confirm, 521, 94, 571, 106, red), 10);
+    const test::RunShot founded = test::runShot(shots, "fundada");
+    ASSERT_EQ(founded.width, 640) << run.out;
+    // The founded guild's window: its name, and the mark the server keeps.
+    EXPECT_GT(test::pixelsIn(founded, 521, 118, 571, 126, red), 200) << "the founded guild's mark";
+    EXPECT_GT(test::pixelsIn(founded, 563, 126, 571, 155, red), 150);
+    EXPECT_LT(test::pixelsIn(founded, 521, 106, 571, 118, red), 10);
+
+    // The hero's back, the window closed: the hero stands in the middle of
+    // the view, head at rows 115 to 170, shoulders at 175, feet behind the
+    // chat box near the bar (row 432, where the red life orb lies). A member
+    // wears the guild's mark high on the back, over the cape between the
+    // shoulder blades; before the guild was made nothing red showed there.
+    const test::RunShot before = test::runShot(shots, "antes");
+    const test::RunShot back = test::runShot(shots, "costas");
+    ASSERT_EQ(before.width, 640) << run.out;
+    ASSERT_EQ(back.width, 640) << run.out;
+    EXPECT_LT(test::pixelsIn(before, 0, 0, 640, 430, red), 10) << "no mark before the guild";
+    const int onBack = test::pixelsIn(back, 290, 190, 350, 250, red);
+    EXPECT_GT(onBack, 80) << "the mark on the hero's back";
+    EXPECT_LT(onBack, 600) << "a mark a hand wide, not a sheet";
+    EXPECT_LT(test::pixelsIn(back, 0, 0, 640, 430, red) - onBack, 10) << "the mark nowhere else, not at the feet";
+    EXPECT_EQ(run.out.find("missing:"), std::string::npos) << run.out;
+}
+
+}  // namespace
+}  // namespace ovira

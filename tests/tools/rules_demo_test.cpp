@@ -1,0 +1,202 @@
+// Game rules seen in a run on the demo's sample content, headless: the
+// guard stands under the name the sample's NPC name table gives him; three
+// party invitations that arrive together (hand-made server frames) are
+// shown one after another and each answered for its own inviter; the
+// jewel mixer's question keeps its jewel count; items on the ground show
+// their names on the first map and not in the arena, a castle event map.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "demo_amostra.h"
+#include "sample_set.h"
+#include "support/program_run.h"
+
+namespace ovira {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RulesDemo : public test::SampleSetSuite {};
+
+// The slate box of a name over a figure (half see-through, so only its
+// tint is sure), and its light green letters.
+bool nameBox(int r, int g, int b) { return r < 75 && g - r >= 7 && g - r <= 13 && b - r >= 11 && b - r <= 19; }
+bool nameLetters(int r, int g, int b) { return g > 150 && b > 140 && r + 50 < g; }
+
+// The longest run of name-box pixels on one row of the upper left quarter,
+// where the guard stands (three tiles up and left of the hero the camera
+// follows).
+int widestNameBox(const test::RunShot& s) {
+    int widest = 0;
+    for (int y = 0; y < s.height / 2; ++y) {
+        int run = 0;
+        for (int x = 0; x < s.width / 2; ++x) {
+            run = s.is(x, y, nameBox) ? run + 1 : 0;
+            widest = std::max(widest, run);
+        }
+    }
+    return widest;
+}
+
+// The frames the client sent, as the trace writes them, in order.
+std::vector<std::string> sentWithHead(const fs::path& trace, const std::string& head) {
+    const std::string traced = test::readFile(trace);
+    std::vector<std::string> found;
+    const std::string mark = "\"E c1";
+    for (size_t at = traced.find(mark); at != std::string::npos; at = traced.find(mark, at + 1)) {
+        const size_t end = traced.find('"', at + 1);
+        const std::string frame = traced.substr(at + 3, end - at - 3);
+        if (frame.size() >= 6 && frame.substr(4, 2) == head) found.push_back(frame);
+    }
+    return found;
+}
+
+// The amber letters of an item box's lines (not its frame's paler gold).
+bool boxLetters(int r, int g, int b) { return r > 150 && g > 100 && b < 40 && r > g + 30; }
+
+// The rows of letters inside the item box (x 216..424, from y 225 to its
+// buttons at 300), grouped into lines, each with the span of its letters.
+struct TextLine {
+    int top, bottom, left, right;
+};
+std::vector<TextLine> itemBoxLines(const test::RunShot& s) {
+    std::vector<TextLine> lines;
+    for (int y = 225; y < 298; ++y) {
+        int left = s.width, right = -1;
+        for (int x = 216; x < 424; ++x) {
+            if (!s.is(x, y, boxLetters)) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+        if (right < 0) continue;
+        if (lines.empty() || y - lines.back().bottom > 2) {
+            lines.push_back({y, y, left, right});
+        } else {
+            lines.back().bottom = y;
+            lines.back().left = std::min(lines.back().left, left);
+            lines.back().right = std::max(lines.back().right, right);
+        }
+    }
+    return lines;
+}
+
+TEST_F(RulesDemo, TheGuardIsNamedByTheTableInvitationsAreAnsweredInTurnAndTheJewelQuestionIsWhole) {
+    // Three players invite the hero at once (ids A1, A2, A3); the first box
+    // is accepted, the second refused, the third accepted, each with a
+    // press of its button (the box's OK at 234..304, Cancel at 334..404,
+    // both at 98..119). Then ten blessing jewels land in the bag (head 22,
+    // slots 60 to 69), the jewel mixer opens (head 30) and a press on
+    // combine, on the blessing jewel and on the bundle of ten asks the
+    // question.
+    std::string jewels;
+    for (const char* slot : {"3C", "3D", "3E", "3F", "40", "41", "42", "43", "44", "45"})
+        jewels += std::string("srv:C10922") + slot + "CD00018000,";
+    const std::string script =
+        "wait:3,shot:guarda,srv:C1054001A1,srv:C1054001A2,srv:C1054001A3,wait:0.3,shot:convite,"
+        "click:269:108,wait:0.3,shot:segundo,click:369:108,wait:0.3,click:269:108,wait:0.3,shot:fim," +
+        jewels + "srv:C1003009,wait:0.5,click:320:200,wait:0.3,click:250:190,wait:0.3,click:300:240,wait:0.5,"
+        "shot:pergunta";
+    fs::path shots;
+    const test::ProgramRun result = runScript("regras", script, shots);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(result.out.find("\"ok\":false"), std::string::npos) << result.out;
+
+    // "Guarda Otavio" (13 letters) stands in a box about 70 pixels wide;
+    // the class number the monster table would give ("#253") fills half.
+    const test::RunShot guard = test::runShot(shots, "guarda");
+    ASSERT_GT(guard.width, 0) << result.out;
+    EXPECT_GT(widestNameBox(guard), 60) << "the guard's name from the NPC name table";
+    EXPECT_GT(test::pixelsIn(guard, 0, 0, guard.width / 2, guard.height / 2, nameLetters), 110);
+
+    // One box at a time: shown after the frames, still shown after the first
+    // answer (the second waits behind it), gone after the third.
+    const auto boxShown = [](const test::RunShot& s) {
+        int changed = 0;
+        for (int y = 62; y < 122; ++y)
+            for (int x = 216; x < 424; ++x)
+                changed += s.is(x, y, [](int r, int g, int b) { return r < 60 && g < 60 && b < 60; });
+        return changed > 3000;
+    };
+    const test::RunShot first = test::runShot(shots, "convite"), second = test::runShot(shots, "segundo"),
+                        last = test::runShot(shots, "fim");
+    ASSERT_GT(last.width, 0);
+    EXPECT_TRUE(boxShown(first));
+    EXPECT_TRUE(boxShown(second));
+    EXPECT_FALSE(boxShown(last));
+    EXPECT_FALSE(boxShown(guard));
+
+    // The answers left in turn, each naming its own inviter.
+    EXPECT_EQ(sentWithHead(shots / "rastro.json", "41"),
+              (std::vector<std::string>{"c106410101a1", "c106410001a2", "c106410101a3"}));
+
+    // "Tem certeza que deseja combinar Joia " over "da Bênção de 10?" and
+    // the cost: the first line the longest, the count's line short.
+    const std::vector<TextLine> lines = itemBoxLines(test::runShot(shots, "pergunta"));
+    ASSERT_EQ(lines.size(), 3u) << "two lines of question and the cost";
+    const int firstWidth = lines[0].right - lines[0].left, countWidth = lines[1].right - lines[1].left;
+    EXPECT_GT(firstWidth, 150);
+    EXPECT_LT(countWidth * 3, firstWidth * 2) << "the count's line holds what the first line leaves";
+    EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+}
+
+// The orange letters of a +3 item's label.
+bool orangeLetters(int r, int g, int b) { return r > 170 && r - g > 60 && g > 70 && b < 100; }
+
+// The blue box of an information line of the overlay log (top left).
+bool infoLineBox(int r, int g, int b) { return b > 150 && g > 90 && b - r > 60; }
+
+TEST_F(RulesDemo, TheServersExtensionsStillHoldAfterChoosingTheCharacterAgain) {
+    // The demo server grants the 64-bit kill experience on the hello. The
+    // hero goes back to the character list (the logout request, kind 1) and
+    // the run picks the character again on the same connection; a kill
+    // experience frame (hand-made, 1234 points) then still shows its line
+    // "Você recebeu 1234 de Experiência" in the overlay log at the top left.
+    const std::string script = "wait:2,pkt:C104F10201,wait:1,shot:antes,"
+                               "srv:C20000F953FFFFFFFFD2040000000000000000000000,wait:0.5,shot:depois";
+    fs::path shots;
+    const test::ProgramRun run = runScript("extensoes_de_novo", script, shots, "--demo-ext 4000");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    // The way back went through the character list: the logout request
+    // once, the character chosen twice.
+    const std::string traced = test::readFile(shots / "rastro.json");
+    auto count = [&traced](const std::string& text) {
+        int n = 0;
+        for (size_t at = traced.find(text); at != std::string::npos; at = traced.find(text, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("\"E c105f10201\""), 1) << traced;
+    EXPECT_EQ(count("\"P c10ef303"), 2) << traced;
+    const test::RunShot before = test::runShot(shots, "antes"), after = test::runShot(shots, "depois");
+    ASSERT_GT(after.width, 0) << run.out;
+    ASSERT_EQ(before.width, after.width);
+    int fresh = 0;
+    for (int y = 0; y < after.height / 6; ++y)
+        for (int x = 0; x < after.width / 2; ++x) fresh += after.is(x, y, infoLineBox) && !before.is(x, y, infoLineBox);
+    EXPECT_GE(fresh, 150) << "the experience line's box";
+}
+
+TEST_F(RulesDemo, ItemNamesShowOnTheFirstMapAndStayHiddenInTheArena) {
+    // Two +3 blades fall beside the hero (head 20, one tile either side),
+    // Alt shows the names; then the same in the arena (map 19).
+    const std::string dropNearFirst = "srv:C1002002800183860018140000800281860018140000";
+    const std::string dropNearArena = "srv:C1002002800381800018140000800480800018140000";
+    const std::string script = "wait:3," + dropNearFirst + ",wait:0.3,alt,wait:0.3,shot:nomes,warp:19:128:128," +
+                               dropNearArena + ",wait:0.5,shot:arena";
+    fs::path shots;
+    const test::ProgramRun result = runScript("nomes-arena", script, shots);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(result.out.find("\"ok\":false"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("ground labels on"), std::string::npos) << result.out;
+    const test::RunShot first = test::runShot(shots, "nomes"), arena = test::runShot(shots, "arena");
+    ASSERT_GT(arena.width, 0) << result.out;
+    // Around the hero, in the middle of the window.
+    EXPECT_GT(test::pixelsIn(first, 200, 100, 440, 220, orangeLetters), 60) << "the two labels on the first map";
+    EXPECT_EQ(test::pixelsIn(arena, 200, 100, 440, 220, orangeLetters), 0) << "no label in the arena";
+    EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+}
+
+}  // namespace
+}  // namespace ovira

@@ -1,0 +1,76 @@
+// The castle siege on screen, played on the demo's sample content headless:
+// on the castle map the tactical map shows the castle's overview; the siege
+// guard's standing (a hand-made server frame) opens the guard window over
+// it; a siege weapon the server opens shows its targets, and a chosen
+// target is fired at.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "sample_set.h"
+
+namespace ovira {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The overview's stone: the castle's bailey and wall, grey.
+bool stone(int r, int g, int b) { return r > 95 && r < 190 && std::abs(r - g) < 12 && std::abs(r - b) < 24; }
+// The window texts, near white.
+bool textWhite(int r, int g, int b) { return r > 200 && g > 200 && b > 200; }
+// The weapon's target boxes, slate blue.
+bool targetBox(int r, int g, int b) { return std::abs(r - 44) < 12 && std::abs(g - 52) < 12 && std::abs(b - 70) < 12; }
+
+TEST(SiegeDemo, TheCastleMapShowsTheTacticalMapAndTheServersFramesOpenTheSiegeWindows) {
+    test::TempDir root;
+    std::string error;
+    ASSERT_TRUE(demo_data::writeContent(root.path(), &error)) << error;
+    const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "cerco";
+    std::error_code ec;
+    fs::remove_all(shots, ec);
+    fs::create_directories(shots, ec);
+    // The standing of phase 1: dates, the owner guild "Corvos" and its
+    // master "Ravena", 3725 seconds left. Then the attacking side's weapon
+    // 0x0142: its second target is chosen and fired at.
+    const std::string standing =
+        "C12EB200010107EA0C14140007EA0C14160007EA0C151400436F72766F730000526176656E610000000000000E8D";
+    const std::string script = "warp:30:128:140,wait:1,shot:mapa,srv:" + standing +
+                               ",wait:0.5,shot:guarda,click:485:405,wait:0.5,srv:C108B70001010142,wait:0.5,"
+                               "click:540:150,wait:0.3,shot:arma,click:500:350,wait:0.5,shot:disparo";
+    const std::string args = "--demo --sem-atualizar --client-data '" + (root.path() / "Data").string() +
+                             "' --tables '" + (root.path() / "tabelas").string() + "' --shots '" + shots.string() +
+                             "' --trace '" + (shots / "rastro.json").string() +
+                             "' --interface classica --headless --size 640x480 --duration 60 --auto '" +
+                             script + "'";
+    const test::ProgramRun result = test::runSampleBinary(args, "OVIRA_DT_FIXO=0.1");
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+
+    // The tactical map in the bottom right corner: the castle's stone in
+    // its square (the panel at 489, 259, the map 23, 45 inside it).
+    const test::RunShot map = test::runShot(shots, "mapa");
+    ASSERT_EQ(map.width, 640) << result.out;
+    EXPECT_GT(test::pixelsIn(map, 512, 304, 640, 432, stone), 2000) << "the castle's overview should show";
+    EXPECT_LT(test::pixelsIn(map, 455, 50, 635, 250, textWhite), 50) << "no window is open yet";
+
+    // The guard window covers the column: its texts, and no overview.
+    const test::RunShot guard = test::runShot(shots, "guarda");
+    ASSERT_EQ(guard.width, 640);
+    EXPECT_GT(test::pixelsIn(guard, 455, 50, 635, 250, textWhite), 300) << "the guard window's lines should show";
+    EXPECT_LT(test::pixelsIn(guard, 512, 304, 640, 432, stone), 200) << "a window hides the tactical map";
+
+    // The weapon's window: its target boxes; the shot request went out.
+    const test::RunShot weapon = test::runShot(shots, "arma");
+    ASSERT_EQ(weapon.width, 640);
+    EXPECT_GT(test::pixelsIn(weapon, 465, 135, 625, 270, targetBox), 2000) << "the weapon's targets should show";
+    const test::RunShot fired = test::runShot(shots, "disparo");
+    EXPECT_LT(test::pixelsIn(fired, 465, 135, 625, 270, targetBox), 200) << "firing closes the weapon's window";
+    const std::string traced = test::readFile(shots / "rastro.json");
+    EXPECT_NE(traced.find("c107b701014202"), std::string::npos) << "the shot at the second target";
+    EXPECT_NE(traced.find("c104b203"), std::string::npos) << "the guard window asks for the standing";
+    EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+}
+
+}  // namespace
+}  // namespace ovira

@@ -1,0 +1,150 @@
+// Social boxes played on the demo's sample content headless, with
+// hand-made server frames for the other players' lines, shops and
+// challenges: a right press on a chat name after a pause whispers to the
+// row under the pointer; a trade refused by a player's shop closes the
+// command window; the duel box's challenger name carries the font's shadow.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include "sample_set.h"
+
+namespace ovira {
+namespace {
+
+namespace fs = std::filesystem;
+
+using test::hexOf;
+using test::padded;
+using test::srvStep;
+
+class SocialBoxesOnSampleSet : public test::SampleSetSuite {
+protected:
+    // One run at 640 x 480 in the classic look.
+    static test::ProgramRun run(const std::string& name, const std::string& script, const std::string& extra = "") {
+        return runOnSampleSet(name, "--interface classica --size 640x480 --duration 60 " + extra, script);
+    }
+    static std::string traceOf(const std::string& name) { return test::readFile(runFolder(name) / "rastro.json"); }
+};
+
+// Another player's chat line (head 00: the speaker's name in ten bytes,
+// then the text).
+std::string chatLine(const std::string& speaker, const std::string& text) {
+    return srvStep(std::string(1, '\0') + padded(speaker, 10) + text);
+}
+
+// Bytes in the lower-case hex the protocol trace writes.
+std::string traceHex(const std::string& bytes) {
+    std::string hex = hexOf(bytes);
+    for (char& c : hex) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return hex;
+}
+
+
+// The floating chat box (F4 twice) gets two lines, then a silence period,
+// then two more: the pause leaves an empty row between Ana's line and Zed's,
+// so Ana's name stands one row higher than her place counted from the
+// newest (every frame is drawn, so the pointer's hover over the name is
+// seen). A right press on her name fills the whisper field with her name,
+// and the line typed goes to her (head 02: the name in ten bytes, then the
+// text), not to Olavo, whose line that count would reach.
+TEST_F(SocialBoxesOnSampleSet, ARightPressAfterAPauseWhispersToTheNameUnderThePointer) {
+    const std::string script = "wait:1,tecla:f4,tecla:f4,wait:0.3," + chatLine("Olavo", "antes") + "," +
+                               chatLine("Ana", "oi") + ",wait:7," + chatLine("Zed", "ola") + "," +
+                               chatLine("Bia", "tudo bem") + ",aperta:enter,wait:0.3,shot:pausa,mouse:4:32"
+                               ",wait:0.3,botao:3,wait:0.3,shot:nome,digita:ei,aperta:enter,wait:0.5";
+    const test::ProgramRun result = run("sussurro-pausa", script, "--draw-always");
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const std::string traced = traceOf("sussurro-pausa");
+    EXPECT_NE(traced.find("c14902" + traceHex(padded("Ana", 10) + "ei")), std::string::npos)
+        << "the whisper should go to the name under the pointer; the trace:\n" << traced;
+    EXPECT_EQ(traced.find("c14902" + traceHex(padded("Olavo", 10))), std::string::npos)
+        << "not to the line counted from the newest";
+}
+
+// In the docked box a "@@" line (upper row) lies over a whisper (lower
+// row, head 02): the whisper's text stands on its orange background, the
+// "@@" line's text on none, as normal chat does, whatever line lies under
+// it.
+TEST_F(SocialBoxesOnSampleSet, ADoubleAtLineShowsNoBackgroundOfTheWhisperUnderIt) {
+    const std::string whisper = srvStep(std::string(1, '\x02') + padded("Bia", 10) + "psiu psiu psiu psiu psiu psiu");
+    const std::string script =
+        "wait:1," + chatLine("Ana", "@@chamado geral para todos") + "," + whisper + ",wait:0.5,shot:cores";
+    const test::ProgramRun result = run("arroba-dupla", script);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const test::RunShot shot = test::runShot(runFolder("arroba-dupla"), "cores");
+    ASSERT_EQ(shot.width, 640) << result.out;
+    // The whisper's background (255,200,50 at 150) over the box's dark one
+    // reads about 128,107,29; the "@@" name's yellow (200,200,0) has red and
+    // green alike and no blue, the texts are light.
+    const auto orange = [](int r, int g, int b) { return r > 90 && g > 60 && b >= 15 && b < 60 && r - g >= 12; };
+    // Rows of 13 from the box's bottom at 420: the newest at 404..417, the
+    // one above it at 391..404; the texts start right of the names.
+    EXPECT_GT(test::pixelsIn(shot, 240, 406, 330, 416, orange), 300) << "the whisper's own background";
+    EXPECT_LT(test::pixelsIn(shot, 240, 393, 330, 403, orange), 20) << "the \"@@\" text borrowed the whisper's";
+}
+
+// Another player ("Vitrine0", id 0x300) sells in his personal shop (head
+// 3F 00: one title, his id, the title): the command window's trade picked
+// on him is refused. The window closes with the refusal, as it does when
+// the trade is asked, and no trade request (head 36) goes out.
+TEST_F(SocialBoxesOnSampleSet, ARefusedTradeClosesTheCommandWindow) {
+    const std::string shop = srvStep(std::string("\x3F\x00\x00\x01\x03\x00", 6) + padded("Bancada", 36));
+    const std::string script = "wait:1,outro:1:1:0:0,waitplayer:Vitrine0," + shop +
+                               ",wait:0.5,tecla:comandos,wait:0.3,click:545:91,wait:0.5,alvo:Vitrine0,wait:0.5,"
+                               "shot:comandos,botao:3,wait:0.5,shot:recusada";
+    const test::ProgramRun result = run("troca-recusada", script);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const test::RunShot open = test::runShot(runFolder("troca-recusada"), "comandos");
+    const test::RunShot closed = test::runShot(runFolder("troca-recusada"), "recusada");
+    ASSERT_EQ(open.width, 640) << result.out;
+    ASSERT_EQ(closed.width, 640) << result.out;
+    // The window's title "Janela de comandos" stands at the top right while
+    // it is open; the ground shows there after the refusal.
+    const auto light = [](int r, int g, int b) { return r + g + b > 560; };
+    EXPECT_GT(test::pixelsIn(open, 485, 10, 630, 25, light), 60) << "the command window, open";
+    EXPECT_LT(test::pixelsIn(closed, 485, 10, 630, 25, light), 5) << "the refused trade should close the window";
+    // The refusal's red line at the top left.
+    const auto red = [](int r, int g, int b) { return r > 150 && g < 80 && b < 80; };
+    EXPECT_GT(test::pixelsIn(closed, 0, 0, 135, 12, red), 40) << "the refusal line";
+    const std::string traced = traceOf("troca-recusada");
+    EXPECT_FALSE(std::regex_search(traced, std::regex("[EP] c1[0-9a-f]{2}36")))
+        << "no trade request to a player selling in his shop";
+}
+
+// Another player's duel challenge (head AC: his id, his name): the box
+// draws "[Vitrine0]" in gold over its black copy one unit right and down,
+// and both copies carry the font's shadow, so black stands two units right
+// and down of the gold glyphs' lower right edges.
+TEST_F(SocialBoxesOnSampleSet, TheDuelBoxDrawsTheChallengersNameWithTheFontsShadow) {
+    const std::string challenge = srvStep(std::string("\xAC\x03\x00", 3) + padded("Vitrine0", 10));
+    const std::string script =
+        "wait:1,outro:1:1:0:0,waitplayer:Vitrine0," + challenge + ",espera:duelo:5,wait:0.3,shot:duelo";
+    const test::ProgramRun result = run("duelo-sombra", script);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const test::RunShot shot = test::runShot(runFolder("duelo-sombra"), "duelo");
+    ASSERT_EQ(shot.width, 640) << result.out;
+    // The name's lower half (rows 150 to 157) lies over the box's red ring.
+    // Of the pixels two units right and down of a gold pixel, past the
+    // black copy's reach (the pixel one unit right and down is not gold)
+    // and not gold themselves, the shadows make nearly all dark; without
+    // the font's shadow the ring's red shows there.
+    const auto gold = [](const uint8_t* p) { return p[0] > 150 && p[1] > 120 && p[2] < 100; };
+    int beyondCopy = 0, dark = 0;
+    for (int y = 150; y < 158; ++y) {
+        for (int x = 282; x < 362; ++x) {
+            if (!gold(shot.at(x - 2, y - 2)) || gold(shot.at(x - 1, y - 1)) || gold(shot.at(x, y))) continue;
+            ++beyondCopy;
+            const uint8_t* p = shot.at(x, y);
+            dark += p[0] + p[1] + p[2] < 120 ? 1 : 0;
+        }
+    }
+    ASSERT_GT(beyondCopy, 20) << "the challenger's gold name over the ring";
+    EXPECT_GT(dark * 10, beyondCopy * 8) << dark << " of " << beyondCopy << " dark: the name's shadow";
+}
+
+}  // namespace
+}  // namespace ovira

@@ -1,0 +1,293 @@
+// Touch play in real program runs on the sample set, on a 1080x2400
+// portrait screen: finger events pushed by the action script walk the hero
+// with the joystick, attack with the attack button, choose and drink a
+// potion through the potion panel, scroll the teleport list and choose a
+// row, and bind a skill to a button in the skill picker. The shots show the
+// touch HUD and the panels.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "demo_amostra.h"
+#include "sample_set.h"
+#include "support/program_run.h"
+
+namespace ovira {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TouchOnSampleSet : public test::SampleSetSuite {
+protected:
+    static void SetUpTestSuite() {
+        SampleSetSuite::SetUpTestSuite();
+        // Thirty destinations that a new hero may all take: more than twice
+        // what the list shows at once, so that it scrolls far.
+        std::ofstream moves(root->path() / "tabelas" / "movereq-y14.txt");
+        for (int i = 1; i <= 30; ++i) moves << i << " \"Destino" << i << "\" \"Destino " << i << "\" 0 1 0\n";
+    }
+
+    static fs::path shotsOf(const std::string& name) { return fs::path(OVIRA_TEST_OUTPUT_DIR) / "toque" / name; }
+
+    static std::future<test::ProgramRun> start(const std::string& name, const std::string& script,
+                                               const std::string& extra = "") {
+        std::error_code ec;
+        fs::remove_all(shotsOf(name), ec);
+        const std::string args = "--demo --sem-atualizar --headless --toque --duration 300 "
+                                 "--size 1080x2400 --client-data '" + (root->path() / "Data").string() +
+                                 "' --tables '" + (root->path() / "tabelas").string() + "' --shots '" +
+                                 shotsOf(name).string() + "' --auto '" + script + "' " + extra;
+        return std::async(std::launch::async, [args] { return test::runSampleBinary(args, "OVIRA_DT_FIXO=0.1"); });
+    }
+};
+
+using test::countOf;
+
+int statsField(const std::string& out, const std::string& field) {
+    std::smatch m;
+    if (!std::regex_search(out, m, std::regex("STATS .*\\b" + field + "=(\\d+)"))) return -1;
+    return std::stoi(m[1].str());
+}
+
+// The steps of the RESULT line that did not end ok.
+std::string failedSteps(const std::string& out) {
+    std::string failed;
+    const std::regex step("\\{\"step\":\"([^\"]*)\",\"ok\":false[^}]*\"note\":\"([^\"]*)\"\\}");
+    for (std::sregex_iterator it(out.begin(), out.end(), step), end; it != end; ++it) {
+        failed += (*it)[1].str() + " (" + (*it)[2].str() + ") ";
+    }
+    return failed;
+}
+
+// Pixels in a square around a point that pass a colour test.
+int pixelsNear(const test::RunShot& image, int cx, int cy, int half, const std::function<bool(const uint8_t*)>& test) {
+    int count = 0;
+    for (int y = std::max(cy - half, 0); y <= cy + half && y < image.height; ++y) {
+        for (int x = std::max(cx - half, 0); x <= cx + half && x < image.width; ++x) {
+            if (test(&image.rgba[static_cast<size_t>((y * image.width + x) * 4)])) ++count;
+        }
+    }
+    return count;
+}
+
+// The mean of the three channels over a square around a point.
+double meanBrightness(const test::RunShot& image, int cx, int cy, int half) {
+    double sum = 0;
+    int count = 0;
+    for (int y = std::max(cy - half, 0); y <= cy + half && y < image.height; ++y) {
+        for (int x = std::max(cx - half, 0); x <= cx + half && x < image.width; ++x) {
+            const uint8_t* c = &image.rgba[static_cast<size_t>((y * image.width + x) * 4)];
+            sum += (c[0] + c[1] + c[2]) / 3.0;
+            ++count;
+        }
+    }
+    return count ? sum / count : -1;
+}
+
+// The sample knob's magenta, and the blue of the key coins.
+bool knob(const uint8_t* c) { return c[0] > 120 && c[2] > 120 && c[1] < c[0] - 60 && c[1] < c[2] - 60; }
+bool coin(const uint8_t* c) { return c[2] > 100 && c[2] > c[0] + 50 && c[1] > c[0]; }
+
+// At 1080x2400 a dp is 1080 / 411 = 2.63 pixels (the short side). The
+// fixed joystick (70 dp, 184 px) sits one radius in from the left edge at
+// 66% down, (184, 1584); its knob (0.4 of the radius) goes 110 px to the
+// right when held there. The potion panel of Q (button centre y 1128) opens
+// a cell (56 dp, 147 px) under it, pinned 8 px from the left edge: its first
+// cell is centred at (155, 1496).
+TEST_F(TouchOnSampleSet, TheHudWalksAttacksAndDrinksAPotionChosenInItsPanel) {
+    std::future<test::ProgramRun> started = start(
+        "combate",
+        "wait:1,shot:hud,"
+        "dedo:desce:1:184:1584,dedo:move:1:584:1584,wait:1.2,shot:joystick,dedo:sobe:1:584:1584,wait:0.3,"
+        "dedo:desce:2:@ataque:0,wait:1.5,dedo:sobe:2:@ataque:0,wait:0.5,"
+        "dedo:desce:3:@pocaoQ:0,wait:1,dedo:sobe:3:@pocaoQ:0,wait:0.2,shot:pocoes,"
+        "dedo:desce:4:155:1496,dedo:sobe:4:155:1496,wait:0.3,"
+        "dedo:desce:5:@pocaoQ:0,dedo:sobe:5:@pocaoQ:0,valor:vida:2150:3");
+    const test::ProgramRun run = started.get();
+    EXPECT_EQ(failedSteps(run.out), "") << run.out;
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(countOf(run.out, "toque: 1080x2400, 2.63 px/dp (EscalaUi 1.00), margens 0 0 0 0"), 1u) << run.out;
+    EXPECT_GT(statsField(run.out, "moves"), 0) << run.out;
+    EXPECT_GT(statsField(run.out, "attacks"), 0) << run.out;
+    EXPECT_EQ(countOf(run.out, "repetir: segura ataque (toque)"), 1u) << run.out;
+    EXPECT_EQ(countOf(run.out, "pocao: escolha do espaco Q com 1 itens"), 1u) << run.out;
+    // The drink itself shows in the hero's life, healed past 2150 above.
+    EXPECT_EQ(countOf(run.out, "pocao: espaco Q = item 451 +0"), 1u) << run.out;
+
+    const fs::path shots = shotsOf("combate");
+    const test::RunShot hud = test::runShot(shots, "hud");
+    const test::RunShot walking = test::runShot(shots, "joystick");
+    const test::RunShot panel = test::runShot(shots, "pocoes");
+    ASSERT_EQ(hud.width, 1080) << shots;
+    ASSERT_EQ(hud.height, 2400) << shots;
+    // The knob rests in the joystick's centre, then follows the finger right.
+    EXPECT_GT(pixelsNear(hud, 184, 1584, 30, knob), 1000);
+    EXPECT_LT(pixelsNear(hud, 184 + 110, 1584, 30, knob), 100);
+    EXPECT_GT(pixelsNear(walking, 184 + 110, 1584, 30, knob), 1000);
+    EXPECT_LT(pixelsNear(walking, 184, 1584, 30, knob), 100);
+    // The coin of the skill key "1" (its button centred at 597, 1844, radius
+    // 27 dp = 71 px) sits at its lower right.
+    EXPECT_GT(pixelsNear(hud, 597 + 47, 1844 + 47, 20, coin), 300);
+    // The potion panel, dimming the screen around it, covers the picture
+    // between its cell and the joystick.
+    ASSERT_EQ(panel.width, 1080);
+    int changed = 0;
+    for (int y = 1300; y < 1650; y += 5) {
+        for (int x = 200; x < 460; x += 5) {
+            const size_t i = static_cast<size_t>((y * 1080 + x) * 4);
+            if (std::abs(panel.rgba[i] - walking.rgba[i]) + std::abs(panel.rgba[i + 1] - walking.rgba[i + 1]) > 40) {
+                ++changed;
+            }
+        }
+    }
+    EXPECT_GT(changed, 1000);
+}
+
+// The controls' opacity, a hunt setting of the touch section (30 to 100 %),
+// fades the whole of them: at 30 % the knob's magenta is only a tint over
+// the world, where at 100 % it stands out at the same place.
+TEST_F(TouchOnSampleSet, TheControlsFadeWholeToTheirOpacity) {
+    const fs::path config = fs::path(OVIRA_TEST_OUTPUT_DIR) / "toque" / "opacidade-30.ini";
+    fs::create_directories(config.parent_path());
+    std::ofstream(config) << "CacaToqueOpacidade=30\n";
+    std::future<test::ProgramRun> faintRun = start("opacidade-30", "wait:1,shot:hud", "--config '" + config.string() + "'");
+    std::future<test::ProgramRun> fullRun = start("opacidade-100", "wait:1,shot:hud");
+    const test::ProgramRun faint = faintRun.get();
+    const test::ProgramRun full = fullRun.get();
+    ASSERT_EQ(faint.exitCode, 0) << faint.out << faint.err;
+    ASSERT_EQ(full.exitCode, 0) << full.out << full.err;
+    const test::RunShot faintShot = test::runShot(shotsOf("opacidade-30"), "hud");
+    const test::RunShot fullShot = test::runShot(shotsOf("opacidade-100"), "hud");
+    ASSERT_EQ(faintShot.width, 1080);
+    ASSERT_EQ(fullShot.width, 1080);
+    EXPECT_GT(pixelsNear(fullShot, 184, 1584, 30, knob), 1000);
+    EXPECT_LT(pixelsNear(faintShot, 184, 1584, 30, knob), 100);
+    // Still there, faintly: the mean of red and blue less green, over the knob.
+    const auto tint = [](const test::RunShot& image) {
+        double sum = 0;
+        int count = 0;
+        for (int y = 1584 - 30; y <= 1584 + 30; ++y) {
+            for (int x = 184 - 30; x <= 184 + 30; ++x) {
+                const uint8_t* c = &image.rgba[static_cast<size_t>((y * image.width + x) * 4)];
+                sum += (c[0] + c[2]) / 2.0 - c[1];
+                ++count;
+            }
+        }
+        return sum / count;
+    };
+    // The grass there reads about -45 without the knob; the knob at 30 %
+    // lifts it a little above 0 (about 14), at 100 % far above (about 110).
+    EXPECT_GT(tint(faintShot), 0.0);
+    EXPECT_GT(tint(fullShot), tint(faintShot) + 50.0);
+}
+
+// The gothic bar on phones held upright: made smaller to fit the width
+// (a 640th of it a unit), it stands on the bottom edge with the red life
+// orb on the left and the blue mana orb on the right, apart, and the world
+// reaches down to it. Each orb's inner box is (99, 406) to (161, 468) and
+// (479, 406) to (541, 468) in units of a bar 480 units tall at the bottom.
+TEST_F(TouchOnSampleSet, TheGothicBarFitsTheWidthOfAPhoneHeldUpright) {
+    struct Phone {
+        int width, height;
+    };
+    const Phone phones[] = {{1080, 2400}, {720, 1600}};
+    std::vector<std::future<test::ProgramRun>> runs;
+    const auto nameOf = [](const Phone& p) { return "barra-" + std::to_string(p.width) + "x" + std::to_string(p.height); };
+    for (const Phone& p : phones) {
+        runs.push_back(start(nameOf(p), "wait:1,shot:barra",
+                             "--size " + std::to_string(p.width) + "x" + std::to_string(p.height)));
+    }
+    const auto red = [](int r, int g, int b) { return r > 150 && g < 90 && b < 90; };
+    const auto blue = [](int r, int g, int b) { return b > 150 && r < 90; };
+    const auto dark = [](int r, int g, int b) { return r + g + b < 60; };
+    for (size_t i = 0; i < std::size(phones); ++i) {
+        const Phone& p = phones[i];
+        SCOPED_TRACE(nameOf(p));
+        const test::ProgramRun run = runs[i].get();
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        const test::RunShot shot = test::runShot(shotsOf(nameOf(p)), "barra");
+        ASSERT_EQ(shot.width, p.width) << run.out;
+        const float s = static_cast<float>(p.width) / 640.0f;
+        const float top = static_cast<float>(p.height) / s - 480.0f;
+        const auto box = [&](float x0, float x1, const std::function<bool(int, int, int)>& test) {
+            return test::pixelsIn(shot, static_cast<int>(x0 * s), static_cast<int>((406 + top) * s),
+                                  static_cast<int>(x1 * s), static_cast<int>((468 + top) * s), test);
+        };
+        const int orbArea = static_cast<int>(62 * s * 62 * s);
+        EXPECT_GT(box(99, 161, red), orbArea / 3) << "the life orb should stand at the lower left";
+        EXPECT_GT(box(479, 541, blue), orbArea / 3) << "the mana orb should stand at the lower right";
+        EXPECT_EQ(box(99, 161, blue), 0) << "the orbs should lie apart";
+        EXPECT_EQ(box(479, 541, red), 0) << "the orbs should lie apart";
+        // Just above the wings (the bar's top, 100 units from the bottom).
+        const int bandTop = p.height - static_cast<int>(110 * s), bandBottom = p.height - static_cast<int>(100 * s);
+        EXPECT_EQ(test::pixelsIn(shot, 0, bandTop, p.width, bandBottom, dark), 0)
+            << "the world should reach down to the bar";
+    }
+}
+
+// With the ground names on, a tap on an item's name label picks the item
+// up: no walk and no click on the world, the item reaches the bag.
+TEST_F(TouchOnSampleSet, ATapOnAGroundItemsNamePicksItUp) {
+    std::future<test::ProgramRun> started =
+        start("nome", "wait:1,pref:ToqueNomesChao:1,wait:0.5,dedo:desce:1:@rotulo0:0,dedo:sobe:1:@rotulo0:0,"
+                      "wait:0.2,nabolsa:35",
+              "--demo-chao 0:35");
+    const test::ProgramRun run = started.get();
+    EXPECT_EQ(failedSteps(run.out), "") << run.out;
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(countOf(run.out, "nomes: dedo no nome do item "), 1u) << run.out;
+    EXPECT_EQ(countOf(run.out, "nomes: pegar item "), 1u) << run.out;
+}
+
+// The menu row opens the teleport list and the skill picker. The list
+// (56 dp rows, 147 px) starts at y 355: dragged up by 1050 px it chooses
+// nothing, and a tap at y 700 then picks row (700 - 355 + 1050) / 147 = 9,
+// the tenth destination. In the picker (48 dp units) the key "3" is the
+// third choice at (544, 1175) and the hero's one skill at (259, 1332).
+TEST_F(TouchOnSampleSet, TheTeleportListScrollsAndTheSkillPickerBindsAKey) {
+    std::future<test::ProgramRun> started = start(
+        "listas",
+        "wait:1,dedo:desce:1:@menu:0,dedo:sobe:1:@menu:0,wait:0.2,"
+        "dedo:desce:2:@teleporteMenu:0,dedo:sobe:2:@teleporteMenu:0,wait:0.2,"
+        "dedo:desce:3:540:1800,dedo:move:3:540:1300,dedo:move:3:540:750,dedo:sobe:3:540:750,wait:0.2,shot:lista,"
+        "dedo:desce:4:540:700,dedo:sobe:4:540:700,wait:0.5,"
+        "dedo:desce:5:@menu:0,dedo:sobe:5:@menu:0,wait:0.2,"
+        "dedo:desce:6:@seletor:0,dedo:sobe:6:@seletor:0,wait:0.2,"
+        "dedo:desce:7:544:1175,dedo:sobe:7:544:1175,dedo:desce:8:259:1332,dedo:sobe:8:259:1332,wait:0.2,"
+        "shot:skills,dedo:desce:9:100:100,dedo:sobe:9:100:100,wait:0.3,"
+        "dedo:desce:10:@usar3:0,dedo:sobe:10:@usar3:0,wait:0.5",
+        "--demo-skills 41");
+    const test::ProgramRun run = started.get();
+    EXPECT_EQ(failedSteps(run.out), "") << run.out;
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(countOf(run.out, "teleporte: lista com 30 destinos"), 1u) << run.out;
+    EXPECT_EQ(countOf(run.out, "teleporte: Destino10\n"), 1u) << run.out;
+    EXPECT_EQ(countOf(run.out, "teleporte: Destino"), 1u) << run.out;
+    EXPECT_EQ(countOf(run.out, "toque: escolha de skills com 1 skills"), 1u) << run.out;
+    EXPECT_EQ(countOf(run.out, "toque: skill 0 na tecla 3"), 1u) << run.out;
+    // The bound key is live: its button uses the skill.
+    EXPECT_EQ(countOf(run.out, "skill: tecla 3 uso "), 1u) << run.out;
+
+    const fs::path shots = shotsOf("listas");
+    const test::RunShot list = test::runShot(shots, "lista");
+    const test::RunShot picker = test::runShot(shots, "skills");
+    ASSERT_EQ(list.width, 1080) << shots;
+    ASSERT_EQ(picker.width, 1080) << shots;
+    // Scrolled by 1050 px the ninth row is the first whole one, at y 483;
+    // the rows above it are not drawn, so the list's top shows the dimmed
+    // backdrop, darker than a row's face.
+    EXPECT_GT(meanBrightness(list, 300, 483 + 71, 40), meanBrightness(list, 300, 419, 40) + 15);
+    // After "3" took the skill the fourth key is selected: its cell is lit.
+    EXPECT_GT(meanBrightness(picker, 714, 1175, 40), meanBrightness(picker, 205, 1175, 40) + 30);
+}
+
+}  // namespace
+}  // namespace ovira

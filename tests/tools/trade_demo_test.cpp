@@ -1,0 +1,478 @@
+// Trading on screen, played on the demo's sample content headless: the
+// merchant's shop window shows its goods, a click on one buys it and the
+// bought potion dropped back on the shop sells it; a trade that another
+// player starts (hand-made server frames) shows both offers, keeps a zen
+// entry to nine typed digits and sends the hero's acceptance; the chaos
+// machine opens on its program box and shows its window, and on a server of
+// the later edition its recipe guide; the split server's agreement window
+// takes its box and its Cancelar.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "demo_amostra.h"
+#include "sample_set.h"
+#include "support/program_run.h"
+
+namespace ovira {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TradeDemo : public test::SampleSetSuite {
+protected:
+    // Runs the demo at 640 x 480 with the classic interface, the extra
+    // options and the script; the shots and the protocol trace go to a
+    // fresh folder of that name.
+    static test::ProgramRun run(const std::string& name, const std::string& script, fs::path& shots,
+                                const std::string& extra = "") {
+        return runScript(name, script, shots, "--interface classica " + extra);
+    }
+    // A run that must end well with every step of its script passed.
+    static bool runPasses(const std::string& name, const std::string& script, fs::path& shots,
+                          test::ProgramRun& result, const std::string& extra = "") {
+        result = run(name, script, shots, extra);
+        EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+        EXPECT_EQ(result.out.find("\"ok\":false"), std::string::npos) << result.out;
+        return result.exitCode == 0;
+    }
+};
+
+// A script that carries items with the pointer draws every frame: the
+// interface follows the pointer, and what it holds, only in the frames it
+// builds, which a headless run otherwise does only for a shot or a click.
+const std::string kEveryFrame = "--draw-always";
+
+using test::pixelsIn;
+using TradeShot = test::RunShot;
+const auto shotNamed = test::runShot;
+
+// How many times a frame's hex (lower case) appears in the trace.
+size_t timesTraced(const fs::path& shots, const std::string& hex) {
+    const std::string traced = test::readFile(shots / "rastro.json");
+    size_t n = 0;
+    for (size_t at = traced.find(hex); at != std::string::npos; at = traced.find(hex, at + 1)) ++n;
+    return n;
+}
+
+// The sample set's green buttons: the shop's lit buy button and a ticked
+// accept box.
+bool greenButton(int r, int g, int b) { return g > r + 50 && g > b + 40; }
+// The chaos machine's purple mix button.
+bool purpleButton(int r, int g, int b) { return r > 100 && b > 90 && g + 40 < r; }
+
+TEST_F(TradeDemo, TheMerchantsShopBuysByAClickAndSellsWhatIsDroppedOnIt) {
+    fs::path shots;
+    // The shop's first slot is at 285, 60; the bought potion (448) is
+    // carried from the bag and put down on the shop's grid.
+    const std::string script =
+        "wait:1,falar,wait:1,open:inventory,wait:0.5,shot:loja,click:285:60,wait:1,shot:comprado,"
+        "mousebag:448,botao:1,wait:0.3,cursor:330:220,wait:0.2,botao:1,wait:1,shot:vendido";
+    const test::ProgramRun result = run("loja", script, shots, kEveryFrame);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const TradeShot shop = shotNamed(shots, "loja");
+    ASSERT_GT(shop.width, 0) << result.out;
+    // The footer's buy button, lit while the shop buys (at 285, 365).
+    EXPECT_GT(pixelsIn(shop, 286, 366, 308, 388, greenButton), 300) << "the shop's footer should show";
+    // The buy request for slot 0 and the sale of a bag slot went out.
+    EXPECT_EQ(timesTraced(shots, "E c1043200"), 1u);
+    EXPECT_EQ(timesTraced(shots, "E c10433"), 1u) << result.out;
+    EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+}
+
+// The smith's six wares each show a picture in her grid (three provisions,
+// a dagger, a jerkin and a shield); the pointer on the first opens its
+// tooltip with the buy price, and buying it puts the loaf, named and drawn,
+// into bag slot 14, where the pointer opens its tooltip too.
+TEST_F(TradeDemo, TheSmithsSixWaresShowTheirPicturesAndTheBoughtOneLandsDrawnInTheBag) {
+    fs::path shots;
+    const std::string script =
+        "wait:1,falar,wait:1,open:inventory,wait:0.5,shot:vitrine,cursor:285:60,wait:0.5,shot:dica,"
+        "click:285:60,wait:1,item:14:448,cursor:100:100,wait:0.3,shot:na-bolsa,cursor:515:210,wait:0.5,shot:dica-bolsa";
+    test::ProgramRun result;
+    ASSERT_TRUE(runPasses("vitrine", script, shots, result, kEveryFrame));
+    EXPECT_EQ(test::fallenBackTexts(result.out), "") << "texts the sample table lacks";
+    const TradeShot shop = shotNamed(shots, "vitrine");
+    const TradeShot tip = shotNamed(shots, "dica");
+    const TradeShot bag = shotNamed(shots, "na-bolsa");
+    const TradeShot bagTip = shotNamed(shots, "dica-bolsa");
+    ASSERT_GT(shop.width, 0) << result.out;
+    ASSERT_GT(tip.width, 0) << result.out;
+    ASSERT_GT(bag.width, 0) << result.out;
+    ASSERT_GT(bagTip.width, 0) << result.out;
+    // The grid's cells are 20 units from (275, 50); each ware's footprint
+    // holds pixels lighter than the grid's dark cells.
+    const auto drawn = [](int r, int g, int b) { return r + g + b > 240; };
+    struct Ware {
+        int slot, width, height;
+    };
+    for (const Ware& w : {Ware{0, 1, 1}, Ware{1, 1, 1}, Ware{2, 1, 1}, Ware{3, 1, 2}, Ware{4, 2, 3}, Ware{6, 2, 2}}) {
+        const int x = 275 + 20 * w.slot, y = 50;
+        EXPECT_GE(pixelsIn(shop, x + 1, y + 1, x + 20 * w.width - 1, y + 20 * w.height - 1, drawn), 6)
+            << "the picture of shop slot " << w.slot;
+    }
+    // The empty cells after the wares stay dark.
+    EXPECT_LT(pixelsIn(shop, 276, 131, 434, 189, drawn), 6);
+    // The tooltip's black box with its white lines (price, name, stack,
+    // level) beside the first ware; none before the pointer came.
+    const auto white = [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; };
+    EXPECT_GT(pixelsIn(tip, 220, 65, 350, 145, white), 150);
+    EXPECT_LT(pixelsIn(shop, 220, 65, 350, 145, white), 20);
+    // Bag slot 14 (the third cell of the bag's first row, from 465, 200):
+    // empty before the purchase, the loaf's picture after it.
+    EXPECT_LT(pixelsIn(shop, 506, 201, 524, 219, drawn), 6);
+    EXPECT_GE(pixelsIn(bag, 506, 201, 524, 219, drawn), 6);
+    EXPECT_GT(pixelsIn(bagTip, 465, 130, 570, 210, white), 150);
+}
+
+// The zen values the run's "valor:zen" steps read, in order.
+std::vector<long long> zenSeen(const std::string& out) {
+    std::vector<long long> seen;
+    const std::string mark = "\"note\":\"zen ";
+    for (size_t at = out.find(mark); at != std::string::npos; at = out.find(mark, at + 1))
+        seen.push_back(std::atoll(out.c_str() + at + mark.size()));
+    return seen;
+}
+
+// The shop's goods show in its grid; a click on the first buys it (the
+// potion lands in bag slot 14 and the zen falls by the demo's 1200), the
+// potion dropped back on the shop is sold (gone from the bag, 300 zen
+// back); a +7 blade handed to the hero (hand-made frame, bag slot 40)
+// dropped on the shop is not sold but asked about first, and its OK sells it.
+TEST_F(TradeDemo, BuyingAndSellingChangeTheBagAndZenAndADearItemAsksFirst) {
+    fs::path shots;
+    const std::string script =
+        "wait:1,falar,wait:1,open:inventory,wait:0.5,shot:bancada,valor:zen:0,click:285:60,wait:1,nabolsa:448,"
+        "item:14:448,valor:zen:0,mousebag:448,botao:1,wait:0.3,cursor:330:220,wait:0.2,botao:1,wait:1,item:14:-1,"
+        "valor:zen:0,srv:C10922280338140000,item:40:3,mousebag:3,botao:1,wait:0.3,cursor:330:220,wait:0.2,botao:1,"
+        "wait:0.5,shot:pergunta,click:268:200,wait:1,item:40:-1,valor:zen:0,cursor:100:100,wait:0.3,shot:vendida";
+    test::ProgramRun result;
+    ASSERT_TRUE(runPasses("compra-venda", script, shots, result, kEveryFrame));
+    const std::vector<long long> zen = zenSeen(result.out);
+    ASSERT_EQ(zen.size(), 4u) << result.out;
+    EXPECT_EQ(zen[0] - zen[1], 1200) << "the purchase";
+    EXPECT_EQ(zen[2] - zen[1], 300) << "the sale of the potion";
+    EXPECT_EQ(zen[3] - zen[2], 300) << "the sale of the blade";
+    EXPECT_EQ(timesTraced(shots, "E c1043200"), 1u);
+    EXPECT_EQ(timesTraced(shots, "E c104330e"), 1u);
+    // The blade's sale left only after the question's OK.
+    EXPECT_EQ(timesTraced(shots, "E c1043328"), 1u);
+    const TradeShot shop = shotNamed(shots, "bancada");
+    const TradeShot asked = shotNamed(shots, "pergunta");
+    const TradeShot sold = shotNamed(shots, "vendida");
+    ASSERT_GT(shop.width, 0) << result.out;
+    ASSERT_GT(asked.width, 0) << result.out;
+    ASSERT_GT(sold.width, 0) << result.out;
+    // The goods' yellow stack counts over the grid's first row.
+    const auto yellow = [](int r, int g, int b) { return r > 150 && g > 120 && r > b + 60; };
+    EXPECT_GT(pixelsIn(shop, 275, 48, 340, 62, yellow), 30) << "the shop's goods";
+    // The question's dark green OK, gone once answered.
+    const auto okGreen = [](int r, int g, int b) { return g > 85 && g > r + 25 && g > b + 25; };
+    EXPECT_GT(pixelsIn(asked, 236, 191, 302, 209, okGreen), 600) << "the sale asks first";
+    EXPECT_LT(pixelsIn(sold, 236, 191, 302, 209, okGreen), 50);
+    EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+}
+
+// The smith (class 251) repairs the bag's worn axe (slot 20, +1, durability
+// 12): once clicked in repair mode (the R key), and once by the footer's
+// repair-all button. The sample table prices the axe at 1500, so the
+// tooltip and the footer show a third of it, 500; its durability 40 and
+// one more for the +1 make 41. The server's answer (durability and money
+// frames) restores the axe and takes exactly those 500 zen.
+TEST_F(TradeDemo, TheSmithRepairsTheWornAxeForThePriceTheShopShows) {
+    struct Case {
+        const char* name;
+        const char* repair;   // the steps that repair
+        const char* request;  // the traced request, lower-case hex
+    };
+    const Case cases[] = {
+        {"reparo", "tecla:r,wait:0.3,cursor:485:250,wait:0.5,shot:preco,click:485:250", "E c105341400"},
+        {"reparo-tudo", "click:387:377", "E c10534ff00"},
+    };
+    for (const Case& c : cases) {
+        fs::path shots;
+        const std::string script = std::string("wait:1,falar:10:251,wait:1,open:inventory,wait:0.5,valor:zen:0,") +
+                                   c.repair + ",wait:1,durabilidade:20:41,valor:zen:0,cursor:100:100,wait:0.3,shot:reparado";
+        const test::ProgramRun result = run(c.name, script, shots);
+        ASSERT_EQ(result.exitCode, 0) << c.name << result.out << result.err;
+        EXPECT_NE(result.out.find("\"step\":\"durabilidade:20:41\",\"ok\":true"), std::string::npos)
+            << c.name << ": the axe should be whole again\n" << result.out;
+        EXPECT_EQ(timesTraced(shots, c.request), 1u) << c.name;
+        // The answer: slot 20 (0x14) back to 41 (0x29), the money frame.
+        EXPECT_EQ(timesTraced(shots, "c1062a142900"), 1u) << c.name;
+        const std::vector<long long> zen = zenSeen(result.out);
+        ASSERT_EQ(zen.size(), 2u) << c.name << result.out;
+        EXPECT_EQ(zen[0] - zen[1], 500) << c.name;
+        EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+        if (std::string(c.name) != "reparo") continue;
+        // In repair mode the pointer on the axe shows its repair tooltip
+        // (light text on the dark box over the bag, left of the pointer);
+        // with the pointer away the bag shows no text there.
+        const TradeShot priced = shotNamed(shots, "preco");
+        const TradeShot repaired = shotNamed(shots, "reparado");
+        ASSERT_GT(priced.width, 0) << result.out;
+        ASSERT_GT(repaired.width, 0) << result.out;
+        const auto light = [](int r, int g, int b) { return r > 180 && g > 180 && b > 180; };
+        EXPECT_GT(pixelsIn(priced, 426, 198, 542, 256, light), 150) << "the repair tooltip";
+        EXPECT_LT(pixelsIn(repaired, 426, 198, 542, 256, light), 30);
+        // Repairing at the smith, the pointer's hammer (the sample's bluish
+        // grey pointer picture) jumps beside the pointer, 5 or 10 pixels
+        // right and below it; it never stands at the pointer's own place
+        // (its picture's corner 2 pixels up and left, from x 483 on).
+        const auto hammer = [](int r, int g, int b) { return r > 150 && b > r + 4 && std::abs(r - g) < 6; };
+        EXPECT_GT(pixelsIn(priced, 489, 258, 525, 295, hammer), 20) << "the hammer beside the pointer";
+        EXPECT_EQ(pixelsIn(priced, 480, 246, 489, 276, hammer), 0) << "no hammer at the pointer";
+    }
+}
+
+TEST_F(TradeDemo, ATradeShowsBothOffersKeepsZenToNineDigitsAndAccepts) {
+    fs::path shots;
+    // Bruna (level 250, no guild) opens a trade and offers a potion and
+    // 5000 zen, and accepts; the hero accepts too, then types a zen amount
+    // with a letter and too many digits: the entry keeps nine digits, and
+    // the amount (past the limit of one transfer) is refused without a
+    // request, with the notice that names the limit.
+    const std::string script =
+        "wait:1,srv:C10037014272756E610000000000FA00FFFFFFFF,"
+        "srv:C1003903C000018000,srv:C1003B0088130000,srv:C1003C01,wait:0.5,shot:troca,"
+        "click:369:402,wait:0.5,shot:aceita,click:298:402,wait:0.3,digita:12a345678901,wait:0.3,shot:zen,"
+        "aperta:enter,wait:0.5,shot:recusado";
+    const test::ProgramRun result = run("troca", script, shots);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const TradeShot trade = shotNamed(shots, "troca");
+    ASSERT_GT(trade.width, 0) << result.out;
+    const TradeShot accepted = shotNamed(shots, "aceita");
+    ASSERT_GT(accepted.width, 0) << result.out;
+    // The partner's acceptance ticks its box (400, 185); the hero's box
+    // (357, 390) ticks once the hero has pressed it.
+    EXPECT_GT(pixelsIn(trade, 401, 186, 423, 208, greenButton), 300) << "the partner has accepted";
+    EXPECT_LT(pixelsIn(trade, 358, 391, 380, 413, greenButton), 50) << "the hero has not accepted yet";
+    EXPECT_GT(pixelsIn(accepted, 358, 391, 380, 413, greenButton), 300) << "the hero has accepted";
+    // The red warning word ends before the advice line beside it begins.
+    const auto warningRed = [](int r, int g, int b) { return r > 90 && r > 2 * g && r > 2 * b; };
+    const auto advice = [](int r, int g, int b) { return r > 200 && g > 170 && b > 100 && b < 200; };
+    int lastRed = -1, firstAdvice = 640;
+    for (int y = 186; y < 199; ++y) {
+        for (int x = 275; x < 400; ++x) {
+            if (trade.is(x, y, warningRed)) lastRed = std::max(lastRed, x);
+            if (trade.is(x, y, advice)) firstAdvice = std::min(firstAdvice, x);
+        }
+    }
+    EXPECT_GT(lastRed, 285) << "the warning shows";
+    EXPECT_LT(firstAdvice, 400) << "the advice shows";
+    EXPECT_LT(lastRed, firstAdvice) << "the warning runs under the advice";
+    const TradeShot refused = shotNamed(shots, "recusado");
+    // The notice's OK button, a darker green than the lit buttons.
+    const auto noticeOk = [](int r, int g, int b) { return g > r + 25 && g > b + 25 && g > 80; };
+    EXPECT_GT(pixelsIn(refused, 285, 201, 353, 220, noticeOk), 300) << "the notice of the limit and its OK";
+    // No zen left the entry, and the acceptance went out once.
+    EXPECT_EQ(timesTraced(shots, "E c1083a"), 0u);
+    EXPECT_EQ(timesTraced(shots, "E c1043c01"), 1u) << result.out;
+    EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+}
+
+// Both sides of a trade: Bruna's offer (hand-made frames: a red flask in
+// her slot 3 and 5,000 zen) in the upper grid, and the hero's own flask
+// (bag slot 12), carried onto the lower grid, moved there by the server's
+// answer to the move request.
+TEST_F(TradeDemo, TheTradeWindowShowsTheOffersOfBothSides) {
+    fs::path shots;
+    const std::string script =
+        "wait:1,srv:C10037014272756E610000000000FA00FFFFFFFF,srv:C1003903C300018000,srv:C1003B0088130000,wait:0.5,"
+        "mousebag:451,botao:1,wait:0.2,cursor:285:280,wait:0.2,botao:1,wait:0.5,cursor:100:100,wait:0.3,shot:ofertas";
+    test::ProgramRun result;
+    ASSERT_TRUE(runPasses("ofertas", script, shots, result, kEveryFrame));
+    // Bag slot 12 (0C), the flask C3 00 28 80 00 (a stack of 40, the most
+    // the sample table's flask holds), to the offer (kind 01) slot 0.
+    EXPECT_EQ(timesTraced(shots, "E c10c24000cc3002880000100"), 1u) << result.out;
+    const TradeShot offers = shotNamed(shots, "ofertas");
+    ASSERT_GT(offers.width, 0) << result.out;
+    const auto red = [](int r, int g, int b) { return r > 150 && g < 60 && b < 60; };
+    // Bruna's "5,000" in beige in her zen box.
+    const auto beige = [](int r, int g, int b) { return r > 170 && g > 140 && r > b + 50; };
+    EXPECT_GT(pixelsIn(offers, 336, 71, 354, 89, red), 40) << "Bruna's flask";
+    EXPECT_GT(pixelsIn(offers, 318, 160, 380, 176, beige), 35) << "Bruna's zen";
+    EXPECT_GT(pixelsIn(offers, 276, 271, 294, 289, red), 40) << "the hero's flask in the own offer";
+    EXPECT_LT(pixelsIn(offers, 466, 201, 484, 219, red), 10) << "gone from the bag";
+    EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+}
+
+TEST_F(TradeDemo, TheChaosMachineOpensOnItsProgramBoxThenItsWindow) {
+    fs::path shots;
+    const std::string script =
+        "wait:1,srv:C1003003000000000000,wait:0.5,shot:programa,click:320:197,wait:0.5,open:inventory,"
+        "wait:0.3,shot:caos,click:357:316,wait:0.5";
+    const test::ProgramRun result = run("caos", script, shots);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const TradeShot box = shotNamed(shots, "programa");
+    const TradeShot machine = shotNamed(shots, "caos");
+    ASSERT_GT(box.width, 0) << result.out;
+    ASSERT_GT(machine.width, 0) << result.out;
+    // The program box covers the machine's mix button (335, 300) until a
+    // program is chosen.
+    EXPECT_LT(pixelsIn(box, 336, 301, 378, 331, purpleButton), 100);
+    EXPECT_GT(pixelsIn(machine, 336, 301, 378, 331, purpleButton), 800);
+    EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+}
+
+// Three bless jewels in the hero's bag (bag slots 44 to 46, the demo's
+// start list): a talk to the machine's NPC (class 238, id 71) opens the
+// machine, its program box takes the first program, each jewel carried onto the box goes there by a move
+// request the server answers, and the mix button asks first; its OK sends
+// the mix of the jewel bundle (kind 15), once.
+TEST_F(TradeDemo, TheChaosMachineMixesTheJewelsItWasGivenAfterItsQuestion) {
+    fs::path shots;
+    std::string script = "wait:1,falar:10:238,wait:0.5,click:320:197,wait:0.5,open:inventory,wait:0.3";
+    for (const int x : {285, 305, 325})
+        script += ",mousebag:461,botao:1,wait:0.2,cursor:" + std::to_string(x) + ":120,wait:0.2,botao:1,wait:0.5";
+    script += ",click:357:316,wait:0.5,shot:pergunta,click:268:200,wait:0.5,cursor:100:100,wait:0.3,shot:misturando";
+    test::ProgramRun result;
+    ASSERT_TRUE(runPasses("mistura", script, shots, result,
+                          kEveryFrame + " --demo-maquina 238 --demo-equip 44:461,45:461,46:461"));
+    EXPECT_NE(result.out.find("\"step\":\"falar:10:238\",\"ok\":true"), std::string::npos) << result.out;
+    EXPECT_EQ(timesTraced(shots, "E c105300047"), 1u) << "the talk to the machine's NPC";
+    // Bag slots 2C..2E (item CD 00 FF 80 00) to the box (kind 03), slots 0..2.
+    EXPECT_EQ(timesTraced(shots, "E c10c24002ccd00ff80000300"), 1u);
+    EXPECT_EQ(timesTraced(shots, "E c10c24002dcd00ff80000301"), 1u);
+    EXPECT_EQ(timesTraced(shots, "E c10c24002ecd00ff80000302"), 1u);
+    EXPECT_EQ(timesTraced(shots, "E c104860f"), 1u) << result.out;
+    const TradeShot asked = shotNamed(shots, "pergunta");
+    const TradeShot mixing = shotNamed(shots, "misturando");
+    ASSERT_GT(asked.width, 0) << result.out;
+    ASSERT_GT(mixing.width, 0) << result.out;
+    const auto okGreen = [](int r, int g, int b) { return g > 85 && g > r + 25 && g > b + 25; };
+    EXPECT_GT(pixelsIn(asked, 236, 191, 302, 209, okGreen), 600) << "the mix asks first";
+    EXPECT_LT(pixelsIn(mixing, 236, 191, 302, 209, okGreen), 50);
+    EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+}
+
+// A server of the later edition (a hand-made capabilities frame announcing
+// feature level 20) gives the chaos machine its "Receitas" button; the
+// guide it opens left of the window lists the recipes (orange title) and
+// shows the lines of the one under the pointer.
+TEST_F(TradeDemo, TheLaterEditionsRecipeGuideOpensBesideTheChaosMachine) {
+    fs::path shots;
+    const std::string script =
+        "wait:1,srv:C116F8000080000001000000010B1400000000000000,srv:C1003003000000000000,wait:0.5,"
+        "click:320:197,wait:1,cursor:411:316,wait:0.5,shot:fechado,click:411:316,wait:0.5,cursor:150:178,"
+        "wait:0.5,shot:guia";
+    const test::ProgramRun result = run("receitas", script, shots);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const TradeShot closed = shotNamed(shots, "fechado");
+    const TradeShot guide = shotNamed(shots, "guia");
+    ASSERT_GT(closed.width, 0) << result.out;
+    ASSERT_GT(guide.width, 0) << result.out;
+    const auto orange = [](int r, int g, int b) { return r > 150 && g > 80 && g < 220 && b < 100 && r > g + 30; };
+    const auto light = [](int r, int g, int b) { return r > 150 && g > 150 && b > 150; };
+    EXPECT_LT(pixelsIn(closed, 64, 44, 256, 60, orange), 20) << "the guide is closed";
+    EXPECT_GT(pixelsIn(guide, 64, 44, 256, 60, orange), 120) << "the guide's title";
+    EXPECT_LT(pixelsIn(closed, 66, 280, 254, 340, light), 50);
+    EXPECT_GT(pixelsIn(guide, 66, 280, 254, 340, light), 200) << "the hovered recipe's lines";
+    // The widest summary, the raise's (third entry), fits inside the guide:
+    // none of its grey text spills onto the machine's window beside it.
+    const auto grey = [](int r, int g, int b) { return std::abs(r - g) < 14 && std::abs(g - b) < 14 && r > 100; };
+    EXPECT_GT(pixelsIn(guide, 70, 128, 250, 142, grey), 100) << "the raise's summary";
+    EXPECT_EQ(pixelsIn(guide, 257, 128, 330, 142, grey), 0) << "the summary should stay inside the guide";
+    EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+}
+
+// The split server's NPC (a hand-made window frame): OK does nothing before
+// the agreement box is ticked, the box turns green and lights OK, and
+// Cancelar ends the talk with the close request.
+TEST_F(TradeDemo, TheAgreementWindowTicksItsBoxAndCancelsTheTalk) {
+    fs::path shots;
+    const std::string script =
+        "wait:1,srv:C1003005000000000000,wait:0.5,cursor:545:332,wait:0.3,click:545:332,wait:0.3,cursor:300:200,wait:0.3,shot:acordo,"
+        "cursor:483:248,wait:0.3,click:483:248,wait:0.3,cursor:300:200,wait:0.3,shot:marcado,cursor:545:362,wait:0.3,click:545:362,"
+        "wait:0.5,shot:fechado";
+    const test::ProgramRun result = run("acordo", script, shots);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const TradeShot open = shotNamed(shots, "acordo");
+    const TradeShot ticked = shotNamed(shots, "marcado");
+    const TradeShot closed = shotNamed(shots, "fechado");
+    ASSERT_GT(open.width, 0) << result.out;
+    ASSERT_GT(ticked.width, 0) << result.out;
+    ASSERT_GT(closed.width, 0) << result.out;
+    const auto terms = [](int r, int g, int b) { return r > 235 && g > 205 && b > 185; };
+    // The OK button's panel: dimmed to half until the box is ticked.
+    const auto lit = [](int r, int g, int b) { return r + g + b > 60; };
+    EXPECT_GT(pixelsIn(open, 455, 45, 635, 200, terms), 200) << "the terms show";
+    EXPECT_LT(pixelsIn(open, 476, 241, 490, 255, greenButton), 20) << "the box is not ticked";
+    EXPECT_GT(pixelsIn(ticked, 476, 241, 490, 255, greenButton), 100) << "the box is ticked";
+    EXPECT_LT(pixelsIn(open, 488, 322, 602, 342, lit), 500) << "OK is grey";
+    EXPECT_GT(pixelsIn(ticked, 488, 322, 602, 342, lit), 1800) << "OK lights once agreed";
+    EXPECT_LT(pixelsIn(closed, 455, 45, 635, 200, terms), 20) << "the window is gone";
+    EXPECT_EQ(timesTraced(shots, "P c10331"), 1u) << result.out;
+    EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+}
+
+// The own personal shop, opened from the inventory's button: the bag's
+// sword carried into the shop takes a price, the name strip a name, and
+// "Abrir" asks in the shop's message box; its OK sends the open request
+// with the name, and the server's answer (hand-made) turns the status bar
+// from "Em preparação" (dark red) to "Ainda aberta" (green), seen with the
+// pointer away from the goods (a hovered item shows its tooltip over it);
+// the shop's title balloon then shows over the hero.
+TEST_F(TradeDemo, TheOwnShopTakesAPriceAndANameAndOpensAfterItsQuestion) {
+    fs::path shots;
+    const std::string script =
+        "wait:1,open:inventory,wait:0.3,click:538:407,wait:0.3,mousebag:33,botao:1,wait:0.2,cursor:285:120,"
+        "wait:0.2,botao:1,wait:0.3,digita:90000000,aperta:enter,wait:0.3,click:300:75,wait:0.3,"
+        "digita:Banca da Bruna,aperta:enter,wait:0.3,click:318:408,wait:0.3,shot:pergunta,click:281:162,"
+        "wait:0.5,srv:C1003F0201,cursor:600:300,wait:0.5,shot:aberta,tecla:inventario,wait:0.5,shot:balao";
+    const test::ProgramRun result = run("loja-propria", script, shots, kEveryFrame);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const TradeShot asked = shotNamed(shots, "pergunta");
+    const TradeShot open = shotNamed(shots, "aberta");
+    ASSERT_GT(asked.width, 0) << result.out;
+    ASSERT_GT(open.width, 0) << result.out;
+    const auto darkRed = [](int r, int g, int b) { return r > 90 && g < 40 && b < 40; };
+    const auto green = [](int r, int g, int b) { return g > r + 50 && g > b + 50; };
+    EXPECT_GT(pixelsIn(asked, 282, 49, 428, 58, darkRed), 500) << "the shop is being prepared";
+    EXPECT_GT(pixelsIn(open, 282, 49, 428, 58, green), 500) << "the shop is open";
+    // The open request (C1 28 3F 02) with the typed name, once.
+    EXPECT_EQ(timesTraced(shots, "E c1283f0242616e6361206461204272756e61"), 1u) << result.out;
+    // With the windows closed the hero (in the screen's middle) shows the
+    // shop's balloon over its head: "[Loja]" in orange over the title in
+    // white.
+    const TradeShot balloon = shotNamed(shots, "balao");
+    ASSERT_GT(balloon.width, 0) << result.out;
+    const auto orange = [](int r, int g, int b) { return r > 180 && g > 90 && g < 200 && b < 80; };
+    const auto white = [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; };
+    EXPECT_GT(pixelsIn(balloon, 276, 84, 320, 98, orange), 40) << "the balloon's shop word";
+    EXPECT_GT(pixelsIn(balloon, 276, 97, 364, 111, white), 35) << "the balloon's title";
+    EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+}
+
+// The same opening on a wide screen (1280 x 720: scale 1.5, the right-hand
+// windows slid by 320 pixels, the centred message box by 160): the box's OK
+// is pressed where it is drawn, and the open request goes out. A "click"
+// point is stretched from 640 x 480 to the window (x twice, y one and a
+// half times), a "cursor" point is in pixels; each names the pixel of what
+// it presses: the inventory's shop button (1126, 610), the bag's axe
+// (1047, 375), the shop's first cell (748, 180), its name strip (770, 112),
+// "Abrir" (796, 612) and the box's OK (580, 243).
+TEST_F(TradeDemo, OnAWideScreenTheOwnShopsQuestionTakesItsOk) {
+    fs::path shots;
+    const std::string script =
+        "wait:1,open:inventory,wait:0.3,click:563:407,wait:0.3,cursor:1047:375,botao:1,wait:0.2,cursor:748:180,"
+        "wait:0.2,botao:1,wait:0.3,digita:90000000,aperta:enter,wait:0.3,click:385:75,wait:0.3,"
+        "digita:Banca da Bruna,aperta:enter,wait:0.3,click:398:408,wait:0.3,shot:pergunta,click:290:162,"
+        "wait:0.5,shot:respondida";
+    const test::ProgramRun result = run("loja-propria-larga", script, shots, kEveryFrame + " --size 1280x720");
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const TradeShot asked = shotNamed(shots, "pergunta");
+    const TradeShot answered = shotNamed(shots, "respondida");
+    ASSERT_EQ(asked.width, 1280) << result.out;
+    ASSERT_EQ(answered.width, 1280) << result.out;
+    // The open request (C1 28 3F 02) with the typed name, once.
+    EXPECT_EQ(timesTraced(shots, "E c1283f0242616e6361206461204272756e61"), 1u) << result.out;
+    EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+}
+
+}  // namespace
+}  // namespace ovira
