@@ -14,8 +14,6 @@
 #include "data/bmd.h"
 #include "game/game.h"
 #include "support/bmd_writer.h"
-#include "support/escritor_bmd.h"
-#include "support/escritor_terreno.h"
 #include "support/game_rig.h"
 #include "support/terrain_writer.h"
 #include "support/test_world.h"

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <string>
 
-#include "support/chaves_teste.h"
 #include "support/program_run.h"
 #include "support/test_keys.h"
 #include "support/temp_dir.h"

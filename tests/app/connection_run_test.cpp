@@ -12,7 +12,6 @@
 #include <thread>
 
 #include "data/stb_image_decoder.h"
-#include "support/chaves_teste.h"
 #include "support/program_run.h"
 #include "support/scripted_server.h"
 #include "support/test_keys.h"

@@ -15,7 +15,6 @@
 #include "app/controllers.h"
 #include "app/input_commands.h"
 #include "data/image.h"
-#include "support/chaves_teste.h"
 #include "support/program_run.h"
 #include "support/test_keys.h"
 #include "support/temp_dir.h"

@@ -11,7 +11,6 @@
 #include "data/pacote.h"
 #include "support/env_guard.h"
 #include "support/captured_stream.h"
-#include "support/escritor_pacote.h"
 #include "support/package_writer.h"
 #include "support/temp_dir.h"
 

@@ -9,7 +9,6 @@
 #include "app/data_sources.h"
 #include "app/launch_options.h"
 #include "ovira_build_config.h"
-#include "support/escritor_pacote.h"
 #include "support/package_writer.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "app/program.h"
-#include "support/chaves_teste.h"
 #include "support/program_run.h"
 #include "support/test_keys.h"
 #include "support/temp_dir.h"

@@ -39,7 +39,6 @@
 #include "input/step_input.h"
 #include "input/step_input_seams.h"
 #include "net/session.h"
-#include "support/chaves_teste.h"
 #include "support/test_keys.h"
 #include "ui/ui.h"
 #include "ui/ui_seams.h"

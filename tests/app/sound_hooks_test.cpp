@@ -14,7 +14,6 @@
 #include "audio/audio.h"
 #include "data/monster_sounds.h"
 #include "support/env_guard.h"
-#include "support/escritor_som.h"
 #include "support/sound_writer.h"
 #include "support/ui_rig.h"
 #include "support/temp_dir.h"

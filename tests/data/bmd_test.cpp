@@ -8,7 +8,6 @@
 
 #include "support/bytes.h"
 #include "support/bmd_writer.h"
-#include "support/escritor_bmd.h"
 #include "support/heap_counter.h"
 #include "support/temp_dir.h"
 

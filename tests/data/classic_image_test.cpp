@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "support/bytes.h"
-#include "support/escritor_imagem.h"
 #include "support/heap_counter.h"
 #include "support/image_writer.h"
 

@@ -7,7 +7,6 @@
 #include "data/pacote.h"
 #include "data/pets.h"
 #include "gfx/item_tables_y14.h"
-#include "support/escritor_pacote.h"
 #include "support/package_writer.h"
 #include "support/temp_dir.h"
 

@@ -6,8 +6,6 @@
 
 #include "data/pacote.h"
 #include "gfx/hd_folder.h"
-#include "support/codificar_imagem.h"
-#include "support/escritor_pacote.h"
 #include "support/image_encoding.h"
 #include "support/package_writer.h"
 #include "support/temp_dir.h"

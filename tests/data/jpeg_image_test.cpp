@@ -12,7 +12,6 @@
 #include "data/stb_image_decoder.h"
 #include "data/jpeg_segments.h"
 #include "support/bytes.h"
-#include "support/codificar_imagem.h"
 #include "support/heap_counter.h"
 #include "support/image_encoding.h"
 

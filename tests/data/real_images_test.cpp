@@ -15,7 +15,6 @@
 #include "data/classic_image.h"
 #include "data/stb_image_decoder.h"
 #include "support/bytes.h"
-#include "support/escritor_imagem.h"
 #include "support/heap_counter.h"
 #include "support/image_writer.h"
 #include "support/temp_dir.h"

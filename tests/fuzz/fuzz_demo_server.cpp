@@ -3,7 +3,6 @@
 // length fields count their own bytes.
 #include "demo/demo_server.h"
 #include "fuzz_demo_server_frame.h"
-#include "fuzz_servidor_demo_quadro.h"
 #include "net/session.h"
 
 #include <cstdint>

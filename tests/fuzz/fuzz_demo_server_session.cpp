@@ -6,7 +6,6 @@
 // session must read every one of them without a framing error.
 #include "demo/demo_server.h"
 #include "fuzz_demo_server_frame.h"
-#include "fuzz_servidor_demo_quadro.h"
 #include "net/requests.h"
 #include "net/session.h"
 

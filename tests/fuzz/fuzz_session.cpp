@@ -16,7 +16,6 @@
 
 #include "net/requests.h"
 #include "net/session.h"
-#include "support/chaves_teste.h"
 #include "support/test_keys.h"
 
 namespace {

@@ -17,7 +17,6 @@
 
 #include "game/game.h"
 #include "fuzz_frame_table.h"
-#include "fuzz_quadros_tabela.h"
 #include "support/game_rig.h"
 
 namespace {

@@ -10,7 +10,6 @@
 #include "data/bmd.h"
 #include "game/game.h"
 #include "support/bmd_writer.h"
-#include "support/escritor_bmd.h"
 #include "support/game_rig.h"
 #include "support/server_frames.h"
 

@@ -12,7 +12,6 @@
 #include "game/game.h"
 #include "support/bytes.h"
 #include "support/bmd_writer.h"
-#include "support/escritor_bmd.h"
 #include "support/game_rig.h"
 #include "support/server_frames.h"
 

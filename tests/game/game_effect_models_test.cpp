@@ -9,7 +9,6 @@
 #include "game/game.h"
 #include "gfx/scene/object_rules.h"
 #include "support/bmd_writer.h"
-#include "support/escritor_bmd.h"
 #include "support/game_rig.h"
 #include "support/test_model.h"
 

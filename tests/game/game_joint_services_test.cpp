@@ -12,7 +12,6 @@
 #include "game/game.h"
 #include "gfx/effects/effect_textures.h"
 #include "support/bmd_writer.h"
-#include "support/escritor_bmd.h"
 #include "support/game_rig.h"
 #include "support/test_model.h"
 

@@ -6,7 +6,6 @@
 #include "data/bmd.h"
 #include "game/game.h"
 #include "support/bmd_writer.h"
-#include "support/escritor_bmd.h"
 #include "support/game_rig.h"
 
 namespace ovira::client {

@@ -9,8 +9,6 @@
 
 #include "data/terrain.h"
 #include "game/game.h"
-#include "support/escritor_imagem.h"
-#include "support/escritor_terreno.h"
 #include "support/game_rig.h"
 #include "support/image_writer.h"
 #include "support/terrain_writer.h"

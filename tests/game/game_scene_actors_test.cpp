@@ -14,7 +14,6 @@
 #include "gfx/effects/pets.h"
 #include "gfx/item_tables_y14.h"
 #include "support/bmd_writer.h"
-#include "support/escritor_bmd.h"
 #include "support/game_rig.h"
 #include "support/test_model.h"
 

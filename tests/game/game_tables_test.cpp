@@ -13,8 +13,6 @@
 #include "game/game_tables.h"
 #include "plataforma/atomic_file.h"
 #include "support/bmd_table_writer.h"
-#include "support/escritor_tabelas.h"
-#include "support/escritor_tabelas_bmd.h"
 #include "support/captured_stream.h"
 #include "support/game_rig.h"
 #include "support/table_writer.h"

@@ -15,8 +15,6 @@
 #include "game/game.h"
 #include "game/game_rules.h"
 #include "support/bytes.h"
-#include "support/escritor_mundo.h"
-#include "support/escritor_terreno.h"
 #include "support/game_rig.h"
 #include "support/server_frames.h"
 #include "support/terrain_writer.h"

@@ -4,7 +4,6 @@
 
 #include "game/game.h"
 #include "support/bmd_writer.h"
-#include "support/escritor_bmd.h"
 #include "support/game_rig.h"
 #include "support/test_model.h"
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "gfx/rt/terrain.h"
-#include "support/escritor_mundo.h"
 #include "support/world_writer.h"
 
 namespace {

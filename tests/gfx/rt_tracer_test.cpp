@@ -10,7 +10,6 @@
 
 #include "gfx/rt/parameters.h"
 #include "gfx/rt/tracer.h"
-#include "support/escritor_mundo.h"
 #include "support/world_writer.h"
 #include "support/gfx_checks.h"
 

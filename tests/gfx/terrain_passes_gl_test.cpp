@@ -13,8 +13,6 @@
 #include "gfx/render/renderer.h"
 #include "gfx/world/world.h"
 #include "support/bmd_writer.h"
-#include "support/escritor_bmd.h"
-#include "support/escritor_mundo.h"
 #include "support/test_model.h"
 #include "support/world_writer.h"
 #include "support/gfx_checks.h"

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "support/bytes.h"
-#include "support/chaves_teste.h"
 #include "support/scripted_server.h"
 #include "support/test_keys.h"
 

@@ -5,7 +5,6 @@
 
 #include "game/siege_world.h"
 #include "world_apply_cases.h"
-#include "world_apply_casos.h"
 
 namespace ovira {
 namespace {

@@ -7,7 +7,6 @@
 
 #include "data/items_ext.h"
 #include "world_apply_cases.h"
-#include "world_apply_casos.h"
 
 namespace ovira {
 namespace {

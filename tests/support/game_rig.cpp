@@ -4,8 +4,6 @@
 
 #include "gfx/world/world.h"
 #include "support/bytes.h"
-#include "support/escritor_mundo.h"
-#include "support/escritor_terreno.h"
 #include "support/server_frames.h"
 #include "support/terrain_writer.h"
 #include "support/world_writer.h"

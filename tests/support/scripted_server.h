@@ -22,7 +22,6 @@
 #include "net/cipher.h"
 #include "net/frames.h"
 #include "net/socket.h"
-#include "support/chaves_teste.h"
 #include "support/test_keys.h"
 
 namespace ovira::test {

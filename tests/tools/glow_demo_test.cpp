@@ -13,7 +13,6 @@
 #include "conteudo.h"
 #include "demo_amostra.h"
 #include "sample_set.h"
-#include "support/escritor_brilho.h"
 #include "support/glow_writer.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"

@@ -14,7 +14,6 @@
 #include "gfx/image/image.h"
 #include "gfx/image/image_file.h"
 #include "plataforma/ascii.h"
-#include "support/pasta_hd_amostra.h"
 #include "support/program_run.h"
 #include "support/sample_hd_folder.h"
 

@@ -12,7 +12,6 @@
 
 #include "demo_amostra.h"
 #include "sample_set.h"
-#include "support/escritor_pacote.h"
 #include "support/package_writer.h"
 
 namespace ovira {

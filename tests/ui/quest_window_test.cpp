@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "support/escritor_tabelas.h"
 #include "support/table_writer.h"
 #include "support/ui_rig.h"
 #include "ui/ui.h"

@@ -3,11 +3,7 @@
 #include <algorithm>
 
 #include "net/cipher.h"
-#include "support/chaves_teste.h"
-#include "support/codificar_imagem.h"
-#include "support/escritor_imagem.h"
 #include "support/file_writer.h"
-#include "support/gravar_arquivo.h"
 #include "support/image_encoding.h"
 #include "support/image_writer.h"
 #include "support/test_keys.h"

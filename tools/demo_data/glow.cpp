@@ -4,7 +4,6 @@
 // set ring from +9.
 #include "content.h"
 #include "conteudo.h"
-#include "support/escritor_brilho.h"
 #include "support/glow_writer.h"
 
 namespace ovira::demo_data {

@@ -11,7 +11,6 @@
 #include "conteudo.h"
 #include "modelos.h"
 #include "models.h"
-#include "support/escritor_imagem.h"
 #include "support/image_writer.h"
 
 namespace ovira::demo_data {

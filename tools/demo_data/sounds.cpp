@@ -10,7 +10,6 @@
 #include "conteudo.h"
 #include "modelos.h"
 #include "models.h"
-#include "support/escritor_som.h"
 #include "support/sound_writer.h"
 
 namespace ovira::demo_data {

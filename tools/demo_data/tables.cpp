@@ -11,8 +11,6 @@
 #include "modelos.h"
 #include "models.h"
 #include "support/bmd_table_writer.h"
-#include "support/escritor_tabelas.h"
-#include "support/escritor_tabelas_bmd.h"
 #include "support/table_writer.h"
 
 namespace ovira::demo_data {

@@ -8,8 +8,6 @@
 #include "data/terrain.h"
 #include "modelos.h"
 #include "models.h"
-#include "support/escritor_imagem.h"
-#include "support/escritor_terreno.h"
 #include "support/image_writer.h"
 #include "support/terrain_writer.h"
 

@@ -9,7 +9,6 @@
 
 #include "game/game.h"
 #include "game/items/item_use.h"
-#include "support/escritor_itens.h"
 #include "support/game_rig.h"
 #include "support/item_writer.h"
 #include "support/test_world.h"

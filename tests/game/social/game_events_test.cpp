@@ -8,7 +8,6 @@
 
 #include "game/game.h"
 #include "game/social/events.h"
-#include "support/escritor_mundo.h"
 #include "support/game_rig.h"
 #include "support/server_frames.h"
 #include "support/test_world.h"
