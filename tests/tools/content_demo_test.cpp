@@ -30,8 +30,6 @@
 #include "gfx/image/image.h"
 #include "gfx/image/image_file.h"
 #include "gfx/world/world.h"
-#include "demo_amostra.h"
-#include "modelos.h"
 #include "models.h"
 #include "sample_set.h"
 #include "support/program_run.h"

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "data/data_roots.h"
-#include "demo_amostra.h"
 #include "sample_set.h"
 #include "gfx/image/image.h"
 #include "gfx/image/image_file.h"

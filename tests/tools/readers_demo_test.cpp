@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "data/classic_tables.h"
-#include "demo_amostra.h"
 #include "sample_set.h"
 #include "support/program_run.h"
 

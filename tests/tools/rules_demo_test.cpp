@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <string>
 
-#include "demo_amostra.h"
 #include "sample_set.h"
 #include "support/program_run.h"
 

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "content.h"
-#include "conteudo.h"
 #include "data/stb_image_decoder.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"

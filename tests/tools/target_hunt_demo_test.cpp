@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "demo_amostra.h"
 #include "sample_set.h"
 #include "support/program_run.h"
 

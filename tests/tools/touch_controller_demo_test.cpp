@@ -14,7 +14,6 @@
 #include <regex>
 #include <string>
 
-#include "demo_amostra.h"
 #include "sample_set.h"
 #include "support/program_run.h"
 

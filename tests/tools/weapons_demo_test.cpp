@@ -11,8 +11,6 @@
 #include <vector>
 
 #include "content.h"
-#include "conteudo.h"
-#include "demo_amostra.h"
 #include "sample_set.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"

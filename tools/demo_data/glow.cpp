@@ -3,7 +3,6 @@
 // embers from +11, tongues from +13; wing rows for every generation and the
 // set ring from +9.
 #include "content.h"
-#include "conteudo.h"
 #include "support/glow_writer.h"
 
 namespace ovira::demo_data {

@@ -11,10 +11,8 @@
 #include <vector>
 
 #include "content.h"
-#include "conteudo.h"
 #include "data/items.h"
 #include "data/terrain.h"
-#include "modelos.h"
 #include "models.h"
 #include "support/image_writer.h"
 #include "support/item_writer.h"

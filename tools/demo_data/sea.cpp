@@ -8,8 +8,6 @@
 #include <cstdio>
 
 #include "content.h"
-#include "conteudo.h"
-#include "modelos.h"
 #include "models.h"
 #include "support/image_writer.h"
 

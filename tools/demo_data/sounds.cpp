@@ -7,8 +7,6 @@
 #include <vector>
 
 #include "content.h"
-#include "conteudo.h"
-#include "modelos.h"
 #include "models.h"
 #include "support/sound_writer.h"
 

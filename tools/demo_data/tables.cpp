@@ -4,11 +4,9 @@
 #include <vector>
 
 #include "content.h"
-#include "conteudo.h"
 #include "data/classic_keys.h"
 #include "data/classic_tables.h"
 #include "data/tsv_tables.h"
-#include "modelos.h"
 #include "models.h"
 #include "support/bmd_table_writer.h"
 #include "support/table_writer.h"

@@ -4,9 +4,7 @@
 #include <cmath>
 
 #include "content.h"
-#include "conteudo.h"
 #include "data/terrain.h"
-#include "modelos.h"
 #include "models.h"
 #include "support/image_writer.h"
 #include "support/terrain_writer.h"
