@@ -21,7 +21,7 @@ constexpr int32_t kEventBox = 141;
 constexpr uint32_t kHintColour = 0xFFC8DCE6;
 constexpr int32_t kHintTickerKind = 1;
 // The castle event's states: its labyrinth runs, and the plain chaos after it.
-constexpr int32_t kLabirintoState = 0x99;
+constexpr int32_t kLabyrinthState = 0x99;
 constexpr int32_t kChaosState = 0x9E;
 // The tile bit of a wall that the path finder and the line of sight stop at.
 constexpr uint16_t kWallBit = 0x08;
@@ -116,10 +116,10 @@ void Game::mapStatePacket(const std::vector<uint8_t>& frame, size_t h) {
     if (!rules::isDedezAvovuvMap(mapNumber) || h < 2 || frame.size() <= h) return;
     gfx::mapfx::CastleMessage message;
     castle.onMessage(frame.data() + h - 2, frame.size() - h + 2, mapNumber, message);
-    if (message.state == kLabirintoState) {
+    if (message.state == kLabyrinthState) {
         labirintoRunning = true;
     } else if (message.state == kChaosState ||
-               std::find(message.states.begin(), message.states.end(), kLabirintoState) != message.states.end()) {
+               std::find(message.states.begin(), message.states.end(), kLabyrinthState) != message.states.end()) {
         labirintoRunning = false;
     }
     for (const int32_t sound : message.sounds) playSound(gfx::mapfx::soundFile(sound), nullptr, 1.0f);

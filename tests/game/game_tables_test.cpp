@@ -21,7 +21,7 @@ namespace ovira {
 namespace {
 
 using test::GameRig;
-namespace chaves = data::keys;
+namespace keys = data::keys;
 
 constexpr const char* kEmptyRootReport =
     "item.bmd: not found\n"
@@ -48,9 +48,9 @@ std::vector<uint8_t> setOptionFile(const data::keys::ChecksumKey& key) {
 }
 
 void writeSets(GameRig& rig, bool whole) {
-    rig.root.write("Local/ItemSetType.bmd", setTypeFile(chaves::kItemSetTypeChecksum));
+    rig.root.write("Local/ItemSetType.bmd", setTypeFile(keys::kItemSetTypeChecksum));
     rig.root.write("Local/ItemSetOption.bmd",
-                   setOptionFile(whole ? chaves::kItemSetOptionChecksum : chaves::kItemSetTypeChecksum));
+                   setOptionFile(whole ? keys::kItemSetOptionChecksum : keys::kItemSetTypeChecksum));
 }
 
 data::MoveTable lakeAndTower() {
@@ -63,7 +63,7 @@ data::MoveTable lakeAndTower() {
 // Every classic table of the primary root, with an item table whose checksum
 // does not match.
 void writeClassicRoot(GameRig& rig) {
-    rig.root.write("Local/item.bmd", itemFile(chaves::kSkillChecksum));
+    rig.root.write("Local/item.bmd", itemFile(keys::kSkillChecksum));
     writeSets(rig, true);
     rig.root.write("Local/Text.bmd", test::writeTextBmd({"zero", "um", "dois"}));
     rig.root.write("Local/movereq.bmd", test::writeMoveReqBmd(lakeAndTower()));
@@ -72,7 +72,7 @@ void writeClassicRoot(GameRig& rig) {
     rig.root.write("Gate.bmd", test::writeGateBmd(gates));
     rig.root.write("Local/Skill.bmd",
                    test::writeRecordTable({std::vector<uint8_t>(60, 0), std::vector<uint8_t>(60, 0)},
-                                          chaves::kSkillChecksum));
+                                          keys::kSkillChecksum));
     rig.root.write("Local/Filter.bmd", test::writeFilterBmd({"feio", "bobo"}, data::FilterKind::kChat));
     rig.root.write("Local/FilterName.bmd", test::writeFilterBmd({"admin"}, data::FilterKind::kName));
     rig.root.write("Local/Quest.bmd", test::writeQuestBmd({data::QuestDef{}, data::QuestDef{}}));
@@ -162,10 +162,10 @@ TEST(GameTables, SetFilesThatDoNotMatchSwitchTheSetsOff) {
     };
     for (const Case& c : cases) {
         GameRig rig;
-        rig.root.write("Local/ItemSetType.bmd", setTypeFile(chaves::kItemSetTypeChecksum));
+        rig.root.write("Local/ItemSetType.bmd", setTypeFile(keys::kItemSetTypeChecksum));
         if (c.optionFile) {
             rig.root.write("Local/ItemSetOption.bmd",
-                           setOptionFile(c.whole ? chaves::kItemSetOptionChecksum : chaves::kItemSetTypeChecksum));
+                           setOptionFile(c.whole ? keys::kItemSetOptionChecksum : keys::kItemSetTypeChecksum));
         }
         rig.game.setTable.names = {"de antes"};  // emptied even when filled before
         std::string report;

@@ -223,14 +223,14 @@ TEST(CodeBundle, ANewerLauncherComesAsAnAppPackage) {
 
 struct CodeFolder {
     ovira::test::TempDir dir;
-    ovira::test::SigningKeys chaves;
+    ovira::test::SigningKeys signingKeys;
     std::string folder() const { return (dir.path() / "codigo").string(); }
     std::string lib(const std::string& bytes) const {
         return atz::caminhoBiblioteca(folder(), kCodeKey, ovira::test::sha256Hex(bytes));
     }
     void putLib(const std::string& bytes) const { dir.write("codigo/arm64/" + ovira::test::sha256Hex(bytes) + ".so", bytes); }
     std::string signedText(const std::string& main) const {
-        return chaves.sign("{\"formato\":2,\"versao\":\"c\"" + codeSection(main) + "}");
+        return signingKeys.sign("{\"formato\":2,\"versao\":\"c\"" + codeSection(main) + "}");
     }
     std::set<std::string> libraryFolderFiles() const {
         std::set<std::string> r;
@@ -252,7 +252,7 @@ TEST(CodeBundle, StartUpKeepsWhatEitherSignedFileNames) {
     p.dir.write("codigo/boa.assinado", p.signedText(kOldMain));
 
     // The new code has not started yet: both are kept, the stranger goes.
-    atz::arrumarPastaCodigo(p.folder(), kCodeKey, ovira::test::sha256Hex(kOldMain), p.chaves.publicKey());
+    atz::arrumarPastaCodigo(p.folder(), kCodeKey, ovira::test::sha256Hex(kOldMain), p.signingKeys.publicKey());
     EXPECT_FALSE(std::filesystem::exists(p.folder() + "/tentativa.txt"));
     const std::set<std::string> expected = {ovira::test::sha256Hex(kOldMain) + ".so",
                                             ovira::test::sha256Hex(kNewMain) + ".so",
@@ -261,7 +261,7 @@ TEST(CodeBundle, StartUpKeepsWhatEitherSignedFileNames) {
     EXPECT_EQ(ovira::test::readFile(p.folder() + "/boa.assinado"), p.signedText(kOldMain));
 
     // Once the new code runs it becomes the known-good one, and the old goes.
-    atz::arrumarPastaCodigo(p.folder(), kCodeKey, ovira::test::sha256Hex(kNewMain), p.chaves.publicKey());
+    atz::arrumarPastaCodigo(p.folder(), kCodeKey, ovira::test::sha256Hex(kNewMain), p.signingKeys.publicKey());
     EXPECT_EQ(ovira::test::readFile(p.folder() + "/boa.assinado"), current);
     EXPECT_EQ(p.libraryFolderFiles(),
               (std::set<std::string>{ovira::test::sha256Hex(kNewMain) + ".so", ovira::test::sha256Hex(kGl) + ".so",
@@ -293,7 +293,7 @@ TEST(CodeBundle, StartUpRemovesNothingByAFileItCannotVerify) {
         p.dir.write("codigo/atual.assinado", current);
         if (!testCase.goodFile.empty()) p.dir.write("codigo/boa.assinado", testCase.goodFile == good ? current : testCase.goodFile);
         const std::set<std::string> before = p.libraryFolderFiles();
-        std::string key = p.chaves.publicKey();
+        std::string key = p.signingKeys.publicKey();
         if (!testCase.withKey) {
             key = atz::compiledPublicKey();
             if (!key.empty()) continue;  // a build with a key has no such case
@@ -310,7 +310,7 @@ TEST(CodeBundle, StartUpWithoutAnySignedFileKeepsOnlyOtherFiles) {
     CodeFolder p;
     p.putLib(kOldMain);
     p.dir.write("codigo/arm64/x.txt", "fica");
-    atz::arrumarPastaCodigo(p.folder(), kCodeKey, "", p.chaves.publicKey());
+    atz::arrumarPastaCodigo(p.folder(), kCodeKey, "", p.signingKeys.publicKey());
     EXPECT_EQ(p.libraryFolderFiles(), std::set<std::string>{"x.txt"});
 }
 
