@@ -7,7 +7,7 @@ if(NOT TARGET ovira_testsupport)
   file(GLOB_RECURSE ovira_support_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/support/*.cpp")
   add_library(ovira_testsupport STATIC ${ovira_support_sources})
   target_include_directories(ovira_testsupport PUBLIC "${CMAKE_SOURCE_DIR}/tests")
-  # The writers of classic files live in tools/support (ovira_escritores);
+  # The writers of classic files live in tools/support (ovira_file_writers);
   # zlib is the independent reference the CRC-32 tests check against.
-  target_link_libraries(ovira_testsupport PUBLIC ovira_all ovira_escritores GTest::gtest GTest::gmock ZLIB::ZLIB)
+  target_link_libraries(ovira_testsupport PUBLIC ovira_all ovira_file_writers GTest::gtest GTest::gmock ZLIB::ZLIB)
 endif()
