@@ -41,7 +41,7 @@ std::vector<Speck> specksAround(const test::RunShot& s, float cx, float cy, floa
                 const auto [px, py] = open.back();
                 open.pop_back();
                 blob.emplace_back(px, py);
-                for (const auto [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+                for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
                     const int qx = px + dx, qy = py + dy;
                     if (qx < 0 || qy < 0 || qx >= s.width || qy >= s.height) continue;
                     const size_t at = static_cast<size_t>(qy * s.width + qx);

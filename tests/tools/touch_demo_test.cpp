@@ -205,7 +205,7 @@ TEST_F(TouchOnSampleSet, TheGothicBarFitsTheWidthOfAPhoneHeldUpright) {
                              "--size " + std::to_string(p.width) + "x" + std::to_string(p.height)));
     }
     const auto red = [](int r, int g, int b) { return r > 150 && g < 90 && b < 90; };
-    const auto blue = [](int r, int g, int b) { return b > 150 && r < 90; };
+    const auto blue = [](int r, int, int b) { return b > 150 && r < 90; };
     const auto dark = [](int r, int g, int b) { return r + g + b < 60; };
     for (size_t i = 0; i < std::size(phones); ++i) {
         const Phone& p = phones[i];
