@@ -7,7 +7,6 @@
 #include "ovira_build_config.h"
 #include "config/settings.h"
 #include "ovira_network_key.h"
-#include "ovira_rede_chave.h"
 #include "data/pacote.h"
 #include "support/env_guard.h"
 #include "support/captured_stream.h"

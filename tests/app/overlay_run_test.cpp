@@ -17,7 +17,6 @@
 #include "net/rede.h"
 #include "ovira_build_config.h"
 #include "ovira_network_key.h"
-#include "ovira_rede_chave.h"
 #include "support/program_run.h"
 #include "support/scripted_server.h"
 #include "support/test_keys.h"

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "data/data_roots.h"
+#include "gfx/draw_list.h"
 #include "gfx/render/renderer.h"
 #include "support/bmd_writer.h"
 #include "support/gl_context.h"

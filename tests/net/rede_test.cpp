@@ -11,7 +11,6 @@
 
 #include "net/session.h"
 #include "ovira_network_key.h"
-#include "ovira_rede_chave.h"
 #include "plataforma/library.h"
 #include "plataforma/lzms.h"
 #include "plataforma/appended_resource.h"
