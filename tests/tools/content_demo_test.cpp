@@ -1449,19 +1449,19 @@ TEST_F(DemoOnContent, AMonsterSkillsJointsSweepAroundItAndFlyToTheHero) {
     const PixelRect stormEast{475, 230, 530, 340};
     const PixelRect stormNorth{395, 160, 470, 215};
     const auto fire = [](int r, int g, int b) { return r > 200 && g > 110 && b < 140; };
-    const Picture antes = readPng(before), tempestade = readPng(storm), raio = readPng(bolt);
+    const Picture beforePicture = readPng(before), stormPicture = readPng(storm), boltPicture = readPng(bolt);
     // The storm's fire stands on two sides of its circle: its head swept.
     for (const PixelRect& side : {stormEast, stormNorth}) {
-        EXPECT_LT(shareOf(antes, side, fire), 0.005) << before;
-        EXPECT_GT(shareOf(tempestade, side, fire), 0.015) << storm << " should show the storm's fire";
+        EXPECT_LT(shareOf(beforePicture, side, fire), 0.005) << before;
+        EXPECT_GT(shareOf(stormPicture, side, fire), 0.015) << storm << " should show the storm's fire";
     }
     // The bolt has not come while the storm burns; it bursts at the hero.
-    EXPECT_LT(shareOf(antes, aroundHero, fire), 0.1) << before;
-    EXPECT_LT(shareOf(tempestade, aroundHero, fire), 0.1) << storm;
+    EXPECT_LT(shareOf(beforePicture, aroundHero, fire), 0.1) << before;
+    EXPECT_LT(shareOf(stormPicture, aroundHero, fire), 0.1) << storm;
     // The burst's light lasts the few steps after the bolt lands (the
     // frame's lights are the step's own), too short for a shot to catch
     // reliably: the bolt's burst is held by the joint rules' own tests.
-    EXPECT_LT(shareOf(raio, aroundHero, fire), 0.1) << bolt << ": the storm is over";
+    EXPECT_LT(shareOf(boltPicture, aroundHero, fire), 0.1) << bolt << ": the storm is over";
     const std::string log = test::readFile(shots / "diario.jsonl");
     EXPECT_EQ(test::lastLoggedCount(log, "joints"), 2) << "the storm and the bolt; the log:\n" << log;
 }
