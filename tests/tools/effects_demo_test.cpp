@@ -175,6 +175,46 @@ TEST_F(EffectsDemo, TheSpiritsMakeTheBeetleTheyStrikeFlash) {
     EXPECT_GT(brightest, calm + 150) << "a struck beetle should flash";
 }
 
+// The frames of a head the client sent, as the run's trace writes them
+// ("E c1..."), and those it received ("C1 17/00 c1..."), in order.
+std::vector<std::string> tracedFrames(const fs::path& trace, const std::string& mark, const std::string& head) {
+    const std::string text = test::readFile(trace);
+    std::vector<std::string> found;
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1)) {
+        const size_t frame = text.find(" c", at + 1);
+        const size_t end = text.find('"', frame);
+        const std::string bytes = text.substr(frame + 1, end - frame - 1);
+        if (bytes.substr(4, 2) == head) found.push_back(bytes);
+    }
+    return found;
+}
+
+// The hero strikes the nearest beetle down (unit 0x64), then at once sends
+// the shock wave of skill 14 around it: the body still lies within the
+// wave's reach, falling and fading, yet the wave's hit names only the live
+// beetles around the hero.
+TEST_F(EffectsDemo, TheWaveAfterAKillHitsOnlyTheLivingBeetles) {
+    const fs::path shots = shotsOf("efeitos-corpo");
+    const fs::path trace = shots / "rastro.json";
+    const test::ProgramRun run =
+        start(args(shots, "--demo-skills 14 --trace '" + trace.string() + "' --auto 'wait:1,kill:1,skill:0,wait:1'"),
+              "0.1")
+            .get();
+    expectRunOk(run);
+    ASSERT_EQ(tracedFrames(trace, "\"C1 17/", "17"), std::vector<std::string>{"c108170064001903"})
+        << "the first beetle should die by the hero's hand";
+    const std::vector<std::string> hits = tracedFrames(trace, "\"E c1", "1d");
+    ASSERT_EQ(hits.size(), 1u) << "the wave should report one hit";
+    // c1 len 1d skill x y serial count, then per target its id and a flag.
+    const std::string& hit = hits[0];
+    const size_t count = std::stoul(hit.substr(14, 2), nullptr, 16);
+    ASSERT_GE(count, 1u) << hit;
+    ASSERT_EQ(hit.size(), 16 + 6 * count) << hit;
+    for (size_t k = 0; k < count; ++k) {
+        EXPECT_NE(hit.substr(16 + 6 * k, 4), "0064") << "the fallen beetle is no target: " << hit;
+    }
+}
+
 // The files of the run log's sound records, in order.
 std::vector<std::string> loggedSounds(const fs::path& log) {
     const std::string text = test::readFile(log);
