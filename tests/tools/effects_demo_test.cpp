@@ -2,9 +2,11 @@
 // the sample set: the hero's beam runs from its hand to the beetle it drains;
 // every skill of the hero's class changes the picture it is cast in; the
 // horned boss's stomp drops violet stones around it (and a stone whose model
-// is missing is named once and left out); the spirits of skill 9 make the
-// beetle they strike flash; a spark burst with its flash, and the swarm of
-// the hive bow bursting on a beetle, are heard as the explosion.
+// is missing is named once and left out), lit as the ground it falls on;
+// the spirits of skill 9 make the beetle they strike flash; the wave of
+// skill 14 right after a kill passes over the fallen beetle; a spark burst
+// with its flash, and the swarm of the hive bow bursting on a beetle, are
+// heard as the explosion.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -150,6 +152,46 @@ TEST_F(EffectsDemo, TheBossStompDropsStonesThatShow) {
         ++named;
     }
     EXPECT_EQ(named, 1u) << run.out;
+}
+
+// The same stomp on the first map and in the grove, whose evening light is
+// a good deal dimmer: the boulder and the stones it sheds take the light of
+// the ground the boss stands on, so in the grove their violet is clearly
+// darker than on the first map. (Lit white, both would show one violet.)
+TEST_F(EffectsDemo, TheStompsStonesTakeTheLightOfTheGround) {
+    const fs::path bright = shotsOf("efeitos-pedras-campo"), dim = shotsOf("efeitos-pedras-bosque");
+    const std::string script = "camera:900:-45:40:30,wait:2,srv:C1:00:19:03:AL:EU,wait:1.5,"
+                               "srv:C1:00:19:03:AL:EU,wait:1.2,shot:b";
+    const std::string boss = "--demo-class 62 --demo-monsters 1 --demo-npcs 0 --auto '" + script + "'";
+    auto field = start(args(bright, boss), "0.1");
+    auto grove = start(args(dim, boss + " --demo-map 11 --demo-pos 64 64"), "0.1");
+    expectRunOk(field.get());
+    expectRunOk(grove.get());
+    // The mean brightness of the violet pixels of a shot.
+    const auto violetBrightness = [](const test::RunShot& s, int& count) {
+        long sum = 0;
+        count = 0;
+        for (int y = 0; y < s.height; ++y) {
+            for (int x = 0; x < s.width; ++x) {
+                const uint8_t* p = s.at(x, y);
+                if (p[2] > 110 && p[2] > p[1] + 50 && p[0] > p[1] + 20) {
+                    sum += p[0] + p[1] + p[2];
+                    ++count;
+                }
+            }
+        }
+        return count > 0 ? static_cast<double>(sum) / count : 0.0;
+    };
+    const test::RunShot onField = test::runShot(bright, "b"), inGrove = test::runShot(dim, "b");
+    ASSERT_EQ(onField.width, 640);
+    ASSERT_EQ(inGrove.width, 640);
+    int fieldCount = 0, groveCount = 0;
+    const double fieldViolet = violetBrightness(onField, fieldCount);
+    const double groveViolet = violetBrightness(inGrove, groveCount);
+    EXPECT_GT(fieldCount, 5000) << bright;
+    EXPECT_GT(groveCount, 5000) << dim;
+    EXPECT_LT(groveViolet, fieldViolet * 0.94)
+        << "the grove's stones should be darker: " << groveViolet << " against " << fieldViolet;
 }
 
 // The spirits of skill 9 sweep about the hero and strike the beetle they
