@@ -3,10 +3,10 @@
 // every skill of the hero's class changes the picture it is cast in; the
 // horned boss's stomp drops violet stones around it (and a stone whose model
 // is missing is named once and left out), lit as the ground it falls on;
-// the spirits of skill 9 make the beetle they strike flash; the wave of
-// skill 14 right after a kill passes over the fallen beetle; a spark burst
-// with its flash, and the swarm of the hive bow bursting on a beetle, are
-// heard as the explosion.
+// the whirl's light fades out with its wheel; the spirits of skill 9 make
+// the beetle they strike flash; the wave of skill 14 right after a kill
+// passes over the fallen beetle; a spark burst with its flash, and the
+// swarm of the hive bow bursting on a beetle, are heard as the explosion.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -255,6 +255,48 @@ TEST_F(EffectsDemo, TheWaveAfterAKillHitsOnlyTheLivingBeetles) {
     for (size_t k = 0; k < count; ++k) {
         EXPECT_NE(hit.substr(16 + 6 * k, 4), "0064") << "the fallen beetle is no target: " << hit;
     }
+}
+
+// The whirl of skill 41 circles the hero a turn and a quarter, lighting
+// the ground under its wheel. Its light flickers with the effect and fades
+// out in the wheel's last steps: the ground south of the hero, which the
+// wheel passes early and again at its end, is lit clearly less on the
+// second pass. (A light that kept its full colour to the end lit both
+// passes alike.)
+TEST_F(EffectsDemo, TheWhirlsLightFadesOutInItsLastSteps) {
+    const fs::path shots = shotsOf("efeitos-roda");
+    std::string script = "wait:1,shot:antes,skill:0";
+    for (int i = 1; i <= 24; ++i) script += ",wait:0.04,shot:s" + std::to_string(i);
+    const test::ProgramRun run = start(args(shots, "--demo-skills 41 --demo-monsters 0 --auto '" + script + "'")).get();
+    expectRunOk(run);
+    const test::RunShot before = test::runShot(shots, "antes");
+    ASSERT_EQ(before.width, 640);
+    // How much brighter the ground south of the hero is than before the
+    // cast, on the mean of its pixels.
+    const auto lit = [&before](const test::RunShot& s) {
+        long gained = 0, pixels = 0;
+        for (int y = 220; y < 300; ++y) {
+            for (int x = 200; x < 440; ++x) {
+                const uint8_t* p = s.at(x, y);
+                const uint8_t* q = before.at(x, y);
+                gained += (p[0] + p[1] + p[2]) - (q[0] + q[1] + q[2]);
+                ++pixels;
+            }
+        }
+        return static_cast<double>(gained) / static_cast<double>(pixels);
+    };
+    // Two shots a step apart: the first pass falls in shots 8 to 15 (the
+    // swing comes first), the second in 16 to 24.
+    double first = 0, second = 0;
+    for (int i = 1; i <= 24; ++i) {
+        const test::RunShot shot = test::runShot(shots, "s" + std::to_string(i));
+        ASSERT_EQ(shot.width, 640) << i;
+        double& pass = i < 16 ? first : second;
+        pass = std::max(pass, lit(shot));
+    }
+    EXPECT_GT(first, 100) << "the wheel should light the ground on its first pass";
+    EXPECT_LT(second, first * 0.85) << "the light should fade on the wheel's last pass: " << second << " after "
+                                    << first;
 }
 
 // The files of the run log's sound records, in order.
