@@ -8,7 +8,7 @@ namespace ovira::client {
 
 // One actor as the area-hit target choice sees it, in the game's actor order.
 struct AreaCandidate {
-    uint8_t alive = 0;  // not removed, not dead
+    uint8_t alive = 0;  // not removed, not dying, not dead
     uint8_t valid = 1;
     uint8_t self = 0;   // the hero, or an actor with the hero's id
     uint8_t spare = 0;

@@ -182,7 +182,7 @@ gfx::effects::TickEnv Game::effectTickEnv() {
     env.actorNear = [this, heroId](const gfx::effects::Effect& e, float radius) {
         for (const Actor* a : actorList) {
             if (a->isHero || static_cast<int32_t>(a->id) == heroId || a->id == e.owner) continue;
-            if (a->gone || a->state == kStateDead) continue;
+            if (!actorAlive(*a)) continue;
             if (std::hypot(a->x - e.position.x, a->y - e.position.y) <= radius) return true;
         }
         return false;
@@ -225,7 +225,7 @@ bool Game::sendAreaHit(const gfx::effects::Effect& effect, gfx::V3 centre, float
     candidates.reserve(actorList.size());
     for (const Actor* a : actorList) {
         AreaCandidate c;
-        c.alive = !a->gone && a->state != kStateDead;
+        c.alive = actorAlive(*a);
         c.self = a->isHero || static_cast<int32_t>(a->id) == heroId;
         c.side = a->kind == kActorPlayer    ? rules::kAreaSidePlayer
                  : a->kind == kActorMonster ? rules::kAreaSideMonster

@@ -104,6 +104,9 @@ void Game::bossSkillStep(Actor& actor) {
     in.once = actor.bossOnce;
     in.position = actor.position();
     in.angle = {0, 0, actor.facing};
+    // Lit as the ground it stands on, like the rest of its body's effects:
+    // a white burst and white rocks would glare on a dim map.
+    in.light = actorGroundLight(actor);
     in.pointResolver = [this, &actor](const gfx::monsterfx::At& at) { return attachPoints(actor, {&at}).front(); };
     for (const auto& [id, other] : actors) {
         if (other.kind != kActorPlayer || other.dead || other.state == kStateDying || other.state == kStateDead)

@@ -25,6 +25,11 @@ TEST(GameBossCalls, TheOnceFlagStaysOnTheActorBetweenSteps) {
     const auto started = [&g] { return test::liveEffectTypes(g); };
     const auto particles = [&g] { return g.particlePool.liveCount(); };
 
+    // The ground is lit grey 0.2 everywhere.
+    g.world.terrain.light.width = 1;
+    g.world.terrain.light.height = 1;
+    g.world.terrain.light.rgba = {51, 51, 51, 255};
+
     Actor boss = test::actorOnTile(90, client::kActorMonster, 12, 10);
     boss.bodyId = 406;
     boss.action = 4;
@@ -33,6 +38,12 @@ TEST(GameBossCalls, TheOnceFlagStaysOnTheActorBetweenSteps) {
     // glow; later steps only the glow.
     g.bossSkillStep(b);
     EXPECT_EQ(started(), std::vector<int32_t>{316});
+    // The flash's boulder is lit by the ground it stands on, as its rocks
+    // will be.
+    const gfx::V3 flash = test::liveEffects(g).at(0).colour;
+    EXPECT_NEAR(flash.x, 0.2f, 1e-5f);
+    EXPECT_NEAR(flash.y, 0.2f, 1e-5f);
+    EXPECT_NEAR(flash.z, 0.2f, 1e-5f);
     EXPECT_EQ(particles(), 2);
     EXPECT_EQ(b.bossOnce, 1);
     g.bossSkillStep(b);

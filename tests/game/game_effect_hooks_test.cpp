@@ -301,6 +301,66 @@ TEST(EffectServices, OnlySkillsEightAndNineFlashTheirTargets) {
     }
 }
 
+// A monster the hero killed stays in the list while its body falls, fades
+// and leaves: from the death frame on it is no target of an area hit, no
+// flash of skill 9 and no actor a projectile ends on. The live monster
+// beside it takes the hit whatever the body's state.
+TEST(EffectServices, AFallenBodyIsNoTargetFromItsDeathFrameOn) {
+    enum class Stage { Alive, Dying, Faded, Removed };
+    struct Case {
+        const char* name;
+        Stage stage;
+        std::vector<std::string> targets;  // ids of the hit request
+        bool near;                         // a projectile on the body ends
+    };
+    const Case cases[] = {
+        {"alive", Stage::Alive, {"01 23", "01 24"}, true},
+        {"dying after its death frame", Stage::Dying, {"01 24"}, false},
+        {"faded", Stage::Faded, {"01 24"}, false},
+        {"removed", Stage::Removed, {"01 24"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        ASSERT_TRUE(w.enter());
+        w.rig.session.world.skills.push_back({3, 9, 1});
+        // The body-to-be first in the list, the live monster beyond it.
+        w.place(0x0123, client::kActorMonster, kHeroTileX + 1, kHeroTileY);
+        w.place(0x0124, client::kActorMonster, kHeroTileX + 2, kHeroTileY);
+        if (c.stage != Stage::Alive) {
+            const uint16_t hero = static_cast<uint16_t>(w.rig.session.world.heroId);
+            w.rig.serverSends({0xC1, 0x08, 0x17, 0x01, 0x23, 0x00, uint8_t(hero >> 8), uint8_t(hero & 0xFF)});
+            w.rig.steps(1);
+            ASSERT_NE(w.g.findActor(0x0123), nullptr);
+            ASSERT_TRUE(w.g.findActor(0x0123)->dead);
+        }
+        for (int step = 0; c.stage == Stage::Faded && w.g.findActor(0x0123)->alpha > 0 && step < 300; ++step)
+            w.rig.steps(1);
+        for (int step = 0; c.stage == Stage::Removed && w.g.findActor(0x0123) && step < 600; ++step) w.rig.steps(1);
+        if (c.stage == Stage::Faded) ASSERT_EQ(w.g.findActor(0x0123)->alpha, 0.0f);
+        ASSERT_EQ(w.g.findActor(0x0123) == nullptr, c.stage == Stage::Removed);
+        w.rig.framesWithHead(0x1D);
+
+        gfx::effects::Effect e;
+        e.arg1 = 3;
+        ASSERT_TRUE(w.g.sendAreaHit(e, {12150, 13050, 0}, 150, false));
+        const std::vector<std::string> hits = w.areaHits();
+        ASSERT_EQ(hits.size(), 1u);
+        // The targets follow the count (byte 7): each an id and a flag.
+        const size_t count = std::stoul(hits[0].substr(21, 2), nullptr, 16);
+        std::vector<std::string> targets;
+        for (size_t k = 0; k < count; ++k) targets.push_back(hits[0].substr(3 * (8 + 3 * k), 5));
+        EXPECT_EQ(targets, c.targets) << hits[0];
+        if (const Actor* body = w.g.findActor(0x0123)) EXPECT_EQ(body->hitFlash, c.stage == Stage::Alive ? 10 : 0);
+        EXPECT_EQ(w.g.findActor(0x0124)->hitFlash, 10);
+
+        // Another player's projectile right on the body, the live monster
+        // out of its reach.
+        gfx::effects::Effect shot = test::liveEffect(220, 0, 0x0200, {12150, 13050, 0});
+        EXPECT_EQ(w.g.effectTickEnv().actorNear(shot, 50), c.near);
+    }
+}
+
 // A hit centred off the map names the edge tile it lies beyond: the
 // request's tile bytes are held to 0..255 before they are made bytes.
 TEST(EffectServices, AnAreaHitOffTheMapNamesTheEdgeTile) {

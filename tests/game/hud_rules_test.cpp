@@ -102,8 +102,16 @@ TEST(HudRules, UnusableSkillsAndTheirEnergy) {
     struct Energy {
         int32_t skill, levelByte, factor, energy;
     };
-    const Energy energies[] = {{17, 9, 9, 0},  {30, 9, 9, 30},  {36, 9, 9, 300}, {60, 9, 9, 15},
-                               {47, 9, 9, 0},  {121, 9, 9, 0},  {10, 50, 10, 40}, {10, 300, 1, 21}};
+    // The summons' own rows, the rows that need nothing, and the skills
+    // beside them that take the level formula (9 x 9 / 25 + 20 = 23).
+    const Energy energies[] = {{17, 9, 9, 0},   {30, 9, 9, 30},  {36, 9, 9, 300}, {60, 9, 9, 15},
+                               {47, 9, 9, 0},   {121, 9, 9, 0},  {10, 50, 10, 40}, {10, 300, 1, 21},
+                               {31, 9, 9, 60},  {32, 9, 9, 90},  {33, 9, 9, 130}, {34, 9, 9, 170},
+                               {35, 9, 9, 210}, {29, 9, 9, 23},  {37, 9, 9, 23},  {44, 9, 9, 0},
+                               {45, 9, 9, 0},   {46, 9, 9, 0},   {50, 9, 9, 23},  {57, 9, 9, 0},
+                               {58, 9, 9, 23},  {73, 9, 9, 0},   {74, 9, 9, 0},   {72, 9, 9, 23},
+                               {75, 9, 9, 23},  {16, 9, 9, 23},  {62, 9, 9, 0},   {119, 9, 9, 23},
+                               {120, 9, 9, 0},  {123, 9, 9, 0},  {124, 9, 9, 23}};
     for (const Energy& e : energies) {
         EXPECT_EQ(skillEnergyRequirement(e.skill, e.levelByte, e.factor), e.energy) << e.skill;
     }

@@ -33,6 +33,12 @@ struct TickRecorder {
     std::vector<Particle> particles;
     std::vector<int> sprites;
     std::vector<float> hitRadii;
+    struct Light {
+        V3 at;
+        V3 colour;
+        int range;
+    };
+    std::vector<Light> lights;
 
     TickRecorder() {
         list.createJoint = [this](const JointCall& c) {
@@ -43,6 +49,14 @@ struct TickRecorder {
             particles.push_back({type, at, sub, scale});
         };
         list.addSprite = [this](int id, V3, float, const float*, float) { sprites.push_back(id); };
+    }
+
+    // The environment with a light hook that writes down every light.
+    TickEnv lit(TickEnv env = {}) {
+        env.addLight = [this](V3 at, const float* rgb, int range) {
+            lights.push_back({at, {rgb[0], rgb[1], rgb[2]}, range});
+        };
+        return env;
     }
 
     Effect& place(int slot, const Effect& e) {
@@ -685,6 +699,52 @@ TEST(EffectTick, WheelCirclesItsOwnerAtTheWeaponsReach) {
     r.place(0, effect(242, 1, 10));
     r.list.tickOne(0, TickEnv{});
     EXPECT_FALSE(r.list.slots[0].live);
+}
+
+// The lights of the fire, the green fire, the glow, the blue column and the
+// wheel: each channel is a share of the pass's flicker, so the light
+// flickers with it and fades out with the effect's last five steps. The
+// first draw of the list (41) gives a flicker of 0.8; at life 4 it loses
+// 0.2, at life 2 another 0.4, and at life 1 nothing is left.
+TEST(EffectTick, LightsFlickerAndFadeWithTheirEffect) {
+    struct Case {
+        const char* name;
+        int type, sub;
+        V3 share;  // of the flicker, per channel
+        int range;
+    };
+    const Case cases[] = {
+        {"falling fire", 194, 0, {1, 0.1f, 0}, 2},   {"spark", 194, 3, {1, 0.1f, 0}, 2},
+        {"bouncing fire", 194, 5, {1, 0.1f, 0}, 2},  {"green fire", 194, 6, {0.1f, 1, 0}, 2},
+        {"lone green fire", 194, 8, {0.1f, 1, 0}, 2}, {"glow", 206, 0, {0.3f, 0.6f, 1}, 3},
+        {"blue column", 279, 0, {0.1f, 0.3f, 0.6f}, 3}, {"wheel", 242, 1, {0.3f, 0.3f, 0.3f}, 3},
+    };
+    struct Life {
+        int life;
+        float flicker;
+    };
+    for (const Case& c : cases) {
+        for (const Life& l : {Life{5, 0.8f}, Life{4, 0.6f}, Life{2, 0.2f}, Life{1, 0.0f}}) {
+            SCOPED_TRACE(std::string(c.name) + " at life " + std::to_string(l.life));
+            TickRecorder r;
+            Effect e = effect(c.type, c.sub, l.life);
+            e.owner = 3;
+            e.position = {1000, 1000, 500};
+            r.place(0, e);
+            TickEnv env;
+            env.objectPos = [](int, V3& out) {
+                out = {1000, 1000, 0};
+                return true;
+            };
+            r.list.tickOne(0, r.lit(env));
+            ASSERT_FALSE(r.lights.empty());
+            const TickRecorder::Light& first = r.lights.front();
+            EXPECT_NEAR(first.colour.x, c.share.x * l.flicker, 1e-5f);
+            EXPECT_NEAR(first.colour.y, c.share.y * l.flicker, 1e-5f);
+            EXPECT_NEAR(first.colour.z, c.share.z * l.flicker, 1e-5f);
+            EXPECT_EQ(first.range, c.range);
+        }
+    }
 }
 
 TEST(EffectTick, FuryStrikeKeepsItsPointWhenAsked) {

@@ -2,9 +2,11 @@
 // the sample set: the hero's beam runs from its hand to the beetle it drains;
 // every skill of the hero's class changes the picture it is cast in; the
 // horned boss's stomp drops violet stones around it (and a stone whose model
-// is missing is named once and left out); the spirits of skill 9 make the
-// beetle they strike flash; a spark burst with its flash, and the swarm of
-// the hive bow bursting on a beetle, are heard as the explosion.
+// is missing is named once and left out), lit as the ground it falls on;
+// the whirl's light fades out with its wheel; the spirits of skill 9 make
+// the beetle they strike flash; the wave of skill 14 right after a kill
+// passes over the fallen beetle; a spark burst with its flash, and the
+// swarm of the hive bow bursting on a beetle, are heard as the explosion.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -152,6 +154,46 @@ TEST_F(EffectsDemo, TheBossStompDropsStonesThatShow) {
     EXPECT_EQ(named, 1u) << run.out;
 }
 
+// The same stomp on the first map and in the grove, whose evening light is
+// a good deal dimmer: the boulder and the stones it sheds take the light of
+// the ground the boss stands on, so in the grove their violet is clearly
+// darker than on the first map. (Lit white, both would show one violet.)
+TEST_F(EffectsDemo, TheStompsStonesTakeTheLightOfTheGround) {
+    const fs::path bright = shotsOf("efeitos-pedras-campo"), dim = shotsOf("efeitos-pedras-bosque");
+    const std::string script = "camera:900:-45:40:30,wait:2,srv:C1:00:19:03:AL:EU,wait:1.5,"
+                               "srv:C1:00:19:03:AL:EU,wait:1.2,shot:b";
+    const std::string boss = "--demo-class 62 --demo-monsters 1 --demo-npcs 0 --auto '" + script + "'";
+    auto field = start(args(bright, boss), "0.1");
+    auto grove = start(args(dim, boss + " --demo-map 11 --demo-pos 64 64"), "0.1");
+    expectRunOk(field.get());
+    expectRunOk(grove.get());
+    // The mean brightness of the violet pixels of a shot.
+    const auto violetBrightness = [](const test::RunShot& s, int& count) {
+        long sum = 0;
+        count = 0;
+        for (int y = 0; y < s.height; ++y) {
+            for (int x = 0; x < s.width; ++x) {
+                const uint8_t* p = s.at(x, y);
+                if (p[2] > 110 && p[2] > p[1] + 50 && p[0] > p[1] + 20) {
+                    sum += p[0] + p[1] + p[2];
+                    ++count;
+                }
+            }
+        }
+        return count > 0 ? static_cast<double>(sum) / count : 0.0;
+    };
+    const test::RunShot onField = test::runShot(bright, "b"), inGrove = test::runShot(dim, "b");
+    ASSERT_EQ(onField.width, 640);
+    ASSERT_EQ(inGrove.width, 640);
+    int fieldCount = 0, groveCount = 0;
+    const double fieldViolet = violetBrightness(onField, fieldCount);
+    const double groveViolet = violetBrightness(inGrove, groveCount);
+    EXPECT_GT(fieldCount, 5000) << bright;
+    EXPECT_GT(groveCount, 5000) << dim;
+    EXPECT_LT(groveViolet, fieldViolet * 0.94)
+        << "the grove's stones should be darker: " << groveViolet << " against " << fieldViolet;
+}
+
 // The spirits of skill 9 sweep about the hero and strike the beetle they
 // reach: that beetle flashes a brighter red for a few steps, which none of
 // the beetles shows before the cast.
@@ -173,6 +215,88 @@ TEST_F(EffectsDemo, TheSpiritsMakeTheBeetleTheyStrikeFlash) {
     }
     EXPECT_LT(calm, 50);
     EXPECT_GT(brightest, calm + 150) << "a struck beetle should flash";
+}
+
+// The frames of a head the client sent, as the run's trace writes them
+// ("E c1..."), and those it received ("C1 17/00 c1..."), in order.
+std::vector<std::string> tracedFrames(const fs::path& trace, const std::string& mark, const std::string& head) {
+    const std::string text = test::readFile(trace);
+    std::vector<std::string> found;
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1)) {
+        const size_t frame = text.find(" c", at + 1);
+        const size_t end = text.find('"', frame);
+        const std::string bytes = text.substr(frame + 1, end - frame - 1);
+        if (bytes.substr(4, 2) == head) found.push_back(bytes);
+    }
+    return found;
+}
+
+// The hero strikes the nearest beetle down (unit 0x64), then at once sends
+// the shock wave of skill 14 around it: the body still lies within the
+// wave's reach, falling and fading, yet the wave's hit names only the live
+// beetles around the hero.
+TEST_F(EffectsDemo, TheWaveAfterAKillHitsOnlyTheLivingBeetles) {
+    const fs::path shots = shotsOf("efeitos-corpo");
+    const fs::path trace = shots / "rastro.json";
+    const test::ProgramRun run =
+        start(args(shots, "--demo-skills 14 --trace '" + trace.string() + "' --auto 'wait:1,kill:1,skill:0,wait:1'"),
+              "0.1")
+            .get();
+    expectRunOk(run);
+    ASSERT_EQ(tracedFrames(trace, "\"C1 17/", "17"), std::vector<std::string>{"c108170064001903"})
+        << "the first beetle should die by the hero's hand";
+    const std::vector<std::string> hits = tracedFrames(trace, "\"E c1", "1d");
+    ASSERT_EQ(hits.size(), 1u) << "the wave should report one hit";
+    // c1 len 1d skill x y serial count, then per target its id and a flag.
+    const std::string& hit = hits[0];
+    const size_t count = std::stoul(hit.substr(14, 2), nullptr, 16);
+    ASSERT_GE(count, 1u) << hit;
+    ASSERT_EQ(hit.size(), 16 + 6 * count) << hit;
+    for (size_t k = 0; k < count; ++k) {
+        EXPECT_NE(hit.substr(16 + 6 * k, 4), "0064") << "the fallen beetle is no target: " << hit;
+    }
+}
+
+// The whirl of skill 41 circles the hero a turn and a quarter, lighting
+// the ground under its wheel. Its light flickers with the effect and fades
+// out in the wheel's last steps: the ground south of the hero, which the
+// wheel passes early and again at its end, is lit clearly less on the
+// second pass. (A light that kept its full colour to the end lit both
+// passes alike.)
+TEST_F(EffectsDemo, TheWhirlsLightFadesOutInItsLastSteps) {
+    const fs::path shots = shotsOf("efeitos-roda");
+    std::string script = "wait:1,shot:antes,skill:0";
+    for (int i = 1; i <= 24; ++i) script += ",wait:0.04,shot:s" + std::to_string(i);
+    const test::ProgramRun run = start(args(shots, "--demo-skills 41 --demo-monsters 0 --auto '" + script + "'")).get();
+    expectRunOk(run);
+    const test::RunShot before = test::runShot(shots, "antes");
+    ASSERT_EQ(before.width, 640);
+    // How much brighter the ground south of the hero is than before the
+    // cast, on the mean of its pixels.
+    const auto lit = [&before](const test::RunShot& s) {
+        long gained = 0, pixels = 0;
+        for (int y = 220; y < 300; ++y) {
+            for (int x = 200; x < 440; ++x) {
+                const uint8_t* p = s.at(x, y);
+                const uint8_t* q = before.at(x, y);
+                gained += (p[0] + p[1] + p[2]) - (q[0] + q[1] + q[2]);
+                ++pixels;
+            }
+        }
+        return static_cast<double>(gained) / static_cast<double>(pixels);
+    };
+    // Two shots a step apart: the first pass falls in shots 8 to 15 (the
+    // swing comes first), the second in 16 to 24.
+    double first = 0, second = 0;
+    for (int i = 1; i <= 24; ++i) {
+        const test::RunShot shot = test::runShot(shots, "s" + std::to_string(i));
+        ASSERT_EQ(shot.width, 640) << i;
+        double& pass = i < 16 ? first : second;
+        pass = std::max(pass, lit(shot));
+    }
+    EXPECT_GT(first, 100) << "the wheel should light the ground on its first pass";
+    EXPECT_LT(second, first * 0.85) << "the light should fade on the wheel's last pass: " << second << " after "
+                                    << first;
 }
 
 // The files of the run log's sound records, in order.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "data/utf8_cut.h"
@@ -160,12 +161,14 @@ TEST(TextFields, CheckBoxFrameAndMark) {
 }
 
 TEST(TextFields, PaletteWords) {
-    EXPECT_EQ(ovira::client::uiPalette(0), 0xFF798692u);
-    EXPECT_EQ(ovira::client::uiPalette(2), 0xFF58616Au);
-    EXPECT_EQ(ovira::client::uiPalette(7), 0xFF000000u);
-    EXPECT_EQ(ovira::client::uiPalette(12), 0xFF080000u);
-    EXPECT_EQ(ovira::client::uiPalette(17), 0xFF86BCD1u);
-    EXPECT_EQ(ovira::client::uiPalette(18), 0xFF85D1CDu);
+    // Every entry, and white on both sides of the table.
+    const uint32_t words[] = {0xFF798692u, 0xFF252525u, 0xFF58616Au, 0xFF000000u, 0xFF96A7ADu,
+                              0xFF303135u, 0xFF15161Au, 0xFF000000u, 0xFFA69C99u, 0xFF938A88u,
+                              0xFF5D5553u, 0xFF706866u, 0xFF080000u, 0xFF000000u, 0xFFB9B9B9u,
+                              0xFFC2C2C2u, 0xFFC2C2C2u, 0xFF86BCD1u, 0xFF85D1CDu};
+    for (size_t index = 0; index < std::size(words); ++index) {
+        EXPECT_EQ(ovira::client::uiPalette(static_cast<int>(index)), words[index]) << index;
+    }
     EXPECT_EQ(ovira::client::uiPalette(19), 0xFFFFFFFFu);
     EXPECT_EQ(ovira::client::uiPalette(-1), 0xFFFFFFFFu);
 }

@@ -86,6 +86,162 @@ TEST(ItemTooltip, AnExcellentPlusThirteenWeaponWithItsOptions) {
                        });
 }
 
+// The durability line by the first rule that applies: the items that show
+// none, counts, lives, the bare number, the durability itself, and nothing
+// when the item keeps no durability; each range checked on both ends.
+TEST(ItemTooltip, TheDurabilityLineByItsFirstRule) {
+    struct Case {
+        int index, level;
+        int baseIndex;  // the extension item's rule index, -1 for a classic item
+        bool flags;     // the definition keeps durability
+        int durability;
+        std::string line;  // the durability line, "" for none
+    };
+    const std::string worn = "Durabilidade: 37/50";
+    const Case cases[] = {
+        // a: the event tickets and pieces, whatever they keep.
+        {429, 0, -1, true, 37, worn},
+        {430, 0, -1, true, 37, ""},
+        {435, 0, -1, true, 37, ""},
+        // b: the scroll box at levels 1 and 2 only.
+        {436, 0, -1, true, 37, worn},
+        {436, 1, -1, true, 37, ""},
+        {436, 2, -1, true, 37, ""},
+        {436, 3, -1, true, 37, worn},
+        // c: four single items.
+        {423, 0, -1, false, 37, ""},
+        {427, 0, -1, true, 37, ""},
+        {445, 0, -1, true, 37, ""},
+        {455, 0, -1, false, 37, ""},
+        // d: counted items, by the rule index, and three by their own.
+        {447, 0, -1, true, 37, worn},
+        {448, 0, -1, false, 37, "Quantidade: 37"},
+        {456, 0, -1, false, 37, "Quantidade: 37"},
+        {457, 0, -1, false, 37, ""},
+        {5000, 0, 450, false, 37, "Quantidade: 37"},
+        {469, 3, -1, false, 37, "Quantidade: 37"},
+        {469, 2, -1, false, 37, ""},
+        {135, 0, -1, true, 37, "Quantidade: 37"},
+        {143, 0, -1, true, 37, "Quantidade: 37"},
+        // e: the pets' life.
+        {415, 0, -1, false, 37, ""},
+        {416, 0, -1, false, 37, "Vida: 37"},
+        {422, 0, -1, false, 37, "Vida: 37"},
+        {5001, 0, 416, false, 37, "Vida: 37"},
+        {424, 0, -1, true, 37, worn},
+        // f: the bare number, even at 0.
+        {426, 0, -1, false, 37, "37"},
+        {426, 0, -1, false, 0, "0"},
+        // g and h: the wings' range shows it without the flags.
+        {383, 0, -1, false, 37, ""},
+        {384, 0, -1, false, 37, worn},
+        {390, 0, -1, false, 37, worn},
+        {391, 0, -1, false, 37, ""},
+        {10, 0, -1, true, 0, "Durabilidade: 0/50"},
+        {10, 0, -1, false, 0, ""},
+    };
+    const auto isDurabilityLine = [](const std::string& text) {
+        return text.starts_with("Durabilidade") || text.starts_with("Quantidade") || text.starts_with("Vida") ||
+               text == "37" || text == "0";
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.index) + " +" + std::to_string(c.level));
+        Input in;
+        in.item = item(c.index, c.level);
+        in.item.durability = static_cast<uint8_t>(c.durability);
+        in.name = "Peça";
+        in.baseIndex = c.baseIndex;
+        in.base.durability = c.flags ? 20 : 0;
+        in.durability = static_cast<uint64_t>(c.durability);
+        in.maxDurability = 50;
+        std::vector<std::string> found;
+        for (const Line& l : buildItemTooltip(in, fallbackText)) {
+            if (isDurabilityLine(l.text)) found.push_back(l.text);
+        }
+        EXPECT_EQ(found, c.line.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.line});
+    }
+}
+
+// The lines some item ranges add after their requirements: the blue, bold
+// running and swimming of the boots and gloves from +5, the magic increase
+// of staves and the pet-attack increase of the pet items, each after a
+// spacer; the resistances an item gives, at its level plus one; and the two
+// fixed notes of the later edition's two stones under their names.
+TEST(ItemTooltip, RangeLinesResistancesAndTheTwoStonesNotes) {
+    struct Case {
+        int index, level;
+        std::string line;  // "" for none of the four
+    };
+    const Case cases[] = {
+        {351, 5, "Natação"}, {352, 5, "Corrida"}, {383, 5, "Corrida"}, {384, 5, ""},
+        {352, 4, ""},        {320, 5, "Natação"}, {319, 5, ""},        {320, 4, ""},
+        {159, 0, ""},        {160, 0, "Aumento de 12% no dano mágico"},
+        {191, 0, "Aumento de 12% no dano mágico"},                       {192, 0, ""},
+        {21, 0, "Aumento de 12% no dano mágico"},                        {31, 0, "Aumento de 12% no dano mágico"},
+        {30, 0, ""},         {71, 0, ""},
+        {72, 0, "Aumento de 12% na força de ataque do mascote"},
+        {76, 0, "Aumento de 12% na força de ataque do mascote"},         {77, 0, ""},
+    };
+    const std::vector<std::string> kinds = {"Corrida", "Natação", "Aumento"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.index) + " +" + std::to_string(c.level));
+        Input in;
+        in.item = item(c.index, c.level);
+        in.name = "Peça";
+        in.damagePercent = 12;
+        const std::vector<Line> lines = buildItemTooltip(in, fallbackText);
+        // Bold lines only: a wing's own plain "Corrida" is not one of these.
+        std::vector<size_t> at;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            for (const std::string& k : kinds) {
+                if (lines[i].bold && lines[i].text.starts_with(k)) at.push_back(i);
+            }
+        }
+        if (c.line.empty()) {
+            EXPECT_TRUE(at.empty()) << lines[at.front()].text;
+            continue;
+        }
+        ASSERT_EQ(at.size(), 1u);
+        EXPECT_EQ(lines[at[0]].text, c.line);
+        EXPECT_EQ(lines[at[0]].kind, 1);
+        EXPECT_TRUE(lines[at[0]].bold);
+        EXPECT_EQ(lines[at[0] - 1].text, "\n");
+    }
+
+    // Resistances 1 and 6 of an item at +3.
+    Input shield;
+    shield.item = item(200, 3);
+    shield.name = "Escudo";
+    shield.resistances = {0, 1, 0, 0, 0, 0, 1};
+    const auto texts = [](int number, const std::string& fallback) {
+        if (number == 49) return std::string("ao fogo");
+        if (number == 54) return std::string("ao raio");
+        return fallbackText(number, fallback);
+    };
+    expectLines(buildItemTooltip(shield, texts), {{"\n", 0},
+                                                  {"Escudo +3", 0, true},
+                                                  {"\n", 0},
+                                                  {"Resistência ao fogo: 4", 0},
+                                                  {"Resistência ao raio: 4", 0},
+                                                  {"\n", 0}});
+
+    // The two stones' notes stand under the name even without a definition.
+    for (const int stone : {4790, 4791}) {
+        Input in;
+        in.item = item(stone, 0);
+        in.name = "Pedra";
+        in.known = false;
+        const std::vector<Want> notes =
+            stone == 4790 ? std::vector<Want>{{"Usada no Rorod Evizuv para levar o item de +15 a +20", 0},
+                                              {"1x por mix, com 1x Caos, 7x Bênção e 7x Alma", 0}}
+                          : std::vector<Want>{{"Na caixa do Rorod Evizuv, junto com qualquer mix:", 0},
+                                              {"se o mix falhar, nada se perde (o zen é cobrado)", 0}};
+        std::vector<Want> want = {{"\n", 0}, {"Pedra", 3, true}, {"\n", 0}};
+        want.insert(want.end(), notes.begin(), notes.end());
+        expectLines(buildItemTooltip(in, fallbackText), want);
+    }
+}
+
 TEST(ItemTooltip, NameColourByItemSetExcellenceLevelAndOptions) {
     struct Case {
         Item it;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -185,11 +186,22 @@ TEST(HelpWindow, PagesOfTextsBetweenSpacers) {
     const std::vector<Quad> titleOnly = box();
     ASSERT_EQ(titleOnly.size(), 1u);
     EXPECT_EQ(titleOnly[0].y0, 5);
+    // The box's height counts the two spacers as half lines and every other
+    // line, a missing text's blank too, as a whole one, spread by 1.1: the
+    // title and 19 blanks of the first page.
+    const float line = std::round(rig.font.lineHeight(12));
+    EXPECT_NEAR(titleOnly[0].y1 - titleOnly[0].y0, (1.0f + 20.0f) * line / 0.9090909f, 0.01f);
     // A text that is there takes a whole line; the missing ones are blanks.
     rig.game.texts[121] = "Clique no ch\xC3\xA3o para andar e bem mais longe";
     const std::vector<Quad> withLine = box();
     ASSERT_EQ(withLine.size(), 1u);
     EXPECT_GT(withLine[0].x1, titleOnly[0].x1);
+    EXPECT_NEAR(withLine[0].y1 - withLine[0].y0, (1.0f + 20.0f) * line / 0.9090909f, 0.01f);
+    // The second page: its title and 16 texts.
+    rig.ui.helpPage = 2;
+    const std::vector<Quad> second = box();
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_NEAR(second[0].y1 - second[0].y0, (1.0f + 17.0f) * line / 0.9090909f, 0.01f);
     rig.ui.helpPage = 3;
     EXPECT_TRUE(box().empty());
 }

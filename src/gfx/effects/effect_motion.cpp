@@ -323,7 +323,8 @@ void EffectList::wheelMove(Effect& e, const TickEnv& env) {
     e.angle.z -= 18;
     e.yawOffset -= 30;
     particle(*this, e, 1522, e.colour, 3, 1);
-    light(env, e.position, {0.3f, 0.3f, 0.3f}, 3);
+    const float f = e.flicker;
+    light(env, e.position, {0.3f * f, 0.3f * f, 0.3f * f}, 3);
     if (env.revavoMap) {
         const float x = e.position.x + fl(nextRandom() % 20 - 10);
         particle(*this, 1715, {x, e.position.y, e.position.z + 121}, e.angle, {1, 1, 1}, 0, 0.5f);

@@ -210,15 +210,18 @@ bool EffectList::typeStepFrom275(int slot, const TickEnv& env) {
                 if (e.life < 8) e.brightness *= 0.555556f;
             }
             break;
-        case 279:
+        case 279: {
             e.scale += 0.02f;
             e.position.z = e.fallSpeed + e.point.z;
             e.animSpeed -= 10;
             e.fallSpeed = std::max(e.fallSpeed - 20, 60.0f);
             e.velocity = {0, e.animSpeed, 0};
-            for (int i = 0; i < 4; ++i) particle(*this, e, 1715, {0.1f, 0.3f, 0.6f}, 1, 1);
-            light(env, e.position, {0.1f, 0.3f, 0.6f}, 3);
+            const float f = e.flicker;
+            const V3 blue{0.1f * f, 0.3f * f, 0.6f * f};
+            for (int i = 0; i < 4; ++i) particle(*this, e, 1715, blue, 1, 1);
+            light(env, e.position, blue, 3);
             break;
+        }
         case 290:
             e.angle.z += fl(10 + nextRandom() % 10);
             if (e.position.z > 300 && e.position.z < 600 && nextRandom() % 2 == 0) {

@@ -162,7 +162,7 @@ bool EffectList::steps194(int slot, const TickEnv& env) {
     if (sub == 0 || sub == 2 || (sub >= 6 && sub <= 8)) fireFall(slot, env);
     if (e.subType >= 6 && e.subType <= 8) {
         e.brightness = e.subType == 8 ? 0.0f : fl(nextRandom() % 4 + 4) * 0.1f;
-        const V3 green{0.1f, f, 0};
+        const V3 green{0.1f * f, f, 0};
         light(env, e.position, green, 2);
         if (e.subType == 8) {
             particle(*this, e, 1497, green, 5, 1);
@@ -173,7 +173,7 @@ bool EffectList::steps194(int slot, const TickEnv& env) {
             }
         }
     }
-    const V3 fire{f, 0.1f, 0};
+    const V3 fire{f, 0.1f * f, 0};
     if (e.subType == 5) {
         fireBounce(slot, env);
         e.variant = 0;
@@ -261,7 +261,7 @@ bool EffectList::typeStep(int slot, const TickEnv& env) {
             e.brightness = fl(e.life) * 0.1f;
             e.auxF = fl(e.life) * -0.2f;
             for (int i = 0; i < 4; ++i) particle(*this, e, 1522, e.colour, 3, 1);
-            light(env, e.position, {0.3f, 0.6f, f}, 3);
+            light(env, e.position, {0.3f * f, 0.6f * f, f}, 3);
             break;
         case 207:
             if (e.subType != 0) break;

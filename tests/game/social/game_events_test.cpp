@@ -3,6 +3,7 @@
 // the event NPC window's code request.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -37,13 +38,35 @@ struct EventRig {
 };
 
 TEST(EventRules, LevelTables) {
-    EXPECT_EQ(rules::cidadelaLevels(0, true), (LevelRange{10, 60}));
-    EXPECT_EQ(rules::cidadelaLevels(1, false), (LevelRange{81, 130}));
-    EXPECT_EQ(rules::cidadelaLevels(6, false), (LevelRange{331, 99999}));
-    EXPECT_EQ(rules::cidadelaLevels(7, false), (LevelRange{}));
-    EXPECT_EQ(rules::abismoLevels(0, true), (LevelRange{15, 110}));
-    EXPECT_EQ(rules::abismoLevels(5, true), (LevelRange{311, 99999}));
-    EXPECT_EQ(rules::abismoLevels(-1, true), (LevelRange{}));
+    // Every castle and square for both columns, and the indices just
+    // outside each table.
+    struct Row {
+        LevelRange others, lower;  // classes 0-2 and 5-7; classes 3 and 4
+    };
+    const Row castles[] = {
+        {{15, 80}, {10, 60}},     {{81, 130}, {61, 110}},   {{131, 180}, {111, 160}}, {{181, 230}, {161, 210}},
+        {{231, 280}, {211, 260}}, {{281, 330}, {261, 310}}, {{331, 99999}, {311, 99999}},
+    };
+    const Row squares[] = {
+        {{15, 130}, {15, 110}},   {{131, 180}, {111, 160}}, {{181, 230}, {161, 210}},
+        {{231, 280}, {211, 260}}, {{281, 330}, {261, 310}}, {{331, 99999}, {311, 99999}},
+    };
+    for (size_t i = 0; i < std::size(castles); ++i) {
+        const auto castle = static_cast<int32_t>(i);
+        EXPECT_EQ(rules::cidadelaLevels(castle, false), castles[i].others) << "castle " << i + 1;
+        EXPECT_EQ(rules::cidadelaLevels(castle, true), castles[i].lower) << "castle " << i + 1;
+    }
+    for (size_t i = 0; i < std::size(squares); ++i) {
+        const auto square = static_cast<int32_t>(i);
+        EXPECT_EQ(rules::abismoLevels(square, false), squares[i].others) << "square " << i + 1;
+        EXPECT_EQ(rules::abismoLevels(square, true), squares[i].lower) << "square " << i + 1;
+    }
+    for (const bool lower : {false, true}) {
+        EXPECT_EQ(rules::cidadelaLevels(-1, lower), (LevelRange{}));
+        EXPECT_EQ(rules::cidadelaLevels(7, lower), (LevelRange{}));
+        EXPECT_EQ(rules::abismoLevels(-1, lower), (LevelRange{}));
+        EXPECT_EQ(rules::abismoLevels(6, lower), (LevelRange{}));
+    }
 }
 
 TEST(EventRules, FillFormatArgs) {
@@ -128,6 +151,53 @@ TEST(GameEvents, EntryResults) {
     // Code results without a text table carry an empty line.
     r.frame({0x9D, 5});
     EXPECT_EQ(r.game.popupQueue.back(), (PopupRequest{138, {""}, -1}));
+}
+
+// Every entry result of both castles' frames, with the results just
+// outside the table; an empty text queues no box, yet the window is told.
+TEST(GameEvents, EntryResultTextsOfBothCastles) {
+    const std::string tooLow = "Você se subestima. Escolha outro nível do Vadar Uzarid.";
+    const std::string tooHigh = "Se quiser continuar vivo, escolha outro nível do Vadar Uzarid.";
+    struct Case {
+        uint8_t result;
+        std::string didav, dedez;  // the box's line, "" for none
+    };
+    const Case cases[] = {
+        {0, "", ""},
+        {1, "Ingresso inválido", "Ingresso inválido"},
+        {2, "O tempo de entrada em Didav Erozuv acabou.", "O tempo de entrada em Dedez Avovuv acabou."},
+        {3, tooLow, tooLow},
+        {4, tooHigh, tooHigh},
+        {5, "Capacidade máxima de Didav Erozuv atingida. O máximo é 10 .",
+         "Capacidade máxima de Dedez Avovuv atingida. O máximo é 100 ."},
+        {6, "Você não pode entrar aqui mais de 6 vezes por dia.", "Você não pode entrar aqui mais de 6 vezes por dia."},
+        {7, "", "Você não tem Zen suficiente"},
+        // The first castle's frame also speaks for the second.
+        {8, "O tempo de entrada em Dedez Avovuv acabou.", ""},
+        {9, "Capacidade máxima de Dedez Avovuv atingida. O máximo é 100 .", ""},
+        {10, "", ""},
+    };
+    EventRig r;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.result));
+        for (const bool didav : {true, false}) {
+            r.game.popupQueue.clear();
+            const int32_t sync = r.game.windowSyncCount;
+            if (didav) {
+                r.frame({0x9A, c.result});
+            } else {
+                r.frame({0xAF, 1, c.result});
+            }
+            EXPECT_EQ(r.game.windowSyncCount, sync + 1);
+            const std::string& line = didav ? c.didav : c.dedez;
+            if (line.empty()) {
+                EXPECT_TRUE(r.game.popupQueue.empty()) << (didav ? "9A" : "AF");
+            } else {
+                ASSERT_EQ(r.game.popupQueue.size(), 1u) << (didav ? "9A" : "AF");
+                EXPECT_EQ(r.game.popupQueue.back(), (PopupRequest{138, {line}, -1}));
+            }
+        }
+    }
 }
 
 TEST(GameEvents, CodeRequestAndChips) {

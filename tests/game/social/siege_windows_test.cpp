@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "game/siege_state.h"
@@ -129,6 +130,15 @@ TEST(SiegeWindows, LeverAsksToOpenAnUnknownGateAndCloses) {
     EXPECT_EQ(leverClick(r, 470, 325).front()[4], 0);
     leverOpen(r, s, 0x0203);
     EXPECT_EQ(leverClick(r, 493, 418), Frames{kClose});
+
+    // The points just outside the two buttons do nothing, and the window
+    // stays open for the press that follows.
+    leverOpen(r, s, 0x0203);
+    for (const auto& [x, y] : {std::pair{469, 325}, {683, 325}, {470, 324}, {682, 389}, {469, 395}, {494, 395},
+                               {470, 394}, {493, 419}}) {
+        EXPECT_TRUE(leverClick(r, x, y).empty()) << x << "," << y;
+    }
+    EXPECT_EQ(leverClick(r, 470, 395), Frames{kClose});
 }
 
 TEST(SiegeWindows, RegistrationWindowRequestsAndTabs) {
