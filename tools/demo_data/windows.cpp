@@ -175,7 +175,7 @@ void addWindowTexts(std::vector<std::string>& texts) {
     // worded as the windows word them when the table lacks them.
     if (texts.size() < 1810) texts.resize(1810);
     const std::pair<int, const char*> trades[] = {
-        {71, "Durabilidade: %d"},
+        {71, "Durabilidade: %d/%d"},
         {620, "Excelente"},
         {74, "(Faltam %d)"},
         {226, "Troca"},
