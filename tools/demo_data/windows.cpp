@@ -353,6 +353,7 @@ void addWindowTexts(std::vector<std::string>& texts) {
         {1391, "%d:%d"},
         {1392, "Come\xC3\xA7" "ar\xC3\xA1 em %d segundos"},
         {475, "Voc\xC3\xAA convidou %s para uma troca"},
+        {476, "Voc\xC3\xAA convidou %s para entrar no seu grupo"},
         {1089, "Conjunto"},
         {198, "Custo"},
         {699, "Aceitar a miss\xC3\xA3o"},
