@@ -42,7 +42,9 @@ constexpr Named kVirtualButtons[] = {
     {"a", 0},     {"b", 1},     {"x", 2},      {"y", 3},     {"select", 4},    {"start", 6},     {"l3", 7},
     {"r3", 8},    {"lb", 9},    {"rb", 10},    {"cima", 11}, {"baixo", 12},    {"esquerda", 13}, {"direita", 14},
 };
-constexpr Named kVirtualAxes[] = {{"lx", 0}, {"ly", 1}, {"rx", 2}, {"ry", 3}, {"lt", 4}, {"rt", 5}};
+constexpr int kVirtualLeftTrigger = 4, kVirtualRightTrigger = 5;
+constexpr Named kVirtualAxes[] = {{"lx", 0}, {"ly", 1}, {"rx", 2}, {"ry", 3}, {"lt", kVirtualLeftTrigger},
+                                  {"rt", kVirtualRightTrigger}};
 
 int namedIndex(const Named* table, size_t count, const std::string& name) {
     for (size_t i = 0; i < count; ++i) {
@@ -94,10 +96,18 @@ std::vector<size_t> hintRowStarts(const std::vector<float>& widths, float room) 
     return starts;
 }
 
-int16_t virtualAxisValue(double value) {
+int16_t virtualAxisValue(double value, bool trigger) {
+    if (trigger) {
+        if (std::isnan(value)) return -32768;
+        return static_cast<int16_t>(std::lround(std::clamp(value, 0.0, 1.0) * 65535.0) - 32768);
+    }
     if (std::isnan(value)) return 0;
     return static_cast<int16_t>(std::lround(std::clamp(value, -1.0, 1.0) * 32767.0));
 }
+
+int virtualAxisIndex(const std::string& name) { return namedIndex(kVirtualAxes, std::size(kVirtualAxes), name); }
+
+bool virtualAxisIsTrigger(int axis) { return axis == kVirtualLeftTrigger || axis == kVirtualRightTrigger; }
 
 int controllerButtonIndex(int platformButton) {
     switch (platformButton) {
@@ -224,9 +234,9 @@ bool GameControllers::setVirtualButton(const std::string& name, bool pressed) {
 }
 
 bool GameControllers::setVirtualAxis(const std::string& name, double value) {
-    const int axis = namedIndex(kVirtualAxes, std::size(kVirtualAxes), name);
+    const int axis = virtualAxisIndex(name);
     if (!virtualJoystick_ || axis < 0) return false;
-    return SDL_JoystickSetVirtualAxis(virtualJoystick_, axis, virtualAxisValue(value)) == 0;
+    return SDL_JoystickSetVirtualAxis(virtualJoystick_, axis, virtualAxisValue(value, virtualAxisIsTrigger(axis))) == 0;
 }
 
 void GameControllers::handleEvent(const ControllerDeviceEvent& event) {
@@ -607,7 +617,9 @@ std::string GameControllers::hintLabel(uint8_t action) const {
 HintEntries GameControllers::hintEntries() const {
     if (controllerInterfaceMode()) return {{"A", "Escolher"}, {"X", "Usar"}, {"B", "Fechar"}, {"+", "Mover"}};
     HintEntries entries;
-    for (int button = 0; button < kControllerButtonCount; ++button) {
+    // The face buttons, the shoulders and the triggers: the d-pad and the
+    // sticks' buttons, and Select and Start, are learnt once, not shown.
+    for (const int button : {kPadA, kPadX, kPadY, kPadB, kPadRB, kPadRT, kPadLB, kPadLT}) {
         const uint8_t action = effectiveControllerAction(state_.bindings, button, state_.modifier);
         if (action == kPadActionNone) continue;
         entries.emplace_back(controllerButtonName(button), hintLabel(action));
@@ -626,14 +638,13 @@ void GameControllers::drawHints(gfx::DrawList& list) {
     const float glyphText = font.sizeForPixels(glyph * 0.4f);
     const auto nameSizeOf = [&](const std::string& name) { return name.size() >= 3 ? glyphText * 0.8f : glyphText; };
     // One entry: the button's coin, a gap, its label and the space before
-    // the next one. A long name ("Esquerda") stretches its coin to hold it.
-    std::vector<float> coinWidths, entryWidths;
+    // the next one.
+    std::vector<float> entryWidths;
     for (const auto& [name, label] : entries) {
-        coinWidths.push_back(std::max(glyph, font.textWidth(name, nameSizeOf(name)) + glyph * 0.5f));
-        entryWidths.push_back(coinWidths.back() + 8 + font.textWidth(label, labelText) + glyph * 0.55f);
+        entryWidths.push_back(glyph + 8 + font.textWidth(label, labelText) + glyph * 0.55f);
     }
-    // Every bound button has its hint: what does not fit the window's
-    // width goes on further rows, each centred.
+    // Eight hints with skill names run off a narrow window: what does not
+    // fit its width goes on further rows, each centred.
     const float rim = glyph * 0.6f;
     const std::vector<size_t> starts = hintRowStarts(entryWidths, width * 0.96f - rim);
     std::vector<float> rowWidths;
@@ -655,10 +666,9 @@ void GameControllers::drawHints(gfx::DrawList& list) {
         float x = std::round((width - rowWidths[r] - rim) / 2) + glyph * 0.3f;
         for (size_t i = starts[r]; i < end; ++i) {
             const auto& [name, label] = entries[i];
-            const float coin = coinWidths[i];
-            list.quad("tex:hud/toque/moeda.png", x, y, coin, glyph, 0xFFFFFFFFu, 0, 0, 1, 1);
-            font.drawOutlinedCentered(list, x + coin / 2, y + glyph / 2, name, nameSizeOf(name), kHintGlyphColour);
-            font.drawText(list, x + coin + 8, y + glyph / 2 - font.lineHeight(labelText) / 2, label,
+            list.quad("tex:hud/toque/moeda.png", x, y, glyph, glyph, 0xFFFFFFFFu, 0, 0, 1, 1);
+            font.drawOutlinedCentered(list, x + glyph / 2, y + glyph / 2, name, nameSizeOf(name), kHintGlyphColour);
+            font.drawText(list, x + glyph + 8, y + glyph / 2 - font.lineHeight(labelText) / 2, label,
                           kHintLabelColour, labelText);
             x += entryWidths[i];
         }

@@ -45,8 +45,14 @@ struct LoopState;
 int controllerButtonIndex(int platformButton);
 
 // A script's axis value (clamped to -1..1) as the window system's axis:
-// halves round away from zero.
-int16_t virtualAxisValue(double value);
+// halves round away from zero. A trigger's value (0..1) spans the whole
+// axis, its rest at the axis' low end, as the controller mapping reads it.
+int16_t virtualAxisValue(double value, bool trigger = false);
+// The virtual controller's axis of a script's name (lx ly rx ry lt rt);
+// -1 for another name.
+int virtualAxisIndex(const std::string& name);
+// Whether that axis is one of the two triggers.
+bool virtualAxisIsTrigger(int axis);
 
 // How hard a hit of lost life rumbles: four times its share of the
 // maximum life (at least 1), between 0.25 and 1.

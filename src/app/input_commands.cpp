@@ -266,7 +266,8 @@ void ScriptInputCommands::pad(const std::vector<std::string>& args) {
     } else if (what == "eixo" && args.size() >= 3) {
         const double value = argReal(args, 2, 0);
         if (controllers.setVirtualAxis(args[1], value)) {
-            std::printf("[auto] pad: eixo %s %d\n", args[1].c_str(), virtualAxisValue(value));
+            std::printf("[auto] pad: eixo %s %d\n", args[1].c_str(),
+                        virtualAxisValue(value, virtualAxisIsTrigger(virtualAxisIndex(args[1]))));
         }
     }
 }

@@ -585,6 +585,9 @@ bool DemoServer::mapCommand(const std::vector<uint8_t>& p, size_t h) {
     // A map warp (flag 1): the client leaves everything it saw behind.
     sendToClient(makeC1(0x1C, {0x01, static_cast<uint8_t>(map), static_cast<uint8_t>(x), static_cast<uint8_t>(y),
                                0x01}));
+    // The demo's people live on its own map only: arriving there, the client
+    // is shown them again around the hero.
+    if (map_ == config_.map) viewport();
     return true;
 }
 

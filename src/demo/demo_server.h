@@ -237,7 +237,8 @@ private:
     bool mapCommand(const std::vector<uint8_t>& p, size_t h);
     void questDialogue();
     void questStep(int quest);
-    int freeBagSlot();
+    // The first bag slot (12..75) that holds nothing; -1 when the bag is full.
+    int freeBagSlot() const;
 
     DemoConfig config_;
     DemoSocket* socket_ = nullptr;
@@ -260,7 +261,6 @@ private:
     std::map<int, std::vector<uint8_t>> bag_;
     std::map<int, ovira::Item> items_;
     uint32_t rng_ = 0;
-    int nextBagSlot_ = 12;
     uint32_t negotiatedFlags_ = 0;
     int bossId_ = -1;
     std::map<int, uint64_t> effectStates_;

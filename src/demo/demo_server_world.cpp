@@ -43,6 +43,7 @@ constexpr int kDemoRepairAll = 255;
 // The container kinds of an item move.
 constexpr int kDemoKindBag = 0, kDemoKindTrade = 1, kDemoKindChaos = 3, kDemoKindOwnShop = 4, kDemoKindTrainer = 5;
 // Equipment 0..11 and the bag 12..75; the hero's own shop lies beyond.
+constexpr int kFirstBagSlot = 12;
 constexpr int kLastCarriedSlot = 75;
 
 constexpr int kShopSlots[6][2] = {{0, 448}, {1, 449}, {2, 450}, {3, 1}, {4, 257}, {6, 193}};
@@ -196,11 +197,13 @@ void DemoServer::moveItem(int fromKind, int fromSlot, int toKind, int toSlot) {
     sendToClient(makeC1(0x24, body));
 }
 
-int DemoServer::freeBagSlot() {
-    int slot = nextBagSlot_;
-    while (bag_.count(slot)) ++slot;
-    nextBagSlot_ = slot + 1;
-    return slot;
+int DemoServer::freeBagSlot() const {
+    // From the first slot every time: sales, potions and drops free slots
+    // anywhere in the bag, and the slots past it are the personal shop's.
+    for (int slot = kFirstBagSlot; slot <= kLastCarriedSlot; ++slot) {
+        if (bag_.count(slot) == 0) return slot;
+    }
+    return -1;
 }
 
 void DemoServer::pickUp(const std::vector<uint8_t>& p, size_t h) {
@@ -212,6 +215,11 @@ void DemoServer::pickUp(const std::vector<uint8_t>& p, size_t h) {
         return;
     }
     const int slot = freeBagSlot();
+    if (slot < 0) {
+        // A full bag leaves the item on the ground.
+        sendToClient({0xC1, 0x04, 0x22, 0xFF});
+        return;
+    }
     bag_[slot] = it->bytes;
     std::vector<uint8_t> body{lo(slot)};
     body.insert(body.end(), it->bytes.begin(), it->bytes.end());
@@ -232,6 +240,11 @@ void DemoServer::shop() {
 
 void DemoServer::buy(int shopSlot) {
     const int slot = freeBagSlot();
+    if (slot < 0) {
+        // A full bag buys nothing and pays nothing.
+        sendToClient(makeC1(0x32, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
+        return;
+    }
     std::vector<uint8_t> bytes;
     appendItem(bytes, 448 + shopSlot % 3, 0, fullDurability(448 + shopSlot % 3, 0), 0);
     bag_[slot] = bytes;

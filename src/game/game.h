@@ -1113,7 +1113,9 @@ public:
 
     // ---- the command window and the right-click player command
     // (command_window.h)
+    // The target is the picked player (selectedActorId), or the actor given.
     CommandContext commandContext(uint32_t openWindows) const;
+    CommandContext commandContext(uint32_t openWindows, uint32_t targetId) const;
     void applyCommandEffects(const CommandEffects& effects);
     // Requests the typed commands and the command window share: the guild
     // join (its answers go to that player), and the guild relation with the

@@ -290,7 +290,7 @@ void StepInput::applyDigit(int digit) {
 PickTarget StepInput::aimAt(int x, int y, int width, int height, float layoutX, float layoutY) {
     PickTarget target = pickAt(x, y, width, height);
     const uint32_t member =
-        game.partySkillTarget(layoutX, layoutY, static_cast<int32_t>(windowsLeftEdge()), ui.partyPickOff);
+        game.partySkillTarget(layoutX, layoutY, static_cast<int32_t>(windowsLeftEdge()), ui.partyPickOff());
     if (member != 0) {
         target = PickTarget{};
         target.kind = 2;
@@ -335,10 +335,11 @@ void StepInput::applyPress(const StepEvent& event) {
     } else if (event.button == 3) {
         if (ui.popup.coolDown > 0) return;
         // The player under the pointer is picked first: a chosen command is
-        // carried out on him.
+        // carried out on him. A press on anyone or anything else is the
+        // world's, never a command for a player picked before.
         const PickTarget target = aimAt(x, y, w, h, pointerLayoutX(), pointerLayoutY());
-        if (target.kind == 2) game.pickPlayer(static_cast<uint32_t>(target.id));
-        if (ui.commandRightClick()) {
+        const bool onPlayer = target.kind == 2 && game.pickPlayer(static_cast<uint32_t>(target.id));
+        if (onPlayer && ui.commandRightClick()) {
             if (ui.chatInputOpen && textInputHook) textInputHook(true);
             return;
         }
@@ -405,7 +406,7 @@ void StepInput::foldHover(float layoutX, float layoutY) {
         return;
     }
     const uint32_t member =
-        game.partySkillTarget(layoutX, layoutY, static_cast<int32_t>(windowsLeftEdge()), ui.partyPickOff);
+        game.partySkillTarget(layoutX, layoutY, static_cast<int32_t>(windowsLeftEdge()), ui.partyPickOff());
     if (member != 0) {
         game.hoveredActor = member;
         game.hoveredGroundItem = 0;

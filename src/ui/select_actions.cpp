@@ -74,7 +74,8 @@ void Ui::selectScreenAction(int action) {
             }
             break;
         case kSelectNextClass:
-            if (s.newClass < game.session.characterList.classLimit) {
+            // The server creates only classes below its limit.
+            if (s.newClass + 1 < game.session.characterList.classLimit) {
                 ++s.newClass;
                 sound(uisound::kClick);
             } else {

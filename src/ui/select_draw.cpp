@@ -163,7 +163,7 @@ void Ui::selectBarDraw(gfx::DrawList& list) {
     if (pointerHover && insideSprite(prev, px, py)) selectSprite(list, "New_Character001.jpg", prev, kSelectWhite);
     if (s.newClass == 0) list.rect(262 * sx, (y + 257) * sy, 19 * sx, 20 * sy, kArrowCover);
     if (pointerHover && insideSprite(next, px, py)) selectSprite(list, "New_Character002.jpg", next, kSelectWhite);
-    if (s.newClass >= game.session.characterList.classLimit) {
+    if (s.newClass + 1 >= game.session.characterList.classLimit) {
         list.rect(359 * sx, (y + 257) * sy, 19 * sx, 20 * sy, kArrowCover);
     }
     const SpriteRect cancel = newCharacterCancelRect(s.slideY);

@@ -677,7 +677,9 @@ public:
     int menuState = 0;
     // The menu state while the settings panel is shown.
     static constexpr int kSettingsPanelMenu = 28721;
-    bool partyPickOff = false;
+    // The open party window hides the party's member column: its rows pick
+    // no party skill target then.
+    bool partyPickOff() const { return windows.party; }
     int interactionMode = 0;
     // Moves the system pointer (pixels).
     std::function<void(int x, int y)> warpPointerHook;

@@ -175,6 +175,15 @@ TEST(ScriptInputCommands, AxisValuesWindowPointsAndRumble) {
                           Axis{std::nan(""), 0}}) {
         EXPECT_EQ(virtualAxisValue(a.value), a.raw) << a.value;
     }
+    // A trigger rests at the axis' low end: 0 is released, 1 fully pulled.
+    for (const Axis& a : {Axis{0, -32768}, Axis{-1, -32768}, Axis{0.5, 0}, Axis{1, 32767}, Axis{2, 32767},
+                          Axis{std::nan(""), -32768}}) {
+        EXPECT_EQ(virtualAxisValue(a.value, true), a.raw) << a.value;
+    }
+    EXPECT_TRUE(virtualAxisIsTrigger(virtualAxisIndex("lt")));
+    EXPECT_TRUE(virtualAxisIsTrigger(virtualAxisIndex("rt")));
+    EXPECT_FALSE(virtualAxisIsTrigger(virtualAxisIndex("ly")));
+    EXPECT_EQ(virtualAxisIndex("lz"), -1);
     struct Hit {
         int64_t lost, maxLife;
         double strength;
@@ -214,24 +223,25 @@ TEST(ControllerHints, EntriesWrapIntoRowsThatFitTheRoom) {
     }
 }
 
-// In play every bound button has its hint: on a window of 640 x 480 the
-// sixteen of the default bindings take three centred rows, which all stay
+// In play the face, shoulder and trigger buttons have their hints, eight
+// of them: on a window of 640 x 480 they take two centred rows, which stay
 // inside the window; with the hints switched off no row is there.
-TEST(ControllerRun, EveryBoundButtonHasAHintAndTheRowsFitTheWindow) {
+TEST(ControllerRun, TheEightHintsWrapIntoRowsThatFitTheWindow) {
     const PadRun fixture;
     const std::string shots = (fixture.dir.path() / "fotos").string();
     const test::ProgramRun run =
         fixture.run("pad:conectar,wait:0.3,shot:dicas,pref:ControleDicas:0,wait:0.2,shot:sem",
                     "--demo-monsters 0 --shots '" + shots + "'");
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
-    // glyph 19 px, the first row at y 17, the next ones 24.7 px further.
-    const double rows[3][2] = {{17, 36}, {42, 60}, {66, 85}};
+    // glyph 19 px, the first row at y 17, the second 24.7 px further.
+    const double rows[2][2] = {{17, 36}, {42, 60}};
     for (const auto& row : rows) {
         const int y0 = static_cast<int>(row[0]), y1 = static_cast<int>(row[1]);
         EXPECT_GT(lightShare(shots + "/000-dicas.png", y0, y1), 0.3) << y0;
         EXPECT_LT(lightShare(shots + "/001-sem.png", y0, y1), 0.05) << y0;
     }
-    // Below the last row the world shows again.
+    // No third row: below the second the world shows again.
+    EXPECT_LT(lightShare(shots + "/000-dicas.png", 70, 85), 0.05);
     EXPECT_LT(lightShare(shots + "/000-dicas.png", 100, 110), 0.05);
     // No row runs off the window: the outermost columns stay the world's.
     std::ifstream in(shots + "/000-dicas.png", std::ios::binary);

@@ -147,9 +147,9 @@ TEST(DemoServerTest, TheMapCommandWarpsTheHeroAndOtherLinesAreEchoed) {
         int map, x, y;
     };
     // The warp frame: head 1C, flag 1 (another map), map, x, y, facing 1.
+    // Another map than the demo's (0) holds nobody: the warp is all.
     const Case cases[] = {
         {"/xmap 25 120 130", {"C1 08 1C 01 19 78 82 01"}, 25, 120, 130},
-        {"/xmap 0 255 0", {"C1 08 1C 01 00 FF 00 01"}, 0, 255, 0},
         {"/xmap 25 120", {"C1 19 00 44 65 6D 6F 4B 6E 69 67 68 74 2F 78 6D 61 70 20 32 35 20 31 32 30"}, 0, 130, 134},
         {"/xmap 256 1 1", {"C1 1A 00 44 65 6D 6F 4B 6E 69 67 68 74 2F 78 6D 61 70 20 32 35 36 20 31 20 31"}, 0, 130,
          134},
@@ -161,6 +161,69 @@ TEST(DemoServerTest, TheMapCommandWarpsTheHeroAndOtherLinesAreEchoed) {
         EXPECT_EQ(demo.server.heroX(), c.x) << c.line;
         EXPECT_EQ(demo.server.heroY(), c.y) << c.line;
     }
+}
+
+// A warp onto the demo's own map, from another map or within it, leaves
+// the client with nothing it saw: the warp is followed by the view around
+// the hero's new tile (the monsters, the NPCs by the hero, the other
+// player) and the items on the ground.
+TEST(DemoServerTest, AWarpOntoTheDemosMapShowsItsPeopleAgain) {
+    const auto heads = [](const std::vector<std::string>& frames) {
+        std::vector<std::string> out;
+        for (const std::string& f : frames) out.push_back(f.substr(0, 2) == "C1" ? f.substr(6, 2) : f.substr(9, 2));
+        return out;
+    };
+    Demo demo;
+    demo.send(ovira::proto::buildCharacterSelect("DemoKnight"));
+    // A drop to see again: the first monster (id 100) killed.
+    for (int i = 0; i < 4; ++i) demo.send(ovira::proto::buildAttack(100, 3));
+    EXPECT_EQ(demo.send(ovira::proto::buildChat("DemoKnight", "/xmap 25 64 64").bytes),
+              (std::vector<std::string>{"C1 08 1C 01 19 40 40 01"}));
+    const struct {
+        const char* line;
+        const char* warp;
+        const char* npc;  // the shop NPC (id 66, class 251), four tiles left and one below the hero
+    } arrivals[] = {
+        {"/xmap 0 130 134", "C1 08 1C 01 00 82 86 01", "80 42 00 FB 00 00 00 00 7E 87 7E 87"},
+        {"/xmap 0 140 120", "C1 08 1C 01 00 8C 78 01", "80 42 00 FB 00 00 00 00 88 79 88 79"},
+    };
+    for (const auto& a : arrivals) {
+        const std::vector<std::string> back = demo.send(ovira::proto::buildChat("DemoKnight", a.line).bytes);
+        EXPECT_EQ(heads(back), (std::vector<std::string>{"1C", "13", "12", "20"})) << a.line;
+        ASSERT_FALSE(back.empty()) << a.line;
+        EXPECT_EQ(back[0], a.warp);
+        ASSERT_GE(back.size(), 2u) << a.line;
+        EXPECT_NE(back[1].find(a.npc), std::string::npos) << a.line << ": " << back[1];
+    }
+}
+
+// The bag is searched from its first slot every time: a slot a sale freed
+// takes the next purchase, and a full bag (slots 12 to 75) takes nothing,
+// charges nothing and leaves a drop on the ground.
+TEST(DemoServerTest, APurchaseTakesTheFirstFreeSlotAndAFullBagNone) {
+    Demo demo;
+    // The start bag holds 12, 13, 20 and 22: 60 slots are free.
+    for (int i = 0; i < 60; ++i) {
+        const std::vector<std::string> bought = demo.send(ovira::proto::buildBuyItem(0));
+        ASSERT_EQ(bought.size(), 2u) << i;
+    }
+    EXPECT_EQ(demo.server.bag().rbegin()->first, 75);
+    const int32_t zen = demo.server.zen();
+    EXPECT_EQ(demo.send(ovira::proto::buildBuyItem(0)), (std::vector<std::string>{"C1 09 32 FF FF FF FF FF FF"}));
+    EXPECT_EQ(demo.server.zen(), zen);
+    EXPECT_EQ(demo.server.bag().count(76), 0u);
+
+    // A sale frees slot 30: the next purchase goes there.
+    demo.send(ovira::proto::buildSellItem(30));
+    EXPECT_EQ(demo.send(ovira::proto::buildBuyItem(3))[0], "C1 09 32 1E " + itemHex(448));
+
+    // Full again, a kill's drop stays where it fell.
+    for (int i = 0; i < 4; ++i) demo.send(ovira::proto::buildAttack(100, 3));
+    ASSERT_EQ(demo.server.groundItems().size(), 1u);
+    const int drop = demo.server.groundItems().front().id;
+    EXPECT_EQ(demo.send(ovira::proto::buildPickUp(static_cast<uint16_t>(drop))),
+              (std::vector<std::string>{"C1 04 22 FF"}));
+    EXPECT_EQ(demo.server.groundItems().size(), 1u);
 }
 
 TEST(DemoServerTest, BuyTakesTheFirstFreeSlotAndCharges) {

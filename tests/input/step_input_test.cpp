@@ -59,6 +59,22 @@ struct Point {
     int x = 0, y = 0;
 };
 
+// The window point over the middle of a tile of the ground.
+Point windowPointOverTile(const ovira::client::Game& game, int tileX, int tileY) {
+    const ovira::gfx::V3 middle(static_cast<float>(tileX) * 100.0f + 50.0f, static_cast<float>(tileY) * 100.0f + 50.0f,
+                                0);
+    float x = 0, y = 0;
+    EXPECT_TRUE(game.toScreen(middle, kWidth, kHeight, x, y)) << "drawn behind the eye";
+    return Point{static_cast<int>(x), static_cast<int>(y)};
+}
+
+// The window point a player aims at to pick the actor.
+Point windowPointOverActor(const ovira::client::Game& game, const ovira::client::Actor& actor) {
+    float x = 0, y = 0;
+    EXPECT_TRUE(ovira::test::pointOverActor(game, actor, kWidth, kHeight, x, y)) << "drawn behind the eye";
+    return Point{static_cast<int>(x), static_cast<int>(y)};
+}
+
 // The game and interface in the world with the queue on them. Keys, text
 // and the wheel reach the interface's own handlers, the camera and the
 // messenger the game's; what the platform's text input is asked writes one
@@ -76,20 +92,8 @@ struct QueueRig : ovira::test::UiRig {
     }
 
     void lookAt(int tileX, int tileY) { ovira::test::cameraOverTile(game, tileX, tileY); }
-    // The window point over the middle of a tile of the ground.
-    Point pointOverTile(int tileX, int tileY) const {
-        const ovira::gfx::V3 middle(static_cast<float>(tileX) * 100.0f + 50.0f,
-                                    static_cast<float>(tileY) * 100.0f + 50.0f, 0);
-        float x = 0, y = 0;
-        EXPECT_TRUE(game.toScreen(middle, kWidth, kHeight, x, y)) << "drawn behind the eye";
-        return Point{static_cast<int>(x), static_cast<int>(y)};
-    }
-    // The window point a player aims at to pick the actor.
-    Point pointOverActor(const ovira::client::Actor& actor) const {
-        float x = 0, y = 0;
-        EXPECT_TRUE(ovira::test::pointOverActor(game, actor, kWidth, kHeight, x, y)) << "drawn behind the eye";
-        return Point{static_cast<int>(x), static_cast<int>(y)};
-    }
+    Point pointOverTile(int tileX, int tileY) const { return windowPointOverTile(game, tileX, tileY); }
+    Point pointOverActor(const ovira::client::Actor& actor) const { return windowPointOverActor(game, actor); }
 
     // The open chat line takes the keys away from the world.
     void captureKeys() { ui.chatInputOpen = true; }
@@ -525,6 +529,97 @@ TEST(StepInputStep, RightPressWithTheWhisperCommandOpensTheChatForText) {
     EXPECT_TRUE(rig.ui.chatInputOpen);
     EXPECT_EQ(rig.ui.whisperTarget, "Amiga");
     EXPECT_EQ(rig.ui.selectedCommand, 4);  // a whisper keeps the choice
+}
+
+// The queue on a game that walked into a flat world (hero on tile 100, 100)
+// against the scripted server, so that what the game sends reaches it.
+// Events are stamped with the game's clock and applied by its own steps.
+struct WorldQueueRig : ovira::test::UiRig {
+    StepInput input{game, ui};
+
+    WorldQueueRig() {
+        EXPECT_TRUE(enterFlatWorld(100, 100));
+        ovira::test::cameraOverTile(game, 100, 100);
+    }
+    ovira::client::Actor& player(uint32_t id, const std::string& name, int tileX, int tileY) {
+        ovira::client::Actor actor = ovira::test::actorOnTile(id, ovira::client::kActorPlayer, tileX, tileY);
+        actor.name = name;
+        return ovira::test::putInView(game, actor);
+    }
+    Point pointOverActor(const ovira::client::Actor& actor) const { return windowPointOverActor(game, actor); }
+    Point pointOverTile(int tileX, int tileY) const { return windowPointOverTile(game, tileX, tileY); }
+    // A pointer event now, applied by the next step.
+    void push(int type, int button, Point at) {
+        input.push(QueueRig::pointer(type, button, at.x, at.y, game.frameClock));
+    }
+};
+
+// A chosen command goes to the player a right press lands on. A press on
+// the ground beside him is the world's: no second request for the player
+// picked before, and the press is held for the skill.
+TEST(StepInputStep, RightPressBesideThePickedPlayerIsTheWorlds) {
+    WorldQueueRig rig;
+    const ovira::client::Actor& friendly = rig.player(0x123, "Amiga", 102, 98);
+    const Point onPlayer = rig.pointOverActor(friendly);
+    const Point onGround = rig.pointOverTile(98, 102);
+    rig.ui.keyPress(ovira::client::UiKey::D);
+    // The party row, the third: 495..603 x 137..157.
+    rig.push(StepEvent::Press, 1, {545, 147});
+    rig.push(StepEvent::Release, 1, {545, 147});
+    ASSERT_EQ(rig.ui.selectedCommand, 3);
+
+    rig.push(StepEvent::Press, 3, onPlayer);
+    rig.push(StepEvent::Release, 3, onPlayer);
+    rig.steps(1);
+    EXPECT_EQ(rig.framesWithHead(0x40).size(), 1u) << "the invitation to the player pressed";
+    EXPECT_FALSE(rig.game.buttonHeld);
+
+    rig.push(StepEvent::Press, 3, onGround);
+    rig.steps(1);
+    EXPECT_EQ(rig.framesWithHead(0x40).size(), 1u) << "no invitation for a press on the ground";
+    EXPECT_TRUE(rig.game.buttonHeld);
+    EXPECT_EQ(rig.game.storedTarget.kind, 1);
+    EXPECT_EQ(rig.ui.selectedCommand, 3);
+}
+
+// The party's member column stands beside the windows only while the
+// party window is closed: there a row under the pointer names its member
+// for a party skill, by hover and by a right press. With the window open
+// the column is hidden and the strip where it stood picks nobody.
+TEST(StepInputStep, TheOpenPartyWindowLeavesTheHiddenColumnUnpicked) {
+    for (const bool windowOpen : {false, true}) {
+        SCOPED_TRACE(windowOpen ? "party window open" : "party window closed");
+        WorldQueueRig rig;
+        rig.player(0x123, "Bia", 101, 101);
+        // Head 42: the hero first, then Bia, on the same map.
+        ovira::test::Bytes list = ovira::test::Bytes().u8(0x42).u8(1).u8(2);
+        for (const std::string& name : {rig.game.selectedCharacter, std::string("Bia")}) {
+            list.fixed(name, 10).u8(0).u8(0).u8(100).u8(100).zeros(2).u32(100).u32(100);
+        }
+        rig.serverSends(ovira::test::c1Frame(list));
+        // A friendly skill (26) on key 2, chosen by the key.
+        rig.session.world.skills = {{4, 26, 1}};
+        rig.game.setSkillKey(4, 2);
+        rig.input.push(QueueRig::key(StepEvent::KeyDown, '2', rig.game.frameClock));
+        rig.input.push(QueueRig::key(StepEvent::KeyUp, '2', rig.game.frameClock));
+        rig.steps(1);
+        if (windowOpen) rig.ui.keyPress(ovira::client::UiKey::P);
+        ASSERT_EQ(rig.ui.windows.party, windowOpen);
+        rig.frame();
+        // Bia's row, the second: 19 units from y 24, within 53 units left of
+        // the windows' edge.
+        const float sx = rig.ui.scaleX(), sy = rig.ui.scaleY();
+        const Point row{static_cast<int>((static_cast<float>(rig.ui.windowsLeftEdge()) - 20.0f) * sx),
+                        static_cast<int>(30.0f * sy)};
+        ASSERT_FALSE(rig.ui.insideWindowRect(row.x, row.y));
+        rig.push(StepEvent::Motion, 0, row);
+        rig.steps(1);
+        EXPECT_EQ(rig.game.hoveredActor == 0x123u, !windowOpen);
+        rig.push(StepEvent::Press, 3, row);
+        rig.steps(1);
+        const bool aimedAtBia = rig.game.storedTarget.kind == 2 && rig.game.storedTarget.id == 0x123;
+        EXPECT_EQ(aimedAtBia, !windowOpen);
+    }
 }
 
 TEST(StepInputStep, DigitsWaitWhileTheInterfaceCapturesKeys) {

@@ -352,6 +352,38 @@ TEST(EventEntryWindow, EveryRowsLabelStaysInsideItsRow) {
 
 // ---- the pet window
 
+// The horse is asked for once, however often the character window opens
+// and closes; the pet window asks for both pets, and its close ends the
+// horse's request, so the next frame asks for the horse again.
+TEST(PetWindow, TheHorseIsAskedForOnceUntilThePetWindowCloses) {
+    EventRig rig;
+    ASSERT_TRUE(rig.enterWorld());
+    const std::vector<uint8_t> horse{0xC1, 0x06, 0xA9, 0x01, 0x00, 0x08};
+    const std::vector<uint8_t> raven{0xC1, 0x06, 0xA9, 0x00, 0x00, 0x01};
+    for (int i = 0; i < 3; ++i) {
+        rig.ui.keyPress(ovira::client::UiKey::C);
+        ASSERT_TRUE(rig.ui.windows.character);
+        rig.frame();
+        rig.steps(1);
+        rig.ui.keyPress(ovira::client::UiKey::C);
+        ASSERT_FALSE(rig.ui.windows.character);
+        rig.frame();
+        rig.steps(1);
+    }
+    EXPECT_EQ(rig.framesWithHead(0xA9), (std::vector<std::vector<uint8_t>>{horse}));
+
+    rig.ui.keyPress(ovira::client::UiKey::C);
+    rig.frame();
+    rig.click(545, 405);  // the pet button
+    ASSERT_TRUE(rig.ui.windows.pet);
+    rig.frame();
+    rig.click(545, 405);  // and again: the pet window closes
+    ASSERT_FALSE(rig.ui.windows.pet);
+    rig.frame();
+    rig.steps(1);
+    EXPECT_EQ(rig.framesWithHead(0xA9), (std::vector<std::vector<uint8_t>>{horse, raven, horse, horse}));
+}
+
 TEST(PetWindow, ShowsTheHorsesRecordWithItsLifeGauge) {
     EventRig rig;
     ASSERT_TRUE(rig.enterWorld());

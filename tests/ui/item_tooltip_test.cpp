@@ -450,18 +450,18 @@ TEST(RepairTooltip, CostRoundingNameAndColour) {
     Item weapon = item(0, 9, 0x01);
     weapon.durability = 33;
     for (const auto& c : costs) {
-        EXPECT_EQ(repairLines(weapon, "Espada", 2, c.cost, fallbackText)[1].text, c.text) << c.cost;
+        EXPECT_EQ(repairLines(weapon, "Espada", 2, c.cost, 40, fallbackText)[1].text, c.text) << c.cost;
     }
-    expectLines(repairLines(weapon, "Espada", 2, 100, fallbackText),
+    expectLines(repairLines(weapon, "Espada", 2, 100, 40, fallbackText),
                 {{"\n", 0},
                  {"Custo do reparo: 100", 4, true},
                  {"\n", 0},
                  {"Excelente Espada +9", 4, true},
                  {"\n", 0},
-                 {"Durabilidade: 33", 0},
+                 {"Durabilidade: 33/40", 0},
                  {"\n", 0}});
-    EXPECT_EQ(repairLines(weapon, "Espada", 0, 100, fallbackText)[1].kind, 3);
-    EXPECT_EQ(repairLines(item(461, 0), "Joia", 0, 100, fallbackText)[1].kind, 3);
+    EXPECT_EQ(repairLines(weapon, "Espada", 0, 100, 40, fallbackText)[1].kind, 3);
+    EXPECT_EQ(repairLines(item(461, 0), "Joia", 0, 100, 0, fallbackText)[1].kind, 3);
 }
 
 TEST(SpecialItemTooltip, ItemsToldApartByWhatTheyAreFor) {

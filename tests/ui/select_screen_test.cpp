@@ -125,16 +125,45 @@ TEST(SelectScreen, FiveCharactersLeaveNoRoomToCreate) {
     EXPECT_EQ(rig.ui.selectScreen.newSlot, -1);
 }
 
-TEST(SelectScreen, ClassArrowsStopAtZeroAndAtTheLimit) {
-    UiRig rig;
-    rig.atState(ConnState::CharList);
-    rig.session.characterList.classLimit = 2;
-    rig.ui.selectScreen.newSlot = 0;
-    rig.ui.selectScreenAction(5);
-    rig.ui.selectScreenAction(5);
-    EXPECT_EQ(rig.ui.selectScreen.newClass, 2);
-    for (int i = 0; i < 4; ++i) rig.ui.selectScreenAction(4);
-    EXPECT_EQ(rig.ui.selectScreen.newClass, 0);
+// The arrows walk the classes the server creates, those below its limit:
+// the next arrow stops at the last of them and is covered there, the
+// previous one stops at the first. Pressed where a player presses them, on
+// the panel at rest.
+TEST(SelectScreen, ClassArrowsStopAtZeroAndBelowTheLimit) {
+    constexpr uint32_t kCover = 0xCC000000u;
+    const auto coveredAt = [](const ovira::gfx::DrawList& list, float x) {
+        for (const ovira::gfx::Quad& q : list.quads()) {
+            if (q.colour == kCover && q.x0 == x) return true;
+        }
+        return false;
+    };
+    const struct {
+        uint8_t limit;
+        int last;  // the last class the next arrow reaches
+    } cases[] = {{2, 1}, {5, 4}};
+    for (const auto& c : cases) {
+        UiRig rig;
+        rig.atState(ConnState::CharList);
+        rig.session.characterList.classLimit = c.limit;
+        rig.ui.selectScreen.newSlot = 0;
+        rig.ui.selectScreen.mode = 27;
+        rig.ui.selectScreen.slideY = 11;
+        rig.ui.selectScreen.newClass = 0;
+        for (int i = 0; i < 6; ++i) EXPECT_TRUE(rig.ui.selectScreenClick(368, 275));
+        EXPECT_EQ(rig.ui.selectScreen.newClass, c.last) << int(c.limit);
+        rig.frame();
+        EXPECT_TRUE(coveredAt(rig.list, 359)) << "the next arrow at the last class";
+        EXPECT_FALSE(coveredAt(rig.list, 262)) << "the previous arrow still moves";
+
+        rig.ui.selectScreenClick(270, 275);
+        EXPECT_EQ(rig.ui.selectScreen.newClass, c.last - 1);
+        rig.frame();
+        EXPECT_FALSE(coveredAt(rig.list, 359)) << "one below the last, the next arrow moves";
+        for (int i = 0; i < 6; ++i) rig.ui.selectScreenClick(270, 275);
+        EXPECT_EQ(rig.ui.selectScreen.newClass, 0);
+        rig.frame();
+        EXPECT_TRUE(coveredAt(rig.list, 262)) << "the previous arrow at the first class";
+    }
 }
 
 TEST(SelectScreen, DeletionCodes) {

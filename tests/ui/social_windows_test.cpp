@@ -139,8 +139,9 @@ TEST(CommandWindow, ATradeRequestGoesToThePickedPlayerAndClosesTheWindow) {
     EXPECT_EQ(rows[1].colour, 0xFFFFFFFFu);
     EXPECT_FALSE(rig.ui.commandRightClick()) << "no player picked";
 
-    // Picked: the pointer carries the mark over the world, not over the
-    // window.
+    // Over the player (the input queue's hover): the pointer carries the
+    // mark over the world, not over the window.
+    rig.game.hoveredActor = 0x123;
     ASSERT_TRUE(rig.game.pickPlayer(0x123));
     rig.frame(300, 200);
     const std::vector<Quad> mark = quadsOf(rig.list, "tex:Interface/CursorID_Wnd.jpg");
@@ -155,6 +156,48 @@ TEST(CommandWindow, ATradeRequestGoesToThePickedPlayerAndClosesTheWindow) {
     EXPECT_FALSE(rig.ui.windows.command);
     EXPECT_EQ(rig.ui.selectedCommand, -1);
     EXPECT_NE(rig.takeSystemLog().find("Voc\xC3\xAA convidou Bia para uma troca"), std::string::npos);
+}
+
+// The name at the pointer says whether the press there reaches the player
+// under it: white for a player one tile away, with no command chosen as
+// with the trade; red three tiles away.
+TEST(CommandWindow, TheNameAtThePointerIsWhiteForANearPlayer) {
+    constexpr uint32_t kWhite = 0xFFFFFFFFu, kRed = 0xFF3333FFu;
+    struct Case {
+        const char* name;
+        int row;  // 0 none chosen
+        int tileX;
+        uint32_t colour;
+    };
+    const Case cases[] = {
+        {"no command, one tile away", 0, 101, kWhite},
+        {"the trade, one tile away", 1, 101, kWhite},
+        {"no command, three tiles away", 0, 103, kRed},
+        {"the trade, three tiles away", 1, 103, kRed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorldRig rig(UiFont::Default);
+        rig.player(0x123, "Bia", c.tileX, 100);
+        rig.ui.keyPress(UiKey::D);
+        if (c.row != 0) {
+            rig.frame(300, 200);
+            EXPECT_TRUE(rig.press(545, 63 + 28 * c.row));
+            rig.release();
+        }
+        rig.game.hoveredActor = 0x123;  // as the input queue's hover sets it
+        rig.frame(300, 200);
+        // The name's glyphs beside the pointer (x 300 + 69 - its half width,
+        // y 212), drawn without a shadow.
+        int white = 0, red = 0;
+        for (const Quad& q : rig.list.quads()) {
+            if (q.x0 < 340 || q.x0 > 400 || q.y0 < 205 || q.y0 > 230) continue;
+            white += q.colour == kWhite ? 1 : 0;
+            red += q.colour == kRed ? 1 : 0;
+        }
+        EXPECT_GT(c.colour == kWhite ? white : red, 0);
+        EXPECT_EQ(c.colour == kWhite ? red : white, 0);
+    }
 }
 
 // Asked or refused, the trade is done with the window: below level 6, or

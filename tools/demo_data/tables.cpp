@@ -340,6 +340,7 @@ const std::vector<SampleSkill>& sampleSkills() {
         {42, "Clamor", 20, 8, 3, 4000},  // recharges for four seconds: a skill button shows it
         {3, "Raio Sorvente", 20, 8, 3},  // a beam between the hand and the target
         {9, "Almas Errantes", 20, 8, 3},  // spirits whose hits make their targets flash
+        {26, "B\xC3\xA1lsamo", 0, 8, 6},    // a party member's heal, aimed at his row of the party column
     };
     return skills;
 }

@@ -175,7 +175,7 @@ void addWindowTexts(std::vector<std::string>& texts) {
     // worded as the windows word them when the table lacks them.
     if (texts.size() < 1810) texts.resize(1810);
     const std::pair<int, const char*> trades[] = {
-        {71, "Durabilidade: %d"},
+        {71, "Durabilidade: %d/%d"},
         {620, "Excelente"},
         {74, "(Faltam %d)"},
         {226, "Troca"},
@@ -353,6 +353,7 @@ void addWindowTexts(std::vector<std::string>& texts) {
         {1391, "%d:%d"},
         {1392, "Come\xC3\xA7" "ar\xC3\xA1 em %d segundos"},
         {475, "Voc\xC3\xAA convidou %s para uma troca"},
+        {476, "Voc\xC3\xAA convidou %s para entrar no seu grupo"},
         {1089, "Conjunto"},
         {198, "Custo"},
         {699, "Aceitar a miss\xC3\xA3o"},

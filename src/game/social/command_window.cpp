@@ -31,7 +31,9 @@ CommandPlayer commandPlayerOf(const Game& game, const Actor& actor) {
     return p;
 }
 
-CommandContext Game::commandContext(uint32_t openWindows) const {
+CommandContext Game::commandContext(uint32_t openWindows) const { return commandContext(openWindows, selectedActorId); }
+
+CommandContext Game::commandContext(uint32_t openWindows, uint32_t targetId) const {
     const WorldState& world = session.world;
     CommandContext c;
     if (const Actor* hero = heroActor()) c.hero = commandPlayerOf(*this, *hero);
@@ -39,8 +41,8 @@ CommandContext Game::commandContext(uint32_t openWindows) const {
     c.hero.name = selectedCharacter;
     c.hero.guildIndex = world.heroGuild.guildIndex;
     c.hero.guildStatus = world.heroGuild.status;
-    if (selectedActorId != 0) {
-        if (const Actor* target = findActor(selectedActorId)) {
+    if (targetId != 0) {
+        if (const Actor* target = findActor(targetId)) {
             c.hasTarget = true;
             c.target = commandPlayerOf(*this, *target);
         }

@@ -84,14 +84,12 @@ int32_t PartyList::memberAt(int32_t x, int32_t y, int32_t right, int32_t classBi
     const size_t valid = std::min<size_t>(static_cast<size_t>(std::max(count, 0)), members.size());
     int32_t result = -1;
     int32_t top = 5;
+    // Every member keeps the row the column draws him in, the hero's own
+    // and those out of view included; only a member in view can be hit.
     for (size_t i = 0; i < valid; ++i) {
         const PartyMember& m = members[i];
-        if (m.viewId >= 0) {
-            if (canHit && x >= right - 53 && x <= right && y >= top && y <= top + 19) result = m.viewId;
-            top += 19;
-        } else if (m.viewId == -1) {
-            top += 19;
-        }
+        if (m.viewId >= 0 && canHit && x >= right - 53 && x <= right && y >= top && y <= top + 19) result = m.viewId;
+        top += 19;
     }
     return result;
 }

@@ -71,11 +71,15 @@ void addDurabilityLine(std::vector<Line>& lines, const Input& in, int32_t rule, 
         const int64_t maxDur = in.maxDurability >= 0
                                    ? in.maxDurability
                                    : static_cast<uint16_t>(calc::maxDurability(in.item, in.base));
-        add(lines, textFormat(text, 71, "Durabilidade: %d/%d", {Arg(dur), Arg(maxDur)}), kWhite);
+        add(lines, durabilityText(dur, maxDur, text), kWhite);
     }
 }
 
 }  // namespace
+
+std::string durabilityText(int64_t durability, int64_t maximum, const TextFn& text) {
+    return textFormat(text, 71, "Durabilidade: %d/%d", {Arg(durability), Arg(maximum)});
+}
 
 int nameKind(const Item& item, bool hasOptions, int32_t baseIndex) {
     const int32_t own = item.index;

@@ -83,9 +83,12 @@ std::vector<Line> petLines(const PetInput& input, const TextFn& text);
 
 // The short tooltip while the hero repairs; a negative cost reads "0".
 std::vector<Line> repairLines(const Item& item, const std::string& name, int32_t optionCount, int64_t cost,
-                                     const TextFn& text);
+                              int64_t maxDurability, const TextFn& text);
 
 // ---- the sections and rules the builders share
+// Text 71 in its one shape, the durability out of its maximum, for the full
+// tooltip and the repair box alike.
+std::string durabilityText(int64_t durability, int64_t maximum, const TextFn& text);
 int nameKind(const Item& item, bool hasOptions, int32_t baseIndex);
 bool priceLinesAllowed(const Item& item);
 int scrollSkill(int32_t index);

@@ -38,7 +38,7 @@ std::vector<Line> shopPriceLines(int32_t mode, bool hasPrice, int64_t price, int
 }
 
 std::vector<Line> repairLines(const Item& item, const std::string& name, int32_t optionCount, int64_t cost,
-                                     const TextFn& text) {
+                              int64_t maxDurability, const TextFn& text) {
     const int32_t index = item.index;
     const bool excellent = (item.excellent & 0x3F) != 0;
     int kind;
@@ -65,7 +65,8 @@ std::vector<Line> repairLines(const Item& item, const std::string& name, int32_t
     addSpacer(lines);
     add(lines, title, kind, true);
     addSpacer(lines);
-    add(lines, textFormat(text, 71, "Durabilidade: %d", {Arg(int64_t{item.durability})}), kMoneyWhite);
+    // What the repair restores shows beside what is left.
+    add(lines, durabilityText(int64_t{item.durability}, maxDurability, text), kMoneyWhite);
     addSpacer(lines);
     return lines;
 }

@@ -1,7 +1,7 @@
 // The player command window: eleven commands to aim at another player. The
 // player picks a row, then right-clicks the player in the world; the right
 // click carries the chosen command out on the picked player. The window
-// draws the rows, the chosen player's name at the pointer (red when the
+// draws the rows, the name of the player under the pointer (red when the
 // command cannot reach him) and the reason a command is not offered.
 #include <cmath>
 #include <string>
@@ -73,7 +73,9 @@ void Ui::commandWindow(gfx::DrawList& list) {
         },
         1);
 
-    const CommandContext context = game.commandContext(openWindowMask());
+    // A right press carries the command out on the player it lands on: the
+    // window names the player under the pointer, not one picked before.
+    const CommandContext context = game.commandContext(openWindowMask(), game.hoveredActor);
     if (context.hasLiveTarget()) {
         // The pointer over a window points at no player: the rectangles
         // drawn before this window are in screen pixels, its own frame is

@@ -230,8 +230,8 @@ void Ui::tooltip(gfx::DrawList& list, const HoveredItem& hovered) {
         Item plain = item;
         plain.level = 0;
         lines = itemtip::repairLines(item, game.itemName(plain),
-                                            static_cast<int32_t>(game.computeItemInfo(item, base).options.size()),
-                                            price, tipText());
+                                     static_cast<int32_t>(game.computeItemInfo(item, base).options.size()), price,
+                                     game.itemMaxDurability(item), tipText());
         anchorY = my;
     } else if (item.index == kTipHorse || item.index == kTipRaven) {
         if (!petTipLines(hovered, lines)) return;

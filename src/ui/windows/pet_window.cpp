@@ -35,11 +35,9 @@ constexpr float kBarWidth = 150.0f;
 }  // namespace petwin
 
 void Ui::petWindow(gfx::DrawList& list) {
-    if (!windows.character || game.session.state != ConnState::InWorld) {
-        // Asked while only the character window was open: a new opening asks again.
-        if (petWindowState == 1) petWindowState = 0;
-        return;
-    }
+    // The horse is asked for once: the answer stays until the pet window,
+    // which asks for both pets, closes again.
+    if (!windows.character || game.session.state != ConnState::InWorld) return;
     const WorldState& world = game.session.world;
     const float sx = scaleX(), sy = scaleY();
     const float mx = static_cast<float>(mouseX) / sx, my = static_cast<float>(mouseY) / sy;

@@ -272,7 +272,8 @@ void Ui::questWindow(gfx::DrawList& list) {
         }
     }
 
-    questCloseButton(list, x, talk ? text(1002, "Fechar") : text(927, "Fechar (D)"));
+    // Text 927 names its key with "%s", as the command window's close does.
+    questCloseButton(list, x, talk ? text(1002, "Fechar") : substituteStrings(text(927, "Fechar (%s)"), {"D"}));
 
     if (talk) questDialogText(list, x, true);
 }

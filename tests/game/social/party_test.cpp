@@ -130,15 +130,20 @@ TEST(PartyList, MatchesMembersToTheActorsInView) {
 
 TEST(PartyList, PartySkillPicksOnlyMembersInView) {
     PartyList party = fourMembers();
-    // Rows from y 5, 19 high: Ana (in view) 5..24, Beto (hero) no row,
-    // Caio (out of view) 24..43 and unpickable, Duda (in view) 43..62.
+    // Rows from y 5, 19 high, where the column draws them: Ana (in view)
+    // 5..24, Beto (the hero) 24..43 and Caio (out of view) 43..62, both
+    // unpickable, Duda (in view) 62..81.
     party.matchView({{50, "Ana", 0}, {53, "Duda", 0}}, "Beto");
     const int32_t right = 600;
     EXPECT_EQ(party.memberAt(590, 10, right, 0, 26, false), 50);
     EXPECT_EQ(party.memberAt(590, 30, right, 0, 26, false), -1);
-    EXPECT_EQ(party.memberAt(590, 50, right, 2, 15, false), 53);
-    // Row 5..24 and 24..43 share y 24: the later in-view row would win, but
-    // Caio's row is not pickable, so Ana keeps it.
+    EXPECT_EQ(party.memberAt(590, 50, right, 0, 26, false), -1);
+    EXPECT_EQ(party.memberAt(590, 61, right, 2, 15, false), -1);
+    EXPECT_EQ(party.memberAt(590, 63, right, 2, 15, false), 53);
+    EXPECT_EQ(party.memberAt(590, 81, right, 2, 15, false), 53);
+    EXPECT_EQ(party.memberAt(590, 82, right, 2, 15, false), -1);
+    // Row 5..24 and 24..43 share y 24: the later row would win, but the
+    // hero's row is not pickable, so Ana keeps it.
     EXPECT_EQ(party.memberAt(590, 24, right, 0, 26, false), 50);
     EXPECT_EQ(party.memberAt(right - 53, 10, right, 0, 26, false), 50);
     EXPECT_EQ(party.memberAt(right - 54, 10, right, 0, 26, false), -1);
