@@ -75,6 +75,11 @@ bool StepInput::altHeld() const { return anyHeld(stepKeys, kKeyAltLeft, kKeyAltR
 bool StepInput::ctrlHeld() const { return anyHeld(stepKeys, kKeyCtrlLeft, kKeyCtrlRight); }
 bool StepInput::shiftHeld() const { return anyHeld(stepKeys, kKeyShiftLeft, kKeyShiftRight); }
 
+bool StepInput::modifierHeld() const {
+    return anyHeld(pushKeys, kKeyCtrlLeft, kKeyCtrlRight) || anyHeld(pushKeys, kKeyAltLeft, kKeyAltRight) ||
+           anyHeld(pushKeys, kKeyShiftLeft, kKeyShiftRight);
+}
+
 float StepInput::pointerLayoutX() const {
     return static_cast<float>(pointerX) / gfx::UiLayout(screenWidth, screenHeight).scaleX;
 }
@@ -179,7 +184,7 @@ bool StepInput::offerKey(const StepEvent& event) {
         if (world && textInputHook) textInputHook(keysCaptured());
         return true;
     case kKeyEscape:
-        if (!event.repeat && !ui.chatInputOpen && game.messengerEscape()) return true;
+        if (!event.repeat && !modifierHeld() && !ui.chatInputOpen && game.messengerEscape()) return true;
         uiKey(kUiKeyEscape);
         return true;
     case kKeyBackspace:
@@ -193,7 +198,10 @@ bool StepInput::offerKey(const StepEvent& event) {
         return true;
     case kKeyF6 - 1:
     case kKeyF6:
-        if (!event.repeat) (key == kKeyF6 ? game.messengerInput.minimiseAll : game.messengerInput.cycleRooms) = true;
+        // With Ctrl, Alt or Shift these are another key's, not the messenger's.
+        if (!event.repeat && !modifierHeld()) {
+            (key == kKeyF6 ? game.messengerInput.minimiseAll : game.messengerInput.cycleRooms) = true;
+        }
         return true;
     default:
         break;

@@ -622,6 +622,9 @@ public:
     // The chat room whose input line takes the keys: the front window when
     // it is a shown room that has the messenger's keyboard; 0 none.
     int messengerRoomEntry() const;
+    // The letter being written whose fields take the keys: a shown letter
+    // window, not yet sent, that has the messenger's keyboard; 0 none.
+    int messengerLetterEntry() const;
     // The ticker bands step at 25 steps a second of the game clock (a long
     // pause steps once); the bands slow while the pointer rests on them.
     void tickerSteps();

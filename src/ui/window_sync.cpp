@@ -41,6 +41,8 @@ constexpr double kTickerStep = 0.04;
 constexpr double kTickerLongPause = 0.4;
 // The event dialogue's code entry.
 constexpr int32_t kTicketCodeEntry = 3;
+// The messenger's letter-writing window.
+constexpr int32_t kLetterWindowKind = 7;
 // The logout request's kinds: leave, back to the character select, back to
 // the server list.
 constexpr uint8_t kLogoutLeave = 0, kLogoutSelect = 1, kLogoutServers = 2;
@@ -368,6 +370,15 @@ int Ui::messengerRoomEntry() const {
     const MessengerWindow* room = messenger.window(top);
     if (!room || (room->kind != 1 && room->kind != 2) || room->state != 0 || messenger.focusedWindow != top) return 0;
     return top;
+}
+
+int Ui::messengerLetterEntry() const {
+    // Only the letter that shows its caret: one minimised, or put behind
+    // another window that took the keyboard, takes no typing.
+    const Messenger& messenger = game.messenger;
+    const MessengerWindow* letter = messenger.window(messenger.focusedWindow);
+    if (!letter || letter->kind != kLetterWindowKind || letter->sending || letter->state != 0) return 0;
+    return letter->id;
 }
 
 void Ui::tickerSteps() {
