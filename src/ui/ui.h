@@ -609,8 +609,9 @@ public:
     void openQuestDialog(int npcTextId);
     // The game menu: back one page (true), or open its main page (false).
     bool gameMenuBack();
-    // What the server asks of the windows in the world: the siege lever and
-    // the hunting-zone fee windows.
+    // What the server asks of the windows in the world: the siege guard, the
+    // catapult, the lever and the hunting-zone fee windows, and the price
+    // box of the own shop.
     void serverTriggers();
     // The game's wish to leave every NPC window before the hero walks: false
     // while the pet trainer or a held state keeps the hero; otherwise the NPC

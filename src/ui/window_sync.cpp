@@ -301,10 +301,6 @@ bool Ui::gameMenuBack() {
 
 void Ui::serverTriggers() {
     siege::State& siegeState = siege::of(game.session.world);
-    if (siegeState.leverPending != 0) {
-        siegeState.leverPending = 0;
-        if (!windows.lever) toggleWindow(kLever);
-    }
     // A counter that went back belongs to a fresh siege state: no news.
     const auto news = [](int32_t counter, int32_t& seenValue) {
         const bool grew = counter > seenValue;
@@ -313,8 +309,16 @@ void Ui::serverTriggers() {
     };
     if (news(siegeState.stateCounter, seen.siegeStanding) && !windows.siegeGuard) toggleWindow(kSiegeGuard);
     if (news(siegeState.weaponCounter, seen.siegeWeapon)) {
+        // The weapon takes the whole right-hand column, and the hero's
+        // hands: nothing else stays open beside it.
+        catapultRecord = {};
+        closeAllExcept(0);
         siegewin::catapultOpen(catapultRecord, static_cast<int32_t>(siegeState.weaponId),
                                static_cast<int32_t>(siegeState.weaponKind));
+    }
+    if (siegeState.leverPending != 0) {
+        siegeState.leverPending = 0;
+        if (!windows.lever) toggleWindow(kLever);
     }
     if (siegeState.feeInfoPending != 0) {
         siegeState.feeInfoPending = 0;
@@ -323,6 +327,11 @@ void Ui::serverTriggers() {
         } else {
             toggleWindow(kHunt);
         }
+    }
+    // A declined low price asks for the price again.
+    if (game.priceBoxCount != seen.priceBoxes) {
+        seen.priceBoxes = game.priceBoxCount;
+        shopPriceBox();
     }
 }
 
@@ -480,9 +489,7 @@ void Ui::tick() {
 
     if (game.closeAllCount != seen.closeAll) {
         seen.closeAll = game.closeAllCount;
-        applyWindowMask(openWindowMask(), 0);
-        if (game.messenger.friendBook != 0) game.messenger.closeWindow(game.messenger.friendBook);
-        popup.dismiss();
+        closeAllExcept(0);
     }
 
     if (game.session.state == ConnState::InWorld) {
