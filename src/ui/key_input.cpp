@@ -549,6 +549,11 @@ bool Ui::wheel(int delta) {
     // The chat window and the game menu are centred on wide screens.
     const float x640 = (static_cast<float>(mouseX) - (l.virtualWidth - 640.0f) * l.scaleX / 2.0f) / l.scaleX;
     const float y640 = static_cast<float>(mouseY) / l.scaleY;
+    if (inWorld && delta != 0 && pointerOnFriendBookList()) {
+        // Wheel up shows the rows above.
+        game.messenger.scrollBook(-delta);
+        return true;
+    }
     if (inWorld && delta != 0 && windows.guild && game.session.world.heroGuild.status != kNoGuild) {
         lbox::Box& box = guildTab == 1   ? guildMemberBox
                          : guildTab == 2 ? guildAllianceBox

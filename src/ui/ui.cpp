@@ -238,6 +238,10 @@ void Ui::worldHud(gfx::DrawList& list) {
     warScoreboard(list);
     macroTimeBar(list);
     hud(list);
+    {
+        DrawScope right(*this, list, extra);
+        messengerSwitcher(list);
+    }
     botaoCacaPc(list);
     {
         DrawScope centre(*this, list, extra / 2.0f);

@@ -1252,6 +1252,13 @@ private:
     void messengerWindows(gfx::DrawList& list);
     // Its drawing pieces and one step per kind of window.
     struct MessengerPen;
+    // The pointer lies on the friend book's list, with no other messenger
+    // window over it there.
+    bool pointerOnFriendBookList() const;
+    // The chat-room switcher strip above the HUD's messenger button while
+    // F5 shows it: a row per room, the highlighted one lit and its title
+    // beside the strip; a press on a row brings that room forward.
+    void messengerSwitcher(gfx::DrawList& list);
     // The master tree, while masterTree is set.
     void masterWindow(gfx::DrawList& list);
     // The timed events over the world: the notice line, the countdown and
