@@ -328,7 +328,9 @@ void Ui::keyPress(UiKey key) {
     }
 
     // A box with nothing to choose (a notice) takes Enter as its OK, before
-    // the chat bar would open.
+    // the chat bar would open: Enter confirms a box everywhere else, and
+    // while the notice stands it holds the potion keys, so a chat bar
+    // opened behind it would leave the player stuck with both.
     if (!chatInputOpen && key == UiKey::Enter && modalBoxes.currentId != 0 && shownBoxOnlyConfirms(modalBoxes)) {
         answerShownBox(kModalOkButton);
         return;

@@ -252,7 +252,9 @@ void Ui::worldHud(gfx::DrawList& list) {
         petCommandBar(list);
     }
     siegeHud(list);
-    // The help box lies under the windows: one opened over it covers it.
+    // The help box lies under the windows: one opened over it covers it. It
+    // takes no clicks, so drawn over a window it would hide the rows that a
+    // click still reaches (the teleport list shares its corner).
     helpWindow(list);
 }
 

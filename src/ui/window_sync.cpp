@@ -185,6 +185,8 @@ void Ui::syncWindows() {
             if (game.holdModalBoxes) {
                 game.holdModalBoxes = false;
             } else if (modalBoxes.currentId != kNoticeBox) {
+                // Declined, not dropped: the inviter hears no rather than
+                // waiting on a box the player can no longer see.
                 refuseShownBox();
             }
             applyWindowMask(oldMask, newMask);
