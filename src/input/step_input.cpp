@@ -161,6 +161,9 @@ bool StepInput::offerPress(const StepEvent& event) {
         if (uiClickHook) uiClickHook();
         return true;
     }
+    // A press on the world takes the keyboard back from a messenger window
+    // (a letter, a room's line): its letters are the game's keys again.
+    if (inWorld()) game.messenger.focusedWindow = 0;
     if (event.button == 1 && inWorld()) {
         if (ui.menuState != 0 || ui.heldInventorySlot >= 0) return false;
         // A press near the name of an item on the ground picks that item up.

@@ -179,7 +179,8 @@ TEST(InterfaceKeys, WalkingAwayClosesTheShopWithItsRequest) {
 }
 
 // A letter typed with every window and potion letter in it: the letters go
-// into the letter, whole, and no window opens nor potion is drunk.
+// into the letter, whole, and no window opens nor potion is drunk, until a
+// press on the world gives the keys back to the game.
 TEST(InterfaceKeys, TypingALetterSetsOffNoWindowNorPotionKey) {
     KeysRig rig;
     rig.session.world.level = 10;  // the friend book opens from level 6
@@ -211,6 +212,14 @@ TEST(InterfaceKeys, TypingALetterSetsOffNoWindowNorPotionKey) {
     EXPECT_EQ(rig.ui.openWindowMask(), windowsBefore);
     EXPECT_FALSE(rig.ui.masterTree);
     EXPECT_TRUE(rig.framesWithHead(0x26).empty());
+
+    // A press on the world takes the keyboard back: I opens the bag, and
+    // the letter keeps its text.
+    rig.press(1, 40, 60);  // left of the letter
+    rig.type("i");
+    EXPECT_TRUE(rig.ui.windows.inventory);
+    ASSERT_NE(rig.game.messenger.window(letterId), nullptr);
+    EXPECT_EQ(rig.game.messenger.window(letterId)->body, "a mgvdp iqwe tf");
 }
 
 // A player picked in the world while the add-friend box is open fills its

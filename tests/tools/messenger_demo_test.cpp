@@ -80,13 +80,14 @@ bool dim(int r, int g, int b) { return r > 95 && r < 145 && std::abs(r - g) < 8 
 // A letter typed with every window and potion letter in it, through the
 // window system's keys: each character arrives as a key and as text. The
 // letter gets the text whole; no window opens beside it, and no potion is
-// drunk (no item use, head 26, goes out).
+// drunk (no item use, head 26, goes out). Sent, and a press on the world
+// made, the I key opens the bag again.
 TEST_F(MessengerOnSampleSet, TypingALetterOpensNoWindowAndDrinksNoPotion) {
     const std::string name = "carta-digitada";
     const std::string script =
         "wait:0.5,tecla:amigos,wait:0.5,click:575:417,wait:0.5,shot:antes,sdl:digita:cit,wait:0.3,sdl:tecla:Tab,"
         "wait:0.3,sdl:digita:quem,wait:0.3,sdl:tecla:Tab,wait:0.3,sdl:digita:a mgvdp iqwe tfbrs,wait:0.5,shot:depois,"
-        "click:141:301,wait:0.5";
+        "click:141:301,wait:0.5,sdl:clique:40:60,wait:0.3,sdl:digita:i,wait:0.5,shot:bolsa";
     const test::ProgramRun result = run(name, script);
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     const std::string trace = traceOf(name);
@@ -104,6 +105,10 @@ TEST_F(MessengerOnSampleSet, TypingALetterOpensNoWindowAndDrinksNoPotion) {
     // command or teleport window opened.
     EXPECT_LT(test::changedPixelsIn(before, after, 470, 0, 640, 260), 4000);
     EXPECT_LT(test::changedPixelsIn(before, after, 0, 0, 100, 380), 4000);
+    // A press on the world gives the keys back: I opens the bag there.
+    const test::RunShot bag = shot(name, "bolsa");
+    ASSERT_EQ(bag.width, 640);
+    EXPECT_GT(test::changedPixelsIn(after, bag, 470, 0, 640, 260), 20000);
 }
 
 // Twenty friends and twenty letters: the wheel over the book's list shows
