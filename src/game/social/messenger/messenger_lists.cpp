@@ -109,7 +109,7 @@ void Messenger::rebuildFriendView() {
     friendNames.clear();
     for (const Friend& f : friends) friendNames.push_back(f.name);
     selectedFriend = hadSelection ? msgr::oneBasedIndex(friendNames, remembered) : 0;
-    // The friend page's scroll is the book's first view value.
+    // The friend page's scroll (friendScroll) is the book's first view value.
     if (MessengerWindow* book = window(friendBook)) book->view1 = 0;
     ++friendViewVersion;
 }
@@ -121,7 +121,7 @@ void Messenger::rebuildLetterView() {
     letterIds.clear();
     for (const LetterEntry& l : letters) letterIds.push_back(l.id);
     selectedLetter = hadSelection ? msgr::oneBasedIndex(letterIds, remembered) : 0;
-    // The letter page's scroll is the book's second view value.
+    // The letter page's scroll (letterScroll) is the book's second view value.
     if (MessengerWindow* book = window(friendBook)) book->view2 = 0;
     letterViewFlag1 = false;
     for (LetterEntry& l : letters) l.checked = 0;
