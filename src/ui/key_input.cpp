@@ -148,8 +148,9 @@ bool Ui::capturesKeys() const {
         modalBoxes.currentId == kBoxGuildPrivateId || guildNameEntry()) {
         return true;
     }
-    if (messengerNameEntry() != 0) return true;
-    return !chatInputOpen && (messengerRoomEntry() != 0 || messengerLetterEntry() != 0);
+    // The messenger's own fields: the add-friend box in front, a room's line
+    // or a letter that has the messenger's keyboard.
+    return messengerNameEntry() != 0 || messengerRoomEntry() != 0 || messengerLetterEntry() != 0;
 }
 
 bool Ui::wantsTextInput() const {
