@@ -157,8 +157,8 @@ TEST_F(MessengerOnSampleSet, F5ShowsTheRoomStripAndAPressPicksARoom) {
     ASSERT_EQ(ctrl.width, 640) << result.out;
     ASSERT_EQ(picked.width, 640);
     // The strip's rows: 4 units each from y 427, inside x 584 to 632.
-    const auto rowIs = [](const test::RunShot& s, int row, bool (*test)(int, int, int)) {
-        return test::pixelsIn(s, 588, 428 + 4 * row, 628, 430 + 4 * row, test);
+    const auto rowIs = [](const test::RunShot& s, int row, bool (*colour)(int, int, int)) {
+        return test::pixelsIn(s, 588, 428 + 4 * row, 628, 430 + 4 * row, colour);
     };
     EXPECT_EQ(rowIs(ctrl, 0, lit) + rowIs(ctrl, 1, lit), 0) << "Ctrl+F5 showed the strip";
     EXPECT_GT(rowIs(f5, 0, lit), 40);
