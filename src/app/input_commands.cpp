@@ -189,19 +189,52 @@ void ScriptInputCommands::windowEvents(const std::vector<std::string>& args) {
         std::printf("[auto] sdl: clique %d em %d,%d da janela\n", button, wx, wy);
     } else if (args[0] == "dedo" && args.size() >= 5) {
         screenFinger(args, windowId, windowWidth, windowHeight, drawableWidth, drawableHeight);
+    } else if (args[0] == "digita") {
+        typeText(args[1], windowId);
     } else if (args[0] == "tecla") {
+        // A third word names a key held around it ("Left Ctrl", "Left Alt").
         const SDL_Keycode key = SDL_GetKeyFromName(args[1].c_str());
         if (key == SDLK_UNKNOWN) return;
-        for (const Uint32 type : {Uint32(SDL_KEYDOWN), Uint32(SDL_KEYUP)}) {
+        const SDL_Keycode held = args.size() >= 3 ? SDL_GetKeyFromName(args[2].c_str()) : SDLK_UNKNOWN;
+        const auto push = [windowId](Uint32 type, SDL_Keycode code) {
             SDL_Event event{};
             event.type = type;
             event.key.windowID = windowId;
             event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-            event.key.keysym.sym = key;
-            event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+            event.key.keysym.sym = code;
+            event.key.keysym.scancode = SDL_GetScancodeFromKey(code);
             SDL_PushEvent(&event);
-        }
+        };
+        if (held != SDLK_UNKNOWN) push(SDL_KEYDOWN, held);
+        push(SDL_KEYDOWN, key);
+        push(SDL_KEYUP, key);
+        if (held != SDLK_UNKNOWN) push(SDL_KEYUP, held);
     }
+}
+
+// Typing as the window system delivers it: for each character its key goes
+// down, its text follows, and the key comes up.
+void ScriptInputCommands::typeText(const std::string& text, uint32_t windowId) {
+    for (const char c : text) {
+        const SDL_Keycode key = static_cast<SDL_Keycode>(static_cast<unsigned char>(c));
+        SDL_Event down{};
+        down.type = SDL_KEYDOWN;
+        down.key.windowID = windowId;
+        down.key.state = SDL_PRESSED;
+        down.key.keysym.sym = key;
+        down.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+        SDL_PushEvent(&down);
+        SDL_Event typed{};
+        typed.type = SDL_TEXTINPUT;
+        typed.text.windowID = windowId;
+        typed.text.text[0] = c;
+        SDL_PushEvent(&typed);
+        SDL_Event up = down;
+        up.type = SDL_KEYUP;
+        up.key.state = SDL_RELEASED;
+        SDL_PushEvent(&up);
+    }
+    std::printf("[auto] sdl: digitou '%s'\n", text.c_str());
 }
 
 // A finger on the touch screen as the window system delivers it: the

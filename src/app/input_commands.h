@@ -58,6 +58,7 @@ private:
     void windowEvents(const std::vector<std::string>& args);
     void screenFinger(const std::vector<std::string>& args, uint32_t windowId, int windowWidth, int windowHeight,
                       int drawableWidth, int drawableHeight);
+    void typeText(const std::string& text, uint32_t windowId);
     void pad(const std::vector<std::string>& args);
 
     ScriptInputEnv env_;

@@ -160,7 +160,9 @@ EventRoute Program::eventRoute() {
     route.inWorld = session->state == ConnState::InWorld;
     route.capturesKeys = ui->capturesKeys();
     route.touchControls = options.touch;
-    route.overInterface = [this](int x, int y) { return ui->insideWindowRect(x, y) || ui->modalBoxes.currentId != 0; };
+    // The game menu's pages take the whole screen: no click beside them
+    // reaches the world.
+    route.overInterface = [this](int x, int y) { return ui->insideWindowRect(x, y) || ui->menuState != 0; };
     route.push = [this](StepEvent step) { input->push(std::move(step)); };
     route.toggleHunt = [this] {
         if (seams.toggleHuntFlag) seams.toggleHuntFlag();

@@ -290,8 +290,10 @@ void installActionScriptHooks(AutoScript& script, const ScriptHookEnv& env) {
         pointer.moveTo(static_cast<int>(x / ui.scaleX()), static_cast<int>(y / ui.scaleY()));
         return true;
     };
+    // Escape goes to the messenger first as the key does from the keyboard:
+    // its own fields (a letter, the add-friend box) close with their window.
     script.keyHook = [&ui = env.ui, messengerEnter = env.messengerEnter](UiKey key) {
-        if (key == UiKey::Escape && !ui.capturesKeys() && messengerEnter && messengerEnter()) return;
+        if (key == UiKey::Escape && !ui.chatInputOpen && messengerEnter && messengerEnter()) return;
         ui.keyPress(key);
     };
     script.prefHook = [&ui = env.ui, &settings = env.settings](const std::string& key, const std::string& value) {

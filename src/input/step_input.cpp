@@ -75,6 +75,11 @@ bool StepInput::altHeld() const { return anyHeld(stepKeys, kKeyAltLeft, kKeyAltR
 bool StepInput::ctrlHeld() const { return anyHeld(stepKeys, kKeyCtrlLeft, kKeyCtrlRight); }
 bool StepInput::shiftHeld() const { return anyHeld(stepKeys, kKeyShiftLeft, kKeyShiftRight); }
 
+bool StepInput::modifierHeld() const {
+    return anyHeld(pushKeys, kKeyCtrlLeft, kKeyCtrlRight) || anyHeld(pushKeys, kKeyAltLeft, kKeyAltRight) ||
+           anyHeld(pushKeys, kKeyShiftLeft, kKeyShiftRight);
+}
+
 float StepInput::pointerLayoutX() const {
     return static_cast<float>(pointerX) / gfx::UiLayout(screenWidth, screenHeight).scaleX;
 }
@@ -156,6 +161,9 @@ bool StepInput::offerPress(const StepEvent& event) {
         if (uiClickHook) uiClickHook();
         return true;
     }
+    // A press on the world takes the keyboard back from a messenger window
+    // (a letter, a room's line): its letters are the game's keys again.
+    if (inWorld()) game.messenger.focusedWindow = 0;
     if (event.button == 1 && inWorld()) {
         if (ui.menuState != 0 || ui.heldInventorySlot >= 0) return false;
         // A press near the name of an item on the ground picks that item up.
@@ -179,7 +187,7 @@ bool StepInput::offerKey(const StepEvent& event) {
         if (world && textInputHook) textInputHook(keysCaptured());
         return true;
     case kKeyEscape:
-        if (!event.repeat && !ui.chatInputOpen && game.messengerEscape()) return true;
+        if (!event.repeat && !modifierHeld() && !ui.chatInputOpen && game.messengerEscape()) return true;
         uiKey(kUiKeyEscape);
         return true;
     case kKeyBackspace:
@@ -193,7 +201,10 @@ bool StepInput::offerKey(const StepEvent& event) {
         return true;
     case kKeyF6 - 1:
     case kKeyF6:
-        if (!event.repeat) (key == kKeyF6 ? game.messengerInput.minimiseAll : game.messengerInput.cycleRooms) = true;
+        // With Ctrl, Alt or Shift these are another key's, not the messenger's.
+        if (!event.repeat && !modifierHeld()) {
+            (key == kKeyF6 ? game.messengerInput.minimiseAll : game.messengerInput.cycleRooms) = true;
+        }
         return true;
     default:
         break;

@@ -80,6 +80,8 @@ public:
     bool altHeld() const;
     bool ctrlHeld() const;
     bool shiftHeld() const;
+    // Ctrl, Alt or Shift is down as the keys are pushed.
+    bool modifierHeld() const;
     // The pointer of the last applied pointer event in 640x480 units.
     float pointerLayoutX() const;
     float pointerLayoutY() const;

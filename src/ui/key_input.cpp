@@ -35,7 +35,6 @@ constexpr size_t kCharacterNameLimit = 10;
 constexpr size_t kLoginFieldLimit = 20;
 constexpr int kCodedBoxWithText = 113;
 constexpr int kTicketCodeEntry = 3;
-constexpr int kLetterWindowKind = 7;
 constexpr int kOptionsPage = 147;
 constexpr int kVolumeRow = 4;
 // Windows that keep the potion keys: the NPC conversation, trade, vault,
@@ -141,22 +140,17 @@ bool Ui::ticketCodeEntryOpen() const {
     return game.session.state == ConnState::InWorld && game.session.world.dialogMode == kTicketCodeEntry;
 }
 
-namespace {
-
-// The letter being written (not yet sent), if any.
-MessengerWindow* letterWindow(Messenger& messenger) {
-    for (auto& [id, window] : messenger.windows) {
-        if (window.kind == kLetterWindowKind && !window.sending) return &window;
-    }
-    return nullptr;
-}
-
-}  // namespace
-
+// Every field that takes typing keeps the game's keys while it has them:
+// the letters of a word are not window keys, nor potion keys, nor the hunt's.
 bool Ui::capturesKeys() const {
     if (game.session.state != ConnState::InWorld) return true;
-    return chatInputOpen || (popup.isOpen && (popup.kind & kPopupTextEntry)) || ticketCodeEntryOpen() ||
-           modalBoxes.currentId == kBoxGuildPrivateId || guildNameEntry();
+    if (chatInputOpen || (popup.isOpen && (popup.kind & kPopupTextEntry)) || ticketCodeEntryOpen() ||
+        modalBoxes.currentId == kBoxGuildPrivateId || guildNameEntry()) {
+        return true;
+    }
+    // The messenger's own fields: the add-friend box in front, a room's line
+    // or a letter that has the messenger's keyboard.
+    return messengerNameEntry() != 0 || messengerRoomEntry() != 0 || messengerLetterEntry() != 0;
 }
 
 bool Ui::wantsTextInput() const {
@@ -166,10 +160,7 @@ bool Ui::wantsTextInput() const {
         if (preGame.creatingCharacter) return true;
         return game.session.state == ConnState::GsHello && !preGame.accountScreensOn;
     }
-    if (capturesKeys()) return true;
-    if (messengerNameEntry() != 0) return true;
-    if (!chatInputOpen && messengerRoomEntry() != 0) return true;
-    return !chatInputOpen && letterWindow(game.messenger) != nullptr;
+    return capturesKeys();
 }
 
 // ---- keys
@@ -252,6 +243,16 @@ void Ui::keyPress(UiKey key) {
             return;
         }
     }
+    if (key == UiKey::Enter && !chatInputOpen) {
+        // A player picked in the world while the add-friend box is open put
+        // his name in it: Enter takes that name, even with another
+        // messenger window in front of the box.
+        const Messenger& messenger = game.messenger;
+        if (const MessengerWindow* box = messenger.window(messenger.inputBox); box && box->inputReady) {
+            game.messengerBoxButton(messenger.inputBox, 1);
+            return;
+        }
+    }
     if (const int room = messengerRoomEntry(); room != 0 && !chatInputOpen) {
         if (key == UiKey::Backspace) {
             if (MessengerWindow* window = game.messenger.window(room)) dropLastCharacter(window->input);
@@ -262,7 +263,7 @@ void Ui::keyPress(UiKey key) {
             return;
         }
     }
-    if (MessengerWindow* letter = letterWindow(game.messenger);
+    if (MessengerWindow* letter = game.messenger.window(messengerLetterEntry());
         letter && !chatInputOpen && (key == UiKey::Backspace || key == UiKey::Enter || key == UiKey::Tab)) {
         std::string* fields[] = {&letter->receiver, &letter->subject, &letter->body};
         const int field = std::clamp(letter->cursorField, 0, 2);
@@ -328,7 +329,9 @@ void Ui::keyPress(UiKey key) {
     }
 
     // A box with nothing to choose (a notice) takes Enter as its OK, before
-    // the chat bar would open.
+    // the chat bar would open: Enter confirms a box everywhere else, and
+    // while the notice stands it holds the potion keys, so a chat bar
+    // opened behind it would leave the player stuck with both.
     if (!chatInputOpen && key == UiKey::Enter && modalBoxes.currentId != 0 && shownBoxOnlyConfirms(modalBoxes)) {
         answerShownBox(kModalOkButton);
         return;
@@ -494,7 +497,7 @@ void Ui::textInput(const std::string& text) {
         }
         return;
     }
-    if (MessengerWindow* letter = letterWindow(game.messenger); letter && !chatInputOpen) {
+    if (MessengerWindow* letter = game.messenger.window(messengerLetterEntry()); letter && !chatInputOpen) {
         const int field = std::clamp(letter->cursorField, 0, 2);
         if (field == 0) {
             // Names go out single-byte.
@@ -549,6 +552,11 @@ bool Ui::wheel(int delta) {
     // The chat window and the game menu are centred on wide screens.
     const float x640 = (static_cast<float>(mouseX) - (l.virtualWidth - 640.0f) * l.scaleX / 2.0f) / l.scaleX;
     const float y640 = static_cast<float>(mouseY) / l.scaleY;
+    if (inWorld && delta != 0 && pointerOnFriendBookList()) {
+        // Wheel up shows the rows above.
+        game.messenger.scrollBook(-delta);
+        return true;
+    }
     if (inWorld && delta != 0 && windows.guild && game.session.world.heroGuild.status != kNoGuild) {
         lbox::Box& box = guildTab == 1   ? guildMemberBox
                          : guildTab == 2 ? guildAllianceBox

@@ -103,12 +103,14 @@ RefusedBox ModalBoxQueue::openRequest(int id, const std::vector<std::string>& li
     if (isInvitationBox(id)) buttons = okCancel(21, 121, 38, 70);
     if (id == kBoxGuildPrivateId) buttons = okCancel(110, 160, 38, 40);
     ModalBox box{id, std::move(boxLines), std::move(buttons), {}, value};
-    // The duel's ticket question keeps a guild challenge away: it is
-    // refused at once.
+    // The duel's ticket question keeps a guild challenge away. The
+    // challenge is refused at once rather than dropped: a dropped one would
+    // leave the declaring guild waiting for an answer that never comes.
     if (currentId == kDuelTicketBox && id == kGuildInviteBox) return box;
     if (id == kShownAtOnceBox && currentId != 0) {
         // A trade request comes first; the box it covers waits at the head
-        // of the line, its question still open.
+        // of the line, its question still open. Replacing it outright would
+        // lose that question with nobody having answered it.
         waiting.push_front(releaseCurrent());
         takeCurrent(std::move(box));
         if (waiting.size() <= kWaitingMax) return std::nullopt;

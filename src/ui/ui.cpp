@@ -238,6 +238,10 @@ void Ui::worldHud(gfx::DrawList& list) {
     warScoreboard(list);
     macroTimeBar(list);
     hud(list);
+    {
+        DrawScope right(*this, list, extra);
+        messengerSwitcher(list);
+    }
     botaoCacaPc(list);
     {
         DrawScope centre(*this, list, extra / 2.0f);
@@ -248,7 +252,9 @@ void Ui::worldHud(gfx::DrawList& list) {
         petCommandBar(list);
     }
     siegeHud(list);
-    // The help box lies under the windows: one opened over it covers it.
+    // The help box lies under the windows: one opened over it covers it. It
+    // takes no clicks, so drawn over a window it would hide the rows that a
+    // click still reaches (the teleport list shares its corner).
     helpWindow(list);
 }
 

@@ -609,8 +609,9 @@ public:
     void openQuestDialog(int npcTextId);
     // The game menu: back one page (true), or open its main page (false).
     bool gameMenuBack();
-    // What the server asks of the windows in the world: the siege lever and
-    // the hunting-zone fee windows.
+    // What the server asks of the windows in the world: the siege guard, the
+    // catapult, the lever and the hunting-zone fee windows, and the price
+    // box of the own shop.
     void serverTriggers();
     // The game's wish to leave every NPC window before the hero walks: false
     // while the pet trainer or a held state keeps the hero; otherwise the NPC
@@ -622,6 +623,9 @@ public:
     // The chat room whose input line takes the keys: the front window when
     // it is a shown room that has the messenger's keyboard; 0 none.
     int messengerRoomEntry() const;
+    // The letter being written whose fields take the keys: a shown letter
+    // window, not yet sent, that has the messenger's keyboard; 0 none.
+    int messengerLetterEntry() const;
     // The ticker bands step at 25 steps a second of the game clock (a long
     // pause steps once); the bands slow while the pointer rests on them.
     void tickerSteps();
@@ -1250,6 +1254,13 @@ private:
     void messengerWindows(gfx::DrawList& list);
     // Its drawing pieces and one step per kind of window.
     struct MessengerPen;
+    // The pointer lies on the friend book's list, with no other messenger
+    // window over it there.
+    bool pointerOnFriendBookList() const;
+    // The chat-room switcher strip above the HUD's messenger button while
+    // F5 shows it: a row per room, the highlighted one lit and its title
+    // beside the strip; a press on a row brings that room forward.
+    void messengerSwitcher(gfx::DrawList& list);
     // The master tree, while masterTree is set.
     void masterWindow(gfx::DrawList& list);
     // The timed events over the world: the notice line, the countdown and

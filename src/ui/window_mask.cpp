@@ -85,6 +85,8 @@ bool Ui::toggleWindow(uint32_t bit) {
     if (game.holdModalBoxes) {
         game.holdModalBoxes = false;
     } else if (modalBoxes.currentId != kNoticeBox) {
+        // The box goes with an answer, not in silence: a question that left
+        // the screen was declined, and its asker must not wait for it.
         refuseShownBox();
     }
     applyWindowMask(oldMask, s.openMask);

@@ -41,6 +41,8 @@ constexpr double kTickerStep = 0.04;
 constexpr double kTickerLongPause = 0.4;
 // The event dialogue's code entry.
 constexpr int32_t kTicketCodeEntry = 3;
+// The messenger's letter-writing window.
+constexpr int32_t kLetterWindowKind = 7;
 // The logout request's kinds: leave, back to the character select, back to
 // the server list.
 constexpr uint8_t kLogoutLeave = 0, kLogoutSelect = 1, kLogoutServers = 2;
@@ -183,6 +185,8 @@ void Ui::syncWindows() {
             if (game.holdModalBoxes) {
                 game.holdModalBoxes = false;
             } else if (modalBoxes.currentId != kNoticeBox) {
+                // Declined, not dropped: the inviter hears no rather than
+                // waiting on a box the player can no longer see.
                 refuseShownBox();
             }
             applyWindowMask(oldMask, newMask);
@@ -299,10 +303,6 @@ bool Ui::gameMenuBack() {
 
 void Ui::serverTriggers() {
     siege::State& siegeState = siege::of(game.session.world);
-    if (siegeState.leverPending != 0) {
-        siegeState.leverPending = 0;
-        if (!windows.lever) toggleWindow(kLever);
-    }
     // A counter that went back belongs to a fresh siege state: no news.
     const auto news = [](int32_t counter, int32_t& seenValue) {
         const bool grew = counter > seenValue;
@@ -311,8 +311,16 @@ void Ui::serverTriggers() {
     };
     if (news(siegeState.stateCounter, seen.siegeStanding) && !windows.siegeGuard) toggleWindow(kSiegeGuard);
     if (news(siegeState.weaponCounter, seen.siegeWeapon)) {
+        // The weapon takes the whole right-hand column, and the hero's
+        // hands: nothing else stays open beside it.
+        catapultRecord = {};
+        closeAllExcept(0);
         siegewin::catapultOpen(catapultRecord, static_cast<int32_t>(siegeState.weaponId),
                                static_cast<int32_t>(siegeState.weaponKind));
+    }
+    if (siegeState.leverPending != 0) {
+        siegeState.leverPending = 0;
+        if (!windows.lever) toggleWindow(kLever);
     }
     if (siegeState.feeInfoPending != 0) {
         siegeState.feeInfoPending = 0;
@@ -321,6 +329,11 @@ void Ui::serverTriggers() {
         } else {
             toggleWindow(kHunt);
         }
+    }
+    // A declined low price asks for the price again.
+    if (game.priceBoxCount != seen.priceBoxes) {
+        seen.priceBoxes = game.priceBoxCount;
+        shopPriceBox();
     }
 }
 
@@ -368,6 +381,15 @@ int Ui::messengerRoomEntry() const {
     const MessengerWindow* room = messenger.window(top);
     if (!room || (room->kind != 1 && room->kind != 2) || room->state != 0 || messenger.focusedWindow != top) return 0;
     return top;
+}
+
+int Ui::messengerLetterEntry() const {
+    // Only the letter that shows its caret: one minimised, or put behind
+    // another window that took the keyboard, takes no typing.
+    const Messenger& messenger = game.messenger;
+    const MessengerWindow* letter = messenger.window(messenger.focusedWindow);
+    if (!letter || letter->kind != kLetterWindowKind || letter->sending || letter->state != 0) return 0;
+    return letter->id;
 }
 
 void Ui::tickerSteps() {
@@ -469,9 +491,7 @@ void Ui::tick() {
 
     if (game.closeAllCount != seen.closeAll) {
         seen.closeAll = game.closeAllCount;
-        applyWindowMask(openWindowMask(), 0);
-        if (game.messenger.friendBook != 0) game.messenger.closeWindow(game.messenger.friendBook);
-        popup.dismiss();
+        closeAllExcept(0);
     }
 
     if (game.session.state == ConnState::InWorld) {

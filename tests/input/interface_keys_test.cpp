@@ -23,6 +23,9 @@ using ovira::test::UiRig;
 
 using Frame = std::vector<uint8_t>;
 
+// Another player near the hero.
+constexpr uint16_t kBia = 0x0222;
+
 // The hero on a flat map with the input queue on the game and the
 // interface, as the shell wires them.
 struct KeysRig : UiRig {
@@ -50,6 +53,36 @@ struct KeysRig : UiRig {
         e.text = typed;
         input.push(e);
     }
+    // Typing as the keyboard delivers it: each character's key goes down,
+    // its text follows, the key comes up; one step a character.
+    void type(const std::string& typed) {
+        for (const char c : typed) {
+            StepEvent down;
+            down.type = StepEvent::KeyDown;
+            down.key = c;
+            input.push(down);
+            text(std::string(1, c));
+            StepEvent up = down;
+            up.type = StepEvent::KeyUp;
+            input.push(up);
+            steps(1);
+        }
+        frame();
+    }
+    // Bia stands beside the hero: the point where the pointer picks her.
+    std::pair<int, int> biaBeside() {
+        ovira::client::Actor bia = ovira::test::actorOnTile(kBia, ovira::client::kActorPlayer, 121, 121);
+        bia.name = "Bia";
+        ovira::test::putInView(game, bia);
+        steps(1);
+        float x = 0, y = 0;
+        const ovira::client::Actor* shown = game.findActor(kBia);
+        EXPECT_TRUE(shown && ovira::test::pointOverActor(game, *shown, width, height, x, y));
+        return {static_cast<int>(x), static_cast<int>(y)};
+    }
+    // A left press on a point of a messenger window (640x480 units).
+    void pressMessenger(int x, int y) { press(1, x, y); }
+    const ovira::client::MessengerWindow& book() { return *game.messenger.window(game.messenger.friendBook); }
     void press(int button, int x, int y) {
         for (uint8_t type : {StepEvent::Press, StepEvent::Release}) {
             StepEvent e;
@@ -95,17 +128,8 @@ TEST(InterfaceKeys, APickedPlayerIsTheOneTradeAsksUntilHeLeaves) {
         SCOPED_TRACE(c.name);
         KeysRig rig;
         rig.session.world.level = 10;
-        // Bia stands beside the hero, where the pointer picks her.
-        constexpr uint16_t kBia = 0x0222;
-        ovira::client::Actor bia = ovira::test::actorOnTile(kBia, ovira::client::kActorPlayer, 121, 121);
-        bia.name = "Bia";
-        ovira::test::putInView(rig.game, bia);
-        rig.steps(1);
-        const ovira::client::Actor* shown = rig.game.findActor(kBia);
-        ASSERT_NE(shown, nullptr);
-        float x = 0, y = 0;
-        ASSERT_TRUE(ovira::test::pointOverActor(rig.game, *shown, rig.width, rig.height, x, y));
-        rig.press(c.button, static_cast<int>(x), static_cast<int>(y));
+        const auto [x, y] = rig.biaBeside();
+        rig.press(c.button, x, y);
         EXPECT_EQ(rig.game.selectedActorId, kBia);
 
         const auto typeLine = [&](const std::string& line) {
@@ -152,6 +176,79 @@ TEST(InterfaceKeys, WalkingAwayClosesTheShopWithItsRequest) {
     rig.press(1, static_cast<int>(x), static_cast<int>(y));
     EXPECT_EQ(rig.session.world.windowKind, ovira::kWindowNone);
     EXPECT_EQ(rig.framesWithHead(0x31), (std::vector<Frame>{{0xC1, 0x03, 0x31}}));
+}
+
+// A letter typed with every window and potion letter in it: the letters go
+// into the letter, whole, and no window opens nor potion is drunk, until a
+// press on the world gives the keys back to the game.
+TEST(InterfaceKeys, TypingALetterSetsOffNoWindowNorPotionKey) {
+    KeysRig rig;
+    rig.session.world.level = 10;  // the friend book opens from level 6
+    rig.session.world.inventory[12] = ovira::test::makeItem(14 * 32 + 0);  // the Q key's apple
+    rig.key('f');
+    rig.steps(1);
+    rig.frame();
+    ASSERT_NE(rig.game.messenger.friendBook, 0);
+    // The friend page's "write a letter" button.
+    rig.pressMessenger(rig.book().x + 185, rig.book().y + rig.book().h - 15);
+    rig.steps(1);
+    rig.frame();
+    const int letterId = rig.game.messenger.focusedWindow;
+    const ovira::client::MessengerWindow* letter = rig.game.messenger.window(letterId);
+    ASSERT_TRUE(letter && letter->kind == 7);
+    const uint32_t windowsBefore = rig.ui.openWindowMask();
+
+    rig.type("cit");
+    rig.key(ovira::client::kKeyTab);
+    rig.type("quem");
+    rig.key(ovira::client::kKeyTab);
+    rig.type("a mgvdp iqwe tf");
+
+    letter = rig.game.messenger.window(letterId);
+    ASSERT_NE(letter, nullptr);
+    EXPECT_EQ(letter->receiver, "cit");
+    EXPECT_EQ(letter->subject, "quem");
+    EXPECT_EQ(letter->body, "a mgvdp iqwe tf");
+    EXPECT_EQ(rig.ui.openWindowMask(), windowsBefore);
+    EXPECT_FALSE(rig.ui.masterTree);
+    EXPECT_TRUE(rig.framesWithHead(0x26).empty());
+
+    // A press on the world takes the keyboard back: I opens the bag, and
+    // the letter keeps its text.
+    rig.press(1, 40, 60);  // left of the letter
+    rig.type("i");
+    EXPECT_TRUE(rig.ui.windows.inventory);
+    ASSERT_NE(rig.game.messenger.window(letterId), nullptr);
+    EXPECT_EQ(rig.game.messenger.window(letterId)->body, "a mgvdp iqwe tf");
+}
+
+// A player picked in the world while the add-friend box is open fills its
+// name; Enter asks for him even with the friend book brought in front.
+TEST(InterfaceKeys, EnterAddsAFriendPickedInTheWorld) {
+    KeysRig rig;
+    rig.session.world.level = 10;
+    const auto [biaX, biaY] = rig.biaBeside();
+    rig.key('f');
+    rig.steps(1);
+    rig.frame();
+    ASSERT_NE(rig.game.messenger.friendBook, 0);
+    rig.pressMessenger(rig.book().x + 30, rig.book().y + rig.book().h - 15);  // "add"
+    rig.steps(1);
+    const int box = rig.game.messenger.inputBox;
+    ASSERT_NE(box, 0);
+    rig.pressMessenger(rig.book().x + 100, rig.book().y + 60);  // the book comes in front
+    rig.steps(1);
+    rig.frame();
+    ASSERT_EQ(rig.game.messenger.topWindow(), rig.game.messenger.friendBook);
+
+    rig.press(3, biaX, biaY);
+    ASSERT_EQ(rig.game.messenger.window(box)->input, "Bia");
+
+    rig.key(ovira::client::kKeyEnter);
+    const auto adds = rig.framesWithHead(0xC1);
+    ASSERT_EQ(adds.size(), 1u);
+    EXPECT_NE(std::string(adds[0].begin(), adds[0].end()).find("Bia"), std::string::npos);
+    EXPECT_FALSE(rig.ui.chatInputOpen);
 }
 
 }  // namespace

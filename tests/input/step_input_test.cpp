@@ -357,6 +357,27 @@ TEST(StepInputKeys, FiveAndSixAskTheMessengerAndEscapeFallsBack) {
     EXPECT_FALSE(rig.ui.chatInputOpen);
 }
 
+// Held with Ctrl, Alt or Shift, F5, F6 and Escape are not the messenger's:
+// the room switcher and minimise-all stay still, and Escape goes to the
+// interface.
+TEST(StepInputKeys, TheMessengerKeysWantNoModifier) {
+    for (const int modifier : {272, 273, 274, 275, 270, 271}) {
+        SCOPED_TRACE(modifier);
+        QueueRig rig;
+        ovira::client::MessengerEffects fx;
+        rig.game.messenger.openWindow(1, 100, 100, "sala", fx);
+        rig.input.push(QueueRig::key(StepEvent::KeyDown, modifier, 0.0));
+        for (const int key : {264, 265, 257}) rig.input.push(QueueRig::key(StepEvent::KeyDown, key, 0.0));
+        EXPECT_FALSE(rig.game.messengerInput.cycleRooms);
+        EXPECT_FALSE(rig.game.messengerInput.minimiseAll);
+        EXPECT_FALSE(rig.game.messengerInput.escape);
+        EXPECT_EQ(rig.ui.menuState, 110);  // the interface's Escape opened the game menu
+        rig.input.push(QueueRig::key(StepEvent::KeyUp, modifier, 0.0));
+        rig.input.push(QueueRig::key(StepEvent::KeyDown, 264, 0.0));
+        EXPECT_TRUE(rig.game.messengerInput.cycleRooms);
+    }
+}
+
 TEST(StepInputPush, EnterOnTheOpenChatBarSendsTheBarThroughTheInterface) {
     QueueRig rig;
     rig.ui.chatInputOpen = true;

@@ -2,7 +2,7 @@
 // by a press on its "Auto" button and nothing else scripted, the hero hunts
 // the demo's monsters, drinks a potion when his life falls under the
 // threshold and picks up the drops; the banner shows while it runs; a
-// second press stops it.
+// second press stops it. A click beside the game menu does not pause it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -82,6 +82,23 @@ TEST(HuntDemo, TheAutoButtonHuntsDrinksPicksUpAndStops) {
     const int without = huntBannerPixels(stopped);
     EXPECT_GT(withBanner, 60) << "the banner should show while hunting (" << shots << ")";
     EXPECT_LT(without * 4, withBanner) << "and go with the hunt (" << shots << "): " << without;
+}
+
+class HuntOnSampleSet : public test::SampleSetSuite {};
+
+// With the hunt on, a click on the world pauses it; with the game menu
+// open (Escape), a click on the world beside the menu is the interface's
+// and does not. The clicks come through the window system's events.
+TEST_F(HuntOnSampleSet, AClickBesideTheGameMenuDoesNotPauseTheHunt) {
+    fs::path shots;
+    const test::ProgramRun result =
+        runScript("caca-menu",
+                  "wait:1,sdl:clique:583:350,wait:0.5,sdl:clique:60:300,wait:0.5,aperta:esc,wait:0.5,shot:menu,"
+                  "sdl:clique:60:300,wait:0.5",
+                  shots, "--interface classica");
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    ASSERT_NE(result.out.find("caca: ligada"), std::string::npos) << result.out;
+    EXPECT_EQ(test::countOf(result.out, "caca: pausa (clique)"), 1u) << result.out;
 }
 
 }  // namespace

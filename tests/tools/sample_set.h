@@ -188,6 +188,13 @@ inline std::string hexOf(const std::string& bytes) {
     return out;
 }
 
+// Bytes in the lower-case hex the protocol trace writes.
+inline std::string traceHex(const std::string& bytes) {
+    std::string hex = hexOf(bytes);
+    for (char& c : hex) c = static_cast<char>(c >= 'A' && c <= 'F' ? c - 'A' + 'a' : c);
+    return hex;
+}
+
 // The text padded with zero bytes to width.
 inline std::string padded(const std::string& text, size_t width) {
     std::string out = text.substr(0, width);

@@ -2,7 +2,7 @@
 // on the castle map the tactical map shows the castle's overview; the siege
 // guard's standing (a hand-made server frame) opens the guard window over
 // it; a siege weapon the server opens shows its targets, and a chosen
-// target is fired at.
+// target is fired at; the weapon's window closes the windows open before it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -70,6 +70,30 @@ TEST(SiegeDemo, TheCastleMapShowsTheTacticalMapAndTheServersFramesOpenTheSiegeWi
     EXPECT_NE(traced.find("c107b701014202"), std::string::npos) << "the shot at the second target";
     EXPECT_NE(traced.find("c104b203"), std::string::npos) << "the guard window asks for the standing";
     EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+}
+
+class CatapultOnSampleSet : public test::SampleSetSuite {};
+
+// The character window and the bag are open when the server hands the hero
+// a weapon: both close before the weapon's window takes the right-hand
+// column, and the "Auto" button shows again beside that column.
+TEST_F(CatapultOnSampleSet, TheWeaponsWindowClosesTheOthersFirst) {
+    fs::path shots;
+    const test::ProgramRun result =
+        runScript("catapulta-sozinha",
+                  "tecla:personagem,tecla:inventario,shot:antes,srv:C108B70001010142,wait:0.3,shot:depois", shots,
+                  "--interface classica");
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const test::RunShot before = test::runShot(shots, "antes"), after = test::runShot(shots, "depois");
+    ASSERT_EQ(before.width, 640) << result.out;
+    ASSERT_EQ(after.width, 640);
+    // The bag's column (260 to 450) shows the world again.
+    EXPECT_GT(test::changedPixelsIn(before, after, 270, 20, 440, 420), 20000);
+    // The weapon's targets in the right-hand column.
+    EXPECT_GT(test::pixelsIn(after, 455, 130, 635, 270, targetBox), 1000);
+    // The "Auto" button's light ring beside the column, centred on (393, 354).
+    const auto light = [](int r, int g, int b) { return r + g + b > 500; };
+    EXPECT_GT(test::pixelsIn(after, 376, 337, 411, 372, light), 30) << "the hunt button should show";
 }
 
 }  // namespace

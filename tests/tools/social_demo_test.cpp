@@ -5,7 +5,6 @@
 // command window; the duel box's challenger name carries the font's shadow.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -17,9 +16,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using test::hexOf;
 using test::padded;
 using test::srvStep;
+using test::traceHex;
 
 class SocialBoxesOnSampleSet : public test::SampleSetSuite {
 protected:
@@ -34,13 +33,6 @@ protected:
 // then the text).
 std::string chatLine(const std::string& speaker, const std::string& text) {
     return srvStep(std::string(1, '\0') + padded(speaker, 10) + text);
-}
-
-// Bytes in the lower-case hex the protocol trace writes.
-std::string traceHex(const std::string& bytes) {
-    std::string hex = hexOf(bytes);
-    for (char& c : hex) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return hex;
 }
 
 

@@ -371,8 +371,9 @@ TEST(FieldKeys, LetterFieldsAndMessengerNameEntry) {
     const int letterId = rig.game.messenger.openWindow(7, 10, 10, "Carta", fx);
     ASSERT_NE(letterId, 0);
     ovira::client::MessengerWindow& letter = *rig.game.messenger.window(letterId);
+    // The letter has the keyboard: its letters are no window keys.
     EXPECT_TRUE(rig.ui.wantsTextInput());
-    EXPECT_FALSE(rig.ui.capturesKeys());
+    EXPECT_TRUE(rig.ui.capturesKeys());
 
     rig.ui.textInput("Ana \xC3\xA7Maria1234");  // the blank and "ç" are refused one by one
     EXPECT_EQ(letter.receiver, "AnaMaria12");
@@ -411,6 +412,33 @@ TEST(FieldKeys, LetterFieldsAndMessengerNameEntry) {
     rig.ui.keyPress(UiKey::Enter);
     EXPECT_TRUE(!entry() || entry()->input.empty());
     EXPECT_EQ(letter.body, bodyBefore);
+}
+
+// Only the letter that shows its caret takes typing and keys: minimised,
+// it leaves them to the game until it is brought back.
+TEST(FieldKeys, ALetterTypesOnlyWhileItHasTheKeyboard) {
+    KeyRig rig;
+    ovira::client::MessengerEffects fx;
+    const int letterId = rig.game.messenger.openWindow(7, 10, 10, "Carta", fx);
+    ASSERT_NE(letterId, 0);
+    const auto letter = [&] { return rig.game.messenger.window(letterId); };
+    rig.ui.textInput("Ana");
+    EXPECT_EQ(letter()->receiver, "Ana");
+
+    rig.game.messenger.pushEvent(2, letterId);  // its minimise button
+    rig.steps(1);
+    ASSERT_EQ(letter()->state, 3);
+    EXPECT_FALSE(rig.ui.capturesKeys());
+    EXPECT_FALSE(rig.ui.wantsTextInput());
+    rig.ui.textInput("Maria");
+    rig.ui.keyPress(UiKey::Backspace);
+    EXPECT_EQ(letter()->receiver, "Ana");
+
+    rig.game.messenger.pushEvent(1, letterId);  // brought back
+    rig.steps(1);
+    EXPECT_TRUE(rig.ui.capturesKeys());
+    rig.ui.textInput("Bia");
+    EXPECT_EQ(letter()->receiver, "AnaBia");
 }
 
 TEST(QuickSlots, BlockedByWindowsAndBoxesAndAssignedWhileHovering) {

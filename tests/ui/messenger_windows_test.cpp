@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/social/messenger/messenger.h"
 #include "game/social/messenger/messenger_geometry.h"
+#include "support/server_frames.h"
 #include "support/ui_rig.h"
 #include "ui/ui.h"
 
@@ -251,6 +254,130 @@ TEST(MessengerWindows, TheAddFriendBoxTakesItsFieldAndButtons) {
     EXPECT_TRUE(rig.press(box.x + 78 + 25, box.y + 61 + 10));
     rig.steps(1);
     EXPECT_EQ(rig.game.messenger.window(id), nullptr);
+}
+
+// The server's friend list (C0) of that many online friends "Amigo00"...,
+// and one listed letter (C6) numbered n from "Remetente<n>", dated so that
+// the list keeps their order.
+std::vector<uint8_t> friendList(int count) {
+    ovira::test::Bytes body;
+    // No letter waiting; a mail box of twenty.
+    body.u8(0xC0).u8(0).u8(0).u8(20).u8(static_cast<uint32_t>(count));
+    for (int i = 0; i < count; ++i) body.fixed(std::string(i < 10 ? "Amigo0" : "Amigo") + std::to_string(i), 10).u8(0);
+    return ovira::test::c1Frame(body);
+}
+std::vector<uint8_t> listedLetter(int n) {
+    ovira::test::Bytes body;
+    char date[16];
+    std::snprintf(date, sizeof date, "01/%02d", n);
+    body.u8(0xC6).u8(0).u16(static_cast<uint32_t>(n)).fixed("Rem" + std::to_string(n), 10).fixed(date, 10).u8(0);
+    body.fixed("10:00", 8).zeros(11).fixed("Assunto" + std::to_string(n), 32).u8(1);
+    return ovira::test::c1Frame(body);
+}
+
+// Twenty friends and twenty letters: the rows past the seventh come into
+// the book by the wheel over its list and by its second title button, and
+// are picked and used like the first.
+TEST(MessengerWindows, EveryFriendAndLetterCanBeReached) {
+    MessengerRig rig;
+    auto& m = rig.game.messenger;
+    rig.game.messengerOpenFriends();
+    rig.steps(1);
+    ASSERT_NE(m.friendBook, 0);
+    rig.serverSends(friendList(20));
+    for (int n = 1; n <= 20; ++n) rig.serverSends(listedLetter(n));
+    rig.steps(1);
+    const MessengerWindow& book = *m.window(m.friendBook);
+    const ovira::messengerwin::Rect area = ovira::messengerwin::letterListRect({book.x, book.y, book.w, book.h});
+    const int rowX = book.x + 20, firstRow = area.y + 2 + 5, lastRow = firstRow + 14 * 6;
+
+    // The wheel turned down past the end shows the last seven friends.
+    rig.frame(rowX, firstRow);
+    for (int i = 0; i < 20; ++i) EXPECT_TRUE(rig.ui.wheel(-1));
+    rig.frame(rowX, firstRow);
+    EXPECT_TRUE(rig.press(rowX, lastRow));
+    EXPECT_EQ(m.selectedFriend, 20);
+    rig.frame(rowX, lastRow);
+    EXPECT_TRUE(rig.press(rowX, lastRow));  // the second press asks for a room with the last friend
+    const auto rooms = rig.framesWithHead(0xCA);
+    ASSERT_EQ(rooms.size(), 1u);
+    EXPECT_NE(std::string(rooms[0].begin(), rooms[0].end()).find(m.friendNames[19]), std::string::npos);
+    // Wheel up comes back a row at a time.
+    EXPECT_TRUE(rig.ui.wheel(1));
+    rig.frame(rowX, firstRow);
+    EXPECT_TRUE(rig.press(rowX, firstRow));
+    EXPECT_EQ(m.selectedFriend, 13);
+
+    // The letters' page, turned by the second title button.
+    rig.frame();
+    EXPECT_TRUE(rig.press(book.x + 6 + 80 + 10, book.y + 25));
+    ASSERT_EQ(book.tab, 1);
+    for (int i = 0; i < 2; ++i) {
+        rig.frame();
+        EXPECT_TRUE(rig.press(book.x + book.w - 23, book.y + 12));
+        rig.steps(1);
+    }
+    rig.frame();
+    EXPECT_TRUE(rig.press(rowX, lastRow));
+    rig.frame();
+    EXPECT_TRUE(rig.press(rowX, lastRow));  // the selected letter opens
+    const auto reads = rig.framesWithHead(0xC7);
+    ASSERT_EQ(reads.size(), 1u);
+    EXPECT_EQ(reads[0][4], 20);  // C1 06 C7 00, then the number
+    // Away from the list the wheel is not the book's.
+    rig.frame(book.x + 20, book.y + 10);
+    EXPECT_FALSE(rig.ui.wheel(-1));
+}
+
+// The top messenger window is drawn focused, with or without the book.
+TEST(MessengerWindows, TheTopWindowIsDrawnFocused) {
+    MessengerRig rig;
+    rig.open(1, 40, 40);
+    rig.open(1, 300, 200);
+    ASSERT_EQ(rig.game.messenger.friendBook, 0);
+    rig.frame();
+    std::vector<uint32_t> titleColours;
+    for (const Quad& q : rig.list.quads()) {
+        if (rig.list.textureKeys()[static_cast<size_t>(q.texture)] == "ptex:Interface/win_titlebar.jpg") titleColours.push_back(q.colour);
+    }
+    EXPECT_EQ(titleColours, (std::vector<uint32_t>{0xFF808080u, 0xFFFFFFFFu}));
+}
+
+// F5 with two rooms shows the strip above the HUD's messenger button, a
+// row per room with the lit one bright; a press on a row brings its room
+// forward, and the strip goes.
+TEST(MessengerWindows, TheRoomSwitcherShowsItsRowsAndAPressPicksARoom) {
+    MessengerRig rig;
+    auto& m = rig.game.messenger;
+    MessengerEffects fx;
+    const int32_t first = m.openWindow(1, 40, 40, "Sala A", fx);
+    const int32_t second = m.openWindow(1, 300, 200, "Sala B", fx);
+    ASSERT_EQ(m.focusedWindow, 0);
+    rig.frame();
+    const auto stripRows = [&] {
+        std::vector<std::pair<float, uint32_t>> rows;
+        for (const Quad& q : rig.list.quads()) {
+            if (q.x0 == 584.0f && q.x1 == 632.0f) rows.emplace_back(q.y0, q.colour);
+        }
+        return rows;
+    };
+    EXPECT_TRUE(stripRows().empty());
+    rig.game.messengerInput.cycleRooms = true;
+    rig.steps(1);
+    rig.frame();
+    // Two rows of 4 from y 427; the second room is on top, so the first is lit.
+    EXPECT_EQ(stripRows(), (std::vector<std::pair<float, uint32_t>>{{428.0f, kBright}, {432.0f, 0xFF969696u}}));
+    rig.game.messengerInput.cycleRooms = true;
+    rig.steps(1);
+    rig.frame();
+    EXPECT_EQ(stripRows(), (std::vector<std::pair<float, uint32_t>>{{428.0f, 0xFF969696u}, {432.0f, kBright}}));
+    EXPECT_TRUE(rig.press(600, 428));
+    rig.steps(1);
+    EXPECT_EQ(m.topWindow(), first);
+    EXPECT_EQ(m.switcherState, 3);
+    rig.frame();
+    EXPECT_TRUE(stripRows().empty());
+    (void)second;
 }
 
 }  // namespace

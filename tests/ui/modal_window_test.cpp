@@ -248,4 +248,40 @@ TEST(ModalBoxAnswers, QuestDialogueFollowsItsAnswers) {
     EXPECT_EQ(rig.ui.modalBoxes.currentId, 0);
 }
 
+// A trade request shows at once over a party invitation; the invitation
+// waits behind it and is answered in its turn.
+TEST(ModalBoxAnswers, ATradeRequestLeavesTheBoxItCoversToBeAnswered) {
+    BoxRig rig;
+    rig.invitedBy(0x0105);
+    rig.steps(1);
+    rig.frame();
+    ASSERT_EQ(rig.ui.modalBoxes.currentId, 119);
+    rig.server.last().sendEnciphered(ovira::test::c1Frame(Bytes().u8(0x36).fixed("Rival", 10).u8(0)));
+    rig.steps(1);
+    rig.frame();
+    ASSERT_EQ(rig.ui.modalBoxes.currentId, 120);
+    EXPECT_TRUE(rig.press(kQuestionCancelX, kQuestionButtonY));
+    EXPECT_EQ(rig.framesWithHead(0x37), (std::vector<Frame>{{0xC1, 0x04, 0x37, 0x00}}));
+    rig.frame();
+    ASSERT_EQ(rig.ui.modalBoxes.currentId, 119);
+    EXPECT_TRUE(rig.press(kQuestionOkX, kQuestionButtonY));
+    EXPECT_EQ(rig.partyAnswers(), (std::vector<Frame>{{1, 0x01, 0x05}}));
+}
+
+// A guild war declared while the ticket question is shown gets its no at
+// once; the ticket question stays.
+TEST(ModalBoxAnswers, AWarDeclaredUnderTheTicketQuestionIsRefusedAtOnce) {
+    BoxRig rig;
+    rig.game.queueBox({154, {"Usar o bilhete?"}, -1});
+    rig.steps(1);
+    rig.frame();
+    ASSERT_EQ(rig.ui.modalBoxes.currentId, 154);
+    rig.serverSends(ovira::test::c1Frame(Bytes().u8(0x61).fixed("Lobos", 8).u8(0)));
+    rig.steps(1);
+    rig.frame();
+    EXPECT_EQ(rig.framesWithHead(0x61), (std::vector<Frame>{{0xC1, 0x04, 0x61, 0x00}}));
+    EXPECT_EQ(rig.ui.modalBoxes.currentId, 154);
+    EXPECT_TRUE(rig.ui.modalBoxes.waiting.empty());
+}
+
 }  // namespace

@@ -105,6 +105,37 @@ TEST(SiegeWindows, TheCatapultFiresAtTheChosenTargetAndNothingElseSends) {
     EXPECT_EQ(rig.ui.catapultRecord.mode, 0);
 }
 
+// The weapon's window takes the whole column: the windows open beside it,
+// the friend book and a question box on screen go first; a lever that the
+// same frame asks for comes after it and stays.
+TEST(SiegeWindows, TheCatapultClosesEverythingElseFirst) {
+    SiegeRig rig;
+    rig.game.session.world.level = 50;
+    rig.ui.keyPress(ovira::client::UiKey::C);
+    rig.ui.keyPress(ovira::client::UiKey::I);
+    rig.game.messengerOpenFriends();
+    rig.steps(1);
+    ASSERT_TRUE(rig.ui.windows.character && rig.ui.windows.inventory);
+    ASSERT_NE(rig.game.messenger.friendBook, 0);
+    bool answered = false;
+    ASSERT_TRUE(rig.ui.popup.open({"Vender?"}, ovira::client::kPopupYesNo, [&](int) { return answered = true; },
+                                  rig.game.stepClock * 1000.0, -1));
+
+    const Frame weapon{0xC1, 0x08, 0xB7, 0x00, 0x01, 0x01, 0x01, 0x42};
+    const Frame lever{0xC1, 0x07, 0xB2, 0x11, 0x01, 0x02, 0x03};
+    rig.serverSends(weapon);
+    rig.serverSends(lever);
+    rig.steps(1);
+    rig.frame();
+    EXPECT_EQ(rig.ui.catapultRecord.mode, 1);
+    EXPECT_FALSE(rig.ui.windows.character);
+    EXPECT_FALSE(rig.ui.windows.inventory);
+    EXPECT_EQ(rig.game.messenger.friendBook, 0);
+    EXPECT_FALSE(rig.ui.popup.isOpen);
+    EXPECT_TRUE(answered);  // the question is answered by its default
+    EXPECT_TRUE(rig.ui.windows.lever);
+}
+
 TEST(SiegeWindows, TheStandingOpensTheGuardWindowAndAGuildMasterAnnounces) {
     struct Case {
         const char* what;

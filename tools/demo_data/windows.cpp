@@ -20,6 +20,7 @@ void addWindowTexts(std::vector<std::string>& texts) {
     texts[1019] = "Excluir";
     texts[1020] = "Conversa";
     texts[1015] = "Escrever";
+    texts[1023] = "Novo amigo";  // the add-friend box's title
     texts[1027] = "Ler";
     texts[1010] = "Responder";
     texts[1011] = "Apagar";

@@ -174,7 +174,7 @@ void Ui::MessengerPen::roomButton(const mw::Rect& r, int32_t id, int32_t n, int3
 void Ui::MessengerPen::frame(const MessengerWindow& w, int32_t id, int32_t top, int32_t mx, int32_t my) const {
     const bool titleHovered = mx >= w.x + w.w - 38 && mx < w.x + w.w && my >= w.y + 8 && my < w.y + 17;
     const int32_t hoveredButton = mw::titleButtonAt(w, mx, my);
-    const bool focused = id == top && messenger.friendBook != 0;
+    const bool focused = id == top;
     const mw::FrameLook look = mw::frameQuads(w, focused, hoveredButton, titleHovered, ui.leftButtonHeld);
     for (const mw::Quad& q : look.quads) {
         const uint32_t colour = packed(q.colour);
@@ -221,8 +221,10 @@ void Ui::MessengerPen::friendBook(const MessengerWindow& w, int32_t id) const {
         });
     }
     const mw::Rect l = mw::letterListRect(r);
-    int32_t row = 1;
-    for (int32_t rowY = l.y + 2; rowY <= l.y + l.h - 14; rowY += 14, ++row) {
+    // The page's rows from its first shown one (the wheel and the second
+    // title button move it); row numbers count from the top of the list.
+    int32_t row = messenger.bookFirstRow() + 1;
+    for (int32_t rowY = l.y + 2, shown = 0; shown < mw::bookRowCount(l); rowY += 14, ++row, ++shown) {
         const mw::Rect rowRect{w.x + 6, rowY, w.w - 12, 14};
         if (w.tab == 0) {
             if (static_cast<size_t>(row) > messenger.friends.size()) break;
@@ -418,6 +420,51 @@ void Ui::MessengerPen::chatRoom(const MessengerWindow& w, int32_t id, int32_t to
         m.focusedWindow = id;
     });
     if (mode > 1) roomButton(r, id, 2, mode);
+}
+
+bool Ui::pointerOnFriendBookList() const {
+    const Messenger& messenger = game.messenger;
+    // The windows are lifted with the gothic bar.
+    const int32_t px = static_cast<int32_t>(static_cast<float>(mouseX) / scaleX());
+    const int32_t py = static_cast<int32_t>(static_cast<float>(mouseY) / scaleY() + (gothicInterface ? 12.0f : 0.0f));
+    for (auto it = messenger.order.rbegin(); it != messenger.order.rend(); ++it) {
+        const MessengerWindow* w = messenger.window(*it);
+        if (!w || w->state != 0) continue;
+        if (px < w->x || px >= w->x + w->w || py < w->y || py >= w->y + w->h) continue;
+        if (*it != messenger.friendBook) return false;
+        const mw::Rect l = mw::letterListRect({w->x, w->y, w->w, w->h});
+        return px >= l.x && px < l.x + l.w && py >= l.y && py < l.y + l.h;
+    }
+    return false;
+}
+
+void Ui::messengerSwitcher(gfx::DrawList& list) {
+    Messenger& messenger = game.messenger;
+    const float rowHeight = messenger.switcherRowHeight + 4.0f;
+    if (messenger.switcherState != 0 || messenger.switcherHeight <= 0.0f || messenger.chatWindows.empty()) return;
+    const MessengerPen pen{*this, list, messenger, scaleX(), scaleY()};
+    const float top = messenger.switcherY;
+    pen.solid(582.0f, top, 52.0f, messenger.switcherHeight, 0xC8000000u);
+    windowRects.push_back(WindowRect{582.0f * pen.sx, top * pen.sy, 52.0f * pen.sx, messenger.switcherHeight * pen.sy});
+    const size_t rows = std::min(messenger.chatWindows.size(),
+                                 static_cast<size_t>(std::max(messenger.switcherHeight / rowHeight, 0.0f)));
+    for (size_t i = 0; i < rows; ++i) {
+        const int32_t id = messenger.chatWindows[i];
+        const bool lit = i == messenger.switcherIndex;
+        const float y = top + static_cast<float>(i) * rowHeight;
+        pen.solid(584.0f, y + 1.0f, 48.0f, rowHeight - 2.0f, lit ? kBright : kDim);
+        const int32_t rowTop = static_cast<int32_t>(y);
+        pen.region({582, rowTop, 52, static_cast<int32_t>(rowHeight)},
+                   [u = this, id] { u->game.messenger.pushEvent(1, id, 0); });
+        if (!lit) continue;
+        // The rows are too thin for names: the lit room's title stands
+        // beside the strip.
+        if (const MessengerWindow* room = messenger.window(id)) {
+            const float width = font.textWidth(room->title, kMsgText) / pen.sx;
+            font.drawText(list, (578.0f - width) * pen.sx, (y + rowHeight / 2.0f - 7.0f) * pen.sy, room->title, kBright,
+                          kMsgText, true);
+        }
+    }
 }
 
 void Ui::messengerWindows(gfx::DrawList& list) {

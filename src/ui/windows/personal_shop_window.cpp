@@ -40,11 +40,6 @@ constexpr int kBrowseNotices[] = {1110, 1111, 1112, 1114, 1116};
 }  // namespace pshopwin
 
 void Ui::personalShopWindow(gfx::DrawList& list) {
-    // A declined low price asks for the price again.
-    if (game.priceBoxCount != seen.priceBoxes) {
-        seen.priceBoxes = game.priceBoxCount;
-        shopPriceBox();
-    }
     const uint32_t mask = openWindowMask();
     const bool browse = (mask & kPersonalShopBit) != 0;
     if (!browse && (mask & kOwnShopBit) == 0) return;

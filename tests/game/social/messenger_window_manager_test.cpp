@@ -271,5 +271,52 @@ TEST(MessengerWindows, ResetKeepsTheListsAndShutdownEmptiesThem) {
     EXPECT_TRUE(m.letterCache.empty());
 }
 
+// The friend book shows 7 rows of its default height; the second title
+// button turns its current page by those rows, the last page ending on the
+// last entry, then back to the first; a rebuilt view starts at its top.
+TEST(MessengerWindows, TheSecondTitleButtonTurnsTheFriendBooksPage) {
+    Messenger m;
+    MessengerEffects fx;
+    m.heroLevel = 50;
+    for (int i = 0; i < 20; ++i) m.addFriend("Amigo" + std::to_string(i), 0);
+    m.toggleFriendBook(fx, 390, 262);
+    const int32_t book = m.friendBook;
+    ASSERT_NE(book, 0);
+    EXPECT_EQ(m.bookRows(), 7);
+    const auto page = [&] {
+        m.pushEvent(3, book);
+        m.step({}, fx);
+        return m.bookFirstRow();
+    };
+    EXPECT_EQ(page(), 7);
+    EXPECT_EQ(page(), 13);  // the last seven of twenty
+    EXPECT_EQ(page(), 0);
+    EXPECT_EQ(m.window(book)->secondButtonCount, 3);
+
+    // The wheel stops at either end.
+    m.scrollBook(-3);
+    EXPECT_EQ(m.bookFirstRow(), 0);
+    m.scrollBook(50);
+    EXPECT_EQ(m.bookFirstRow(), 13);
+    m.rebuildFriendView();
+    EXPECT_EQ(m.bookFirstRow(), 0);
+
+    // The letter page keeps its own place; a page that fits stays at its top.
+    m.window(book)->tab = 1;
+    m.addLetter(1, "Ravel", "Ponte", "01/02", "10:00", 0);
+    EXPECT_EQ(page(), 0);
+    m.window(book)->tab = 0;
+    m.scrollBook(4);
+    m.closeWindow(book);
+    m.toggleFriendBook(fx, 390, 262);
+    EXPECT_EQ(m.bookFirstRow(), 4);  // the book reopens where it was
+    // On a room the button only counts.
+    const int32_t room = m.openWindow(1, 10, 10, "sala", fx);
+    m.pushEvent(3, room);
+    m.step({}, fx);
+    EXPECT_EQ(m.window(room)->secondButtonCount, 1);
+    EXPECT_EQ(m.bookFirstRow(), 4);
+}
+
 }  // namespace
 }  // namespace ovira

@@ -93,6 +93,8 @@ struct MessengerWindow {
     bool closesOnEscape = true;
     bool hasInput = false;
     int32_t tab = 0;               // friend book: 0 friends, 1 letters, 2 open windows
+    // Friend book: the first row shown on each page (friends, letters, open
+    // windows); a rebuilt view starts again at its top.
     int32_t view1 = 0, view2 = 0, view3 = 0;
     int32_t secondButtonCount = 0;
     std::string partner;
@@ -200,7 +202,6 @@ struct Messenger {
     std::vector<Friend> friends;
     int32_t friendSort = 0;  // 0 by name, 1 by state
     int32_t selectedFriend = 0;
-    int32_t friendScroll = 0;
     bool friendViewChanged = false;
     int32_t friendViewVersion = 0;
     std::vector<std::string> friendNames;
@@ -209,7 +210,6 @@ struct Messenger {
     int32_t letterSort = 0;  // 0 read first, 2 by date and time
     int32_t nextLetterX = -1, nextLetterY = -1;
     int32_t selectedLetter = 0;
-    int32_t letterScroll = 0;
     bool letterViewFlag1 = false;
     bool letterViewChanged = false;
     int32_t letterViewVersion = 0;
@@ -287,6 +287,14 @@ struct Messenger {
     // A line of a window's line list picked by a click (a room's invitees).
     void selectInvitee(int32_t windowId, int32_t n);
     std::string selectedFriendName() const;
+    // The friend book's pages: the rows its list shows, the first row shown
+    // on its current page (kept inside the page's entries), the wheel's
+    // scroll by rows, and the second title button's step to the next page
+    // (after the last, back to the first).
+    int32_t bookRows() const;
+    int32_t bookFirstRow() const;
+    void scrollBook(int32_t rows);
+    void pageBook();
 
     // ---- chat rooms
     // The number of members afterwards, 0 when the window is not open.
@@ -335,6 +343,9 @@ private:
     int32_t openLetterWriting(const TextTableLookup& lookup, MessengerEffects& fx);
     int32_t question(const std::string& text, int32_t parent, MessengerEffects& fx);
     bool bookOpen() const { return friendBook != 0 && windows.count(friendBook) != 0; }
+    // The current page's view value of the open book and its entry count.
+    int32_t* bookView();
+    int32_t bookEntries() const;
 };
 
 }  // namespace ovira::client

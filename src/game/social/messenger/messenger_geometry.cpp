@@ -181,6 +181,8 @@ std::vector<Button> letterPageButtons(const Rect& r) {
 
 Rect letterListRect(const Rect& r) { return {r.x + 5, r.y + 38, r.w - 10, r.h - 65}; }
 
+int32_t bookRowCount(const Rect& list) { return list.h < 16 ? 0 : (list.h - 16) / 14 + 1; }
+
 std::vector<Button> readButtons(const Rect& r) {
     return rowButtons(r, {{1, 1010, 7, 50}, {2, 1011, 58, 50}, {3, 1002, 191, 50}, {5, 1012, 109, 40}, {6, 1013, 150, 40}},
                       r.y + r.h - 21, 14);

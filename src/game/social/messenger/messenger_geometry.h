@@ -65,6 +65,9 @@ std::vector<Button> kindButtons(const client::MessengerWindow& window);
 std::vector<Button> friendPageButtons(const Rect& r);
 std::vector<Button> letterPageButtons(const Rect& r);
 Rect letterListRect(const Rect& r);
+// The friend book's rows (14 units high, the first 2 below the top) that
+// fit its list area.
+int32_t bookRowCount(const Rect& list);
 // Ids are the letter-reading window's button numbers (1, 2, 3, 5, 6).
 std::vector<Button> readButtons(const Rect& r);
 Rect letterTextRect(const Rect& r);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "game/social/messenger/messenger.h"
+#include "game/social/messenger/messenger_geometry.h"
 #include "game/social/messenger/messenger_support.h"
 #include "net/chat_rooms.h"
 
@@ -108,7 +109,8 @@ void Messenger::rebuildFriendView() {
     friendNames.clear();
     for (const Friend& f : friends) friendNames.push_back(f.name);
     selectedFriend = hadSelection ? msgr::oneBasedIndex(friendNames, remembered) : 0;
-    friendScroll = 0;
+    // The friend page's scroll (friendScroll) is the book's first view value.
+    if (MessengerWindow* book = window(friendBook)) book->view1 = 0;
     ++friendViewVersion;
 }
 
@@ -119,7 +121,8 @@ void Messenger::rebuildLetterView() {
     letterIds.clear();
     for (const LetterEntry& l : letters) letterIds.push_back(l.id);
     selectedLetter = hadSelection ? msgr::oneBasedIndex(letterIds, remembered) : 0;
-    letterScroll = 0;
+    // The letter page's scroll (letterScroll) is the book's second view value.
+    if (MessengerWindow* book = window(friendBook)) book->view2 = 0;
     letterViewFlag1 = false;
     for (LetterEntry& l : letters) l.checked = 0;
     ++letterViewVersion;
@@ -153,6 +156,43 @@ std::string Messenger::selectedFriendName() const {
     if (selectedFriend >= 1 && static_cast<size_t>(selectedFriend) <= friendNames.size())
         return friendNames[selectedFriend - 1];
     return {};
+}
+
+int32_t* Messenger::bookView() {
+    MessengerWindow* book = window(friendBook);
+    if (!book) return nullptr;
+    return book->tab == 0 ? &book->view1 : book->tab == 1 ? &book->view2 : &book->view3;
+}
+
+int32_t Messenger::bookEntries() const {
+    const MessengerWindow* book = window(friendBook);
+    if (!book) return 0;
+    const size_t count = book->tab == 0 ? friends.size() : book->tab == 1 ? letters.size() : openWindows.size();
+    return static_cast<int32_t>(count);
+}
+
+int32_t Messenger::bookRows() const {
+    const MessengerWindow* book = window(friendBook);
+    if (!book) return 0;
+    return messengerwin::bookRowCount(messengerwin::letterListRect({book->x, book->y, book->w, book->h}));
+}
+
+int32_t Messenger::bookFirstRow() const {
+    const MessengerWindow* book = window(friendBook);
+    if (!book) return 0;
+    const int32_t view = book->tab == 0 ? book->view1 : book->tab == 1 ? book->view2 : book->view3;
+    return std::clamp(view, 0, std::max(bookEntries() - bookRows(), 0));
+}
+
+void Messenger::scrollBook(int32_t rows) {
+    const int32_t first = bookFirstRow();
+    if (int32_t* view = bookView()) *view = std::clamp(first + rows, 0, std::max(bookEntries() - bookRows(), 0));
+}
+
+void Messenger::pageBook() {
+    const int32_t rows = std::max(bookRows(), 1);
+    const int32_t next = bookFirstRow() + rows;
+    if (int32_t* view = bookView()) *view = next >= bookEntries() ? 0 : std::min(next, bookEntries() - rows);
 }
 
 int32_t Messenger::addMember(int32_t windowId, const std::string& name, int32_t index, const TextTableLookup& lookup) {

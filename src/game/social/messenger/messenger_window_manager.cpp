@@ -208,6 +208,9 @@ void Messenger::processEvent(const Event& event, MessengerEffects& fx) {
         if (MessengerWindow* win = window(id)) {
             ++win->secondButtonCount;
             fx.sounds.push_back(25);
+            // On the friend book it turns the page: the rows past the last
+            // one shown, and after the last page the first again.
+            if (id == friendBook) pageBook();
         }
         return;
     case 4:
@@ -371,12 +374,10 @@ void Messenger::shutdown() {
     letters.clear();
     letterCache.clear();
     selectedFriend = 0;
-    friendScroll = 0;
     friendViewChanged = false;
     friendViewVersion = 0;
     friendNames.clear();
     selectedLetter = 0;
-    letterScroll = 0;
     letterViewFlag1 = false;
     letterViewChanged = false;
     letterViewVersion = 0;
