@@ -171,8 +171,7 @@ void AutoScript::verbSkillhold(const Step& step, const Actor& hero) {
     scratch2_ = std::max(scratch2_, game_.castState.count);
     if (phase_ == 1) {
         // The held skill follows the monster, as a fresh press would aim it.
-        game_.storedTarget = target;
-        game_.storedValue = 0;
+        game_.aimHeldSkill(target, 0);
         if (elapsed_ >= holdMs / 1000.0) {
             game_.rightButton(false, target, 0);
             phase_ = 2;
