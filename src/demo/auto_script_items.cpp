@@ -374,7 +374,8 @@ void AutoScript::verbEquip(const Step& step, const Actor&) {
 }
 
 // "falar[:SECONDS[:CLASS]]": talks to the nearest NPC, or to the nearest
-// of that class; ok once its window (or its quest talk) is open.
+// of that class; ok once its window is open. A quest NPC's talk opens no
+// window: the step fails there, and a script talks to him with a click.
 void AutoScript::verbTalk(const Step& step, const Actor&) {
     const double seconds = argReal(step.args, 0, 10.0);
     const int npcClass = argInt(step.args, 1, 0);
@@ -390,9 +391,6 @@ void AutoScript::verbTalk(const Step& step, const Actor&) {
     const int32_t kind = game_.session.world.windowKind;
     if (kind != kWindowNone) {
         finish(true, npcWindowName(kind));
-    } else if (game_.dialog.kind == 1) {
-        // A quest NPC answers with its quest's talk instead of a window.
-        finish(true, "missao");
     } else if (elapsed_ > seconds) {
         finish(false, "o NPC n\xC3\xA3o abriu janela");
     }
@@ -558,8 +556,7 @@ void AutoScript::verbMyShop(const Step& step, const Actor&) {
         const std::string price = step.args.size() > 1 ? step.args[1] : std::string("0");
         const int32_t refused = game_.shopSetPrice(price);
         if (refused != 0) {
-            finish(false, formatString("pre\xC3\xA7o perguntado (%d): abaixo do valor do item ou fora do limite",
-                                       refused));
+            finish(false, formatString("pre\xC3\xA7o recusado (%d): abaixo do valor do item", refused));
             return;
         }
         phase_ = 1;
