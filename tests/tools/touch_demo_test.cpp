@@ -288,5 +288,51 @@ TEST_F(TouchOnSampleSet, TheTeleportListScrollsAndTheSkillPickerBindsAKey) {
     EXPECT_GT(meanBrightness(picker, 714, 1175, 40), meanBrightness(picker, 205, 1175, 40) + 30);
 }
 
+// The skill picker on the second page of skill keys: a swipe on the attack
+// button turns the page (its buttons read 6 7 8 9 0), the picker then
+// offers those digits, and the skill bound to the first lands on key 6,
+// which the first button (now "6") uses. The picker's shot shows the
+// choice move on to the next key, "7".
+TEST_F(TouchOnSampleSet, TheSkillPickerOnThePageOfSixToZeroBindsThoseKeys) {
+    std::future<test::ProgramRun> started = start(
+        "listas-pagina2",
+        "wait:1,dedo:desce:1:@ataque:0,dedo:move:1:@ataque:1,dedo:sobe:1:@ataque:1,wait:0.3,"
+        "dedo:desce:2:@menu:0,dedo:sobe:2:@menu:0,wait:0.2,dedo:desce:3:@seletor:0,dedo:sobe:3:@seletor:0,wait:0.2,"
+        "dedo:desce:4:205:1175,dedo:sobe:4:205:1175,dedo:desce:5:259:1332,dedo:sobe:5:259:1332,wait:0.2,"
+        "shot:skills,dedo:desce:6:100:100,dedo:sobe:6:100:100,wait:0.3,"
+        "dedo:desce:7:@usar1:0,dedo:sobe:7:@usar1:0,wait:0.5",
+        "--demo-skills 41 --demo-monsters 0");
+    const test::ProgramRun run = started.get();
+    EXPECT_EQ(failedSteps(run.out), "") << run.out;
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(countOf(run.out, "toque: skill 0 na tecla 6"), 1u) << run.out;
+    EXPECT_EQ(countOf(run.out, "toque: skill 0 na tecla "), 1u) << run.out;
+    EXPECT_EQ(countOf(run.out, "skill: tecla 6 uso "), 1u) << run.out;
+    // After "6" took the skill the next key is selected: its cell is lit.
+    const test::RunShot picker = test::runShot(shotsOf("listas-pagina2"), "skills");
+    ASSERT_EQ(picker.width, 1080) << run.out;
+    EXPECT_GT(meanBrightness(picker, 374, 1175, 40), meanBrightness(picker, 205, 1175, 40) + 30);
+}
+
+// Two potion buttons pressed together: Q waits for its tap or its choice
+// while W, pressed meanwhile, uses its potion at once; lifted, W lets its
+// key go and Q's tap uses Q's potion; Q pressed alone later uses it again.
+// The bag's slot 15 holds W's draught, slot 13 a flask Q takes.
+TEST_F(TouchOnSampleSet, TwoPotionButtonsPressedTogetherEachUseTheirPotion) {
+    std::future<test::ProgramRun> started = start(
+        "pocoes-juntas",
+        "wait:1,dedo:desce:1:@pocaoQ:0,dedo:desce:2:@pocaoW:0,valor:vida:2150,dedo:sobe:2:@pocaoW:0,"
+        "dedo:sobe:1:@pocaoQ:0,wait:0.6,dedo:desce:3:@pocaoQ:0,dedo:sobe:3:@pocaoQ:0,valor:vida:2400:3,shot:fim",
+        "--demo-monsters 0 --demo-equip 14:448,15:452 --trace '" + (shotsOf("pocoes-juntas") / "rastro.json").string() +
+            "'");
+    const test::ProgramRun run = started.get();
+    EXPECT_EQ(failedSteps(run.out), "") << run.out;
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(countOf(run.out, "pocao: escolha"), 0u) << "no choice opened: " << run.out;
+    const std::string traced = test::readFile(shotsOf("pocoes-juntas") / "rastro.json");
+    EXPECT_EQ(countOf(traced, "\"E c105260f00"), 1u) << "W's draught, at its press";
+    EXPECT_EQ(countOf(traced, "\"E c105260d00"), 2u) << "Q's flask, at each of its taps";
+}
+
 }  // namespace
 }  // namespace ovira
