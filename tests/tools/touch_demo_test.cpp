@@ -314,6 +314,47 @@ TEST_F(TouchOnSampleSet, TheSkillPickerOnThePageOfSixToZeroBindsThoseKeys) {
     EXPECT_GT(meanBrightness(picker, 374, 1175, 40), meanBrightness(picker, 205, 1175, 40) + 30);
 }
 
+// The marker over the locked target stands over its name bubble, which
+// already counts the ground under it: on the field by the square (ground
+// 90 units up) and on the bay's bank (300 up) the target stands at the same place from
+// the hero, and the camera follows the hero, so the marker's ring shows at
+// the same height of the picture on both; counted twice, the ground would
+// lift it on the bank by another 210 units, some 480 pixels.
+TEST_F(TouchOnSampleSet, TheTargetMarkerKeepsItsPlaceOnHighGround) {
+    const char* script = "wait:1,dedo:desce:1:@alvo:0,dedo:sobe:1:@alvo:0,wait:0.5,shot:marca";
+    // Beside the square (ground 90 units up, outside its safe zone).
+    std::future<test::ProgramRun> squareRun =
+        start("marca-campo", script, "--demo-monsters 1 --demo-npcs 0 --demo-pos 134 138");
+    std::future<test::ProgramRun> bankRun =
+        start("marca-margem", script, "--demo-monsters 1 --demo-npcs 0 --demo-map 25 --demo-pos 134 138");
+    const test::ProgramRun square = squareRun.get(), bank = bankRun.get();
+    ASSERT_EQ(square.exitCode, 0) << square.out << square.err;
+    ASSERT_EQ(bank.exitCode, 0) << bank.out << bank.err;
+    EXPECT_EQ(countOf(square.out, "alvo: travado 100"), 1u) << square.out;
+    EXPECT_EQ(countOf(bank.out, "alvo: travado 100"), 1u) << bank.out;
+    // The ring's red, above the "Alvo" button (its top at y 778) and clear
+    // of the HUD's other reds; its top row in each picture.
+    const auto ringTop = [](const test::RunShot& shot) {
+        for (int y = 0; y < 770; ++y) {
+            int red = 0;
+            for (int x = 440; x < 640; ++x) {
+                red += shot.is(x, y, [](int r, int g, int b) { return r > 190 && g < 120 && b < 110; });
+            }
+            if (red >= 4) return y;
+        }
+        return -1;
+    };
+    const test::RunShot onSquare = test::runShot(shotsOf("marca-campo"), "marca");
+    const test::RunShot onBank = test::runShot(shotsOf("marca-margem"), "marca");
+    ASSERT_EQ(onSquare.width, 1080) << square.out;
+    ASSERT_EQ(onBank.width, 1080) << bank.out;
+    const int squareTop = ringTop(onSquare), bankTop = ringTop(onBank);
+    ASSERT_GT(squareTop, 0) << "no marker over the square's target";
+    // The marker bobs by an eighth of its size (16 pixels) either way with
+    // the clock, which runs on in each run of its own.
+    EXPECT_NEAR(bankTop, squareTop, 34) << "the marker on the bank";
+}
+
 // Two potion buttons pressed together: Q waits for its tap or its choice
 // while W, pressed meanwhile, uses its potion at once; lifted, W lets its
 // key go and Q's tap uses Q's potion; Q pressed alone later uses it again.
