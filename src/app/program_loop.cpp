@@ -200,7 +200,10 @@ void Program::stopOnSignal() {
 }
 
 bool Program::scriptCutShort() const {
-    return (actionScript && !actionScript->finished()) || (screenScript && !screenScriptDone);
+    // An action script waits for the world: one the run never took there
+    // recorded nothing and did nothing wrong.
+    return (actionScript && actionScript->begun() && !actionScript->finished()) ||
+           (screenScript && !screenScriptDone);
 }
 
 // What the input router leaves to the loop: quitting, the window's size,

@@ -84,6 +84,8 @@ public:
     // false once every step has finished.
     bool tick(double dt);
     bool finished() const { return index_ >= steps_.size(); }
+    // A step has begun: the run reached the world with the script.
+    bool begun() const { return index_ > 0 || started_; }
     // The results of the steps that ended, as one JSON array. A run that
     // ends before the last step did fails in the shell, which says so.
     std::string resultJson() const;
