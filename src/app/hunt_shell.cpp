@@ -232,12 +232,14 @@ void HuntShell::openPanel() {
 bool HuntShell::panelTap(float x, float y) {
     const bool used = panel.tap(x, y);
     if (!panel.changed) return used;
-    // A changed value goes into the live settings and its line into the store.
+    // A changed value goes into the live settings and the store, whether a
+    // finger or the mouse made it; the touch controls follow a new joystick
+    // mode, opacity or skills arrangement at once.
     panel.changed = false;
-    const std::string before = formatHuntConfig(state.config);
-    panel.values.applyTo(state.config);
     ui_.huntValues = panel.values;  // the settings screen's hunt tab agrees
-    saveChangedHuntSettings(store_, persist_, before, formatHuntConfig(state.config));
+    applyHuntPanelValues(panel.values, state.config, store_, persist_, [this] {
+        if (touch) touch->place(touch->placement.width, touch->placement.height);
+    });
     return used;
 }
 

@@ -172,6 +172,13 @@ TEST(HuntShellTest, TheSwitchStartsTheHuntWhereTheHeroStandsAndItAttacks) {
 
 TEST(HuntShellTest, APanelChangeMadeByItsOwnClicksIsSavedAndReadAtTheNextStart) {
     HuntRig h;
+    // A hand edit left a range the start refuses: the hunt runs on the
+    // defaults, and the store keeps the bad line until a save replaces it.
+    ASSERT_TRUE(h.store.setString("CacaAlcance", "9"));
+    testing::internal::CaptureStderr();
+    h.state.config = loadStartupHuntSettings(h.store, (h.dir.path() / "nada" / "").string());
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(h.state.config.alcance, 6);
     ASSERT_TRUE(h.rig.enterFlatWorld(100, 100));
     h.rig.putHero(100, 100);
     h.rig.frame();
@@ -203,7 +210,9 @@ TEST(HuntShellTest, APanelChangeMadeByItsOwnClicksIsSavedAndReadAtTheNextStart) 
     EXPECT_NE(ini.find("CacaAutoPocao=1"), std::string::npos) << ini;
     EXPECT_NE(ini.find("CacaAutoPocaoHP=45"), std::string::npos) << ini;
     EXPECT_NE(ini.find("CacaBuffs=1"), std::string::npos) << ini;
-    EXPECT_EQ(ini.find("CacaAlcance"), std::string::npos) << "only changed keys are written:\n" << ini;
+    // Every line went to the store: the refused range is gone with the rest.
+    EXPECT_NE(ini.find("CacaAlcance=6"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("CacaJoystick=fixo"), std::string::npos) << ini;
 
     // A press outside closes it.
     h.rig.press(2, 2);
