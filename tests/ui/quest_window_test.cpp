@@ -205,20 +205,23 @@ TEST(QuestWindow, TheButtonOpensThePlayersViewBesideTheCharacterWindow) {
     EXPECT_EQ(rig.closeRequests(), 1u);
 }
 
-// The player's view (key T) labels its first tab "Quest" on a dark box that
-// hugs the text at every window size: two pixels each side, one above, the
-// line height and two more high (a 960-high window doubles the units, not
-// these pixels).
+// The player's view (key T) labels its first tab with the tab's own text
+// (the text table's word, "Missão" here) on a dark box that hugs the text
+// at every window size: two pixels each side, one above, the line height
+// and two more high (a 960-high window doubles the units, not these
+// pixels).
 TEST(QuestWindow, TheLabelsBoxHugsItsTextAtAnySize) {
     for (const int height : {480, 960}) {
         QuestRig rig;
         rig.width = height * 4 / 3;
         rig.height = height;
+        if (rig.game.texts.size() <= 1140) rig.game.texts.resize(1141);
+        rig.game.texts[1140] = "Miss\xC3\xA3o";
         rig.ui.keyPress(ovira::client::UiKey::T);
         ASSERT_EQ(rig.game.dialog.kind, 2);
         rig.frame();
         const float s = static_cast<float>(height) / 480.0f;
-        const float width = rig.font.textWidth("Quest", 12.0f);
+        const float width = rig.font.textWidth("Miss\xC3\xA3o", 12.0f);
         const float lineHeight = static_cast<float>(rig.font.lineHeightRounded(12.0f));
         std::vector<Quad> boxes;
         for (const Quad& q : rig.list.quads()) {

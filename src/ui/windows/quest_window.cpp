@@ -247,7 +247,9 @@ void Ui::questWindow(gfx::DrawList& list) {
             if (i == 0) addHitRegion(tabX * sx, tabY * sy, 49.0f * sx, tabH * sy, [this] { game.dialog.tab = 0; }, 1);
         }
         if (tab == 0) {
-            questTextButton(list, x + 35.0f, 12.0f, 120.0f, "Quest", kLabelText, kLabelBackground);
+            // The label reads the tab's own text, which the players' text
+            // table words in their language.
+            questTextButton(list, x + 35.0f, 12.0f, 120.0f, text(1140, "Quest"), kLabelText, kLabelBackground);
             nameLine(world.highestQuest);
             questDialogText(list, x, false);
             const int32_t stateId = dialog.mode == 1 ? 931 : (dialog.mode == 2 ? 932 : 930);
