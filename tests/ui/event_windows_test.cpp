@@ -392,8 +392,9 @@ TEST(PetWindow, ShowsTheHorsesRecordWithItsLifeGauge) {
     };
     EXPECT_TRUE(levelBoxAt(96.0f));
     EXPECT_FALSE(levelBoxAt(236.0f)) << "the second box is the raven's";
-    // The two tabs' labels keep inside their tabs (275..324 and 320..369):
-    // the first ends before the second begins.
+    // The two tabs' labels keep inside their tabs (275..324 and 320..369)
+    // with a gap between them: the first ends clearly before the second
+    // begins.
     float firstEnd = 0, secondStart = 1000;
     for (const Quad& q : quadsColoured(rig.list, 0xFFFFFFFFu)) {
         // Glyphs only: small quads on the labels' row.
@@ -402,7 +403,7 @@ TEST(PetWindow, ShowsTheHorsesRecordWithItsLifeGauge) {
         else secondStart = std::min(secondStart, q.x0);
     }
     EXPECT_GT(firstEnd, 275.0f);
-    EXPECT_LE(firstEnd, secondStart) << "the tabs' labels run into each other";
+    EXPECT_GE(secondStart - firstEnd, 4.0f) << "the tabs' labels run into each other";
     EXPECT_LE(firstEnd, 324.0f);
 
     // The raven tab without the raven: no gauge, the message instead.

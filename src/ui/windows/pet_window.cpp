@@ -22,6 +22,7 @@ constexpr float kX = 260.0f;
 constexpr float kButtonX = 535.0f, kButtonY = 395.0f, kButtonSize = 24.0f;
 constexpr float kCloseX = 285.0f, kCloseY = 395.0f;
 constexpr float kTabX = 275.0f, kTabStep = 45.0f;
+constexpr float kTabLabelWidth = 40.0f;
 constexpr int kHorseItem = 420;
 constexpr int kHorseSlot = 8;
 constexpr int kRavenPet = 0, kHorsePet = 1;
@@ -76,9 +77,10 @@ void Ui::petWindow(gfx::DrawList& list) {
                   (selected ? 20.0f : 16.0f) * sy, selected ? petwin::kWhite : 0xFF999999u, 0.0f, 0.0f, 0.766f, 1.0f);
     }
     const ScaledText centred{font, list, sx, sy};
-    // Each tab's label keeps inside its 49-unit tab.
+    // The two labels stand 45 units apart: each keeps to 40 so that a gap
+    // stays between them, inside the part of its tab the other leaves.
     const auto tabLabel = [&](float centreX, const std::string& text) {
-        const FittedText fitted = fitText(font, text, 45.0f * sx);
+        const FittedText fitted = fitText(font, text, petwin::kTabLabelWidth * sx);
         font.drawText(list, centreX * sx - font.textWidth(fitted.text, fitted.size) / 2.0f, 70.0f * sy, fitted.text,
                       petwin::kWhite, fitted.size, false);
     };
