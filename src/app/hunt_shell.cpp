@@ -167,9 +167,9 @@ void HuntShell::switchTo(bool on, double now) {
 }
 
 void HuntShell::drawBanner(gfx::DrawList& list) const {
-    if (!huntOn || !font_.loaded() || session_.state != ConnState::InWorld || ui_.menuState == Ui::kSettingsPanelMenu) {
-        return;
-    }
+    // Not over the game menu either: on a wide screen the banner would lie on
+    // its first buttons, as it would on the settings screen.
+    if (!huntOn || !font_.loaded() || session_.state != ConnState::InWorld || ui_.menuState != 0) return;
     const float width = static_cast<float>(loop_.drawableWidth);
     const float height = static_cast<float>(loop_.drawableHeight);
     const std::string title = "Ca\xC3\xA7" "a autom\xC3\xA1tica";

@@ -15,6 +15,7 @@
 #include "app/wiring.h"
 #include "config/preferences.h"
 #include "config/settings.h"
+#include "gfx/draw_list.h"
 #include "support/ui_rig.h"
 #include "support/temp_dir.h"
 #include "ui/hunt_button.h"
@@ -168,6 +169,24 @@ TEST(HuntShellTest, TheSwitchStartsTheHuntWhereTheHeroStandsAndItAttacks) {
     EXPECT_EQ(report.target, 300u);
     EXPECT_EQ(h.rig.game.task.kind, 2);
     EXPECT_EQ(h.rig.game.task.targetId, 300);
+}
+
+// The banner of a running hunt shows over the world, and gives way to the
+// game menu's pages as it does to the settings screen.
+TEST(HuntShellTest, TheBannerGivesWayToTheGameMenu) {
+    HuntRig h;
+    ASSERT_TRUE(h.rig.enterFlatWorld(100, 100));
+    h.hunt.huntOn = true;
+    struct Case {
+        int menuState;
+        bool shown;
+    };
+    for (const Case c : {Case{0, true}, Case{110, false}, Case{147, false}, Case{Ui::kSettingsPanelMenu, false}}) {
+        h.rig.ui.menuState = c.menuState;
+        gfx::DrawList list;
+        h.hunt.drawBanner(list);
+        EXPECT_EQ(!list.quads().empty(), c.shown) << c.menuState;
+    }
 }
 
 TEST(HuntShellTest, APanelChangeMadeByItsOwnClicksIsSavedAndReadAtTheNextStart) {
