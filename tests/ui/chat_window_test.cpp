@@ -141,6 +141,28 @@ TEST(ChatBox, TrackThumbAndResizeHandle) {
     EXPECT_EQ(rig.game.chatView.lines, 12);
 }
 
+// The resize grab is the handle as drawn, which stands out above the box's
+// top edge: a press on any of its rows takes it, one just above it does
+// not.
+TEST(ChatBox, TheResizeGrabIsTheHandleAsDrawn) {
+    struct Case {
+        float below;  // units under the handle's top
+        bool grabs;
+    };
+    for (const Case c : {Case{1, true}, Case{3, true}, Case{10, true}, Case{-2, false}}) {
+        ChatRig rig;
+        rig.frame(440, 340);
+        const std::vector<Quad> handle = quadsOf(rig.list, "tex:Interface/nis_rsframe.tga");
+        ASSERT_EQ(handle.size(), 1u);
+        const int x = static_cast<int>((handle[0].x0 + handle[0].x1) / 2);
+        const int y = static_cast<int>(handle[0].y0 + c.below);
+        rig.frame(x, y);
+        rig.press(x, y);
+        EXPECT_EQ(rig.game.chatLog.drag == 1, c.grabs) << c.below;
+        rig.release();
+    }
+}
+
 // The option buttons fade in while the pointer lies below the box, and
 // each press acts: normal chat off (drawn pressed), the size, the
 // transparency.

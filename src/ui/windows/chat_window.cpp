@@ -174,7 +174,9 @@ void Ui::chatObject(gfx::DrawList& list) {
                 [this, view] { game.chatLog.grabThumb(view, static_cast<float>(clickY) / scaleY()); }, 1);
         }
         if (overBox && log.drag == 0) {
-            addHitRegion((left + width - 30.0f) * sx, (bottom - height) * sy, 30.0f * sx, 8.0f * sy,
+            // The grab covers the handle as drawn, which stands 4 units
+            // above the box's top edge.
+            addHitRegion((left + width - 30.0f) * sx, (bottom - height - 4.0f) * sy, 30.0f * sx, 12.0f * sy,
                          [this, click] {
                              game.chatLog.grabResize();
                              click();
