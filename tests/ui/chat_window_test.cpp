@@ -446,6 +446,26 @@ TEST(ChatBox, OverlayLogShowsTheNewestSixInformationLines) {
     EXPECT_LE(backs, 6) << "the floating box's six rows, and no overlay beside them";
 }
 
+// Where the shell's own bar takes the window's top (a controller's hints),
+// the overlay's rows start under it instead of lying beneath it.
+TEST(ChatBox, TheOverlayStartsUnderTheShellsTopBar) {
+    struct Case {
+        float bar;  // pixels
+        float firstRow;
+    };
+    for (const Case c : {Case{0, 0}, Case{92, 92}}) {
+        ChatRig rig;
+        rig.notice(1, "Controle conectado.");
+        rig.ui.topBarHeight = c.bar;
+        rig.frame(0, 0);
+        const auto& log = rig.game.systemLog.entries;
+        const size_t shown = std::min<size_t>(log.size(), 6);
+        const float last = c.firstRow + 13.0f * static_cast<float>(shown - 1);
+        EXPECT_TRUE(hasRect(rig.list, 0, last, 0x96000000u)) << c.bar;
+        if (c.bar > 0) EXPECT_FALSE(hasRect(rig.list, 0, 13.0f * static_cast<float>(shown - 1), 0x96000000u));
+    }
+}
+
 // The touch layout's feed: armed by its first look, it takes the five
 // newest of a burst; each fades between 6 and 8 s (to 0.76 at 6.48 s) and
 // then leaves.
