@@ -185,6 +185,16 @@ TEST(QuestWindow, TheButtonOpensThePlayersViewBesideTheCharacterWindow) {
     rig.ui.windows.character = true;
     rig.frame();
     EXPECT_TRUE(rig.drew("ptex:Interface/Quest1.jpg"));
+    // Its tip names the window in the text table's word, and its key.
+    if (rig.game.texts.size() <= 1140) rig.game.texts.resize(1141);
+    rig.game.texts[1140] = "Miss\xC3\xA3o";
+    rig.frame(505 + 12, 395 + 12);
+    size_t tipGlyphs = 0;
+    for (const Quad& q : rig.list.quads()) {
+        const bool glyph = rig.list.textureKeys()[static_cast<size_t>(q.texture)] == "font";
+        tipGlyphs += glyph && q.colour == 0xFFFFFFFFu && q.y0 >= 378.0f && q.y1 <= 396.0f ? 1 : 0;
+    }
+    EXPECT_EQ(tipGlyphs, 9u) << "Miss\xC3\xA3o(T)";
     EXPECT_TRUE(rig.press(505 + 12, 395 + 12));
     ASSERT_EQ(rig.game.dialog.kind, 2);
     rig.frame();

@@ -93,7 +93,8 @@ void Ui::questButton(gfx::DrawList& list) {
               kButtonSize * sx, kButtonSize * sy, kQuestWhite, 0.0f, 0.0f, 0.75f, 0.75f);
     const float mx = static_cast<float>(mouseX) / sx, my = static_cast<float>(mouseY) / sy;
     if (mx >= kButtonX && mx < kButtonX + kButtonSize && my >= kButtonY && my < kButtonY + kButtonSize) {
-        textTip(list, kButtonX, kButtonY - 13.0f, "Quest(T)");
+        // The window's own word, as the text table gives it, and its key.
+        textTip(list, kButtonX, kButtonY - 13.0f, game.text(1140, "Quest") + "(T)");
     }
     addHitRegion(kButtonX * sx, kButtonY * sy, kButtonSize * sx, kButtonSize * sy, [this] {
         if (openWindowMask() & kOpenQuest) {
