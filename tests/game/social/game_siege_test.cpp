@@ -55,7 +55,7 @@ TEST(SiegeDrain, AGateClosedAtItsTileSetsBitFourOnTheRowBelowAndOpeningClearsIt)
     EXPECT_EQ(cell(96, 115), 0x0001);
     EXPECT_EQ(cell(93, 114), 0x0001);
     EXPECT_EQ(g.actors.at(0x0120).flags, 0u);
-    EXPECT_EQ(soundCount(g, "Data/Sound/BattleCastle/oCDoorMove.wav"), 1);
+    EXPECT_EQ(soundCount(g, "Sound/BattleCastle/oCDoorMove.wav"), 1);
 
     // The opened gate was the hero's target: the target is let go.
     g.lastAttackTarget = 0x0120;
@@ -65,7 +65,7 @@ TEST(SiegeDrain, AGateClosedAtItsTileSetsBitFourOnTheRowBelowAndOpeningClearsIt)
     EXPECT_EQ(g.actors.at(0x0120).flags, 0x20000u);
     EXPECT_EQ(g.actors.at(0x0120).action, 1);
     EXPECT_EQ(g.lastAttackTarget, 0u);
-    EXPECT_EQ(soundCount(g, "Data/Sound/BattleCastle/oCDoorMove.wav"), 2);
+    EXPECT_EQ(soundCount(g, "Sound/BattleCastle/oCDoorMove.wav"), 2);
     const siege::State& s = siege::of(w);
     EXPECT_TRUE(s.attributeChanges.empty());
     EXPECT_TRUE(s.gateChanges.empty());
