@@ -729,6 +729,8 @@ void Game::fillSceneItems(gfx::SceneFrame& frame, std::vector<gfx::DecalDraw>& a
         pet.scale = gfx::petDrawScale(slot.kind);
         pet.action = slot.action;
         pet.frame = slot.frame;
+        // A mount fades out under a dying rider.
+        pet.alpha = slot.alpha;
         if (slot.kind == gfx::kHelperModel) {
             pet.brightMesh = kHelperBrightMesh;
             pet.light = {3, 3, 3};
