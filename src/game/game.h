@@ -1566,7 +1566,9 @@ public:
     PointerLayout pointerLayout;
     bool carrying = false;  // the pointer carries an item of any container
     int32_t carriedItemCode = -1;
-    int32_t carriedEquipSlot = -1;  // 0..11 when the carried item is equipment
+    // The equipment slot (0..11) whose worn item the pointer carries, -1
+    // none: the statistics and set bonuses leave that item out.
+    int32_t carriedEquipSlot = -1;
     PickTarget aimTarget;           // what a skill aims at while aiming
     bool aimCtrl = false;
 
@@ -1613,9 +1615,6 @@ public:
     // Written by the interface every frame in the world: one of the personal
     // shop windows is open.
     bool personalShopWindowOpen = false;
-    // Written by the interface: the equipment slot (0..11) whose item the
-    // player carries on the cursor, -1 when none.
-    int32_t heldEquipmentSlot = -1;
     // The partner's offer as its frames describe it, for one trade.
     std::map<int32_t, Item> partnerOffer;
     // The best versions of the valuable items partners have shown; they

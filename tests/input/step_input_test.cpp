@@ -128,6 +128,13 @@ struct QueueRig : ovira::test::UiRig {
         input.deliver(time);
         ++game.stepCount;
     }
+    // A left press at a window point the interface was last built over, and
+    // the step that applies it.
+    void pressAndStep(int x, int y, double time) {
+        frame(x, y);
+        input.push(pointer(StepEvent::Press, 1, x, y, time));
+        step(time);
+    }
     std::vector<std::string> take() { return std::exchange(calls, {}); }
 };
 
@@ -577,9 +584,7 @@ TEST(StepInputStep, ALeftPressOnTheGroundDropsTheCarriedItem) {
     ASSERT_TRUE(rig.ui.toggleWindow(ovira::client::Ui::kInventoryBit));
     rig.frame();
     // Bag slot 20 is the ninth cell: the second row's first, at (475, 230).
-    rig.frame(475, 230);
-    rig.input.push(QueueRig::pointer(StepEvent::Press, 1, 475, 230, 0.0));
-    rig.step(0.0);
+    rig.pressAndStep(475, 230, 0.0);
     ASSERT_EQ(rig.ui.heldInventorySlot, 20) << "the press takes the item up";
     rig.lookAt(40, 50);
     const Point ground = rig.pointOverTile(40, 50);
@@ -596,6 +601,40 @@ TEST(StepInputStep, ALeftPressOnTheGroundDropsTheCarriedItem) {
     rig.steps(1);
     EXPECT_EQ(rig.framesWithHead(0x23), (std::vector<std::vector<uint8_t>>{{0xC1, 0x06, 0x23, 40, 50, 20}}));
     EXPECT_EQ(rig.ui.heldInventorySlot, -1);
+}
+
+}  // namespace
+
+namespace {
+
+// A worn item lifted onto the pointer through the inventory window counts
+// no more while it rides there: the armour's defence leaves the statistics
+// the character window shows, and comes back when the armour is put back.
+TEST(StepInputStep, AWornItemLiftedThroughTheWindowLeavesTheStatistics) {
+    QueueRig rig;
+    ASSERT_TRUE(rig.enterWorld());
+    ovira::test::defineClassicItem(rig.game, 256, [](ovira::data::ItemDef& d) {
+        d.Defense = 30;
+        d.Durability = 40;
+    });
+    auto& inventory = rig.session.world.inventory;
+    inventory[3] = ovira::test::makeItem(256, 0, 40);
+    const int32_t worn = rig.game.statResult().defence;
+    inventory.erase(3);
+    const int32_t bare = rig.game.statResult().defence;
+    ASSERT_GT(worn, bare) << "the armour should count while worn";
+    inventory[3] = ovira::test::makeItem(256, 0, 40);
+    ASSERT_TRUE(rig.ui.toggleWindow(ovira::client::Ui::kInventoryBit));
+    rig.frame();
+
+    // The armour's place in the window: (450 + 75, 89), 40 x 60.
+    rig.pressAndStep(545, 119, 0.0);
+    ASSERT_EQ(rig.ui.heldInventorySlot, 3) << "the press takes the armour up";
+    EXPECT_EQ(rig.game.statResult().defence, bare) << "the armour on the pointer should not count";
+
+    rig.pressAndStep(545, 119, 0.04);
+    EXPECT_EQ(rig.ui.heldInventorySlot, -1) << "the second press puts it back";
+    EXPECT_EQ(rig.game.statResult().defence, worn);
 }
 
 }  // namespace
