@@ -1332,6 +1332,8 @@ public:
     // ---- hero, walk, attacks and skills
     HeroTask task;
     WalkBookkeeping walk;
+    // The width of the view in virtual units: the cursor record's width.
+    int viewWidth() const;
     AttackState combat;  // skill keys, cool-downs and the locked and followed targets
     GateState gateState;
     // ---- skill use: what the last check decided and why
@@ -1709,8 +1711,6 @@ private:
     SkillUse castOrApproach(int32_t skill, int32_t slot, Actor& target, float range, bool lineDemanded, bool line);
     // The teleport skill to the skill point.
     SkillUse teleportSkill(Actor& hero);
-    // The rectangle limit of the fixed-eye view: the cursor record's width.
-    int viewWidth() const;
     // A new movement state with its timers at 0.
     void enterState(Actor& actor, int32_t state);
     // Advances the frame of the current action; false when it wrapped or

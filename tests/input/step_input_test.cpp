@@ -638,3 +638,47 @@ TEST(StepInputStep, AWornItemLiftedThroughTheWindowLeavesTheStatistics) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::vector<uint8_t>> turnFrames(QueueRig& rig) { return rig.framesWithHead(0x18); }
+
+// The pointer moved through the queue is what the hero looks at: standing
+// idle, the hero turns to it at most every 40 steps (C1 05 18 direction
+// 7A) and its head follows it; a pointer over a window, or none at all,
+// draws no look and no turn.
+TEST(StepInputStep, TheIdleHeroTurnsToThePointerOverTheWorldOnly) {
+    QueueRig rig;
+    ASSERT_TRUE(rig.enterWorld());
+    ovira::client::Actor& hero = rig.putHero(40, 50);
+    hero.facing = 0;
+    rig.frame();
+    rig.steps(45);
+    EXPECT_TRUE(turnFrames(rig).empty()) << "no pointer has come into the window yet";
+
+    // Right of the hero in the world: the head turns as far right as it
+    // goes at once, the body (facing 135, direction 4) on the 40th step.
+    rig.input.push(QueueRig::pointer(StepEvent::Motion, 0, 500, 180, rig.game.stepClock));
+    rig.steps(1);
+    EXPECT_EQ(hero.headYawTarget, 300.0f);
+    rig.steps(44);
+    ASSERT_EQ(turnFrames(rig), (std::vector<std::vector<uint8_t>>{{0xC1, 0x05, 0x18, 0x04, 0x7A}}));
+    EXPECT_EQ(hero.facing, 135.0f);
+
+    // Left of the hero, but over the open character window: no turn.
+    ASSERT_TRUE(rig.ui.toggleWindow(ovira::client::Ui::kInventoryBit));
+    ASSERT_TRUE(rig.ui.toggleWindow(ovira::client::kOpenCharacter));
+    rig.frame(300, 300);
+    rig.input.push(QueueRig::pointer(StepEvent::Motion, 0, 300, 300, rig.game.stepClock));
+    rig.steps(45);
+    EXPECT_EQ(turnFrames(rig).size(), 1u) << "a pointer over a window draws no turn";
+
+    // The windows closed, the same pointer lies over the world again.
+    rig.ui.windows.inventory = rig.ui.windows.character = false;
+    rig.frame(300, 300);
+    rig.steps(45);
+    ASSERT_EQ(turnFrames(rig).size(), 2u);
+    EXPECT_EQ(turnFrames(rig).back()[3], 0x02) << "towards the pointer below and left of the hero";
+}
+
+}  // namespace
