@@ -142,6 +142,8 @@ private:
     void pollEvents(const FrameTime& time);
     void stopOnSignal();
     void handleWindowEvent(const SDL_Event& event, EventRoute& route);
+    // Scripted pointers into the input queue: a followed actor's point, or
+    // where a script put the pointer.
     void followScriptedActor(const FrameTime& time);
     void stepControllersTouchAndHunt(const FrameTime& time);
     void stepTouch(const FrameTime& time, bool inWorld);
