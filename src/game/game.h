@@ -1322,6 +1322,9 @@ public:
     // siege state: map 30's light map and attributes, the siege-ground
     // picking rules, the object focus and the siege skills all read it here.
     bool siegeMode() const;
+    // The hero's state bits: its actor's own, with the siege side (B2 19)
+    // the attack rule and the siege map read.
+    uint32_t heroStateFlags() const;
     // Taxes in percent the castle adds to NPC shop prices and to the chaos
     // machine and pet trainer.
     int32_t shopTaxPercent = 0;
