@@ -277,17 +277,15 @@ TEST(GameSync, TheSiegeSideDecidesWhichPlayersAPlainClickMayAttack) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GameRig rig;
-        Game& g = rig.game;
         WorldState& w = rig.session.world;
         w.heroId = int32_t(kSyncHero);
-        g.mapNumber = 30;
+        w.viewport[70] = viewEntry(70, client::kActorPlayer, 0, 10, 10, 1);
+        rig.game.mapNumber = 30;
         ASSERT_TRUE(w.apply(test::c1Frame(Bytes().u8(0xB2).u8(0x17).u8(c.running))));
         ASSERT_TRUE(w.apply(test::c1Frame(Bytes().u8(0xB2).u8(0x19).u8(c.side))));
         Actor target = test::actorOnTile(70, client::kActorPlayer, 10, 10);
-        target.name = "Outro";
         target.flags = c.targetFlags;
-        w.viewport[70] = viewEntry(70, client::kActorPlayer, 0, 10, 10, 1);
-        EXPECT_EQ(g.attackable(target, false), c.expected);
+        EXPECT_EQ(rig.game.attackable(target, false), c.expected);
     }
 }
 
