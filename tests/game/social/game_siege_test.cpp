@@ -239,5 +239,38 @@ TEST(SiegeDrain, TheCastleMapSwapsItsFilesWhenTheSiegeStartsAndLoadsWithTheRunni
     EXPECT_EQ(g.attributes[1000], 0x08);
 }
 
+// The hero's siege role follows its guild as the frames change it: a guild
+// master on the castle map commands, and leaving the guild (0x53 result 1)
+// or entering the map again with no guild yet named (F3 03) makes the hero
+// a guildless player at once, not at the next guild frame.
+TEST(SiegeRole, FollowsTheHerosGuildThroughALeaveAndAMapEntry) {
+    GameRig rig;
+    ASSERT_TRUE(rig.enterWorld());
+    WorldState& w = rig.session.world;
+    const auto hero = static_cast<uint16_t>(w.heroId & 0x7FFF);
+    const auto enterCastle = [&] {
+        rig.serverSends(c1Frame(Bytes().u8(0xF3).u8(0x03).u8(90).u8(100).u8(30).u8(0).zeros(46)));
+        rig.steps(1);
+    };
+    const auto becomeMaster = [&] {
+        rig.serverSends(test::c2Frame(Bytes().u8(0x65).u8(1).u32(10).u8(0x80).u8(0).u8(0).u16be(hero).zeros(3)));
+        rig.steps(1);
+    };
+    const siege::State& s = siege::of(w);
+    enterCastle();
+    ASSERT_EQ(w.map, 30);
+    becomeMaster();
+    EXPECT_EQ(s.role, 2) << "a guild master on the castle map commands";
+
+    rig.serverSends(c1Frame(Bytes().u8(0x53).u8(1)));
+    rig.steps(1);
+    EXPECT_EQ(s.role, 0) << "the hero left the guild";
+
+    becomeMaster();
+    ASSERT_EQ(s.role, 2);
+    enterCastle();
+    EXPECT_EQ(s.role, 0) << "a map entry clears the hero's guild until a guild frame names it again";
+}
+
 }  // namespace
 }  // namespace ovira::client
