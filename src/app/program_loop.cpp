@@ -233,7 +233,7 @@ void Program::handleWindowEvent(const SDL_Event& event, EventRoute& route) {
 
 // The pointer stays on the actor a script follows; a pointer a script put
 // somewhere reaches the game as a mouse there would, at the point the
-// interface was last built with.
+// interface is built with.
 void Program::followScriptedActor(const FrameTime& time) {
     float followX = 0, followY = 0;
     int x = 0, y = 0;
@@ -242,8 +242,10 @@ void Program::followScriptedActor(const FrameTime& time) {
         loop.pointerX = x = static_cast<int>(followX);
         loop.pointerY = y = static_cast<int>(followY);
     } else if (loop.scriptedPointer.x >= 0) {
-        x = ui->mouseX;
-        y = ui->mouseY;
+        const PointerPoint point = framePointer(loop.scriptedPointer, *ui, loop.pointerX, loop.pointerY,
+                                                loop.drawableWidth, loop.drawableHeight, options.mouseX, options.mouseY);
+        x = point.x;
+        y = point.y;
     } else {
         return;
     }
