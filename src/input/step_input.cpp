@@ -365,6 +365,9 @@ void StepInput::foldHeld() {
 
     foldCarried();
     foldCursor();
+    // An item under the pointer in a window keeps the ground items under it
+    // from being picked.
+    game.inputFold.overWindowItem = ui.hoveredItem.has_value();
     const float layoutX = pointerLayoutX(), layoutY = pointerLayoutY();
     game.pointerLayout = PointerLayout{layoutX, layoutY, ui.hudRightEdge(), ui.popup.coolDown > 0, true};
     foldHover(layoutX, layoutY);

@@ -682,3 +682,24 @@ TEST(StepInputStep, TheIdleHeroTurnsToThePointerOverTheWorldOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// The step folds whether the pointer lies over an item in a window, which
+// keeps the ground items under the window from being picked.
+TEST(StepInputStep, APointerOverAWindowItemIsFoldedIntoTheGame) {
+    QueueRig rig;
+    ASSERT_TRUE(rig.enterWorld());
+    rig.session.world.inventory[20] = ovira::Item{.index = 450, .level = 0, .durability = 1};
+    ASSERT_TRUE(rig.ui.toggleWindow(ovira::client::Ui::kInventoryBit));
+    rig.frame(475, 230);  // over bag slot 20's item
+    rig.input.push(QueueRig::pointer(StepEvent::Motion, 0, 475, 230, 0.0));
+    rig.step(0.0);
+    EXPECT_TRUE(rig.game.inputFold.overWindowItem);
+    rig.frame(475, 330);  // an empty cell of the bag
+    rig.input.push(QueueRig::pointer(StepEvent::Motion, 0, 475, 330, 0.04));
+    rig.step(0.04);
+    EXPECT_FALSE(rig.game.inputFold.overWindowItem);
+}
+
+}  // namespace
