@@ -253,12 +253,8 @@ PointerPoint FrameDrawer::buildInterface() {
     Ui& ui = env_.ui;
     const LoopState& loop = env_.loop;
     const LaunchOptions& options = env_.options;
-    // A menu page other than the settings panel, or a message box, is laid
-    // out like the interface's windows: the scripted point follows it.
-    const bool modalWindow =
-        (ui.menuState != 0 && ui.menuState != Ui::kSettingsPanelMenu) || ui.modalBoxes.currentId != 0;
-    const PointerPoint uiPointer = framePointer(loop.scriptedPointer, loop.pointerX, loop.pointerY, loop.drawableWidth,
-                                                loop.drawableHeight, modalWindow, options.mouseX, options.mouseY);
+    const PointerPoint uiPointer = framePointer(loop.scriptedPointer, ui, loop.pointerX, loop.pointerY,
+                                                loop.drawableWidth, loop.drawableHeight, options.mouseX, options.mouseY);
     drawList_.clear();
     ui.build(drawList_, loop.drawableWidth, loop.drawableHeight, uiPointer.x, uiPointer.y);
     return uiPointer;

@@ -251,9 +251,6 @@ class WorldState;
 struct WorldHooks {
     // Frames B2..B9 and BB; the result is the handler's result.
     std::function<bool(WorldState&, const std::vector<uint8_t>&)> siegeFrame;
-    // The hero's guild index and status, when a guilds-in-view frame names
-    // the hero.
-    std::function<void(WorldState&, int32_t guildIndex, uint8_t status)> siegeOwnGuild;
     // After every frame handed to apply, whatever its result.
     std::function<void(WorldState&)> afterFrame;
     // Further classes outside the built-in NPC ranges that are NPCs all the

@@ -7,6 +7,7 @@
 #include "game/chat_commands.h"
 #include "game/game.h"
 #include "game/game_rules.h"
+#include "game/siege_world.h"
 #include "net/guild_lists.h"
 #include "net/pacote.h"
 #include "net/requests.h"
@@ -86,6 +87,8 @@ void Game::guildPacket(int head, const std::vector<uint8_t>& f, size_t h) {
                 if (Actor* hero = heroActor()) hero->guildRank = kNoGuild;
                 g.memberCount = -1;
                 ++g.left;
+                // A commander who left is no commander at the castle.
+                siege::syncOwnGuild(w);
             }
             return;
         }
