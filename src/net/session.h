@@ -27,13 +27,6 @@
 
 namespace ovira {
 
-// How one game-server frame reaches the world state. The session calls it
-// for every frame it applies; the default is applyWorldFrame.
-using WorldApply = std::function<bool(WorldState&, const std::vector<uint8_t>&)>;
-
-// The world state's own entry for one game-server frame.
-bool applyWorldFrame(WorldState& world, const std::vector<uint8_t>& frame);
-
 // Why a connection ended, as the error text says it to the player.
 inline constexpr const char* kPeerClosedText = "o servidor encerrou a conex\xC3\xA3o";
 inline constexpr const char* kSendFailedText = "n\xC3\xA3o foi poss\xC3\xADvel enviar ao servidor";
@@ -98,7 +91,6 @@ public:
     void setSendObserver(std::function<void(const std::vector<uint8_t>&)> observer) {
         sendObserver = std::move(observer);
     }
-    void setWorldApply(WorldApply apply) { worldApply_ = std::move(apply); }
 
     ISocket* socket() const { return socket_.get(); }
     const FrameEncoder* encoder() const { return encoder_.get(); }
@@ -179,7 +171,6 @@ private:
     const CipherKeys* keys_;
     TraceRecorder* trace_;
     SocketFactory socketFactory_;
-    WorldApply worldApply_;
     std::unique_ptr<ISocket> socket_;
     std::unique_ptr<FrameEncoder> encoder_;
     std::unique_ptr<FrameDecoder> decoder_;

@@ -30,7 +30,7 @@ void Session::dispatch(const RxPacket& frame) {
             send(proto::buildPingAnswer(), true);
             return;
         }
-        if (worldApply_) worldApply_(world, bytes);
+        world.apply(bytes);
     }
 
     if (!world.guildQueries.empty()) {
