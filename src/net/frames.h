@@ -72,8 +72,6 @@ inline constexpr size_t kMaxEncipheredFrame = 2 + (65535 - 3) / kCipherBlock * k
 
 // Applies the outgoing XOR chain in place (from the byte after the head code).
 void chainFrame(std::vector<uint8_t>& frame);
-// Undoes it, as the receiving end of a chained frame does.
-void unchainFrame(std::vector<uint8_t>& frame);
 
 class FrameDecoder {
 public:
