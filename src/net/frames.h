@@ -83,7 +83,6 @@ public:
     // error returned; frames appended before it in this call stay in out.
     FrameStatus decode(const uint8_t* data, size_t count, std::vector<RxPacket>& out);
 
-    bool strict() const { return strict_; }
     void setStrict(bool on) { strict_ = on; }
     uint8_t expected() const { return expected_; }
     int mismatches() const { return mismatches_; }

@@ -82,21 +82,14 @@ public:
     static const char* stateName(int state) { return connStateName(state); }
     static const char* stateName(ConnState state) { return connStateName(state); }
 
-    const std::string& name() const { return name_; }
     const CipherKeys* keys() const { return keys_; }
     TraceRecorder* trace() const { return trace_; }
-    // The account requests detach the trace around their frames.
-    void setTrace(TraceRecorder* trace) { trace_ = trace; }
     // The demo server watches every packet before it is encoded.
     void setSendObserver(std::function<void(const std::vector<uint8_t>&)> observer) {
         sendObserver = std::move(observer);
     }
 
     ISocket* socket() const { return socket_.get(); }
-    const FrameEncoder* encoder() const { return encoder_.get(); }
-    const FrameDecoder* decoder() const { return decoder_.get(); }
-    // Counts the connections opened; a poll stops its batch when it moves.
-    uint64_t connectionCount() const { return connections_; }
 
     // Milliseconds of the configured clock (or the steady clock), and the
     // 32-bit tick the login and keepalive carry.
@@ -137,9 +130,6 @@ public:
     int64_t lastKeepaliveMs = 0;
     bool keepaliveArmed = false;
     uint64_t receivedCount = 0;
-    // Server handovers (F4 03 address, B1 00 map-server move) refused
-    // because they came from the wrong server, in the wrong state or plain.
-    uint64_t droppedHandovers = 0;
     proto::AccountResult accountResult;
     int accountResultCount = 0;
     // The connect server accepted the account of the entry screens.
@@ -160,7 +150,9 @@ private:
     void onCharacterCreated(const proto::CharacterEntry& entry);
     void onMapServerMove(const proto::MapServerMove& move);
     void onCapabilities(const proto::Capabilities& caps);
-    // Counts a refused handover, traces it and says so on stderr.
+    // A server handover (F4 03 address, B1 00 map-server move) refused
+    // because it came from the wrong server, in the wrong state or plain:
+    // traced and said on stderr.
     void dropHandover(const char* what, const char* why);
     // Why a map-server move may not be followed now; null when it may.
     const char* mapMoveRefusal(const RxPacket& frame) const;
@@ -174,6 +166,7 @@ private:
     std::unique_ptr<ISocket> socket_;
     std::unique_ptr<FrameEncoder> encoder_;
     std::unique_ptr<FrameDecoder> decoder_;
+    // Counts the connections opened; a poll stops its batch when it moves.
     uint64_t connections_ = 0;
     // Which kind of server the current connection was opened to: only the
     // connect server may hand the client to a game server.

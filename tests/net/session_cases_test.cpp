@@ -161,7 +161,6 @@ TEST(SessionCases, HandoversFromTheWrongServerOrStateAreDropped) {
         EXPECT_TRUE(s.isOpen());
         EXPECT_FALSE(s.mapMoving);
         EXPECT_EQ(s.gameServerHost, "");
-        EXPECT_EQ(s.droppedHandovers, 1u);
         const std::string what = c.move ? "B1 00" : "F4 03";
         EXPECT_TRUE(hasEvent(rig.step(), "handover-dropped:" + what));
         EXPECT_EQ(log.rfind("rede: " + what + " ignorado (", 0), 0u) << log;
