@@ -196,9 +196,16 @@ void Program::pollEvents(const FrameTime& time) {
 void Program::stopOnSignal() {
     if (!plataforma::stopRequested() || !loop.running) return;
     loop.running = false;
-    const bool scriptCut = (actionScript && !actionScript->finished()) || (screenScript && !screenScriptDone);
+    const bool scriptCut = scriptCutShort();
     std::fprintf(stderr, "ovira: parada pedida por sinal%s\n", scriptCut ? "; o roteiro n\xC3\xA3o terminou" : "");
     if (scriptCut) loop.failed = true;
+}
+
+bool Program::scriptCutShort() const {
+    // An action script waits for the world: one the run never took there
+    // recorded nothing and did nothing wrong.
+    return (actionScript && actionScript->begun() && !actionScript->finished()) ||
+           (screenScript && !screenScriptDone);
 }
 
 // What the input router leaves to the loop: quitting, the window's size,
@@ -480,7 +487,13 @@ void Program::checkStopConditions(const FrameTime& time, bool inWorld) {
     // and, for a texture quality, reloaded.
     const bool settingsQueued = !ui->pendingSettingKeys.empty() || loop.textureReloadCountdown > 0;
     if (actionScript && actionScript->finished() && !settingsQueued) loop.running = false;
-    if (options.duration > 0 && time.start - runStart >= options.duration) loop.running = false;
+    if (loop.running && options.duration > 0 && time.start - runStart >= options.duration) {
+        loop.running = false;
+        if (scriptCutShort()) {
+            std::fprintf(stderr, "ovira: tempo da execu\xC3\xA7\xC3\xA3o esgotado; o roteiro n\xC3\xA3o terminou\n");
+            loop.failed = true;
+        }
+    }
     // A flow that fails in the frame another stop came in is still told.
     if (mode.connectionFlowOn && flow->failed) {
         std::fprintf(stderr, "connection flow failed: %s\n", flow->status.c_str());

@@ -857,8 +857,13 @@ public:
 
     // ---- skill keys and the skill button
     // The skill button went down (with what lay under the pointer and the
-    // forced-attack value) or up.
+    // forced-attack value) or up. Either way the held skill no longer
+    // follows the pointer until the input queue says so (aiming).
     void rightButton(bool down, const PickTarget& target, uint8_t value);
+    // While the button is held its skill goes where it is aimed now: the
+    // pointer's pick, a hold-to-repeat's current target or a script's
+    // monster replaces what the press stored.
+    void aimHeldSkill(const PickTarget& target, uint8_t value);
     // Once per hero step.
     void skillButtonStep();
     bool selectSkillKey(int32_t key);
@@ -1353,8 +1358,11 @@ public:
     bool buttonPressed = false;
     bool buttonHeld = false;
     bool buttonReleased = false;
-    PickTarget storedTarget;
+    PickTarget storedTarget;  // what the held skill aims at: the press's pick, then the aim's
     uint8_t storedValue = 0;
+    // The button went down through the pointer (the input queue's right
+    // press): the queue aims the held skill at the pointer every step.
+    bool aiming = false;
     CastState castState;
     PickupState pickup;
     uint32_t lastAttackTarget = 0;
@@ -1569,8 +1577,6 @@ public:
     bool carrying = false;  // the pointer carries an item of any container
     int32_t carriedItemCode = -1;
     int32_t carriedEquipSlot = -1;  // 0..11 when the carried item is equipment
-    PickTarget aimTarget;           // what a skill aims at while aiming
-    bool aimCtrl = false;
 
     // ---- items and trade
     // The item each potion quick slot (Q, W, E) is bound to, and its level.

@@ -356,6 +356,7 @@ void StepInput::applyPress(const StepEvent& event) {
         }
         if (target.kind == 2 && ui.rightClickPlayer(target.id)) return;
         game.rightButton(true, target, ctrlHeld() ? 1 : 0);
+        game.aiming = true;
     }
 }
 
@@ -385,10 +386,10 @@ void StepInput::foldHeld() {
         if (target.kind == 1) game.goTo(target.tileX, target.tileY, shiftHeld());
     }
 
-    // A skill waits for its target under the pointer while the button is held.
-    if (game.buttonHeld && !repeatHoldActive) {
-        game.aimCtrl = ctrl;
-        game.aimTarget = aimAt(pointerX, pointerY, screenWidth, screenHeight, layoutX, layoutY);
+    // The skill held by the pointer follows it: moved from one monster to
+    // another, the next use goes to the one under it now.
+    if (game.aiming && game.buttonHeld && !repeatHoldActive) {
+        game.aimHeldSkill(aimAt(pointerX, pointerY, screenWidth, screenHeight, layoutX, layoutY), ctrl ? 1 : 0);
     }
 }
 

@@ -474,6 +474,48 @@ TEST(StepInputStep, TheRightButtonIsTheSkillButton) {
     EXPECT_TRUE(rig.game.buttonReleased);
 }
 
+// The skill button held by the pointer aims where the pointer is now:
+// pressed on one monster and moved onto another, the held skill's target
+// (what its next use goes to) follows, with Ctrl as the forced value; moved
+// onto the ground, it aims at that tile. A hold the pointer did not start
+// (a script's, the touch repeat's) keeps the target its owner gives it.
+TEST(StepInputStep, TheHeldSkillFollowsThePointer) {
+    QueueRig rig;
+    using ovira::client::kActorMonster;
+    rig.game.actors[21] = ovira::test::actorOnTile(21, kActorMonster, 40, 50);
+    rig.game.actors[22] = ovira::test::actorOnTile(22, kActorMonster, 43, 50);
+    rig.lookAt(41, 50);
+    const Point first = rig.pointOverActor(rig.game.actors[21]);
+    const Point second = rig.pointOverActor(rig.game.actors[22]);
+    const Point ground = rig.pointOverTile(41, 53);
+    rig.input.push(QueueRig::pointer(StepEvent::Press, 3, first.x, first.y, 0.0));
+    rig.step(0.0);
+    EXPECT_EQ(rig.game.storedTarget, (PickTarget{2, 40, 50, 21}));
+    rig.input.push(QueueRig::key(StepEvent::KeyDown, 272, 0.04));
+    rig.input.push(QueueRig::pointer(StepEvent::Motion, 0, second.x, second.y, 0.04));
+    rig.step(0.04);
+    EXPECT_EQ(rig.game.storedTarget, (PickTarget{2, 43, 50, 22}));
+    EXPECT_EQ(rig.game.storedValue, 1);
+    rig.input.push(QueueRig::key(StepEvent::KeyUp, 272, 0.08));
+    rig.input.push(QueueRig::pointer(StepEvent::Motion, 0, ground.x, ground.y, 0.08));
+    rig.step(0.08);
+    EXPECT_EQ(rig.game.storedTarget, (PickTarget{1, 41, 53, 0}));
+    EXPECT_EQ(rig.game.storedValue, 0);
+    // Released, the pointer moves on alone.
+    rig.input.push(QueueRig::pointer(StepEvent::Release, 3, ground.x, ground.y, 0.12));
+    rig.input.push(QueueRig::pointer(StepEvent::Motion, 0, first.x, first.y, 0.12));
+    rig.step(0.12);
+    EXPECT_EQ(rig.game.storedTarget, (PickTarget{1, 41, 53, 0}));
+
+    for (const bool touchRepeat : {false, true}) {
+        rig.input.repeatHoldActive = touchRepeat;
+        rig.game.rightButton(true, PickTarget{2, 43, 50, 22}, 0);
+        rig.step(0.16);
+        EXPECT_EQ(rig.game.storedTarget, (PickTarget{2, 43, 50, 22})) << touchRepeat;
+        rig.game.rightButton(false, PickTarget{}, 0);
+    }
+}
+
 // The pointer stays while the camera follows the walking hero, so the tile
 // under it moves on one a step.
 TEST(StepInputStep, HeldWalkRepeatsEveryThirdStepUntilRelease) {

@@ -177,6 +177,21 @@ TEST_F(RulesDemo, TheServersExtensionsStillHoldAfterChoosingTheCharacterAgain) {
     EXPECT_GE(fresh, 150) << "the experience line's box";
 }
 
+// A point put on strength with the character window's button stays spent
+// and counted when the hero leaves for the character list and comes back:
+// strength 281 beside 11 points, not the world's first 280.
+TEST_F(RulesDemo, AStatisticPointStaysOnItsStatisticAfterChoosingTheCharacterAgain) {
+    const std::string script = "aperta:c,wait:0.5,mouse:592:114,wait:0.2,botao:1,valor:forca:281,valor:pontos:11,"
+                               "pkt:C104F10201,wait:1.5,valor:forca:281,valor:pontos:11";
+    fs::path shots;
+    const test::ProgramRun run = runScript("pontos_de_novo", script, shots, "--draw-always");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find("\"ok\":false"), std::string::npos) << run.out;
+    const std::string traced = test::readFile(shots / "rastro.json");
+    EXPECT_EQ(test::countOf(traced, "\"P c105f30600"), 1u) << "the point on strength";
+    EXPECT_EQ(test::countOf(traced, "\"P c10ef303"), 2u) << "the character chosen twice";
+}
+
 TEST_F(RulesDemo, ItemNamesShowOnTheFirstMapAndStayHiddenInTheArena) {
     // Two +3 blades fall beside the hero (head 20, one tile either side),
     // Alt shows the names; then the same in the arena (map 19).

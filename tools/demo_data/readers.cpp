@@ -64,7 +64,7 @@ constexpr PorItem kPorItems[] = {
     {420, "Corcel de Cinza", 8, 1, 2, 255},
     {421, "Corvo de Fuligem", 1, 1, 1, 255},
     {447, "Alma do Corcel", 255, 1, 1, 0},
-    {461, "Gema Clara", 255, 1, 1, 0},
+    {461, "Joia da B\xEAn\xE7\xE3o", 255, 1, 1, 0},
     {463, "Zen", 255, 1, 1, 0},
 };
 
