@@ -305,10 +305,9 @@ void FrameDrawer::drawOverlays(bool inWorld) {
     // touch play opens the teleport list, the skill keys and the potions;
     // the hunt panel opens from the desktop's "Auto" button too.
     if (seams.drawTouchPanels) seams.drawTouchPanels(drawList_);
-    if (controller && env_.settings.get("ControleDicas") != 0 && env_.ui.menuState != Ui::kSettingsPanelMenu &&
-        seams.drawControllerHints) {
-        seams.drawControllerHints(drawList_);
-    }
+    // The hints decide themselves when they show: the interface left room
+    // for them at the top.
+    if (seams.drawControllerHints) seams.drawControllerHints(drawList_);
     if (options.simulatedKeyboard > 0 && env_.ui.wantsTextInput()) {
         drawSimulatedKeyboard(drawList_, env_.font, options.simulatedKeyboard, loop.drawableWidth,
                               loop.drawableHeight);

@@ -158,6 +158,7 @@ void Game::fillScene(gfx::SceneFrame& frame) const {
     frame.itemPicks.clear();
     frame.flares.clear();
     frame.dynamicLights.clear();
+    frame.shiningItems.clear();
 
     // 1-2. Clock and header.
     const double clock = renderClock();

@@ -120,11 +120,13 @@ struct GuildEntry {
 // is what dominates sanitizer and fuzzing runs that make one per input.
 using GuildTable = std::deque<GuildEntry>;
 
+// One row of an event's results; the three numbers are signed on the wire
+// (a server sends -1 where it has no value).
 struct RankingEntry {
     std::string name;
-    uint32_t score = 0;
-    uint32_t reward1 = 0;
-    uint32_t reward2 = 0;
+    int32_t score = 0;
+    int32_t reward1 = 0;
+    int32_t reward2 = 0;
 
     friend bool operator==(const RankingEntry&, const RankingEntry&) = default;
 };

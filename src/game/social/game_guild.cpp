@@ -50,9 +50,8 @@ void Game::guildPacket(int head, const std::vector<uint8_t>& f, size_t h) {
         case 0x51:
             if (!need(4)) return;
             say(rules::guildJoinResultText(at(3)));
-            // The answer ends the join question, if one is shown; other
-            // boxes stay.
-            queueBox({0, {}, kBoxGuildOffer});
+            // The answer ends whatever box the request left showing.
+            queueBox({0, {}, -1});
             return;
         case 0x52: {
             proto::GuildList list;
