@@ -123,13 +123,14 @@ RefusedBox ModalBoxQueue::openRequest(int id, const std::vector<std::string>& li
 
 int ModalBoxQueue::answerAt(float x, float y) const {
     if (currentId != kModalQuestBox) return -1;
-    const float lineCount = static_cast<float>(currentLines.size());
+    const int lineCount = static_cast<int>(currentLines.size());
     const int answerCount = static_cast<int>(currentAnswers.size());
-    const float rows = lineCount + static_cast<float>(answerCount);
-    const float offset = y - 18.0f * lineCount - std::max(139.0f - 9.0f * rows, 70.0f);
-    if (offset < 0.0f || offset >= 18.0f * static_cast<float>(answerCount)) return -1;
+    // The answers stand where the window draws them: right after the lines.
+    const ModalBoxGeometry g = modalBoxGeometry(currentId, answerCount, lineCount);
+    const float offset = y - g.lineStep * static_cast<float>(lineCount) - g.textTop;
+    if (offset < 0.0f || offset >= g.lineStep * static_cast<float>(answerCount)) return -1;
     if (std::fabs(319.0f - x) >= 107.0f) return -1;
-    const int answer = static_cast<int>(offset / 18.0f);
+    const int answer = static_cast<int>(offset / g.lineStep);
     return answer < std::max(answerCount, 1) ? answer : -1;
 }
 

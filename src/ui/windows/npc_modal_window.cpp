@@ -27,7 +27,6 @@ constexpr float kTextSize = 12.0f;
 constexpr float kInviteNameSize = 16.0f;
 constexpr float kRowHeight = 40.0f;
 constexpr float kEdgeHeight = 5.0f;
-constexpr float kLineStep = 18.0f;
 constexpr uint32_t kTextColour = 0xFFD7E6EBu;
 constexpr uint32_t kTitleColour = 0xFF00FFFFu;
 constexpr uint32_t kAnswerColour = 0xFF00FFFFu;
@@ -169,12 +168,12 @@ void Ui::npcModalWindow(gfx::DrawList& list) {
         }
         for (int i = 0; i < lineCount; ++i) {
             const ModalLineStyle style = modalLineStyle(step, i);
-            centred(place.centreX, place.firstLineY + kLineStep * static_cast<float>(i),
+            centred(place.centreX, place.firstLineY + g.lineStep * static_cast<float>(i),
                     box.currentLines[static_cast<size_t>(i)], colourOf(style), kTextSize, style.shadow);
         }
     } else {
         for (int i = 0; i < lineCount; ++i) {
-            centred(g.centreX, g.textTop + kLineStep * static_cast<float>(i), box.currentLines[static_cast<size_t>(i)],
+            centred(g.centreX, g.textTop + g.lineStep * static_cast<float>(i), box.currentLines[static_cast<size_t>(i)],
                     kTextColour, kTextSize, true);
         }
     }
@@ -183,12 +182,12 @@ void Ui::npcModalWindow(gfx::DrawList& list) {
         // The numbered answers follow the text; a press takes the dialogue
         // to the answer's next page, or ends it.
         const int hovered = box.answerAt(mx / sx, my / sy);
-        const float firstY = g.textTop + kLineStep * static_cast<float>(lineCount);
+        const float firstY = g.textTop + g.lineStep * static_cast<float>(lineCount);
         for (int j = 0; j < answerCount; ++j) {
-            const float y = firstY + kLineStep * static_cast<float>(j);
+            const float y = firstY + g.lineStep * static_cast<float>(j);
             centred(kTextCentre, y, box.currentAnswers[static_cast<size_t>(j)],
                     j == hovered ? kAnswerHoverColour : kAnswerColour, kTextSize, true);
-            addHitRegion(kBoxLeft * sx, y * sy, kBoxWidth * sx, kLineStep * sy, [this, j] {
+            addHitRegion(kBoxLeft * sx, y * sy, kBoxWidth * sx, g.lineStep * sy, [this, j] {
                 if (modalBoxes.currentId != kModalQuestBox) return;
                 game.playSound(uisound::kClick, nullptr, 1.0f);
                 const int next = game.eventTableValue(modalBoxes.currentValue, j);
