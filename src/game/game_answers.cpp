@@ -6,6 +6,7 @@
 #include "data/text.h"
 #include "game/chat_commands.h"
 #include "game/game.h"
+#include "game/items/item_use.h"
 #include "game/items/item_value.h"
 #include "game/siege_state.h"
 #include "net/readers.h"
@@ -113,10 +114,8 @@ void Game::fruitResultPacket(const std::vector<uint8_t>& f, size_t h) {
     const int b = f[h + 1];
     const int result = b >> 6;
     const int32_t amount = b & 15;
-    const int stat = (b >> 4) & 3;
-    static constexpr int kStatText[4] = {168, 169, 167, 166};
-    static constexpr const char* kStatName[4] = {"Energia", "Vitalidade", "Agilidade", "Força"};
-    const std::string name = text(kStatText[stat], kStatName[stat]);
+    const int32_t statistic = statFruitTextId(kStatFruit, ((b >> 4) & 3) << 3);
+    const std::string name = text(statistic, statFruitWord(statistic));
     std::string line;
     switch (result) {
         case 0:

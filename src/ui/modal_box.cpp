@@ -272,17 +272,6 @@ int chaosMixTitleText(int mixKind) {
     }
 }
 
-int statFruitTextId(int itemIndex, int levelByte) {
-    if (itemIndex != 431) return -1;
-    switch ((levelByte >> 3) & 0xF) {
-        case 0: return 168;
-        case 1: return 169;
-        case 2: return 167;
-        case 3: return 166;
-        default: return -1;
-    }
-}
-
 void scaleToSideColumn(int x, int y, int widthPx, int heightPx, int& outX, int& outY) {
     outX = widthPx * (x * 260 / 640) / 640;
     outY = heightPx * y / 480;

@@ -129,8 +129,6 @@ ModalLineStyle modalLineStyle(int itemMode, int lineIndex);
 
 // The title text number of an item box for a chaos-machine mix kind.
 int chaosMixTitleText(int mixKind);
-// The statistic text a fruit raises, -1 none.
-int statFruitTextId(int itemIndex, int levelByte);
 
 // A 640x480 point carried into the left 260 units and back, as window pixels.
 void scaleToSideColumn(int x, int y, int widthPx, int heightPx, int& outX, int& outY);

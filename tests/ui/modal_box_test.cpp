@@ -259,10 +259,6 @@ TEST(ModalLayout, SmallLookups) {
     const std::pair<int, int> titles[] = {{1, 602}, {4, 605}, {11, 614}, {12, 618}, {16, 1414},
                                           {22, 664}, {23, 664}, {24, 1172}, {5, 612}, {49, 656}};
     for (const auto& [kind, text] : titles) EXPECT_EQ(ovira::client::chaosMixTitleText(kind), text) << kind;
-    EXPECT_EQ(ovira::client::statFruitTextId(431, 0 << 3), 168);
-    EXPECT_EQ(ovira::client::statFruitTextId(431, 3 << 3 | 5), 166);
-    EXPECT_EQ(ovira::client::statFruitTextId(431, 4 << 3), -1);
-    EXPECT_EQ(ovira::client::statFruitTextId(430, 0), -1);
     int x = 0, y = 0;
     ovira::client::scaleToSideColumn(640, 240, 1280, 960, x, y);
     EXPECT_EQ(x, 520);

@@ -18,7 +18,6 @@ namespace {
 // Steps of 40 ms before another use may be sent.
 constexpr int32_t kUseCooldownSteps = 10;
 constexpr uint8_t kStatusSecondUseSpent = 0x80;
-constexpr int32_t kFruit = 431;
 constexpr int32_t kFruitMinLevel = 10;
 constexpr int32_t kTicketWithBox = 445;
 constexpr int32_t kQuestScroll = 498;
@@ -26,6 +25,13 @@ constexpr int32_t kBoxFruit = 150;
 constexpr int32_t kBoxTicket = 154;
 // The keypad mode that takes the private ID of the split-server move.
 constexpr int32_t kKeypadPrivateIdMode = 6;
+
+struct FruitStatistic {
+    int32_t textId;
+    const char* word;
+};
+constexpr FruitStatistic kFruitStatistics[] = {
+    {168, "Energia"}, {169, "Vitalidade"}, {167, "Agilidade"}, {166, "For\xC3\xA7" "a"}};
 
 bool inBag(int32_t slot) { return slot >= kBagFirstSlot && slot < kBagFirstSlot + kBagCells; }
 
@@ -43,7 +49,7 @@ int32_t itemUseKind(int32_t index, int32_t level, int32_t statusByte) {
         if (level == 0 || (level == 1 && statusByte != kStatusSecondUseSpent)) return kUseSummon;
         return kUseNone;
     }
-    if (index == kFruit) return kUseFruit;
+    if (index == kStatFruit) return kUseFruit;
     if (index == 434 || index == 445 || index == 467) return kUseTicket;
     if (inRange(index, 448, 457)) return kUsePotion;
     if (index == 458) return kUsePlain;
@@ -56,6 +62,19 @@ int32_t ticketKind(int32_t index) {
     if (index == 434) return 2;
     if (index == 445) return 4;
     return 0;
+}
+
+int32_t statFruitTextId(int32_t itemIndex, int32_t levelByte) {
+    if (itemIndex != kStatFruit) return -1;
+    const int32_t level = (levelByte >> 3) & 0xF;
+    return level < 4 ? kFruitStatistics[level].textId : -1;
+}
+
+const char* statFruitWord(int32_t textId) {
+    for (const FruitStatistic& statistic : kFruitStatistics) {
+        if (statistic.textId == textId) return statistic.word;
+    }
+    return "";
 }
 
 int32_t useSoundKind(int32_t index) {
@@ -142,14 +161,8 @@ bool Game::useInventoryItem(int32_t slot) {
             return true;
         }
         useSlotAsked = slot;
-        std::string word;
-        switch (item.level) {
-            case 0: word = text(168, "Energia"); break;
-            case 1: word = text(169, "Vitalidade"); break;
-            case 2: word = text(167, "Agilidade"); break;
-            case 3: word = text(166, "Força"); break;
-            default: break;
-        }
+        const int32_t statistic = statFruitTextId(item.index, int32_t{item.level} << 3);
+        const std::string word = statistic < 0 ? std::string() : text(statistic, statFruitWord(statistic));
         queueBox(
             {kBoxFruit, {text(376, "Deseja beber o Suco?"), word.empty() ? "(  )" : "( " + word + " )"}, -1});
         return true;

@@ -27,6 +27,17 @@ int32_t itemUseKind(int32_t index, int32_t level, int32_t statusByte);
 // The ticket kind of the event-entry request: 1, 2, 4, or 0 for none.
 int32_t ticketKind(int32_t index);
 
+// The fruit that raises (or lowers) a statistic.
+inline constexpr int32_t kStatFruit = 431;
+// The text number of the statistic a fruit raises, by the level in bits 3-6
+// of its level byte: 0 energy 168, 1 vitality 169, 2 agility 167, 3
+// strength 166; -1 for any other item or level. The server's fruit answer
+// numbers its statistic the same way.
+int32_t statFruitTextId(int32_t itemIndex, int32_t levelByte);
+// The word of such a text, for a text table that lacks it; empty for any
+// other number.
+const char* statFruitWord(int32_t textId);
+
 inline constexpr int32_t kUseSoundNone = 0;
 inline constexpr int32_t kUseSoundDrink = 32;
 inline constexpr int32_t kUseSoundEat = 33;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/game.h"
@@ -158,6 +159,20 @@ TEST(ItemUse, TheFruitAsksFirst) {
     r.world.inventory[31] = makeItem(431, 3);
     ASSERT_TRUE(r.game.useInventoryItem(31));
     EXPECT_EQ(r.game.popupQueue[0].lines[1], "( For\xC3\xA7" "a! )");
+}
+
+// The question names the statistic by the fruit's level: levels 0 to 3,
+// and none past them.
+TEST(ItemUse, TheFruitQuestionNamesItsStatistic) {
+    const std::pair<int, const char*> cases[] = {
+        {0, "( Energia )"}, {1, "( Vitalidade )"}, {2, "( Agilidade )"}, {3, "( For\xC3\xA7" "a )"}, {4, "(  )"}};
+    for (const auto& [level, line] : cases) {
+        UseRig r;
+        r.world.inventory[30] = makeItem(431, level);
+        ASSERT_TRUE(r.game.useInventoryItem(30));
+        ASSERT_EQ(r.game.popupQueue.size(), 1u) << level;
+        EXPECT_EQ(r.game.popupQueue[0].lines[1], line) << level;
+    }
 }
 
 TEST(ItemUse, AFruitBelowLevelTenOnlyTellsWhy) {
