@@ -1415,8 +1415,6 @@ public:
     std::vector<std::string> filterWords;
     std::vector<std::string> filterNameWords;
     std::vector<data::QuestDef> quests;
-    // Set: classes 3 and 4 are shown the third quest record in a talk.
-    uint8_t questThirdRecord = 0;
     std::vector<data::DialogEntry> dialogs;
     std::map<int32_t, data::ActionPairs> dialogActionOverrides;  // by dialog number
     data::SlideTable slides;

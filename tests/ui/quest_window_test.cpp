@@ -126,47 +126,6 @@ TEST(QuestWindow, TheAcceptButtonWaitsForTheItemsAndThenSends) {
     }
 }
 
-// With the game's third-record flag, class codes 3 and 4 are shown the
-// third quest record (its items asked for, no quest name line); a second
-// stage, another class, no flag or fewer than three records keep the
-// current one.
-TEST(QuestWindow, ClassesThreeAndFourSeeTheThirdRecordWithTheFlag) {
-    struct Case {
-        int cls;
-        bool secondStage;
-        bool flag;
-        size_t records;
-        bool third;
-    };
-    const Case cases[] = {
-        {3, false, true, 3, true},  {4, false, true, 3, true},   {3, false, false, 3, false},
-        {1, false, true, 3, false}, {4, true, true, 3, false},   {3, false, true, 2, false},
-    };
-    for (const Case& c : cases) {
-        QuestRig rig;
-        ovira::data::QuestDef stone = rig.game.quests[0];
-        stone.name = "Pedra Lunar";
-        stone.requirementCount = 1;
-        stone.requirements[0].itemNumber = 9;
-        stone.requirements[0].itemCount = 1;
-        rig.game.quests.resize(c.records, rig.game.quests[0]);
-        if (c.records >= 3) rig.game.quests[2] = stone;
-        rig.game.questThirdRecord = c.flag ? 1 : 0;
-        const auto classByte = static_cast<uint8_t>(c.cls << 5 | (c.secondStage ? 0x10 : 0));
-        rig.session.world.heroClass = classByte;
-        for (auto& entry : rig.session.characterList.entries) {
-            if (!entry.appearance.empty()) entry.appearance[0] = classByte;
-        }
-        rig.givePotions(2);  // the current record's items; none of the stone
-        rig.session.world.questBytes[0] = 1;
-        rig.serverTalk();
-        ASSERT_EQ(rig.game.dialog.mode, 1);
-        rig.frame();
-        EXPECT_EQ(rig.quadsOfColour(kMissingColour) > 0, c.third) << c.cls << c.secondStage << c.flag << c.records;
-        EXPECT_EQ(rig.quadsOfColour(kNameColour) > 0, !c.third) << c.cls << c.secondStage << c.flag << c.records;
-    }
-}
-
 TEST(QuestWindow, TheCloseButtonEndsTheTalkOnTheServer) {
     QuestRig rig;
     rig.serverTalk();

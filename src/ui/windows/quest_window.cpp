@@ -182,11 +182,10 @@ void Ui::questWindow(gfx::DrawList& list) {
     const WorldState& world = game.session.world;
     if (talk) {
         const quest::Context context = game.questContext();
-        bool third = false;
-        const data::QuestDef* record = context.shownRecord(game.questThirdRecord != 0, third);
+        const data::QuestDef* record = context.record();
         if (record) {
             questTextButton(list, x + 35.0f, 12.0f, 120.0f, game.dialogText(record->third), kHeaderColour, 0);
-            if (!third) nameLine(world.currentQuest);
+            nameLine(world.currentQuest);
         }
         if (dialog.mode == 1) {
             list.quad("ptex:Interface/Trading_line.jpg", x * sx, 325.0f * sy, 190.0f * sx, 10.0f * sy, kQuestWhite, 0.0f,
