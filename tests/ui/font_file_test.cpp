@@ -154,7 +154,7 @@ TEST(FontFile, StartUpFallsBackToTheNextFontOrWarns) {
     EXPECT_TRUE(ovira::client::loadStartupFont(font, ""));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "font: " + damaged + ": " + reason + "\n");
     EXPECT_EQ(font.regularPath(), systemPath);
-    EXPECT_FALSE(font.glyphSets().empty());
+    EXPECT_NE(font.glyphSet(12, false), nullptr);
 
     // A damaged file asked for by name: its reason, then the warning.
     Font named;

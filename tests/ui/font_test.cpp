@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -41,23 +42,27 @@ protected:
 
 TEST_F(FontTest, LoadsDejaVuSansWithItsBoldFace) {
     EXPECT_NE(font.regularPath().find("DejaVuSans.ttf"), std::string::npos) << font.regularPath();
-    EXPECT_NE(font.boldPath().find("DejaVuSans-Bold.ttf"), std::string::npos) << font.boldPath();
+    const std::string bold = ovira::client::boldFontPath(font.regularPath());
+    EXPECT_NE(bold.find("DejaVuSans-Bold.ttf"), std::string::npos) << bold;
     EXPECT_TRUE(font.hasBold());
     EXPECT_EQ(font.atlasWidth(), 2048);
     EXPECT_EQ(font.atlasHeight(), 2048);
     EXPECT_EQ(font.atlasPixels().size(), 2048u * 2048u);
-    // Every size in both faces, in order, at pixel scale 1.
-    ASSERT_EQ(font.glyphSets().size(), 6u);
-    const int expected[6][2] = {{12, 0}, {12, 1}, {14, 0}, {14, 1}, {18, 0}, {18, 1}};
-    for (size_t i = 0; i < 6; ++i) {
-        EXPECT_EQ(font.glyphSets()[i].pixelSize, expected[i][0]);
-        EXPECT_EQ(font.glyphSets()[i].bold, expected[i][1] != 0);
-        EXPECT_EQ(font.glyphSets()[i].glyphs.size(), 352u);
+    // One reset and six bakes: every size in both faces, at pixel scale 1,
+    // so asking for them bakes nothing more.
+    EXPECT_EQ(font.atlasRevision(), 7u);
+    for (const int size : kSizes) {
+        for (const bool bold : {false, true}) {
+            const Font::GlyphSet* set = font.glyphSet(static_cast<float>(size), bold);
+            ASSERT_NE(set, nullptr);
+            EXPECT_EQ(set->pixelSize, size);
+            EXPECT_EQ(set->bold, bold);
+            EXPECT_EQ(set->glyphs.size(), 352u);
+        }
     }
-    // One reset and six bakes.
     EXPECT_EQ(font.atlasRevision(), 7u);
     // DejaVu's header: ascender 1901, descender -483, no line gap.
-    const Font::GlyphSet& s12 = font.glyphSets()[0];
+    const Font::GlyphSet& s12 = *font.glyphSet(12, false);
     EXPECT_EQ(s12.ascent, static_cast<int>(1901 * 12.0f / 2384 + 0.5f));
     EXPECT_EQ(s12.lineHeight, 12);
     EXPECT_FLOAT_EQ(font.lineHeight(12), 12.0f);
@@ -118,24 +123,34 @@ TEST_F(FontTest, Utf8DecodingIsLenient) {
 }
 
 TEST_F(FontTest, TinyScaleChangeKeepsTheAtlas) {
+    const auto topOf = [](const Font::GlyphSet& set) {
+        float top = 1.0f;
+        for (const Font::Glyph& g : set.glyphs) top = std::min(top, g.v0);
+        return top;
+    };
     font.setScale(1.0f);
+    // The first size baked at load took the atlas's top rows.
+    const float firstTop = topOf(*font.glyphSet(12, false));
     const uint64_t start = font.atlasRevision();
     font.setScale(1.00005f);
     EXPECT_EQ(font.atlasRevision(), start);
-    EXPECT_EQ(font.glyphSets().size(), 6u);
+    font.textWidth("x", 18);
+    EXPECT_EQ(font.atlasRevision(), start);  // still baked
 
-    // A real change clears the atlas once; sizes come back on first use.
+    // A real change clears the atlas once; sizes come back on first use,
+    // from the atlas's first row.
     font.setScale(1.5f);
     EXPECT_EQ(font.atlasRevision(), start + 1);
-    EXPECT_TRUE(font.glyphSets().empty());
-    EXPECT_EQ(font.nextFreeRow(), 0);
+    EXPECT_TRUE(std::all_of(font.atlasPixels().begin(), font.atlasPixels().end(), [](uint8_t v) { return v == 0; }));
     font.textWidth("x", 12);
     EXPECT_EQ(font.atlasRevision(), start + 2);
-    ASSERT_EQ(font.glyphSets().size(), 1u);
-    EXPECT_EQ(font.glyphSets()[0].pixelSize, 18);
+    const Font::GlyphSet* set = font.glyphSet(12, false);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->pixelSize, 18);
+    EXPECT_FLOAT_EQ(topOf(*set), firstTop);
     // Nominal sizes that round to the same pixel size share one set.
     font.textWidth("x", 12.2f);
-    EXPECT_EQ(font.glyphSets().size(), 1u);
+    EXPECT_EQ(font.glyphSet(12.2f, false), set);
     EXPECT_EQ(font.atlasRevision(), start + 2);
 
     // A scale that is not positive counts as 1.
@@ -159,9 +174,9 @@ TEST_F(FontTest, FullAtlasFallsBackToTheNearestSizeUntilTheNextScale) {
     EXPECT_NE(fallback->pixelSize, size);
     EXPECT_FALSE(fallback->bold);
     // The failed bake sticks: even a size that would fit is not baked now.
-    const size_t sets = font.glyphSets().size();
-    font.glyphSet(13, false);
-    EXPECT_EQ(font.glyphSets().size(), sets);
+    const uint64_t full = font.atlasRevision();
+    EXPECT_NE(font.glyphSet(13, false)->pixelSize, 13);
+    EXPECT_EQ(font.atlasRevision(), full);
     // The next frame's scale clears the atlas even at the same scale.
     const uint64_t revision = font.atlasRevision();
     font.setScale(1.0f);
@@ -219,7 +234,6 @@ TEST_F(FontTest, BoldWithoutABoldFaceIsADoubleStrike) {
     Font solo;
     ASSERT_TRUE(solo.load(path.string(), kSizes));
     EXPECT_FALSE(solo.hasBold());
-    EXPECT_TRUE(solo.boldPath().empty());
     const float regular = solo.textWidth("ab", 12);
     EXPECT_FLOAT_EQ(solo.textWidth("ab", 12, true), regular + 1.0f);
     EXPECT_FLOAT_EQ(solo.drawTextBold(list, 0, 0, "ab", 0xFFFFFFFF, 12, true), regular + 1.0f);
@@ -227,8 +241,8 @@ TEST_F(FontTest, BoldWithoutABoldFaceIsADoubleStrike) {
     EXPECT_FLOAT_EQ(list.quads()[2].x0, list.quads()[0].x0 + 1.0f);
     // Bold drawing through drawText returns the regular width.
     EXPECT_FLOAT_EQ(solo.drawText(list, 0, 0, "ab", 0xFFFFFFFF, 12, false, true), regular);
-    // Only the regular sizes were baked.
-    EXPECT_EQ(solo.glyphSets().size(), 3u);
+    // Only the regular sizes were baked: one reset and three bakes.
+    EXPECT_EQ(solo.atlasRevision(), 4u);
 }
 
 TEST_F(FontTest, TruncationDropsWholeCharacters) {
@@ -283,20 +297,39 @@ TEST_F(FontTest, AtlasHoldsGlyphRows) {
         }
         return false;
     };
-    // Each set's band has ink near its top, and an empty gap row sits
+    // The sets lie one below the other in baking order (each size regular,
+    // then bold); each band has ink near its top, and an empty gap row sits
     // between one set and the next.
-    const auto& sets = font.glyphSets();
-    for (size_t i = 0; i < sets.size(); ++i) {
+    struct Band {
+        int top, bottom, pixelSize;
+    };
+    std::vector<Band> bands;
+    for (const int size : kSizes) {
+        for (const bool bold : {false, true}) {
+            const Font::GlyphSet* set = font.glyphSet(static_cast<float>(size), bold);
+            ASSERT_NE(set, nullptr);
+            float top = 1.0f, bottom = 0.0f;
+            for (const Font::Glyph& g : set->glyphs) {
+                if (g.v1 <= g.v0) continue;  // no box (the blank)
+                top = std::min(top, g.v0);
+                bottom = std::max(bottom, g.v1);
+            }
+            const auto rows = static_cast<float>(font.atlasHeight());
+            bands.push_back({static_cast<int>(top * rows), static_cast<int>(bottom * rows), set->pixelSize});
+        }
+    }
+    for (size_t i = 0; i < bands.size(); ++i) {
         SCOPED_TRACE(i);
         int inked = 0;
-        for (int r = sets[i].firstRow; r < sets[i].firstRow + sets[i].pixelSize; ++r) inked += rowHasInk(r);
-        EXPECT_GT(inked, sets[i].pixelSize / 2);
-        if (i + 1 < sets.size()) {
-            EXPECT_FALSE(rowHasInk(sets[i + 1].firstRow - 1));
+        for (int r = bands[i].top; r < bands[i].top + bands[i].pixelSize; ++r) inked += rowHasInk(r);
+        EXPECT_GT(inked, bands[i].pixelSize / 2);
+        if (i + 1 < bands.size()) {
+            EXPECT_LT(bands[i].bottom, bands[i + 1].top);
+            EXPECT_FALSE(rowHasInk(bands[i + 1].top - 1));
         }
     }
     // Below the last set nothing is drawn.
-    for (int r = font.nextFreeRow(); r < font.atlasHeight(); r += 7) ASSERT_FALSE(rowHasInk(r)) << r;
+    for (int r = bands.back().bottom; r < font.atlasHeight(); r += 7) ASSERT_FALSE(rowHasInk(r)) << r;
 
     // The "A" of size 18 has coverage inside its rectangle; the blank has no box.
     const Font::GlyphSet* set = font.glyphSet(18, false);
@@ -415,7 +448,7 @@ TEST(FontStartup, FailureIsOneWarningNamingThePath) {
     testing::internal::CaptureStderr();
     EXPECT_TRUE(ovira::client::loadStartupFont(font, ""));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(font.glyphSets().size(), 6u);
+    EXPECT_EQ(font.atlasRevision(), 7u);  // one reset, three sizes in two faces
 }
 
 }  // namespace

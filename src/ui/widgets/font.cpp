@@ -144,7 +144,6 @@ bool Font::load(const std::string& path, const std::vector<int>& sizes) {
     sets_.clear();
     regularFace_.clear();
     boldFace_.clear();
-    boldPath_.clear();
     pixelScale_ = 1.0f;
     drawScale_ = 1.0f;
     atlasWidth_ = 0;
@@ -166,7 +165,7 @@ bool Font::load(const std::string& path, const std::vector<int>& sizes) {
     }
     if (!found) return false;
     const std::string bold = boldFontPath(regularPath_);
-    if (!bold.empty() && readFace(bold, boldFace_, info)) boldPath_ = bold;
+    if (!bold.empty()) readFace(bold, boldFace_, info);
 
     atlasWidth_ = kAtlasSize;
     atlasHeight_ = kAtlasSize;
@@ -230,7 +229,6 @@ bool Font::bakeSize(int p, bool bold) const {
     set.bold = bold;
     set.ascent = static_cast<int>(static_cast<float>(ascender) * s + 0.5f);
     set.lineHeight = static_cast<int>(static_cast<float>(span + lineGap) * s + 0.5f);
-    set.firstRow = nextFreeRow_;
     set.glyphs.resize(kGlyphCount);
     const float w = static_cast<float>(atlasWidth_);
     const float h = static_cast<float>(atlasHeight_);

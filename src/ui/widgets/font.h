@@ -52,7 +52,6 @@ public:
         bool bold = false;
         int ascent = 0;
         int lineHeight = 0;
-        int firstRow = 0;  // first atlas row of the set
         std::vector<Glyph> glyphs;  // index = code point - 32
     };
 
@@ -107,14 +106,10 @@ public:
     bool loaded() const { return !regularFace_.empty(); }
     bool hasBold() const { return !boldFace_.empty(); }
     const std::string& regularPath() const { return regularPath_; }
-    const std::string& boldPath() const { return boldPath_; }
 
     // The baked set for a nominal size, baking it when missing; null when the
     // font has no face or nothing could be baked.
     const GlyphSet* glyphSet(float size, bool bold) const;
-    // Every baked set, in baking order.
-    const std::deque<GlyphSet>& glyphSets() const { return sets_; }
-    int nextFreeRow() const { return nextFreeRow_; }
 
     // The glyph for a code point; anything outside 32..383 is shown as "?".
     static const Glyph& glyphFor(const GlyphSet& set, uint32_t codePoint);
@@ -140,7 +135,6 @@ private:
     std::vector<uint8_t> regularFace_;
     std::vector<uint8_t> boldFace_;
     std::string regularPath_;
-    std::string boldPath_;
 };
 
 // Loads the start-up sizes from the "--font" path (empty: the default file);
