@@ -218,7 +218,7 @@ TEST(ItemTipFormat, ValuesAndConversions) {
     EXPECT_FALSE(fromInt.isText);
     EXPECT_EQ(fromInt.integer, -5);
     EXPECT_TRUE(fromInt.text.empty());
-    const Arg fromText = ovira::client::itemtip::textArg("x");
+    const Arg fromText(std::string("x"));
     EXPECT_TRUE(fromText.isText);
     EXPECT_EQ(fromText.integer, 0);
 }

@@ -25,10 +25,6 @@ struct Arg {
     Arg(const char* s) : isText(true), text(s ? s : "") {}            // NOLINT
 };
 
-using FormatArg = Arg;
-
-inline Arg textArg(std::string s) { return Arg(std::move(s)); }
-inline Arg numberArg(int64_t n) { return Arg(n); }
 
 // Copies fmt; "%%" becomes "%"; after another "%" every "l", "-" and digit is
 // skipped and a "d", "u" or "s" then takes the next value. Anything else (or

@@ -20,10 +20,6 @@ void add(std::vector<Line>& lines, std::string text, int32_t kind, bool bold) {
 
 void addSpacer(std::vector<Line>& lines) { lines.push_back(Line{"\n", 0, false}); }
 
-void addFormatted(std::vector<Line>& lines, std::string_view fmt, int32_t kind) {
-    lines.push_back(Line{formatTyped(fmt, std::span<const Arg>()), kind, false});
-}
-
 void appendLines(std::vector<Line>& dst, const std::vector<Line>& src) { dst.insert(dst.end(), src.begin(), src.end()); }
 
 int optionTextId(int code) {

@@ -26,7 +26,6 @@ std::string textFormat(const TextFn& text, int number, const std::string& fallba
 void add(std::vector<Line>& lines, std::string text, int32_t kind, bool bold = false);
 // A half-line spacer of kind 0.
 void addSpacer(std::vector<Line>& lines);
-void addFormatted(std::vector<Line>& lines, std::string_view fmt, int32_t kind);
 void appendLines(std::vector<Line>& dst, const std::vector<Line>& src);
 
 // The game-text number that names an item option code; -1 for none.
