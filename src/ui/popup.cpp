@@ -7,6 +7,7 @@
 
 #include "data/utf8_cut.h"
 #include "ui/ui.h"
+#include "ui/widgets/fields.h"
 
 namespace ovira::client {
 
@@ -15,10 +16,6 @@ namespace {
 constexpr int kPopupButtonBits = kPopupOk | kPopupOkCancel | kPopupYesNo;
 constexpr int kPopupCoolDownFrames = 10;
 constexpr const char* kPopupBusyText = "J\xC3\xA1 existe uma janela de popup aberta.";
-
-bool isDigitText(const std::string& character) {
-    return character.size() == 1 && character[0] >= '0' && character[0] <= '9';
-}
 
 }  // namespace
 
@@ -145,15 +142,8 @@ void UiPopup::tick(double now) {
 }
 
 void UiPopup::typeText(const std::string& text) {
-    size_t i = 0;
-    while (i < text.size()) {
-        const size_t next = nextCharacter(text, i);
-        const std::string character = text.substr(i, next - i);
-        i = next;
-        if (static_cast<int>(utf8Length(input)) >= maxCharacters) break;
-        if (digitsOnly && !isDigitText(character)) continue;
-        input += character;
-    }
+    appendEach(input, text, digitsOnly ? singleByteIn('0', '9') : CharacterTest{},
+               withinCharacters(static_cast<size_t>(std::max(maxCharacters, 0))));
 }
 
 void UiPopup::digitEntry(int maxDigits) {
