@@ -121,23 +121,23 @@ void Program::simulateKeyboard() {
         tickList.clear();
         ui->build(tickList, loop.drawableWidth, loop.drawableHeight, loop.pointerX, loop.pointerY);
     }
-    const WindowRect field = ui->focusedField;
+    int x = 0, y = 0, width = 0, height = 0;
     float lift = 0;
-    if (ui->wantsTextInput() && ui->focusedFieldValid) {
+    if (ui->wantsTextInput() && ui->focusedFieldRect(x, y, width, height)) {
         ui->entry.keyboardShift = ui->entryScreenActive();
         // The entry screens move their own form.
         if (!ui->entry.keyboardShift) {
-            lift = keyboardLift(ui->keyboardLift + field.y, field.height, static_cast<float>(loop.drawableHeight),
+            lift = keyboardLift(ui->keyboardLift + static_cast<float>(y), static_cast<float>(height),
+                                static_cast<float>(loop.drawableHeight),
                                 options.simulatedKeyboard * static_cast<float>(loop.drawableHeight));
         }
     } else {
         ui->entry.keyboardShift = false;
     }
     if ((lift > 0) != (ui->keyboardLift > 0)) {
-        std::printf("teclado: a interface %s (%.0f px; campo %.0f,%.0f %.0fx%.0f)\n", lift > 0 ? "sobe" : "volta",
-                    static_cast<double>(lift), static_cast<double>(field.x),
-                    static_cast<double>(ui->keyboardLift + field.y), static_cast<double>(field.width),
-                    static_cast<double>(field.height));
+        std::printf("teclado: a interface %s (%.0f px; campo %d,%.0f %dx%d)\n", lift > 0 ? "sobe" : "volta",
+                    static_cast<double>(lift), x, static_cast<double>(ui->keyboardLift + static_cast<float>(y)), width,
+                    height);
         std::fflush(stdout);
     }
     ui->keyboardLift = lift;
