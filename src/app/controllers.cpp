@@ -145,9 +145,9 @@ bool GameControllers::active() const { return controller_ && env_.settings.get("
 bool GameControllers::controllerInterfaceMode() const {
     const Ui& ui = env_.ui;
     const Game& game = env_.game;
-    return env_.session.state != ConnState::InWorld || ui.openWindowMask() != 0 || ui.interactionMode != 0 ||
-           ui.menuState != 0 || ui.skillPickerOpen || ui.wantsTextInput() || game.session.world.windowKind != 0 ||
-           game.dialog.kind != 0 || touchPanelShown();
+    return env_.session.state != ConnState::InWorld || ui.openWindowMask() != 0 || ui.menuState != 0 ||
+           ui.skillPickerOpen || ui.wantsTextInput() || game.session.world.windowKind != 0 || game.dialog.kind != 0 ||
+           touchPanelShown();
 }
 
 bool GameControllers::touchPanelShown() const { return touch && touch->panelOpen(); }

@@ -33,7 +33,7 @@ namespace {
 // Density pixels around a ground item's name label that still pick the item.
 constexpr float kGroundPickSlack = 8.0f;
 
-void applyTouchSizing(Ui& ui, const TouchPlacement& placement, bool touchMode, bool leftHanded) {
+void applyTouchSizing(Ui& ui, const TouchPlacement& placement, bool touchMode) {
     // The settings panel sizes its rows by the touch density and keeps to
     // the insets.
     ui.touchScale = touchMode ? placement.scale : 0.0f;
@@ -41,10 +41,6 @@ void applyTouchSizing(Ui& ui, const TouchPlacement& placement, bool touchMode, b
     ui.insetTop = placement.marginTop;
     ui.insetRight = placement.marginRight;
     ui.insetBottom = placement.marginBottom;
-    // The joystick's strip along the left edge, unless the controls are
-    // mirrored and it sits on the right.
-    ui.leftReserve = touchMode && !leftHanded ? static_cast<float>(placement.height) * 0.17f + placement.marginLeft
-                                              : 0.0f;
 }
 
 // The controls time their presses on the finger's own clock, the loop's
@@ -165,7 +161,7 @@ void TouchShell::place(int width, int height) {
     empty.joystickRadius = 70;
     empty.joystickEnabled = false;
     outside.setLayout(empty, p);
-    applyTouchSizing(env_.ui, p, env_.touchMode, env_.settings.get("ToqueCanhoto") != 0);
+    applyTouchSizing(env_.ui, p, env_.touchMode);
     if (!env_.touchMode) return;
     std::printf("toque: %dx%d, %.2f px/dp (EscalaUi %.2f), margens %d %d %d %d\n", width, height,
                 static_cast<double>(p.scale), static_cast<double>(uiScale), static_cast<int>(p.marginLeft),

@@ -234,7 +234,7 @@ bool StepInput::offerKey(const StepEvent& event) {
 
 bool StepInput::windowLetter(const StepEvent& event) {
     // At most one window toggles per step, however many letters one frame brings.
-    if (event.repeat || windowKeyUsed || keysCaptured() || ui.interactionMode != 0) return true;
+    if (event.repeat || windowKeyUsed || keysCaptured()) return true;
     if (game.pendingRequest() != 0 || ui.menuState != 0) return true;
     if (ui.openWindowMask() & kWindowKeysBlockedBit) return true;
     windowKeyUsed = true;

@@ -94,7 +94,7 @@ void Ui::selectScreenAction(int action) {
             s.nextMode = 21;
             sound(kSlideSoundPath);
             if (action == kSelectCreate) {
-                createCharacter(preGame.newCharacterName, static_cast<uint8_t>(s.newClass * 16 + s.newClassLow));
+                createCharacter(preGame.newCharacterName, static_cast<uint8_t>(s.newClass * 16));
             }
             break;
         default: break;

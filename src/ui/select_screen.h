@@ -20,7 +20,6 @@ struct SelectScreenState {
     int slideX = -200;   // delete and OK buttons, virtual units
     int newSlot = -1;    // slot a new character takes; -1 panel closed
     int newClass = 1;    // 0 Mago .. 4 Lorde
-    int newClassLow = 0; // added to the class code of the request
     bool enterPending = false;
 
     // One step; kSlideSound when a slide-out ended with the sound, else 0.

@@ -674,17 +674,15 @@ public:
     // A mouse pointer moves over the window (touch presses clear it); hover
     // pictures that a finger cannot mean need it.
     bool pointerHover = true;
-    // Read by the input queue: a game-menu page is shown (0 none), the party
-    // list must not pick targets, and an NPC or other interaction holds the
-    // keys (0 none). A text popup that has just closed keeps the world's
-    // presses away through the popup's cool-down.
+    // Read by the input queue: a game-menu page is shown (0 none). A text
+    // popup that has just closed keeps the world's presses away through the
+    // popup's cool-down.
     int menuState = 0;
     // The menu state while the settings panel is shown.
     static constexpr int kSettingsPanelMenu = 28721;
     // The open party window hides the party's member column: its rows pick
     // no party skill target then.
     bool partyPickOff() const { return windows.party; }
-    int interactionMode = 0;
     // Moves the system pointer (pixels).
     std::function<void(int x, int y)> warpPointerHook;
     // Set by the shell where no pointer is drawn (touch screens).
@@ -715,12 +713,9 @@ public:
     int sliderDragRow = -1;
     // The touch sizing the shell sets each time it places the touch
     // controls: the touch density in pixels per dp (0 while touch controls
-    // are off), the screen's safe-area insets in pixels, and the width kept
-    // free at the left edge for the joystick (0 without touch or when the
-    // controls are mirrored for left hands).
+    // are off) and the screen's safe-area insets in pixels.
     float touchScale = 0;
     float insetLeft = 0, insetTop = 0, insetRight = 0, insetBottom = 0;
-    float leftReserve = 0;
     // Pixels at the window's top that the shell's own bar takes this frame
     // (a controller's hints); the system lines of the top-left corner start
     // below them.
@@ -833,10 +828,8 @@ public:
     WhisperSlots whisperHistory;
     // The fields were reset on entering the world.
     bool chatInited = false;
-    // What the chat box keeps between frames besides the input: the pixels
-    // to which the box and the overlay log are moved (0 where the log
-    // places them) and the frames an arrow has been held (0 not armed).
-    float chatSlide = 0;
+    // What the chat box keeps between frames besides the input: the frames
+    // an arrow has been held (0 not armed).
     int chatArrowRepeat = 0;
     // The compact feed, at most kChatFeedEntries, oldest first; the log's
     // size and newest line when it last looked (-1: not yet).
@@ -876,7 +869,6 @@ public:
     // more worn, 8 broken.
     std::array<int, 12> durabilityWarn{};
     uint32_t masterSelectedNode = 0;  // the master tree's selected node, 0 none
-    bool mapShown = false;
     int petWindowState = 0;  // 0 closed, 2 open with its requests sent
     // What the siege windows keep while open.
     siegewin::RegistrationRecord siegeGuardRecord;
@@ -906,19 +898,15 @@ public:
     WindowPoint guildPointer, siegeGuardPointer;
     // The guild creation window: its pages, the typed name (at most
     // kGuildNameBytes), the painted mark (palette index per cell, 8 rows of
-    // 8, 0 clear), the colour the painter paints with, and whether the
-    // window was opened through the window mask (its close then answers
-    // the guild master).
+    // 8, 0 clear) and the colour the painter paints with.
     GuildCreateStep guildCreateStep;
     std::string guildCreateName;
     std::array<uint8_t, 64> guildCreateMark{};
     int guildCreateColour = 0;
-    bool guildCreateShown = false;
     int selectedCommand = -1;
     // The chat room whose invitation list was clicked last: its selection
     // shows bright.
     int selectedRoomWindow = 0;
-    bool partyListRequested = false;
     PreGameText preGame;
     AccountEntry entry;
     // The select screen's slides and creation panel, the figure pressed last

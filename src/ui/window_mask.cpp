@@ -123,7 +123,6 @@ void Ui::applyWindowMask(uint32_t oldMask, uint32_t newMask) {
 
     if (has(kParty) && !windows.party) {
         game.session.send(proto::buildPartyListRequest());
-        partyListRequested = true;
     }
     windows.party = has(kParty);
 
@@ -137,10 +136,7 @@ void Ui::applyWindowMask(uint32_t oldMask, uint32_t newMask) {
 
     // The creation window keeps its mark, colour and name over a close; the
     // guild master hears that nothing is being created.
-    if (has(kCreateGuild) && !windows.createGuild) {
-        guildCreateShown = true;
-    } else if (!has(kCreateGuild) && guildCreateShown) {
-        guildCreateShown = false;
+    if (!has(kCreateGuild) && windows.createGuild) {
         guildCreateStep = GuildCreateStep{};
         game.playSound(uisound::kWindow, nullptr, 1.0f);
         popup.dismiss();

@@ -100,33 +100,31 @@ struct TouchDevicesRig {
 };
 
 // Placing the controls on a 1080x2400 screen: mirrored for left hands the
-// button at 0.85 lands at 0.15 and the left edge is no longer kept for the
-// joystick; the density comes from the short side (1080 / 411 dp); without
-// touch the interface gets no touch sizing at all.
-TEST(TouchShellPlacement, LeftHandsMirrorTheButtonsAndFreeTheLeftEdge) {
+// button at 0.85 lands at 0.15; the density comes from the short side
+// (1080 / 411 dp); without touch the interface gets no touch sizing at all.
+TEST(TouchShellPlacement, LeftHandsMirrorTheButtons) {
     struct Case {
         bool touch, leftHanded;
-        float buttonX, leftReserve, density;
+        float buttonX, density;
         const char* printed;
     };
     const char* line = "toque: 1080x2400, 2.63 px/dp (EscalaUi 1.00), margens 0 0 0 0\n";
     const Case cases[] = {
-        {true, false, 918, 408, 1080.0f / 411, line},
-        {true, true, 162, 0, 1080.0f / 411, line},
-        {false, false, 918, 0, 0, ""},
+        {true, false, 918, 1080.0f / 411, line},
+        {true, true, 162, 1080.0f / 411, line},
+        {false, false, 918, 0, ""},
     };
     for (const Case& c : cases) {
         TouchDevicesRig r(c.touch);
         r.settings.set("ToqueCanhoto", c.leftHanded ? 1 : 0);
         InputDevices devices(r.env());
         Ui& ui = r.rig.ui;
-        ui.leftReserve = ui.insetLeft = ui.insetBottom = -1;  // whatever the last placement left
+        ui.insetLeft = ui.insetBottom = -1;  // whatever the last placement left
         testing::internal::CaptureStdout();
         devices.touch.place(1080, 2400);
         const std::string out = testing::internal::GetCapturedStdout();
         const std::string what = std::string(c.touch ? "touch" : "no touch") + (c.leftHanded ? ", left hands" : "");
         EXPECT_NEAR(devices.touch.world.buttonRect(0).x, c.buttonX, 0.01f) << what;
-        EXPECT_FLOAT_EQ(ui.leftReserve, c.leftReserve) << what;
         EXPECT_NEAR(ui.touchScale, c.density, 1e-4f) << what;
         EXPECT_EQ(out, c.printed) << what;
         // The platform has no safe-area insets; the settings panel gets the

@@ -181,7 +181,6 @@ TEST(ListBoxHold, TrackPagesAndThumbDrags) {
     EXPECT_FLOAT_EQ(rig.box->grab, 5);
     rig.frame(243, 150);
     EXPECT_EQ(rig.box->offset, 20);
-    EXPECT_FLOAT_EQ(rig.box->dragY, 145);
     rig.frame(243, 400);  // below the track: the last rows
     EXPECT_EQ(rig.box->offset, 0);
     // The thumb (a third of the 106-unit track, 182..288) grabbed 5 units

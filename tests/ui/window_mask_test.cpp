@@ -151,7 +151,6 @@ TEST(WindowMask, OpeningAndClosingSendWhatTheWindowsNeed) {
     const int party = rig.sent(0x42);
     EXPECT_TRUE(rig.ui.toggleWindow(0x4));
     EXPECT_EQ(rig.sent(0x42), party + 1);
-    EXPECT_TRUE(rig.ui.partyListRequested);
 
     rig.ui.windows = {};
     rig.ui.windows.character = true;
@@ -165,10 +164,12 @@ TEST(WindowMask, OpeningAndClosingSendWhatTheWindowsNeed) {
 
     const int answers = rig.sent(0x54);
     EXPECT_TRUE(rig.ui.toggleWindow(0x40000));
-    EXPECT_TRUE(rig.ui.guildCreateShown);
+    EXPECT_EQ(rig.sent(0x54), answers);
     rig.ui.closeWindow(0x40000);
     EXPECT_EQ(rig.sent(0x54), answers + 1);
-    EXPECT_FALSE(rig.ui.guildCreateShown);
+    EXPECT_EQ(rig.ui.openWindowMask() & 0x40000u, 0u);
+    rig.ui.closeWindow(0x40000);  // closed already: no second answer
+    EXPECT_EQ(rig.sent(0x54), answers + 1);
 
     // The siege windows' records: the lever opens on the state's lever gate
     // and closes with the NPC-window close; the guard asks for the castle's

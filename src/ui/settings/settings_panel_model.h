@@ -39,7 +39,6 @@ struct SettingsRow {
 struct SettingsPanelEnv {
     bool touchDevice = false;
     bool rtAvailable = false;
-    std::string rtUnavailableReason;
     std::string rtFailure;
     bool postFxAvailable = true;
     int maxAaSamples = 8;

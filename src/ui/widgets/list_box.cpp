@@ -175,7 +175,6 @@ bool Box::handleMouse(float px, float py, bool held) {
     if (!dragging && contains(px, py)) result = press(px, py);
     if (dragging) {
         const float y = py - grab;
-        dragY = y;
         const ThumbGeometry g = thumbGeometry();
         const float span = g.trackBottom - g.trackTop - (g.thumbHeight <= 2.0f ? 1.0f : 0.0f);
         if (total < visible) {

@@ -68,7 +68,6 @@ struct BoxValues {
     int trackRepeat = 0;
     bool dragging = false;
     float grab = 0;   // from the thumb's top to where it was grabbed
-    float dragY = 0;  // last pointer y of the drag, minus the grab
 };
 
 class Box : public BoxValues {

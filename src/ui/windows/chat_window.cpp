@@ -85,7 +85,7 @@ void Ui::chatWindow(gfx::DrawList& list) {
         return;
     }
     // The box and the overlay log keep their own place, whatever the scope.
-    const float dx = chatSlide - static_cast<float>(slideOffset);
+    const float dx = -static_cast<float>(slideOffset);
     const float lift = gothicInterface ? 12.0f * scaleY() : 0.0f;
     const bool shown = game.chatView.docked;
     if (!shown) {
@@ -332,7 +332,7 @@ void Ui::chatFeed(gfx::DrawList& list) {
     while (!chatFeedLines.empty() && now - chatFeedLines.front().time > chatwin::kFeedGone) chatFeedLines.pop_front();
 
     const float sy = scaleY();
-    const float x = std::max(chatSlide, 0.26f * static_cast<float>(screenWidth));
+    const float x = 0.26f * static_cast<float>(screenWidth);
     const float y0 = 0.84f * static_cast<float>(screenHeight);
     const float step = font.lineHeight(chatwin::kTextSize) + 2.0f * sy;
     const size_t n = chatFeedLines.size();

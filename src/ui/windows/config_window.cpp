@@ -77,7 +77,6 @@ SettingsPanelEnv Ui::panelEnv() const {
     SettingsPanelEnv env;
     env.touchDevice = false;
     env.rtAvailable = caps.rayTracingAvailable;
-    env.rtUnavailableReason = caps.reason;
     env.rtFailure = caps.lastFailure;
     env.postFxAvailable = caps.postProcessingAvailable;
     env.maxAaSamples = caps.maxAntialiasSamples;
