@@ -102,7 +102,8 @@ struct ModalBoxGeometry {
     int rows = 4;
     float centreX = 320;
     float textTop = 76;
-    float lineStep = 18;
+    // Lines and answers stand this far apart in every box.
+    static constexpr float lineStep = 18;
     bool itemLayout = false;
 
     friend bool operator==(const ModalBoxGeometry&, const ModalBoxGeometry&) = default;

@@ -219,14 +219,14 @@ TEST(ModalLayout, GeometryTextAndColours) {
         ModalBoxGeometry g;
     };
     const GeometryCase geometries[] = {
-        {138, 0, 2, {true, 60, 4, 320, 121, 18, false}},
-        {139, 0, 0, {true, 60, 7, 320, 139, 18, false}},
-        {141, 3, 10, {true, 60, 7, 320, 70, 18, false}},   // (18 x 13 + 49) / 40 = 7
-        {141, 1, 1, {true, 60, 4, 320, 121, 18, false}},
-        {141, 10, 20, {true, 60, 9, 320, 70, 18, false}},
-        {154, 0, 3, {true, 100, 4, 320, 130, 18, true}},
-        {148, 0, 3, {true, 100, 3, 350, 130, 18, true}},
-        {163, 0, 3, {true, 210, 3, 325, 240, 18, true}},
+        {138, 0, 2, {true, 60, 4, 320, 121, false}},
+        {139, 0, 0, {true, 60, 7, 320, 139, false}},
+        {141, 3, 10, {true, 60, 7, 320, 70, false}},   // (18 x 13 + 49) / 40 = 7
+        {141, 1, 1, {true, 60, 4, 320, 121, false}},
+        {141, 10, 20, {true, 60, 9, 320, 70, false}},
+        {154, 0, 3, {true, 100, 4, 320, 130, true}},
+        {148, 0, 3, {true, 100, 3, 350, 130, true}},
+        {163, 0, 3, {true, 210, 3, 325, 240, true}},
         {118, 0, 2, {}},
     };
     for (const GeometryCase& c : geometries) {
