@@ -1,10 +1,13 @@
-// The touch "Usar" button in a touch run on the sample set, and the login
-// panel on a 1280 x 720 window. A finger held on a bag item opens "Usar"
-// only for an item with a use: the sword gets none, the red flask does,
-// and a tap on the button drinks it (the item-use request of its slot goes
-// out). The login panel, its frame and all, stands inside the window.
+// The touch "Usar" button in a touch run on the sample set, the stand-in
+// on-screen keyboard, and the login panel on a 1280 x 720 window. A finger
+// held on a bag item opens "Usar" only for an item with a use: the sword
+// gets none, the red flask does, and a tap on the button drinks it (the
+// item-use request of its slot goes out). The chat line's field rises above
+// the keyboard. The login panel, its frame and all, stands inside the
+// window.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -81,6 +84,45 @@ TEST_F(UseButtonOnSampleSet, TheLoginPanelFitsA1280x720Window) {
     // Its two sides reach down to it.
     EXPECT_GT(test::pixelsIn(shot, 440, bottom - 60, 470, bottom, bronze), 100);
     EXPECT_GT(test::pixelsIn(shot, 810, bottom - 60, 840, bottom, bronze), 100);
+}
+
+// The stand-in on-screen keyboard over the lower half of a 640 x 480
+// window: Enter opens the chat line, whose field the keyboard would cover,
+// and the interface rises until the field stands above it; Escape closes
+// the line and the interface comes back down.
+TEST_F(UseButtonOnSampleSet, TheChatFieldRisesAboveTheStandInKeyboard) {
+    const test::ProgramRun run =
+        runOnSampleSet("teclado-simulado", "--teclado-simulado 0.5 --size 640x480 --duration 30 --demo-monsters 0",
+                       "wait:1,shot:antes,sdl:tecla:Return,wait:0.5,shot:aberto,sdl:tecla:Escape,wait:0.5,shot:fechado");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    // In the world, the chat line's field: the lift takes its bottom edge
+    // above the keyboard's top (240) with a margin; Escape brings it back.
+    const size_t world = run.out.find("000-antes.png");
+    ASSERT_NE(world, std::string::npos) << run.out;
+    const size_t up = run.out.find("teclado: a interface sobe", world);
+    ASSERT_NE(up, std::string::npos) << run.out;
+    int lift = 0, x = 0, y = 0, w = 0, h = 0;
+    ASSERT_EQ(std::sscanf(run.out.c_str() + up, "teclado: a interface sobe (%d px; campo %d,%d %dx%d)", &lift, &x, &y,
+                          &w, &h),
+              5)
+        << run.out.substr(up, 80);
+    EXPECT_GT(y + h, 240) << "the field the keyboard would cover";
+    EXPECT_GT(w, 100);
+    EXPECT_LE(y - lift + h, 240 - 8);
+    EXPECT_GE(y - lift + h, 240 - 20);
+    EXPECT_NE(run.out.find("teclado: a interface volta", up), std::string::npos) << run.out;
+
+    // The life orb rides up with the interface, and is back at the bottom
+    // once the line is closed.
+    const auto red = [](int r, int g, int b) { return r > 150 && g < 60 && b < 60; };
+    const fs::path shots = runFolder("teclado-simulado");
+    const test::RunShot open = test::runShot(shots, "aberto");
+    const test::RunShot closed = test::runShot(shots, "fechado");
+    ASSERT_EQ(open.width, 640) << run.out;
+    ASSERT_EQ(closed.width, 640) << run.out;
+    EXPECT_GT(test::pixelsIn(open, 90, 200, 170, 240, red), 300);
+    EXPECT_LT(test::pixelsIn(closed, 90, 200, 170, 240, red), 30);
+    EXPECT_GT(test::pixelsIn(closed, 90, 390, 170, 470, red), 1000);
 }
 
 }  // namespace
