@@ -305,7 +305,7 @@ void FrameDrawer::drawOverlays(bool inWorld) {
     // touch play opens the teleport list, the skill keys and the potions;
     // the hunt panel opens from the desktop's "Auto" button too.
     if (seams.drawTouchPanels) seams.drawTouchPanels(drawList_);
-    if (controller && env_.settings.get("ControleDicas") != 0 && env_.ui.menuState != Ui::kSettingsPanelMenu &&
+    if (controller && env_.settings.getBool("ControleDicas") && env_.ui.menuState != Ui::kSettingsPanelMenu &&
         seams.drawControllerHints) {
         seams.drawControllerHints(drawList_);
     }
