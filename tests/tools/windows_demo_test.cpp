@@ -12,7 +12,8 @@
 // answered pet with its life gauge; the event result panel lists the
 // ranking the server sends; a horse in a trade partner's offer is asked
 // about as the partner's; the tip of a window button of the classic bar
-// reads whole over the bar's right part.
+// reads whole over the bar's right part; the sample set's help tips
+// (Local/Slide.bmd) cross the ticker's band from the world's entry on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -128,6 +129,18 @@ TEST_F(WindowFaultsOnSampleSet, AHorseInThePartnersOfferIsAskedAboutWhereItLies)
     ASSERT_EQ(shown.width, 640) << result.out;
     const int before = test::pixelsIn(asking, 262, 110, 430, 245, bright);
     EXPECT_GT(test::pixelsIn(shown, 262, 110, 430, 245, bright), before + 200) << "the horse's tooltip";
+}
+
+// The sample table's tips are for every level up to 400: the first one
+// enters the band as the hero enters the world, in its pale colour.
+TEST_F(WindowFaultsOnSampleSet, TheSlideTablesTipsCrossTheTickerBand) {
+    const test::ProgramRun result = run("dicas", "classica", "espera:ticker:10,wait:1.5,shot:dica");
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const test::RunShot tip = test::runShot(shotsOf("dicas"), "dica");
+    ASSERT_EQ(tip.width, 640) << result.out;
+    const auto pale = [](int r, int g, int b) { return r > 150 && g > 170 && b > 180 && b >= r; };
+    EXPECT_GT(test::pixelsIn(tip, 0, 405, 640, 435, pale), 40) << "the tip's text in its band";
+    EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
 }
 
 TEST_F(WindowFaultsOnSampleSet, TheGothicLookShowsTheTickerWholeAndTheWheelScrollsTheGuild) {
