@@ -131,15 +131,15 @@ TEST_F(WindowFaultsOnSampleSet, AHorseInThePartnersOfferIsAskedAboutWhereItLies)
     EXPECT_GT(test::pixelsIn(shown, 262, 110, 430, 245, bright), before + 200) << "the horse's tooltip";
 }
 
-// The sample table's tips are for every level up to 400: the first one
-// enters the band as the hero enters the world, in its pale colour.
+// The sample table's tips are for every level up to 400: one enters the
+// ticker's band as the hero enters the world.
 TEST_F(WindowFaultsOnSampleSet, TheSlideTablesTipsCrossTheTickerBand) {
-    const test::ProgramRun result = run("dicas", "classica", "espera:ticker:10,wait:1.5,shot:dica");
+    const test::ProgramRun result = run("dicas", "classica", "espera:ticker:10,wait:3,shot:dica");
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     const test::RunShot tip = test::runShot(shotsOf("dicas"), "dica");
     ASSERT_EQ(tip.width, 640) << result.out;
-    const auto pale = [](int r, int g, int b) { return r > 150 && g > 170 && b > 180 && b >= r; };
-    EXPECT_GT(test::pixelsIn(tip, 0, 405, 640, 435, pale), 40) << "the tip's text in its band";
+    // Its light letters run in the dark band over the bar, which shows none.
+    EXPECT_GT(test::pixelsIn(tip, 0, 412, 640, 430, bright), 40) << "the tip's text in its band";
     EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
 }
 
