@@ -996,10 +996,11 @@ TEST_F(DemoOnContent, ChatNoticesPartyDuelAndCommandsOnScreen) {
          "wait:1," + lines + "mouse:439:334,chatlinha:linha 40,shot:rolagem-fim,click:439:334,chatlinha:linha 39,"
          "roda:1,chatlinha:linha 36,shot:rolagem",
          "", 300},
-        // The ticker's band lies over the classic bar.
+        // The ticker's band lies over the classic bar; the help tip that
+        // crosses it at the world's entry goes first.
         {"avisos",
          "pref:Interface:classica,wait:1," + srvStep(std::string("\x0D\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00", 11) + "Aviso do servidor") +
-             ",espera:aviso:5,shot:aviso," +
+             ",espera:aviso:5,shot:aviso,espera:semticker:60," +
              srvStep(std::string("\x0D\x0A\x01\x00\x00\x00\xFF\xFF\x00\xFF\x32", 11) + "Bem-vindos a Valmora") +
              ",espera:ticker:5,wait:1.5,shot:ticker,espera:semticker:60,espera:semaviso:90",
          "OVIRA_DT_FIXO=0.2", 300},

@@ -156,7 +156,8 @@ TEST_F(WindowFaultsOnSampleSet, TheGothicLookShowsTheTickerWholeAndTheWheelScrol
     test::Bytes members = test::Bytes().u8(0xC2).u8(0).u8(0).u8(0x52).u8(1).u8(30).u8(0).u8(0).u32(1200).u8(0).fixed(
         "", 8).zeros(3);
     for (int i = 0; i < 30; ++i) members.fixed("Membro" + std::to_string(10 + i), 10).u8(static_cast<uint8_t>(i)).u8(0x80).u8(0);
-    const std::string script = "wait:1," + srvOf(ticker) + ",wait:3,shot:faixa," + standing + "," + srvOf(info) +
+    // The help tip that crosses the band at the world's entry goes first.
+    const std::string script = "espera:semticker:40," + srvOf(ticker) + ",wait:3,shot:faixa," + standing + "," + srvOf(info) +
                                ",wait:0.5,tecla:guilda,wait:0.5," + srvOf(members) +
                                ",wait:0.5,mouse:540:250,wait:0.3,shot:lista,roda:-1,wait:0.3,shot:rolada";
     const test::ProgramRun result = run("gotico-janelas", "gotica", script);
