@@ -196,9 +196,16 @@ void Program::pollEvents(const FrameTime& time) {
 void Program::stopOnSignal() {
     if (!plataforma::stopRequested() || !loop.running) return;
     loop.running = false;
-    const bool scriptCut = (actionScript && !actionScript->finished()) || (screenScript && !screenScriptDone);
+    const bool scriptCut = scriptCutShort();
     std::fprintf(stderr, "ovira: parada pedida por sinal%s\n", scriptCut ? "; o roteiro n\xC3\xA3o terminou" : "");
     if (scriptCut) loop.failed = true;
+}
+
+bool Program::scriptCutShort() const {
+    // An action script waits for the world: one the run never took there
+    // recorded nothing and did nothing wrong.
+    return (actionScript && actionScript->begun() && !actionScript->finished()) ||
+           (screenScript && !screenScriptDone);
 }
 
 // What the input router leaves to the loop: quitting, the window's size,
@@ -233,20 +240,29 @@ void Program::handleWindowEvent(const SDL_Event& event, EventRoute& route) {
     }
 }
 
-// The pointer stays on the actor a script follows.
+// The pointer stays on the actor a script follows; a pointer a script put
+// somewhere reaches the game as a mouse there would, at the point the
+// interface is built with.
 void Program::followScriptedActor(const FrameTime& time) {
     float followX = 0, followY = 0;
-    if (!followedActorPoint(*game, loop.scriptedPointer.actor, loop.drawableWidth, loop.drawableHeight, followX,
-                            followY)) {
+    int x = 0, y = 0;
+    if (followedActorPoint(*game, loop.scriptedPointer.actor, loop.drawableWidth, loop.drawableHeight, followX,
+                           followY)) {
+        loop.pointerX = x = static_cast<int>(followX);
+        loop.pointerY = y = static_cast<int>(followY);
+    } else if (loop.scriptedPointer.x >= 0) {
+        const PointerPoint point = framePointer(loop.scriptedPointer, *ui, loop.pointerX, loop.pointerY,
+                                                loop.drawableWidth, loop.drawableHeight, options.mouseX, options.mouseY);
+        x = point.x;
+        y = point.y;
+    } else {
         return;
     }
-    loop.pointerX = static_cast<int>(followX);
-    loop.pointerY = static_cast<int>(followY);
     StepEvent motion;
     motion.type = StepEvent::Motion;
     motion.time = time.end;
-    motion.x = loop.pointerX;
-    motion.y = loop.pointerY;
+    motion.x = x;
+    motion.y = y;
     motion.width = loop.drawableWidth;
     motion.height = loop.drawableHeight;
     input->push(std::move(motion));
@@ -480,7 +496,13 @@ void Program::checkStopConditions(const FrameTime& time, bool inWorld) {
     // and, for a texture quality, reloaded.
     const bool settingsQueued = !ui->pendingSettingKeys.empty() || loop.textureReloadCountdown > 0;
     if (actionScript && actionScript->finished() && !settingsQueued) loop.running = false;
-    if (options.duration > 0 && time.start - runStart >= options.duration) loop.running = false;
+    if (loop.running && options.duration > 0 && time.start - runStart >= options.duration) {
+        loop.running = false;
+        if (scriptCutShort()) {
+            std::fprintf(stderr, "ovira: tempo da execu\xC3\xA7\xC3\xA3o esgotado; o roteiro n\xC3\xA3o terminou\n");
+            loop.failed = true;
+        }
+    }
     // A flow that fails in the frame another stop came in is still told.
     if (mode.connectionFlowOn && flow->failed) {
         std::fprintf(stderr, "connection flow failed: %s\n", flow->status.c_str());

@@ -160,8 +160,7 @@ void SkillKeys::driveHoldRepeat(double now) {
         if (orders.start) {
             game.rightButton(true, target, 0);
         } else {
-            game.storedTarget = target;
-            game.storedValue = 0;
+            game.aimHeldSkill(target, 0);
         }
     }
     if (orders.attackTarget != 0) game.attack(orders.attackTarget);

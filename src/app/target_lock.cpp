@@ -113,8 +113,9 @@ void TargetLock::drawTargetMarker(gfx::DrawList& list, int height, double clockS
     if (id == 0) return;
     const Actor* target = game_.findActor(id);
     if (!target || !actorAlive(*target)) return;
+    // The bubble's height already stands on the actor's ground.
     gfx::V3 top = target->position();
-    top.z += game_.bubbleHeight(*target) + 20.0f;
+    top.z = game_.bubbleHeight(*target) + 20.0f;
     float x = 0, y = 0;
     if (!game_.toScreen(top, width, height, x, y)) return;
     const float size = static_cast<float>(height) * 0.055f;

@@ -2,7 +2,6 @@
 // teleport list and the skill-key panel (the hunt settings panel is the
 // hunt's own, routed here). While one is open it owns the new fingers.
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -159,11 +158,18 @@ void TouchShell::openSkillKeyPanel() {
         if (entry.skill <= 0) continue;
         skillPicker.skills.emplace_back(entry.slot, game.skillName(entry.skill, "Skill " + std::to_string(entry.skill)));
     }
+    // Each skill button offers the digit it shows on the page it is on, and
+    // the skill that digit holds now.
     skillPicker.slotKeys.clear();
-    for (const TouchButton& b : world.layout().buttons) {
-        if (b.kind == kTouchSkill) skillPicker.slotKeys.push_back(b.key);
+    skillPicker.slotLabels.clear();
+    const std::vector<TouchButton>& buttons = world.layout().buttons;
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        if (buttons[i].kind != kTouchSkill) continue;
+        const int key = world.buttonKey(static_cast<int>(i));
+        const int skill = boundSkill(key - '0');
+        skillPicker.slotKeys.push_back(key);
+        skillPicker.slotLabels.push_back(skill > 0 ? game.skillName(skill, "Skill " + std::to_string(skill)) : "");
     }
-    skillPicker.slotLabels.resize(skillPicker.slotKeys.size());
     if (skillPicker.selected >= skillPicker.slotKeys.size()) skillPicker.selected = 0;
     skillPicker.layout(placement.width, placement.height, placement.scale);
     skillPicker.open = true;
@@ -216,13 +222,7 @@ bool TouchShell::panelTouch(const TouchPoint& point) {
                 std::fflush(stdout);
             }
         } else {
-            // A changed joystick mode, opacity or skills arrangement places
-            // the layout again.
-            const HuntConfig& config = hunt_->state.config;
-            const std::array<int32_t, 3> before{config.joystick, config.toqueOpacidade, config.skillsLayout};
             hunt_->panelTap(point.x, point.y);
-            const std::array<int32_t, 3> after{config.joystick, config.toqueOpacidade, config.skillsLayout};
-            if (before != after) place(placement.width, placement.height);
         }
         return true;
     }

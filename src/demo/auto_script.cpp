@@ -166,11 +166,9 @@ void AutoScript::finish(bool ok, std::string note) {
 }
 
 std::string AutoScript::resultJson() const {
-    std::vector<Result> listed = results_;
-    if (!finished() && started_) listed.push_back({steps_[index_].text, false, begin_, clock(), "n\xC3\xA3o terminou"});
     std::string out = "[";
-    for (size_t i = 0; i < listed.size(); ++i) {
-        const Result& r = listed[i];
+    for (size_t i = 0; i < results_.size(); ++i) {
+        const Result& r = results_[i];
         // Notes carry server text: the escape keeps the line one valid JSON
         // array whatever bytes they hold.
         out += formatString("%s{\"step\":\"%s\",\"ok\":%s,\"begin\":%.2f,\"end\":%.2f,\"note\":\"%s\"}", i ? "," : "",

@@ -84,12 +84,12 @@ public:
     // false once every step has finished.
     bool tick(double dt);
     bool finished() const { return index_ >= steps_.size(); }
-    // The results as one JSON array. A step the run ended in the middle of
-    // (an interrupt, the run's duration) comes last, with ok false and the
-    // note "não terminou": whoever reads the line sees where it stopped.
+    // A step has begun: the run reached the world with the script.
+    bool begun() const { return index_ > 0 || started_; }
+    // The results of the steps that ended, as one JSON array. A run that
+    // ends before the last step did fails in the shell, which says so.
     std::string resultJson() const;
-    // No recorded step failed; a step cut off by the end of the run is
-    // listed by resultJson, not counted here.
+    // No recorded step failed.
     bool allOk() const;
 
     const std::vector<Step>& steps() const { return steps_; }

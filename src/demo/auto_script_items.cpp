@@ -171,8 +171,7 @@ void AutoScript::verbSkillhold(const Step& step, const Actor& hero) {
     scratch2_ = std::max(scratch2_, game_.castState.count);
     if (phase_ == 1) {
         // The held skill follows the monster, as a fresh press would aim it.
-        game_.storedTarget = target;
-        game_.storedValue = 0;
+        game_.aimHeldSkill(target, 0);
         if (elapsed_ >= holdMs / 1000.0) {
             game_.rightButton(false, target, 0);
             phase_ = 2;
@@ -375,7 +374,8 @@ void AutoScript::verbEquip(const Step& step, const Actor&) {
 }
 
 // "falar[:SECONDS[:CLASS]]": talks to the nearest NPC, or to the nearest
-// of that class; ok once its window (or its quest talk) is open.
+// of that class; ok once its window is open. A quest NPC's talk opens no
+// window: the step fails there, and a script talks to him with a click.
 void AutoScript::verbTalk(const Step& step, const Actor&) {
     const double seconds = argReal(step.args, 0, 10.0);
     const int npcClass = argInt(step.args, 1, 0);
@@ -391,9 +391,6 @@ void AutoScript::verbTalk(const Step& step, const Actor&) {
     const int32_t kind = game_.session.world.windowKind;
     if (kind != kWindowNone) {
         finish(true, npcWindowName(kind));
-    } else if (game_.dialog.kind == 1) {
-        // A quest NPC answers with its quest's talk instead of a window.
-        finish(true, "missao");
     } else if (elapsed_ > seconds) {
         finish(false, "o NPC n\xC3\xA3o abriu janela");
     }
@@ -559,8 +556,7 @@ void AutoScript::verbMyShop(const Step& step, const Actor&) {
         const std::string price = step.args.size() > 1 ? step.args[1] : std::string("0");
         const int32_t refused = game_.shopSetPrice(price);
         if (refused != 0) {
-            finish(false, formatString("pre\xC3\xA7o perguntado (%d): abaixo do valor do item ou fora do limite",
-                                       refused));
+            finish(false, formatString("pre\xC3\xA7o recusado (%d): abaixo do valor do item", refused));
             return;
         }
         phase_ = 1;

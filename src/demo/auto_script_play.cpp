@@ -143,9 +143,8 @@ void AutoScript::verbWalk(const Step& step, const Actor& hero) {
     }
     const WorldState& world = game_.session.world;
     finish(hero.tileX == targetX_ && hero.tileY == targetY_,
-           formatString("from %lld,%lld to %d,%d (wanted %d,%d); server says %d,%d",
-                        static_cast<long long>(start64_ / 1000), static_cast<long long>(start64_ % 1000), hero.tileX,
-                        hero.tileY, targetX_, targetY_, world.x, world.y));
+           formatString("from %lld to %d,%d (wanted %d,%d); server says %d,%d", static_cast<long long>(start64_),
+                        hero.tileX, hero.tileY, targetX_, targetY_, world.x, world.y));
 }
 
 void AutoScript::verbKill(const Step& step, const Actor&) {

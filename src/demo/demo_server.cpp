@@ -451,14 +451,15 @@ void DemoServer::characterList() {
 void DemoServer::enterWorld() {
     std::vector<uint8_t> pos{0x03, static_cast<uint8_t>(heroX_), static_cast<uint8_t>(heroY_),
                              static_cast<uint8_t>(map_), 0x03};
-    ovira::putU32(pos, 1800000);
+    ovira::putU32(pos, static_cast<uint32_t>(std::min<uint64_t>(experience_, UINT32_MAX)));
     ovira::putU32(pos, 2200000);
     ovira::putU16(pos, static_cast<uint16_t>(levelPoints_));
-    for (int v : {280, 190, 240, 30, heroLife_, kDemoMaxLife, 180, kDemoMaxMana, 120, 140, 0})
+    for (int v : {stats_[0], stats_[1], stats_[2], stats_[3], heroLife_, kDemoMaxLife, 180, kDemoMaxMana, 120, 140, 0})
         ovira::putU16(pos, static_cast<uint16_t>(v));
     ovira::putU32(pos, static_cast<uint32_t>(zen_));
     pos.push_back(0x03);
-    pos.insert(pos.end(), 7, 0x00);
+    pos.insert(pos.end(), 5, 0x00);
+    ovira::putU16(pos, static_cast<uint16_t>(stats_[4]));
     sendToClient(makeC1(0xF3, pos));
 
     std::vector<uint8_t> bag{0x10, 0x00};

@@ -10,6 +10,7 @@
 #include "net/socket.h"
 #include "plataforma/tcp_socket.h"
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -254,9 +255,14 @@ private:
     std::vector<DemoGroundItem> groundItems_;
     int nextObjectId_ = 100;
     int32_t zen_ = 500000;
-    // The hero's life and level-up points as the demo world keeps them.
+    // The hero's life, experience, level-up points and statistics
+    // (strength, agility, vitality, energy, command) as the demo world keeps
+    // them: a point spent stays spent and counted, and the experience of a
+    // kill stays earned, on the next world entry.
     int heroLife_ = 1900;
+    uint64_t experience_ = 1800000;
     int levelPoints_ = 12;
+    std::array<int, 5> stats_{280, 190, 240, 30, 0};
     uint32_t questBits_ = 0;
     std::map<int, std::vector<uint8_t>> bag_;
     std::map<int, ovira::Item> items_;

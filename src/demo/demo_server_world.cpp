@@ -93,8 +93,10 @@ void DemoServer::attack(int target) {
         ovira::putU32(body, static_cast<uint32_t>(damage));
         body.push_back(0x00);
         sendToClient(makeC2(0xF9, body));
+        experience_ += config_.killExperience;
     } else {
         const uint64_t exp = config_.killExperience > 65535 ? 65535 : config_.killExperience;
+        experience_ += exp;
         std::vector<uint8_t> body{hi(target), lo(target)};
         putU16BE(body, static_cast<uint16_t>(exp));
         putU16BE(body, static_cast<uint16_t>(damage));
@@ -140,6 +142,7 @@ void DemoServer::addStatPoint(int stat) {
         return;
     }
     --levelPoints_;
+    ++stats_[static_cast<size_t>(stat)];
     const int maximum = stat == 3 ? kDemoMaxMana : kDemoMaxLife;
     sendToClient(makeC1(0xF3, {0x06, static_cast<uint8_t>(0x10 | stat), 0x00, lo(maximum), hi(maximum), 140, 0x00,
                                0x00}));

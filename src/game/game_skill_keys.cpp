@@ -26,6 +26,7 @@ constexpr int32_t kLordClass = 4;
 }  // namespace
 
 void Game::rightButton(bool down, const PickTarget& target, uint8_t value) {
+    aiming = false;
     if (down) {
         buttonPressed = buttonHeld = true;
         buttonReleased = false;
@@ -35,6 +36,11 @@ void Game::rightButton(bool down, const PickTarget& target, uint8_t value) {
     }
     if (buttonHeld || castState.count != 0) buttonReleased = true;
     buttonHeld = false;
+}
+
+void Game::aimHeldSkill(const PickTarget& target, uint8_t value) {
+    storedTarget = target;
+    storedValue = value;
 }
 
 void Game::skillButtonStep() {

@@ -317,6 +317,7 @@ void StepInput::takePointer(const StepEvent& event) {
     pointerY = event.y;
     screenWidth = event.width;
     screenHeight = event.height;
+    pointerPlaced = true;
 }
 
 void StepInput::applyPress(const StepEvent& event) {
@@ -356,6 +357,7 @@ void StepInput::applyPress(const StepEvent& event) {
         }
         if (target.kind == 2 && ui.rightClickPlayer(target.id)) return;
         game.rightButton(true, target, ctrlHeld() ? 1 : 0);
+        game.aiming = true;
     }
 }
 
@@ -375,6 +377,10 @@ void StepInput::foldHeld() {
     game.autoSelectSkill(ctrl && stepKeys.count('s'));
 
     foldCarried();
+    foldCursor();
+    // An item under the pointer in a window keeps the ground items under it
+    // from being picked.
+    game.inputFold.overWindowItem = ui.hoveredItem.has_value();
     const float layoutX = pointerLayoutX(), layoutY = pointerLayoutY();
     game.pointerLayout = PointerLayout{layoutX, layoutY, ui.hudRightEdge(), ui.popup.coolDown > 0, true};
     foldHover(layoutX, layoutY);
@@ -385,10 +391,10 @@ void StepInput::foldHeld() {
         if (target.kind == 1) game.goTo(target.tileX, target.tileY, shiftHeld());
     }
 
-    // A skill waits for its target under the pointer while the button is held.
-    if (game.buttonHeld && !repeatHoldActive) {
-        game.aimCtrl = ctrl;
-        game.aimTarget = aimAt(pointerX, pointerY, screenWidth, screenHeight, layoutX, layoutY);
+    // The skill held by the pointer follows it: moved from one monster to
+    // another, the next use goes to the one under it now.
+    if (game.aiming && game.buttonHeld && !repeatHoldActive) {
+        game.aimHeldSkill(aimAt(pointerX, pointerY, screenWidth, screenHeight, layoutX, layoutY), ctrl ? 1 : 0);
     }
 }
 
@@ -407,6 +413,20 @@ void StepInput::foldCarried() {
     game.carrying = ui.heldShopSlot >= 0 || ui.heldTradeSlot >= 0 || ui.heldVaultSlot >= 0 ||
                     ui.heldChaosSlot >= 0 || ui.heldTrainerSlot >= 0;
     game.carriedItemCode = -1;
+}
+
+void StepInput::foldCursor() {
+    CursorState& cursor = game.walk.cursor;
+    cursor.held = ui.leftButtonHeld || ui.rightButtonHeld;
+    // Only a mouse over the world itself draws the hero's eye: not a finger,
+    // not a pointer that never came into the window, not one over a window.
+    cursor.inView = pointerPlaced && ui.pointerHover && screenWidth > 0 && screenHeight > 0 && ui.menuState == 0 &&
+                    !ui.insideWindowRect(pointerX, pointerY);
+    if (screenWidth <= 0 || screenHeight <= 0) return;
+    // The hero stands in the middle of the view, whatever the window's
+    // shape: the pointer is measured across the view's own width.
+    cursor.x = static_cast<float>(pointerX) * static_cast<float>(game.viewWidth()) / static_cast<float>(screenWidth);
+    cursor.y = static_cast<float>(pointerY) * 480.0f / static_cast<float>(screenHeight);
 }
 
 void StepInput::foldHover(float layoutX, float layoutY) {

@@ -77,6 +77,19 @@ void TouchControls::setLayout(const TouchLayout& layout, const TouchPlacement& p
     hold_.finger = -1;
     hold_.turnedFinger = -1;
     hold_.triedFinger = -1;
+    // The fingers on the old buttons press nothing of the new layout: a
+    // key they hold down goes up with the next events, and an aim or a
+    // potion press ends without a use (its button index would name
+    // another button, or none).
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        const TouchButton& b = layout_.buttons[i];
+        if (slots_[i] != -1 && b.kind == kTouchKey && static_cast<int>(i) != potion_.button) {
+            keysToRelease_.push_back(b.key);
+        }
+    }
+    aim_ = AimPress{};
+    potion_ = PotionPress{};
+    swipe_ = Swipe{};
     layout_ = layout;
     placement_ = placement;
     if (!(placement_.scale > 0)) placement_.scale = 1;
@@ -225,8 +238,14 @@ int TouchControls::hitButton(float x, float y) const {
     return best;
 }
 
+void TouchControls::releaseKeysOfOldLayout(std::vector<StepEvent>& out) {
+    for (const int key : keysToRelease_) out.push_back(touchKeyEvent(StepEvent::KeyUp, key));
+    keysToRelease_.clear();
+}
+
 std::vector<StepEvent> TouchControls::touch(const TouchEvent& event) {
     std::vector<StepEvent> out;
+    releaseKeysOfOldLayout(out);
     if (event.kind == 0) {
         fingerDown(event, out);
     } else if (event.kind == 1) {
@@ -442,19 +461,27 @@ void TouchControls::fingerUp(const TouchEvent& e, std::vector<StepEvent>& out) {
         aim_ = AimPress{};
     }
     if (swipe_.finger == e.finger) swipe_ = Swipe{};
-    int tappedPotion = -1;
+    int potionButton = -1;
+    bool potionTapped = false;
     if (potion_.button >= 0 && potion_.finger == e.finger) {
-        if (!potion_.cancelled) tappedPotion = potion_.button;
+        potionButton = potion_.button;
+        potionTapped = !potion_.cancelled;
         potion_ = PotionPress{};
     }
     for (size_t i = 0; i < slots_.size(); ++i) {
         if (slots_[i] != e.finger) continue;
         slots_[i] = -1;
         const TouchButton& b = layout_.buttons[i];
-        if (static_cast<int>(i) == tappedPotion) {
-            out.push_back(touchKeyEvent(StepEvent::KeyDown, b.key));
-            out.push_back(touchKeyEvent(StepEvent::KeyUp, b.key));
-        } else if (b.kind == kTouchKey && !(isPotionKey(b.key) && potionPicker)) {
+        if (static_cast<int>(i) == potionButton) {
+            // A potion press sent nothing at its start: a tap uses the
+            // potion now, a press that opened the choice sends nothing.
+            if (potionTapped) {
+                out.push_back(touchKeyEvent(StepEvent::KeyDown, b.key));
+                out.push_back(touchKeyEvent(StepEvent::KeyUp, b.key));
+            }
+        } else if (b.kind == kTouchKey) {
+            // Every other key went down with its press, a second potion
+            // button pressed while the first one waits among them.
             out.push_back(touchKeyEvent(StepEvent::KeyUp, b.key));
         }
     }
@@ -498,6 +525,7 @@ void TouchControls::fingerUp(const TouchEvent& e, std::vector<StepEvent>& out) {
 
 std::vector<StepEvent> TouchControls::update(double now, bool heroOnScreen, float heroX, float heroY) {
     std::vector<StepEvent> out;
+    releaseKeysOfOldLayout(out);
     if (aim_.button >= 0 && !aim_.dragging && !hold_.active && hold_.triedFinger != aim_.finger &&
         now - aim_.time >= placement_.skillHoldTime) {
         if (holdPress(aim_.button, aim_.finger, aim_.key)) buzz(15);

@@ -165,10 +165,14 @@ private:
         if (vibrate) vibrate(ms);
     }
     int pageKey(const TouchButton& b) const;
+    void releaseKeysOfOldLayout(std::vector<StepEvent>& out);
 
     TouchLayout layout_{0.11f, 0.66f, 70, true, {}};
     TouchPlacement placement_;
     std::vector<int64_t> slots_;
+    // Keys held down by fingers on the buttons of a layout that was
+    // replaced; their key up leads the next events.
+    std::vector<int> keysToRelease_;
     std::vector<ScreenPoint> points_;
     float pinchLast_ = 0, pinchAccum_ = 0;
 

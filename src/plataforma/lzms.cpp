@@ -37,7 +37,7 @@ bool compressLzms(const std::vector<uint8_t>& data, std::vector<uint8_t>& compre
 
 Decompression decompressLzms(const uint8_t* compressed, size_t compressedSize, size_t size,
                              std::vector<uint8_t>& data) {
-    if (size > 0 && size < kSmallestLzmsBlock) return Decompression::Damaged;
+    if (size > 0 && (size < kSmallestLzmsBlock || size > kLargestLzmsBlock)) return Decompression::Damaged;
     wimlib_decompressor* raw = nullptr;
     if (size == 0 || wimlib_create_decompressor(WIMLIB_COMPRESSION_TYPE_LZMS, size, &raw) != 0)
         return Decompression::NoDecompressor;

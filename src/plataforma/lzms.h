@@ -15,6 +15,8 @@ namespace ovira::plataforma {
 bool compressLzms(const std::vector<uint8_t>& data, std::vector<uint8_t>& compressed, std::string* error = nullptr);
 
 inline constexpr size_t kSmallestLzmsBlock = 4;
+// The codec takes no larger block, and the packer never made one.
+inline constexpr size_t kLargestLzmsBlock = size_t{1} << 30;
 
 enum class Decompression {
     Ok,
@@ -23,8 +25,9 @@ enum class Decompression {
 };
 
 // Decompresses one block whose decompressed size is exactly size. No
-// block is smaller than kSmallestLzmsBlock bytes: a size of 1 to 3 is damaged
-// data (the codec would read past its buffers on it).
+// block is smaller than kSmallestLzmsBlock bytes (the codec would read past
+// its buffers on a size of 1 to 3) or larger than kLargestLzmsBlock: a size
+// outside those is damaged data, not a missing codec.
 Decompression decompressLzms(const uint8_t* compressed, size_t compressedSize, size_t size,
                              std::vector<uint8_t>& data);
 

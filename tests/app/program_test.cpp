@@ -711,8 +711,9 @@ TEST(ProgramRunTest, ActionScriptPlaysTheDemoWorld) {
             << step << "\n" << result[1].str();
     }
     EXPECT_TRUE(hasLine(run.out, "[auto] begin wait:1")) << run.out;
-    // The walk's note gives the tile it started from as two numbers.
-    EXPECT_TRUE(std::regex_search(result[1].str(), std::regex("\"note\":\"from 13[0-9],13[0-9] to 13[0-9],13[0-9] \\(wanted")))
+    // The walk's note gives the tile it started from as one number, x x 1000
+    // + y, and where it ended as two.
+    EXPECT_TRUE(std::regex_search(result[1].str(), std::regex("\"note\":\"from 13[0-9]13[0-9] to 13[0-9],13[0-9] \\(wanted")))
         << result[1].str();
     bool inventoryShot = false;
     for (const auto& entry : fs::directory_iterator(shots)) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -93,27 +95,45 @@ struct DemoFolder {
     }
 };
 
-// A scripted demo run stopped by SIGINT in the middle of a step: it still
-// prints its report, and the RESULT line names the step it stopped in as not
-// finished after the steps that ended.
-TEST(RunLogTest, AnInterruptedScriptListsItsUnfinishedStep) {
+// A scripted demo run ended in the middle of a step, by SIGINT or by its
+// duration: it still prints its report, the RESULT line lists only the
+// steps that ended, and the run fails with a line that says why: the exit
+// code and the results agree.
+TEST(RunLogTest, ARunCutShortInItsScriptFailsAndListsOnlyTheStepsThatEnded) {
     const DemoFolder folder;
     const test::TempDir& dir = folder.dir;
     const std::string& tables = folder.tables;
+    const std::string binary = OVIRA_BINARY_PATH;
+    const std::string args = "--headless --demo --sem-atualizar --client-data '" + (dir.path() / "Data").string() +
+                             "' --tables '" + tables + "' --auto 'wait:0,wait:600'";
     // Twenty seconds leave a loaded machine the time to reach the world and
-    // begin the long wait before the interrupt comes.
-    const std::string args = "-s INT --preserve-status 20 '" + std::string(OVIRA_BINARY_PATH) +
-                             "' --headless --demo --sem-atualizar --duration 120 --client-data '" +
-                             (dir.path() / "Data").string() + "' --tables '" + tables + "' --auto 'wait:0,wait:600'";
-    const test::ProgramRun run = test::runBinary("/usr/bin/timeout", args);
-    // The script did not do its work: the run failed.
-    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
-    const size_t at = run.out.find("\nRESULT ");
-    ASSERT_NE(at, std::string::npos) << run.out << run.err;
-    const std::string line = run.out.substr(at + 8, run.out.find('\n', at + 8) - at - 8);
-    EXPECT_EQ(line.find("{\"step\":\"wait:0\",\"ok\":true"), 1u) << line;
-    EXPECT_NE(line.find("{\"step\":\"wait:600\",\"ok\":false"), std::string::npos) << line;
-    EXPECT_NE(line.find("\"note\":\"n\xC3\xA3o terminou\"}]"), std::string::npos) << line;
+    // begin the long wait before the interrupt or the end of the duration.
+    const struct {
+        const char* what;
+        std::string binary, args;
+        const char* why;
+    } cases[] = {
+        {"interrupt", "/usr/bin/timeout", "-s INT --preserve-status 20 '" + binary + "' " + args + " --duration 120",
+         "ovira: parada pedida por sinal; o roteiro n\xC3\xA3o terminou\n"},
+        {"duration", binary, args + " --duration 20",
+         "ovira: tempo da execu\xC3\xA7\xC3\xA3o esgotado; o roteiro n\xC3\xA3o terminou\n"},
+    };
+    std::vector<std::future<test::ProgramRun>> runs;
+    for (const auto& c : cases) {
+        runs.push_back(std::async(std::launch::async, [&c] { return test::runBinary(c.binary, c.args); }));
+    }
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const test::ProgramRun run = runs[i].get();
+        EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+        EXPECT_NE(run.err.find(cases[i].why), std::string::npos) << run.err;
+        const size_t at = run.out.find("\nRESULT ");
+        ASSERT_NE(at, std::string::npos) << run.out << run.err;
+        const std::string line = run.out.substr(at + 8, run.out.find('\n', at + 8) - at - 8);
+        EXPECT_EQ(line.rfind("[{\"step\":\"wait:0\",\"ok\":true", 0), 0u) << line;
+        EXPECT_EQ(line.find("wait:600"), std::string::npos) << line;
+        EXPECT_EQ(line.back(), ']') << line;
+    }
 }
 
 // Two demo runs with one "--log" file: start, world, ticks and end of the

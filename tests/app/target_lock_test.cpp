@@ -196,5 +196,28 @@ TEST(TargetLockTest, MarkerOnlyInTheWorldWithItsSettingAndAVisibleTarget) {
     EXPECT_EQ(list.quads().size(), 0u);
 }
 
+// On high ground the marker keeps its place over the name bubble: the
+// bubble's height already counts the ground under the actor, so a monster
+// standing 300 units up has its marker where a point 20 over its bubble
+// projects, not 300 higher.
+TEST(TargetLockTest, MarkerStandsOverTheBubbleOnHighGround) {
+    for (const float ground : {0.0f, 300.0f}) {
+        SCOPED_TRACE(ground);
+        LockRig r;
+        Actor& monster = r.monster(20, 101, 100);
+        monster.z = ground;
+        r.lock.lock = 20;
+        gfx::DrawList list;
+        r.lock.drawTargetMarker(list, 480, 0.0, 640, true);
+        ASSERT_EQ(list.quads().size(), 1u);
+        const float headRoom = r.rig.game.bubbleHeight(monster) - ground;
+        float x = 0, y = 0;
+        ASSERT_TRUE(r.rig.game.toScreen(gfx::V3{monster.x, monster.y, ground + headRoom + 20.0f}, 640, 480, x, y));
+        const float size = 480 * 0.055f;
+        EXPECT_NEAR(list.quads()[0].x0, x - size / 2, 0.01f);
+        EXPECT_NEAR(list.quads()[0].y0, y - size, 0.01f);
+    }
+}
+
 }  // namespace
 }  // namespace ovira::client

@@ -159,17 +159,19 @@ TEST(AutoScriptRun, NothingRunsOutsideTheWorld) {
     EXPECT_TRUE(s.allOk());
 }
 
-TEST(AutoScriptRun, AStepTheRunEndsInIsListedAsNotFinished) {
+// The results hold one entry per step that ended: a step the run ends in
+// the middle of adds none, so the array never says "false" of a step that
+// did not fail (the shell fails such a run itself).
+TEST(AutoScriptRun, AStepTheRunEndsInIsNotListed) {
     WorldRig w;
     AutoScript s = w.script("wait:0,wait:60,wait:0");
     WorldRig::run(s, 0.5, 4);
     ASSERT_EQ(s.results().size(), 1u);
+    EXPECT_FALSE(s.finished());
     const std::string json = s.resultJson();
-    EXPECT_EQ(json.find("{\"step\":\"wait:0\",\"ok\":true"), 1u) << json;
-    const size_t cut = json.find("{\"step\":\"wait:60\",\"ok\":false");
-    ASSERT_NE(cut, std::string::npos) << json;
-    EXPECT_EQ(json.substr(json.size() - 24), "\"note\":\"n\xC3\xA3o terminou\"}]") << json;
-    EXPECT_EQ(json.find("wait:0", cut), std::string::npos) << "the step never begun is not listed: " << json;
+    EXPECT_EQ(json.rfind("[{\"step\":\"wait:0\",\"ok\":true,", 0), 0u) << json;
+    EXPECT_EQ(json.find("wait:60"), std::string::npos) << json;
+    EXPECT_EQ(json.find("},{"), std::string::npos) << json;
     EXPECT_TRUE(s.allOk());
 }
 
@@ -530,6 +532,42 @@ TEST(AutoScriptItemVerbs, MyShopStepWaitsForTheItemThenForTheShop) {
         EXPECT_EQ(s.results()[0].note,
                   itemArrives ? "a loja n\xC3\xA3o abriu" : "o item n\xC3\xA3o chegou \xC3\xA0 loja");
     }
+}
+
+// "minhaloja" at a price the game asks about (below the item's value):
+// the step fails at once with the asked answer's value in its note.
+TEST(AutoScriptItemVerbs, MyShopFailsOnAPriceTheGameAsksAbout) {
+    WorldRig w;
+    Item sword;
+    sword.index = 14;
+    w.rig.session.world.inventory[20] = sword;
+    AutoScript s = w.script("minhaloja:14:-5");
+    s.tick(0.25);
+    ASSERT_EQ(s.results().size(), 1u);
+    EXPECT_FALSE(s.results()[0].ok);
+    EXPECT_EQ(s.results()[0].note, "pre\xC3\xA7o recusado (1): abaixo do valor do item");
+}
+
+// "falar" ends ok only on an NPC window: a quest NPC, whose talk opens the
+// quest dialogue and no window, fails the step once its time is out.
+TEST(AutoScriptItemVerbs, TalkToAQuestNpcOpensNoWindowAndFails) {
+    WorldRig w;
+    const Actor* hero = w.rig.game.heroActor();
+    ASSERT_NE(hero, nullptr);
+    Actor npc = test::actorOnTile(70, kActorNpc, hero->tileX - 2, hero->tileY + 2);
+    test::putInView(w.rig.game, npc);
+    AutoScript s = w.script("falar:2");
+    s.tick(0.25);
+    // The quest NPC's answer: its dialogue, quest 0 of the start byte.
+    w.rig.serverSends({0xC1, 0x05, 0xA1, 0x00, 0xFF});
+    w.rig.steps(2);
+    ASSERT_EQ(w.rig.game.dialog.kind, 1);
+    EXPECT_EQ(WorldRig::run(s, 0.25, 7), 7);
+    EXPECT_TRUE(s.results().empty());
+    s.tick(0.25);
+    ASSERT_EQ(s.results().size(), 1u);
+    EXPECT_FALSE(s.results()[0].ok);
+    EXPECT_EQ(s.results()[0].note, "o NPC n\xC3\xA3o abriu janela");
 }
 
 TEST(AutoScriptItemVerbs, WaitstateSeesAHeroStateBit) {

@@ -399,6 +399,35 @@ TEST(DemoServerTest, ExtendedKillExperienceIsSentInFull) {
     EXPECT_EQ(other.send(ovira::proto::buildAttack(100, 3))[2].substr(0, 20), "C1 09 16 00 64 FF FF");
 }
 
+// The experience a kill grants stays earned: the next world entry carries
+// it (offsets 8..11), as much as the kill message gave, the classic
+// message's cap included.
+TEST(DemoServerTest, KillExperienceIsKeptForTheNextWorldEntry) {
+    struct Case {
+        const char* what;
+        uint32_t extFlags;
+        uint64_t killExperience;
+        const char* experience;
+    } cases[] = {
+        {"classic", 0, 120, "B8 77 1B 00"},
+        {"classic, past what its message holds", 0, 100000, "3F 77 1C 00"},
+        {"extended", 0xFFFF, 100000, "E0 FD 1C 00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DemoConfig config;
+        config.extFlags = c.extFlags;
+        config.killExperience = c.killExperience;
+        config.monsterLife = 1;
+        Demo demo(config);
+        if (c.extFlags) demo.send(fromHex("C1 08 F8 00 00 40 00 00"));
+        const auto entry = [&demo] { return demo.send(ovira::proto::buildCharacterSelect("DemoKnight")).at(0); };
+        EXPECT_EQ(entry().substr(3 * 8, 3 * 4 - 1), "40 77 1B 00");
+        ASSERT_EQ(demo.send(ovira::proto::buildAttack(100, 3)).size(), 5u);
+        EXPECT_EQ(entry().substr(3 * 8, 3 * 4 - 1), c.experience);
+    }
+}
+
 TEST(DemoServerTest, CapabilityListOnlyWith8000) {
     DemoConfig config;
     config.extFlags = 0xFFFF;
@@ -429,6 +458,26 @@ TEST(DemoServerTest, WorldEntryBurst) {
               "80 42 00 FB 00 00 00 00 7E 87 7E 87 30 00 00 00 "
               "80 3D 00 FD 00 00 00 00 7F 83 7F 83 30 00 00 00");
     EXPECT_EQ(frames[6].substr(0, 3 * 7 - 1), "C2 00 2D 12 01 80 4D");
+}
+
+// A point spent stays spent: the next world entry carries the raised
+// statistics beside the lowered points, the command (offsets 50..51)
+// included; a point asked for with none left is refused and counts nowhere.
+TEST(DemoServerTest, StatisticsKeepTheirPointsAcrossWorldEntries) {
+    Demo demo;
+    const auto entry = [&demo] { return demo.send(ovira::proto::buildCharacterSelect("DemoKnight")).at(0); };
+    const std::string first = entry();
+    EXPECT_EQ(first.substr(3 * 16, 3 * 10 - 1), "0C 00 18 01 BE 00 F0 00 1E 00");
+    EXPECT_EQ(first.substr(3 * 50, 5), "00 00");
+    for (const uint8_t stat : {0, 0, 3, 4}) {
+        ASSERT_EQ(demo.send(ovira::proto::buildStatPointAdd(stat)).size(), 1u) << int(stat);
+    }
+    const std::string second = entry();
+    EXPECT_EQ(second.substr(3 * 16, 3 * 10 - 1), "08 00 1A 01 BE 00 F0 00 1F 00");
+    EXPECT_EQ(second.substr(3 * 50, 5), "01 00");
+    for (int i = 0; i < 8; ++i) demo.send(ovira::proto::buildStatPointAdd(1));
+    EXPECT_EQ(demo.send(ovira::proto::buildStatPointAdd(1)), (std::vector<std::string>{"C1 0B F3 06 00 00 00 00 00 00 00"}));
+    EXPECT_EQ(entry().substr(3 * 16, 3 * 10 - 1), "00 00 1A 01 C6 00 F0 00 1F 00");
 }
 
 TEST(DemoServerTest, SkillListIsCutToWhatOneFrameCounts) {

@@ -245,6 +245,53 @@ TEST(TouchGestures, PotionTapUsesItAndHoldOpensTheChoice) {
     EXPECT_TRUE(controls.touch(finger(2, 2, 505, 250, 1.6)).empty());
 }
 
+// Two potion buttons: a second one pressed while the first waits for its
+// tap or its choice goes down with its press and up with its lift (the key
+// never stays held), and the first still uses its potion on its own lift.
+TEST(TouchGestures, ASecondPotionButtonPressedWhileOneWaitsGoesUpOnItsLift) {
+    TouchControls controls;
+    controls.potionPicker = [](int, float, float) {};
+    TouchLayout layout = oneButton(kTouchKey, 'q', 0.3f, 0.5f);
+    addTouchButton(layout, "w", kTouchKey, 'w', 0.7f, 0.5f, 30, "W", false, false, false);
+    controls.setLayout(layout, plainPlacement());
+    EXPECT_TRUE(controls.touch(finger(0, 1, 300, 250, 0)).empty());
+    EXPECT_EQ(seen(controls.touch(finger(0, 2, 700, 250, 0.05))), (std::vector<Seen>{{4, 0, 0, 0, 'w', 0}}));
+    EXPECT_EQ(seen(controls.touch(finger(2, 2, 700, 250, 0.1))), (std::vector<Seen>{{5, 0, 0, 0, 'w', 0}}));
+    EXPECT_EQ(seen(controls.touch(finger(2, 1, 300, 250, 0.2))),
+              (std::vector<Seen>{{4, 0, 0, 0, 'q', 0}, {5, 0, 0, 0, 'q', 0}}));
+}
+
+// A new layout (a turned phone, a changed setting) while fingers hold its
+// buttons: the key held down goes up with the next events, and the aim and
+// potion presses end there without a use; their fingers' lifts then find
+// no button of theirs, even where the new layout has fewer buttons.
+TEST(TouchGestures, ANewLayoutEndsThePressesOfTheOldOne) {
+    TouchControls controls;
+    int potionChoice = -1;
+    std::vector<int> used;
+    controls.potionPicker = [&](int slot, float, float) { potionChoice = slot; };
+    controls.useSkillKey = [&](int key) { used.push_back(key); };
+    controls.aimSkill = [&](int key, float, float, float) { used.push_back(key); };
+    controls.combatPossible = [] { return true; };
+    TouchLayout layout = oneButton(kTouchKey, 'c', 0.1f, 0.5f);
+    addTouchButton(layout, "usar3", kTouchSkill, '3', 0.4f, 0.5f, 30, "3", true, false, false);
+    addTouchButton(layout, "pocaoE", kTouchKey, 'e', 0.7f, 0.5f, 30, "E", false, false, false);
+    controls.setLayout(layout, plainPlacement());
+    EXPECT_EQ(seen(controls.touch(finger(0, 1, 100, 250, 0))), (std::vector<Seen>{{4, 0, 0, 0, 'c', 0}}));
+    controls.touch(finger(0, 2, 400, 250, 0));
+    controls.touch(finger(0, 3, 700, 250, 0));
+    ASSERT_EQ(controls.aimButton(), 1);
+
+    controls.setLayout(oneButton(kTouchKey, 'v', 0.9f, 0.9f), plainPlacement());
+    EXPECT_EQ(controls.aimButton(), -1);
+    EXPECT_EQ(seen(controls.update(1.0, false, 0, 0)), (std::vector<Seen>{{5, 0, 0, 0, 'c', 0}}));
+    EXPECT_EQ(potionChoice, -1) << "the potion press ended with the old layout";
+    EXPECT_TRUE(controls.update(1.1, false, 0, 0).empty()) << "the key goes up once";
+    controls.touch(finger(1, 2, 480, 250, 1.2));
+    for (const int64_t id : {1, 2, 3}) EXPECT_TRUE(controls.touch(finger(2, id, 400, 250, 1.3)).empty()) << id;
+    EXPECT_TRUE(used.empty());
+}
+
 struct SkillHarness {
     TouchControls controls;
     std::vector<int> used;

@@ -356,6 +356,11 @@ TEST(OverlayLibraryPackage, DamagedOrMissingResourcesAreRefused) {
         {"size 2", withHeader(r, 4, {2, 0, 0, 0, 0, 0, 0, 0}), badData},
         {"size 3", withHeader(r, 4, {3, 0, 0, 0, 0, 0, 0, 0}), badData},
         {"size 4", withHeader(r, 4, {4, 0, 0, 0, 0, 0, 0, 0}), badData},
+        // Sizes past the largest block the codec takes, up to the largest
+        // library: damaged, not a machine without the codec.
+        {"size 1 GiB + 1", withHeader(r, 4, {1, 0, 0, 0x40, 0, 0, 0, 0}), badData},
+        {"size 2 GiB - 1", withHeader(r, 4, {0xFF, 0xFF, 0xFF, 0x7F, 0, 0, 0, 0}), badData},
+        {"size 2 GiB", withHeader(r, 4, {0, 0, 0, 0x80, 0, 0, 0, 0}), badData},
         {"size one byte off", withHeader(r, 4, {static_cast<uint8_t>(base.library.size() + 1),
                                                 static_cast<uint8_t>((base.library.size() + 1) >> 8),
                                                 static_cast<uint8_t>((base.library.size() + 1) >> 16), 0, 0, 0, 0, 0}),

@@ -81,5 +81,19 @@ TEST(Lzms, SizesBelowTheSmallestBlockAreDamaged) {
     EXPECT_EQ(back, four);
 }
 
+// A size past the largest block the codec takes names damaged data too, up
+// to the largest library the package holds: the codec is there, the block
+// is not one.
+TEST(Lzms, SizesAboveTheLargestBlockAreDamaged) {
+    const std::vector<uint8_t> four = {'a', 'b', 'c', 'd'};
+    std::vector<uint8_t> packed, back;
+    ASSERT_TRUE(compressLzms(four, packed));
+    for (const size_t size : {kLargestLzmsBlock + 1, (size_t{1} << 31) - 1, size_t{1} << 31}) {
+        SCOPED_TRACE(size);
+        EXPECT_EQ(decompressLzms(packed.data(), packed.size(), size, back), Decompression::Damaged);
+        EXPECT_TRUE(back.empty());
+    }
+}
+
 }  // namespace
 }  // namespace ovira::plataforma

@@ -1212,11 +1212,11 @@ TEST_F(DemoOnContent, TheMenusSettingsApplyAndStayAndTheGothicBarShows) {
     EXPECT_NE(first.out.find("cap=120 vsync=1 interp=1\n"), std::string::npos) << first.out;
     EXPECT_NE(first.out.find("configuracoes: Interface=classica"), std::string::npos) << first.out;
     EXPECT_EQ(first.out.find("missing:"), std::string::npos) << first.out;
-    // The hunt tab's second row switches the hunt's potion on, and only that
-    // hunt key is saved.
+    // The hunt tab's second row switches the hunt's potion on, and the hunt
+    // record goes to the store whole: the file held none of its 31 keys.
     EXPECT_NE(first.out.find("pocao 0"), std::string::npos) << first.out;
     EXPECT_NE(first.out.find("configuracoes: caca:AutoPocao=Ligado"), std::string::npos) << first.out;
-    EXPECT_NE(first.out.find("configuracoes: 1 chave(s) da ca\xC3\xA7" "a gravadas"), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find("configuracoes: 31 chave(s) da ca\xC3\xA7" "a gravadas"), std::string::npos) << first.out;
 
     const auto shot = [&](const char* name) {
         const fs::path path = checkedShot(shots, name);
@@ -1289,21 +1289,23 @@ TEST_F(DemoOnContent, AScriptsLastSettingStepIsAppliedAndKept) {
     EXPECT_EQ(kept.find("FrameRate=60"), std::string::npos) << kept;
 }
 
-// The demo's quest NPC talks through the quest window: the offer is read
-// in the window (shot), its first answer takes the quest by a press on the
-// window's answers, and the accept button hands the potions in. Both
-// requests reach the server (quest 0 in progress, then handed in) and the
-// thanks page shows.
+// The demo's quest NPC talks through the quest window: a click on him (the
+// pointer kept on him) opens it, the offer is read in the window (shot),
+// its first answer takes the quest by a press on the window's answers, and
+// the accept button hands the potions in. Both requests reach the server
+// (quest 0 in progress, then handed in) and the thanks page shows.
 TEST_F(DemoOnContent, TheQuestNpcsTalkRunsThroughTheQuestWindow) {
     const fs::path shots = freshShots("missao");
     const fs::path trace = shots / "rastro.json";
     // The script's clicks are in 640 x 480 units stretched over the window:
     // the first lands on the offer's first answer, the second on the
     // accept button, where the window stands on this 800 x 600 screen.
-    const char* script =
-        "wait:1,falar:5,wait:1,shot:oferta,click:600:233,wait:1,shot:aceita,click:550:330,wait:1,shot:entregue";
+    // Every frame is drawn: the click on the NPC goes where the interface
+    // last saw the pointer.
+    const char* script = "wait:1,hover:236,wait:0.3,botao:1,wait:1,shot:oferta,click:600:233,wait:1,shot:aceita,"
+                         "click:550:330,wait:1,shot:entregue";
     const std::string args = demoArgs(root->path(), shots) +
-                             " --headless --duration 60 --demo-quest 236 --size 800x600 --trace '" +
+                             " --headless --draw-always --duration 60 --demo-quest 236 --size 800x600 --trace '" +
                              trace.string() + "' --auto '" + script + "'";
     const test::ProgramRun result = test::runSampleBinary(args, "OVIRA_DT_FIXO=0.1");
     expectScriptOk(script, result);
@@ -1324,6 +1326,21 @@ TEST_F(DemoOnContent, TheQuestNpcsTalkRunsThroughTheQuestWindow) {
         ++requests;
     EXPECT_EQ(requests, 2u) << traced.substr(0, 2000);
     EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+}
+
+// "falar" ends ok only on an NPC window: beside the quest NPC, whose talk
+// opens the quest window and no NPC window, the step fails with its note,
+// and the run with it (exit code 1): the RESULT line and the exit code
+// agree.
+TEST_F(DemoOnContent, TalkingToTheQuestNpcIsNoWindowForTheTalkStep) {
+    const fs::path shots = freshShots("falar-missao");
+    const std::string args = demoArgs(root->path(), shots) +
+                             " --headless --duration 60 --demo-quest 236 --demo-npcs 0 --demo-monsters 0 --auto "
+                             "'wait:1,falar:2'";
+    const test::ProgramRun result = test::runSampleBinary(args, "OVIRA_DT_FIXO=0.1");
+    EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
+    EXPECT_NE(result.out.find("{\"step\":\"falar:2\",\"ok\":false,"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("\"note\":\"o NPC n\xC3\xA3o abriu janela\"}]"), std::string::npos) << result.out;
 }
 
 // The messenger's friend book, opened by its key over a friend list the

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "data/classic_tables.h"
+#include "data/items.h"
 #include "sample_set.h"
 #include "support/program_run.h"
 
@@ -237,6 +238,19 @@ TEST_F(ReadersOnSampleSet, TheSampleMapsHaveTheirTitles) {
     const std::string titles = test::readFile(root->path() / "Data" / "Customs" / "MapNames.ini");
     EXPECT_NE(titles.find("[MapTitles]\r\n"), std::string::npos);
     EXPECT_NE(titles.find("\n40=Ermo de Basalto\r\n"), std::string::npos);
+}
+
+// The sample world's blessing jewel (item 461) carries the name every
+// window gives it, so the pickup line, its tooltip and its label on the
+// ground read as the chaos machine and the mixing windows do.
+TEST_F(ReadersOnSampleSet, TheBlessingJewelIsNamedAsTheWindowsNameIt) {
+    const std::string bytes = test::readFile(root->path() / "Data" / "Local" / "Por" / "item_por.bmd");
+    std::vector<data::PorItemRow> rows;
+    std::string error;
+    ASSERT_TRUE(data::readItemPor(std::vector<uint8_t>(bytes.begin(), bytes.end()), rows, &error)) << error;
+    const auto jewel = std::find_if(rows.begin(), rows.end(), [](const data::PorItemRow& r) { return r.code == 461; });
+    ASSERT_NE(jewel, rows.end());
+    EXPECT_EQ(jewel->thirdText, "Joia da B\xC3\xAAn\xC3\xA7\xC3\xA3o");
 }
 
 // ---- The cape ----

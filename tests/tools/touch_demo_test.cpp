@@ -288,5 +288,92 @@ TEST_F(TouchOnSampleSet, TheTeleportListScrollsAndTheSkillPickerBindsAKey) {
     EXPECT_GT(meanBrightness(picker, 714, 1175, 40), meanBrightness(picker, 205, 1175, 40) + 30);
 }
 
+// The skill picker on the second page of skill keys: a swipe on the attack
+// button turns the page (its buttons read 6 7 8 9 0), the picker then
+// offers those digits, and the skill bound to the first lands on key 6,
+// which the first button (now "6") uses. The picker's shot shows the
+// choice move on to the next key, "7".
+TEST_F(TouchOnSampleSet, TheSkillPickerOnThePageOfSixToZeroBindsThoseKeys) {
+    std::future<test::ProgramRun> started = start(
+        "listas-pagina2",
+        "wait:1,dedo:desce:1:@ataque:0,dedo:move:1:@ataque:1,dedo:sobe:1:@ataque:1,wait:0.3,"
+        "dedo:desce:2:@menu:0,dedo:sobe:2:@menu:0,wait:0.2,dedo:desce:3:@seletor:0,dedo:sobe:3:@seletor:0,wait:0.2,"
+        "dedo:desce:4:205:1175,dedo:sobe:4:205:1175,dedo:desce:5:259:1332,dedo:sobe:5:259:1332,wait:0.2,"
+        "shot:skills,dedo:desce:6:100:100,dedo:sobe:6:100:100,wait:0.3,"
+        "dedo:desce:7:@usar1:0,dedo:sobe:7:@usar1:0,wait:0.5",
+        "--demo-skills 41 --demo-monsters 0");
+    const test::ProgramRun run = started.get();
+    EXPECT_EQ(failedSteps(run.out), "") << run.out;
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(countOf(run.out, "toque: skill 0 na tecla 6"), 1u) << run.out;
+    EXPECT_EQ(countOf(run.out, "toque: skill 0 na tecla "), 1u) << run.out;
+    EXPECT_EQ(countOf(run.out, "skill: tecla 6 uso "), 1u) << run.out;
+    // After "6" took the skill the next key is selected: its cell is lit.
+    const test::RunShot picker = test::runShot(shotsOf("listas-pagina2"), "skills");
+    ASSERT_EQ(picker.width, 1080) << run.out;
+    EXPECT_GT(meanBrightness(picker, 374, 1175, 40), meanBrightness(picker, 205, 1175, 40) + 30);
+}
+
+// The marker over the locked target stands over its name bubble, which
+// already counts the ground under it: on the field by the square (ground
+// 90 units up) and on the bay's bank (300 up) the target stands at the same place from
+// the hero, and the camera follows the hero, so the marker's ring shows at
+// the same height of the picture on both; counted twice, the ground would
+// lift it on the bank by another 210 units, some 480 pixels.
+TEST_F(TouchOnSampleSet, TheTargetMarkerKeepsItsPlaceOnHighGround) {
+    const char* script = "wait:1,dedo:desce:1:@alvo:0,dedo:sobe:1:@alvo:0,wait:0.5,shot:marca";
+    // Beside the square (ground 90 units up, outside its safe zone).
+    std::future<test::ProgramRun> squareRun =
+        start("marca-campo", script, "--demo-monsters 1 --demo-npcs 0 --demo-pos 134 138");
+    std::future<test::ProgramRun> bankRun =
+        start("marca-margem", script, "--demo-monsters 1 --demo-npcs 0 --demo-map 25 --demo-pos 134 138");
+    const test::ProgramRun square = squareRun.get(), bank = bankRun.get();
+    ASSERT_EQ(square.exitCode, 0) << square.out << square.err;
+    ASSERT_EQ(bank.exitCode, 0) << bank.out << bank.err;
+    EXPECT_EQ(countOf(square.out, "alvo: travado 100"), 1u) << square.out;
+    EXPECT_EQ(countOf(bank.out, "alvo: travado 100"), 1u) << bank.out;
+    // The ring's red, above the "Alvo" button (its top at y 778) and clear
+    // of the HUD's other reds; its top row in each picture.
+    const auto ringTop = [](const test::RunShot& shot) {
+        for (int y = 0; y < 770; ++y) {
+            int red = 0;
+            for (int x = 440; x < 640; ++x) {
+                red += shot.is(x, y, [](int r, int g, int b) { return r > 190 && g < 120 && b < 110; });
+            }
+            if (red >= 4) return y;
+        }
+        return -1;
+    };
+    const test::RunShot onSquare = test::runShot(shotsOf("marca-campo"), "marca");
+    const test::RunShot onBank = test::runShot(shotsOf("marca-margem"), "marca");
+    ASSERT_EQ(onSquare.width, 1080) << square.out;
+    ASSERT_EQ(onBank.width, 1080) << bank.out;
+    const int squareTop = ringTop(onSquare), bankTop = ringTop(onBank);
+    ASSERT_GT(squareTop, 0) << "no marker over the square's target";
+    // The marker bobs by an eighth of its size (16 pixels) either way with
+    // the clock, which runs on in each run of its own.
+    EXPECT_NEAR(bankTop, squareTop, 34) << "the marker on the bank";
+}
+
+// Two potion buttons pressed together: Q waits for its tap or its choice
+// while W, pressed meanwhile, uses its potion at once; lifted, W lets its
+// key go and Q's tap uses Q's potion; Q pressed alone later uses it again.
+// The bag's slot 15 holds W's draught, slot 13 a flask Q takes.
+TEST_F(TouchOnSampleSet, TwoPotionButtonsPressedTogetherEachUseTheirPotion) {
+    std::future<test::ProgramRun> started = start(
+        "pocoes-juntas",
+        "wait:1,dedo:desce:1:@pocaoQ:0,dedo:desce:2:@pocaoW:0,valor:vida:2150,dedo:sobe:2:@pocaoW:0,"
+        "dedo:sobe:1:@pocaoQ:0,wait:0.6,dedo:desce:3:@pocaoQ:0,dedo:sobe:3:@pocaoQ:0,valor:vida:2400:3,shot:fim",
+        "--demo-monsters 0 --demo-equip 14:448,15:452 --trace '" + (shotsOf("pocoes-juntas") / "rastro.json").string() +
+            "'");
+    const test::ProgramRun run = started.get();
+    EXPECT_EQ(failedSteps(run.out), "") << run.out;
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(countOf(run.out, "pocao: escolha"), 0u) << "no choice opened: " << run.out;
+    const std::string traced = test::readFile(shotsOf("pocoes-juntas") / "rastro.json");
+    EXPECT_EQ(countOf(traced, "\"E c105260f00"), 1u) << "W's draught, at its press";
+    EXPECT_EQ(countOf(traced, "\"E c105260d00"), 2u) << "Q's flask, at each of its taps";
+}
+
 }  // namespace
 }  // namespace ovira
