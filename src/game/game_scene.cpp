@@ -686,8 +686,6 @@ void Game::fillSceneItems(gfx::SceneFrame& frame, std::vector<gfx::DecalDraw>& a
         g.level = spec.level;
         g.excellent = spec.excellent;
         g.ancient = spec.ancient;
-        // The bright mesh is that of the model the drawn path names.
-        g.glowId = catalog.itemModelIdByPath(item.index, g.modelPath);
         frame.itemPicks.push_back({itemId, g.position, g.angles});
         frame.shiningItems.push_back({itemId, g.position, g.angles});
         frame.groundItems.push_back(std::move(g));

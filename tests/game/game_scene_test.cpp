@@ -300,9 +300,6 @@ TEST(SceneFill, GroundItemsDropHopAndMatchTheirPicks) {
     // Money is drawn as item 463, the item models counting from 505.
     EXPECT_EQ(frame.groundItems[0].auraModel, 505 + 463);
     EXPECT_EQ(frame.groundItems[1].auraModel, 505 + 5);
-    // A classic item's bright mesh is its own model's (510 lights mesh 1).
-    EXPECT_EQ(frame.groundItems[0].glowId, 505 + 463);
-    EXPECT_EQ(frame.groundItems[1].glowId, 505 + 5);
     EXPECT_EQ(frame.groundItems[0].position.x, 1050);
     EXPECT_EQ(frame.groundItems[0].position.y, 1250);
 
