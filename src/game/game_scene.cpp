@@ -159,7 +159,6 @@ void Game::fillScene(gfx::SceneFrame& frame) const {
     frame.shiningItems.clear();
     frame.flares.clear();
     frame.dynamicLights.clear();
-    frame.shiningItems.clear();
 
     // 1-2. Clock and header.
     const double clock = renderClock();
