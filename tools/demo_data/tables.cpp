@@ -18,6 +18,9 @@ namespace {
 namespace keys = ovira::data::keys;
 using ovira::test::itemField;
 
+// The ember blade withstands frost, and so does every item built on it.
+constexpr int kFrostproofItem = 3;
+
 std::vector<uint8_t> itemTable() {
     std::vector<std::vector<uint8_t>> records(512, ovira::test::itemRecord76(""));
     for (const SampleItem& item : sampleItems()) {
@@ -35,6 +38,7 @@ std::vector<uint8_t> itemTable() {
         itemField(r, 24, static_cast<uint32_t>(item.requiredLevel), 1);
         itemField(r, 26, static_cast<uint32_t>(item.price), 4);
         for (size_t cls = 0; cls < 5; ++cls) itemField(r, 31 + cls, 1, 1);
+        if (item.code == kFrostproofItem) itemField(r, 36, 1, 1);  // its first resistance
     }
     return ovira::test::writeRecordTable(records, keys::kItemChecksum);
 }
@@ -152,6 +156,12 @@ std::vector<std::string> gameTexts() {
     texts[633] = "Velocidade de ataque +%d";
     texts[634] = "Vida ao derrotar um monstro";
     texts[635] = "Mana ao derrotar um monstro";
+    // The resistance line of the ember blade, which withstands frost, and
+    // the requirements of the extension blades.
+    texts[48] = "ao gelo";
+    texts[72] = "Resist\xC3\xAAncia %s: %d";
+    texts[73] = "For\xC3\xA7" "a necess\xC3\xA1ria: %d";
+    texts[75] = "Agilidade necess\xC3\xA1ria: %d";
     // The two help pages: a title and their lines.
     const char* const help[] = {
         "Ajuda (1/2)",

@@ -1,0 +1,68 @@
+// The interface as a player uses it, played on the demo's sample content
+// headless, with hand-made server frames where the demo server has no
+// answer: an extension item's tooltip lists the resistances of the item it
+// is built on.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "sample_set.h"
+
+namespace ovira {
+namespace {
+
+namespace fs = std::filesystem;
+
+class InterfaceUseOnSampleSet : public test::SampleSetSuite {
+protected:
+    static test::ProgramRun run(const std::string& name, const std::string& script, const std::string& extra = "") {
+        return runOnSampleSet(name, "--interface classica --size 640x480 --duration 60 " + extra, script);
+    }
+};
+
+bool light(int r, int g, int b) { return r > 180 && g > 180 && b > 180; }
+
+// The topmost row of [y0, y1) where, within [x0, x1), a shot shows light
+// pixels the other does not: where a tooltip's first text line begins; -1
+// when none does.
+int firstNewLightRow(const test::RunShot& before, const test::RunShot& after, int x0, int x1, int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+        int count = 0;
+        for (int x = x0; x < x1; ++x) count += after.is(x, y, light) && !before.is(x, y, light) ? 1 : 0;
+        if (count >= 3) return y;
+    }
+    return -1;
+}
+
+// The crimson blade is the eclipse blade's twin built on the ember blade,
+// which withstands frost: pointed at in the bag, its tooltip stands two
+// lines taller than the eclipse blade's, the durability the ember blade's
+// rule shows and the resistance it takes.
+TEST_F(InterfaceUseOnSampleSet, AnExtensionItemShowsTheResistancesOfTheItemItIsBuiltOn) {
+    const std::string script =
+        "wait:1,open:inventory,wait:1,mouse:100:100,wait:0.3,shot:sem-dica,mouse:475:205,wait:0.5,shot:eclipse,"
+        "mouse:535:205,wait:0.5,shot:rubra";
+    const test::ProgramRun result = run("resistencia-ext", script, "--demo-equip '12:3000,15:3002'");
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const fs::path shots = runFolder("resistencia-ext");
+    const test::RunShot plain = test::runShot(shots, "sem-dica");
+    const test::RunShot eclipse = test::runShot(shots, "eclipse");
+    const test::RunShot crimson = test::runShot(shots, "rubra");
+    ASSERT_EQ(plain.width, 640) << result.out;
+    ASSERT_EQ(eclipse.width, 640);
+    ASSERT_EQ(crimson.width, 640);
+    // The blades lie in bag slots 12 and 15, three cells tall from row 200;
+    // both tooltips end at their tops and grow upward by their lines.
+    const int eclipseTop = firstNewLightRow(plain, eclipse, 430, 520, 0, 200);
+    const int crimsonTop = firstNewLightRow(plain, crimson, 490, 580, 0, 200);
+    ASSERT_GE(eclipseTop, 0) << "the eclipse blade's tooltip";
+    ASSERT_GE(crimsonTop, 0) << "the crimson blade's tooltip";
+    EXPECT_GE(eclipseTop - crimsonTop, 19) << "two lines more: durability and the frost resistance";
+    EXPECT_LE(eclipseTop - crimsonTop, 26);
+    EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+}
+
+}  // namespace
+}  // namespace ovira
