@@ -117,12 +117,16 @@ void installInputHooks(AutoScript& script, StepInput& input, Ui& ui, Game& game)
         e.text = text;
         input.push(std::move(e));
     };
-    script.queueKeyHook = [&input, event](int key) {
-        for (const uint8_t type : {StepEvent::KeyDown, StepEvent::KeyUp}) {
+    script.queueKeyHook = [&input, event](int key, int heldKey) {
+        const auto push = [&](uint8_t type, int code) {
             StepEvent e = event(type);
-            e.key = key;
+            e.key = code;
             input.push(std::move(e));
-        }
+        };
+        if (heldKey != 0) push(StepEvent::KeyDown, heldKey);
+        push(StepEvent::KeyDown, key);
+        push(StepEvent::KeyUp, key);
+        if (heldKey != 0) push(StepEvent::KeyUp, heldKey);
     };
     script.wheelHook = [&input, event](int delta) {
         StepEvent e = event(StepEvent::Wheel);

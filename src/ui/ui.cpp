@@ -111,8 +111,8 @@ void Ui::beginFrame(gfx::DrawList& list, int width, int height, int pointerX, in
     hitRegions.clear();
     windowRects.clear();
     hoveredItem.reset();
-    hoveredGridSlot = -1;
-    hoveredGridKind = 0;
+    hoverIndex = -1;
+    hoverLevel = 0;
     shopHoverMode = 0;
     shopHoverHasPrice = false;
     shopHoverPrice = 0;

@@ -1,7 +1,8 @@
 // The interface as a player uses it, played on the demo's sample content
 // headless, with hand-made server frames where the demo server has no
 // answer: an extension item's tooltip lists the resistances of the item it
-// is built on.
+// is built on; Ctrl and a potion key bind the item under the pointer in the
+// NPC shop's grid.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -21,6 +22,14 @@ protected:
         return runOnSampleSet(name, "--interface classica --size 640x480 --duration 60 " + extra, script);
     }
 };
+
+// How often the run's trace holds the hex text.
+size_t timesTraced(const fs::path& shots, const std::string& hex) {
+    const std::string traced = test::readFile(shots / "rastro.json");
+    size_t n = 0;
+    for (size_t at = traced.find(hex); at != std::string::npos; at = traced.find(hex, at + 1)) ++n;
+    return n;
+}
 
 bool light(int r, int g, int b) { return r > 180 && g > 180 && b > 180; }
 
@@ -62,6 +71,26 @@ TEST_F(InterfaceUseOnSampleSet, AnExtensionItemShowsTheResistancesOfTheItemItIsB
     EXPECT_GE(eclipseTop - crimsonTop, 19) << "two lines more: durability and the frost resistance";
     EXPECT_LE(eclipseTop - crimsonTop, 26);
     EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+}
+
+// At the smith's, Ctrl+E with the pointer on her red flask (shop slot 2)
+// binds E to the healing draughts; with her shop closed, E drinks one from
+// the bag (the flask in slot 13, the strongest it holds). E was bound to
+// the mana draughts, which the bag lacks: without the binding it does
+// nothing.
+TEST_F(InterfaceUseOnSampleSet, CtrlAndAPotionKeyBindTheItemUnderThePointerInTheShop) {
+    const std::string script =
+        "wait:1,falar:10:251,wait:1,mouse:325:60,wait:0.3,shot:frasco,aperta:ctrl+e,wait:0.3,click:292:407,wait:0.5,"
+        "mouse:100:100,wait:0.3,aperta:e,wait:1";
+    const test::ProgramRun result = run("tecla-rapida-loja", script);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const fs::path shots = runFolder("tecla-rapida-loja");
+    // The pointer on the flask: its tooltip over the shop's grid.
+    const test::RunShot flask = test::runShot(shots, "frasco");
+    ASSERT_EQ(flask.width, 640) << result.out;
+    EXPECT_GT(test::pixelsIn(flask, 265, 70, 390, 140, light), 150) << "the flask's tooltip";
+    EXPECT_EQ(timesTraced(shots, "E c10526"), 1u) << "one draught drunk";
+    EXPECT_EQ(timesTraced(shots, "E c105260d00"), 1u) << "the flask of bag slot 13";
 }
 
 }  // namespace

@@ -590,14 +590,14 @@ TEST(UiBuild, AnExtensionItemsTooltipListsItsBaseItemsResistances) {
 
 TEST(UiBuild, HoverRecordsAreClearedByEveryBuild) {
     UiRig rig;
-    rig.ui.hoveredGridSlot = 12;
-    rig.ui.hoveredGridKind = 2;
+    rig.ui.hoverIndex = 12;
+    rig.ui.hoverLevel = 2;
     rig.ui.shopHoverMode = 1;
     rig.ui.hoveredSkill.slot = 9;
     rig.ui.hitRegions.push_back(HitRegion{});
     rig.frame();
-    EXPECT_EQ(rig.ui.hoveredGridSlot, -1);
-    EXPECT_EQ(rig.ui.hoveredGridKind, 0);
+    EXPECT_EQ(rig.ui.hoverIndex, -1);
+    EXPECT_EQ(rig.ui.hoverLevel, 0);
     EXPECT_EQ(rig.ui.shopHoverMode, 0);
     EXPECT_EQ(rig.ui.hoveredSkill.slot, -1);
     EXPECT_TRUE(rig.ui.hitRegions.empty());
