@@ -2,7 +2,8 @@
 // headless, with hand-made server frames where the demo server has no
 // answer: an extension item's tooltip lists the resistances of the item it
 // is built on; Ctrl and a potion key bind the item under the pointer in the
-// NPC shop's grid.
+// NPC shop's grid; beside the event NPC's window the bag offers neither
+// repair nor the own shop.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -91,6 +92,29 @@ TEST_F(InterfaceUseOnSampleSet, CtrlAndAPotionKeyBindTheItemUnderThePointerInThe
     EXPECT_GT(test::pixelsIn(flask, 265, 70, 390, 140, light), 150) << "the flask's tooltip";
     EXPECT_EQ(timesTraced(shots, "E c10526"), 1u) << "one draught drunk";
     EXPECT_EQ(timesTraced(shots, "E c105260d00"), 1u) << "the flask of bag slot 13";
+}
+
+// The bag's footer at the top of the world shows its repair hammer and its
+// purple own-shop button; once the server opens the event NPC's window (C1
+// 94, its first mode) the footer is the NPC one: both are gone, only the
+// close picture stays.
+TEST_F(InterfaceUseOnSampleSet, BesideTheEventNpcsWindowTheBagOffersNoRepairAndNoShop) {
+    const std::string script =
+        "wait:1,tecla:inventario,wait:0.5,shot:livre,srv:C1009400000000,wait:1,shot:evento";
+    const test::ProgramRun result = run("rodape-evento", script);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const fs::path shots = runFolder("rodape-evento");
+    const test::RunShot free = test::runShot(shots, "livre");
+    const test::RunShot event = test::runShot(shots, "evento");
+    ASSERT_EQ(free.width, 640) << result.out;
+    ASSERT_EQ(event.width, 640);
+    const auto purple = [](int r, int g, int b) { return r > 80 && b > 110 && g + 20 < r; };
+    const auto pale = [](int r, int g, int b) { return r > 190 && g > 190 && b > 140; };
+    // The hammer at (498, 395) and the shop button at (526, 395), 24 square.
+    EXPECT_GT(test::pixelsIn(free, 498, 396, 522, 418, pale), 30) << "the repair hammer";
+    EXPECT_GT(test::pixelsIn(free, 527, 396, 549, 418, purple), 300) << "the own-shop button";
+    EXPECT_LT(test::pixelsIn(event, 498, 396, 522, 418, pale), 5) << "no repair beside the event NPC";
+    EXPECT_LT(test::pixelsIn(event, 527, 396, 549, 418, purple), 20) << "no own shop beside the event NPC";
 }
 
 }  // namespace
