@@ -3,9 +3,12 @@
 // answer: an extension item's tooltip lists the resistances of the item it
 // is built on; Ctrl and a potion key bind the item under the pointer in the
 // NPC shop's grid; beside the event NPC's window the bag offers neither
-// repair nor the own shop.
+// repair nor the own shop; the repair hammer jumps over a worn item's price
+// when the hero repairs alone, and at the smith's her repair button ends
+// repairs from there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -17,10 +20,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A run in the classic look at 640 x 480, its report and its folder of
+// shots and trace.
+struct Played {
+    test::ProgramRun result;
+    fs::path folder;
+
+    // The named shot, which the run must have written.
+    test::RunShot shot(const std::string& name) const {
+        test::RunShot s = test::runShot(folder, name);
+        EXPECT_EQ(s.width, 640) << name << "\n" << result.out;
+        return s;
+    }
+};
+
 class InterfaceUseOnSampleSet : public test::SampleSetSuite {
 protected:
-    static test::ProgramRun run(const std::string& name, const std::string& script, const std::string& extra = "") {
-        return runOnSampleSet(name, "--interface classica --size 640x480 --duration 60 " + extra, script);
+    static Played play(const std::string& name, const std::string& script, const std::string& extra = "") {
+        Played p{runOnSampleSet(name, "--interface classica --size 640x480 --duration 60 " + extra, script),
+                 runFolder(name)};
+        EXPECT_EQ(p.result.exitCode, 0) << p.result.out << p.result.err;
+        return p;
     }
 };
 
@@ -38,6 +58,7 @@ bool light(int r, int g, int b) { return r > 180 && g > 180 && b > 180; }
 // pixels the other does not: where a tooltip's first text line begins; -1
 // when none does.
 int firstNewLightRow(const test::RunShot& before, const test::RunShot& after, int x0, int x1, int y0, int y1) {
+    if (std::min(before.width, after.width) < x1 || std::min(before.height, after.height) < y1) return -1;
     for (int y = y0; y < y1; ++y) {
         int count = 0;
         for (int x = x0; x < x1; ++x) count += after.is(x, y, light) && !before.is(x, y, light) ? 1 : 0;
@@ -54,15 +75,10 @@ TEST_F(InterfaceUseOnSampleSet, AnExtensionItemShowsTheResistancesOfTheItemItIsB
     const std::string script =
         "wait:1,open:inventory,wait:1,mouse:100:100,wait:0.3,shot:sem-dica,mouse:475:205,wait:0.5,shot:eclipse,"
         "mouse:535:205,wait:0.5,shot:rubra";
-    const test::ProgramRun result = run("resistencia-ext", script, "--demo-equip '12:3000,15:3002'");
-    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
-    const fs::path shots = runFolder("resistencia-ext");
-    const test::RunShot plain = test::runShot(shots, "sem-dica");
-    const test::RunShot eclipse = test::runShot(shots, "eclipse");
-    const test::RunShot crimson = test::runShot(shots, "rubra");
-    ASSERT_EQ(plain.width, 640) << result.out;
-    ASSERT_EQ(eclipse.width, 640);
-    ASSERT_EQ(crimson.width, 640);
+    const Played p = play("resistencia-ext", script, "--demo-equip '12:3000,15:3002'");
+    const test::RunShot plain = p.shot("sem-dica");
+    const test::RunShot eclipse = p.shot("eclipse");
+    const test::RunShot crimson = p.shot("rubra");
     // The blades lie in bag slots 12 and 15, three cells tall from row 200;
     // both tooltips end at their tops and grow upward by their lines.
     const int eclipseTop = firstNewLightRow(plain, eclipse, 430, 520, 0, 200);
@@ -71,7 +87,7 @@ TEST_F(InterfaceUseOnSampleSet, AnExtensionItemShowsTheResistancesOfTheItemItIsB
     ASSERT_GE(crimsonTop, 0) << "the crimson blade's tooltip";
     EXPECT_GE(eclipseTop - crimsonTop, 19) << "two lines more: durability and the frost resistance";
     EXPECT_LE(eclipseTop - crimsonTop, 26);
-    EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+    EXPECT_EQ(p.result.out.find("missing:"), std::string::npos) << p.result.out;
 }
 
 // At the smith's, Ctrl+E with the pointer on her red flask (shop slot 2)
@@ -83,15 +99,11 @@ TEST_F(InterfaceUseOnSampleSet, CtrlAndAPotionKeyBindTheItemUnderThePointerInThe
     const std::string script =
         "wait:1,falar:10:251,wait:1,mouse:325:60,wait:0.3,shot:frasco,aperta:ctrl+e,wait:0.3,click:292:407,wait:0.5,"
         "mouse:100:100,wait:0.3,aperta:e,wait:1";
-    const test::ProgramRun result = run("tecla-rapida-loja", script);
-    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
-    const fs::path shots = runFolder("tecla-rapida-loja");
+    const Played p = play("tecla-rapida-loja", script);
     // The pointer on the flask: its tooltip over the shop's grid.
-    const test::RunShot flask = test::runShot(shots, "frasco");
-    ASSERT_EQ(flask.width, 640) << result.out;
-    EXPECT_GT(test::pixelsIn(flask, 265, 70, 390, 140, light), 150) << "the flask's tooltip";
-    EXPECT_EQ(timesTraced(shots, "E c10526"), 1u) << "one draught drunk";
-    EXPECT_EQ(timesTraced(shots, "E c105260d00"), 1u) << "the flask of bag slot 13";
+    EXPECT_GT(test::pixelsIn(p.shot("frasco"), 265, 70, 390, 140, light), 150) << "the flask's tooltip";
+    EXPECT_EQ(timesTraced(p.folder, "E c10526"), 1u) << "one draught drunk";
+    EXPECT_EQ(timesTraced(p.folder, "E c105260d00"), 1u) << "the flask of bag slot 13";
 }
 
 // The bag's footer at the top of the world shows its repair hammer and its
@@ -101,13 +113,9 @@ TEST_F(InterfaceUseOnSampleSet, CtrlAndAPotionKeyBindTheItemUnderThePointerInThe
 TEST_F(InterfaceUseOnSampleSet, BesideTheEventNpcsWindowTheBagOffersNoRepairAndNoShop) {
     const std::string script =
         "wait:1,tecla:inventario,wait:0.5,shot:livre,srv:C1009400000000,wait:1,shot:evento";
-    const test::ProgramRun result = run("rodape-evento", script);
-    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
-    const fs::path shots = runFolder("rodape-evento");
-    const test::RunShot free = test::runShot(shots, "livre");
-    const test::RunShot event = test::runShot(shots, "evento");
-    ASSERT_EQ(free.width, 640) << result.out;
-    ASSERT_EQ(event.width, 640);
+    const Played p = play("rodape-evento", script);
+    const test::RunShot free = p.shot("livre");
+    const test::RunShot event = p.shot("evento");
     const auto purple = [](int r, int g, int b) { return r > 80 && b > 110 && g + 20 < r; };
     const auto pale = [](int r, int g, int b) { return r > 190 && g > 190 && b > 140; };
     // The hammer at (498, 395) and the shop button at (526, 395), 24 square.
@@ -115,6 +123,34 @@ TEST_F(InterfaceUseOnSampleSet, BesideTheEventNpcsWindowTheBagOffersNoRepairAndN
     EXPECT_GT(test::pixelsIn(free, 527, 396, 549, 418, purple), 300) << "the own-shop button";
     EXPECT_LT(test::pixelsIn(event, 498, 396, 522, 418, pale), 5) << "no repair beside the event NPC";
     EXPECT_LT(test::pixelsIn(event, 527, 396, 549, 418, purple), 20) << "no own shop beside the event NPC";
+}
+
+// The hero repairs alone (the bag's R, level 100): the pointer on the worn
+// axe of bag slot 20 shows its repair price, and the hammer (the sample's
+// bluish grey pointer picture, which fills the left half of its square
+// from 3 pixels down) jumps beside the pointer, its square 5 or 10 pixels
+// right and 18 or 10 below it; it never stands at the pointer's own place
+// (its square 2 pixels up and left), whose left strip no jump reaches.
+TEST_F(InterfaceUseOnSampleSet, RepairingAloneTheHammerJumpsOverAWornItemsPrice) {
+    const std::string script = "wait:1,tecla:inventario,wait:0.5,tecla:r,wait:0.3,mouse:475:230,wait:0.5,shot:preco";
+    const test::RunShot priced = play("martelo-sozinho", script).shot("preco");
+    EXPECT_GT(test::pixelsIn(priced, 426, 170, 542, 228, light), 150) << "the repair price over the bag";
+    const auto hammer = [](int r, int g, int b) { return r > 150 && b > r + 4 && std::abs(r - g) < 6; };
+    EXPECT_GT(test::pixelsIn(priced, 478, 253, 498, 272, hammer), 20) << "the hammer beside the pointer";
+    EXPECT_EQ(test::pixelsIn(priced, 470, 229, 480, 248, hammer), 0) << "no hammer at the pointer";
+}
+
+// At the smith's, her R and the pointer on the worn axe (its price shown)
+// put repairs in the state whose hammer jumps; her repair button (260 + 85,
+// 365) then ends repairs, and a click on her first ware buys it (C1 04 32,
+// slot 0).
+TEST_F(InterfaceUseOnSampleSet, AtTheSmithsTheRepairButtonEndsRepairsFromAPriceUnderThePointer) {
+    const std::string script =
+        "wait:1,falar:10:251,wait:1,tecla:r,wait:0.3,mouse:475:230,wait:0.5,shot:preco,click:357:377,wait:0.5,"
+        "click:285:60,wait:1";
+    const Played p = play("botao-reparo", script);
+    EXPECT_GT(test::pixelsIn(p.shot("preco"), 426, 170, 542, 228, light), 150) << "the repair price over the bag";
+    EXPECT_EQ(timesTraced(p.folder, "E c1043200"), 1u) << "the ware bought once repairs ended";
 }
 
 }  // namespace

@@ -162,6 +162,8 @@ std::vector<std::string> gameTexts() {
     texts[72] = "Resist\xC3\xAAncia %s: %d";
     texts[73] = "For\xC3\xA7" "a necess\xC3\xA1ria: %d";
     texts[75] = "Agilidade necess\xC3\xA1ria: %d";
+    // The tip of the smith's repair button.
+    texts[233] = "Reparar(R)";
     // The two help pages: a title and their lines.
     const char* const help[] = {
         "Ajuda (1/2)",
