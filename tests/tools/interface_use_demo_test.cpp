@@ -5,7 +5,8 @@
 // NPC shop's grid; beside the event NPC's window the bag offers neither
 // repair nor the own shop; the repair hammer jumps over a worn item's price
 // when the hero repairs alone, and at the smith's her repair button ends
-// repairs from there.
+// repairs from there; in the floating chat the name under the pointer is
+// the one that blinks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -151,6 +152,34 @@ TEST_F(InterfaceUseOnSampleSet, AtTheSmithsTheRepairButtonEndsRepairsFromAPriceU
     const Played p = play("botao-reparo", script);
     EXPECT_GT(test::pixelsIn(p.shot("preco"), 426, 170, 542, 228, light), 150) << "the repair price over the bag";
     EXPECT_EQ(timesTraced(p.folder, "E c1043200"), 1u) << "the ware bought once repairs ended";
+}
+
+// A chat line a player said (head 00: the name in ten bytes, the text), as
+// a "srv" step.
+std::string chatLine(const std::string& name, const std::string& text) {
+    return test::srvStep(std::string(1, '\0') + test::padded(name, 10) + text);
+}
+
+// The floating chat (F4 twice) after a pause: Olavo and Ana spoke, seven
+// silent seconds pushed their rows up by one, Zed and Bia spoke. With the
+// input open and the pointer on Olavo's name (row 13..26 of the top-left
+// box), shots over more than a blink cycle: Olavo's name lights (the text's
+// light blue-grey behind it) in some, Ana's (26..39) in none.
+TEST_F(InterfaceUseOnSampleSet, TheFloatingChatBlinksTheNameUnderThePointer) {
+    std::string script = "wait:1,tecla:f4,tecla:f4," + chatLine("Olavo", "antes") + "," + chatLine("Ana", "oi") +
+                         ",wait:7," + chatLine("Zed", "ola") + "," + chatLine("Bia", "tudo bem") +
+                         ",wait:0.5,tecla:enter,wait:0.3,mouse:3:19,wait:0.3";
+    constexpr int kShots = 9;
+    for (int i = 0; i < kShots; ++i) script += ",shot:pisca" + std::to_string(i) + ",wait:0.05";
+    const Played p = play("pisca-nome", script);
+    const auto lit = [](int r, int g, int b) { return r > 130 && b > r + 15 && g > r; };
+    int olavoLit = 0;
+    for (int i = 0; i < kShots; ++i) {
+        const test::RunShot shot = p.shot("pisca" + std::to_string(i));
+        olavoLit += test::pixelsIn(shot, 0, 13, 34, 26, lit) > 200 ? 1 : 0;
+        EXPECT_LT(test::pixelsIn(shot, 0, 26, 34, 39, lit), 100) << "Ana's name lit in shot " << i;
+    }
+    EXPECT_GT(olavoLit, 0) << "Olavo's name never blinked";
 }
 
 }  // namespace
