@@ -6,7 +6,8 @@
 // repair nor the own shop; the repair hammer jumps over a worn item's price
 // when the hero repairs alone, and at the smith's her repair button ends
 // repairs from there; in the floating chat the name under the pointer is
-// the one that blinks.
+// the one that blinks; a new trade partner does not inherit what the last
+// one showed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +15,9 @@
 #include <filesystem>
 #include <string>
 
+#include "net/item.h"
 #include "sample_set.h"
+#include "support/bytes.h"
 
 namespace ovira {
 namespace {
@@ -180,6 +183,47 @@ TEST_F(InterfaceUseOnSampleSet, TheFloatingChatBlinksTheNameUnderThePointer) {
         EXPECT_LT(test::pixelsIn(shot, 0, 26, 34, 39, lit), 100) << "Ana's name lit in shot " << i;
     }
     EXPECT_GT(olavoLit, 0) << "Olavo's name never blinked";
+}
+
+// A "srv" step of a whole frame (the step writes its length).
+std::string srvOf(const test::Bytes& frame) {
+    const std::vector<uint8_t>& b = frame.data();
+    return "srv:" + test::hexOf(std::string(b.begin(), b.end()));
+}
+
+// The partner's offer gains an ember blade of that level in its first cell
+// (C1 39).
+std::string offeredBlade(int level) {
+    Item blade;
+    blade.index = 3;
+    blade.level = static_cast<int16_t>(level);
+    blade.durability = 40;
+    uint8_t packed[5];
+    blade.encode(packed);
+    return srvOf(test::Bytes().u8(0xC1).u8(0).u8(0x39).u8(0).raw(std::vector<uint8_t>(packed, packed + 5)));
+}
+
+// A trade starts with that partner (C1 37: level 100, no guild).
+std::string tradeWith(const std::string& name) {
+    return srvOf(test::Bytes().u8(0xC1).u8(0).u8(0x37).u8(1).fixed(name, 10).u16(100).u32(0xFFFFFFFFu));
+}
+
+// Alfa shows a +9 ember blade and cancels (C1 3D 00). Beta then asks the
+// hero to trade (C1 36), the hero accepts, the trade starts and Beta offers
+// a +7 ember blade: Beta's blade carries no warning mark, and the OK button
+// (357, 390) sends the OK (C1 04 3C 01) at once, with no warning box.
+TEST_F(InterfaceUseOnSampleSet, ANewTradePartnerDoesNotInheritWhatTheLastOneShowed) {
+    const std::string script =
+        "wait:1," + tradeWith("Alfa") + ",wait:0.3," + offeredBlade(9) + ",wait:0.3,srv:C1003D00,wait:0.5," +
+        srvOf(test::Bytes().u8(0xC1).u8(0).u8(0x36).fixed("Beta", 10)) + ",aceitar:78,wait:0.3," + tradeWith("Beta") +
+        ",wait:0.3," + offeredBlade(7) + ",wait:0.5,shot:oferta,click:369:402,wait:0.5,shot:ok";
+    const Played p = play("novo-parceiro", script);
+    EXPECT_EQ(timesTraced(p.folder, "c1043c01"), 1u) << "the OK went out";
+    // The partner's grid from (275, 70): a changed item would carry the red
+    // "Aviso!" label right of its first cell.
+    const auto red = [](int r, int g, int b) { return r > 150 && g < 90 && b < 90; };
+    EXPECT_LT(test::pixelsIn(p.shot("oferta"), 296, 78, 336, 94, red), 20) << "no warning mark on Beta's blade";
+    p.shot("ok");
 }
 
 }  // namespace

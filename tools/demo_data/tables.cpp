@@ -164,6 +164,15 @@ std::vector<std::string> gameTexts() {
     texts[75] = "Agilidade necess\xC3\xA1ria: %d";
     // The tip of the smith's repair button.
     texts[233] = "Reparar(R)";
+    // A trade asked for and one cancelled, and the warning about an item
+    // a partner changed during a trade.
+    texts[419] = "Quer negociar com voc\xC3\xAA";
+    texts[494] = "A troca foi cancelada";
+    texts[370] = "Aviso!";
+    texts[371] = "n\xC3\xADvel e op\xC3\xA7\xC3\xB5" "es";
+    texts[372] = "foram alterados durante a negocia\xC3\xA7\xC3\xA3o";
+    texts[373] = "Por favor, verifique se o item";
+    texts[374] = "\xC3\xA9 o que voc\xC3\xAA queria comprar/trocar.";
     // The two help pages: a title and their lines.
     const char* const help[] = {
         "Ajuda (1/2)",
