@@ -7,13 +7,16 @@
 // when the hero repairs alone, and at the smith's her repair button ends
 // repairs from there; in the floating chat the name under the pointer is
 // the one that blinks; a new trade partner does not inherit what the last
-// one showed.
+// one showed; the teleport window keeps destinations of huge costs and
+// levels out of reach.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "net/item.h"
 #include "sample_set.h"
@@ -224,6 +227,55 @@ TEST_F(InterfaceUseOnSampleSet, ANewTradePartnerDoesNotInheritWhatTheLastOneShow
     const auto red = [](int r, int g, int b) { return r > 150 && g < 90 && b < 90; };
     EXPECT_LT(test::pixelsIn(p.shot("oferta"), 296, 78, 336, 94, red), 20) << "no warning mark on Beta's blade";
     p.shot("ok");
+}
+
+// The travel list of these runs: a place any hero reaches, one that costs
+// the largest cost the table can write, one far above any level.
+class TeleportOnSampleSet : public InterfaceUseOnSampleSet {
+protected:
+    static void SetUpTestSuite() {
+        SampleSetSuite::SetUpTestSuite();
+        std::ofstream moves(root->path() / "tabelas" / "movereq-y14.txt");
+        moves << "1 \"Vale\" \"Vale das Brasas\" 0 1 0\n"
+                 "2 \"Cara\" \"Cara Demais\" 4294967295 1 0\n"
+                 "3 \"Alta\" \"Alta Demais\" 0 3000000000 0\n";
+    }
+};
+
+// The hero (level 100, 500000 zen) opens the window with "/move": the costly
+// row (y 55) shows its cost, all ten digits, in the colour of what the hero
+// cannot pay, and the high row (y 69) its level likewise; clicks on both
+// send no move and leave the window open; a click on Vale (y 41) sends
+// "/move Vale".
+TEST_F(TeleportOnSampleSet, DestinationsPastTheSignedRangeStayOutOfReach) {
+    const std::string script =
+        "wait:1,aperta:enter,digita:/move,aperta:enter,wait:1,shot:lista,click:95:61,wait:0.5,click:95:75,"
+        "wait:0.5,shot:depois,click:95:47,wait:0.5";
+    const Played p = play("teleporte-grande", script);
+    const std::string traced = test::readFile(p.folder / "rastro.json");
+    EXPECT_EQ(traced.find("2f6d6f76652043617261"), std::string::npos) << "no move to Cara";
+    EXPECT_EQ(traced.find("2f6d6f766520416c7461"), std::string::npos) << "no move to Alta";
+    EXPECT_NE(traced.find("2f6d6f76652056616c65"), std::string::npos) << "the move to Vale";
+    // The short colour (0xFF1A33FF: bright red) over the cost column
+    // (centred on 155) of the costly row, and the level column (105) of the
+    // high one; ten digits spread wider than 40 pixels.
+    const auto shortRed = [](int r, int g, int b) { return r > 180 && g < 90 && b < 70; };
+    const auto spread = [&](const test::RunShot& shot, int x0, int x1, int y0, int y1) {
+        int left = x1, right = x0 - 1;
+        for (int x = x0; x < x1; ++x) {
+            if (test::pixelsIn(shot, x, y0, x + 1, y1, shortRed) == 0) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+        return right - left + 1;
+    };
+    const test::RunShot list = p.shot("lista");
+    EXPECT_GT(spread(list, 110, 190, 55, 69), 40) << "the cost 4294967295 in red";
+    EXPECT_GT(spread(list, 60, 150, 69, 83), 40) << "the level 3000000000 in red";
+    // Still open after the two clicks: its close band (0xFF000099, dark
+    // red) under the three rows, from y 82.
+    const auto band = [](int r, int g, int b) { return r > 100 && g < 30 && b < 30; };
+    EXPECT_GT(test::pixelsIn(p.shot("depois"), 10, 85, 180, 120, band), 500) << "the window stays open";
 }
 
 }  // namespace
