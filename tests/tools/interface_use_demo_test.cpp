@@ -8,7 +8,8 @@
 // repairs from there; in the floating chat the name under the pointer is
 // the one that blinks; a new trade partner does not inherit what the last
 // one showed; the teleport window keeps destinations of huge costs and
-// levels out of reach.
+// levels out of reach; every node of the demo master tree lies in its
+// tree's panel.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -227,6 +228,30 @@ TEST_F(InterfaceUseOnSampleSet, ANewTradePartnerDoesNotInheritWhatTheLastOneShow
     const auto red = [](int r, int g, int b) { return r > 150 && g < 90 && b < 90; };
     EXPECT_LT(test::pixelsIn(p.shot("oferta"), 296, 78, 336, 94, red), 20) << "no warning mark on Beta's blade";
     p.shot("ok");
+}
+
+// The demo master tree of a level-400 hero ("mestre-demo" and the tree's
+// key): each of its 24 nodes shows its level, in the window's gold, in the
+// cell of its tree's panel (x 42 + 196 (tree - 1) + 44 column, y 70 + 34
+// row, 30 square; the panels end at y 374).
+TEST_F(InterfaceUseOnSampleSet, EveryNodeOfTheDemoMasterTreeLiesInItsTreesPanel) {
+    const test::RunShot tree =
+        play("arvore-mestre", "wait:1,open:mestre-demo,tecla:mestre,wait:0.5,shot:arvore").shot("arvore");
+    struct Node {
+        int number, tree, column, row;
+    };
+    const Node nodes[] = {
+        {300, 1, 1, 0}, {301, 1, 0, 1}, {302, 1, 2, 1}, {303, 1, 0, 2}, {305, 1, 1, 2}, {306, 1, 2, 2},
+        {309, 1, 2, 3}, {313, 1, 2, 4}, {315, 1, 3, 5}, {317, 1, 1, 6}, {318, 1, 2, 6}, {319, 1, 3, 6},
+        {320, 1, 0, 7}, {325, 2, 1, 0}, {334, 2, 3, 3}, {338, 2, 3, 4}, {341, 2, 3, 5}, {495, 2, 2, 7},
+        {347, 3, 1, 0}, {397, 3, 1, 1}, {405, 3, 2, 4}, {407, 3, 2, 5}, {366, 3, 0, 6}, {369, 3, 0, 7},
+    };
+    const auto gold = [](int r, int g, int b) { return r > 180 && g > 150 && b < 140; };
+    for (const Node& n : nodes) {
+        const int x = 42 + 196 * (n.tree - 1) + 44 * n.column, y = 70 + 34 * n.row;
+        ASSERT_LE(y + 30, 374) << n.number;
+        EXPECT_GT(test::pixelsIn(tree, x + 5, y + 4, x + 25, y + 24, gold), 5) << "node " << n.number;
+    }
 }
 
 // The travel list of these runs: a place any hero reaches, one that costs
