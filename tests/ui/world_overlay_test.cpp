@@ -261,6 +261,43 @@ TEST(WorldOverlay, SpeechBubblesStayInsideTheWindowAtEverySize) {
     }
 }
 
+// A player of another guild whose alliance line reads "Hostil" or "Aliança
+// Hostil" (the guild state's third byte) carries the hostile colours on
+// his guild lines, as does the guild at war with the hero's; an allied
+// guild's lines take the friendly ones.
+TEST(WorldOverlay, AHostileGuildsLinesTakeTheHostileColours) {
+    struct Case {
+        const char* what;
+        uint8_t computed, alliance;
+        uint32_t text, background;
+    };
+    constexpr uint32_t kRed = 0xFF001EFFu, kRedBack = 0x96000000u;
+    const Case cases[] = {
+        {"hostile", 0, 2, kRed, kRedBack},
+        {"hostile alliance", 0, 8, kRed, kRedBack},
+        {"at war", 2, 0, kRed, kRedBack},
+        {"allied", 0, 4, 0xFF00FFC8u, 0x96503214u},
+        {"no relation", 0, 0, 0xFFFFE6E6u, 0x96321E0Au},
+    };
+    for (const Case& c : cases) {
+        OverlayRig r;
+        client::Actor& other = r.player(300, "Vizinho", 104, 100);
+        ovira::WorldState& world = r.rig.session.world;
+        world.guilds[5].number = 41;
+        world.guilds[5].allianceName = "Garras";
+        world.guilds[5].name = "Lobos";
+        ovira::ObjectGuildState& guild = world.viewport[300].guild;
+        guild.guildIndex = 5;
+        guild.status = 0;
+        guild.third = c.alliance;
+        guild.relation = c.computed;
+        ASSERT_TRUE(r.rig.game.speechBubble(other, "Ola", 0)) << c.what;
+        r.rig.frame();
+        EXPECT_GT(overlayQuadsColoured(r.rig.list, c.text), 4) << c.what << ": the guild lines' text";
+        EXPECT_GE(overlayQuadsColoured(r.rig.list, c.background), 2) << c.what << ": the guild lines' backdrop";
+    }
+}
+
 TEST(WorldOverlay, AnotherPlayersBubbleTakesAClickIntoTheWhisperField) {
     OverlayRig r;
     client::Actor& other = r.player(300, "Vizinho", 103, 100);
