@@ -9,7 +9,7 @@
 // the one that blinks; a new trade partner does not inherit what the last
 // one showed; the teleport window keeps destinations of huge costs and
 // levels out of reach; every node of the demo master tree lies in its
-// tree's panel.
+// tree's panel; the script cursor counts in 640x480 units at any size.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,15 +37,16 @@ struct Played {
     // The named shot, which the run must have written.
     test::RunShot shot(const std::string& name) const {
         test::RunShot s = test::runShot(folder, name);
-        EXPECT_EQ(s.width, 640) << name << "\n" << result.out;
+        EXPECT_GT(s.width, 0) << name << "\n" << result.out;
         return s;
     }
 };
 
 class InterfaceUseOnSampleSet : public test::SampleSetSuite {
 protected:
-    static Played play(const std::string& name, const std::string& script, const std::string& extra = "") {
-        Played p{runOnSampleSet(name, "--interface classica --size 640x480 --duration 60 " + extra, script),
+    static Played play(const std::string& name, const std::string& script, const std::string& extra = "",
+                       const std::string& size = "640x480") {
+        Played p{runOnSampleSet(name, "--interface classica --size " + size + " --duration 60 " + extra, script),
                  runFolder(name)};
         EXPECT_EQ(p.result.exitCode, 0) << p.result.out << p.result.err;
         return p;
@@ -252,6 +253,18 @@ TEST_F(InterfaceUseOnSampleSet, EveryNodeOfTheDemoMasterTreeLiesInItsTreesPanel)
         ASSERT_LE(y + 30, 374) << n.number;
         EXPECT_GT(test::pixelsIn(tree, x + 5, y + 4, x + 25, y + 24, gold), 5) << "node " << n.number;
     }
+}
+
+// The script cursor's place is in 640x480 units like every other step's:
+// on a 1280 x 960 window "cursor:475:230" rests on the worn axe of bag slot
+// 20, drawn twice as large, whose tooltip then stands above it.
+TEST_F(InterfaceUseOnSampleSet, TheScriptCursorCountsIn640x480UnitsAtAnySize) {
+    const Played p = play("cursor-escala",
+                          "wait:1,open:inventory,wait:1,cursor:100:100,wait:0.3,shot:antes,cursor:475:230,wait:0.5,"
+                          "shot:dica",
+                          "", "1280x960");
+    EXPECT_LT(test::pixelsIn(p.shot("antes"), 830, 300, 1110, 450, light), 50) << "no tooltip away from the axe";
+    EXPECT_GT(test::pixelsIn(p.shot("dica"), 830, 300, 1110, 450, light), 300) << "the axe's tooltip";
 }
 
 // The travel list of these runs: a place any hero reaches, one that costs
