@@ -573,6 +573,7 @@ bool Ui::wheel(int delta) {
             return true;
         }
     }
+    if (inWorld && jewelListWheel(delta, x640, y640)) return true;
     if (menuState == kOptionsPage && optionsRowAt(x640, y640) == kVolumeRow) {
         volumeLevel = stepLevel(volumeLevel, delta);
         return true;

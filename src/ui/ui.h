@@ -1137,6 +1137,9 @@ private:
     int balloonBlink = 0;  // 0..7, one step a frame: the shop balloons' blink
     // The jewel mixer's dialog while the game has it open.
     void jewelWindow(gfx::DrawList& list);
+    // The wheel over the dissolve page's bundle list (640x480 point)
+    // scrolls it a row a notch; false elsewhere.
+    bool jewelListWheel(int delta, float x640, float y640);
     // The event results inside the framed box of kinds 139, 151 and 155.
     void eventResultPanel(gfx::DrawList& list, int kind);
     // One line of the result panel centred on x 320 (virtual), size 12.

@@ -9,7 +9,9 @@
 // the one that blinks; a new trade partner does not inherit what the last
 // one showed; the teleport window keeps destinations of huge costs and
 // levels out of reach; every node of the demo master tree lies in its
-// tree's panel; the script cursor counts in 640x480 units at any size.
+// tree's panel; the script cursor counts in 640x480 units at any size; the
+// jewel mixer's bundle list opens at its first bundle and the wheel
+// reaches the others.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -265,6 +267,28 @@ TEST_F(InterfaceUseOnSampleSet, TheScriptCursorCountsIn640x480UnitsAtAnySize) {
                           "", "1280x960");
     EXPECT_LT(test::pixelsIn(p.shot("antes"), 830, 300, 1110, 450, light), 50) << "no tooltip away from the axe";
     EXPECT_GT(test::pixelsIn(p.shot("dica"), 830, 300, 1110, 450, light), 300) << "the axe's tooltip";
+}
+
+// Ten bundles of blessings (bag slots 50 to 59, levels 0 to 9, shown as 10
+// to 100) at the jewel mixer's dissolve page (its NPC window, C1 30 09):
+// the list opens on its first eight rows; three notches of the wheel over
+// it move it by the two rows there are (the rows' texts change); back up,
+// the first row chooses the first bundle, and its dissolve, once the
+// question's OK is pressed, names slot 50 (C1 07 BC 01 00 00 32).
+TEST_F(InterfaceUseOnSampleSet, TheJewelListOpensAtItsFirstBundleAndTheWheelReachesTheRest) {
+    std::string bundles;
+    for (int i = 0; i < 10; ++i) bundles += (i ? "," : "") + std::to_string(50 + i) + ":414:" + std::to_string(i);
+    const std::string script =
+        "wait:1,srv:C1043009,wait:0.5,click:320:270,wait:0.3,click:250:165,wait:0.3,mouse:300:280,wait:0.2,"
+        "shot:topo,roda:-1,roda:-1,roda:-1,wait:0.2,shot:rolada,roda:1,roda:1,roda:1,wait:0.2,shot:volta,"
+        "click:300:245,wait:0.3,click:274:371,wait:0.5,click:269:310,wait:0.5";
+    const Played p = play("joias-lista", script, "--demo-equip '" + bundles + "'");
+    const test::RunShot top = p.shot("topo");
+    const test::RunShot scrolled = p.shot("rolada");
+    const test::RunShot back = p.shot("volta");
+    EXPECT_GT(test::changedPixelsIn(top, scrolled, 228, 240, 408, 344), 40) << "the wheel moves the list";
+    EXPECT_LT(test::changedPixelsIn(top, back, 228, 240, 408, 344), 5) << "and brings it back";
+    EXPECT_EQ(timesTraced(p.folder, "c107bc01000032"), 1u) << "the first bundle dissolved";
 }
 
 // The travel list of these runs: a place any hero reaches, one that costs

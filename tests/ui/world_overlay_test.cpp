@@ -512,6 +512,30 @@ TEST(JewelWindow, TheQuestionKeepsItsJewelCount) {
                                         "Custo da combinação: 500000 zen"}));
 }
 
+// Ten bundles: the list opens on the first eight; the wheel over the list
+// brings the last two into view (and goes no further), so that every
+// bundle can be chosen.
+TEST(JewelWindow, TheWheelBringsEveryBundleIntoReach) {
+    JewelUiRig r;
+    for (int32_t i = 0; i < 10; ++i) r.rig.session.world.inventory[12 + i] = makeItem(414, static_cast<int16_t>(i % 3));
+    r.click(320, 270);  // dissolve
+    r.click(250, 165);  // the first jewel's bundles
+    ASSERT_EQ(r.rig.game.jewelList.pairs.size(), 10u);
+    r.click(300, 240 + 5);  // row 0
+    EXPECT_EQ(r.rig.game.jewelList.selection, 1) << "the first bundle";
+    r.rig.frame(300, 280);
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(r.rig.ui.wheel(-1));
+    EXPECT_EQ(r.rig.game.jewelList.scroll, 2);
+    r.click(300, 240 + 13 * 7 + 5);  // row 7
+    EXPECT_EQ(r.rig.game.jewelList.selection, 10) << "the last bundle";
+    r.rig.frame(300, 280);
+    EXPECT_TRUE(r.rig.ui.wheel(1));
+    EXPECT_EQ(r.rig.game.jewelList.scroll, 1);
+    r.rig.frame(100, 100);  // away from the list: the wheel is not the list's
+    r.rig.ui.wheel(1);
+    EXPECT_EQ(r.rig.game.jewelList.scroll, 1);
+}
+
 TEST(JewelWindow, DissolveListsEightRowsFromTheTopAndPicksByRow) {
     JewelUiRig r;
     for (int32_t i = 0; i < 10; ++i) r.rig.session.world.inventory[12 + i] = makeItem(414, static_cast<int16_t>(i % 3));

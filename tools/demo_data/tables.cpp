@@ -220,6 +220,12 @@ std::vector<std::string> gameTexts() {
     addSiegeTexts(texts);
     addMapTitles(texts);
     addWindowTexts(texts);
+    // The jewel mixer's dissolve page: its two hints and its question.
+    if (texts.size() < 1823) texts.resize(1823);
+    texts[1813] = "Tem certeza que deseja dissolver %s %d?";
+    texts[1814] = "Custo da dissolu\xC3\xA7\xC3\xA3o: %d zen";
+    texts[1821] = "Quantidade atual poss\xC3\xADvel para desmontar: %d";
+    texts[1822] = "Escolha o pacote na lista.";
     return texts;
 }
 
