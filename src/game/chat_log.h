@@ -116,7 +116,6 @@ struct ChatLog {
     float dragOffset = 0;
     int32_t pageCount = 0;
     int32_t pageDirection = 0;  // the side of the track pressed: -1 above the thumb, +1 below
-    int32_t hoveredLine = 0;  // 1-based visible line whose name is under the mouse, 0 none
     bool hover = false;
     float hoverFade = 0;
 
@@ -170,13 +169,11 @@ struct ChatLog {
     // pressed: after 16 frames every frame turns one more page. Off that
     // side (on the thumb, or past it) nothing turns.
     void holdTrack(const ChatView& view, float x, float y);
-    // The 1-based visible line whose speaker's name lies under the point,
-    // 0 for none; lines without a speaker and the hero's own are skipped.
-    int32_t nameAt(const ChatView& view, float x, float y, const TextMeasure& measure,
-                   const std::string& heroName) const;
-    // The drawn row whose speaker's name lies under the point. Its entry is
-    // the one to whisper to: in the floating view silence periods push rows
-    // up, so the line number above does not index the entries.
+    // The drawn row whose speaker's name lies under the point; lines without
+    // a speaker and the hero's own are skipped. Its entry is the one to
+    // whisper to and the one whose name blinks: in the floating view silence
+    // periods push rows up, so a line counted from the newest would not
+    // index the entries.
     std::optional<ChatRow> nameRowAt(const ChatView& view, float x, float y, const TextMeasure& measure,
                                      const std::string& heroName) const;
     // The input bar's hover flag follows the mouse; fadeHover runs its fade

@@ -221,12 +221,6 @@ std::optional<ChatRow> ChatLog::nameRowAt(const ChatView& view, float mx, float 
     return std::nullopt;
 }
 
-int32_t ChatLog::nameAt(const ChatView& view, float mx, float my, const TextMeasure& measure,
-                        const std::string& heroName) const {
-    const std::optional<ChatRow> hit = nameRowAt(view, mx, my, measure, heroName);
-    return hit ? std::min(visibleCount(view), scroll + hit->row + 1) : 0;
-}
-
 void ChatLog::updateHover(float mx, float my) {
     if (inSpan(mx, 160, 480) && inSpan(my, 436, 486)) hover = true;
     else if (my < 416) hover = false;

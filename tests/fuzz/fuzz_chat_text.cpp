@@ -75,7 +75,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         const ScrollBar bar = log.scrollBar(view);
         if (bar.thumbLength < 2 || bar.top > bar.bottom) std::abort();
-        log.nameAt(view, 200, 400, measure, "Ana");
+        if (const auto hit = log.nameRowAt(view, 200, 400, measure, "Ana")) {
+            if (hit->entry < 0 || size_t(hit->entry) >= log.entries.size() || hit->row < 0 || hit->row >= view.lines) {
+                std::abort();
+            }
+        }
     }
 
     BubbleSlots slots(kSpeechBubbles);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ namespace {
 using client::ChatColours;
 using client::ChatLog;
 using client::ChatPiece;
+using client::ChatRow;
 using client::ChatView;
 
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
@@ -274,19 +276,22 @@ TEST(ChatLogNameAt, SpeakersNamesOnlyNotTheHeros) {
         float x, y;
         const char* hero;
         int32_t scroll;
-        int32_t want;
+        std::optional<ChatRow> want;  // {entry, row}
     };
+    const std::optional<ChatRow> none;
     const Case cases[] = {
-        {196, 404, "Heroi", 0, 1},   {213.9f, 416.9f, "Heroi", 0, 1}, {214, 410, "Heroi", 0, 0},
-        {195.9f, 410, "Heroi", 0, 0}, {200, 395, "Heroi", 0, 0},      {200, 380, "Heroi", 0, 0},
-        {200, 380, "", 0, 3},        {225, 370, "Heroi", 0, 4},       {226, 370, "Heroi", 0, 0},
-        // Scrolled back by one, Heroi's row is 1 and counts from the scroll.
-        {200, 395, "", 1, 3},
+        {196, 404, "Heroi", 0, ChatRow{0, 0}},    {213.9f, 416.9f, "Heroi", 0, ChatRow{0, 0}},
+        {214, 410, "Heroi", 0, none},             {195.9f, 410, "Heroi", 0, none},
+        {200, 395, "Heroi", 0, none},             {200, 380, "Heroi", 0, none},
+        {200, 380, "", 0, ChatRow{3, 2}},         {225, 370, "Heroi", 0, ChatRow{4, 3}},
+        {226, 370, "Heroi", 0, none},
+        // Scrolled back by one, Heroi's line is drawn on row 1.
+        {200, 395, "", 1, ChatRow{3, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " scroll " << c.scroll);
         log.scroll = c.scroll;
-        EXPECT_EQ(log.nameAt(dockedView(6), c.x, c.y, kSixPerByte, c.hero), c.want);
+        EXPECT_EQ(log.nameRowAt(dockedView(6), c.x, c.y, kSixPerByte, c.hero), c.want);
     }
 }
 

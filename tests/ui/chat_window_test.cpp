@@ -340,11 +340,9 @@ TEST(ChatBox, ARightPressOnANameWhispersToIt) {
     // Row 0 (the hero's own line) at y 404, row 1 (Amigona's) at y 391;
     // names begin at x 196.
     rig.frame(200, 408);
-    EXPECT_EQ(rig.game.chatLog.hoveredLine, 0);
     EXPECT_FALSE(rig.press(200, 408, 3));
     EXPECT_EQ(rig.ui.whisperTarget, "");
     rig.frame(200, 395);
-    EXPECT_EQ(rig.game.chatLog.hoveredLine, 2);
     EXPECT_TRUE(rig.press(200, 395, 3));
     EXPECT_EQ(rig.ui.whisperTarget, "Amigona");
 }

@@ -123,7 +123,6 @@ void Ui::chatObject(gfx::DrawList& list) {
     const float sx = scaleX(), sy = scaleY();
     const float mx = static_cast<float>(mouseX) / sx, my = static_cast<float>(mouseY) / sy;
     log.updateHover(mx, my);
-    log.hoveredLine = 0;
 
     const float left = static_cast<float>(log.x), bottom = static_cast<float>(log.bottom);
     const float width = static_cast<float>(log.width);
@@ -240,14 +239,14 @@ void Ui::chatObject(gfx::DrawList& list) {
 
     const std::string& hero = game.selectedCharacter;
     // The row whose name is under the pointer: the one the right press
-    // takes and the one that blinks. The stored line number cannot tell the
-    // rows apart once a pause has pushed the older ones up.
+    // takes and the one that blinks. A line number counted from the newest
+    // cannot tell the rows apart once a pause has pushed the older ones up,
+    // so the frame keeps the row itself.
     std::optional<ChatRow> hit;
     if (open) {
         const TextMeasure nameWidth = [this](const std::string& name) {
             return font.textWidth(name, chatwin::kTextSize) / scaleX();
         };
-        log.hoveredLine = log.nameAt(view, mx, my, nameWidth, hero);
         hit = log.nameRowAt(view, mx, my, nameWidth, hero);
         if (hit) {
             const std::string name = log.entries[static_cast<size_t>(hit->entry)].name;
