@@ -91,6 +91,19 @@ double meanBrightness(const test::RunShot& image, int cx, int cy, int half) {
     return count ? sum / count : -1;
 }
 
+// Of every fifth pixel of every fifth row in a box of two shots of one
+// size, those whose red and green differ by more than 40 together.
+int changedPixels(const test::RunShot& a, const test::RunShot& b, int x0, int y0, int x1, int y1) {
+    int changed = 0;
+    for (int y = y0; y < y1; y += 5) {
+        for (int x = x0; x < x1; x += 5) {
+            const size_t i = static_cast<size_t>((y * a.width + x) * 4);
+            if (std::abs(a.rgba[i] - b.rgba[i]) + std::abs(a.rgba[i + 1] - b.rgba[i + 1]) > 40) ++changed;
+        }
+    }
+    return changed;
+}
+
 // The sample knob's magenta, and the blue of the key coins.
 bool knob(const uint8_t* c) { return c[0] > 120 && c[2] > 120 && c[1] < c[0] - 60 && c[1] < c[2] - 60; }
 bool coin(const uint8_t* c) { return c[2] > 100 && c[2] > c[0] + 50 && c[1] > c[0]; }
@@ -138,16 +151,7 @@ TEST_F(TouchOnSampleSet, TheHudWalksAttacksAndDrinksAPotionChosenInItsPanel) {
     // The potion panel, dimming the screen around it, covers the picture
     // between its cell and the joystick.
     ASSERT_EQ(panel.width, 1080);
-    int changed = 0;
-    for (int y = 1300; y < 1650; y += 5) {
-        for (int x = 200; x < 460; x += 5) {
-            const size_t i = static_cast<size_t>((y * 1080 + x) * 4);
-            if (std::abs(panel.rgba[i] - walking.rgba[i]) + std::abs(panel.rgba[i + 1] - walking.rgba[i + 1]) > 40) {
-                ++changed;
-            }
-        }
-    }
-    EXPECT_GT(changed, 1000);
+    EXPECT_GT(changedPixels(walking, panel, 200, 1300, 460, 1650), 1000);
 }
 
 // The controls' opacity, a hunt setting of the touch section (30 to 100 %),
@@ -244,6 +248,36 @@ TEST_F(TouchOnSampleSet, ATapOnAGroundItemsNamePicksItUp) {
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_EQ(countOf(run.out, "nomes: dedo no nome do item "), 1u) << run.out;
     EXPECT_EQ(countOf(run.out, "nomes: pegar item "), 1u) << run.out;
+}
+
+// The context button shows what the hero can do beside him: with an item
+// on the ground next to him it reads "Pegar" and a tap picks the item up;
+// with only a merchant near it reads "Falar" and a tap talks to him, whose
+// shop then covers the right of the screen; with nothing near it is hidden,
+// and a finger there falls through to the world as a plain tap that walks.
+TEST_F(TouchOnSampleSet, TheContextButtonPicksUpOrTalksToWhatIsBesideTheHero) {
+    const char* script = "wait:1,shot:antes,dedo:desce:1:@contexto:0,dedo:sobe:1:@contexto:0,wait:2,shot:depois";
+    std::future<test::ProgramRun> pickRun = start("contexto-pegar", script, "--demo-chao 0:35 --demo-npcs 0");
+    std::future<test::ProgramRun> talkRun = start("contexto-falar", script, "--demo-monsters 0");
+    std::future<test::ProgramRun> noneRun = start("contexto-nada", script, "--demo-monsters 0 --demo-npcs 0");
+    const test::ProgramRun pick = pickRun.get(), talk = talkRun.get(), none = noneRun.get();
+    for (const test::ProgramRun* run : {&pick, &talk, &none}) {
+        EXPECT_EQ(failedSteps(run->out), "") << run->out;
+        ASSERT_EQ(run->exitCode, 0) << run->out << run->err;
+    }
+    EXPECT_EQ(statsField(pick.out, "pickups"), 1) << pick.out;
+    EXPECT_EQ(statsField(pick.out, "moves"), 0) << pick.out;
+    EXPECT_EQ(statsField(talk.out, "pickups"), 0) << talk.out;
+    EXPECT_EQ(statsField(talk.out, "moves"), 0) << talk.out;
+    EXPECT_EQ(statsField(none.out, "pickups"), 0) << none.out;
+    EXPECT_EQ(statsField(none.out, "moves"), 1) << none.out;
+    // The shop's item grid, at the right of the portrait screen, where the
+    // world showed before the talk.
+    const test::RunShot before = test::runShot(shotsOf("contexto-falar"), "antes");
+    const test::RunShot after = test::runShot(shotsOf("contexto-falar"), "depois");
+    ASSERT_EQ(before.width, 1080);
+    ASSERT_EQ(after.width, 1080);
+    EXPECT_GT(changedPixels(before, after, 540, 240, 760, 660), 3000);
 }
 
 // The menu row opens the teleport list and the skill picker. The list
