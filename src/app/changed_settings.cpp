@@ -4,13 +4,13 @@
 
 #include <array>
 #include <cstdio>
+#include <functional>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "app/graphics_hooks.h"
 #include "app/launch_options.h"
 #include "config/hunt_config.h"
+#include "config/hunt_panel_table.h"
 #include "config/migration.h"
 #include "config/preferences.h"
 #include "config/setting_options.h"
@@ -18,7 +18,6 @@
 #include "game/game.h"
 #include "gfx/render/renderer.h"
 #include "input/controller_buttons.h"
-#include "plataforma/ascii.h"
 #include "ui/settings/settings_panel_model.h"
 #include "ui/ui.h"
 
@@ -75,19 +74,11 @@ void applyRayTracingGroup(ChangedSettingsEnv& env) {
     ui.caps = graphics.caps();
 }
 
-// Saves only the hunt keys whose lines changed, so a hand edit of the others
-// in the store survives.
 void applyHuntGroup(ChangedSettingsEnv& env) {
     if (!env.hunt) return;
-    const std::string before = formatHuntConfig(*env.hunt);
-    const HuntConfig& hunt = *env.hunt;
-    const std::array<int32_t, 3> touchBefore{hunt.joystick, hunt.toqueOpacidade, hunt.skillsLayout};
-    env.ui.huntValues.applyTo(*env.hunt);
-    saveChangedHuntSettings(env.store, env.persist, before, formatHuntConfig(*env.hunt));
-    // A new joystick mode, opacity or skills arrangement places the touch
-    // layout again.
-    const std::array<int32_t, 3> touchAfter{hunt.joystick, hunt.toqueOpacidade, hunt.skillsLayout};
-    if (touchAfter != touchBefore && env.placeTouchLayout) env.placeTouchLayout(env.drawableWidth, env.drawableHeight);
+    applyHuntPanelValues(env.ui.huntValues, *env.hunt, env.store, env.persist, [&env] {
+        if (env.placeTouchLayout) env.placeTouchLayout(env.drawableWidth, env.drawableHeight);
+    });
 }
 
 }  // namespace
@@ -97,26 +88,23 @@ double uiScaleOf(int percent) {
     return scale < 0.5 || scale > 3.0 ? 1.0 : scale;
 }
 
-int saveChangedHuntSettings(prefs::Store& store, bool persist, const std::string& before, const std::string& after) {
-    const std::string changed = changedHuntLines(before, after);
-    if (changed.empty() || !persist) return 0;
-    const int written = saveHuntSettings(store, changed);
-    if (written > 0) std::printf("configuracoes: %d chave(s) da ca\xC3\xA7""a gravadas\n", written);
-    std::fflush(stdout);
-    return written;
-}
-
-std::string changedHuntLines(const std::string& before, const std::string& after) {
-    const std::vector<std::string_view> old = splitLines(before);
-    const std::vector<std::string_view> now = splitLines(after);
-    std::string out;
-    for (size_t i = 0; i < now.size(); ++i) {
-        const std::string_view previous = i < old.size() ? old[i] : std::string_view();
-        if (now[i] == previous || now[i].find('=') == std::string_view::npos) continue;
-        out += now[i];
-        out += '\n';
+int applyHuntPanelValues(const HuntPanelValues& values, HuntConfig& config, prefs::Store& store, bool persist,
+                         const std::function<void()>& placeTouchLayout) {
+    const std::array<int32_t, 3> touchBefore{config.joystick, config.toqueOpacidade, config.skillsLayout};
+    values.applyTo(config);
+    // Every line goes to the store, not only the changed ones: a value the
+    // store holds but the start refused (a hand edit out of range) put the
+    // whole record back to its defaults, and only a full save replaces it
+    // for good; lines the store already holds are not written again.
+    int written = 0;
+    if (persist) {
+        written = saveHuntSettings(store, formatHuntConfig(config));
+        if (written > 0) std::printf("configuracoes: %d chave(s) da ca\xC3\xA7""a gravadas\n", written);
+        std::fflush(stdout);
     }
-    return out;
+    const std::array<int32_t, 3> touchAfter{config.joystick, config.toqueOpacidade, config.skillsLayout};
+    if (touchAfter != touchBefore && placeTouchLayout) placeTouchLayout();
+    return written;
 }
 
 std::string textureReloadNotice(const Settings& settings) {

@@ -21,6 +21,7 @@ class Game;
 class GraphicsHooks;
 class Settings;
 struct HuntConfig;
+struct HuntPanelValues;
 class Ui;
 struct LaunchOptions;
 namespace prefs {
@@ -58,13 +59,13 @@ struct ChangedSettingsEnv {
 // "EscalaUi" as a factor: the percentage / 100, or 1 outside 0.5..3.
 double uiScaleOf(int percent);
 
-// The lines of after that differ from the line at the same place in before
-// (the empty line once before ended) and hold "=", each with its newline.
-std::string changedHuntLines(const std::string& before, const std::string& after);
-
-// Saves the hunt keys whose lines changed between the two texts, when
-// persisting, and tells how many; answers that number.
-int saveChangedHuntSettings(prefs::Store& store, bool persist, const std::string& before, const std::string& after);
+// The hunt panel's values into the live hunt settings: applied, every line
+// of their text whose value the store does not hold saved (when
+// persisting, and told when any was), and the touch layout placed again
+// when the joystick mode, the opacity or the skills arrangement changed.
+// Answers the number of keys written.
+int applyHuntPanelValues(const HuntPanelValues& values, HuntConfig& config, prefs::Store& store, bool persist,
+                         const std::function<void()>& placeTouchLayout);
 
 // The panel's footer once the textures were reloaded: "Texturas: " and the
 // new value.

@@ -497,6 +497,8 @@ void GameControllers::dispatchAction(const ControllerEvent& event, double time, 
 void GameControllers::frame(double frameEnd) {
     const double dt = previousFrame_ < 0 ? 0 : std::clamp(frameEnd - previousFrame_, 0.0, kLongestFrame);
     previousFrame_ = frameEnd;
+    // The system lines of the top-left corner start under the hint bar.
+    env_.ui.topBarHeight = hintBarBottom();
     const bool on = active();
     const bool mode = on && controllerInterfaceMode();
     env_.ui.touchMode = env_.options.touch && !mode;
@@ -625,50 +627,68 @@ HintEntries GameControllers::hintEntries() const {
     return entries;
 }
 
-void GameControllers::drawHints(gfx::DrawList& list) {
+bool GameControllers::hintsShown() const {
+    return active() && env_.settings.get("ControleDicas") != 0 && env_.ui.menuState != Ui::kSettingsPanelMenu;
+}
+
+GameControllers::HintBar GameControllers::hintBar() const {
+    HintBar bar;
+    bar.entries = hintEntries();
+    if (bar.entries.empty()) return bar;
     const Font& font = env_.font;
     const float width = static_cast<float>(env_.loop.drawableWidth);
     const float height = static_cast<float>(env_.loop.drawableHeight);
-    const HintEntries entries = hintEntries();
-    if (entries.empty()) return;
-    const float glyph = std::round(height * 0.04f);
-    const float labelText = font.sizeForPixels(glyph * 0.42f);
-    const float glyphText = font.sizeForPixels(glyph * 0.4f);
-    const auto nameSizeOf = [&](const std::string& name) { return name.size() >= 3 ? glyphText * 0.8f : glyphText; };
+    bar.glyph = std::round(height * 0.04f);
+    bar.labelText = font.sizeForPixels(bar.glyph * 0.42f);
+    bar.glyphText = font.sizeForPixels(bar.glyph * 0.4f);
     // One entry: the button's coin, a gap, its label and the space before
     // the next one.
-    std::vector<float> entryWidths;
-    for (const auto& [name, label] : entries) {
-        entryWidths.push_back(glyph + 8 + font.textWidth(label, labelText) + glyph * 0.55f);
+    for (const auto& [name, label] : bar.entries) {
+        bar.entryWidths.push_back(bar.glyph + 8 + font.textWidth(label, bar.labelText) + bar.glyph * 0.55f);
     }
     // Eight hints with skill names run off a narrow window: what does not
     // fit its width goes on further rows, each centred.
-    const float rim = glyph * 0.6f;
-    const std::vector<size_t> starts = hintRowStarts(entryWidths, width * 0.96f - rim);
-    std::vector<float> rowWidths;
-    for (size_t r = 0; r < starts.size(); ++r) {
-        const size_t end = r + 1 < starts.size() ? starts[r + 1] : entries.size();
+    bar.rim = bar.glyph * 0.6f;
+    bar.starts = hintRowStarts(bar.entryWidths, width * 0.96f - bar.rim);
+    for (size_t r = 0; r < bar.starts.size(); ++r) {
+        const size_t end = r + 1 < bar.starts.size() ? bar.starts[r + 1] : bar.entries.size();
         float row = 0;
-        for (size_t i = starts[r]; i < end; ++i) row += entryWidths[i];
-        rowWidths.push_back(row);
+        for (size_t i = bar.starts[r]; i < end; ++i) row += bar.entryWidths[i];
+        bar.rowWidths.push_back(row);
     }
-    const float widest = *std::max_element(rowWidths.begin(), rowWidths.end()) + rim;
-    const float pitch = glyph * 1.3f;
-    const float top = std::round(height * 0.022f + glyph * 0.35f);
-    const float panelHeight = glyph * 1.7f + pitch * static_cast<float>(starts.size() - 1);
-    drawMessagePanel(list, std::round((width - widest) / 2), top - glyph * 0.35f, widest, panelHeight,
+    bar.pitch = bar.glyph * 1.3f;
+    bar.top = std::round(height * 0.022f + bar.glyph * 0.35f);
+    bar.panelHeight = bar.glyph * 1.7f + bar.pitch * static_cast<float>(bar.starts.size() - 1);
+    return bar;
+}
+
+float GameControllers::hintBarBottom() const {
+    if (!hintsShown()) return 0;
+    const HintBar bar = hintBar();
+    return bar.entries.empty() ? 0.0f : bar.top - bar.glyph * 0.35f + bar.panelHeight;
+}
+
+void GameControllers::drawHints(gfx::DrawList& list) {
+    if (!hintsShown()) return;
+    const Font& font = env_.font;
+    const float width = static_cast<float>(env_.loop.drawableWidth);
+    const HintBar bar = hintBar();
+    if (bar.entries.empty()) return;
+    const float glyph = bar.glyph;
+    const float widest = *std::max_element(bar.rowWidths.begin(), bar.rowWidths.end()) + bar.rim;
+    drawMessagePanel(list, std::round((width - widest) / 2), bar.top - glyph * 0.35f, widest, bar.panelHeight,
                      uiScaleForHeight(env_.loop.drawableHeight) * 0.45f, kHintPanelColour);
-    for (size_t r = 0; r < starts.size(); ++r) {
-        const size_t end = r + 1 < starts.size() ? starts[r + 1] : entries.size();
-        const float y = std::round(top + pitch * static_cast<float>(r));
-        float x = std::round((width - rowWidths[r] - rim) / 2) + glyph * 0.3f;
-        for (size_t i = starts[r]; i < end; ++i) {
-            const auto& [name, label] = entries[i];
+    for (size_t r = 0; r < bar.starts.size(); ++r) {
+        const size_t end = r + 1 < bar.starts.size() ? bar.starts[r + 1] : bar.entries.size();
+        const float y = std::round(bar.top + bar.pitch * static_cast<float>(r));
+        float x = std::round((width - bar.rowWidths[r] - bar.rim) / 2) + glyph * 0.3f;
+        for (size_t i = bar.starts[r]; i < end; ++i) {
+            const auto& [name, label] = bar.entries[i];
             list.quad("tex:hud/toque/moeda.png", x, y, glyph, glyph, 0xFFFFFFFFu, 0, 0, 1, 1);
-            font.drawOutlinedCentered(list, x + glyph / 2, y + glyph / 2, name, nameSizeOf(name), kHintGlyphColour);
-            font.drawText(list, x + glyph + 8, y + glyph / 2 - font.lineHeight(labelText) / 2, label,
-                          kHintLabelColour, labelText);
-            x += entryWidths[i];
+            font.drawOutlinedCentered(list, x + glyph / 2, y + glyph / 2, name, bar.nameSize(name), kHintGlyphColour);
+            font.drawText(list, x + glyph + 8, y + glyph / 2 - font.lineHeight(bar.labelText) / 2, label,
+                          kHintLabelColour, bar.labelText);
+            x += bar.entryWidths[i];
         }
     }
 }

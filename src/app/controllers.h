@@ -109,6 +109,11 @@ public:
     void handleEvent(const ControllerDeviceEvent& event);
     // Once per frame after the events; frameEnd is the frame's game time.
     void frame(double frameEnd);
+    // The hint bar shows while a controller plays, "ControleDicas" is on
+    // and the settings screen is not up; its bottom edge in pixels, 0 while
+    // it does not show.
+    bool hintsShown() const;
+    float hintBarBottom() const;
     void drawHints(gfx::DrawList& list);
     HintEntries hintEntries() const;
     void reloadBindings();
@@ -157,6 +162,17 @@ private:
     void contextPress(double time);
     void vibrate();
     std::string hintLabel(uint8_t action) const;
+    // The hint bar laid out: its entries with their coin and entry widths,
+    // its rows (first entry and width of each), the glyph size and the
+    // text sizes, and its top and height in pixels.
+    struct HintBar {
+        HintEntries entries;
+        std::vector<float> entryWidths, rowWidths;
+        std::vector<size_t> starts;
+        float glyph = 0, labelText = 0, glyphText = 0, rim = 0, pitch = 0, top = 0, panelHeight = 0;
+        float nameSize(const std::string& name) const { return name.size() >= 3 ? glyphText * 0.8f : glyphText; }
+    };
+    HintBar hintBar() const;
 
     InputDeviceEnv env_;
     SkillKeys& skillKeys_;

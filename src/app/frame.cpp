@@ -253,12 +253,8 @@ PointerPoint FrameDrawer::buildInterface() {
     Ui& ui = env_.ui;
     const LoopState& loop = env_.loop;
     const LaunchOptions& options = env_.options;
-    // A menu page other than the settings panel, or a message box, is laid
-    // out like the interface's windows: the scripted point follows it.
-    const bool modalWindow =
-        (ui.menuState != 0 && ui.menuState != Ui::kSettingsPanelMenu) || ui.modalBoxes.currentId != 0;
-    const PointerPoint uiPointer = framePointer(loop.scriptedPointer, loop.pointerX, loop.pointerY, loop.drawableWidth,
-                                                loop.drawableHeight, modalWindow, options.mouseX, options.mouseY);
+    const PointerPoint uiPointer = framePointer(loop.scriptedPointer, ui, loop.pointerX, loop.pointerY,
+                                                loop.drawableWidth, loop.drawableHeight, options.mouseX, options.mouseY);
     drawList_.clear();
     ui.build(drawList_, loop.drawableWidth, loop.drawableHeight, uiPointer.x, uiPointer.y);
     return uiPointer;
@@ -305,10 +301,9 @@ void FrameDrawer::drawOverlays(bool inWorld) {
     // touch play opens the teleport list, the skill keys and the potions;
     // the hunt panel opens from the desktop's "Auto" button too.
     if (seams.drawTouchPanels) seams.drawTouchPanels(drawList_);
-    if (controller && env_.settings.get("ControleDicas") != 0 && env_.ui.menuState != Ui::kSettingsPanelMenu &&
-        seams.drawControllerHints) {
-        seams.drawControllerHints(drawList_);
-    }
+    // The hints decide themselves when they show: the interface left room
+    // for them at the top.
+    if (seams.drawControllerHints) seams.drawControllerHints(drawList_);
     if (options.simulatedKeyboard > 0 && env_.ui.wantsTextInput()) {
         drawSimulatedKeyboard(drawList_, env_.font, options.simulatedKeyboard, loop.drawableWidth,
                               loop.drawableHeight);

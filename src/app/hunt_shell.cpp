@@ -167,9 +167,9 @@ void HuntShell::switchTo(bool on, double now) {
 }
 
 void HuntShell::drawBanner(gfx::DrawList& list) const {
-    if (!huntOn || !font_.loaded() || session_.state != ConnState::InWorld || ui_.menuState == Ui::kSettingsPanelMenu) {
-        return;
-    }
+    // Not over the game menu either: on a wide screen the banner would lie on
+    // its first buttons, as it would on the settings screen.
+    if (!huntOn || !font_.loaded() || session_.state != ConnState::InWorld || ui_.menuState != 0) return;
     const float width = static_cast<float>(loop_.drawableWidth);
     const float height = static_cast<float>(loop_.drawableHeight);
     const std::string title = "Ca\xC3\xA7" "a autom\xC3\xA1tica";
@@ -232,12 +232,14 @@ void HuntShell::openPanel() {
 bool HuntShell::panelTap(float x, float y) {
     const bool used = panel.tap(x, y);
     if (!panel.changed) return used;
-    // A changed value goes into the live settings and its line into the store.
+    // A changed value goes into the live settings and the store, whether a
+    // finger or the mouse made it; the touch controls follow a new joystick
+    // mode, opacity or skills arrangement at once.
     panel.changed = false;
-    const std::string before = formatHuntConfig(state.config);
-    panel.values.applyTo(state.config);
     ui_.huntValues = panel.values;  // the settings screen's hunt tab agrees
-    saveChangedHuntSettings(store_, persist_, before, formatHuntConfig(state.config));
+    applyHuntPanelValues(panel.values, state.config, store_, persist_, [this] {
+        if (touch) touch->place(touch->placement.width, touch->placement.height);
+    });
     return used;
 }
 

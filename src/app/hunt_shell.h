@@ -24,6 +24,7 @@ namespace ovira::client {
 class Font;
 class Game;
 class Settings;
+class TouchShell;
 class Ui;
 struct HuntTickReport;
 struct LoopState;
@@ -73,6 +74,9 @@ public:
     bool huntOn = false;
     HuntState& state;
     TouchHuntPanel panel;
+    // The touch controls placed again when the panel changes their values;
+    // set when the touch shell takes this hunt.
+    TouchShell* touch = nullptr;
 
 private:
     Game& game_;

@@ -240,20 +240,29 @@ void Program::handleWindowEvent(const SDL_Event& event, EventRoute& route) {
     }
 }
 
-// The pointer stays on the actor a script follows.
+// The pointer stays on the actor a script follows; a pointer a script put
+// somewhere reaches the game as a mouse there would, at the point the
+// interface is built with.
 void Program::followScriptedActor(const FrameTime& time) {
     float followX = 0, followY = 0;
-    if (!followedActorPoint(*game, loop.scriptedPointer.actor, loop.drawableWidth, loop.drawableHeight, followX,
-                            followY)) {
+    int x = 0, y = 0;
+    if (followedActorPoint(*game, loop.scriptedPointer.actor, loop.drawableWidth, loop.drawableHeight, followX,
+                           followY)) {
+        loop.pointerX = x = static_cast<int>(followX);
+        loop.pointerY = y = static_cast<int>(followY);
+    } else if (loop.scriptedPointer.x >= 0) {
+        const PointerPoint point = framePointer(loop.scriptedPointer, *ui, loop.pointerX, loop.pointerY,
+                                                loop.drawableWidth, loop.drawableHeight, options.mouseX, options.mouseY);
+        x = point.x;
+        y = point.y;
+    } else {
         return;
     }
-    loop.pointerX = static_cast<int>(followX);
-    loop.pointerY = static_cast<int>(followY);
     StepEvent motion;
     motion.type = StepEvent::Motion;
     motion.time = time.end;
-    motion.x = loop.pointerX;
-    motion.y = loop.pointerY;
+    motion.x = x;
+    motion.y = y;
     motion.width = loop.drawableWidth;
     motion.height = loop.drawableHeight;
     input->push(std::move(motion));

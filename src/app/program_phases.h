@@ -145,6 +145,8 @@ private:
     // exit code agrees with the results it reports.
     bool scriptCutShort() const;
     void handleWindowEvent(const SDL_Event& event, EventRoute& route);
+    // Scripted pointers into the input queue: a followed actor's point, or
+    // where a script put the pointer.
     void followScriptedActor(const FrameTime& time);
     void stepControllersTouchAndHunt(const FrameTime& time);
     void stepTouch(const FrameTime& time, bool inWorld);

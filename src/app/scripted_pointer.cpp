@@ -58,6 +58,15 @@ PointerPoint framePointer(const ScriptedPointer& scripted, int pointerX, int poi
     return point;
 }
 
+PointerPoint framePointer(const ScriptedPointer& scripted, const Ui& ui, int pointerX, int pointerY, int width,
+                          int height, int mouseX, int mouseY) {
+    // A menu page other than the settings panel, or a message box, is laid
+    // out like the interface's windows: the scripted point follows it.
+    const bool modalWindow =
+        (ui.menuState != 0 && ui.menuState != Ui::kSettingsPanelMenu) || ui.modalBoxes.currentId != 0;
+    return framePointer(scripted, pointerX, pointerY, width, height, modalWindow, mouseX, mouseY);
+}
+
 bool followedActorPoint(const Game& game, uint32_t actor, int width, int height, float& x, float& y) {
     if (actor == 0 || game.session.state != ConnState::InWorld) return false;
     const Actor* followed = game.findActor(actor);

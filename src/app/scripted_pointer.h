@@ -55,6 +55,10 @@ PointerPoint interfacePoint(int x, int y, int width, int height);
 // scripted press, and the "--mouse" point (mouseX 0 or more).
 PointerPoint framePointer(const ScriptedPointer& scripted, int pointerX, int pointerY, int width, int height,
                           bool modalWindow, int mouseX, int mouseY);
+// The same with the interface's own answer to whether a modal window lies
+// open (a menu page other than the settings panel, or a message box).
+PointerPoint framePointer(const ScriptedPointer& scripted, const Ui& ui, int pointerX, int pointerY, int width,
+                          int height, int mouseX, int mouseY);
 
 // The screen point of the actor the script follows: false when there is
 // none, the session is not in the world, the actor is gone or dead, or its

@@ -2,7 +2,6 @@
 // teleport list and the skill-key panel (the hunt settings panel is the
 // hunt's own, routed here). While one is open it owns the new fingers.
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -223,13 +222,7 @@ bool TouchShell::panelTouch(const TouchPoint& point) {
                 std::fflush(stdout);
             }
         } else {
-            // A changed joystick mode, opacity or skills arrangement places
-            // the layout again.
-            const HuntConfig& config = hunt_->state.config;
-            const std::array<int32_t, 3> before{config.joystick, config.toqueOpacidade, config.skillsLayout};
             hunt_->panelTap(point.x, point.y);
-            const std::array<int32_t, 3> after{config.joystick, config.toqueOpacidade, config.skillsLayout};
-            if (before != after) place(placement.width, placement.height);
         }
         return true;
     }

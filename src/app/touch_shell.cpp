@@ -64,6 +64,7 @@ TouchShell::TouchShell(const TouchShellEnv& env) : env_(env) {
 
 void TouchShell::attachHunt(HuntShell& hunt) {
     hunt_ = &hunt;
+    hunt.touch = this;
     world.huntOn = &hunt.huntOn;
 }
 

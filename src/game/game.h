@@ -1329,6 +1329,9 @@ public:
     // siege state: map 30's light map and attributes, the siege-ground
     // picking rules, the object focus and the siege skills all read it here.
     bool siegeMode() const;
+    // The hero's state bits: its actor's own, with the siege side (B2 19)
+    // the attack rule and the siege map read.
+    uint32_t heroStateFlags() const;
     // Taxes in percent the castle adds to NPC shop prices and to the chaos
     // machine and pet trainer.
     int32_t shopTaxPercent = 0;
@@ -1339,6 +1342,8 @@ public:
     // ---- hero, walk, attacks and skills
     HeroTask task;
     WalkBookkeeping walk;
+    // The width of the view in virtual units: the cursor record's width.
+    int viewWidth() const;
     AttackState combat;  // skill keys, cool-downs and the locked and followed targets
     GateState gateState;
     // ---- skill use: what the last check decided and why
@@ -1574,7 +1579,9 @@ public:
     int32_t hoveredGroundItem = 0;   // ground item, 0 none
     bool carrying = false;  // the pointer carries an item of any container
     int32_t carriedItemCode = -1;
-    int32_t carriedEquipSlot = -1;  // 0..11 when the carried item is equipment
+    // The equipment slot (0..11) whose worn item the pointer carries, -1
+    // none: the statistics and set bonuses leave that item out.
+    int32_t carriedEquipSlot = -1;
 
     // ---- items and trade
     // The item each potion quick slot (Q, W, E) is bound to, and its level.
@@ -1619,9 +1626,6 @@ public:
     // Written by the interface every frame in the world: one of the personal
     // shop windows is open.
     bool personalShopWindowOpen = false;
-    // Written by the interface: the equipment slot (0..11) whose item the
-    // player carries on the cursor, -1 when none.
-    int32_t heldEquipmentSlot = -1;
     // The partner's offer as its frames describe it, for one trade.
     std::map<int32_t, Item> partnerOffer;
     // The best versions of the valuable items partners have shown; they
@@ -1716,8 +1720,6 @@ private:
     SkillUse castOrApproach(int32_t skill, int32_t slot, Actor& target, float range, bool lineDemanded, bool line);
     // The teleport skill to the skill point.
     SkillUse teleportSkill(Actor& hero);
-    // The rectangle limit of the fixed-eye view: the cursor record's width.
-    int viewWidth() const;
     // A new movement state with its timers at 0.
     void enterState(Actor& actor, int32_t state);
     // Advances the frame of the current action; false when it wrapped or

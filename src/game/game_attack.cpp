@@ -76,7 +76,7 @@ void Game::relationFacts(const Actor& target, bool forced, TargetFacts& t, HeroF
     h.siege = siegeMode();
     const Actor* hero = heroActor();
     h.relation = hero ? static_cast<int32_t>(hero->relation) : 0;
-    h.flags = hero ? hero->flags : 0;
+    h.flags = heroStateFlags();
     h.heroGuild = guildName(w.heroGuild.guildIndex);
     h.warActive = w.warActive != 0;
     h.warColours = w.warColours != 0;

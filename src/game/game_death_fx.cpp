@@ -116,9 +116,11 @@ void Game::hitReaction(Actor& actor) {
     if (isPlayerLike(actor)) {
         if (ridingPet(actor.appearance.pet) || actor.action == 62 || actor.action == 63 || actor.action == 68)
             return;
-        const bool first = actor.frame == 0.0f;
         flinch(kPlayerHitAction);
-        if (!first) return;
+        // A fresh flinch starts its action at frame 0; a blow that lands
+        // while the body still flinches from the last one finds it further
+        // on and stays quiet.
+        if (actor.frame != 0.0f) return;
         if (boneBurst(actor.effectKind))
             playSound("Sound/mBone1.wav", &actor, 1.0f);
         else
@@ -126,10 +128,9 @@ void Game::hitReaction(Actor& actor) {
         return;
     }
     if (actor.action == 3 || actor.action == 4) return;
-    const bool first = actor.frame == 0.0f;
     flinch(kHitAction);
     const int32_t monster = monsterNumberFromPath(actor.modelPath);
-    if (first && actor.kind == kActorMonster) {
+    if (actor.frame == 0.0f && actor.kind == kActorMonster) {
         if (monster == kSilentMonster) return;
         modelSound(actor, 1);
     }

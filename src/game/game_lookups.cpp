@@ -18,6 +18,11 @@ size_t tileIndex(const Actor& actor) { return size_t(actor.tileY & 255) * 256 + 
 
 bool Game::siegeMode() const { return siege::of(session.world).running != 0; }
 
+uint32_t Game::heroStateFlags() const {
+    const Actor* hero = heroActor();
+    return (hero ? hero->flags : 0u) | siege::of(session.world).sideFlags;
+}
+
 std::string Game::text(int number, const std::string& fallback) const {
     if (number >= 0 && size_t(number) < texts.size() && !texts[size_t(number)].empty()) return texts[size_t(number)];
     if (number >= 0) textsFallenBack.insert(number);

@@ -3,6 +3,7 @@
 // joints, particles and sounds).
 #include <algorithm>
 
+#include "data/monster_rules.h"
 #include "game/game.h"
 #include "gfx/effects/model_passes.h"
 
@@ -72,7 +73,9 @@ void Game::monsterTickFx(Actor& actor, float flicker) {
     const int32_t boneCount = model ? static_cast<int32_t>(model->bones.size()) : 0;
     if (actor.bodyId == 330 || actor.bodyId == 351) in.boneCount = boneCount;
     in.timeMs = nowMs();
-    in.effectKind = actor.effectKind;
+    // The rules key on the monster number's special kind on this map, not
+    // on the catalog row's effect kind that the body and death rules use.
+    in.effectKind = monsterFxKind(actor.monsterIndex, actor.kind == kActorPlayer, mapNumber);
 
     const gfx::monsterfx::Random draw = [this] { return random(); };
     gfx::monsterfx::FxSet program;

@@ -156,6 +156,7 @@ void Game::fillScene(gfx::SceneFrame& frame) const {
     frame.models.clear();
     frame.groundItems.clear();
     frame.itemPicks.clear();
+    frame.shiningItems.clear();
     frame.flares.clear();
     frame.dynamicLights.clear();
 
@@ -666,6 +667,9 @@ void Game::fillSceneItems(gfx::SceneFrame& frame, std::vector<gfx::DecalDraw>& a
         if (const float hop = dropHeight(itemId, pose.restHeight); hop >= 0) drop = {hop, 0, true};
 
         gfx::GroundItemDraw g;
+        // The bright mesh of the item glow table, found by the drawn model
+        // as the item's icon and the hand find it.
+        g.glowId = catalog.itemModelIdByPath(item.index, modelPath);
         g.modelPath = std::move(modelPath);
         if (variantFolder != pathFolder) g.textureFolder = variantFolder;
         g.position = {x, y, groundZ + drop.height};
@@ -679,6 +683,7 @@ void Game::fillSceneItems(gfx::SceneFrame& frame, std::vector<gfx::DecalDraw>& a
         g.excellent = spec.excellent;
         g.ancient = spec.ancient;
         frame.itemPicks.push_back({itemId, g.position, g.angles});
+        frame.shiningItems.push_back({itemId, g.position, g.angles});
         frame.groundItems.push_back(std::move(g));
     }
 
@@ -729,6 +734,8 @@ void Game::fillSceneItems(gfx::SceneFrame& frame, std::vector<gfx::DecalDraw>& a
         pet.scale = gfx::petDrawScale(slot.kind);
         pet.action = slot.action;
         pet.frame = slot.frame;
+        // A mount fades out under a dying rider.
+        pet.alpha = slot.alpha;
         if (slot.kind == gfx::kHelperModel) {
             pet.brightMesh = kHelperBrightMesh;
             pet.light = {3, 3, 3};

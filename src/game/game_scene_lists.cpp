@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/monster_rules.h"
@@ -180,8 +181,10 @@ void Game::fillSceneLists(gfx::SceneFrame& frame) const {
 
     // The map effects' lights come ahead of the lights of the actors.
     frame.dynamicLights.insert(frame.dynamicLights.begin(), frameLights.begin(), frameLights.end());
-    // The effects' sea splashes go to the renderer once.
-    frame.ripples.insert(frame.ripples.end(), revavoEvents.begin(), revavoEvents.end());
+    // The effects' sea splashes go to the renderer once: the shell keeps one
+    // frame record across frames, so last frame's splashes must not stay in
+    // it and poke the water again.
+    frame.ripples = std::move(revavoEvents);
     revavoEvents.clear();
 
     // Effects: the camera is worked out only when there is one to draw.

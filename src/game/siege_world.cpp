@@ -49,6 +49,10 @@ bool applyWorldPacket(WorldState& world, const std::vector<uint8_t>& frame) {
 
 void syncOwnGuild(WorldState& world) {
     State& s = of(world);
+    // The copies follow the hero's guild wherever it changed: a guilds-in-
+    // view frame, a leave or a dissolved guild, a map entry that clears it.
+    s.ownGuildIndex = world.heroGuild.guildIndex;
+    s.ownGuildStatus = world.heroGuild.status;
     static const std::string kNone;
     const bool known = s.ownGuildIndex >= 0 && s.ownGuildIndex < kGuildIndexLimit &&
                        static_cast<size_t>(s.ownGuildIndex) < world.guilds.size();
@@ -58,11 +62,6 @@ void syncOwnGuild(WorldState& world) {
 
 void installWorldHooks(WorldState& world) {
     world.hooks.siegeFrame = applyWorldPacket;
-    world.hooks.siegeOwnGuild = [](WorldState& w, int32_t guildIndex, uint8_t status) {
-        State& s = of(w);
-        s.ownGuildIndex = guildIndex;
-        s.ownGuildStatus = status;
-    };
     world.hooks.afterFrame = [earlier = world.hooks.afterFrame](WorldState& w) {
         if (earlier) earlier(w);
         syncOwnGuild(w);

@@ -33,13 +33,12 @@ private:
 
 // Applies one siege frame (B2..B9, BB) to the world state's siege state.
 bool applyWorldPacket(WorldState& world, const std::vector<uint8_t>& frame);
-// Hands the hero's guild names (from the guild index copy) and the map to
-// the siege state's role.
+// Copies the hero's guild index and status into the siege state and hands
+// its guild names and the map to the siege state's role.
 void syncOwnGuild(WorldState& world);
 
-// Installs the siege hooks into world.hooks: the siege frames, the copy of
-// the hero's guild index and status that a guilds-in-view frame naming the
-// hero writes, and the role sync after every frame.
+// Installs the siege hooks into world.hooks: the siege frames and the role
+// sync after every frame.
 void installWorldHooks(WorldState& world);
 
 }  // namespace ovira::siege

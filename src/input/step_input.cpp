@@ -317,6 +317,7 @@ void StepInput::takePointer(const StepEvent& event) {
     pointerY = event.y;
     screenWidth = event.width;
     screenHeight = event.height;
+    pointerPlaced = true;
 }
 
 void StepInput::applyPress(const StepEvent& event) {
@@ -376,6 +377,10 @@ void StepInput::foldHeld() {
     game.autoSelectSkill(ctrl && stepKeys.count('s'));
 
     foldCarried();
+    foldCursor();
+    // An item under the pointer in a window keeps the ground items under it
+    // from being picked.
+    game.inputFold.overWindowItem = ui.hoveredItem.has_value();
     const float layoutX = pointerLayoutX(), layoutY = pointerLayoutY();
     foldHover(layoutX, layoutY);
 
@@ -407,6 +412,20 @@ void StepInput::foldCarried() {
     game.carrying = ui.heldShopSlot >= 0 || ui.heldTradeSlot >= 0 || ui.heldVaultSlot >= 0 ||
                     ui.heldChaosSlot >= 0 || ui.heldTrainerSlot >= 0;
     game.carriedItemCode = -1;
+}
+
+void StepInput::foldCursor() {
+    CursorState& cursor = game.walk.cursor;
+    cursor.held = ui.leftButtonHeld || ui.rightButtonHeld;
+    // Only a mouse over the world itself draws the hero's eye: not a finger,
+    // not a pointer that never came into the window, not one over a window.
+    cursor.inView = pointerPlaced && ui.pointerHover && screenWidth > 0 && screenHeight > 0 && ui.menuState == 0 &&
+                    !ui.insideWindowRect(pointerX, pointerY);
+    if (screenWidth <= 0 || screenHeight <= 0) return;
+    // The hero stands in the middle of the view, whatever the window's
+    // shape: the pointer is measured across the view's own width.
+    cursor.x = static_cast<float>(pointerX) * static_cast<float>(game.viewWidth()) / static_cast<float>(screenWidth);
+    cursor.y = static_cast<float>(pointerY) * 480.0f / static_cast<float>(screenHeight);
 }
 
 void StepInput::foldHover(float layoutX, float layoutY) {

@@ -105,6 +105,7 @@ public:
     std::set<int> pushKeys;  // down as pushed at frame time
     int pointerX = 0, pointerY = 0;
     int screenWidth = 1024, screenHeight = 768;
+    bool pointerPlaced = false;  // a press, release or motion has put the pointer somewhere
     bool middleDrag = false;
     bool walkHeld = false;  // the last left press picked ground
     uint64_t lastWalkStep = 0;
@@ -121,6 +122,9 @@ private:
     void applyDigit(int digit);
     void foldHeld();
     void foldCarried();
+    // The walk's cursor record: where the pointer is in the world view's
+    // units, whether a button is down and whether it lies over the world.
+    void foldCursor();
     void foldHover(float layoutX, float layoutY);
     // What a right press or the skill aim targets at a window point: the
     // party member under it, else the picked actor, else the ground.

@@ -50,7 +50,8 @@ Result applyRanking(WorldState& w, const FrameView& v) {
     const size_t n = v.at(p + 1);
     const int32_t ev = eventOfMap(w);
     auto entryAt = [&](size_t e) {
-        return RankingEntry{readFixedString(v.f, e, 10), v.le32(e + 12), v.le32(e + 16), v.le32(e + 20)};
+        const auto number = [&](size_t at) { return static_cast<int32_t>(v.le32(at)); };
+        return RankingEntry{readFixedString(v.f, e, 10), number(e + 12), number(e + 16), number(e + 20)};
     };
     if (ev == 1 && n < 200) {
         w.rankingKind = 139;

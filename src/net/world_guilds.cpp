@@ -59,7 +59,6 @@ Result applyGuildsInView(WorldState& w, const FrameView& v) {
         g->second = v.at(e + 5);
         g->third = v.at(e + 6);
         g->guildIndex = registerGuild(w, static_cast<int32_t>(v.le32(e)));
-        if (id == hero && w.hooks.siegeOwnGuild) w.hooks.siegeOwnGuild(w, g->guildIndex, g->status);
         if (shown) w.relateGuild(*g);
     }
     return Result::Done;

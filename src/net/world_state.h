@@ -120,11 +120,13 @@ struct GuildEntry {
 // is what dominates sanitizer and fuzzing runs that make one per input.
 using GuildTable = std::deque<GuildEntry>;
 
+// One row of an event's results; the three numbers are signed on the wire
+// (a server sends -1 where it has no value).
 struct RankingEntry {
     std::string name;
-    uint32_t score = 0;
-    uint32_t reward1 = 0;
-    uint32_t reward2 = 0;
+    int32_t score = 0;
+    int32_t reward1 = 0;
+    int32_t reward2 = 0;
 
     friend bool operator==(const RankingEntry&, const RankingEntry&) = default;
 };
@@ -249,9 +251,6 @@ class WorldState;
 struct WorldHooks {
     // Frames B2..B9 and BB; the result is the handler's result.
     std::function<bool(WorldState&, const std::vector<uint8_t>&)> siegeFrame;
-    // The hero's guild index and status, when a guilds-in-view frame names
-    // the hero.
-    std::function<void(WorldState&, int32_t guildIndex, uint8_t status)> siegeOwnGuild;
     // After every frame handed to apply, whatever its result.
     std::function<void(WorldState&)> afterFrame;
     // Further classes outside the built-in NPC ranges that are NPCs all the

@@ -72,9 +72,13 @@ std::vector<gfx::ModelDraw> Ui::loginSceneFigures() const {
         d.scale = row.scale / parentScale;
         d.slot = row.sceneModel;
         d.slotTag = row.bone;
+        // The crew stands in the ship's shade: its capes and their sparkle
+        // dim with the body, or they would shine at full light above it.
         d.light = {row.light, row.light, row.light};
         d.attachmentLightOn = true;
         d.attachmentLight = d.light;
+        d.clothLight = d.light;
+        d.clothSparkle = row.light;
         figures.push_back(std::move(d));
     }
     return figures;
@@ -106,6 +110,10 @@ std::vector<gfx::ModelDraw> Ui::selectSceneFigures() const {
         const bool lit = slot == hovered || slot == preGame.selectedSlot;
         const float light = gfx::previewPulse(static_cast<int64_t>(now * 1000.0), lit);
         d.light = {light, light, light};
+        // A cape pulses with its wearer; left at full light it would glow
+        // over an unlit figure.
+        d.clothLight = d.light;
+        d.clothSparkle = light;
         figures.push_back(std::move(d));
     }
     return figures;

@@ -719,6 +719,10 @@ public:
     float touchScale = 0;
     float insetLeft = 0, insetTop = 0, insetRight = 0, insetBottom = 0;
     float leftReserve = 0;
+    // Pixels at the window's top that the shell's own bar takes this frame
+    // (a controller's hints); the system lines of the top-left corner start
+    // below them.
+    float topBarHeight = 0;
     // The text of a controller action, for the panel's binding rows.
     std::function<std::string(int action)> controllerActionLabel;
     // The game menu's options page: the effect limitation (0..4, labels 5 to

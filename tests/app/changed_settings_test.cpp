@@ -13,6 +13,7 @@
 #include "data/data_roots.h"
 #include "gfx/graphics_caps.h"
 #include "config/hunt_config.h"
+#include "config/migration.h"
 #include "input/controller_buttons.h"
 #include "support/ui_rig.h"
 #include "support/temp_dir.h"
@@ -233,19 +234,47 @@ TEST(ChangedSettingsTest, InterfaceScaleFromUiScale) {
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(uiScaleOf(c.percent), c.scale) << c.percent;
 }
 
-TEST(ChangedSettingsTest, ChangedHuntLinesComparePlaceByPlace) {
+// A hunt change saves every line whose value the store does not hold: one
+// it holds already is not written again, one it lacks or holds otherwise
+// (a refused hand edit among them) is; the touch layout is placed again
+// only when one of its three values changed. Nothing is written, or said,
+// by a run that does not persist.
+TEST(ChangedSettingsTest, AHuntChangeSavesEveryLineTheStoreDoesNotHold) {
     struct Case {
-        const char* before;
-        const char* after;
-        const char* changed;
-    } cases[] = {
-        {"[Caca]\nAlcance=6\nColeta=0\n", "[Caca]\nAlcance=6\nColeta=0\n", ""},
-        {"[Caca]\nAlcance=6\nColeta=0\n", "[Caca]\nAlcance=8\nColeta=0\n", "Alcance=8\n"},
-        // A longer new text: the lines past the old end count as changed.
-        {"[Caca]\nAlcance=6\n", "[Caca]\nAlcance=6\nColeta=1\n[Toque]\n", "Coleta=1\n"},
-        {"", "Alcance=6\nsem sinal\n", "Alcance=6\n"},
+        const char* what;
+        bool storeHoldsAll;  // every line of the defaults, before the one below
+        const char* range;   // a "CacaAlcance" put in the store; null: none
+        int slot, value;     // the panel value changed; slot -1: none
+        bool persist;
+        int written, placed;
+        const char* rangeAfter;
     };
-    for (const Case& c : cases) EXPECT_EQ(changedHuntLines(c.before, c.after), c.changed) << c.after;
+    const Case cases[] = {
+        {"the same values", true, nullptr, -1, 0, true, 0, 0, "6"},
+        {"one change", true, nullptr, 0, 1, true, 1, 0, "6"},
+        {"a refused range replaced", true, "9", 0, 1, true, 2, 0, "6"},
+        {"an empty store", false, nullptr, 0, 1, true, 31, 0, "6"},
+        {"the joystick", true, nullptr, 11, 1, true, 1, 1, "6"},
+        {"not persisting", true, "9", 12, 50, false, 0, 1, "9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        prefs::MemoryStore store;
+        HuntConfig hunt;
+        if (c.storeHoldsAll) saveHuntSettings(store, formatHuntConfig(hunt));
+        if (c.range) store.setString("CacaAlcance", c.range);
+        HuntPanelValues values = huntPanelValuesFromConfig(hunt, hunt.joystick, hunt.toqueOpacidade);
+        if (c.slot >= 0) values[static_cast<size_t>(c.slot)] = c.value;
+        int placed = 0;
+        testing::internal::CaptureStdout();
+        const int written = applyHuntPanelValues(values, hunt, store, c.persist, [&placed] { ++placed; });
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(written, c.written);
+        EXPECT_EQ(placed, c.placed);
+        EXPECT_EQ(store.getString("CacaAlcance"), std::optional<std::string>(c.rangeAfter));
+        EXPECT_EQ(out.find(std::to_string(c.written) + " chave(s) da ca") != std::string::npos, c.written > 0) << out;
+        EXPECT_EQ(huntPanelValuesFromConfig(hunt, hunt.joystick, hunt.toqueOpacidade), values);
+    }
 }
 
 // The scale, controller and hunt groups reach their doors once each; the
@@ -258,6 +287,7 @@ TEST(ChangedSettingsTest, TouchControllerAndHuntGroups) {
         r.env.touchMode = touch;
         HuntConfig hunt;
         r.env.hunt = &hunt;
+        saveHuntSettings(r.store, formatHuntConfig(hunt));  // the store holds every hunt line
         int panels = 0, layouts = 0, reloads = 0;
         r.env.openHuntPanel = [&] { ++panels; };
         r.env.placeTouchLayout = [&](int w, int h) {

@@ -15,6 +15,7 @@
 #include "app/wiring.h"
 #include "config/preferences.h"
 #include "config/settings.h"
+#include "gfx/draw_list.h"
 #include "support/ui_rig.h"
 #include "support/temp_dir.h"
 #include "ui/hunt_button.h"
@@ -170,8 +171,33 @@ TEST(HuntShellTest, TheSwitchStartsTheHuntWhereTheHeroStandsAndItAttacks) {
     EXPECT_EQ(h.rig.game.task.targetId, 300);
 }
 
+// The banner of a running hunt shows over the world, and gives way to the
+// game menu's pages as it does to the settings screen.
+TEST(HuntShellTest, TheBannerGivesWayToTheGameMenu) {
+    HuntRig h;
+    ASSERT_TRUE(h.rig.enterFlatWorld(100, 100));
+    h.hunt.huntOn = true;
+    struct Case {
+        int menuState;
+        bool shown;
+    };
+    for (const Case c : {Case{0, true}, Case{110, false}, Case{147, false}, Case{Ui::kSettingsPanelMenu, false}}) {
+        h.rig.ui.menuState = c.menuState;
+        gfx::DrawList list;
+        h.hunt.drawBanner(list);
+        EXPECT_EQ(!list.quads().empty(), c.shown) << c.menuState;
+    }
+}
+
 TEST(HuntShellTest, APanelChangeMadeByItsOwnClicksIsSavedAndReadAtTheNextStart) {
     HuntRig h;
+    // A hand edit left a range the start refuses: the hunt runs on the
+    // defaults, and the store keeps the bad line until a save replaces it.
+    ASSERT_TRUE(h.store.setString("CacaAlcance", "9"));
+    testing::internal::CaptureStderr();
+    h.state.config = loadStartupHuntSettings(h.store, (h.dir.path() / "nada" / "").string());
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(h.state.config.alcance, 6);
     ASSERT_TRUE(h.rig.enterFlatWorld(100, 100));
     h.rig.putHero(100, 100);
     h.rig.frame();
@@ -203,7 +229,9 @@ TEST(HuntShellTest, APanelChangeMadeByItsOwnClicksIsSavedAndReadAtTheNextStart) 
     EXPECT_NE(ini.find("CacaAutoPocao=1"), std::string::npos) << ini;
     EXPECT_NE(ini.find("CacaAutoPocaoHP=45"), std::string::npos) << ini;
     EXPECT_NE(ini.find("CacaBuffs=1"), std::string::npos) << ini;
-    EXPECT_EQ(ini.find("CacaAlcance"), std::string::npos) << "only changed keys are written:\n" << ini;
+    // Every line went to the store: the refused range is gone with the rest.
+    EXPECT_NE(ini.find("CacaAlcance=6"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("CacaJoystick=fixo"), std::string::npos) << ini;
 
     // A press outside closes it.
     h.rig.press(2, 2);

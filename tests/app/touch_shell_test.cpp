@@ -331,3 +331,38 @@ TEST(TouchUseButton, OnlyAnItemWithAUseHereGetsTheButtonDrawnUnderThePointer) {
 
 }  // namespace
 }  // namespace ovira::client
+
+namespace ovira::client {
+namespace {
+
+// The hunt settings panel answers the mouse as it answers a finger: a click
+// on the "Joystick" row's box makes the joystick float and places the
+// controls again at once, as a tap does.
+TEST(TouchShellHuntPanel, AClickOnTheJoystickRowPlacesTheControlsAgain) {
+    TouchDevicesRig r(true);
+    ASSERT_TRUE(r.rig.enterWorld());
+    r.loop.drawableWidth = r.rig.width;
+    r.loop.drawableHeight = r.rig.height;
+    InputDevices devices(r.env());
+    devices.touch.attachHunt(r.hunt);
+    installHuntInterfaceHooks(r.rig.ui, r.hunt);
+    testing::internal::CaptureStdout();
+    devices.touch.place(r.rig.width, r.rig.height);
+    r.hunt.openPanel();
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(devices.touch.placement.joystickMode, 0);
+    r.rig.frame();
+    const size_t joystick = static_cast<size_t>(findHuntPanelRow("Joystick") - huntPanelRows().data());
+    const PanelRect box = r.hunt.panel.valueRects[joystick];
+    ASSERT_GT(box.w, 0.0f);
+    testing::internal::CaptureStdout();
+    r.rig.press(static_cast<int>(box.x + box.w / 2), static_cast<int>(box.y + box.h / 2));
+    testing::internal::GetCapturedStdout();
+    r.rig.release();
+    EXPECT_EQ(r.huntState.config.joystick, 1);
+    EXPECT_EQ(devices.touch.placement.joystickMode, 1);
+    EXPECT_TRUE(r.hunt.panel.open);
+}
+
+}  // namespace
+}  // namespace ovira::client

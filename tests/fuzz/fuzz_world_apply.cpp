@@ -82,6 +82,9 @@ WorldState startWorld(uint8_t setup) {
     w.groundItems[g.id] = g;
     w.guilds[0].number = 5;
     w.registeredGuilds = 1;
+    // The siege state's copies of the hero's guild as any frame leaves them,
+    // so that a refused first frame finds them already current.
+    ovira::siege::syncOwnGuild(w);
     return w;
 }
 

@@ -352,7 +352,7 @@ TEST(GameActors, AnimationStepRunsTheBodysServices) {
     Actor a = test::actorOnTile(75, client::kActorMonster, 20, 20);
     a.modelPath = "Monster/Monster12.bmd";
     a.bodyId = 330;
-    a.effectKind = 2;  // its effects light it with the flicker of the step
+    a.monsterIndex = 8;  // a spark-throwing kind: its effects light it with the flicker of the step
     a.action = 0;
     a.shockSteps = 2;
     a.attackStep = 1;
@@ -381,6 +381,52 @@ TEST(GameActors, AnimationStepRunsTheBodysServices) {
     const float value = g.actors[75].idleFx.value * 10.0f;
     EXPECT_NEAR(value, std::round(value), 1e-4);
     EXPECT_LT(value, 9.5f);
+}
+
+// The sparks and light of a body's tick follow the special kind of the
+// monster number on the map, whatever effect kind the catalog row gives
+// the actor.
+TEST(GameActors, ABodysTickEffectsFollowTheKindOfItsMonsterNumber) {
+    struct Case {
+        const char* what;
+        int32_t body;
+        int32_t monster;
+        int32_t rowKind;  // the catalog row's effect kind, which must not count
+        size_t lights;
+        int32_t sparkType;
+        bool sparks;
+    };
+    const Case cases[] = {
+        {"monster 8 on body 330", 330, 8, 0, 1, 1497, true},
+        {"monster 35 on body 330", 330, 35, 0, 1, 1497, true},
+        {"monster 9 on body 330", 330, 9, 2, 0, 1497, false},
+        {"monster 4 on body 352", 352, 4, 0, 0, 1523, true},
+        {"monster 200 on body 352", 352, 200, 0, 0, 1523, true},
+        {"monster 8 on body 352", 352, 8, 1, 0, 1523, false},
+    };
+    for (const Case& c : cases) {
+        GameRig rig;
+        ASSERT_TRUE(rig.enterWorld());
+        Game& g = rig.game;
+        rig.root.write("Monster/Monster12.bmd", modelWithActions(8, 4));
+        Actor a = test::actorOnTile(75, client::kActorMonster, 20, 20);
+        a.modelPath = "Monster/Monster12.bmd";
+        a.bodyId = c.body;
+        a.monsterIndex = c.monster;
+        a.effectKind = c.rowKind;
+        a.action = 0;
+        test::putInView(g, a);
+        // Body 352 throws a spark on about one step in four.
+        size_t lights = 0;
+        bool sparks = false;
+        for (int step = 0; step < 24; ++step) {
+            rig.steps(1);
+            lights = std::max(lights, g.actors[75].fxItems.size());
+            for (const gfx::PoolParticle& p : test::liveParticles(g)) sparks = sparks || p.type == c.sparkType;
+        }
+        EXPECT_EQ(lights, c.lights) << c.what;
+        EXPECT_EQ(sparks, c.sparks) << c.what;
+    }
 }
 
 TEST(GameActors, HeadTurnLooksAtTheTargetInFront) {

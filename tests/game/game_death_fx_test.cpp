@@ -111,6 +111,40 @@ TEST(GameDeathFx, AHitFlinchesAndSoundsExceptForTheSilentMonster) {
     EXPECT_EQ(dying.action, 6);
 }
 
+// A blow usually lands on a body in the middle of some other action: the
+// flinch starts its own action at frame 0 and cries; a blow that finds the
+// body still in its flinch, further on, does not cry again.
+TEST(GameDeathFx, AFreshFlinchCriesWhateverFrameTheBlowFindsTheBodyAt) {
+    struct Case {
+        const char* what;
+        bool player;
+        int32_t action;
+        float frame;
+        bool cries;
+        int32_t flinchAction;
+    };
+    const Case cases[] = {
+        {"monster standing at frame 3.5", false, 0, 3.5f, true, 5},
+        {"monster walking at frame 0.5", false, 2, 0.5f, true, 5},
+        {"monster at frame 0", false, 0, 0.0f, true, 5},
+        {"monster already flinching at frame 2", false, 5, 2.0f, false, 5},
+        {"player standing at frame 1.5", true, 1, 1.5f, true, 152},
+        {"player already flinching at frame 1", true, 152, 1.0f, false, 152},
+    };
+    for (const Case& c : cases) {
+        GameRig rig;
+        Game& g = rig.game;
+        g.monsterSounds.rows[13] = {"-", "-", "Sound/ai.wav", "Sound/ai.wav", "-"};
+        Actor a = test::actorOnTile(7, c.player ? client::kActorPlayer : client::kActorMonster, 10, 10);
+        if (!c.player) a.modelPath = "Monster/Monster14.bmd";  // monster 13
+        a.action = c.action;
+        a.frame = c.frame;
+        g.hitReaction(a);
+        EXPECT_EQ(a.action, c.flinchAction) << c.what;
+        EXPECT_EQ(g.soundEvents.size(), c.cries ? 1u : 0u) << c.what;
+    }
+}
+
 TEST(GameDeathFx, ABlowOnABleedingBodyThrowsTenDrops) {
     GameRig rig;
     Game& g = rig.game;

@@ -138,9 +138,16 @@ TEST(EffectModels, AnActorsWeaponKindAndTheSeaSplashes) {
     EXPECT_EQ(frame.ripples[0].radius, 2);
     EXPECT_EQ(frame.ripples[0].strength, -150);
     EXPECT_EQ(frame.ripples[1].strength, -1000);
-    gfx::SceneFrame next;
-    g.fillScene(next);
-    EXPECT_TRUE(next.ripples.empty());
+    // The shell fills one frame record every frame: the splashes of the
+    // frame before are gone from it, and a new one comes alone.
+    g.fillScene(frame);
+    EXPECT_TRUE(frame.ripples.empty());
+    env.queueEvent(5, 6, 1, -300);
+    g.fillScene(frame);
+    ASSERT_EQ(frame.ripples.size(), 1u);
+    EXPECT_EQ(frame.ripples[0].strength, -300);
+    g.fillScene(frame);
+    EXPECT_TRUE(frame.ripples.empty());
 }
 
 }  // namespace

@@ -90,6 +90,33 @@ TEST(GamePets, AMountCarriesItsOwnerAndALostOwnersPetGoes) {
     EXPECT_FLOAT_EQ(g.pets[0].position.x, rider.x) << "it follows between steps";
 }
 
+// Under a dying rider the mount fades a tenth a step, and it is drawn as
+// faded as it is, not whole until it vanishes.
+TEST(GamePets, AMountFadesUnderItsDyingRiderInTheScene) {
+    GameRig rig;
+    Game& g = rig.game;
+    Actor& rider = heroOn(g, 0);
+    rider.action = 15;
+    ASSERT_EQ(gfx::createPetSlot(g.pets, 198, rider.id, {0, 0, 0}, 0, 0, 0, 0, 0), 0);
+    const auto drawnAlpha = [&g] {
+        gfx::SceneFrame frame;
+        g.fillScene(frame);
+        for (const gfx::EffectModelDraw& d : frame.effectModels) {
+            if (d.modelPath == "Skill/Rider01.bmd") return d.alpha;
+        }
+        return -1.0f;
+    };
+    g.petsTick();
+    EXPECT_FLOAT_EQ(drawnAlpha(), 1.0f);
+    rider.dying.step = 1;
+    for (const float expected : {0.9f, 0.8f, 0.7f}) {
+        g.petsTick();
+        EXPECT_NEAR(drawnAlpha(), expected, 1e-5f);
+    }
+    for (int i = 0; i < 7; ++i) g.petsTick();
+    EXPECT_FLOAT_EQ(drawnAlpha(), -1.0f) << "a mount faded out is not drawn";
+}
+
 TEST(GamePets, TheHelperShedsFourSparklesAStepThatLastTwoSteps) {
     GameRig rig;
     Game& g = rig.game;

@@ -323,6 +323,45 @@ TEST(SceneFill, GroundItemsDropHopAndMatchTheirPicks) {
     EXPECT_FLOAT_EQ(g.dropHeight(4, rest), -1);
 }
 
+// Every item on the ground sparkles where it lies, and carries the model id
+// that finds its bright mesh in the item glow table (its icon's and its
+// hand's): a blade of model 510 shines its second mesh, money has its own.
+TEST(SceneFill, GroundItemsSparkleAndCarryTheirBrightMeshId) {
+    GameRig rig;
+    Game& g = rig.game;
+    g.interpolate = false;
+    WorldState& world = rig.session.world;
+    GroundItem blade;
+    blade.id = 1;
+    blade.x = 10;
+    blade.y = 12;
+    blade.item.index = 5;
+    GroundItem money = blade;
+    money.id = 2;
+    money.x = 11;
+    money.money = 1;
+    GroundItem plain = blade;
+    plain.id = 3;
+    plain.x = 12;
+    plain.item.index = 3;
+    for (const GroundItem& item : {blade, money, plain}) world.groundItems[item.id] = item;
+
+    gfx::SceneFrame frame;
+    frame.shiningItems.push_back({99, {}, {}});  // a stale record of the last frame
+    g.fillScene(frame);
+    ASSERT_EQ(frame.groundItems.size(), 3u);
+    EXPECT_EQ(frame.groundItems[0].glowId, 510);
+    EXPECT_EQ(frame.groundItems[1].glowId, 968);
+    EXPECT_EQ(frame.groundItems[2].glowId, 508);
+    EXPECT_EQ(gfx::itemGlowMode(frame.groundItems[0].glowId, 0, 5).brightMesh, 1);
+    ASSERT_EQ(frame.shiningItems.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(frame.shiningItems[i].itemId, static_cast<int32_t>(i + 1));
+        EXPECT_EQ(frame.shiningItems[i].position, frame.groundItems[i].position);
+        EXPECT_EQ(frame.shiningItems[i].angles, frame.groundItems[i].angles);
+    }
+}
+
 TEST(SceneFill, GroundItemsTakeTheirLevelVariantFolderAndSetTier) {
     GameRig rig;
     Game& g = rig.game;

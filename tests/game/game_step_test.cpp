@@ -91,7 +91,7 @@ TEST(GameStart, FreshGameHoldsThePartsStartValues) {
     EXPECT_EQ(g.cameraRig.heightOffset, -88.0f);
 
     // The world state's hooks into the layers above it are installed.
-    EXPECT_TRUE(rig.session.world.hooks.siegeOwnGuild);
+    EXPECT_TRUE(rig.session.world.hooks.afterFrame);
     EXPECT_TRUE(rig.session.world.hooks.isNpcClass);
 }
 

@@ -252,6 +252,43 @@ TEST(GameSync, AttackRuleOverTargetsAndRelations) {
     EXPECT_FALSE(rig.game.attackable(test::actorOnTile(70, client::kActorMonster, 1, 1), false));
 }
 
+// The side the siege gives the hero (B2 19: 1 defender, 2 attacker) joins
+// the hero's state bits in the attack rule: while the siege runs (B2 17) a
+// plain click may take a player of the other side, never one of its own.
+TEST(GameSync, TheSiegeSideDecidesWhichPlayersAPlainClickMayAttack) {
+    constexpr uint32_t kDefender = 0x40000, kAttacker = 0x80000;
+    struct Case {
+        const char* what;
+        uint8_t running;     // B2 17's byte
+        uint8_t side;        // B2 19's result
+        uint32_t targetFlags;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"attacker against an unsided player", 1, 2, 0, true},
+        {"attacker against a defender", 1, 2, kDefender, true},
+        {"attacker against an attacker", 1, 2, kAttacker, false},
+        {"defender against an unsided player", 1, 1, 0, true},
+        {"defender against an attacker", 1, 1, kAttacker, true},
+        {"defender against a defender", 1, 1, kDefender, false},
+        {"no side against an unsided player", 1, 0, 0, false},
+        {"attacker while no siege runs", 0, 2, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameRig rig;
+        WorldState& w = rig.session.world;
+        w.heroId = int32_t(kSyncHero);
+        w.viewport[70] = viewEntry(70, client::kActorPlayer, 0, 10, 10, 1);
+        rig.game.mapNumber = 30;
+        ASSERT_TRUE(w.apply(test::c1Frame(Bytes().u8(0xB2).u8(0x17).u8(c.running))));
+        ASSERT_TRUE(w.apply(test::c1Frame(Bytes().u8(0xB2).u8(0x19).u8(c.side))));
+        Actor target = test::actorOnTile(70, client::kActorPlayer, 10, 10);
+        target.flags = c.targetFlags;
+        EXPECT_EQ(rig.game.attackable(target, false), c.expected);
+    }
+}
+
 TEST(GameSync, APlainAttackRunsFourteenStepsThenPlaysItsHitList) {
     GameRig rig;
     Game& g = rig.game;

@@ -329,13 +329,21 @@ TEST(SceneRules, FollowCamera) {
     expectNear(camera.freeEye, {13000 + 1300 * k, 13400 - 1300 * k, 1315}, 1e-2f);
     EXPECT_FLOAT_EQ(state.distance, 1200);
 
-    // Bit 0x80 raises the eye by 10 a step, up to 210; bit 0x40 lifts the base to 1201.
+    // Bit 0x80 raises the eye by 10 a step up to 210 and holds it there
+    // while the bit stays set; bit 0x40 lifts the base to 1201. Without the
+    // bit it comes down 10 a step.
     state.distance = 1000;
-    for (int i = 0; i < 25; ++i) followCamera(state, 0, hero, 0x80, 0, camera);
-    EXPECT_EQ(state.raise, 210);
-    followCamera(state, 0, hero, 0xC0, 0, camera);
+    for (int i = 0; i < 20; ++i) followCamera(state, 0, hero, 0x80, 0, camera);
     EXPECT_EQ(state.raise, 200);
-    expectNear(camera.freeEye, {13000 + 1000 * k - 200 * k, 13400 - 1000 * k + 200 * k, 1000 - 150 + 1201}, 1e-2f);
+    followCamera(state, 0, hero, 0x80, 0, camera);
+    EXPECT_EQ(state.raise, 210);
+    for (int i = 0; i < 5; ++i) {
+        followCamera(state, 0, hero, 0xC0, 0, camera);
+        EXPECT_EQ(state.raise, 210) << "step " << i << " on the raising cell";
+    }
+    expectNear(camera.freeEye, {13000 + 1000 * k - 210 * k, 13400 - 1000 * k + 210 * k, 1000 - 150 + 1201}, 1e-2f);
+    followCamera(state, 0, hero, 0, 0, camera);
+    EXPECT_EQ(state.raise, 200);
     followCamera(state, 0, hero, 0, 0, camera);
     EXPECT_EQ(state.raise, 190);
 

@@ -132,6 +132,13 @@ struct QueueRig : ovira::test::UiRig {
         input.deliver(time);
         ++game.stepCount;
     }
+    // A left press at a window point the interface was last built over, and
+    // the step that applies it.
+    void pressAndStep(int x, int y, double time) {
+        frame(x, y);
+        input.push(pointer(StepEvent::Press, 1, x, y, time));
+        step(time);
+    }
     std::vector<std::string> take() { return std::exchange(calls, {}); }
 };
 
@@ -734,9 +741,7 @@ TEST(StepInputStep, ALeftPressOnTheGroundDropsTheCarriedItem) {
     ASSERT_TRUE(rig.ui.toggleWindow(ovira::client::Ui::kInventoryBit));
     rig.frame();
     // Bag slot 20 is the ninth cell: the second row's first, at (475, 230).
-    rig.frame(475, 230);
-    rig.input.push(QueueRig::pointer(StepEvent::Press, 1, 475, 230, 0.0));
-    rig.step(0.0);
+    rig.pressAndStep(475, 230, 0.0);
     ASSERT_EQ(rig.ui.heldInventorySlot, 20) << "the press takes the item up";
     rig.lookAt(40, 50);
     const Point ground = rig.pointOverTile(40, 50);
@@ -753,6 +758,105 @@ TEST(StepInputStep, ALeftPressOnTheGroundDropsTheCarriedItem) {
     rig.steps(1);
     EXPECT_EQ(rig.framesWithHead(0x23), (std::vector<std::vector<uint8_t>>{{0xC1, 0x06, 0x23, 40, 50, 20}}));
     EXPECT_EQ(rig.ui.heldInventorySlot, -1);
+}
+
+}  // namespace
+
+namespace {
+
+// A worn item lifted onto the pointer through the inventory window counts
+// no more while it rides there: the armour's defence leaves the statistics
+// the character window shows, and comes back when the armour is put back.
+TEST(StepInputStep, AWornItemLiftedThroughTheWindowLeavesTheStatistics) {
+    QueueRig rig;
+    ASSERT_TRUE(rig.enterWorld());
+    ovira::test::defineClassicItem(rig.game, 256, [](ovira::data::ItemDef& d) {
+        d.Defense = 30;
+        d.Durability = 40;
+    });
+    auto& inventory = rig.session.world.inventory;
+    inventory[3] = ovira::test::makeItem(256, 0, 40);
+    const int32_t worn = rig.game.statResult().defence;
+    inventory.erase(3);
+    const int32_t bare = rig.game.statResult().defence;
+    ASSERT_GT(worn, bare) << "the armour should count while worn";
+    inventory[3] = ovira::test::makeItem(256, 0, 40);
+    ASSERT_TRUE(rig.ui.toggleWindow(ovira::client::Ui::kInventoryBit));
+    rig.frame();
+
+    // The armour's place in the window: (450 + 75, 89), 40 x 60.
+    rig.pressAndStep(545, 119, 0.0);
+    ASSERT_EQ(rig.ui.heldInventorySlot, 3) << "the press takes the armour up";
+    EXPECT_EQ(rig.game.statResult().defence, bare) << "the armour on the pointer should not count";
+
+    rig.pressAndStep(545, 119, 0.04);
+    EXPECT_EQ(rig.ui.heldInventorySlot, -1) << "the second press puts it back";
+    EXPECT_EQ(rig.game.statResult().defence, worn);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::vector<uint8_t>> turnFrames(QueueRig& rig) { return rig.framesWithHead(0x18); }
+
+// The pointer moved through the queue is what the hero looks at: standing
+// idle, the hero turns to it at most every 40 steps (C1 05 18 direction
+// 7A) and its head follows it; a pointer over a window, or none at all,
+// draws no look and no turn.
+TEST(StepInputStep, TheIdleHeroTurnsToThePointerOverTheWorldOnly) {
+    QueueRig rig;
+    ASSERT_TRUE(rig.enterWorld());
+    ovira::client::Actor& hero = rig.putHero(40, 50);
+    hero.facing = 0;
+    rig.frame();
+    rig.steps(45);
+    EXPECT_TRUE(turnFrames(rig).empty()) << "no pointer has come into the window yet";
+
+    // Right of the hero in the world: the head turns as far right as it
+    // goes at once, the body (facing 135, direction 4) on the 40th step.
+    rig.input.push(QueueRig::pointer(StepEvent::Motion, 0, 500, 180, rig.game.stepClock));
+    rig.steps(1);
+    EXPECT_EQ(hero.headYawTarget, 300.0f);
+    rig.steps(44);
+    ASSERT_EQ(turnFrames(rig), (std::vector<std::vector<uint8_t>>{{0xC1, 0x05, 0x18, 0x04, 0x7A}}));
+    EXPECT_EQ(hero.facing, 135.0f);
+
+    // Left of the hero, but over the open character window: no turn.
+    ASSERT_TRUE(rig.ui.toggleWindow(ovira::client::Ui::kInventoryBit));
+    ASSERT_TRUE(rig.ui.toggleWindow(ovira::client::kOpenCharacter));
+    rig.frame(300, 300);
+    rig.input.push(QueueRig::pointer(StepEvent::Motion, 0, 300, 300, rig.game.stepClock));
+    rig.steps(45);
+    EXPECT_EQ(turnFrames(rig).size(), 1u) << "a pointer over a window draws no turn";
+
+    // The windows closed, the same pointer lies over the world again.
+    rig.ui.windows.inventory = rig.ui.windows.character = false;
+    rig.frame(300, 300);
+    rig.steps(45);
+    ASSERT_EQ(turnFrames(rig).size(), 2u);
+    EXPECT_EQ(turnFrames(rig).back()[3], 0x02) << "towards the pointer below and left of the hero";
+}
+
+}  // namespace
+
+namespace {
+
+// The step folds whether the pointer lies over an item in a window, which
+// keeps the ground items under the window from being picked.
+TEST(StepInputStep, APointerOverAWindowItemIsFoldedIntoTheGame) {
+    QueueRig rig;
+    ASSERT_TRUE(rig.enterWorld());
+    rig.session.world.inventory[20] = ovira::Item{.index = 450, .level = 0, .durability = 1};
+    ASSERT_TRUE(rig.ui.toggleWindow(ovira::client::Ui::kInventoryBit));
+    rig.frame(475, 230);  // over bag slot 20's item
+    rig.input.push(QueueRig::pointer(StepEvent::Motion, 0, 475, 230, 0.0));
+    rig.step(0.0);
+    EXPECT_TRUE(rig.game.inputFold.overWindowItem);
+    rig.frame(475, 330);  // an empty cell of the bag
+    rig.input.push(QueueRig::pointer(StepEvent::Motion, 0, 475, 330, 0.04));
+    rig.step(0.04);
+    EXPECT_FALSE(rig.game.inputFold.overWindowItem);
 }
 
 }  // namespace

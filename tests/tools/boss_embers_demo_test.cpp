@@ -5,7 +5,7 @@
 // none are left at the hips; with the fists down, the other way round. Were
 // the embers not to follow their hand, those left behind would linger and
 // both places would glow in both shots. The same shots show the bar's map
-// title cut to its box with the hero's tile whole.
+// title cut to the wing's free width with the hero's tile whole.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -50,11 +50,12 @@ TEST_F(TyrantOnSampleSet, TheEmbersKeepToTheMovingFistsAndTheTitleFitsItsBox) {
     EXPECT_GT(atHips(down), 500) << "the lowered fists should burn at the hips in " << shots;
     EXPECT_LT(aboveHead(down), 300) << "no embers should stay above the head the fists left in " << shots;
 
-    // The title "Ermo de Basalto (64, 60)" in its box (x 14..88 on the
-    // bar's bottom row): nothing runs out on the left, and its tile reaches
-    // the box's right end.
+    // The title "Ermo de Basalto (64, 60)", too wide for its box (x 14..88
+    // on the bar's bottom row), takes the wing's free width (4..88, with a
+    // margin of 2 inside it): nothing runs out on the left, and its tile
+    // reaches the right end.
     for (const test::RunShot* s : {&up, &down}) {
-        EXPECT_EQ(test::pixelsIn(*s, 3, 452, 14, 468, titleText), 0) << "the title ran out of its box in " << shots;
+        EXPECT_EQ(test::pixelsIn(*s, 3, 452, 6, 468, titleText), 0) << "the title ran out of its room in " << shots;
         EXPECT_GT(test::pixelsIn(*s, 66, 452, 88, 468, titleText), 5) << "the title's tile in " << shots;
     }
 }

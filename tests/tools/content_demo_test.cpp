@@ -1202,11 +1202,11 @@ TEST_F(DemoOnContent, TheMenusSettingsApplyAndStayAndTheGothicBarShows) {
     EXPECT_NE(first.out.find("cap=120 vsync=1 interp=1\n"), std::string::npos) << first.out;
     EXPECT_NE(first.out.find("configuracoes: Interface=classica"), std::string::npos) << first.out;
     EXPECT_EQ(first.out.find("missing:"), std::string::npos) << first.out;
-    // The hunt tab's second row switches the hunt's potion on, and only that
-    // hunt key is saved.
+    // The hunt tab's second row switches the hunt's potion on, and the hunt
+    // record goes to the store whole: the file held none of its 31 keys.
     EXPECT_NE(first.out.find("pocao 0"), std::string::npos) << first.out;
     EXPECT_NE(first.out.find("configuracoes: caca:AutoPocao=Ligado"), std::string::npos) << first.out;
-    EXPECT_NE(first.out.find("configuracoes: 1 chave(s) da ca\xC3\xA7" "a gravadas"), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find("configuracoes: 31 chave(s) da ca\xC3\xA7" "a gravadas"), std::string::npos) << first.out;
 
     const auto shot = [&](const char* name) {
         const fs::path path = checkedShot(shots, name);

@@ -42,10 +42,12 @@ TEST_F(GuildOnSampleSet, TheMarkPaintedWithTheHeldButtonIsShownAndSent) {
     // stands in guild 41 as its master, and the guild's record carries the
     // mark it was sent; the guild window's first tab then shows it.
     const std::string mark = "0000000000000000" "44444444" "00000004" "00000004" "00000004" "00000004" "00000004";
-    script += ",wait:0.1,solta:1,wait:0.1,mouse:300:300,wait:0.2,shot:pintado,click:571:368,wait:0.3,shot:confirmar,"
+    // The pointer then rests on the bar, where the hero does not turn to it.
+    script += ",wait:0.1,solta:1,wait:0.1,mouse:320:460,wait:0.2,shot:pintado,click:571:368,wait:0.3,shot:confirmar,"
               "click:571:368,wait:0.5,srv:C1045601,srv:C2000065012900000080""0000EU000000,"
               "srv:C100660029000000000000000000000000436f72756a617300" + mark +
-              ",wait:0.3,tecla:guilda,wait:0.5,click:492:84,wait:0.3,shot:fundada,tecla:guilda,wait:0.5,shot:costas";
+              ",wait:0.3,tecla:guilda,wait:0.5,click:492:84,wait:0.3,shot:fundada,mouse:320:460,tecla:guilda,wait:0.5,"
+              "shot:costas";
     // Every frame is drawn: the interface follows the scripted pointer, and
     // the held button paints, only in the frames it builds.
     const test::ProgramRun run = runOnSampleSet(
@@ -80,11 +82,13 @@ TEST_F(GuildOnSampleSet, TheMarkPaintedWithTheHeldButtonIsShownAndSent) {
     EXPECT_GT(test::pixelsIn(founded, 563, 126, 571, 155, red), 150);
     EXPECT_LT(test::pixelsIn(founded, 521, 106, 571, 118, red), 10);
 
-    // The hero's back, the window closed: the hero stands in the middle of
-    // the view, head at rows 115 to 170, shoulders at 175, feet behind the
-    // chat box near the bar (row 432, where the red life orb lies). A member
-    // wears the guild's mark high on the back, over the cape between the
-    // shoulder blades; before the guild was made nothing red showed there.
+    // The hero's back, the window closed and the pointer back on the bar
+    // (over the world the hero would turn to face it): the hero stands in
+    // the middle of the view, head at rows 115 to 170, shoulders at 175, feet
+    // behind the chat box near the bar (row 432, where the red life orb
+    // lies). A member wears the guild's mark high on the back, over the cape
+    // between the shoulder blades; before the guild was made nothing red
+    // showed there.
     const test::RunShot before = test::runShot(shots, "antes");
     const test::RunShot back = test::runShot(shots, "costas");
     ASSERT_EQ(before.width, 640) << run.out;

@@ -3,6 +3,10 @@
 // the demo's monsters, drinks a potion when his life falls under the
 // threshold and picks up the drops; the banner shows while it runs; a
 // second press stops it. A click beside the game menu does not pause it.
+// Its settings panel: a mouse click on it places the touch controls again
+// as a finger's tap does, and a change made there stays for the next start
+// even where the store held a refused value; the banner gives way to the
+// game menu.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -99,6 +103,87 @@ TEST_F(HuntOnSampleSet, AClickBesideTheGameMenuDoesNotPauseTheHunt) {
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     ASSERT_NE(result.out.find("caca: ligada"), std::string::npos) << result.out;
     EXPECT_EQ(test::countOf(result.out, "caca: pausa (clique)"), 1u) << result.out;
+}
+
+// The sample knob's magenta, at the fixed joystick's centre (184, 1584) of
+// a 1080x2400 portrait screen.
+bool knob(int r, int g, int b) { return r > 120 && b > 120 && g < r - 60 && g < b - 60; }
+
+// Touch play on a phone: the settings panel opened by a finger (the menu
+// row's "Ajustes"), then a mouse click on the "Joystick" row's box (the
+// second column's fifth row, centred at 924, 1293) makes the joystick float:
+// closed again by a finger outside, the panel leaves the screen without the
+// fixed joystick, placed again at once.
+TEST_F(HuntOnSampleSet, AMouseClickOnTheHuntPanelPlacesTheTouchControlsAgain) {
+    const std::string script =
+        "wait:1,shot:antes,dedo:desce:1:@menu:0,dedo:sobe:1:@menu:0,wait:0.2,dedo:desce:2:@ajustes:0,"
+        "dedo:sobe:2:@ajustes:0,wait:0.3,cursor:924:1293,botao:1,wait:0.3,dedo:desce:3:30:30,dedo:sobe:3:30:30,"
+        "wait:0.3,shot:depois";
+    const test::ProgramRun run = runOnSampleSet("caca-painel-mouse", "--toque --size 1080x2400 --duration 60", script);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("caca: painel aberto"), std::string::npos) << run.out;
+    // Placed at the start and once more after the click.
+    size_t placed = 0;
+    for (size_t at = run.out.find("toque: 1080x2400"); at != std::string::npos; at = run.out.find("toque: 1080x2400", at + 1)) {
+        ++placed;
+    }
+    EXPECT_EQ(placed, 2u) << run.out;
+    const test::RunShot before = test::runShot(runFolder("caca-painel-mouse"), "antes");
+    const test::RunShot after = test::runShot(runFolder("caca-painel-mouse"), "depois");
+    ASSERT_EQ(after.width, 1080);
+    EXPECT_GT(test::pixelsIn(before, 154, 1554, 215, 1615, knob), 1000);
+    EXPECT_LT(test::pixelsIn(after, 154, 1554, 215, 1615, knob), 100) << "the joystick floats: hidden until held";
+}
+
+// The store holds a range the start refuses (Alcance=9): the hunt runs on
+// its defaults. A click on the panel's first row (potions on; the panel of
+// a 640x480 window opened by a right press on "Auto") saves the whole
+// record, so the next start reads the range and the potions without a
+// warning. Not headless: only then does a run keep what the player changed.
+TEST_F(HuntOnSampleSet, AChangeInThePanelStaysForTheNextStartOverARefusedValue) {
+    const fs::path folder = runFolder("caca-grava");
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    fs::create_directories(folder, ec);
+    const fs::path ini = folder / "ovira.ini";
+    std::ofstream(ini) << "CacaAlcance=9\n";
+    const std::string common = "--demo --sem-atualizar --client-data '" + (root->path() / "Data").string() +
+                               "' --tables '" + (root->path() / "tabelas").string() + "' --shots '" +
+                               folder.string() + "' --size 640x480 --config '" + ini.string() + "'";
+    const test::ProgramRun first = test::runSampleBinary(
+        common + " --duration 60 --auto 'wait:1,cursor:583:348,botao:3,wait:0.3,cursor:260:119,botao:1,wait:0.3'",
+        "OVIRA_DT_FIXO=0.1");
+    ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
+    EXPECT_NE(first.err.find("valor inv\xC3\xA1lido para alcance: 9"), std::string::npos) << first.err;
+    EXPECT_NE(first.out.find("caca: painel aberto"), std::string::npos) << first.out;
+    const std::string stored = test::readFile(ini);
+    EXPECT_NE(stored.find("CacaAlcance=6"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("CacaAutoPocao=1"), std::string::npos) << stored;
+
+    const test::ProgramRun second = test::runSampleBinary(common + " --duration 60 --auto 'wait:1'", "OVIRA_DT_FIXO=0.1");
+    ASSERT_EQ(second.exitCode, 0) << second.out << second.err;
+    EXPECT_NE(second.out.find("caca.ini: alcance 6, pocao 1"), std::string::npos) << second.out;
+    EXPECT_EQ(second.err.find("caca.ini linha"), std::string::npos) << second.err;
+}
+
+// At 1280x720 the banner of a running hunt would lie over the game menu's
+// first two buttons ("Sair do jogo" and "Escolher servidor", 551..729 x
+// 91..167): the menu opened while hunting shows them as it does without the
+// hunt.
+TEST_F(HuntOnSampleSet, TheBannerGivesWayToTheGameMenu) {
+    const std::string script =
+        "wait:1,tecla:esc,wait:0.3,shot:menu,tecla:esc,wait:0.3,cursor:1193:520,botao:1,wait:1,shot:caca,"
+        "tecla:esc,wait:0.3,shot:menucaca";
+    const test::ProgramRun run =
+        runOnSampleSet("caca-faixa-menu", "--size 1280x720 --duration 60 --demo-monsters 0 --draw-always", script);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    ASSERT_NE(run.out.find("caca: ligada"), std::string::npos) << run.out;
+    const test::RunShot menu = test::runShot(runFolder("caca-faixa-menu"), "menu");
+    const test::RunShot hunting = test::runShot(runFolder("caca-faixa-menu"), "caca");
+    const test::RunShot both = test::runShot(runFolder("caca-faixa-menu"), "menucaca");
+    ASSERT_EQ(both.width, 1280);
+    EXPECT_GT(huntBannerPixels(hunting), 60) << "the banner shows while hunting";
+    EXPECT_LT(test::changedPixelsIn(menu, both, 551, 91, 730, 168), 100) << "the banner lay over the menu";
 }
 
 }  // namespace

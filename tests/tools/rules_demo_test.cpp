@@ -2,16 +2,19 @@
 // guard stands under the name the sample's NPC name table gives him; three
 // party invitations that arrive together (hand-made server frames) are
 // shown one after another and each answered for its own inviter; the
-// jewel mixer's question keeps its jewel count; items on the ground show
-// their names on the first map and not in the arena, a castle event map.
+// jewel mixer's question keeps its jewel count, and its dissolving question
+// names a bundle by its jewels; items on the ground show their names on the
+// first map and not in the arena, a castle event map.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 
 #include "sample_set.h"
 #include "support/program_run.h"
+#include "ui/widgets/font.h"
 
 namespace ovira {
 namespace {
@@ -210,6 +213,34 @@ TEST_F(RulesDemo, ItemNamesShowOnTheFirstMapAndStayHiddenInTheArena) {
     EXPECT_GT(test::pixelsIn(first, 200, 100, 440, 220, orangeLetters), 60) << "the two labels on the first map";
     EXPECT_EQ(test::pixelsIn(arena, 200, 100, 440, 220, orangeLetters), 0) << "no label in the arena";
     EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+}
+
+// A bundle of thirty soul jewels (item 415 at level 2, head 22 into bag
+// slot 60) in the jewel mixer's dissolving page (its second mode at 320,
+// 270; the soul jewel at 355, 172; the list's first row at 300, 246, which
+// reads "Joia da Alma, 30"; "Dissolver" at 274, 371): the question names
+// the bundle as the row did, "Joia da Alma 30?" on its second line, not by
+// the bundle's item level ("Joia da Alma 2?").
+TEST_F(RulesDemo, TheDissolveQuestionNamesTheBundleByItsJewels) {
+    const std::string script =
+        "wait:2,srv:C109223C9F10018000,srv:C1003009,wait:0.5,click:320:270,wait:0.3,click:355:172,wait:0.3,"
+        "click:300:246,wait:0.3,click:274:371,wait:0.5,shot:pergunta";
+    fs::path shots;
+    const test::ProgramRun run = runScript("dissolver", script, shots);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find("\"ok\":false"), std::string::npos) << run.out;
+    const std::vector<TextLine> lines = itemBoxLines(test::runShot(shots, "pergunta"));
+    ASSERT_EQ(lines.size(), 3u) << "two lines of question and the cost";
+    const int second = lines[1].right - lines[1].left;
+    // The two readings measured with the program's font at its 640x480
+    // scale; the letters' ink stands a pixel or two inside the advance.
+    client::Font font;
+    ASSERT_TRUE(font.load("", client::Font::startupSizes()));
+    font.setScale(client::fontScaleFor(640, 480));
+    const float jewels = font.textWidth("Joia da Alma 30?", 12.0f), level = font.textWidth("Joia da Alma 2?", 12.0f);
+    ASSERT_GT(jewels - level, 4.0f);
+    EXPECT_LT(std::abs(static_cast<float>(second) - jewels), std::abs(static_cast<float>(second) - level))
+        << second << " pixels against " << jewels << " and " << level;
 }
 
 }  // namespace

@@ -78,9 +78,11 @@ protected:
     }
     // One headless demo run on the sample set with the options and the
     // action script, its shots and protocol trace in a fresh folder of that
-    // name; OVIRA_DT_FIXO keeps its time steps fixed, and only the frames of
-    // its shots and clicks are drawn unless the options hold "--draw-always".
-    static ProgramRun runOnSampleSet(const std::string& name, const std::string& options, const std::string& script) {
+    // name; OVIRA_DT_FIXO keeps its time steps fixed (the environment may set
+    // another step and further diagnostics), and only the frames of its
+    // shots and clicks are drawn unless the options hold "--draw-always".
+    static ProgramRun runOnSampleSet(const std::string& name, const std::string& options, const std::string& script,
+                                     const std::string& environment = "OVIRA_DT_FIXO=0.1") {
         const std::filesystem::path shots = runFolder(name);
         std::error_code ec;
         std::filesystem::remove_all(shots, ec);
@@ -89,7 +91,7 @@ protected:
                                  (root->path() / "Data").string() + "' --tables '" + (root->path() / "tabelas").string() +
                                  "' --shots '" + shots.string() + "' --trace '" + (shots / "rastro.json").string() +
                                  "' " + options + " --auto '" + script + "'";
-        return runSampleBinary(args, "OVIRA_DT_FIXO=0.1");
+        return runSampleBinary(args, environment);
     }
 };
 

@@ -31,5 +31,28 @@ TEST_F(SeaAmbienceOnSampleSet, StoneSpotsShowAsColdFlaresAroundTheHero) {
     EXPECT_GT(lit, 15);
 }
 
+// A whirl of the blade (skill 41) on the sea map splashes the water about
+// the hero: a second and a half later the ripple rings light the sea around
+// him; two seconds after that the sea is calm again. The whole frame is
+// drawn every time, as in play: a splash handed to the water over and over
+// dug a crater that never filled.
+TEST_F(SeaAmbienceOnSampleSet, ASplashRipplesTheSeaAndTheSeaCalmsAgain) {
+    const test::ProgramRun run = runOnSampleSet(
+        "mar-onda", "--size 640x480 --duration 40 --demo-map 25 --demo-pos 64 64 --demo-monsters 0 --demo-skills 41"
+                    " --no-ui --draw-always",
+        "wait:2,skill,wait:1.5,shot:onda,wait:2,shot:calma");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    ASSERT_NE(run.out.find("skill 41"), std::string::npos) << run.out;
+    // The light crests of the rings, about the hero (150..500 x 180..330).
+    const auto crest = [](int r, int g, int b) { return g > 190 && b > 220 && r < 200; };
+    const test::RunShot ripple = test::runShot(runFolder("mar-onda"), "onda");
+    const test::RunShot calm = test::runShot(runFolder("mar-onda"), "calma");
+    ASSERT_EQ(calm.width, 640);
+    const int rings = test::pixelsIn(ripple, 150, 180, 500, 330, crest);
+    const int after = test::pixelsIn(calm, 150, 180, 500, 330, crest);
+    EXPECT_GT(rings, 800);
+    EXPECT_LT(after, 600);
+}
+
 }  // namespace
 }  // namespace ovira

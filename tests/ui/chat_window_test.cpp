@@ -141,6 +141,28 @@ TEST(ChatBox, TrackThumbAndResizeHandle) {
     EXPECT_EQ(rig.game.chatView.lines, 12);
 }
 
+// The resize grab is the handle as drawn, which stands out above the box's
+// top edge: a press on any of its rows takes it, one just above it does
+// not.
+TEST(ChatBox, TheResizeGrabIsTheHandleAsDrawn) {
+    struct Case {
+        float below;  // units under the handle's top
+        bool grabs;
+    };
+    for (const Case c : {Case{1, true}, Case{3, true}, Case{10, true}, Case{-2, false}}) {
+        ChatRig rig;
+        rig.frame(440, 340);
+        const std::vector<Quad> handle = quadsOf(rig.list, "tex:Interface/nis_rsframe.tga");
+        ASSERT_EQ(handle.size(), 1u);
+        const int x = static_cast<int>((handle[0].x0 + handle[0].x1) / 2);
+        const int y = static_cast<int>(handle[0].y0 + c.below);
+        rig.frame(x, y);
+        rig.press(x, y);
+        EXPECT_EQ(rig.game.chatLog.drag == 1, c.grabs) << c.below;
+        rig.release();
+    }
+}
+
 // The option buttons fade in while the pointer lies below the box, and
 // each press acts: normal chat off (drawn pressed), the size, the
 // transparency.
@@ -422,6 +444,26 @@ TEST(ChatBox, OverlayLogShowsTheNewestSixInformationLines) {
     for (const Quad& q : rig.list.quads()) backs += q.colour == 0x96000000u ? 1 : 0;
     EXPECT_GT(backs, 0);
     EXPECT_LE(backs, 6) << "the floating box's six rows, and no overlay beside them";
+}
+
+// Where the shell's own bar takes the window's top (a controller's hints),
+// the overlay's rows start under it instead of lying beneath it.
+TEST(ChatBox, TheOverlayStartsUnderTheShellsTopBar) {
+    struct Case {
+        float bar;  // pixels
+        float firstRow;
+    };
+    for (const Case c : {Case{0, 0}, Case{92, 92}}) {
+        ChatRig rig;
+        rig.notice(1, "Controle conectado.");
+        rig.ui.topBarHeight = c.bar;
+        rig.frame(0, 0);
+        const auto& log = rig.game.systemLog.entries;
+        const size_t shown = std::min<size_t>(log.size(), 6);
+        const float last = c.firstRow + 13.0f * static_cast<float>(shown - 1);
+        EXPECT_TRUE(hasRect(rig.list, 0, last, 0x96000000u)) << c.bar;
+        if (c.bar > 0) EXPECT_FALSE(hasRect(rig.list, 0, 13.0f * static_cast<float>(shown - 1), 0x96000000u));
+    }
 }
 
 // The touch layout's feed: armed by its first look, it takes the five

@@ -424,17 +424,27 @@ TEST(PetWindow, ShowsTheHorsesRecordWithItsLifeGauge) {
     };
     EXPECT_TRUE(levelBoxAt(96.0f));
     EXPECT_FALSE(levelBoxAt(236.0f)) << "the second box is the raven's";
-    // The two tabs' labels keep inside their tabs (275..324 and 320..369):
-    // the first ends before the second begins.
+    // The two tabs' labels keep inside their tabs (275..324 and 320..369)
+    // with a gap between them: the first ends clearly before the second
+    // begins.
     float firstEnd = 0, secondStart = 1000;
+    int firstGlyphs = 0, secondGlyphs = 0;
     for (const Quad& q : quadsColoured(rig.list, 0xFFFFFFFFu)) {
         // Glyphs only: small quads on the labels' row.
         if (q.y0 < 68.0f || q.y0 > 84.0f || q.x1 - q.x0 > 16.0f) continue;
-        if (q.x0 < 322.0f) firstEnd = std::max(firstEnd, q.x1);
-        else secondStart = std::min(secondStart, q.x0);
+        if (q.x0 < 322.0f) {
+            firstEnd = std::max(firstEnd, q.x1);
+            ++firstGlyphs;
+        } else {
+            secondStart = std::min(secondStart, q.x0);
+            ++secondGlyphs;
+        }
     }
+    // Both names whole: "Zari Reduv" and "Mascote".
+    EXPECT_EQ(firstGlyphs, 9);
+    EXPECT_EQ(secondGlyphs, 7);
     EXPECT_GT(firstEnd, 275.0f);
-    EXPECT_LE(firstEnd, secondStart) << "the tabs' labels run into each other";
+    EXPECT_GE(secondStart - firstEnd, 4.0f) << "the tabs' labels run into each other";
     EXPECT_LE(firstEnd, 324.0f);
 
     // The raven tab without the raven: no gauge, the message instead.

@@ -392,6 +392,20 @@ TEST(GuildRules, CreationPagesStepForwardAndBack) {
     }
 }
 
+// The guild's answer to the hero's request to join ends the box showing
+// when it comes, whichever it is, and says the result in the chat.
+TEST(GuildWindow, TheJoinAnswerClosesTheBoxShowing) {
+    GuildRig r;
+    r.serverSends(c1({0xC1, 0, 0x2C, 0x11}));  // a fruit's result: a notice box
+    r.rig.frame();
+    ASSERT_EQ(r.rig.ui.modalBoxes.currentId, 138);
+    r.rig.takeSystemLog();
+    r.serverSends(c1({0xC1, 0, 0x51, 0x01}));
+    r.rig.frame();
+    EXPECT_EQ(r.rig.ui.modalBoxes.currentId, 0);
+    EXPECT_EQ(r.rig.takeSystemLog(), "Voc\xC3\xAA entrou na guilda");
+}
+
 TEST(GuildRules, CreationRefusalsInTheirOrder) {
     std::array<uint8_t, 64> painted{};
     painted[63] = 5;

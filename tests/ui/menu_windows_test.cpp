@@ -372,37 +372,46 @@ TEST(GothicBar, TheLogoOpensThePickerWhoseEntryIsPickedAndDropped) {
 }
 
 // The map title in its box (14, 453, 74 x 14 at 640 x 480) at the smallest
-// size: a title that fits is drawn whole; one too wide gives up the end of
-// its name to "..", and the hero's tile stays whole inside the box, never
-// under the orb. The glyphs are compared with the same text drawn straight
-// by the font.
+// size: a title that fits is drawn whole; one too wide for the box takes the
+// wing's free width up to the orb (from 4 to 88), where a 1366 x 768 window
+// has room for the storm keep's name whole; one too wide there too gives up
+// the end of its name to "..", and the hero's tile stays whole, never under
+// the orb. The glyphs are compared with the same text drawn straight by the
+// font.
 TEST(GothicBar, AMapTitleTooWideForItsBoxCutsTheNameAndKeepsTheTile) {
     struct Case {
         const char* title;
+        int width, height;
         const char* tail;  // the text whose glyphs end the title
         bool whole;
+        float left;  // where the room begins: the box, or the wing's frame
     };
-    for (const Case& c : {Case{"Vau", "Vau (62, 62)", true},
-                          Case{"Planalto das Cinzas Longas", ".. (62, 62)", false}}) {
-        SCOPED_TRACE(c.title);
+    for (const Case& c : {Case{"Vau", 640, 480, "Vau (62, 62)", true, 14},
+                          Case{"Torre da Tormenta", 1366, 768, "Torre da Tormenta (62, 62)", true, 4},
+                          Case{"Torre da Tormenta", 640, 480, ".. (62, 62)", false, 4},
+                          Case{"Planalto das Cinzas Longas", 640, 480, ".. (62, 62)", false, 4}}) {
+        SCOPED_TRACE(std::string(c.title) + " at " + std::to_string(c.width));
         UiRig rig(ovira::test::UiFont::Default);
         ASSERT_TRUE(rig.font.loaded());
         ASSERT_TRUE(rig.enterWorld());
+        rig.width = c.width;
+        rig.height = c.height;
         rig.ui.gothicInterface = true;
         rig.game.mapNumber = 0;
         rig.game.texts.resize(40);
         rig.game.texts[30] = c.title;
         rig.putHero(62, 62);
         rig.frame();
+        const float s = static_cast<float>(c.height) / 480.0f;
         // The title's own glyphs: the bar's text colour on its line.
         std::vector<Quad> glyphs;
         for (const Quad& q : quadsWithKey(rig.list, "font")) {
-            if (q.colour == 0xFFE9E4DAu && q.y0 >= 450 && q.y1 <= 470 && q.x0 < 100) glyphs.push_back(q);
+            if (q.colour == 0xFFE9E4DAu && q.y0 >= 450 * s && q.y1 <= 470 * s && q.x0 < 100 * s) glyphs.push_back(q);
         }
         ASSERT_FALSE(glyphs.empty());
         for (const Quad& q : glyphs) {
-            EXPECT_GE(q.x0, 14.0f);
-            EXPECT_LE(q.x1, 88.0f);
+            EXPECT_GE(q.x0, c.left * s);
+            EXPECT_LE(q.x1, 88.0f * s);
         }
         const float size = 9.0f / rig.font.pixelScale();
         DrawList straight;

@@ -83,6 +83,10 @@ TEST(LoginSceneFigures, ThreeFixedFiguresAndTheCrewWhenTheSettingIsOn) {
         EXPECT_EQ(crew.slotTag, 0);
         EXPECT_FLOAT_EQ(crew.scale, 0.75f);  // 0.6 on a ship drawn at 0.8
         EXPECT_FLOAT_EQ(crew.light.y, 0.4f);
+        // Capes, robes and their sparkle in the same shade as the body.
+        EXPECT_FLOAT_EQ(crew.clothLight.x, 0.4f);
+        EXPECT_FLOAT_EQ(crew.clothLight.z, 0.4f);
+        EXPECT_FLOAT_EQ(crew.clothSparkle, 0.4f);
         EXPECT_FLOAT_EQ(crew.position.z, 325);
     }
     EXPECT_EQ(all[3].skinClass, 8);  // class 4, cape on: the robe shows
@@ -150,6 +154,11 @@ TEST(SelectSceneFigures, TheHoveredAndTheSelectedFigureAreLitWhileTheOthersPulse
     EXPECT_FLOAT_EQ(figures[0].light.x, 1.0f);
     EXPECT_FLOAT_EQ(figures[1].light.x, 0.45f);
     EXPECT_FLOAT_EQ(figures[2].light.z, 1.0f);
+    // Capes and robes, and their sparkle, take each figure's light.
+    for (const ModelDraw& figure : figures) {
+        EXPECT_FLOAT_EQ(figure.clothLight.y, figure.light.y);
+        EXPECT_FLOAT_EQ(figure.clothSparkle, figure.light.x);
+    }
 
     rig.ui.mouseX = 0;
     rig.ui.mouseY = 0;

@@ -185,6 +185,16 @@ TEST(QuestWindow, TheButtonOpensThePlayersViewBesideTheCharacterWindow) {
     rig.ui.windows.character = true;
     rig.frame();
     EXPECT_TRUE(rig.drew("ptex:Interface/Quest1.jpg"));
+    // Its tip names the window in the text table's word, and its key.
+    if (rig.game.texts.size() <= 1140) rig.game.texts.resize(1141);
+    rig.game.texts[1140] = "Miss\xC3\xA3o";
+    rig.frame(505 + 12, 395 + 12);
+    size_t tipGlyphs = 0;
+    for (const Quad& q : rig.list.quads()) {
+        const bool glyph = rig.list.textureKeys()[static_cast<size_t>(q.texture)] == "font";
+        tipGlyphs += glyph && q.colour == 0xFFFFFFFFu && q.y0 >= 378.0f && q.y1 <= 396.0f ? 1 : 0;
+    }
+    EXPECT_EQ(tipGlyphs, 9u) << "Miss\xC3\xA3o(T)";
     EXPECT_TRUE(rig.press(505 + 12, 395 + 12));
     ASSERT_EQ(rig.game.dialog.kind, 2);
     rig.frame();
@@ -205,20 +215,23 @@ TEST(QuestWindow, TheButtonOpensThePlayersViewBesideTheCharacterWindow) {
     EXPECT_EQ(rig.closeRequests(), 1u);
 }
 
-// The player's view (key T) labels its first tab "Quest" on a dark box that
-// hugs the text at every window size: two pixels each side, one above, the
-// line height and two more high (a 960-high window doubles the units, not
-// these pixels).
+// The player's view (key T) labels its first tab with the tab's own text
+// (the text table's word, "Missão" here) on a dark box that hugs the text
+// at every window size: two pixels each side, one above, the line height
+// and two more high (a 960-high window doubles the units, not these
+// pixels).
 TEST(QuestWindow, TheLabelsBoxHugsItsTextAtAnySize) {
     for (const int height : {480, 960}) {
         QuestRig rig;
         rig.width = height * 4 / 3;
         rig.height = height;
+        if (rig.game.texts.size() <= 1140) rig.game.texts.resize(1141);
+        rig.game.texts[1140] = "Miss\xC3\xA3o";
         rig.ui.keyPress(ovira::client::UiKey::T);
         ASSERT_EQ(rig.game.dialog.kind, 2);
         rig.frame();
         const float s = static_cast<float>(height) / 480.0f;
-        const float width = rig.font.textWidth("Quest", 12.0f);
+        const float width = rig.font.textWidth("Miss\xC3\xA3o", 12.0f);
         const float lineHeight = static_cast<float>(rig.font.lineHeightRounded(12.0f));
         std::vector<Quad> boxes;
         for (const Quad& q : rig.list.quads()) {

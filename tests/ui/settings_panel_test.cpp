@@ -402,6 +402,41 @@ TEST(SettingsWindow, OpensFromTheMenuAndQueuesWhatAClickChanged) {
     EXPECT_FALSE(rig.ui.settingsPanel.open);
 }
 
+// A switch's box is filled by its value, whatever words show it: the
+// window mode reads "Tela cheia" and "Janela", and its box fills for the
+// window as "Sincronia vertical" fills for "Ligado".
+TEST(SettingsWindow, ASwitchFillsItsBoxByItsValueNotItsText) {
+    struct Case {
+        const char* key;
+        int value;
+        bool filled;
+    };
+    const Case cases[] = {{"WindowMode", 1, true}, {"WindowMode", 0, false}, {"VSync", 1, true}, {"VSync", 0, false}};
+    for (const Case& c : cases) {
+        UiRig rig(ovira::test::UiFont::Default);
+        rig.atState(ConnState::InWorld);
+        Settings settings;
+        ASSERT_TRUE(settings.set(c.key, c.value));
+        rig.ui.settings = &settings;
+        rig.ui.openSettingsPanel();
+        rig.ui.settingsPanel.tab = 1;  // "Vídeo"
+        rig.frame();
+        const SettingsLayout l = layoutSettingsPanel(rig.ui.settingsPanel, rig.ui.panelScreen(), rig.ui.panelEnv(),
+                                                     settings, rig.ui.panelValues(), rig.ui.measurePanelText());
+        const std::vector<SettingsRow> rows = buildSettingsRows(1, rig.ui.panelEnv(), settings, rig.ui.panelValues());
+        const auto row = std::find_if(l.rows.begin(), l.rows.end(),
+                                      [&](const RowRects& r) { return rows[static_cast<size_t>(r.row)].key == c.key; });
+        ASSERT_NE(row, l.rows.end()) << c.key;
+        const PanelRect box = row->prev;
+        int fills = 0;
+        for (const ovira::gfx::Quad& q : rig.list.quads()) {
+            const float x = (q.x0 + q.x1) / 2, y = (q.y0 + q.y1) / 2;
+            fills += q.colour == 0xFF4C99CCu && box.contains(x, y) ? 1 : 0;
+        }
+        EXPECT_EQ(fills, c.filled ? 1 : 0) << c.key << "=" << c.value;
+    }
+}
+
 TEST(SettingsWindow, WithoutSettingsTheSmallOptionsPageStandsIn) {
     UiRig rig;
     rig.ui.menuState = 110;

@@ -257,6 +257,32 @@ TEST(SiegeWindows, ThePageKeysAndTheWheelScrollTheGuardsGuildList) {
     EXPECT_EQ(rig.ui.siegeGuardRecord.registrationScroll, 0);
 }
 
+// Closed on its second page and opened again, the guard's list starts at
+// its first guild once more.
+TEST(SiegeWindows, TheGuardsListOpensAgainAtItsFirstGuild) {
+    SiegeRig rig;
+    rig.leadGuild("Lobos");
+    rig.fromServer(standingFrame(3, "Corvos", ""));
+    rig.pressDesign(600, 98);  // the list tab
+    Frame list{0xC2, 0x00, 0x00, 0xB4, 0x01, 0, 0, 0, 14, 0, 0, 0};
+    for (int i = 0; i < 14; ++i) {
+        // Name (8 bytes), marks (4, high byte first), two spare bytes.
+        const std::string name = "Guilda" + std::to_string(10 + i);
+        for (size_t k = 0; k < 8; ++k) list.push_back(static_cast<uint8_t>(name[k]));
+        for (const int b : {0, 0, 0, i, 0, 0}) list.push_back(static_cast<uint8_t>(b));
+    }
+    list[2] = static_cast<uint8_t>(list.size());
+    rig.fromServer(list);
+    rig.ui.keyPress(ovira::client::UiKey::PageDown);
+    ASSERT_EQ(rig.ui.siegeGuardRecord.registrationScroll, 4);
+    rig.pressDesign(485, 405);  // the close box
+    ASSERT_FALSE(rig.ui.windows.siegeGuard);
+    rig.fromServer(standingFrame(3, "Corvos", ""));
+    ASSERT_TRUE(rig.ui.windows.siegeGuard);
+    rig.pressDesign(600, 98);
+    EXPECT_EQ(rig.ui.siegeGuardRecord.registrationScroll, 0);
+}
+
 TEST(SiegeWindows, TheLeverAsksForTheOtherStateOfItsGateAndCloses) {
     for (const bool gateOpen : {false, true}) {
         SiegeRig rig;

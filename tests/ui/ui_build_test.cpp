@@ -249,11 +249,12 @@ TEST(UiBuild, OpenRightWindowsCutTheChatGroup) {
     UiRig rig;
     rig.atState(ConnState::InWorld);
     // The chat box of six rows: 186..454 wide, from 330 down to 432. The
-    // pointer on its right strip brings its resize handle (424..454).
+    // pointer on its right strip brings its resize handle (424..454, from
+    // 326, where the handle is drawn 4 above the box).
     const auto chatBack = [&]() -> const Quad& { return rig.list.quads()[0]; };
     const auto resizeHandle = [&]() -> const HitRegion* {
         for (const HitRegion& r : rig.ui.hitRegions) {
-            if (r.x == 424 && r.y == 330) return &r;
+            if (r.x == 424 && r.y == 326) return &r;
         }
         return nullptr;
     };

@@ -395,7 +395,7 @@ TEST(EventResultPanel, EachKindDrawsItsLinesAndTheRankingStopsAboveTheOwnRow) {
         ovira::WorldState& world = rig.session.world;
         world.eventResults.clear();
         for (int i = 0; i < c.entries; ++i)
-            world.eventResults.push_back(RankingEntry{"Jogador" + std::to_string(i), 100u + static_cast<uint32_t>(i), 7, 9});
+            world.eventResults.push_back(RankingEntry{"Jogador" + std::to_string(i), 100 + i, 7, 9});
         world.eventResultFlag = c.flag;
         world.eventOwnRank = 4;
         rig.game.queueBox({c.kind, {}, -1});
@@ -410,6 +410,27 @@ TEST(EventResultPanel, EachKindDrawsItsLinesAndTheRankingStopsAboveTheOwnRow) {
                 EXPECT_EQ(overlayQuadsColoured(rig.list, colour), 0);
         }
     }
+}
+
+// The numbers of a result are signed: a -1 from the server reads "-1", one
+// glyph longer than "1", never 4294967295.
+TEST(EventResultPanel, ANegativeNumberShowsWithItsSign) {
+    int glyphs[2] = {0, 0};
+    const int32_t scores[2] = {1, -1};
+    for (int i = 0; i < 2; ++i) {
+        UiRig rig(UiFont::Default);
+        ASSERT_TRUE(rig.enterWorld());
+        rig.session.world.map = 12;  // an event map whose results are rewards
+        ovira::test::Bytes rewards = ovira::test::Bytes().u8(0x93).u8(1).u8(255).fixed("Eu", 10).zeros(2);
+        rewards.u32(static_cast<uint32_t>(scores[i])).u32(5).u32(6);
+        rig.serverSends(ovira::test::c1Frame(rewards));
+        rig.steps(3);
+        rig.frame();
+        ASSERT_EQ(rig.ui.modalBoxes.currentId, 151);
+        glyphs[i] = overlayQuadsOnLine(rig.list, 0xFFFFD2D2u, 154);  // "Pontos: %d"
+    }
+    EXPECT_GT(glyphs[0], 0);
+    EXPECT_EQ(glyphs[1], glyphs[0] + 1);
 }
 
 // ---- the jewel mixer

@@ -471,6 +471,7 @@ const NamedColour kTextures[] = {
     {"Monster/FagulhaDorso.tga", {90, 20, 10, 255}},
     {"Item/Mares.tga", {70, 60, 50, 255}},
     {"Item/Safira.tga", {50, 70, 250, 255}},
+    {"Item/Candeia.tga", {210, 140, 40, 255}},
     {"Object1/Pena.tga", {70, 64, 58, 255}},
     {"Object1/Bico.tga", {230, 170, 40, 255}},
     {"Object1/Escama.tga", {200, 120, 60, 255}},
@@ -500,6 +501,9 @@ const std::vector<SampleItem>& sampleItems() {
         {1, "Adaga de Osso", "Item/AdagaOsso.bmd", 0, 1, 2, false, 5, 9, 0, 1, 400},
         // A blade whose level puts a flare on the hand that swings it.
         {4, "L\xE2mina de Orvalho", "Item/LaminaOrvalho.bmd", 0, 1, 3, false, 10, 16, 0, 1, 1100},
+        // A blade the item glow table knows (model 510): its second mesh,
+        // the amber blade, burns bright in the hand and on the ground.
+        {5, "L\xE2mina de Candeia", "Item/LaminaCandeia.bmd", 0, 1, 3, false, 11, 17, 0, 1, 1300},
         {33, "Machado de Seixo", "Item/MachadoSeixo.bmd", 0, 2, 3, true, 14, 22, 0, 10, 1500},
         // A bow for the left hand and its arrows for the right.
         {128, "Arco de Teixo", "Item/ArcoTeixo.bmd", 1, 2, 3, false, 8, 14, 0, 1, 800},
@@ -557,6 +561,10 @@ const std::vector<SampleActor>& sampleActors() {
         {61, false, "Lanterna de Pedra", "Monster/Lanterna.bmd", "1.0", 228},
         // Body 339: a glow on its seventh bone and embers around it.
         {4, false, "Besouro Fulgurante", "Monster/Besouro.bmd", "1.2", 339},
+        // Body 330 under a monster number of the spark-throwing kind: sparks
+        // fly from its bones every step and a flickering red light goes
+        // with it.
+        {8, false, "Verme de Brasa", "Monster/Verme.bmd", "1.0", 330},
         // Its attack throws fire from its weapon bones at its target on
         // every step of the attack.
         {37, false, "Fagulha Rubra", "Monster/Fagulha.bmd", "1.0", 323},
@@ -661,6 +669,11 @@ void writeItems(Output& out) {
             box(m, "Aco.tga", 0, {0, 0, 40}, {1.2f, 4, 37});
             box(m, "Brasa.tga", 0, {0, 0, 40}, {0.6f, 4.6f, 34});
             break;
+        case 5:  // a wooden grip (mesh 0) under an amber blade (mesh 1)
+            box(m, "Madeira.tga", 0, {0, 0, -8}, {2, 2, 9});
+            box(m, "Candeia.tga", 0, {0, 0, 2}, {3, 9, 1.5f});
+            box(m, "Candeia.tga", 0, {0, 0, 40}, {1.5f, 5, 37});
+            break;
         case 4:  // a long blade with a sapphire edge, held out along the hand's -y
             box(m, "Madeira.tga", 0, {0, 8, 0}, {2, 9, 2});
             box(m, "Aco.tga", 0, {0, -2, 0}, {3, 1.5f, 9});
@@ -750,6 +763,8 @@ void writeCreatures(Output& out) {
     out.data("Monster/Lesma.bmd", bmd(creatureModel(slug, "Musgo.tga", "Musgo.tga", "Olho.tga"), 12));
     const CreatureShape ember = {"Fagulha", {18, 14, 14}, 40, {10, 10, 9}, 2, 34, 12, 16};
     out.data("Monster/Fagulha.bmd", bmd(creatureModel(ember, "Fagulha.tga", "FagulhaDorso.tga", "Olho.tga"), 12));
+    const CreatureShape worm = {"Verme", {34, 12, 10}, 16, {10, 10, 9}, 1, 14, 10, 0};
+    out.data("Monster/Verme.bmd", bmd(creatureModel(worm, "Ventre.tga", "FagulhaDorso.tga", "Olho.tga"), 12));
     const CreatureShape horned = {"Chifrudo", {30, 22, 20}, 44, {14, 12, 12}, 2, 40, 16, 30};
     out.data("Monster/Chifrudo.bmd", bmd(creatureModel(horned, "Cinza.tga", "FagulhaDorso.tga", "Olho.tga"), 12));
 

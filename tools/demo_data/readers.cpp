@@ -156,11 +156,16 @@ void writeWaste(Output& out) {
         placed.scale = o.scale;
         objects.objects.push_back(placed);
     }
+    // A lookout of two by two cells west of the arrival: standing there
+    // raises the follow camera (attribute bit 0x80, which only the plain
+    // attribute form can hold).
+    std::vector<uint8_t> attributes(kSide * kSide, 0);
+    for (int y = 61; y <= 62; ++y)
+        for (int x = 57; x <= 58; ++x) attributes[static_cast<size_t>(y * kSide + x)] = 0x80;
     // The plain forms: "Terrain.*" without the map number, the attribute
     // grid with its own size and nothing scrambled.
     out.data("World41/Terrain.map", ovira::test::writeMap(layers, false));
-    out.data("World41/Terrain.att",
-             ovira::test::writePlainAtt(0, kSide, kSide, std::vector<uint8_t>(kSide * kSide, 0)));
+    out.data("World41/Terrain.att", ovira::test::writePlainAtt(0, kSide, kSide, attributes));
     out.data("World41/Terrain.obj", ovira::test::writeObj(objects, false));
     out.data("World41/TerrainHeight.OZB",
              ovira::test::writeOzb(kSide, kSide, std::vector<uint8_t>(kSide * kSide, kWasteHeight)));

@@ -131,6 +131,9 @@ void writeSounds(Output& out) {
         table += row + "\n";
     }
     out.table("monster_sounds.txt", table);
+    // The castle's gates grinding open or shut, and its siege weapons' shot.
+    out.data("Sound/BattleCastle/oCDoorMove.wav", soundFile("eCastleDoor", seed++));
+    out.data("Sound/BattleCastle/oSWFire.wav", soundFile("eSiegeWeapon", seed++));
 
     const std::vector<uint8_t> tune = ovira::test::lameMp3(titleTune(), 2, kRate);
     if (!tune.empty()) out.data("Music/main_theme.mp3", tune);

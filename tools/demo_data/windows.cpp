@@ -73,8 +73,10 @@ void addWindowTexts(std::vector<std::string>& texts) {
         {63, "Pre\xC3\xA7o de venda: %s"},
         {64, "Velocidade de ataque: %d"},
         {69, "Quantidade: %d"},
+        {65, "Defesa: %d"},
         {76, "N\xC3\xADvel necess\xC3\xA1rio: %d"},
         {180, "Guilda"},
+        {512, "Voc\xC3\xAA saiu da guilda."},
         {190, "Grupo"},
         {191, "Digite /party com o cursor"},
         {192, "sobre o jogador com quem"},
@@ -89,6 +91,7 @@ void addWindowTexts(std::vector<std::string>& texts) {
         {203, "Dano(taxa): %d~%d (%d)"},
         {205, "Agilidade: %d"},
         {206, "Defesa (Esquiva): %d (%d +%d)"},
+        {208, "Defesa (Esquiva): %d (%d)"},
         {210, "Vitalidade: %d"},
         {211, "Vida: %d / %d"},
         {212, "Energia: %d"},
@@ -169,6 +172,30 @@ void addWindowTexts(std::vector<std::string>& texts) {
         {1632, "Taxa de entrada: %s zen"},
         {1633, "Pague a taxa para entrar"},
         {1634, "na \xC3\xA1rea de ca\xC3\xA7" "a."},
+        // A fruit without points to give and the four statistics a fruit
+        // names, the guild's answers to a request to join it, the kills box
+        // that closes a storm keep's round, and the give-up button under
+        // the siege guard's list.
+        {166, "For\xC3\xA7" "a"},
+        {167, "Agilidade"},
+        {168, "Energia"},
+        {169, "Vitalidade"},
+        {378, "N\xC3\xA3o h\xC3\xA1 pontos para adicionar"},
+        {503, "O Mestre da Guilda recusou sua entrada na guilda."},
+        {504, "Voc\xC3\xAA entrou na guilda"},
+        {505, "A guilda est\xC3\xA1 com o limite de membros completo"},
+        {506, "O jogador saiu do jogo"},
+        {507, "Este jogador n\xC3\xA3o \xC3\xA9 o Mestre da Guilda"},
+        {508, "Voc\xC3\xAA n\xC3\xA3o pode estar em mais de uma guilda"},
+        {509, "O Mestre da Guilda est\xC3\xA1 ocupado e n\xC3\xA3o pode aceitar voc\xC3\xAA"},
+        {510, "Somente acima do n\xC3\xADvel 6 voc\xC3\xAA pode entrar em uma guilda"},
+        {858, "encerrada"},
+        {861, "Exp recebida: %d"},
+        {1151, "Fim da rodada"},
+        {1152, "Rodada da Torre"},
+        {1162, "Monstros abatidos: %d"},
+        {1163, "Jogadores abatidos: %d"},
+        {1549, "Renunciar"},
     };
     for (const auto& [number, line] : more) texts[static_cast<size_t>(number)] = line;
     // Texts of the trade, own-shop, repair, pet-trainer, jewel-mix, party
@@ -421,6 +448,15 @@ void addWindowTexts(std::vector<std::string>& texts) {
         {1357, "/hostiloff"},
     };
     for (const auto& [number, line] : rest) texts[static_cast<size_t>(number)] = line;
+    // The jewel mixer's dissolving page and its question.
+    if (texts.size() < 1823) texts.resize(1823);
+    const std::pair<int, const char*> dissolving[] = {
+        {1813, "Tem certeza que deseja dissolver %s %d?"},
+        {1814, "Custo da dissolu\xC3\xA7\xC3\xA3o: %d zen"},
+        {1821, "Pacotes que cabem na bolsa: %d"},
+        {1822, "Escolha o pacote abaixo."},
+    };
+    for (const auto& [number, line] : dissolving) texts[static_cast<size_t>(number)] = line;
 }
 
 }  // namespace ovira::demo_data

@@ -189,7 +189,7 @@ calc::SetStatTotals Game::setBonus() const {
     if (!setTable.loaded()) return totals;
     const calc::Equipment equipment = equipmentInfo();
     totals = calc::setStatBonus(equipment.slots, calc::setStats(equipment, setTable));
-    if (heldEquipmentSlot != kWingsSlot) {
+    if (carriedEquipSlot != kWingsSlot) {
         totals[4] = data::satAdd(totals[4], calc::capeCommandBonus(equippedInfo(kWingsSlot), mapNumber));
     }
     return totals;

@@ -114,8 +114,10 @@ void Game::jewelDissolve() {
         jewelRefused(failure);
         return;
     }
-    jewelQuestion(1813, "Tem certeza que deseja dissolver %s %d?", std::to_string(jewelRequest.level), 1814,
-                  "Custo da dissolução: %d zen");
+    // The question names the bundle by the jewels it holds, the number the
+    // list showed on the row the player chose, not by its item level.
+    jewelQuestion(1813, "Tem certeza que deseja dissolver %s %d?",
+                  std::to_string(JewelBundle::jewelsAt(jewelRequest.level)), 1814, "Custo da dissolução: %d zen");
 }
 
 void Game::jewelConfirm() {

@@ -66,6 +66,9 @@ struct JewelBundle {
     int32_t cell = 0;
     int32_t level = 0;
 
+    // The jewels a bundle of this level holds: 10 at level 0, 20, 30.
+    static int32_t jewelsAt(int32_t level) { return level * 10 + 10; }
+
     friend bool operator==(const JewelBundle&, const JewelBundle&) = default;
 };
 

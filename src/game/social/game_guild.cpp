@@ -7,6 +7,7 @@
 #include "game/chat_commands.h"
 #include "game/game.h"
 #include "game/game_rules.h"
+#include "game/siege_world.h"
 #include "net/guild_lists.h"
 #include "net/pacote.h"
 #include "net/requests.h"
@@ -50,9 +51,8 @@ void Game::guildPacket(int head, const std::vector<uint8_t>& f, size_t h) {
         case 0x51:
             if (!need(4)) return;
             say(rules::guildJoinResultText(at(3)));
-            // The answer ends the join question, if one is shown; other
-            // boxes stay.
-            queueBox({0, {}, kBoxGuildOffer});
+            // The answer ends whatever box the request left showing.
+            queueBox({0, {}, -1});
             return;
         case 0x52: {
             proto::GuildList list;
@@ -87,6 +87,8 @@ void Game::guildPacket(int head, const std::vector<uint8_t>& f, size_t h) {
                 if (Actor* hero = heroActor()) hero->guildRank = kNoGuild;
                 g.memberCount = -1;
                 ++g.left;
+                // A commander who left is no commander at the castle.
+                siege::syncOwnGuild(w);
             }
             return;
         }

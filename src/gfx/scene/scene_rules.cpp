@@ -145,6 +145,8 @@ bool isCastleMap(int map) { return map >= 18 && map <= 23; }
 // sin and cos of -45 degrees, the fixed heading of the follow camera.
 const float kFollowSin = std::sin(-45.0f * gfx::kDegToRad);
 const float kFollowCos = std::cos(-45.0f * gfx::kDegToRad);
+// How far the follow camera's eye moves forward over a raising cell.
+constexpr int32_t kFollowRaiseTop = 210;
 
 }  // namespace
 
@@ -320,8 +322,11 @@ void followCamera(FollowCameraState& state, int map, V3 hero, int attributes, do
     camera.freeEye = {hero.x - d * kFollowSin, hero.y - d * kFollowCos, d - 150 + baseZ};
     camera.freeAngles.x = state.pitchOffset - 48.5f;
 
-    if ((attributes & 0x80) && state.raise <= 200) {
-        state.raise += 10;
+    // The eye climbs to the top of its range and holds there while the
+    // hero stands on a raising cell; stepping down from the top while the
+    // cell still asks for it would shake the view 10 units every step.
+    if (attributes & 0x80) {
+        state.raise = std::min(state.raise + 10, kFollowRaiseTop);
     } else if (state.raise > 0) {
         state.raise -= 10;
     }

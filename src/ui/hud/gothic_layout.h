@@ -27,6 +27,9 @@ struct GothicLayout {
     int numberSlots = 3;  // 0..10
     float shift = 0;      // centres potions, logo, active slot and number slots
     GothicRect strip, leftOrb, rightOrb, agGauge, experience, medallion, logo, mapTitle, leftWing, rightWing;
+    // The wing's free width under the small buttons, from its frame to the
+    // orb: the room of a map title too wide for its box.
+    GothicRect mapTitleWide;
     std::array<GothicRect, 3> potions;
     GothicRect activeSlot;
     std::vector<GothicRect> numbers;

@@ -111,6 +111,7 @@ GothicLayout gothicLayout(int width, int height) {
     l.medallion = {e / 2 - 20, 413 + top, 40, 24};
     l.logo = {286 + d, 436 + top, 36, 36};
     l.mapTitle = {14, 453 + top, 74, 14};
+    l.mapTitleWide = {4, 453 + top, 84, 14};
     l.leftWing = {0, 380 + top, 170, 100};
     l.rightWing = {e - 170, 380 + top, 170, 100};
     for (int i = 0; i < 3; ++i) l.potions[size_t(i)] = {174 + 36.0f * static_cast<float>(i) + d, 438 + top, 32, 32};
@@ -232,15 +233,19 @@ void Ui::hudGotico(gfx::DrawList& list) {
         if (const Actor* hero = game.heroActor()) {
             tile = " (" + std::to_string(hero->tileX) + ", " + std::to_string(hero->tileY) + ")";
         }
-        // A title too wide for its box even at the smallest size would run
-        // under the orb and lose its tile: the name gives way, cut with "..",
-        // and the tile stays whole.
-        const GothicRect box = px(g.mapTitle);
+        // A title too wide for its box even at the smallest size takes the
+        // wing's free width up to the orb; too wide there as well, it would
+        // run under the orb and lose its tile: the name gives way, cut with
+        // "..", and the tile stays whole.
+        GothicRect box = px(g.mapTitle);
         const float smallest = static_cast<float>(kGothicSmallestText) / fontScale;
-        const float room = box.w - 4 * s;
         std::string title = name + tile;
-        if (font.textWidth(title, smallest) > room) {
-            title = font.truncated(name, smallest, room - font.textWidth(tile, smallest)) + tile;
+        if (font.textWidth(title, smallest) > box.w - 4 * s) {
+            box = px(g.mapTitleWide);
+            const float room = box.w - 4 * s;
+            if (font.textWidth(title, smallest) > room) {
+                title = font.truncated(name, smallest, room - font.textWidth(tile, smallest)) + tile;
+            }
         }
         fittedOutlineText(list, font, s, box, title, 12, kGothicText);
     }

@@ -314,6 +314,11 @@ RowRange rowRange(const SettingsRow& row, const Settings& settings, const PanelV
     return range;
 }
 
+bool settingsRowOn(const SettingsRow& row, const Settings& settings, const PanelValues& values) {
+    if (isPanelFlagKey(row.key)) return panelFlagValue(row.key, values);
+    return rowRange(row, settings, values).value != 0;
+}
+
 std::vector<std::string> stepSettingsRow(const SettingsRow& row, Settings& settings, int direction,
                                          PanelValues& values) {
     std::vector<std::string> changed;

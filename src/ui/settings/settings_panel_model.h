@@ -77,6 +77,9 @@ std::vector<SettingsRow> buildSettingsRows(int tabId, const SettingsPanelEnv& en
 SettingsRow& addSettingsRow(std::vector<SettingsRow>& rows, std::string key, std::string label, int step);
 
 RowRange rowRange(const SettingsRow& row, const Settings& settings, const PanelValues& values);
+// Whether a toggle row is on: its flag, or its value not 0, whatever text
+// shows it ("Janela" for the window mode is on).
+bool settingsRowOn(const SettingsRow& row, const Settings& settings, const PanelValues& values);
 // One notch down (direction < 0) or up; the keys that changed.
 std::vector<std::string> stepSettingsRow(const SettingsRow& row, Settings& settings, int direction,
                                          PanelValues& values);

@@ -174,7 +174,9 @@ void Ui::chatObject(gfx::DrawList& list) {
                 [this, view] { game.chatLog.grabThumb(view, static_cast<float>(clickY) / scaleY()); }, 1);
         }
         if (overBox && log.drag == 0) {
-            addHitRegion((left + width - 30.0f) * sx, (bottom - height) * sy, 30.0f * sx, 8.0f * sy,
+            // The grab covers the handle as drawn, which stands 4 units
+            // above the box's top edge.
+            addHitRegion((left + width - 30.0f) * sx, (bottom - height - 4.0f) * sy, 30.0f * sx, 12.0f * sy,
                          [this, click] {
                              game.chatLog.grabResize();
                              click();
@@ -280,13 +282,14 @@ void Ui::chatOverlayLog(gfx::DrawList& list) {
     const std::string& hero = game.selectedCharacter;
     const int blink = static_cast<int>(std::floor(game.stepClock * 25.0)) % 6;
     const size_t first = entries.size() > chatwin::kOverlayRows ? entries.size() - chatwin::kOverlayRows : 0;
+    const float below = topBarHeight / sy;
     for (size_t r = 0; r < chatwin::kOverlayRows && first + r < entries.size(); ++r) {
         const ChatEntry& entry = entries[first + r];
         if (entry.text.empty() || (!game.chatView.showNormal && entry.kind == kLineNormal)) continue;
         const ChatColours pair = chatLineColors(entry.kind, chatwin::normalPair());
         const std::string text = systemLineText(entry);
         const float w = font.textWidth(text, chatwin::kTextSize);
-        const float top = chatwin::kRowHeight * static_cast<float>(r);
+        const float top = below + chatwin::kRowHeight * static_cast<float>(r);
         bool swap = false;
         if (names && whisperableName(entry.name, hero) && mx >= 0.0f && mx < w / sx && my >= top &&
             my < top + chatwin::kRowHeight) {

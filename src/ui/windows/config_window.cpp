@@ -213,7 +213,9 @@ void Ui::configWindow(gfx::DrawList& list) {
                 const float bx = std::round(r.prev.x + r.prev.w / 2.0f - side / 2.0f);
                 const float by = std::round(r.rect.y + h / 2.0f - side / 2.0f);
                 drawPanel9(list, bx, by, side, side, r.rect.contains(mx, my) ? 1 : 2, 0xFFFFFFFFu);
-                const bool on = v == "Ligado";
+                // The value, not its text: the window mode's box reads
+                // "Tela cheia" and "Janela", never "Ligado".
+                const bool on = settingsRowOn(row, *settings, values);
                 if (on) {
                     const float inset = std::round(side * 0.24f);
                     list.rect(bx + inset, by + inset, side - 2 * inset, side - 2 * inset, kPanelFill);

@@ -154,7 +154,7 @@ void Ui::jewelWindow(gfx::DrawList& list) {
                 const bool picked = candidates.selection == j + 1;
                 if (picked) list.rect(kListLeft * sx, y * sy, kListWidth * sx, kListRow * sy, kRowPicked);
                 const std::string text =
-                    typeName + ", " + std::to_string(candidates.pairs[static_cast<size_t>(j)].level * 10 + 10);
+                    typeName + ", " + std::to_string(JewelBundle::jewelsAt(candidates.pairs[static_cast<size_t>(j)].level));
                 plain(232.0f, y, text, picked ? kRowPickedText : kRowText);
                 addHitRegion(kListLeft * sx, y * sy, kListWidth * sx, kListRow * sy, [this, r] { game.jewelSelect(r); },
                              1);

@@ -22,6 +22,7 @@ constexpr float kX = 260.0f;
 constexpr float kButtonX = 535.0f, kButtonY = 395.0f, kButtonSize = 24.0f;
 constexpr float kCloseX = 285.0f, kCloseY = 395.0f;
 constexpr float kTabX = 275.0f, kTabStep = 45.0f;
+constexpr float kTabLabelWidth = 45.0f;
 constexpr int kHorseItem = 420;
 constexpr int kHorseSlot = 8;
 constexpr int kRavenPet = 0, kHorsePet = 1;
@@ -74,14 +75,18 @@ void Ui::petWindow(gfx::DrawList& list) {
                   (selected ? 20.0f : 16.0f) * sy, selected ? petwin::kWhite : 0xFF999999u, 0.0f, 0.0f, 0.766f, 1.0f);
     }
     const ScaledText centred{font, list, sx, sy};
-    // Each tab's label keeps inside its 49-unit tab.
+    // The tabs overlap at 320..324, where the second lies over the first:
+    // each label is centred in the part of its own tab that the overlap
+    // leaves (275..320 and 324..369) and kept to its width, so the two
+    // stay whole and apart rather than meet over the overlap, as they did
+    // centred on 300 and 345.
     const auto tabLabel = [&](float centreX, const std::string& text) {
-        const FittedText fitted = fitText(font, text, 45.0f * sx);
+        const FittedText fitted = fitText(font, text, petwin::kTabLabelWidth * sx);
         font.drawText(list, centreX * sx - font.textWidth(fitted.text, fitted.size) / 2.0f, 70.0f * sy, fitted.text,
                       petwin::kWhite, fitted.size, false);
     };
-    tabLabel(300.0f, game.text(1187, "Zari Reduv"));
-    tabLabel(345.0f, petName);
+    tabLabel(297.5f, game.text(1187, "Zari Reduv"));
+    tabLabel(346.5f, petName);
     for (const float y : {80.0f, 380.0f}) {
         list.quad("ptex:Interface/Trading_line.jpg", petwin::kX * sx, y * sy, 190.0f * sx, 10.0f * sy, petwin::kWhite,
                   0.0f, 0.0f, 0.742f, 0.625f);

@@ -93,7 +93,8 @@ void Ui::questButton(gfx::DrawList& list) {
               kButtonSize * sx, kButtonSize * sy, kQuestWhite, 0.0f, 0.0f, 0.75f, 0.75f);
     const float mx = static_cast<float>(mouseX) / sx, my = static_cast<float>(mouseY) / sy;
     if (mx >= kButtonX && mx < kButtonX + kButtonSize && my >= kButtonY && my < kButtonY + kButtonSize) {
-        textTip(list, kButtonX, kButtonY - 13.0f, "Quest(T)");
+        // The window's own word, as the text table gives it, and its key.
+        textTip(list, kButtonX, kButtonY - 13.0f, game.text(1140, "Quest") + "(T)");
     }
     addHitRegion(kButtonX * sx, kButtonY * sy, kButtonSize * sx, kButtonSize * sy, [this] {
         if (openWindowMask() & kOpenQuest) {
@@ -247,7 +248,9 @@ void Ui::questWindow(gfx::DrawList& list) {
             if (i == 0) addHitRegion(tabX * sx, tabY * sy, 49.0f * sx, tabH * sy, [this] { game.dialog.tab = 0; }, 1);
         }
         if (tab == 0) {
-            questTextButton(list, x + 35.0f, 12.0f, 120.0f, "Quest", kLabelText, kLabelBackground);
+            // The label reads the tab's own text, which the players' text
+            // table words in their language.
+            questTextButton(list, x + 35.0f, 12.0f, 120.0f, text(1140, "Quest"), kLabelText, kLabelBackground);
             nameLine(world.highestQuest);
             questDialogText(list, x, false);
             const int32_t stateId = dialog.mode == 1 ? 931 : (dialog.mode == 2 ? 932 : 930);

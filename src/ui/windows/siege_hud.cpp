@@ -39,7 +39,7 @@ void Ui::siegeHud(gfx::DrawList& list) {
     const Actor* hero = game.heroActor();
     const siegewin::SiegeMapSprites sprites = siegewin::siegeMapSprites(
         state.panel, state.role, hero ? hero->tileX : 0, hero ? hero->tileY : 0,
-        (hero ? hero->flags : 0u) | state.sideFlags, actors, state.markers,
+        game.heroStateFlags(), actors, state.markers,
         static_cast<int32_t>(static_cast<float>(mouseX) / sx), static_cast<int32_t>(static_cast<float>(mouseY) / sy));
     for (const siegewin::SiegeMapSprite& s : sprites) {
         const uint32_t colour = siegeMapChannel(s.a) << 24 | siegeMapChannel(s.b) << 16 | siegeMapChannel(s.g) << 8 |

@@ -402,7 +402,7 @@ TEST(GameJewel, DissolveListsBundlesAndAsks) {
     r.game.jewelDissolve();
     ASSERT_EQ(r.game.popupQueue.size(), 1u);
     EXPECT_EQ(r.game.popupQueue[0].lines,
-              (std::vector<std::string>{"Tem certeza que deseja dissolver Joia da Alma 2?", "Custo da dissolução: 1000000 zen"}));
+              (std::vector<std::string>{"Tem certeza que deseja dissolver Joia da Alma 30?", "Custo da dissolução: 1000000 zen"}));
     // No: back to choosing, the kind forgotten.
     r.game.modalAnswer(163, false);
     EXPECT_EQ(r.game.jewelState, 164);

@@ -257,10 +257,10 @@ TEST(GameItems, WornItemsForTheSetRulesAndTheStatistics) {
 
     // The item on the cursor: the set rules skip it, the statistics keep
     // reading a lifted weapon from the held record.
-    g.heldEquipmentSlot = 2;
+    g.carriedEquipSlot = 2;
     EXPECT_EQ(g.equipmentInfo().slots[2].index, -1);
     EXPECT_TRUE(g.statInput().setOptions.empty());
-    g.heldEquipmentSlot = 0;
+    g.carriedEquipSlot = 0;
     in = g.statInput();
     EXPECT_EQ(in.heldSlot, 0);
     EXPECT_EQ(in.heldItem.index, 0);

@@ -313,8 +313,9 @@ TEST(GameGuild, ResultTexts) {
         EXPECT_EQ(r.rig.takeSystemLog(), c.line) << int(c.body[0]) << " " << int(c.body[1]);
     }
     EXPECT_EQ(r.game.guildState.created, 2);
-    // A join result ends the join question; no other box closes with it.
-    EXPECT_EQ(r.game.popupQueue.back(), (PopupRequest{0, {}, 118}));
+    // A join result ends whatever box shows: an empty request for no box
+    // in particular.
+    EXPECT_EQ(r.game.popupQueue.back(), (PopupRequest{0, {}, -1}));
 
     // The hero's guild leaving its alliance empties the alliance name.
     r.heroGuild(0x80, "Lobos", "Matilha");

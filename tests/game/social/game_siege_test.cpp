@@ -55,7 +55,7 @@ TEST(SiegeDrain, AGateClosedAtItsTileSetsBitFourOnTheRowBelowAndOpeningClearsIt)
     EXPECT_EQ(cell(96, 115), 0x0001);
     EXPECT_EQ(cell(93, 114), 0x0001);
     EXPECT_EQ(g.actors.at(0x0120).flags, 0u);
-    EXPECT_EQ(soundCount(g, "Data/Sound/BattleCastle/oCDoorMove.wav"), 1);
+    EXPECT_EQ(soundCount(g, "Sound/BattleCastle/oCDoorMove.wav"), 1);
 
     // The opened gate was the hero's target: the target is let go.
     g.lastAttackTarget = 0x0120;
@@ -65,7 +65,7 @@ TEST(SiegeDrain, AGateClosedAtItsTileSetsBitFourOnTheRowBelowAndOpeningClearsIt)
     EXPECT_EQ(g.actors.at(0x0120).flags, 0x20000u);
     EXPECT_EQ(g.actors.at(0x0120).action, 1);
     EXPECT_EQ(g.lastAttackTarget, 0u);
-    EXPECT_EQ(soundCount(g, "Data/Sound/BattleCastle/oCDoorMove.wav"), 2);
+    EXPECT_EQ(soundCount(g, "Sound/BattleCastle/oCDoorMove.wav"), 2);
     const siege::State& s = siege::of(w);
     EXPECT_TRUE(s.attributeChanges.empty());
     EXPECT_TRUE(s.gateChanges.empty());
@@ -237,6 +237,39 @@ TEST(SiegeDrain, TheCastleMapSwapsItsFilesWhenTheSiegeStartsAndLoadsWithTheRunni
     g.mapNumber = -1;
     ASSERT_TRUE(g.loadMap());
     EXPECT_EQ(g.attributes[1000], 0x08);
+}
+
+// The hero's siege role follows its guild as the frames change it: a guild
+// master on the castle map commands, and leaving the guild (0x53 result 1)
+// or entering the map again with no guild yet named (F3 03) makes the hero
+// a guildless player at once, not at the next guild frame.
+TEST(SiegeRole, FollowsTheHerosGuildThroughALeaveAndAMapEntry) {
+    GameRig rig;
+    ASSERT_TRUE(rig.enterWorld());
+    WorldState& w = rig.session.world;
+    const auto hero = static_cast<uint16_t>(w.heroId & 0x7FFF);
+    const auto enterCastle = [&] {
+        rig.serverSends(c1Frame(Bytes().u8(0xF3).u8(0x03).u8(90).u8(100).u8(30).u8(0).zeros(46)));
+        rig.steps(1);
+    };
+    const auto becomeMaster = [&] {
+        rig.serverSends(test::c2Frame(Bytes().u8(0x65).u8(1).u32(10).u8(0x80).u8(0).u8(0).u16be(hero).zeros(3)));
+        rig.steps(1);
+    };
+    const siege::State& s = siege::of(w);
+    enterCastle();
+    ASSERT_EQ(w.map, 30);
+    becomeMaster();
+    EXPECT_EQ(s.role, 2) << "a guild master on the castle map commands";
+
+    rig.serverSends(c1Frame(Bytes().u8(0x53).u8(1)));
+    rig.steps(1);
+    EXPECT_EQ(s.role, 0) << "the hero left the guild";
+
+    becomeMaster();
+    ASSERT_EQ(s.role, 2);
+    enterCastle();
+    EXPECT_EQ(s.role, 0) << "a map entry clears the hero's guild until a guild frame names it again";
 }
 
 }  // namespace

@@ -490,10 +490,10 @@ TEST(SiegeWorld, FramesReachTheStateThroughTheViewportAndTheRoleFollowsTheGuild)
     ASSERT_TRUE(w.apply(c1Frame(Bytes().u8(0xB9).u8(1).u16be(0x0120).u8(9))));
     EXPECT_EQ(w.viewport.at(0x0120).siegeMark, 9);
 
-    // After every frame the role follows the hero's guild copy.
+    // After every frame the role follows the hero's guild.
     w.guilds[5].name = "Lobos";
-    siege::of(w).ownGuildIndex = 5;
-    siege::of(w).ownGuildStatus = 0x80;
+    w.heroGuild.guildIndex = 5;
+    w.heroGuild.status = 0x80;
     w.apply(c1Frame(Bytes().u8(0xB2).u8(0x19).u8(0)));
     EXPECT_EQ(s.role, 2);
     w.guilds[5].allianceName = "Outra";

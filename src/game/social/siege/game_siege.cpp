@@ -76,8 +76,9 @@ void Game::siegeDrain() {
         s.attributeChanges.clear();
     }
 
-    // 6. Gate sounds.
-    for (int32_t i = 0; i < s.gateSounds; ++i) playSound("Data/Sound/BattleCastle/oCDoorMove.wav", nullptr, 1.0f);
+    // 6. Gate sounds, named below the client data like every other sound
+    // of the siege: a "Data/" in front would point at no data root.
+    for (int32_t i = 0; i < s.gateSounds; ++i) playSound("Sound/BattleCastle/oCDoorMove.wav", nullptr, 1.0f);
     s.gateSounds = 0;
 
     // 7. Gate changes.

@@ -45,6 +45,10 @@ Frames leverClose(LeverRecord& record) {
 Frames guardOpen(RegistrationRecord& record) {
     record.open = 1;
     record.tab = 0;
+    // Each opening shows the lists from their first entry: a page kept from
+    // before may lie past the end of the list the server sends now.
+    record.registrationScroll = 0;
+    record.finalScroll = 0;
     if (record.requested) return {};
     record.requested = 1;
     return {proto::buildSiegeRegistrationRequest().bytes};
