@@ -91,19 +91,6 @@ double meanBrightness(const test::RunShot& image, int cx, int cy, int half) {
     return count ? sum / count : -1;
 }
 
-// Of every fifth pixel of every fifth row in a box of two shots of one
-// size, those whose red and green differ by more than 40 together.
-int changedPixels(const test::RunShot& a, const test::RunShot& b, int x0, int y0, int x1, int y1) {
-    int changed = 0;
-    for (int y = y0; y < y1; y += 5) {
-        for (int x = x0; x < x1; x += 5) {
-            const size_t i = static_cast<size_t>((y * a.width + x) * 4);
-            if (std::abs(a.rgba[i] - b.rgba[i]) + std::abs(a.rgba[i + 1] - b.rgba[i + 1]) > 40) ++changed;
-        }
-    }
-    return changed;
-}
-
 // The sample knob's magenta, and the blue of the key coins.
 bool knob(const uint8_t* c) { return c[0] > 120 && c[2] > 120 && c[1] < c[0] - 60 && c[1] < c[2] - 60; }
 bool coin(const uint8_t* c) { return c[2] > 100 && c[2] > c[0] + 50 && c[1] > c[0]; }
@@ -151,7 +138,16 @@ TEST_F(TouchOnSampleSet, TheHudWalksAttacksAndDrinksAPotionChosenInItsPanel) {
     // The potion panel, dimming the screen around it, covers the picture
     // between its cell and the joystick.
     ASSERT_EQ(panel.width, 1080);
-    EXPECT_GT(changedPixels(walking, panel, 200, 1300, 460, 1650), 1000);
+    int changed = 0;
+    for (int y = 1300; y < 1650; y += 5) {
+        for (int x = 200; x < 460; x += 5) {
+            const size_t i = static_cast<size_t>((y * 1080 + x) * 4);
+            if (std::abs(panel.rgba[i] - walking.rgba[i]) + std::abs(panel.rgba[i + 1] - walking.rgba[i + 1]) > 40) {
+                ++changed;
+            }
+        }
+    }
+    EXPECT_GT(changed, 1000);
 }
 
 // The controls' opacity, a hunt setting of the touch section (30 to 100 %),
@@ -277,7 +273,7 @@ TEST_F(TouchOnSampleSet, TheContextButtonPicksUpOrTalksToWhatIsBesideTheHero) {
     const test::RunShot after = test::runShot(shotsOf("contexto-falar"), "depois");
     ASSERT_EQ(before.width, 1080);
     ASSERT_EQ(after.width, 1080);
-    EXPECT_GT(changedPixels(before, after, 540, 240, 760, 660), 3000);
+    EXPECT_GT(test::changedPixelsIn(before, after, 540, 240, 760, 660), 75000);
 }
 
 // The menu row opens the teleport list and the skill picker. The list
