@@ -85,7 +85,9 @@ public:
     // The connects that failed since the last call.
     std::vector<ChatConnectFailure> takeFailures();
     // Blocks until every running connect is done and finishes them as poll()
-    // does (shut-down and tests).
+    // does. The program never waits (poll() takes the connects that are
+    // done); tests wait here so that a room's connect has ended when they
+    // look.
     void awaitConnects();
     // Rooms whose connect still runs.
     size_t connecting() const { return pending_.size(); }

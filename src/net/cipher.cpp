@@ -177,22 +177,6 @@ bool parseKeyFile(const std::vector<uint8_t>& bytes, CipherKeySet& set, std::str
     return parseKeyFile(bytes.data(), bytes.size(), set, error);
 }
 
-std::vector<uint8_t> keyFileBytes(const CipherKeySet& set) {
-    std::vector<uint8_t> out;
-    out.reserve(kKeyFileSize);
-    out.push_back(static_cast<uint8_t>(kKeyFileHeader & 0xFF));
-    out.push_back(static_cast<uint8_t>(kKeyFileHeader >> 8));
-    auto put = [&out](uint32_t v) {
-        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-    };
-    put(static_cast<uint32_t>(kKeyFileSize));
-    const auto& masks = data::keys::kKeyFileMasks;
-    for (int i = 0; i < 4; ++i) put(set.modulus[i] ^ masks[i]);
-    for (int i = 0; i < 4; ++i) put(set.key[i] ^ masks[i]);
-    for (int i = 0; i < 4; ++i) put(set.xorKey[i] ^ masks[i]);
-    return out;
-}
-
 bool CipherKeys::load(const std::string& folder, std::string* error) {
     struct File {
         const char* name;

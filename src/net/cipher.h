@@ -64,8 +64,4 @@ struct CipherKeys {
 bool parseKeyFile(const uint8_t* bytes, size_t size, CipherKeySet& set, std::string* error = nullptr);
 bool parseKeyFile(const std::vector<uint8_t>& bytes, CipherKeySet& set, std::string* error = nullptr);
 
-// The 54 bytes of a key file holding set (for tools and tests that write
-// key files with this program's masks).
-std::vector<uint8_t> keyFileBytes(const CipherKeySet& set);
-
 }  // namespace ovira

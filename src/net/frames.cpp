@@ -39,15 +39,6 @@ void chainFrame(std::vector<uint8_t>& frame) {
         frame[i] = static_cast<uint8_t>(frame[i] ^ table[i % table.size()] ^ frame[i - 1]);
 }
 
-void unchainFrame(std::vector<uint8_t>& frame) {
-    if (frame.empty()) return;
-    const auto& table = data::keys::kPacketChainTable;
-    const size_t start = frameHeadOffset(frame[0]) + 1;
-    // Backwards, so that each step still sees the chained byte before it.
-    for (size_t i = frame.size(); i-- > start;)
-        frame[i] = static_cast<uint8_t>(frame[i] ^ table[i % table.size()] ^ frame[i - 1]);
-}
-
 std::vector<uint8_t> FrameEncoder::encode(const std::vector<uint8_t>& frame, bool encrypt, bool secret) {
     if (frame.size() <= 2 || !enabled_) return frame;
     if (encrypt && keys_ == nullptr) return {};

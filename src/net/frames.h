@@ -72,8 +72,6 @@ inline constexpr size_t kMaxEncipheredFrame = 2 + (65535 - 3) / kCipherBlock * k
 
 // Applies the outgoing XOR chain in place (from the byte after the head code).
 void chainFrame(std::vector<uint8_t>& frame);
-// Undoes it, as the receiving end of a chained frame does.
-void unchainFrame(std::vector<uint8_t>& frame);
 
 class FrameDecoder {
 public:
@@ -85,7 +83,6 @@ public:
     // error returned; frames appended before it in this call stay in out.
     FrameStatus decode(const uint8_t* data, size_t count, std::vector<RxPacket>& out);
 
-    bool strict() const { return strict_; }
     void setStrict(bool on) { strict_ = on; }
     uint8_t expected() const { return expected_; }
     int mismatches() const { return mismatches_; }

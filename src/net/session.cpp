@@ -24,8 +24,7 @@ Session::Session(std::string name, const CipherKeys* keys, SessionConfig configu
       name_(std::move(name)),
       keys_(keys),
       trace_(trace),
-      socketFactory_(std::move(socketFactory)),
-      worldApply_(applyWorldFrame) {}
+      socketFactory_(std::move(socketFactory)) {}
 
 int64_t Session::nowMs() const { return config.clock ? config.clock() : steadyMs(); }
 

@@ -27,13 +27,6 @@
 
 namespace ovira {
 
-// How one game-server frame reaches the world state. The session calls it
-// for every frame it applies; the default is applyWorldFrame.
-using WorldApply = std::function<bool(WorldState&, const std::vector<uint8_t>&)>;
-
-// The world state's own entry for one game-server frame.
-bool applyWorldFrame(WorldState& world, const std::vector<uint8_t>& frame);
-
 // Why a connection ended, as the error text says it to the player.
 inline constexpr const char* kPeerClosedText = "o servidor encerrou a conex\xC3\xA3o";
 inline constexpr const char* kSendFailedText = "n\xC3\xA3o foi poss\xC3\xADvel enviar ao servidor";
@@ -89,22 +82,14 @@ public:
     static const char* stateName(int state) { return connStateName(state); }
     static const char* stateName(ConnState state) { return connStateName(state); }
 
-    const std::string& name() const { return name_; }
     const CipherKeys* keys() const { return keys_; }
     TraceRecorder* trace() const { return trace_; }
-    // The account requests detach the trace around their frames.
-    void setTrace(TraceRecorder* trace) { trace_ = trace; }
     // The demo server watches every packet before it is encoded.
     void setSendObserver(std::function<void(const std::vector<uint8_t>&)> observer) {
         sendObserver = std::move(observer);
     }
-    void setWorldApply(WorldApply apply) { worldApply_ = std::move(apply); }
 
     ISocket* socket() const { return socket_.get(); }
-    const FrameEncoder* encoder() const { return encoder_.get(); }
-    const FrameDecoder* decoder() const { return decoder_.get(); }
-    // Counts the connections opened; a poll stops its batch when it moves.
-    uint64_t connectionCount() const { return connections_; }
 
     // Milliseconds of the configured clock (or the steady clock), and the
     // 32-bit tick the login and keepalive carry.
@@ -145,9 +130,6 @@ public:
     int64_t lastKeepaliveMs = 0;
     bool keepaliveArmed = false;
     uint64_t receivedCount = 0;
-    // Server handovers (F4 03 address, B1 00 map-server move) refused
-    // because they came from the wrong server, in the wrong state or plain.
-    uint64_t droppedHandovers = 0;
     proto::AccountResult accountResult;
     int accountResultCount = 0;
     // The connect server accepted the account of the entry screens.
@@ -168,7 +150,9 @@ private:
     void onCharacterCreated(const proto::CharacterEntry& entry);
     void onMapServerMove(const proto::MapServerMove& move);
     void onCapabilities(const proto::Capabilities& caps);
-    // Counts a refused handover, traces it and says so on stderr.
+    // A server handover (F4 03 address, B1 00 map-server move) refused
+    // because it came from the wrong server, in the wrong state or plain:
+    // traced and said on stderr.
     void dropHandover(const char* what, const char* why);
     // Why a map-server move may not be followed now; null when it may.
     const char* mapMoveRefusal(const RxPacket& frame) const;
@@ -179,10 +163,10 @@ private:
     const CipherKeys* keys_;
     TraceRecorder* trace_;
     SocketFactory socketFactory_;
-    WorldApply worldApply_;
     std::unique_ptr<ISocket> socket_;
     std::unique_ptr<FrameEncoder> encoder_;
     std::unique_ptr<FrameDecoder> decoder_;
+    // Counts the connections opened; a poll stops its batch when it moves.
     uint64_t connections_ = 0;
     // Which kind of server the current connection was opened to: only the
     // connect server may hand the client to a game server.

@@ -30,7 +30,7 @@ void Session::dispatch(const RxPacket& frame) {
             send(proto::buildPingAnswer(), true);
             return;
         }
-        if (worldApply_) worldApply_(world, bytes);
+        world.apply(bytes);
     }
 
     if (!world.guildQueries.empty()) {
@@ -261,7 +261,6 @@ const char* Session::mapMoveRefusal(const RxPacket& frame) const {
 }
 
 void Session::dropHandover(const char* what, const char* why) {
-    data::countUp(droppedHandovers);
     traceEvent(std::string("handover-dropped:") + what);
     std::fprintf(stderr, "rede: %s ignorado (%s)\n", what, why);
 }

@@ -185,7 +185,6 @@ void TraceRecorder::rx(const std::string& conn, uint8_t type, const std::vector<
         line += hexLower(frame);
     }
     if (!take(conn, textWeight(line, false), false)) return;
-    rxBytes_ += line.size();
     stepFor(conn).rx.push_back(std::move(line));
 }
 

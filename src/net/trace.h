@@ -91,12 +91,6 @@ public:
                    std::string* error = nullptr) const;
 
     const std::vector<TraceStep>& steps() const { return steps_; }
-    // Bytes of received-frame lines held.
-    size_t rxBytes() const { return rxBytes_; }
-    // What the lines held cost, as counted against the limit.
-    size_t heldBytes() const { return held_; }
-    size_t limit() const { return limit_; }
-    bool full() const { return full_; }
 
 private:
     // Takes a line's cost; false (and the recorder full) when it does not fit.
@@ -104,8 +98,8 @@ private:
 
     std::vector<TraceStep> steps_;
     size_t limit_;
+    // What the lines held cost, as counted against the limit.
     size_t held_ = 0;
-    size_t rxBytes_ = 0;
     bool full_ = false;
     // Per connection, how many events it had told when the trace filled.
     std::map<std::string, size_t> eventsAtFull_;

@@ -152,7 +152,6 @@ TEST(DemoSessionTest, ConnectServerDialogueThenTheWelcomeOnTheSecondSocket) {
     EXPECT_EQ(demo.received(), (std::vector<std::string>{"C1 0C F1 00 01 19 03 31 30 34 34 32"}));
     EXPECT_EQ(demo.session.gameServerHost, kDemoHost);
     EXPECT_EQ(demo.session.gameServerPort, 0);
-    EXPECT_EQ(demo.session.connectionCount(), 2u);
     EXPECT_EQ(demo.server.socket(), demo.session.socket());
     EXPECT_FALSE(demo.server.connectServerPending());
     EXPECT_EQ(demo.session.state, ConnState::GsHello);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "net/frames.h"
+#include "support/test_keys.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ void roundTripRun(const uint8_t* data, size_t size, const CipherKeySet& enc, con
     for (size_t i = 0; i < got.size(); ++i) {
         check(got[i].serialOk);
         auto plain = got[i].bytes;
-        ovira::unchainFrame(plain);
+        ovira::test::unchainFrame(plain);
         check(plain == frames[i]);
     }
 }

@@ -131,11 +131,11 @@ TEST(KeyFile, HandWrittenFileParses) {
     std::string error;
     ASSERT_TRUE(parseKeyFile(file.data(), got, &error)) << error;
     EXPECT_EQ(got, want);
-    EXPECT_EQ(keyFileBytes(want), file.data());
+    EXPECT_EQ(test::keyFileBytes(want), file.data());
 }
 
 TEST(KeyFile, Refusals) {
-    const std::vector<uint8_t> good = keyFileBytes(handEncrypt());
+    const std::vector<uint8_t> good = test::keyFileBytes(handEncrypt());
     auto withU32 = [&good](size_t offset, uint32_t stored) {
         auto bytes = good;
         for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<uint8_t>(stored >> (8 * i));
@@ -182,7 +182,7 @@ TEST(KeyFile, LoadFromFolder) {
     EXPECT_EQ(keys.encryption, ring.client.encryption);
     EXPECT_EQ(keys.decryption, ring.client.decryption);
 
-    auto zeroModulus = keyFileBytes(ring.client.decryption);
+    auto zeroModulus = test::keyFileBytes(ring.client.decryption);
     const uint32_t mask1 = 0x1D6B40F2;
     for (int i = 0; i < 4; ++i) zeroModulus[10 + i] = static_cast<uint8_t>(mask1 >> (8 * i));
     struct Case {

@@ -25,9 +25,10 @@ constexpr uint16_t kCsPort = 44405;
 struct FlowRig {
     test::ScriptedServer server;
     double now = 0;
+    TraceRecorder trace;
     Session session;
 
-    FlowRig() : session("ovira", &server.clientKeys(), clockedConfig(), nullptr, server.socketFactory()) {
+    FlowRig() : session("ovira", &server.clientKeys(), clockedConfig(), &trace, server.socketFactory()) {
         server.addEndpoint("cs", kCsPort, ServerRole::ConnectServer);
         server.addEndpoint("gs", 55901, ServerRole::GameServer);
     }
@@ -382,8 +383,6 @@ TEST(ConnectionFlow, ASilentServerEndsTheFlowAfterThirtySeconds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FlowRig rig;
-        TraceRecorder trace;
-        rig.session.setTrace(&trace);
         if (c.greets) rig.server.onConnect(ServerRole::ConnectServer, {plainReply(test::csHelloFrame())});
         ASSERT_TRUE(c.connectServer ? rig.session.connect("cs", kCsPort) : rig.session.connectGameServer("gs", 55901));
         ConnectionFlow flow(rig.session, login());
@@ -397,7 +396,7 @@ TEST(ConnectionFlow, ASilentServerEndsTheFlowAfterThirtySeconds) {
         EXPECT_EQ(flow.status, "connection closed: o servidor n\xC3\xA3o respondeu em 30 s");
         EXPECT_EQ(rig.session.state, ConnState::Closed);
         EXPECT_FALSE(rig.session.isOpen());
-        EXPECT_EQ(trace.stepFor("ovira").events.back(), "closed:silent");
+        EXPECT_EQ(rig.trace.stepFor("ovira").events.back(), "closed:silent");
     }
 }
 
@@ -422,8 +421,6 @@ TEST(ConnectionFlow, ARequestLeftUnansweredEndsTheFlowAfterThirtySeconds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FlowRig rig;
-        TraceRecorder trace;
-        rig.session.setTrace(&trace);
         if (c.waiting == ConnState::CsList) {
             rig.connectServer({{3, 10}});
             ASSERT_TRUE(rig.session.connect("cs", kCsPort));
@@ -450,7 +447,7 @@ TEST(ConnectionFlow, ARequestLeftUnansweredEndsTheFlowAfterThirtySeconds) {
         EXPECT_GT(rig.sent(c.head, c.sub), 1u);
         EXPECT_EQ(flow.status, "connection closed: o servidor n\xC3\xA3o respondeu em 30 s");
         EXPECT_FALSE(rig.session.isOpen());
-        EXPECT_EQ(trace.stepFor("ovira").events.back(), "closed:silent");
+        EXPECT_EQ(rig.trace.stepFor("ovira").events.back(), "closed:silent");
     }
 }
 

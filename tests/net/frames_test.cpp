@@ -55,7 +55,7 @@ TEST_F(Codec, EveryPayloadLengthRoundTrips) {
                 EXPECT_EQ(got[0].type, wire[0]);
                 EXPECT_TRUE(got[0].serialOk);
                 auto plain = got[0].bytes;
-                unchainFrame(plain);
+                test::unchainFrame(plain);
                 EXPECT_EQ(plain, frame) << "length " << length << " encrypt " << encrypt << " wide " << wide;
                 if (encrypt) {
                     EXPECT_EQ(got[0].serial, sent++);

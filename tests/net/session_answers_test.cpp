@@ -4,6 +4,7 @@
 // must not take in the game.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,6 @@ constexpr uint16_t kGameServerPort = 55901;
 // controls.
 struct GameRig {
     test::ScriptedServer server;
-    std::vector<std::vector<uint8_t>> worldSaw;
-    std::function<void(WorldState&, const std::vector<uint8_t>&)> worldHook;
     Session session;
 
     explicit GameRig(SessionConfig config = {}, bool extendedHello = false)
@@ -35,11 +34,6 @@ struct GameRig {
         server.addEndpoint("cs", 44405, ServerRole::ConnectServer);
         server.onConnect(ServerRole::GameServer,
                          {test::plainReply(test::gameHelloFrame(3, "10442", extendedHello, 0x1FFFF))});
-        session.setWorldApply([this](WorldState& w, const std::vector<uint8_t>& frame) {
-            worldSaw.push_back(frame);
-            if (worldHook) worldHook(w, frame);
-            return true;
-        });
         session.connectGameServer("gs", kGameServerPort);
         session.poll(0);
     }
@@ -60,14 +54,13 @@ TEST(SessionAnswers, PingIsAnsweredAndKeptFromTheWorldUnlessSwitchedOff) {
     GameRig on;
     const auto ping = c1(Bytes().u8(0x71));
     EXPECT_EQ(on.exchange(ping), (std::vector<std::vector<uint8_t>>{proto::buildPingAnswer().bytes}));
-    EXPECT_TRUE(on.worldSaw.empty());
+    EXPECT_TRUE(on.session.world.framesByHead.empty());
 
     SessionConfig config;
     config.answerPing = false;
     GameRig off(config);
     EXPECT_TRUE(off.exchange(ping).empty());
-    ASSERT_EQ(off.worldSaw.size(), 1u);
-    EXPECT_EQ(off.worldSaw[0], ping);
+    EXPECT_EQ(off.session.world.framesByHead, (std::map<int32_t, int32_t>{{0x71, 1}}));
 }
 
 TEST(SessionAnswers, ConnectServerHelloIsExactAndWorksInAnyState) {
@@ -191,23 +184,23 @@ TEST(SessionAnswers, ARefusedCharacterListEmptiesTheList) {
 }
 
 TEST(SessionAnswers, WorldRequestsMapReadyGuildNamesAndSpeeds) {
+    // A map change, two guilds the world state does not know yet, and the
+    // hero's speeds, as the game server sends them.
+    const auto mapChange = c1(Bytes().u8(0x1C).u8(0x01).u8(0x02).u8(0x03).u8(0x04).u8(0x05));
+    Bytes guilds;
+    guilds.u8(0x65).u8(2);
+    for (uint32_t number : {7u, 0x01020304u}) guilds.u32(number).u8(0x80).u8(0).u8(0).u16be(0x0120).zeros(3);
+    const auto guildsInView = test::c2Frame(guilds);
+    const auto speeds = c1(Bytes().u8(0xFE).u8(0x07).u8(1).u8(0).u16(40).u16(300).u16(200).u16(0).u8(0));
+
     GameRig rig;
-    rig.worldHook = [](WorldState& w, const std::vector<uint8_t>& frame) {
-        if (frame[2] == 0x1C) w.mapMoved = 1;
-        if (frame[2] == 0x65) w.guildQueries = {7, 0x01020304};
-        if (frame[2] == 0xFE) {
-            w.attackSpeed = 300;
-            w.magicSpeed = 200;
-        }
-    };
-    EXPECT_EQ(rig.exchange(c1(Bytes().u8(0x1C).u8(0x01).u8(0x02).u8(0x03).u8(0x04))),
-              (std::vector<std::vector<uint8_t>>{proto::buildMapReady().bytes}));
+    EXPECT_EQ(rig.exchange(mapChange), (std::vector<std::vector<uint8_t>>{proto::buildMapReady().bytes}));
     EXPECT_EQ(rig.session.world.mapMoved, 0);
-    EXPECT_EQ(rig.exchange(c1(Bytes().u8(0x65).u8(0x00))),
+    EXPECT_EQ(rig.exchange(guildsInView),
               (std::vector<std::vector<uint8_t>>{proto::buildGuildInfoRequest(7).bytes,
                                                  proto::buildGuildInfoRequest(0x01020304).bytes}));
     EXPECT_TRUE(rig.session.world.guildQueries.empty());
-    rig.exchange(c1(Bytes().u8(0xFE).u8(0x07).u8(0x00)));
+    rig.exchange(speeds);
     EXPECT_EQ(rig.session.config.keepaliveSpeed1, 300);
     EXPECT_EQ(rig.session.config.keepaliveSpeed2, 200);
 
@@ -215,9 +208,9 @@ TEST(SessionAnswers, WorldRequestsMapReadyGuildNamesAndSpeeds) {
     quiet.guildInfoRequests = false;
     quiet.answerMapChange = false;
     GameRig off(quiet);
-    off.worldHook = rig.worldHook;
-    EXPECT_TRUE(off.exchange(c1(Bytes().u8(0x1C).u8(0x01))).empty());
-    EXPECT_TRUE(off.exchange(c1(Bytes().u8(0x65).u8(0x00))).empty());
+    EXPECT_TRUE(off.exchange(mapChange).empty());
+    EXPECT_EQ(off.session.world.mapMoved, 1);
+    EXPECT_TRUE(off.exchange(guildsInView).empty());
     EXPECT_TRUE(off.session.world.guildQueries.empty());
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,17 +28,12 @@ struct Rig {
     ScriptedServer server;
     int64_t now = 1000;
     TraceRecorder trace;
-    std::vector<std::vector<uint8_t>> worldSaw;
     Session session;
 
     explicit Rig(SessionConfig config = {})
         : session("ovira", &server.clientKeys(), withClock(std::move(config)), &trace, server.socketFactory()) {
         server.addEndpoint("gs", kGsPort, ServerRole::GameServer);
         server.onConnect(ServerRole::GameServer, {test::plainReply(test::gameHelloFrame(7, "10442"))});
-        session.setWorldApply([this](WorldState&, const std::vector<uint8_t>& frame) {
-            worldSaw.push_back(frame);
-            return true;
-        });
     }
 
     SessionConfig withClock(SessionConfig config) {
@@ -108,7 +104,7 @@ TEST(SessionCases, MoveWithTwoQueuedFramesReconnectsToTheNewHost) {
         // The two frames after the move never reached the world either.
         // The first hello came before the game (state gs-connecting); of the
         // rest, only the move reached the world.
-        EXPECT_EQ(rig.worldSaw.size(), 1u);
+        EXPECT_EQ(s.world.framesByHead, (std::map<int32_t, int32_t>{{0xB1, 1}}));
 
         // The map server's hello is answered with the map-server login.
         rig.now = 9000;
@@ -165,7 +161,6 @@ TEST(SessionCases, HandoversFromTheWrongServerOrStateAreDropped) {
         EXPECT_TRUE(s.isOpen());
         EXPECT_FALSE(s.mapMoving);
         EXPECT_EQ(s.gameServerHost, "");
-        EXPECT_EQ(s.droppedHandovers, 1u);
         const std::string what = c.move ? "B1 00" : "F4 03";
         EXPECT_TRUE(hasEvent(rig.step(), "handover-dropped:" + what));
         EXPECT_EQ(log.rfind("rede: " + what + " ignorado (", 0), 0u) << log;
@@ -206,7 +201,7 @@ TEST(SessionCases, PlainFramesWithProtectedHeadsAreRefusedInTheGame) {
             ASSERT_EQ(rig.gs().frames().size(), 1u);
             EXPECT_EQ(rig.gs().frames()[0].bytes, proto::buildPlainReject(c.head).bytes);
             EXPECT_TRUE(rig.gs().frames()[0].enciphered);
-            EXPECT_TRUE(rig.worldSaw.empty());
+            EXPECT_TRUE(rig.session.world.framesByHead.empty());
         } else {
             ASSERT_EQ(queued.size(), 1u) << event;
             EXPECT_EQ(queued[0].bytes, frame);
@@ -242,7 +237,7 @@ TEST(SessionCases, SizeErrorAfterTwoGoodFramesKeepsBothAndFails) {
     ASSERT_EQ(queued.size(), 2u);
     EXPECT_EQ(queued[0].bytes, frameWithHead(0x30));
     EXPECT_EQ(queued[1].bytes, frameWithHead(0x31));
-    EXPECT_EQ(rig.worldSaw.size(), 2u);
+    EXPECT_EQ(s.world.framesByHead, (std::map<int32_t, int32_t>{{0x30, 1}, {0x31, 1}}));
     EXPECT_EQ(s.state, ConnState::Failed);
     EXPECT_EQ(s.errorText(), "size-error");
     EXPECT_TRUE(hasEvent(rig.step(), "badframe:size-error"));

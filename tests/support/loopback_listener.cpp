@@ -105,8 +105,22 @@ void LoopbackListener::close() {
 }
 
 uint16_t unusedLoopbackPort() {
-    LoopbackListener probe;
-    return probe.port();
+    // A socket bound to the port but never listening holds it for the rest
+    // of the process: connects to it are refused, and no other process (a
+    // test server of another shard running beside this one) can take it in
+    // the meantime.
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return 0;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        ::close(fd);
+        return 0;
+    }
+    return ntohs(addr.sin_port);
 }
 
 }  // namespace ovira::test

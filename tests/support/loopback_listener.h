@@ -54,7 +54,8 @@ private:
     uint16_t port_ = 0;
 };
 
-// A loopback port that was free a moment ago and has no listener.
+// A loopback port that refuses connects: held, without a listener, until
+// the process ends.
 uint16_t unusedLoopbackPort();
 
 }  // namespace ovira::test

@@ -189,9 +189,9 @@ TEST_F(WindowDetailsOnSampleSet, TheChatBoxGrowsFromTheTopRowOfItsHandle) {
 // The light blue letters of an information line of the overlay log.
 bool infoLetters(int r, int g, int b) { return b > 170 && b > r + 80 && g > r + 20; }
 
-// A controller plugged in shows its hints in a bar at the top (about 92
-// pixels high at 640x480): the line "Controle conectado." of the overlay
-// log stands under the bar, readable, not beneath it.
+// A controller plugged in shows its eight hints in a bar at the top (two
+// rows, about 66 pixels high at 640x480): the line "Controle conectado." of
+// the overlay log stands under the bar, readable, not beneath it.
 TEST_F(WindowDetailsOnSampleSet, TheControllersHintsLeaveItsConnectedLineReadable) {
     const test::ProgramRun run =
         runOnSampleSet("controle-dicas", "--size 640x480 --duration 40 --demo-monsters 0 --draw-always",
@@ -200,7 +200,7 @@ TEST_F(WindowDetailsOnSampleSet, TheControllersHintsLeaveItsConnectedLineReadabl
     ASSERT_NE(run.out.find("controle: conectado"), std::string::npos) << run.out;
     const RunShot hints = shot("controle-dicas", "dicas");
     ASSERT_EQ(hints.width, 640);
-    EXPECT_GT(pixelsIn(hints, 0, 88, 110, 112, infoLetters), 30) << "the line under the bar";
+    EXPECT_GT(pixelsIn(hints, 0, 66, 110, 90, infoLetters), 30) << "the line under the bar";
 }
 
 // The fill of a switch's box in the settings window.

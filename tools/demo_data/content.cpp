@@ -77,8 +77,8 @@ void writeKeys(Output& out) {
     // server sees every packet before it is enciphered, so one matched pair
     // serves both files.
     const ovira::test::MatchedKeys keys = ovira::test::makeMatchedKeys(0x0D3A0);
-    out.data("Enc1.dat", ovira::keyFileBytes(keys.encrypt));
-    out.data("Dec2.dat", ovira::keyFileBytes(keys.decrypt));
+    out.data("Enc1.dat", ovira::test::keyFileBytes(keys.encrypt));
+    out.data("Dec2.dat", ovira::test::keyFileBytes(keys.decrypt));
 }
 
 bool writeContent(const std::filesystem::path& root, std::string* error) {

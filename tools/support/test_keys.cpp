@@ -3,6 +3,8 @@
 #include <string>
 #include <utility>
 
+#include "data/classic_keys.h"
+#include "net/pacote.h"
 #include "support/file_writer.h"
 
 namespace ovira::test {
@@ -74,6 +76,22 @@ KeyRing makeKeyRing(uint32_t seed) {
     return ring;
 }
 
+std::vector<uint8_t> keyFileBytes(const CipherKeySet& set) {
+    std::vector<uint8_t> out;
+    out.reserve(kKeyFileSize);
+    out.push_back(static_cast<uint8_t>(kKeyFileHeader & 0xFF));
+    out.push_back(static_cast<uint8_t>(kKeyFileHeader >> 8));
+    auto put = [&out](uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    put(static_cast<uint32_t>(kKeyFileSize));
+    const auto& masks = data::keys::kKeyFileMasks;
+    for (int i = 0; i < 4; ++i) put(set.modulus[i] ^ masks[i]);
+    for (int i = 0; i < 4; ++i) put(set.key[i] ^ masks[i]);
+    for (int i = 0; i < 4; ++i) put(set.xorKey[i] ^ masks[i]);
+    return out;
+}
+
 void writeKeyFiles(const std::filesystem::path& root, const CipherKeys& keys, const std::string& folder) {
     const std::string prefix = folder.empty() ? "" : folder + "/";
     writeFileBelow(root, prefix + "Enc1.dat", keyFileBytes(keys.encryption));
@@ -94,6 +112,15 @@ std::vector<uint8_t> serverEncipher(const std::vector<uint8_t>& frame, uint8_t s
     }
     out.insert(out.end(), body.begin(), body.end());
     return out;
+}
+
+void unchainFrame(std::vector<uint8_t>& frame) {
+    if (frame.empty()) return;
+    const auto& table = data::keys::kPacketChainTable;
+    const size_t start = frameHeadOffset(frame[0]) + 1;
+    // Backwards, so that each step still sees the chained byte before it.
+    for (size_t i = frame.size(); i-- > start;)
+        frame[i] = static_cast<uint8_t>(frame[i] ^ table[i % table.size()] ^ frame[i - 1]);
 }
 
 }  // namespace ovira::test

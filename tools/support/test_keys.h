@@ -1,6 +1,7 @@
 // Protocol keys for tests: generated key sets whose decryption undoes their
 // encryption, a client/server key ring, key files written with the program's
-// masks, and the server's side of framing (enciphering without the chain).
+// masks, and the server's side of framing (enciphering without the chain,
+// undoing the chain of what the client sends).
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,9 @@ struct KeyRing {
 };
 KeyRing makeKeyRing(uint32_t seed);
 
+// The 54 bytes of a key file holding set, stored with the program's masks.
+std::vector<uint8_t> keyFileBytes(const CipherKeySet& set);
+
 // Writes "Enc1.dat" (keys.encryption) and "Dec2.dat" (keys.decryption) into
 // the folder, relative path folder ("" for the top).
 void writeKeyFiles(const std::filesystem::path& root, const CipherKeys& keys, const std::string& folder = "");
@@ -36,5 +40,8 @@ void writeKeyFiles(const std::filesystem::path& root, const CipherKeys& keys, co
 // A plain C1/C2 frame as a server sends it enciphered: serial byte first, no
 // XOR chain, C3 from C1 when it fits, else C4.
 std::vector<uint8_t> serverEncipher(const std::vector<uint8_t>& frame, uint8_t serial, const CipherKeySet& keys);
+
+// Undoes the client's outgoing XOR chain in place, as a server reads it.
+void unchainFrame(std::vector<uint8_t>& frame);
 
 }  // namespace ovira::test
