@@ -1577,8 +1577,6 @@ public:
     bool groundLabelsShown() const { return groundLabelsOn || altHeld; }
     uint32_t hoveredActor = 0;       // 0 none
     int32_t hoveredGroundItem = 0;   // ground item, 0 none
-    int32_t hoverObjectIndex = -1;
-    PointerLayout pointerLayout;
     bool carrying = false;  // the pointer carries an item of any container
     int32_t carriedItemCode = -1;
     // The equipment slot (0..11) whose worn item the pointer carries, -1

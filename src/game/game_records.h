@@ -270,15 +270,6 @@ struct IdleTile {
     double since = 0;
 };
 
-// The pointer in 640x480 layout units as the input queue last folded it,
-// with the right edge of the HUD and whether a popup blocks the world.
-struct PointerLayout {
-    float x = 0, y = 0;
-    int32_t rightEdge = 640;
-    bool blocked = false;
-    bool valid = false;
-};
-
 // Counted by the packet handlers and printed by the shell at exit.
 struct GameStatistics {
     int64_t packetsApplied = 0;

@@ -234,7 +234,7 @@ bool StepInput::offerKey(const StepEvent& event) {
 
 bool StepInput::windowLetter(const StepEvent& event) {
     // At most one window toggles per step, however many letters one frame brings.
-    if (event.repeat || windowKeyUsed || keysCaptured() || ui.interactionMode != 0) return true;
+    if (event.repeat || windowKeyUsed || keysCaptured()) return true;
     if (game.pendingRequest() != 0 || ui.menuState != 0) return true;
     if (ui.openWindowMask() & kWindowKeysBlockedBit) return true;
     windowKeyUsed = true;
@@ -382,7 +382,6 @@ void StepInput::foldHeld() {
     // from being picked.
     game.inputFold.overWindowItem = ui.hoveredItem.has_value();
     const float layoutX = pointerLayoutX(), layoutY = pointerLayoutY();
-    game.pointerLayout = PointerLayout{layoutX, layoutY, ui.hudRightEdge(), ui.popup.coolDown > 0, true};
     foldHover(layoutX, layoutY);
 
     if (walkHeld && game.stepCount - lastWalkStep >= kWalkRepeatSteps) {
@@ -430,7 +429,6 @@ void StepInput::foldCursor() {
 }
 
 void StepInput::foldHover(float layoutX, float layoutY) {
-    game.hoverObjectIndex = -1;
     if (ui.insideWindowRect(pointerX, pointerY)) {
         game.hoveredActor = 0;
         game.hoveredGroundItem = 0;

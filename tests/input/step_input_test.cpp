@@ -222,7 +222,6 @@ TEST(StepInputKeys, WindowLettersRefused) {
     const Case cases[] = {
         {"repeat", [](QueueRig&) {}, true},
         {"keys captured", [](QueueRig& r) { r.captureKeys(); }, false},
-        {"interaction", [](QueueRig& r) { r.ui.interactionMode = 1; }, false},
         {"menu page", [](QueueRig& r) { r.ui.menuState = 2; }, false},
         {"pending request",
          [](QueueRig& r) {
