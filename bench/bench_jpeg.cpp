@@ -32,12 +32,10 @@ void decodeLoop(benchmark::State& state) {
 }
 
 void BM_JpegStb(benchmark::State& state) { decodeLoop<&ovira::data::decodeStbImage>(state); }
-void BM_JpegTurbo(benchmark::State& state) { decodeLoop<&ovira::data::decodeJpegTurbo>(state); }
-// What the program calls.
+// What the program calls: libjpeg-turbo for these pictures.
 void BM_JpegPicture(benchmark::State& state) { decodeLoop<&ovira::data::decodePicture>(state); }
 
 BENCHMARK(BM_JpegStb)->Arg(256)->Arg(1024)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_JpegTurbo)->Arg(256)->Arg(1024)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_JpegPicture)->Arg(256)->Arg(1024)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

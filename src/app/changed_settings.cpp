@@ -30,7 +30,7 @@ constexpr int kTextureReloadFrames = 2;  // one frame shows the notice first
 
 // Window mode and size; headless runs only take the size.
 void applyWindowGroup(ChangedSettingsEnv& env) {
-    const bool fullscreen = env.settings.get("WindowMode") == 0;
+    const bool fullscreen = !env.settings.getBool("WindowMode");
     const int width = env.settings.get("Largura");
     const int height = env.settings.get("Altura");
     if (env.options.headless || !env.window) {
@@ -64,7 +64,7 @@ void restoreControllerDefaults(ChangedSettingsEnv& env) {
 void applyRayTracingGroup(ChangedSettingsEnv& env) {
     GraphicsHooks& graphics = *env.graphics;
     Ui& ui = env.ui;
-    if (!graphics.applyRayTracing() && env.settings.get("RayTracing") != 0) {
+    if (!graphics.applyRayTracing() && env.settings.getBool("RayTracing")) {
         ui.panelNotice = "Ray tracing indispon\xC3\xADvel nesta placa (" + graphics.caps().reason + ")";
     } else if (graphics.rtMessage.empty()) {
         ui.panelNotice = graphics.rtOn ? "Ray tracing ligado" : "Ray tracing desligado";
@@ -147,7 +147,7 @@ std::set<int> applyChangedSettings(ChangedSettingsEnv& env) {
             case 1: applyWindowGroup(env); break;
             case 2:
                 ui.frameRate = env.settings.get("FrameRate");
-                ui.vsyncOn = env.settings.get("VSync") != 0;
+                ui.vsyncOn = env.settings.getBool("VSync");
                 break;
             case 3:
                 if (env.graphics) env.graphics->applyPostFx();
@@ -172,8 +172,8 @@ std::set<int> applyChangedSettings(ChangedSettingsEnv& env) {
                 }
                 break;
             case 6:
-                env.options.grass = env.settings.get("Grama") != 0;
-                env.options.noShadow = env.settings.get("Sombras") == 0;
+                env.options.grass = env.settings.getBool("Grama");
+                env.options.noShadow = !env.settings.getBool("Sombras");
                 env.renderer.options.planarShadows = !env.options.noShadow;
                 // The world is handed over again with the new values.
                 env.worldMapLoaded = -1;
@@ -184,7 +184,7 @@ std::set<int> applyChangedSettings(ChangedSettingsEnv& env) {
                 break;
             case 8:
                 ui.gothicInterface = env.settings.get("Interface") == 1;
-                ui.tripulacaoIntro = env.settings.get("TripulacaoIntro") != 0;
+                ui.tripulacaoIntro = env.settings.getBool("TripulacaoIntro");
                 break;
             case 10:
                 env.uiScale = uiScaleOf(env.settings.get("EscalaUi"));

@@ -140,7 +140,7 @@ GameControllers::~GameControllers() {
     detachVirtual();
 }
 
-bool GameControllers::active() const { return controller_ && env_.settings.get("Controle") != 0; }
+bool GameControllers::active() const { return controller_ && env_.settings.getBool("Controle"); }
 
 bool GameControllers::controllerInterfaceMode() const {
     const Ui& ui = env_.ui;
@@ -553,7 +553,7 @@ void GameControllers::frame(double frameEnd) {
 void GameControllers::vibrate() {
     const WorldState& world = env_.game.session.world;
     const int64_t life = env_.session.state == ConnState::InWorld ? world.life : -1;
-    if (lastLife_ >= 0 && life >= 0 && life < lastLife_ && env_.settings.get("ControleVibrar") != 0) {
+    if (lastLife_ >= 0 && life >= 0 && life < lastLife_ && env_.settings.getBool("ControleVibrar")) {
         const double strength = rumbleStrength(lastLife_ - life, world.maxLife);
         SDL_GameControllerRumble(controller_, static_cast<Uint16>(strength * 40000),
                                  static_cast<Uint16>(strength * 52000), 140);
@@ -585,7 +585,7 @@ bool GameControllers::rumble(float strength, int ms) {
 }
 
 void GameControllers::touchVibrate(int ms) {
-    if (env_.settings.get("ToqueVibrar") != 0) rumble(0.45f, ms);
+    if (env_.settings.getBool("ToqueVibrar")) rumble(0.45f, ms);
 }
 
 std::string GameControllers::hintLabel(uint8_t action) const {
@@ -630,7 +630,7 @@ HintEntries GameControllers::hintEntries() const {
 }
 
 bool GameControllers::hintsShown() const {
-    return active() && env_.settings.get("ControleDicas") != 0 && env_.ui.menuState != Ui::kSettingsPanelMenu;
+    return active() && env_.settings.getBool("ControleDicas") && env_.ui.menuState != Ui::kSettingsPanelMenu;
 }
 
 GameControllers::HintBar GameControllers::hintBar() const {

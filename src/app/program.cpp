@@ -160,7 +160,7 @@ Program::ExitCode Program::openWindow() {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
 
-    const bool fullscreenDesktop = !options.headless && settings().get("WindowMode") == 0;
+    const bool fullscreenDesktop = !options.headless && !settings().getBool("WindowMode");
     Uint32 windowFlags = SDL_WINDOW_OPENGL;
     windowFlags |= options.headless ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (fullscreenDesktop) windowFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -217,8 +217,8 @@ void Program::findDataRoots() {
     std::string joined;
     for (const std::string& folder : dataRoots->hdRoots) joined += (joined.empty() ? "" : ";") + folder;
     std::fprintf(stderr, "texturas HD: %s\n", joined.empty() ? "nenhuma" : joined.c_str());
-    options.grass = settings().get("Grama") != 0;
-    options.noShadow = settings().get("Sombras") == 0;
+    options.grass = settings().getBool("Grama");
+    options.noShadow = !settings().getBool("Sombras");
 }
 
 Program::ExitCode Program::startRenderer() {

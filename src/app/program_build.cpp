@@ -155,7 +155,7 @@ void Program::buildInterface() {
     ui->gothicInterface = settings().get("Interface") == 1;
     ui->settings = &settings();
     ui->controllerActionLabel = [](int action) { return std::string(controllerActionLabel(action)); };
-    ui->tripulacaoIntro = settings().get("TripulacaoIntro") != 0;
+    ui->tripulacaoIntro = settings().getBool("TripulacaoIntro");
     caps.touchControls = options.touch;
     ui->caps = caps;
     ui->touchMode = options.touch;
@@ -174,12 +174,12 @@ void Program::loadHuntSettings() {
 }
 
 void Program::applyPacingAndGameOptions() {
-    game->groundNameLabels = settings().get("ToqueNomesChao") != 0;
+    game->groundNameLabels = settings().getBool("ToqueNomesChao");
     ui->volumeLevel = audio.volumeLevel;
     ui->glowQuality = std::clamp(options.glowQuality, 0, 4);
     ui->frameRate = settings().get("FrameRate");
     if (options.headless && options.vsync < 0) settings().set("VSync", 0);
-    ui->vsyncOn = settings().get("VSync") != 0;
+    ui->vsyncOn = settings().getBool("VSync");
     game->interpolate = options.interpolate;
     game->forcedAction = options.forceAction;
     game->forcedFacing = options.facing;

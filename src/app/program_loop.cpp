@@ -403,7 +403,7 @@ void Program::applySettingsAndReload() {
 // Leaving the world closes every window the player had open and keeps only
 // the music; the loops follow the map, the ground and the rain falling.
 void Program::stepSound() {
-    const SoundSettings sound{settings().get("MusicOnOff") != 0, settings().get("SoundOnOff") != 0,
+    const SoundSettings sound{settings().getBool("MusicOnOff"), settings().getBool("SoundOnOff"),
                               renderer.weatherActiveCount};
     runLog->writeSounds(soundLoops(*game, sound).rain);
     const bool leftWorld = soundFrame(audio, *game, soundState, sound);

@@ -132,8 +132,8 @@ bool SkillKeys::holdPress(uint8_t source, int key, bool pressed) {
 void SkillKeys::driveHoldRepeat(double now) {
     Game& game = env_.game;
     const Settings& settings = env_.settings;
-    repeat_.enabled[kRepeatTouch] = settings.get("ToqueRepetir") != 0;
-    repeat_.enabled[kRepeatController] = settings.get("ControleRepetir") != 0;
+    repeat_.enabled[kRepeatTouch] = settings.getBool("ToqueRepetir");
+    repeat_.enabled[kRepeatController] = settings.getBool("ControleRepetir");
     if (repeat_.mode != HoldRepeat::None && !repeat_.enabled[repeat_.source]) repeat_.cancel();
 
     HoldRepeatContext context;

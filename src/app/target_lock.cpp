@@ -106,7 +106,7 @@ void TargetLock::lockTarget(float dx, float dy, int width, int height) {
 }
 
 void TargetLock::drawTargetMarker(gfx::DrawList& list, int height, double clockSeconds, int width, bool inWorld) {
-    if (!inWorld || settings_.get("ToqueMarcaAlvo") == 0) return;
+    if (!inWorld || !settings_.getBool("ToqueMarcaAlvo")) return;
     uint32_t id = lockedTarget();
     const bool locked = id != 0;
     if (!locked && game_.task.kind == kAttackTaskKind) id = static_cast<uint32_t>(game_.task.targetId);

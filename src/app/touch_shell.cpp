@@ -148,8 +148,8 @@ void TouchShell::place(int width, int height) {
     }
     p.joystickMode = static_cast<uint8_t>(joystick >= 0 && joystick < 3 ? joystick : 0);
     p.opacity = std::clamp(static_cast<float>(opacity) / 100.0f, 0.0f, 1.0f);
-    p.dragAim = env_.settings.get("ToqueMira") != 0;
-    p.holdRepeat = env_.settings.get("ToqueRepetir") != 0;
+    p.dragAim = env_.settings.getBool("ToqueMira");
+    p.holdRepeat = env_.settings.getBool("ToqueRepetir");
     placement = p;
     // The slack around the names of the items on the ground is the same
     // fingertip for the mouse and for a touch: 8 density pixels.
@@ -157,7 +157,7 @@ void TouchShell::place(int width, int height) {
     const float usableW = std::max(p.usableWidth(), 1.0f), usableH = std::max(p.usableHeight(), 1.0f);
     layout = chooseTouchLayout(env_.fileLayout, skillsLayout, usableW / usableH, false);
     TouchLayout placed = layout;
-    if (env_.settings.get("ToqueCanhoto") != 0) placed.mirror();
+    if (env_.settings.getBool("ToqueCanhoto")) placed.mirror();
     world.setLayout(placed, p);
     TouchLayout empty;
     empty.joystickX = 0.11f;
@@ -165,7 +165,7 @@ void TouchShell::place(int width, int height) {
     empty.joystickRadius = 70;
     empty.joystickEnabled = false;
     outside.setLayout(empty, p);
-    applyTouchSizing(env_.ui, p, env_.touchMode, env_.settings.get("ToqueCanhoto") != 0);
+    applyTouchSizing(env_.ui, p, env_.touchMode, env_.settings.getBool("ToqueCanhoto"));
     if (!env_.touchMode) return;
     std::printf("toque: %dx%d, %.2f px/dp (EscalaUi %.2f), margens %d %d %d %d\n", width, height,
                 static_cast<double>(p.scale), static_cast<double>(uiScale), static_cast<int>(p.marginLeft),

@@ -61,7 +61,7 @@ std::optional<int> runUpdateStep(const LaunchOptions& options, const Settings& s
     UpdaterScreenOptions screen;
     screen.width = width;
     screen.height = height;
-    screen.fullscreen = settings.get("WindowMode") == 0;
+    screen.fullscreen = !settings.getBool("WindowMode");
     screen.headless = options.headless;
     screen.fontPath = options.fontFile;
     screen.shotsDir = options.updateShotsDir;

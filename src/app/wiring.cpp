@@ -38,7 +38,7 @@ void wireSoundHooks(Game& game) { installSoundHooks(game); }
 
 void wireInputHooks(StepInput& input, Audio& audio, const Settings& settings) {
     input.uiClickHook = [&audio, &settings] {
-        if (settings.get("SoundOnOff") != 0) audio.play(kClickSoundName, 0.8f, 0.0f);
+        if (settings.getBool("SoundOnOff")) audio.play(kClickSoundName, 0.8f, 0.0f);
     };
     input.textInputHook = [](bool on) {
         if (on && !SDL_IsTextInputActive()) SDL_StartTextInput();

@@ -79,7 +79,6 @@ public:
     // Another registry file (tests, or a second profile).
     explicit RegistryStore(std::string registryFile);
 
-    const std::string& keyPath() const { return keyPath_; }
     const std::string& registryFile() const { return registryFile_; }
 
     std::optional<int32_t> getInt(const std::string& key) override;

@@ -202,7 +202,7 @@ std::string describeSettings(const Settings& settings) {
         return option ? formatSettingValue(*option, settings.get(key)) : std::string();
     };
     return "configuracoes: " + std::to_string(settings.get("Largura")) + "x" + std::to_string(settings.get("Altura")) +
-           " " + (settings.get("WindowMode") == 1 ? "janela" : "tela cheia") + ", texturas " + name("Texturas") +
+           " " + (settings.getBool("WindowMode") ? "janela" : "tela cheia") + ", texturas " + name("Texturas") +
            ", RT " + std::to_string(settings.get("RayTracing")) + ", bloom " + std::to_string(settings.get("Bloom")) +
            ", interface " + name("Interface");
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "data/decoding.h"
-#include "data/read_file.h"
 #include "data/pacote.h"
 #include "data/text.h"
 
@@ -195,14 +194,6 @@ LoadResult loadBmd(const uint8_t* bytes, size_t length, BmdModel& model) {
     buffer.insert(buffer.end(), body.begin(), body.end());
     model.bufferSize = buffer.size();
     return parse(buffer.data(), buffer.size(), model);
-}
-
-LoadResult loadBmdFile(const std::string& path, BmdModel& model) {
-    model = BmdModel{};
-    std::vector<uint8_t> bytes;
-    std::string error;
-    if (!readWholeFile(path, bytes, &error)) return LoadResult::failure("bmd: " + error);
-    return loadBmd(bytes, model);
 }
 
 }  // namespace ovira::data

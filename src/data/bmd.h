@@ -89,7 +89,4 @@ inline LoadResult loadBmd(const std::vector<uint8_t>& bytes, BmdModel& model) {
     return loadBmd(bytes.data(), bytes.size(), model);
 }
 
-// Reads the file at path (a data path) whole and loads it.
-LoadResult loadBmdFile(const std::string& path, BmdModel& model);
-
 }  // namespace ovira::data

@@ -273,6 +273,9 @@ std::vector<ModelAttachment> ContentCatalog::actorModelPaths(const ActorModel& m
         else if (code <= 511) path = modelPath(id);
         if (path.empty()) continue;
         ModelAttachment a;
+        // Like a worn item's, the weapon's bright mesh is that of the model
+        // its path names.
+        a.classicModelId = itemModelIdByPath(code, path);
         a.path = std::move(path);
         a.spec = {id, levels[i], false, false, -1};
         a.bone = i == 0 ? bones.first : bones.second;

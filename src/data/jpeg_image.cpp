@@ -77,10 +77,6 @@ Turbo decodeWithTurbo(const uint8_t* bytes, size_t length, RgbaImage& out, std::
 
 }  // namespace
 
-bool decodeJpegTurbo(const uint8_t* bytes, size_t length, RgbaImage& out, std::string* error) {
-    return decodeWithTurbo(bytes, length, out, error) == Turbo::kDecoded;
-}
-
 bool decodePicture(const uint8_t* bytes, size_t length, RgbaImage& out, std::string* error) {
     if (bytes == nullptr || !looksLikeJpeg(bytes, length)) return decodeStbImage(bytes, length, out, error);
     const Turbo result = decodeWithTurbo(bytes, length, out, error);

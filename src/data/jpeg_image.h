@@ -11,13 +11,10 @@
 
 namespace ovira::data {
 
-// False, with the reason, for bytes that are not a JPEG this decoder takes
-// (a CMYK picture, say) or that fail; the output is then empty.
-bool decodeJpegTurbo(const uint8_t* bytes, size_t length, RgbaImage& out, std::string* error = nullptr);
-
 // The decoder of every picture the program loads: JPEG through libjpeg-turbo
 // (which is faster; CMYK pictures, which it cannot turn into RGB, through
-// stb_image), PNG through stb_image.
+// stb_image), PNG through stb_image. False, with the reason, for a picture
+// that fails; the output is then empty.
 bool decodePicture(const uint8_t* bytes, size_t length, RgbaImage& out, std::string* error = nullptr);
 
 // Starts with the JPEG start marker (possibly behind fill bytes).

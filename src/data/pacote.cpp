@@ -118,20 +118,14 @@ uint32_t crc32(const uint8_t* data, size_t size, uint32_t start) {
     return ovira::data::crc32Continued(start, data, size);
 }
 
-namespace {
-
-uint32_t normalizedSeed(std::string_view normalized) {
+uint32_t fnv1a32(std::string_view name) {
     uint32_t h = 2166136261u;
-    for (unsigned char c : normalized) {
+    for (unsigned char c : normalizar(name)) {
         h ^= c;
         h *= 16777619u;
     }
     return h ^ ovira::data::keys::kPackageEntryWord;
 }
-
-}  // namespace
-
-uint32_t fnv1a32(std::string_view name) { return normalizedSeed(normalizar(name)); }
 
 std::string normalizar(std::string_view path) {
     std::string out;
@@ -260,7 +254,7 @@ void Leitor::sortIndex() {
     for (size_t i = 0; i < entradas.size(); ++i) {
         names[i] = normalizar(entradas[i].nome);
         keys[i] = keyOf(names[i], static_cast<uint32_t>(i));
-        seeds_[i] = normalizedSeed(names[i]);
+        seeds_[i] = fnv1a32(entradas[i].nome);
     }
     std::sort(keys.begin(), keys.end(), [&](const NameKey& a, const NameKey& b) {
         if (a.high != b.high) return a.high < b.high;

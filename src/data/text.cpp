@@ -53,11 +53,6 @@ size_t decodeSequence(std::string_view text, size_t pos, uint32_t& codePoint) {
     return length;
 }
 
-uint32_t cp1252HighCodePoint(uint8_t byte) {
-    if (byte < 0x80 || byte > 0x9F) return byte;
-    return kCp1252High[byte - 0x80];
-}
-
 void appendUtf8(std::string& out, uint32_t cp) {
     if (cp < 0x80) {
         out.push_back(static_cast<char>(cp));

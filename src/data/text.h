@@ -64,9 +64,6 @@ inline constexpr Placeholders kNumberPlaceholder{"d", "", false};
 std::string fillPlaceholders(std::string_view format, const std::vector<std::string>& values,
                              const Placeholders& rule = {}, size_t* used = nullptr);
 
-// Windows-1252 code point of a byte 0x80..0x9F, or 0 where the code page has none.
-uint32_t cp1252HighCodePoint(uint8_t byte);
-
 namespace data {
 
 // A fixed-size text field of a classic file: up to the first zero byte; the

@@ -102,14 +102,13 @@ void Game::chatLines() {
     }
 }
 
-// The one tip scheduler: every interval of the tip table, a tip for the
+// The one tip scheduler: every interval of the slide table, a tip for the
 // hero's level goes to the upper band (showHint picks and pushes it).
 void Game::tipStep() {
-    const TipTable& table = tickers.tips;
     // A tip waits for the band to be clear rather than queue behind a notice.
-    if (!tickers.tipsArmed || table.interval <= 0 || tickers.upper.alpha != 0) return;
+    if (!tickers.tipsArmed || slides.interval == 0 || tickers.upper.alpha != 0) return;
     const uint32_t now = clockMs();
-    if (uint64_t(now - tickers.tipsLast) < uint64_t(table.interval) * 1000u) return;
+    if (uint64_t(now - tickers.tipsLast) < uint64_t(slides.interval) * 1000u) return;
     tickers.tipsLast = now;
     showHint();
 }

@@ -263,9 +263,12 @@ void Game::fillScene(gfx::SceneFrame& frame) const {
                                                 : a.handFrame[slot];
                 }
             }
-            if (modelId >= 0) {
-                const gfx::ItemGlowMode glow =
-                    gfx::itemGlowMode(modelId, ms, modelId == kSeededGlowModel ? random.next() : 0);
+            // The bright mesh belongs to the model the item's path is: an
+            // extension item that borrows another item's glow keeps its own
+            // meshes dark.
+            if (part.classicModelId >= 0) {
+                const gfx::ItemGlowMode glow = gfx::itemGlowMode(
+                    part.classicModelId, ms, part.classicModelId == kSeededGlowModel ? random.next() : 0);
                 m.brightMesh = glow.brightMesh;
                 m.brightLight = glow.alpha;
             }

@@ -165,14 +165,14 @@ void Game::guildPairPacket() {
 void Game::showHint() {
     if (!inWorld() || !helpBarShown) return;
     if (!tickers.upper.queue.empty() || tickers.upper.busy()) return;
-    const TipTable& table = tickers.tips;
-    const TipChoice choice = table.pick(charLevel(), random());
+    const TipChoice choice = pickTip(slides, charLevel(), random());
     if (choice.index < 0 || choice.band < 0) return;
     const auto override = slideTipOverrides.find(choice.index + choice.band * 100);
     const std::string& hint = override != slideTipOverrides.end()
                                   ? override->second
-                                  : table.bands[size_t(choice.band)].texts[size_t(choice.index)];
-    tickers.push(1, 0, hint, kHintTickerKind, table.speed, kHintColour);
+                                  : slides.groups[size_t(choice.band)].tips[size_t(choice.index)];
+    // The slide table's show time is the speed the tip crosses the band at.
+    tickers.push(1, 0, hint, kHintTickerKind, slides.showTime, kHintColour);
 }
 
 void Game::applyKeyConfig(const proto::KeyConfig& config) {

@@ -114,13 +114,13 @@ bool Ticker::advance(bool fadeOut, bool slow, const TextMeasure& measure) {
     return true;
 }
 
-TipChoice TipTable::pick(int64_t level, int32_t random) const {
-    for (size_t band = 0; band < bands.size(); ++band) {
-        const TipBand& b = bands[band];
-        if (b.maxLevel < level) continue;
-        if (b.modulus <= 0) return {};
-        const int32_t index = random % b.modulus;
-        if (index < 0 || size_t(index) >= b.texts.size()) return {};
+TipChoice pickTip(const data::SlideTable& table, int64_t level, int32_t random) {
+    for (size_t band = 0; band < table.groups.size(); ++band) {
+        const data::SlideGroup& group = table.groups[band];
+        if (group.highestLevel < level) continue;
+        if (group.tipCount <= 0) return {};
+        const int32_t index = random % group.tipCount;
+        if (index < 0 || size_t(index) >= group.tips.size()) return {};
         return {index, int32_t(band)};
     }
     return {};

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "data/classic_tables.h"
 #include "game/chat_log.h"
 
 namespace ovira::client {
@@ -90,12 +91,6 @@ struct Ticker {
     void measurePrefix(const TextMeasure& measure);
 };
 
-struct TipBand {
-    int32_t maxLevel = 0;
-    int32_t modulus = 0;
-    std::vector<std::string> texts;
-};
-
 struct TipChoice {
     int32_t index = -1;
     int32_t band = -1;
@@ -103,15 +98,10 @@ struct TipChoice {
     friend bool operator==(const TipChoice&, const TipChoice&) = default;
 };
 
-// The help tips that go to the upper ticker.
-struct TipTable {
-    int32_t interval = 10;  // seconds between tips; 0 none
-    float speed = 2.5f;
-    std::array<TipBand, 5> bands{};
-
-    // The tip for the hero's level and a random draw; index -1 for none.
-    TipChoice pick(int64_t level, int32_t random) const;
-};
+// The help tip of the game's slide table (Local/Slide.bmd) for the hero's
+// level and a random draw: the first group whose highest level reaches the
+// level, the draw modulo its tip count; index -1 for none.
+TipChoice pickTip(const data::SlideTable& table, int64_t level, int32_t random);
 
 // Per ticker: 0 hidden, 1 shown without moving, 2 moved.
 struct TickerStates {
@@ -124,7 +114,7 @@ struct TickerStates {
 struct Tickers {
     Ticker upper;  // message kinds 0 to 2
     Ticker lower;  // kinds 3 to 5; has the band first
-    TipTable tips;
+    // The tips themselves are the game's slide table; these time them.
     bool tipsArmed = false;
     uint32_t tipsLast = 0;  // ms
 

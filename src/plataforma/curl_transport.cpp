@@ -97,6 +97,11 @@ std::string validScheme(const std::string& url) {
     return scheme;
 }
 
+// Time limits: connecting (name resolution included), and the longest
+// stretch without any byte arriving.
+constexpr long kConnectTimeoutMs = 15000;
+constexpr long kSilenceTimeoutSeconds = 60;
+
 class CurlTransport final : public Transporte {
 public:
     explicit CurlTransport(TransportOptions options) : options_(std::move(options)) {}
@@ -137,9 +142,9 @@ public:
         curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
         curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, scheme == "https" ? "https" : "http,https");
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, options_.connectTimeoutMs);
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, std::max(1L, options_.silenceTimeoutMs / 1000));
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kSilenceTimeoutSeconds);
         curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, static_cast<long>(kMaxPiece));
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);

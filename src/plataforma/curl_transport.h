@@ -12,10 +12,6 @@ struct TransportOptions {
     // PEM file of the certificates to trust instead of the system's list;
     // empty for the system's list. Certificates are always verified.
     std::string certificateFile;
-    // Time limits in milliseconds: connecting (name resolution included), and
-    // the longest stretch without any byte arriving.
-    long connectTimeoutMs = 15000;
-    long silenceTimeoutMs = 60000;
 };
 
 // The transport, or nothing (with the reason in error) when the HTTP library

@@ -8,20 +8,20 @@ namespace ovira::client {
 
 gfx::PostFxSettings readPostFxSettings(const Settings& settings) {
     gfx::PostFxSettings out;
-    out.bloom = settings.get("Bloom") != 0;
+    out.bloom = settings.getBool("Bloom");
     out.intensity = static_cast<float>(settings.get("BloomIntensidade")) / 100.0f;
     out.radius = static_cast<float>(settings.get("BloomRaio")) / 100.0f;
     out.quality = settings.get("BloomQualidade");
-    out.heat = settings.get("DistorcaoCalor") != 0;
+    out.heat = settings.getBool("DistorcaoCalor");
     out.samples = settings.get("Antiserrilhado");
     return out;
 }
 
 gfx::RtSettings readRayTracingSettings(const Settings& settings) {
     gfx::RtSettings out;
-    out.on = settings.get("RayTracing") != 0;
-    out.shadows = settings.get("RtSombras") != 0;
-    out.occlusion = settings.get("RtOclusao") != 0;
+    out.on = settings.getBool("RayTracing");
+    out.shadows = settings.getBool("RtSombras");
+    out.occlusion = settings.getBool("RtOclusao");
     out.quality = std::clamp(settings.get("RtQualidade"), 0, 2);
     out.fullResolution = settings.get("RtResolucao") != 0;
     out.strength = static_cast<float>(settings.get("RtForca")) / 100.0f;

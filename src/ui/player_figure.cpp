@@ -29,8 +29,8 @@ gfx::ModelDraw playerFigure(const ContentCatalog& catalog, const Appearance& app
     const double ms = t * 1000.0;
     for (const ModelAttachment& part : set.attachments) {
         gfx::ModelAttachment m = gfx::attachmentDraw(part, effectiveModelId(part.spec));
-        if (m.glowModel >= 0) {
-            const gfx::ItemGlowMode glow = gfx::itemGlowMode(m.glowModel, ms, 0);
+        if (part.classicModelId >= 0) {
+            const gfx::ItemGlowMode glow = gfx::itemGlowMode(part.classicModelId, ms, 0);
             m.brightMesh = glow.brightMesh;
             m.brightLight = glow.alpha;
         }

@@ -256,7 +256,6 @@ TEST(RegistryStore, RoundTripsThroughItsFile) {
     const std::string file = (dir.path() / "cfg" / "ovira" / "registro.ini").string();
     {
         prefs::RegistryStore store(file);
-        EXPECT_EQ(store.keyPath(), "SOFTWARE\\Holvan\\Qo\\Config");
         EXPECT_EQ(store.getInt("Largura"), std::nullopt);
         EXPECT_TRUE(store.setInt("Largura", 1280));
         EXPECT_TRUE(store.setInt("Negativo", -2));

@@ -9,7 +9,6 @@
 #include "support/bytes.h"
 #include "support/bmd_writer.h"
 #include "support/heap_counter.h"
-#include "support/temp_dir.h"
 
 namespace {
 
@@ -265,17 +264,6 @@ TEST(Bmd, MemoryFollowsTheFileWithThousandsOfEmptyActions) {
     EXPECT_EQ(m.actions.size(), 0xFFFFu);
     EXPECT_GT(allocated, 0u);  // the counter saw the model's lists
     EXPECT_LT(allocated, 20 * file.size()) << "allocated " << allocated << " for a file of " << file.size();
-}
-
-TEST(Bmd, LoadsFromAFile) {
-    ovira::test::TempDir dir;
-    const std::string path = dir.write("modelo.bmd", minimalModel()).string();
-    BmdModel m;
-    EXPECT_TRUE(loadBmdFile(path, m).ok);
-    EXPECT_EQ(m.bones.size(), 2u);
-    const LoadResult missing = loadBmdFile(dir.withSlash() + "nada.bmd", m);
-    EXPECT_FALSE(missing.ok);
-    EXPECT_EQ(missing.error.rfind("bmd: ", 0), 0u);
 }
 
 }  // namespace

@@ -17,14 +17,13 @@
 
 namespace {
 
-using ovira::data::decodeJpegTurbo;
 using ovira::data::decodePicture;
 using ovira::data::decodeStbImage;
 using ovira::data::RgbaImage;
 using ovira::test::fromHex;
 
 using Decoder = bool (*)(const uint8_t*, size_t, RgbaImage&, std::string*);
-constexpr Decoder kJpegDecoders[] = {&decodeStbImage, &decodeJpegTurbo, &decodePicture};
+constexpr Decoder kJpegDecoders[] = {&decodeStbImage, &decodePicture};
 
 int largestDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
     int largest = 0;
@@ -110,11 +109,11 @@ TEST(JpegImage, PicturesAboveThePixelLimitAreRefusedOnBothPaths) {
 TEST(JpegImage, TurboDecodesWhatStbDecodesToNearlyTheSamePixels) {
     for (const auto& [width, height] : {std::pair{256, 256}, std::pair{37, 19}, std::pair{1, 1}}) {
         const auto jpeg = ovira::test::encodeJpeg(width, height, ovira::test::patternPixels(width, height));
-        RgbaImage turbo, stb, picture;
+        // The program's decoder takes a JPEG through libjpeg-turbo.
+        RgbaImage turbo, stb;
         std::string error;
-        ASSERT_TRUE(decodeJpegTurbo(jpeg.data(), jpeg.size(), turbo, &error)) << error;
+        ASSERT_TRUE(decodePicture(jpeg.data(), jpeg.size(), turbo, &error)) << error;
         ASSERT_TRUE(decodeStbImage(jpeg.data(), jpeg.size(), stb, &error)) << error;
-        ASSERT_TRUE(decodePicture(jpeg.data(), jpeg.size(), picture, &error)) << error;
         EXPECT_EQ(turbo.width, uint32_t(width));
         EXPECT_EQ(turbo.height, uint32_t(height));
         ASSERT_EQ(turbo.pixels.size(), size_t(width) * height * 4);
@@ -122,7 +121,6 @@ TEST(JpegImage, TurboDecodesWhatStbDecodesToNearlyTheSamePixels) {
         // The two inverse transforms round differently; a few levels at most.
         EXPECT_LE(largestDifference(turbo.pixels, stb.pixels), 6) << width;
         for (size_t i = 3; i < turbo.pixels.size(); i += 4) ASSERT_EQ(turbo.pixels[i], 255);
-        EXPECT_EQ(picture.pixels, turbo.pixels);
     }
 }
 
@@ -142,20 +140,22 @@ TEST(JpegImage, CmykPicturesGoThroughStb) {
 
     RgbaImage image;
     std::string error;
-    EXPECT_FALSE(decodeJpegTurbo(bytes.data(), bytes.size(), image, &error));
-    EXPECT_EQ(error, "image: CMYK JPEG");
     ASSERT_TRUE(decodePicture(bytes.data(), bytes.size(), image, &error)) << error;
     EXPECT_EQ(image.width, 16u);
     EXPECT_EQ(image.pixels.size(), 16u * 16 * 4);
 }
 
-TEST(JpegImage, TurboRefusesWhatIsNotAJpegAndPassesPngOnToStb) {
+// A damaged JPEG stays refused (stb_image is no second chance for it); what
+// does not start as a JPEG, a PNG say, goes to stb_image.
+TEST(JpegImage, ADamagedJpegIsRefusedAndAPngGoesToStb) {
     RgbaImage image;
     std::string error;
-    const std::vector<uint8_t> junk(64, 0x33);
-    EXPECT_FALSE(decodeJpegTurbo(junk.data(), junk.size(), image, &error));
-    EXPECT_EQ(error, "image: not a JPEG");
-    EXPECT_FALSE(decodeJpegTurbo(nullptr, 0, image, &error));
+    std::vector<uint8_t> damaged = {0xFF, 0xD8};
+    damaged.resize(64, 0x33);
+    EXPECT_FALSE(decodePicture(damaged.data(), damaged.size(), image, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(image.pixels.empty());
+    EXPECT_FALSE(decodePicture(nullptr, 0, image, &error));
     const auto png = ovira::test::encodePng(3, 2, ovira::test::patternPixels(3, 2));
     ASSERT_TRUE(decodePicture(png.data(), png.size(), image, &error)) << error;
     EXPECT_EQ(image.width, 3u);

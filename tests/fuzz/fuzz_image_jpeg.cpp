@@ -1,5 +1,5 @@
-// JPEG bytes through libjpeg-turbo behind the shared guards, and through the
-// program's decoder, which also routes CMYK pictures and PNGs to stb_image.
+// JPEG bytes through the program's decoder: libjpeg-turbo behind the shared
+// guards, with CMYK pictures and PNGs routed to stb_image.
 #include <cstddef>
 #include <cstdint>
 
@@ -17,7 +17,6 @@ void check(const ovira::data::RgbaImage& img) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ovira::data::RgbaImage img;
-    if (ovira::data::decodeJpegTurbo(data, size, img)) check(img);
     if (ovira::data::decodePicture(data, size, img)) check(img);
     return 0;
 }

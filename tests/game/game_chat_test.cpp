@@ -11,6 +11,7 @@
 #include "support/bytes.h"
 #include "support/game_rig.h"
 #include "support/server_frames.h"
+#include "support/table_writer.h"
 
 namespace ovira {
 namespace {
@@ -449,10 +450,14 @@ TEST_F(GameChat, TheHerosBubbleSurvivesTheViewTestOthersDoNot) {
     EXPECT_FALSE(bubbleOf(g, kOrcId)->visible());
 }
 
+// The tips come from the game's slide table as its loader reads it.
 TEST_F(GameChat, AHelpTipGoesToTheIdleUpperTickerEveryInterval) {
-    g.tickers.tips.interval = 10;
-    g.tickers.tips.speed = 4.0f;
-    g.tickers.tips.bands[0] = {1000, 1, {"Dica do dia"}};
+    data::SlideTable slides;
+    slides.interval = 10;
+    slides.showTime = 4.0f;
+    slides.groups[0] = {1000, 1, {"Dica do dia"}};
+    rig.root.write("Local/Slide.bmd", test::writeSlideBmd(slides));
+    g.loadBmdTables();
     // Entering the world armed the tips; disarmed, they wait for a map entry.
     g.tickers.tipsArmed = false;
     rig.steps(300);

@@ -37,6 +37,7 @@ client::ModelAttachment heldItem(int32_t modelId, int32_t level) {
     part.spec.modelId = modelId;
     part.spec.level = level;
     part.bone = 33;
+    part.classicModelId = modelId;  // a classic item: its path is its model's
     return part;
 }
 
@@ -136,6 +137,31 @@ TEST(SceneActors, HeldItemsShineByModelAndLevelUnlessTheBearerIsAMurderer) {
     g.fillScene(frame);
     EXPECT_TRUE(frame.models[0].boneSprites.empty());
     EXPECT_TRUE(frame.models[0].attachments[1].boneSprites.empty());
+}
+
+// The pulsing bright mesh comes from the model the item's path names, never
+// from the item whose glow an extension item borrows: model 510 lights its
+// mesh 1, a blade of its own that only borrows 510's glow lights none.
+TEST(SceneActors, TheBrightMeshIsThatOfTheModelTheItemsPathNames) {
+    GameRig rig;
+    Game& g = rig.game;
+    Actor p = readyPlayer(9);
+    client::ModelAttachment classic = heldItem(510, 0);
+    client::ModelAttachment borrowing = heldItem(953, 0);
+    borrowing.path = "Item/LaminaPropria.bmd";
+    borrowing.spec.glowModelId = 510;
+    borrowing.classicModelId = -1;  // no classic model has its path
+    borrowing.bone = 42;
+    p.parts = {classic, borrowing};
+    test::putInView(g, p).modelReady = true;
+    gfx::SceneFrame frame;
+    g.fillScene(frame);
+    ASSERT_EQ(frame.models.size(), 1u);
+    const gfx::ModelDraw& d = frame.models[0];
+    ASSERT_EQ(d.attachments.size(), 2u);
+    EXPECT_EQ(d.attachments[0].brightMesh, 1);
+    EXPECT_EQ(d.attachments[1].brightMesh, -1);
+    EXPECT_EQ(d.attachments[1].glowModel, 510);  // its level glow is still the borrowed one
 }
 
 TEST(SceneActors, AFullSetOfNineOrMoreLightsTheLimbsOutsideTheCastle) {

@@ -72,8 +72,8 @@ TEST(GameStart, FreshGameHoldsThePartsStartValues) {
     EXPECT_EQ(g.mapBanner.state, 0);
     EXPECT_EQ(g.mapBanner.map, 0xFFFF);
     EXPECT_EQ(g.mapBanner.alpha, 1.0f);
-    EXPECT_EQ(g.tickers.tips.interval, 10);
-    EXPECT_EQ(g.tickers.tips.speed, 2.5f);
+    EXPECT_EQ(g.slides.interval, 10u);
+    EXPECT_EQ(g.slides.showTime, 2.5f);
     EXPECT_EQ(g.noticeBoard.timer, 300);
     EXPECT_EQ(g.quickSlots, (std::array<int32_t, 3>{448, 452, 456}));
     for (const auto& entry : g.tradeMemory) ASSERT_EQ(entry.item.index, -1);

@@ -12,6 +12,7 @@
 #include "support/bytes.h"
 #include "support/game_rig.h"
 #include "support/server_frames.h"
+#include "support/table_writer.h"
 
 namespace ovira {
 namespace {
@@ -284,17 +285,26 @@ TEST(GameWarp, ServerNoticesReachTheirTicker) {
     EXPECT_EQ(w.g.tickers.lower.queue.size(), 2u);
 }
 
+// One tip for every level up to 400, read from Slide.bmd by the game's loader.
+void loadOneTip(WarpWorld& w) {
+    data::SlideTable slides;
+    slides.groups[0] = {400, 1, {"Dica de teste"}};
+    w.rig.root.write("Local/Slide.bmd", test::writeSlideBmd(slides));
+    w.g.loadBmdTables();
+}
+
 TEST(GameWarp, HintAtWorldEntryOnlyWithTheHelpBarAndAnIdleTicker) {
     for (const bool helpBar : {true, false}) {
         WarpWorld w;
-        w.g.tickers.tips.bands[0] = {400, 1, {"Dica de teste"}};
+        loadOneTip(w);
         w.g.helpBarShown = helpBar;
         w.apply(test::joinedFrame(0, 10, 10));
         EXPECT_EQ(w.g.tickers.upper.queue.size(), helpBar ? 1u : 0u);
+        if (helpBar) EXPECT_EQ(w.g.tickers.upper.queue.begin()->second.text, "Dica de teste");
         EXPECT_TRUE(w.g.heroEffectPending);
     }
     WarpWorld busy;
-    busy.g.tickers.tips.bands[0] = {400, 1, {"Dica de teste"}};
+    loadOneTip(busy);
     busy.g.tickers.push(1, 0, "Aviso pendente", 1, 1.0f, 0);
     busy.apply(test::joinedFrame(0, 10, 10));
     EXPECT_EQ(busy.g.tickers.upper.queue.size(), 1u);

@@ -291,13 +291,13 @@ TEST(TickerDrawing, RampLineAndTextAlpha) {
     EXPECT_EQ(client::tickerAlpha(205, 0x00FFFFFFu), 0);
 }
 
-TEST(TipTablePick, FirstBandAtOrAboveTheLevel) {
-    client::TipTable table;
-    table.bands[0] = {10, 3, {"a", "b", "c"}};
-    table.bands[1] = {50, 4, {"d", "e"}};
-    table.bands[2] = {100, 0, {"f"}};
-    table.bands[3] = {200, 2, {"g", "h"}};
-    table.bands[4] = {400, 1, {}};
+TEST(TipPick, FirstGroupAtOrAboveTheLevel) {
+    data::SlideTable table;
+    table.groups[0] = {10, 3, {"a", "b", "c"}};
+    table.groups[1] = {50, 4, {"d", "e"}};
+    table.groups[2] = {100, 0, {"f"}};
+    table.groups[3] = {200, 2, {"g", "h"}};
+    table.groups[4] = {400, 1, {}};
     struct Case {
         int64_t level;
         int32_t random;
@@ -309,7 +309,7 @@ TEST(TipTablePick, FirstBandAtOrAboveTheLevel) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.level << " " << c.random);
-        const client::TipChoice got = table.pick(c.level, c.random);
+        const client::TipChoice got = client::pickTip(table, c.level, c.random);
         EXPECT_EQ(got.index, c.index);
         if (c.index >= 0) EXPECT_EQ(got.band, c.band);
     }

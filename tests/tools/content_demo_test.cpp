@@ -40,6 +40,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A model of the set, read as the game reads one: through the data roots,
+// then the model reader.
+data::LoadResult loadSampleModel(const fs::path& data, const std::string& path, data::BmdModel& model) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!gfx::Assets(data.string(), nullptr).readFile(path, bytes, &error)) return data::LoadResult::failure(error);
+    return data::loadBmd(bytes, model);
+}
+
 // Every file below root by its relative path.
 std::map<std::string, std::string> filesBelow(const fs::path& root) {
     std::map<std::string, std::string> files;
@@ -96,7 +105,7 @@ TEST(ContentDemo, DropsAreLargeEnoughToSeeOnTheGround) {
     for (const demo_data::SampleItem& item : demo_data::sampleItems()) {
         if (item.slot >= 2 && item.slot <= 6) continue;
         data::BmdModel model;
-        const data::LoadResult read = data::loadBmdFile((dir.path() / "Data" / item.path).string(), model);
+        const data::LoadResult read = loadSampleModel(dir.path() / "Data", item.path, model);
         ASSERT_TRUE(read.ok) << item.path << ": " << read.error;
         std::array<float, 3> low{1e9f, 1e9f, 1e9f}, high{-1e9f, -1e9f, -1e9f};
         for (const data::BmdMesh& mesh : model.meshes) {
@@ -122,7 +131,7 @@ TEST(ContentDemo, TheReadersAcceptTheSet) {
     // The player body carries every action the figure rules name, and the
     // bones the game hangs weapons and wings on.
     data::BmdModel body;
-    const data::LoadResult bodyRead = data::loadBmdFile((data / "Player" / "Player.bmd").string(), body);
+    const data::LoadResult bodyRead = loadSampleModel(data, "Player/Player.bmd", body);
     ASSERT_TRUE(bodyRead.ok) << bodyRead.error;
     EXPECT_GE(body.actions.size(), 165u);
     EXPECT_GE(body.bones.size(), 48u);
@@ -137,7 +146,7 @@ TEST(ContentDemo, TheReadersAcceptTheSet) {
     for (const demo_data::SampleVariant& variant : demo_data::sampleVariants()) paths.insert(variant.path);
     for (const std::string& path : paths) {
         data::BmdModel model;
-        const data::LoadResult r = data::loadBmdFile((data / path).string(), model);
+        const data::LoadResult r = loadSampleModel(data, path, model);
         EXPECT_TRUE(r.ok) << path << ": " << r.error;
         EXPECT_FALSE(model.meshes.empty()) << path;
     }
@@ -227,7 +236,7 @@ TEST(ContentDemo, EveryItemTheDemoServerHandsOutHasANameAPriceAndAModel) {
         const size_t end = models.find('\n', at + 1);
         const std::string path = models.substr(at + key.size(), end - at - key.size());
         data::BmdModel model;
-        const data::LoadResult read = data::loadBmdFile((data / path).string(), model);
+        const data::LoadResult read = loadSampleModel(data, path, model);
         EXPECT_TRUE(read.ok && !model.meshes.empty()) << code << " " << path << ": " << read.error;
     }
 }
@@ -987,10 +996,11 @@ TEST_F(DemoOnContent, ChatNoticesPartyDuelAndCommandsOnScreen) {
          "wait:1," + lines + "mouse:439:334,chatlinha:linha 40,shot:rolagem-fim,click:439:334,chatlinha:linha 39,"
          "roda:1,chatlinha:linha 36,shot:rolagem",
          "", 300},
-        // The ticker's band lies over the classic bar.
+        // The ticker's band lies over the classic bar; the help tip that
+        // crosses it at the world's entry goes first.
         {"avisos",
          "pref:Interface:classica,wait:1," + srvStep(std::string("\x0D\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00", 11) + "Aviso do servidor") +
-             ",espera:aviso:5,shot:aviso," +
+             ",espera:aviso:5,shot:aviso,espera:semticker:60," +
              srvStep(std::string("\x0D\x0A\x01\x00\x00\x00\xFF\xFF\x00\xFF\x32", 11) + "Bem-vindos a Valmora") +
              ",espera:ticker:5,wait:1.5,shot:ticker,espera:semticker:60,espera:semaviso:90",
          "OVIRA_DT_FIXO=0.2", 300},

@@ -100,12 +100,12 @@ const ReportLine kReport[] = {
     {"skill_models\\.txt: (\\d+) modelos", -1},
     {"npc_classes_ext\\.txt: (\\d+) classes", -1},
     {"actor_models_ext\\.txt: (\\d+) modelos", 1},
-    {"item_ids_ext\\.txt: (\\d+) itens", 2},
+    {"item_ids_ext\\.txt: (\\d+) itens", 3},
     {"item_cloths_y14\\.txt: (\\d+) itens", 1},
     {"item_meshes_y14\\.txt: (\\d+) modelos", 1},
-    {"item_stats_ext\\.txt: (\\d+) itens, 0 conjuntos, 0 tipos de conjunto", 2},
+    {"item_stats_ext\\.txt: (\\d+) itens, 0 conjuntos, 0 tipos de conjunto", 3},
     {"pets_y14\\.txt: (\\d+) itens", 1},
-    {"item_glow_ext\\.txt: (\\d+) itens", 1},
+    {"item_glow_ext\\.txt: (\\d+) itens", 2},
     {"monster_skill_fx\\.txt: (\\d+) unidades", -1},
     {"item_models_rv\\.txt: (\\d+) modelos", 3},
     // The classic record tables and the later edition's.
@@ -405,6 +405,26 @@ TEST_F(ReadersOnSampleSet, TheSteedTheExtensionBladeAndTheGolemShow) {
     EXPECT_EQ(count(shots[1], chestnut), 0);
     EXPECT_EQ(count(close[1], eclipseEdge), 0);
     EXPECT_EQ(count(shots[1], golemJade), 0);
+}
+
+// The dusk blade (extension item 3002) borrows the glow of the candle blade,
+// whose second mesh the item glow table burns bright; the dusk blade's own
+// second mesh, its blue blade, is drawn as it is, not added over the ground.
+// Its blue, lit or in the shade, with nothing of the body's or the grass's
+// colours that a blade added over them would take on.
+bool duskBlue(int r, int g, int b) { return r < 40 && g < 50 && b > r + 30 && b > g + 20; }
+
+TEST_F(ReadersOnSampleSet, ABladeThatBorrowsAGlowKeepsItsOwnMeshesUnlit) {
+    const std::string script = "wait:1.5,camera:450:-90:20:30:110,shot:perto";
+    const test::ProgramRun run =
+        startRun(root->path(), "crepusculo", "--duration 60 --no-ui --demo-equip 0:3002:0 --auto '" + script + "'").get();
+    expectStepsOk(script, run);
+    expectNothingMissing(root->path(), "crepusculo", run);
+    const test::RunShot close = test::runShot(outputOf("crepusculo"), "perto");
+    ASSERT_EQ(close.width, 640) << run.out;
+    // The blade rides on the hero's back, right of his head (340..385, 85..210).
+    EXPECT_GT(test::pixelsIn(close, 340, 85, 385, 210, duskBlue), 300)
+        << "the dusk blade's blade should show its own blue, not lit over the hero";
 }
 
 // ---- The classic bar and the shop ----

@@ -12,7 +12,8 @@
 // answered pet with its life gauge; the event result panel lists the
 // ranking the server sends; a horse in a trade partner's offer is asked
 // about as the partner's; the tip of a window button of the classic bar
-// reads whole over the bar's right part.
+// reads whole over the bar's right part; the sample set's help tips
+// (Local/Slide.bmd) cross the ticker's band from the world's entry on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -130,6 +131,18 @@ TEST_F(WindowFaultsOnSampleSet, AHorseInThePartnersOfferIsAskedAboutWhereItLies)
     EXPECT_GT(test::pixelsIn(shown, 262, 110, 430, 245, bright), before + 200) << "the horse's tooltip";
 }
 
+// The sample table's tips are for every level up to 400: one enters the
+// ticker's band as the hero enters the world.
+TEST_F(WindowFaultsOnSampleSet, TheSlideTablesTipsCrossTheTickerBand) {
+    const test::ProgramRun result = run("dicas", "classica", "espera:ticker:10,wait:3,shot:dica");
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const test::RunShot tip = test::runShot(shotsOf("dicas"), "dica");
+    ASSERT_EQ(tip.width, 640) << result.out;
+    // Its light letters run in the dark band over the bar, which shows none.
+    EXPECT_GT(test::pixelsIn(tip, 0, 412, 640, 430, bright), 40) << "the tip's text in its band";
+    EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+}
+
 TEST_F(WindowFaultsOnSampleSet, TheGothicLookShowsTheTickerWholeAndTheWheelScrollsTheGuild) {
     // A scrolling notice (type 10, once, yellow) closed by its zero byte,
     // with padding after it.
@@ -143,7 +156,8 @@ TEST_F(WindowFaultsOnSampleSet, TheGothicLookShowsTheTickerWholeAndTheWheelScrol
     test::Bytes members = test::Bytes().u8(0xC2).u8(0).u8(0).u8(0x52).u8(1).u8(30).u8(0).u8(0).u32(1200).u8(0).fixed(
         "", 8).zeros(3);
     for (int i = 0; i < 30; ++i) members.fixed("Membro" + std::to_string(10 + i), 10).u8(static_cast<uint8_t>(i)).u8(0x80).u8(0);
-    const std::string script = "wait:1," + srvOf(ticker) + ",wait:3,shot:faixa," + standing + "," + srvOf(info) +
+    // The help tip that crosses the band at the world's entry goes first.
+    const std::string script = "espera:semticker:40," + srvOf(ticker) + ",wait:3,shot:faixa," + standing + "," + srvOf(info) +
                                ",wait:0.5,tecla:guilda,wait:0.5," + srvOf(members) +
                                ",wait:0.5,mouse:540:250,wait:0.3,shot:lista,roda:-1,wait:0.3,shot:rolada";
     const test::ProgramRun result = run("gotico-janelas", "gotica", script);

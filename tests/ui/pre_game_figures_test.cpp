@@ -57,6 +57,24 @@ TEST(PlayerFigure, TheCapeClassShowsItsRobeOnlyWithTheCape) {
     EXPECT_EQ(playerFigure(rig.catalog, a, 0).hiddenClothPieces, 0u);
 }
 
+// A held item's bright mesh is that of the model its path names: the
+// classic candle blade (model 510) lights its second mesh; an extension
+// blade of its own model that borrows 510's glow lights none.
+TEST(PlayerFigure, TheBrightMeshIsThatOfTheModelTheItemsPathNames) {
+    UiRig rig;
+    rig.catalog.modelTable[510] = "Item/Candeia.bmd";
+    rig.catalog.itemIds[3002] = {3002, 0, 21, "Item/Crepusculo.bmd"};
+    rig.catalog.glowRules[3002] = {510, -1, true, true};
+    Appearance a;
+    a.rightHand = 5;
+    a.leftHand = 3002;
+    const ModelDraw d = playerFigure(rig.catalog, a, 0);
+    ASSERT_EQ(d.attachments.size(), 2u);
+    EXPECT_EQ(d.attachments[0].brightMesh, 1);
+    EXPECT_EQ(d.attachments[1].glowModel, 510);
+    EXPECT_EQ(d.attachments[1].brightMesh, -1);
+}
+
 TEST(LoginSceneFigures, ThreeFixedFiguresAndTheCrewWhenTheSettingIsOn) {
     UiRig rig;
     rig.ui.tripulacaoIntro = false;

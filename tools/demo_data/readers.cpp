@@ -105,6 +105,11 @@ constexpr int kEclipseBlade = 3000;
 // A companion whose row in the pet table gives the tooltip its option lines.
 constexpr int kBreezeSprite = 3001;
 constexpr const char* kEclipseModel = "Item/LaminaEclipse.bmd";
+// A blade of its own model that borrows the glow of the candle blade (0/5,
+// whose second mesh the item glow table burns bright): its own second mesh,
+// the dusk-blue blade, is not that model's and stays as it is.
+constexpr int kDuskBlade = 3002;
+constexpr const char* kDuskModel = "Item/LaminaCrepusculo.bmd";
 
 std::string extItemStats() {
     return "# item\tcodigo\tregra\tduas maos\tnivel\tskill\tdano min\tdano max\tdefesa %\tdefesa\tdefesa magica\t"
@@ -115,6 +120,8 @@ std::string extItemStats() {
            // The breeze sprite, a companion of the pet slot (8).
            "item\t3001\t-1\t0\t1\t0\t0\t0\t0\t0\t0\t0\t0\t255\t0\t0\t1\t0\t0\t0\t0\t0\t0\t0\t0\t"
            "1,1,1,1,1\t8\t-\t0\t0\n"
+           "item\t3002\t-1\t0\t40\t0\t30\t44\t0\t0\t0\t20\t0\t60\t0\t0\t40\t80\t30\t0\t0\t0\t0\t0\t1\t"
+           "1,1,1,1,1\t0\t-\t0\t0\n"
            "price\t3000\t*\t250000\n"
            "price\t3001\t*\t90000\n";
 }
@@ -238,6 +245,13 @@ void writeTableModels(Output& out) {
     out.data(kEclipseModel, bmd(blade));
     texture(out, "Item/Eclipse.tga", {150, 60, 230, 255}, 3000);
 
+    // The dusk blade: a grip (mesh 0) under a deep blue blade (mesh 1).
+    data::BmdModel dusk = rigidModel("Crepusculo");
+    box(dusk, "Madeira.tga", 0, {0, 0, -8}, {2, 2, 9});
+    box(dusk, "Crepusculo.tga", 0, {0, 0, 40}, {2.5f, 7, 37});
+    out.data(kDuskModel, bmd(dusk));
+    texture(out, "Item/Crepusculo.tga", {20, 40, 190, 255}, 3002);
+
     // The golem of the extension table, of jade.
     const CreatureShape golem = {"Golem", {26, 24, 34}, 80, {14, 14, 12}, 1, 46, 16, 0};
     out.data("Monster/Golem.bmd", bmd(creatureModel(golem, "Jade.tga", "Jade.tga", "Olho.tga"), 12));
@@ -249,8 +263,10 @@ void writeExtensionTables(Output& out) {
     const std::string blade = std::to_string(kEclipseBlade);
     out.table("item_ids_ext.txt",
               "# codigo\tgrupo\tindice\tmodelo\tlargura\taltura\n" + blade + "\t0\t20\t" + kEclipseModel + "\t1\t3\n" +
-                  std::to_string(kBreezeSprite) + "\t13\t40\tPlayer/Helper01.bmd\t1\t1\n");
-    out.table("item_glow_ext.txt", "# id\tregra\tnivel\texc\tanc\n" + blade + "\t0/3\tsim\tsim\tsim\n");
+                  std::to_string(kBreezeSprite) + "\t13\t40\tPlayer/Helper01.bmd\t1\t1\n" +
+                  std::to_string(kDuskBlade) + "\t0\t21\t" + kDuskModel + "\t1\t3\n");
+    out.table("item_glow_ext.txt", "# id\tregra\tnivel\texc\tanc\n" + blade + "\t0/3\tsim\tsim\tsim\n" +
+                                       std::to_string(kDuskBlade) + "\t0/5\tsim\tsim\tsim\n");
     out.table("actor_models_ext.txt",
               "# id\tmodelo\tescala\t-\topcoes\n" + std::to_string(kGolemClass) + "\tMonster/Golem.bmd\t0.7\t-\t\n");
     // The companions and the zen pile have no row in slot_models.txt.
@@ -267,7 +283,8 @@ void writeExtensionTables(Output& out) {
               "8/0\tCapa de Lona\t46\t0\t0\t0\t7\t9\t56\t108\tPlayer/CapaArdosia.jpg\tPlayer/CapaArdosia.jpg\t0x401\t1,1\t"
               "0,0\t0,0\t-\t8,0,0,15,3;0,0,0,14,1\tlinear\n");
     out.table("pt-br/items.tsv",
-              blade + "\tL\xC3\xA2mina do Eclipse\n" + std::to_string(kBreezeSprite) + "\tFada da Brisa\n");
+              blade + "\tL\xC3\xA2mina do Eclipse\n" + std::to_string(kBreezeSprite) + "\tFada da Brisa\n" +
+                  std::to_string(kDuskBlade) + "\tL\xC3\xA2mina do Crep\xC3\xBAsculo\n");
 }
 
 // ---- Monsters, map titles, chaos rates ----

@@ -189,7 +189,7 @@ std::vector<SettingsRow> buildSettingsRows(int tabId, const SettingsPanelEnv& en
         }
         case 3: {
             const bool improved = settings.get("BrilhoArmas") == 1;
-            const bool bloom = settings.get("Bloom") != 0;
+            const bool bloom = settings.getBool("Bloom");
             add("BrilhoArmas", "Brilho das armas");
             const std::pair<const char*, const char*> glow[] = {{"BrilhoQualidade", "Qualidade do brilho"},
                                                                 {"BrilhoOutros", "Brilho dos outros"},
@@ -218,7 +218,7 @@ std::vector<SettingsRow> buildSettingsRows(int tabId, const SettingsPanelEnv& en
             break;
         }
         case 4: {
-            const bool on = settings.get("RayTracing") != 0;
+            const bool on = settings.getBool("RayTracing");
             const std::tuple<const char*, const char*, int> rt[] = {
                 {"RayTracing", "Ray tracing", 1},       {"RtQualidade", "Qualidade", 1},
                 {"RtResolucao", "Resolu\xC3\xA7\xC3\xA3o do tra\xC3\xA7o", 1},
