@@ -27,7 +27,9 @@ constexpr uint32_t kPetWindowBit = 1024;
 // How far into the next level the proof HUD shows the experience bar.
 constexpr int64_t kProofExperiencePercent = 45;
 
-// One node of the demo master tree the "mestre-demo" word shows.
+// One node of the demo master tree the "mestre-demo" word shows. A cell
+// counts within its own tree's panel (column in bits 0-1, row in bits 2-5,
+// nine rows to a panel), as the window reads what a server sends.
 struct MasterNodeSpec {
     int number;
     uint8_t tree, cell, level, maxLevel;
@@ -51,17 +53,17 @@ constexpr MasterNodeSpec kDemoMasterNodes[] = {
     {318, 1, 26, 1, 20, 0, 4, 3, 27, 32, "Vitalidade"},
     {319, 1, 27, 1, 20, 0, 0, 2, 0, 14, "Agilidade"},
     {320, 1, 28, 1, 20, 0, 1, 1, 14, 19, "For\xC3\xA7""a"},
-    {325, 2, 37, 1, 20, 0, 0, 11, 0, 511, "Taxa de ataque"},
-    {334, 2, 51, 1, 20, 0, 2, 7, 107, 119, "Vida m\xC3\xA1xima"},
-    {338, 2, 55, 1, 20, 334, 0, 8, 0, 102, "Mana m\xC3\xA1xima"},
-    {341, 2, 59, 1, 20, 338, 0, 9, 0, 27, "AG m\xC3\xA1ximo"},
-    {495, 2, 66, 10, 10, 0, 0, 0, 0, 0, "Nova Skill"},
-    {347, 3, 73, 1, 20, 0, 0, 0, 0, 0, "Taxa de ataque PvP"},
-    {397, 3, 77, 1, 20, 0, 0, 0, 0, 0, "Dano de cajado de 1 m\xC3\xA3o"},
-    {405, 3, 90, 1, 20, 0, 0, 14, 0, 5, "Dano m\xC3\xA1gico m\xC3\xADnimo"},
-    {407, 3, 94, 1, 20, 405, 0, 15, 0, 5, "Dano m\xC3\xA1gico m\xC3\xA1ximo"},
-    {366, 3, 96, 1, 20, 0, 0, 18, 0, 1, "Chance de cr\xC3\xADtico"},
-    {369, 3, 100, 1, 20, 366, 0, 19, 0, 1, "Chance de excelente"},
+    {325, 2, 1, 1, 20, 0, 0, 11, 0, 511, "Taxa de ataque"},
+    {334, 2, 15, 1, 20, 0, 2, 7, 107, 119, "Vida m\xC3\xA1xima"},
+    {338, 2, 19, 1, 20, 334, 0, 8, 0, 102, "Mana m\xC3\xA1xima"},
+    {341, 2, 23, 1, 20, 338, 0, 9, 0, 27, "AG m\xC3\xA1ximo"},
+    {495, 2, 30, 10, 10, 0, 0, 0, 0, 0, "Nova Skill"},
+    {347, 3, 1, 1, 20, 0, 0, 0, 0, 0, "Taxa de ataque PvP"},
+    {397, 3, 5, 1, 20, 0, 0, 0, 0, 0, "Dano de cajado de 1 m\xC3\xA3o"},
+    {405, 3, 18, 1, 20, 0, 0, 14, 0, 5, "Dano m\xC3\xA1gico m\xC3\xADnimo"},
+    {407, 3, 22, 1, 20, 405, 0, 15, 0, 5, "Dano m\xC3\xA1gico m\xC3\xA1ximo"},
+    {366, 3, 24, 1, 20, 0, 0, 18, 0, 1, "Chance de cr\xC3\xADtico"},
+    {369, 3, 28, 1, 20, 366, 0, 19, 0, 1, "Chance de excelente"},
 };
 
 // The master level, points and tree of a level-400 demo hero, applied as
@@ -117,12 +119,16 @@ void installInputHooks(AutoScript& script, StepInput& input, Ui& ui, Game& game)
         e.text = text;
         input.push(std::move(e));
     };
-    script.queueKeyHook = [&input, event](int key) {
-        for (const uint8_t type : {StepEvent::KeyDown, StepEvent::KeyUp}) {
+    script.queueKeyHook = [&input, event](int key, int heldKey) {
+        const auto push = [&](uint8_t type, int code) {
             StepEvent e = event(type);
-            e.key = key;
+            e.key = code;
             input.push(std::move(e));
-        }
+        };
+        if (heldKey != 0) push(StepEvent::KeyDown, heldKey);
+        push(StepEvent::KeyDown, key);
+        push(StepEvent::KeyUp, key);
+        if (heldKey != 0) push(StepEvent::KeyUp, heldKey);
     };
     script.wheelHook = [&input, event](int delta) {
         StepEvent e = event(StepEvent::Wheel);

@@ -48,12 +48,14 @@ PointerPoint interfacePoint(int x, int y, int width, int height) {
 
 PointerPoint framePointer(const ScriptedPointer& scripted, int pointerX, int pointerY, int width, int height,
                           bool modalWindow, int mouseX, int mouseY) {
+    // Both scripted places are 640x480 units, as every step of a script
+    // writes them, so that a script reads the same at any window size.
+    const auto toPixels = [&](int x, int y) {
+        return modalWindow ? interfacePoint(x, y, width, height) : PointerPoint{x * width / 640, height * y / 480};
+    };
     PointerPoint point{pointerX, pointerY};
-    if (scripted.x >= 0) {
-        point = modalWindow ? interfacePoint(scripted.x, scripted.y, width, height)
-                            : PointerPoint{scripted.x * width / 640, height * scripted.y / 480};
-    }
-    if (scripted.pressX >= 0) point = {scripted.pressX, scripted.pressY};
+    if (scripted.x >= 0) point = toPixels(scripted.x, scripted.y);
+    if (scripted.pressX >= 0) point = toPixels(scripted.pressX, scripted.pressY);
     if (mouseX >= 0) point = {mouseX, mouseY};
     return point;
 }

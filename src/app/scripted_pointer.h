@@ -14,7 +14,7 @@ class Ui;
 struct ScriptedPointer {
     // The pointer in 640x480 units; -1, -1 unset.
     int x = -1, y = -1;
-    // A press point in drawable pixels; -1, -1 unset.
+    // The script cursor's press point in 640x480 units; -1, -1 unset.
     int pressX = -1, pressY = -1;
     // Drawn frames until a scripted click. A click sets 2, so that one frame
     // is built with the pointer in place (hover, hit regions) before it.
@@ -49,10 +49,10 @@ struct PointerPoint {
 PointerPoint interfacePoint(int x, int y, int width, int height);
 
 // The point the interface is built with, in drawable pixels: the shell's
-// pointer, overridden in this order by the scripted pointer (scaled from
-// 640x480 to the drawable size, or placed as the interface places its
-// windows while a modal window other than the settings panel is open), the
-// scripted press, and the "--mouse" point (mouseX 0 or more).
+// pointer, overridden in this order by the scripted pointer and the
+// scripted press (each scaled from 640x480 to the drawable size, or placed
+// as the interface places its windows while a modal window other than the
+// settings panel is open), and the "--mouse" point (mouseX 0 or more).
 PointerPoint framePointer(const ScriptedPointer& scripted, int pointerX, int pointerY, int width, int height,
                           bool modalWindow, int mouseX, int mouseY);
 // The same with the interface's own answer to whether a modal window lies

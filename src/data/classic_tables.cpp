@@ -74,9 +74,9 @@ LoadResult readMoveReqBmd(const std::vector<uint8_t>& bytes, MoveTable& table) {
         d.index = in.i32();
         if (d.index == 0) continue;
         in.seek(68);
-        d.requiredLevel = in.i32();
-        d.cost = in.i32();
-        d.third = in.i32();
+        d.requiredLevel = in.u32();
+        d.cost = in.u32();
+        d.third = in.u32();
         d.name = field(r.data(), 4, 32);
         d.secondName = field(r.data(), 36, 32);
         table.destinations.push_back(std::move(d));

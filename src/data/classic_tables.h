@@ -45,14 +45,16 @@ struct GateDef {
     int32_t y2 = 0;
     int32_t target = 0;
     int32_t extra = 0;  // the eighth value, kept as read
-    int32_t level = 0;
+    uint32_t level = 0;  // unsigned as the later edition's table writes it
 };
 
 struct MoveDest {
     int32_t index = 0;
-    int32_t requiredLevel = 0;
-    int32_t cost = 0;
-    int32_t third = 0;  // kept as read
+    // Unsigned in both tables: a level or a cost above 2147483647 stays a
+    // large number, never a negative one that every hero passes.
+    uint32_t requiredLevel = 0;
+    uint32_t cost = 0;
+    uint32_t third = 0;  // kept as read
     std::string name;   // argument of the teleport command
     std::string secondName;
 };

@@ -69,8 +69,9 @@ LoadResult readGateText(std::string_view text, std::vector<GateDef>& gates, size
         defined[index] = true;
         GateDef& g = gates[index];
         g.row = static_cast<int32_t>(index);
-        int32_t* fields[9] = {&g.flag, &g.map, &g.x1, &g.y1, &g.x2, &g.y2, &g.target, &g.extra, &g.level};
-        for (size_t k = 0; k < 9; ++k) *fields[k] = static_cast<int32_t>(static_cast<uint32_t>(v[k + 1]));
+        int32_t* fields[8] = {&g.flag, &g.map, &g.x1, &g.y1, &g.x2, &g.y2, &g.target, &g.extra};
+        for (size_t k = 0; k < 8; ++k) *fields[k] = static_cast<int32_t>(static_cast<uint32_t>(v[k + 1]));
+        g.level = static_cast<uint32_t>(v[9]);
     }
     if (refused) *refused = bad;
     if (gates.empty()) return LoadResult::failure("gate.txt: nenhum portão");
@@ -123,9 +124,9 @@ LoadResult readMoveReqText(std::string_view input, MoveTable& table) {
 
         MoveDest d;
         d.index = static_cast<int32_t>(index);
-        d.requiredLevel = static_cast<int32_t>(static_cast<uint32_t>(level));
-        d.cost = static_cast<int32_t>(static_cast<uint32_t>(cost));
-        d.third = static_cast<int32_t>(static_cast<uint32_t>(third));
+        d.requiredLevel = static_cast<uint32_t>(level);
+        d.cost = static_cast<uint32_t>(cost);
+        d.third = static_cast<uint32_t>(third);
         d.name = std::move(name);
         d.secondName = std::move(secondName);
         table.destinations.push_back(std::move(d));

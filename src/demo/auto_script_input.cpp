@@ -4,12 +4,14 @@
 // player; and the checks of what the chat shows: the echo of a line the
 // hero said, and the text of the chat box's lowest row.
 #include <string>
+#include <string_view>
 
 #include "data/text.h"
 #include "demo/auto_script.h"
 #include "demo/auto_script_args.h"
 #include "demo/script_keys.h"
 #include "game/game.h"
+#include "input/step_input.h"
 
 namespace ovira::client {
 
@@ -35,8 +37,11 @@ void AutoScript::verbType(const Step& step, const Actor&) {
 
 void AutoScript::verbPress(const Step& step, const Actor&) {
     const std::string name = step.args.empty() ? std::string() : step.args[0];
+    // "ctrl+q" presses q with Ctrl held, as the potion keys are bound.
+    constexpr std::string_view kCtrl = "ctrl+";
+    const bool withCtrl = name.starts_with(kCtrl);
     int key = 0;
-    if (!queueKeyCode(name, key)) {
+    if (!queueKeyCode(withCtrl ? std::string_view(name).substr(kCtrl.size()) : std::string_view(name), key)) {
         finish(false, "tecla desconhecida: '" + name + "'");
         return;
     }
@@ -44,7 +49,7 @@ void AutoScript::verbPress(const Step& step, const Actor&) {
         finish(false, "aperta precisa da fila de entrada (host)");
         return;
     }
-    queueKeyHook(key);
+    queueKeyHook(key, withCtrl ? kKeyCtrlLeft : 0);
     finish(true, name);
 }
 

@@ -22,7 +22,8 @@ std::string scriptKeyNames(KeyScript script);
 // The input queue's key number for a name of the action script's "aperta"
 // step, which presses a key as the window system does: "enter", "esc",
 // "apagar", "tab", "pgup", "pgdn", "cima", "baixo", "f1".."f6", and a single
-// lower-case letter or digit. False for any other name.
+// lower-case letter or digit (the step takes "ctrl+" before any of them).
+// False for any other name.
 bool queueKeyCode(std::string_view name, int& code);
 
 }  // namespace ovira::client

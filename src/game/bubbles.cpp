@@ -131,6 +131,15 @@ void tick(BubbleSlots& slots, const std::function<bool(uint32_t)>& shown) {
     }
 }
 
+int32_t guildLineRelation(uint8_t computedRelation, uint8_t allianceRelation) {
+    // A line that reads "Hostil" is drawn in the hostile colours, and so is
+    // the guild at war: the alliance byte gives the words, the computed
+    // relation knows only the hero's guild and the war.
+    if (computedRelation == 2) return 2;
+    if (allianceRelation == 2 || allianceRelation == 4 || allianceRelation == 8) return allianceRelation;
+    return computedRelation;
+}
+
 GuildLines guildTitleLines(int32_t guildIndex, const std::string& allianceName, const std::string& guildName,
                            uint8_t rank, uint8_t relation, uint8_t colour, const TextTableLookup& lookup) {
     GuildLines lines;

@@ -122,6 +122,13 @@ std::pair<std::string, std::string> splitText(std::string_view text);
 // or out of view empties at once.
 void tick(BubbleSlots& slots, const std::function<bool(uint32_t actorId)>& shown);
 
+// The relation a bubble's guild lines and shop title are coloured by: 2
+// for the guild the hero's is at war with; else the alliance relation the
+// server names in the guild state's third byte (2 hostile, 4 allied, 8
+// hostile alliance), the byte the alliance line's words come from; else
+// the computed relation (0 none, 1 the hero's guild).
+int32_t guildLineRelation(uint8_t computedRelation, uint8_t allianceRelation);
+
 // The alliance line and the guild line with the rank title.
 GuildLines guildTitleLines(int32_t guildIndex, const std::string& allianceName, const std::string& guildName,
                            uint8_t rank, uint8_t relation, uint8_t colour, const TextTableLookup& lookup);

@@ -17,7 +17,7 @@ namespace ovira::client {
 
 struct TouchMenuRow {
     std::string text;
-    int32_t status = 0;       // the shell's code for the row (minimum level)
+    int64_t status = 0;       // the shell's code for the row (minimum level)
     int64_t requirement = 0;  // the shell's number shown with it (cost)
     bool available = true;
 };

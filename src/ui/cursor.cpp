@@ -92,7 +92,9 @@ void Ui::drawCursor(gfx::DrawList& list) {
     c.worldObject = creature || game.hoveredGroundItem != 0 ? -1 : game.focusedObject();
     c.attackable = c.overCreature && game.attackable(*creature, ctrlHeld) && popup.coolDown <= 0;
     c.commandWindowOpen = (openWindowMask() & kCommandWindowBit) != 0;
-    c.repairMode = game.repairMode == 0 ? 0 : (game.shopCursorMode == 2 ? 2 : 1);
+    // 2 while the tooltip shows the repair price of the item under the
+    // pointer (the hammer jumps), 1 while repairing elsewhere.
+    c.repairMode = game.repairMode == 1 || game.repairMode == 2 ? game.repairMode : 0;
     c.leftButtonDown = leftButtonHeld;
     if (leftButtonHeld && c.worldObject < 0 && !creature && game.hoveredGroundItem == 0) {
         // Held over open ground: is the cell under the pointer walkable?

@@ -15,7 +15,7 @@ struct CursorContext {
     int worldObject = -1;         // the usable object under it, -1 none (or a creature or item is)
     bool attackable = false;      // the creature may be attacked and no popup cool-down runs
     bool commandWindowOpen = false;
-    int repairMode = 0;           // 0 off, 1 repairing, 2 repairing at the NPC
+    int repairMode = 0;           // 0 off, 1 repairing, 2 a repair price under the pointer
     bool leftButtonDown = false;
     bool walkable = true;         // false while the button is held over ground the hero cannot walk
     int mapNumber = 0;

@@ -38,6 +38,10 @@ bool Ui::targetNameHidden() const {
     return pointed && !pointed->isHero && !(pointed->dead && pointed->alpha < kFadedAlpha);
 }
 
+// On the castle event maps the ground's names stay hidden for as long as
+// the hero lives, not only while the pointer rests on another creature:
+// names that came and went with the pointer would give away what the event
+// hides, and flicker as it passes over the crowd.
 bool Ui::groundLabelsHidden() const {
     const Actor* hero = game.heroActor();
     return hero && !hero->dead && hideGroundLabels(game.mapNumber, game.selectedCharacter);

@@ -581,6 +581,7 @@ bool Ui::wheel(int delta) {
             return true;
         }
     }
+    if (inWorld && jewelListWheel(delta, x640, y640)) return true;
     if (menuState == kOptionsPage && optionsRowAt(x640, y640) == kVolumeRow) {
         volumeLevel = stepLevel(volumeLevel, delta);
         return true;
@@ -591,10 +592,10 @@ bool Ui::wheel(int delta) {
 // ---- potion keys
 
 bool Ui::quickSlotKey(int slot, bool assign) {
-    if (assign && hoveredGridSlot >= 0) {
-        // The potion key takes the hovered item's index and level.
-        if (const Item* item = containerItem(game.session.world, hoveredGridKind, hoveredGridSlot))
-            game.setQuickSlot(slot, item->index, item->level);
+    if (assign && hoverIndex >= 0) {
+        // The potion key takes the hovered item's index and level, whichever
+        // grid shows it.
+        game.setQuickSlot(slot, hoverIndex, hoverLevel);
         return true;
     }
     if ((openWindowMask() & kQuickSlotBlockers) || modalBoxes.currentId != 0 || game.session.world.dialogMode != 0) {

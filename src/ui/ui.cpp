@@ -111,8 +111,12 @@ void Ui::beginFrame(gfx::DrawList& list, int width, int height, int pointerX, in
     hitRegions.clear();
     windowRects.clear();
     hoveredItem.reset();
-    hoveredGridSlot = -1;
-    hoveredGridKind = 0;
+    hoverIndex = -1;
+    hoverLevel = 0;
+    // Repair mode 2 says a repair price is under the pointer: the tooltip
+    // sets it again in each frame that shows one, so that the hammer jumps
+    // over the priced item and not over the ground the pointer moves to.
+    if (game.repairMode == 2) game.repairMode = 1;
     shopHoverMode = 0;
     shopHoverHasPrice = false;
     shopHoverPrice = 0;

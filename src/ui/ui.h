@@ -794,8 +794,10 @@ public:
 
     // ---- hover, cleared by every build
     std::optional<HoveredItem> hoveredItem;
-    int hoveredGridSlot = -1;
-    int hoveredGridKind = 0;
+    // Index and level of the item hovered in any grid: what Ctrl+Q/W/E
+    // bind to their potion keys; -1 none.
+    int hoverIndex = -1;
+    int hoverLevel = 0;
     int shopHoverMode = 0;  // 0 none, 1 the hero's own shop, 2 another player's
     // The hovered personal-shop item's price, when its shop names one.
     bool shopHoverHasPrice = false;
@@ -1020,9 +1022,6 @@ private:
     void itemGrid(gfx::DrawList& list, float x, float y, int cols, int rows, float cell,
                   const std::map<int32_t, Item>& bag, int firstSlot, int hiddenSlot,
                   const std::function<void(int)>& onClick, const std::function<void(int)>& onRightClick);
-    // The container kind of a grid's bag (as the item-move request numbers
-    // them), -1 when it is none the quick-slot keys read.
-    int gridSourceKind(const std::map<int32_t, Item>& bag, int firstSlot) const;
     // The location code of a grid's bag for the pet statistics request
     // (0 bag, 1 vault, 2 own offer, 3 partner's offer, 4 mix boxes, 5 a
     // browsed shop), -1 for a bag that has none.
@@ -1148,6 +1147,9 @@ private:
     int balloonBlink = 0;  // 0..7, one step a frame: the shop balloons' blink
     // The jewel mixer's dialog while the game has it open.
     void jewelWindow(gfx::DrawList& list);
+    // The wheel over the dissolve page's bundle list (640x480 point)
+    // scrolls it a row a notch; false elsewhere.
+    bool jewelListWheel(int delta, float x640, float y640);
     // The event results inside the framed box of kinds 139, 151 and 155.
     void eventResultPanel(gfx::DrawList& list, int kind);
     // One line of the result panel centred on x 320 (virtual), size 12.

@@ -61,8 +61,9 @@ TEST(ScriptedPointerTest, FramePointerRules) {
         {"the shell's pointer", -1, -1, -1, -1, false, -1, -1, {11, 22}},
         {"scaled from 640x480", 320, 240, -1, -1, false, -1, -1, {640, 360}},
         {"placed like a window under a modal one", 320, 240, -1, -1, true, -1, -1, centred},
-        {"the press wins", 320, 240, 900, 500, false, -1, -1, {900, 500}},
-        {"--mouse wins", 320, 240, 900, 500, false, 3, 4, {3, 4}},
+        {"the press wins, scaled alike", 320, 240, 450, 250, false, -1, -1, {900, 375}},
+        {"the press placed like a window", -1, -1, 320, 240, true, -1, -1, centred},
+        {"--mouse wins", 320, 240, 450, 250, false, 3, 4, {3, 4}},
     };
     for (const Case& c : cases) {
         ScriptedPointer p;

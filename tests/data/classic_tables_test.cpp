@@ -122,8 +122,9 @@ TEST(ClassicTables, GatesByHandAndByWriter) {
     ASSERT_EQ(gates.size(), 1u);
     const GateDef& g = gates[0];
     EXPECT_EQ(g.row, 0);
-    EXPECT_EQ((std::vector<int32_t>{g.flag, g.map, g.x1, g.y1, g.x2, g.y2, g.target, g.extra, g.level}),
-              (std::vector<int32_t>{1, 2, 10, 20, 15, 25, 7, 99, 50}));
+    EXPECT_EQ((std::vector<int32_t>{g.flag, g.map, g.x1, g.y1, g.x2, g.y2, g.target, g.extra}),
+              (std::vector<int32_t>{1, 2, 10, 20, 15, 25, 7, 99}));
+    EXPECT_EQ(g.level, 50u);
 
     std::vector<GateDef> in(3);
     for (int i = 0; i < 3; ++i) in[size_t(i)] = {i, i % 2, 200 + i, 1, 2, 3, 4, i, 255, 250};
@@ -145,12 +146,23 @@ TEST(ClassicTables, MoveReqByHand) {
     putU32(rec, 72, 2000);
     putU32(rec, 76, 9);
     decodeRecordsInPlace(rec.data(), rec.size(), 0);
+    // The numbers are unsigned: above 2147483647 they stay large.
+    std::vector<uint8_t> high(80, 0);
+    putU32(high, 0, 4);
+    putText(high, 4, "Cume");
+    putU32(high, 68, 3000000000u);
+    putU32(high, 72, 4294967295u);
+    putU32(high, 76, 2147483648u);
+    decodeRecordsInPlace(high.data(), high.size(), 0);
     Bytes file;
-    file.u32(0x01020304).raw(rec).zeros(20);  // a partial record at the end
+    file.u32(0x01020304).raw(rec).raw(high).zeros(20);  // a partial record at the end
     MoveTable table;
     ASSERT_TRUE(readMoveReqBmd(file.data(), table).ok);
     EXPECT_EQ(table.header, 0x01020304u);
-    ASSERT_EQ(table.destinations.size(), 1u);
+    ASSERT_EQ(table.destinations.size(), 2u);
+    EXPECT_EQ(table.destinations[1].requiredLevel, 3000000000u);
+    EXPECT_EQ(table.destinations[1].cost, 4294967295u);
+    EXPECT_EQ(table.destinations[1].third, 2147483648u);
     const MoveDest& d = table.destinations[0];
     EXPECT_EQ(d.index, 3);
     EXPECT_EQ(d.name, "Vermilha");

@@ -89,6 +89,24 @@ TEST(MoveReqText, DestinationsKeepFileOrderAndSwapCostAndLevel) {
     EXPECT_EQ(table.destinations[1].name, "Orvas");
 }
 
+// Costs and levels are unsigned numbers up to 4294967295: above 2147483647
+// they stay large, as the table wrote them.
+TEST(MoveReqText, NumbersAboveTheSignedRangeStayLarge) {
+    MoveTable table;
+    ASSERT_TRUE(readMoveReqText("1 \"Cara\" \"Cara\" 4294967295 1 0\n"
+                                "2 \"Alta\" \"Alta\" 0 3000000000 2147483648\n"
+                                "3 \"Demais\" \"Demais\" 4294967296 1 0\n",
+                                table)
+                    .ok);
+    ASSERT_EQ(table.destinations.size(), 2u);
+    EXPECT_EQ(table.destinations[0].cost, 4294967295u);
+    EXPECT_EQ(table.destinations[1].requiredLevel, 3000000000u);
+    EXPECT_EQ(table.destinations[1].third, 2147483648u);
+    std::vector<GateDef> gates;
+    ASSERT_TRUE(readGateText("1 1 0 10 10 12 12 2 0 3000000000\n", gates, nullptr).ok);
+    EXPECT_EQ(gates.at(1).level, 3000000000u);
+}
+
 TEST(MoveReqText, Cp1252AndUtf8GiveTheSameNames) {
     const std::string utf8 = "1 \"Ara\xC3\xA7\xC3\xA1\" \"Cora\xC3\xA7\xC3\xA3o\" 10 20 0\n";
     const std::string cp1252 = "1 \"Ara\xE7\xE1\" \"Cora\xE7\xE3o\" 10 20 0\n";

@@ -27,7 +27,7 @@ constexpr int32_t kNow = 100000;
 
 // A table of non-entrance rows in which the given gates are entrances on map
 // 2 around the gate tile; each leads to row 1, which lies on map 3.
-std::vector<data::GateDef> gateTable(std::initializer_list<int32_t> entrances, int32_t level, size_t rows = 70) {
+std::vector<data::GateDef> gateTable(std::initializer_list<int32_t> entrances, uint32_t level, size_t rows = 70) {
     std::vector<data::GateDef> table(rows);
     table[1].map = 3;
     for (int32_t gate : entrances) {
@@ -58,7 +58,7 @@ TEST(Gates, TheCheckOfEachRule) {
     struct Case {
         const char* what;
         int32_t gate;
-        int32_t level;  // of the gate
+        uint32_t level;  // of the gate
         HeroGateFacts facts;
         int32_t taken;
         std::vector<GateMessage> messages;
@@ -75,6 +75,10 @@ TEST(Gates, TheCheckOfEachRule) {
         {"class 4 too", 10, 300, heroOnGate(200, 4), 10, {}, 9999999},
         {"class 0 is refused and paused", 10, 300, heroOnGate(200, 0), -1, {{350, 300}}, 50},
         {"class 3 below two thirds", 10, 300, heroOnGate(199, 3), -1, {{350, 200}}, 50},
+        // The later edition's table writes levels up to 4294967295.
+        {"a level above the signed range", 10, 3000000000u, heroOnGate(400), -1, {{350, 3000000000}}, 50},
+        {"class 3 at two thirds of it", 10, 3000000000u, heroOnGate(2000000000, 3), 10, {}, 9999999},
+        {"class 3 just below", 10, 3000000000u, heroOnGate(1999999999, 3), -1, {{350, 2000000000}}, 50},
         {"gate 28 stays silent", 28, 300, heroOnGate(10), -1, {}, 0},
         {"gate 28 with the level", 28, 300, heroOnGate(300), 28, {}, 9999999},
         {"a rider at gate 46", 46, 10, with(heroOnGate(300), -1, 419), -1, {{261, -1}}, 0},

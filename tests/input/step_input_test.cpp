@@ -287,8 +287,8 @@ TEST(StepInputKeys, PushTimeKeyTable) {
     const auto potionUnderThePointer = [](Rig& r) {
         r.putHero(100, 100);
         r.session.world.inventory[20] = ovira::Item{.index = 460, .level = 0, .durability = 1};
-        r.ui.hoveredGridSlot = 20;
-        r.ui.hoveredGridKind = 0;
+        r.ui.hoverIndex = 460;
+        r.ui.hoverLevel = 0;
     };
     const auto potionForE = [](Rig& r) {
         r.putHero(100, 100);

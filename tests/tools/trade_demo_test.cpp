@@ -450,15 +450,15 @@ TEST_F(TradeDemo, TheOwnShopTakesAPriceAndANameAndOpensAfterItsQuestion) {
 // The same opening on a wide screen (1280 x 720: scale 1.5, the right-hand
 // windows slid by 320 pixels, the centred message box by 160): the box's OK
 // is pressed where it is drawn, and the open request goes out. A "click"
-// point is stretched from 640 x 480 to the window (x twice, y one and a
-// half times), a "cursor" point is in pixels; each names the pixel of what
-// it presses: the inventory's shop button (1126, 610), the bag's axe
-// (1047, 375), the shop's first cell (748, 180), its name strip (770, 112),
-// "Abrir" (796, 612) and the box's OK (580, 243).
+// or "cursor" point is stretched from 640 x 480 to the window (x twice, y
+// one and a half times); each names the pixel of what it presses: the
+// inventory's shop button (1126, 610), the bag's axe (1046, 375), the
+// shop's first cell (748, 180), its name strip (770, 112), "Abrir" (796,
+// 612) and the box's OK (580, 243).
 TEST_F(TradeDemo, OnAWideScreenTheOwnShopsQuestionTakesItsOk) {
     fs::path shots;
     const std::string script =
-        "wait:1,open:inventory,wait:0.3,click:563:407,wait:0.3,cursor:1047:375,botao:1,wait:0.2,cursor:748:180,"
+        "wait:1,open:inventory,wait:0.3,click:563:407,wait:0.3,cursor:523:250,botao:1,wait:0.2,cursor:374:120,"
         "wait:0.2,botao:1,wait:0.3,digita:90000000,aperta:enter,wait:0.3,click:385:75,wait:0.3,"
         "digita:Banca da Bruna,aperta:enter,wait:0.3,click:398:408,wait:0.3,shot:pergunta,click:290:162,"
         "wait:0.5,shot:respondida";

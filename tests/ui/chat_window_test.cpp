@@ -385,6 +385,44 @@ TEST(ChatBox, ARightPressAfterAPauseTakesTheNameUnderThePointer) {
     }
 }
 
+// The name under the pointer blinks (its colours swapped, which draws its
+// background) on the row the pointer is on: after a pause in the floating
+// box, pointing at Olavo lights Olavo's row, not Ana's above the pause.
+TEST(ChatBox, TheBlinkingNameIsTheOneUnderThePointer) {
+    ChatRig rig(UiFont::Default);
+    ASSERT_TRUE(rig.font.loaded());
+    rig.ui.keyPress(UiKey::F4);
+    rig.ui.keyPress(UiKey::F4);
+    ASSERT_FALSE(rig.game.chatView.docked);
+    rig.game.systemLog.timer = ovira::client::kSystemLogSpacerSteps;
+    rig.chat("Olavo", "antes");
+    rig.chat("Ana", "oi");
+    for (int i = 0; i < 400 && rig.game.chatLog.entries.front().age == 0; ++i) rig.steps(1);
+    ASSERT_EQ(rig.game.chatLog.entries.front().age, 1);
+    rig.chat("Zed", "ola");
+    rig.chat("Bia", "tudo bem");
+    rig.ui.keyPress(UiKey::Enter);
+    rig.frame(0, 0);
+    // Rows 65 - 13r to 78 - 13r: Ana 3 (from 26), Olavo 4 (from 13). Each
+    // name lies on a half-dark backdrop; a blinking one on its text's
+    // opaque colour.
+    const auto litRows = [&] {
+        std::vector<float> tops;
+        for (const Quad& q : rig.list.quads()) {
+            if (q.texture == 0 && q.x0 < 20.0f && q.y1 - q.y0 == 13.0f && (q.colour >> 24) == 0xFFu) tops.push_back(q.y0);
+        }
+        return tops;
+    };
+    std::vector<float> seen;
+    for (int i = 0; i < 6; ++i) {  // a whole blink cycle
+        rig.frame(3, 19);
+        for (const float top : litRows()) seen.push_back(top);
+        rig.steps(1);
+    }
+    ASSERT_FALSE(seen.empty()) << "the pointed name blinks";
+    for (const float top : seen) EXPECT_EQ(top, 13.0f) << "only Olavo's row blinks";
+}
+
 // A system line too wide for one row goes to the overlay in two halves,
 // the second under a name of blanks that only indents it: a click there
 // takes no name, while the first half's speaker is taken whole.

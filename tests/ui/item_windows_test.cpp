@@ -144,6 +144,35 @@ TEST(InventoryWindow, AHeldItemPressedOnTheWorldGoesToTheGround) {
     EXPECT_EQ(rig.session.world.groundItems.size(), ground + 1);
 }
 
+// The footer's NPC state follows the event NPC's window: while the server
+// has it open the bag offers neither repair nor the own shop; a quest talk
+// is no NPC window, and the bag keeps its free footer.
+TEST(InventoryWindow, TheFootersNpcStateFollowsTheEventNpcsWindow) {
+    ItemsRig rig;
+    ASSERT_TRUE(rig.open());
+    rig.session.world.level = 60;
+    const auto regionAt = [&](float x) {
+        for (const auto& r : rig.ui.hitRegions)
+            if (r.x == x && r.y == 395.0f && r.width == 24.0f) return true;
+        return false;
+    };
+    rig.frame();
+    ASSERT_TRUE(regionAt(498) && regionAt(526) && regionAt(470)) << "repair, own shop and close";
+    // The event NPC's window (C1 94, its first mode).
+    rig.server.sendToClient({0xC1, 0x07, 0x94, 0x00, 0x00, 0x00, 0x00});
+    rig.steps(2);
+    ASSERT_NE(rig.session.world.dialogMode, 0);
+    rig.frame();
+    EXPECT_FALSE(regionAt(498)) << "no repair beside the event NPC";
+    EXPECT_FALSE(regionAt(526)) << "no own shop beside the event NPC";
+    EXPECT_FALSE(regionAt(470));
+    rig.session.world.dialogMode = 0;
+    // A quest talk.
+    rig.game.dialog.kind = 1;
+    rig.frame();
+    EXPECT_TRUE(regionAt(498) && regionAt(526) && regionAt(470)) << "the free footer during a quest talk";
+}
+
 TEST(CharacterWindow, APlusButtonSpendsAPointAndTheStatisticGrows) {
     ItemsRig rig;
     ASSERT_TRUE(rig.open());

@@ -448,17 +448,75 @@ TEST(QuickSlots, BlockedByWindowsAndBoxesAndAssignedWhileHovering) {
     potion.index = 14 * 32 + 3;
     potion.level = 2;
     rig.session.world.inventory[20] = potion;
-    rig.ui.hoveredGridSlot = 20;
-    rig.ui.hoveredGridKind = 0;
+    rig.ui.windows.inventory = true;
+    rig.frame(475, 230);  // on bag slot 20
     EXPECT_TRUE(rig.ui.quickSlotKey(1, true));
     EXPECT_EQ(rig.game.quickSlots[1], potion.index);
     EXPECT_EQ(rig.game.quickSlotLevels[1], 2);
-    rig.ui.hoveredGridSlot = -1;
+    rig.ui.windows.inventory = false;
+    rig.frame(0, 0);
     rig.session.world.windowKind = ovira::kWindowShop;
     EXPECT_FALSE(rig.ui.quickSlotKey(0, false));
     rig.session.world.windowKind = ovira::kWindowNone;
     rig.ui.modalBoxes.openNotice("aviso");
     EXPECT_FALSE(rig.ui.quickSlotKey(0, false));
+}
+
+// Ctrl+Q/W/E bind the item under the pointer in whichever grid shows it:
+// the bag, the NPC shop's goods, the vault, the partner's offer and a
+// browsed personal shop.
+TEST(QuickSlots, CtrlBindsTheItemHoveredInEveryGrid) {
+    using ovira::Item;
+    using ovira::WorldState;
+    const Item draught{.index = 14 * 32 + 4, .level = 3, .durability = 1};
+    struct Case {
+        const char* grid;
+        void (*show)(ovira::test::UiRig&, const Item&);
+        int x, y;  // the pointer on the item
+    };
+    const Case cases[] = {
+        {"bag",
+         [](ovira::test::UiRig& r, const Item& item) {
+             r.session.world.inventory[13] = item;
+             r.ui.windows.inventory = true;
+         },
+         495, 210},
+        {"NPC shop",
+         [](ovira::test::UiRig& r, const Item& item) {
+             r.session.world.windowKind = ovira::kWindowShop;
+             r.session.world.npcList = {{1, item}};
+         },
+         305, 60},
+        {"vault",
+         [](ovira::test::UiRig& r, const Item& item) {
+             r.session.world.windowKind = ovira::kWindowVault;
+             r.session.world.npcList = {{1, item}};
+         },
+         305, 60},
+        {"partner's offer",
+         [](ovira::test::UiRig& r, const Item& item) {
+             r.session.world.windowKind = ovira::kWindowTrade;
+             r.session.world.trade.partnerItems[3] = item;
+         },
+         345, 80},
+        {"browsed shop",
+         [](ovira::test::UiRig& r, const Item& item) {
+             WorldState& world = r.session.world;
+             world.windowKind = ovira::kWindowPersonalShop;
+             world.shopMode = 2;
+             world.viewedItems[76] = item;
+         },
+         285, 120},
+    };
+    for (const Case& c : cases) {
+        KeyRig rig;
+        c.show(rig, draught);
+        rig.frame(c.x, c.y);
+        rig.frame(c.x, c.y);
+        EXPECT_TRUE(rig.ui.quickSlotKey(2, true)) << c.grid;
+        EXPECT_EQ(rig.game.quickSlots[2], draught.index) << c.grid;
+        EXPECT_EQ(rig.game.quickSlotLevels[2], 3) << c.grid;
+    }
 }
 
 // Over the gothic bar the chat box gives up rows that would run off the

@@ -138,6 +138,33 @@ TEST(TeleportWindow, TableSizeAndWhoMayGo) {
     EXPECT_TRUE(pk.levelOk && pk.zenOk);
     EXPECT_FALSE(pk.usable);
     EXPECT_FALSE(teleportAccess(10, 100, 1, 50, 99, 0).usable);
+    // The table's numbers are unsigned: past 2147483647 a level or a cost
+    // stays out of reach, each limit on both sides.
+    struct Access {
+        uint32_t level, cost;
+        int heroClass;
+        int64_t heroLevel, zen;
+        int64_t minLevel;
+        bool levelOk, zenOk;
+    };
+    const Access accesses[] = {
+        {3000000000u, 0, 1, 400, 0, 3000000000, false, true},
+        {2147483648u, 0, 1, 2147483647, 0, 2147483648, false, true},
+        {2147483648u, 0, 1, 2147483648, 0, 2147483648, true, true},
+        // Two thirds as a float holds them: 3000000000 x 0.6666666865...
+        {3000000000u, 0, 3, 2000000058, 0, 2000000059, false, true},
+        {3000000000u, 0, 4, 2000000059, 0, 2000000059, true, true},
+        {1, 4294967295u, 1, 400, 2000000000, 1, true, false},
+        {1, 4294967295u, 1, 400, 4294967294, 1, true, false},
+        {1, 4294967295u, 1, 400, 4294967295, 1, true, true},
+    };
+    for (const Access& c : accesses) {
+        const TeleportAccess a = teleportAccess(c.level, c.cost, c.heroClass, c.heroLevel, c.zen, 0);
+        EXPECT_EQ(a.minLevel, c.minLevel) << c.level << " " << c.heroClass;
+        EXPECT_EQ(a.levelOk, c.levelOk) << c.level << " " << c.heroLevel;
+        EXPECT_EQ(a.zenOk, c.zenOk) << c.cost << " " << c.zen;
+        EXPECT_EQ(a.usable, c.levelOk && c.zenOk);
+    }
 }
 
 TEST(TeleportWindow, AUsableRowSendsTheMoveAndCloses) {

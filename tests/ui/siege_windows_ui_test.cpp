@@ -56,9 +56,11 @@ struct SiegeRig : UiRig {
         for (const Frame& sent : framesWithHead(f[2])) n += sent == f ? 1 : 0;
         return n;
     }
-    // The hero leads a guild of that name.
-    void leadGuild(const std::string& name) {
+    // The hero leads a guild of that name, in the alliance of that name
+    // (none when empty).
+    void leadGuild(const std::string& name, const std::string& alliance = "") {
         session.world.guilds[7].name = name;
+        session.world.guilds[7].allianceName = alliance;
         session.world.heroGuild.guildIndex = 7;
         session.world.heroGuild.status = 0x80;
     }
@@ -140,26 +142,29 @@ TEST(SiegeWindows, TheStandingOpensTheGuardWindowAndAGuildMasterAnnounces) {
     struct Case {
         const char* what;
         int64_t level;
-        std::string guild;
+        std::string guild, alliance, owner;
         bool sends;
         size_t popupLines;
     };
     const std::vector<Case> cases = {
-        {"level 250 master", 250, "Lobos", true, 0},
-        {"level 199 master: the two-line popup", 199, "Lobos", false, 2},
-        {"the castle's own guild may not announce", 250, "Corvos", false, 0},
+        {"level 250 master", 250, "Lobos", "", "Corvos", true, 0},
+        {"level 199 master: the two-line popup", 199, "Lobos", "", "Corvos", false, 2},
+        {"the castle's own guild may not announce", 250, "Corvos", "", "Corvos", false, 0},
+        {"nor may a guild of its alliance", 250, "Lobos", "Corvos", "Corvos", false, 0},
+        {"a guild of another alliance may", 250, "Lobos", "Garras", "Corvos", true, 0},
+        {"with no owner any master may", 250, "Lobos", "", "", true, 0},
     };
     const Frame announce{0xC1, 0x04, 0xB2, 0x01};
     const Frame ask{0xC1, 0x04, 0xB2, 0x03};
     for (const Case& c : cases) {
         SiegeRig rig;
-        rig.leadGuild(c.guild);
+        rig.leadGuild(c.guild, c.alliance);
         rig.session.world.level = c.level;
-        rig.fromServer(standingFrame(1, "Corvos", "Ravena"));
+        rig.fromServer(standingFrame(1, c.owner, "Ravena"));
         ASSERT_TRUE(rig.ui.windows.siegeGuard) << c.what;
         EXPECT_EQ(rig.count(ask), 1u) << c.what;
         // A second standing while open reopens nothing and asks nothing.
-        rig.fromServer(standingFrame(1, "Corvos", "Ravena"));
+        rig.fromServer(standingFrame(1, c.owner, "Ravena"));
         EXPECT_EQ(rig.count(ask), 1u) << c.what;
         rig.pressDesign(545, 98);  // the registration tab
         EXPECT_EQ(rig.ui.siegeGuardRecord.tab, 1) << c.what;

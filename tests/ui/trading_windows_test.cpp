@@ -147,38 +147,81 @@ TEST(ShopWindow, ClosingTheShopEndsItsRepairs) {
     EXPECT_FALSE(rig.game.repairOffered);
 }
 
-// Repairing at the shop (its R key) makes the pointer's hammer jump between
-// its two places beside the pointer; the inventory's own repair (repair
-// mode without the shop's cursor mode) keeps it still at the pointer.
-TEST(ShopWindow, RepairingAtTheShopMakesThePointersHammerJump) {
+// In repair mode the hammer stands at the pointer over empty ground and
+// jumps between its two places beside it while the pointer shows a worn
+// item's repair price (the worn axe of bag slot 20), at the smith's and
+// when the hero repairs alone, and stands still again off the item; from
+// there the shop's repair button and its R key both turn repairs off.
+TEST(ShopWindow, TheHammerJumpsOverAWornItemsRepairPrice) {
     TradingRig rig;
     ASSERT_TRUE(rig.inWorld());
-    ASSERT_TRUE(rig.atShop());
     rig.ui.cursorHidden = false;
     const std::string hammer = "tex:Interface/CursorRepair.tga";
-    // Where the hammer lies, pointer at (120, 200) on a 640 x 480 screen.
-    const auto hammerAt = [&] {
-        rig.frame(120, 200);
+    // Where the hammer lies with the pointer there, on a 640 x 480 screen.
+    const auto hammerAt = [&](int x, int y) {
+        rig.frame(x, y);
         const ovira::gfx::Quad& last = rig.list.quads().back();
         EXPECT_EQ(rig.list.textureKeys()[static_cast<size_t>(last.texture)], hammer);
         return std::pair<float, float>{last.x0, last.y0};
     };
+    const auto placesOverTheAxe = [&] {
+        std::set<std::pair<float, float>> places;
+        for (int i = 0; i < 10; ++i) {
+            places.insert(hammerAt(bagX(20), bagY(20)));
+            rig.steps(1);
+        }
+        return places;
+    };
+    const std::set<std::pair<float, float>> jumping{{480.0f, 248.0f}, {485.0f, 240.0f}};
+    const std::pair<float, float> still{118.0f, 198.0f};
+    // The axe's record, so that its wear has a price.
+    ovira::test::defineClassicItem(rig.game, 33, [](ovira::data::ItemDef& def) {
+        def.Width = 2;
+        def.Height = 3;
+        def.Durability = 40;
+        def.BuyMoney = 1500;
+    });
+
+    // Alone, from level 50: the inventory's R.
+    rig.session.world.level = 60;
+    rig.ui.keyPress(UiKey::I);
+    rig.frame();
     rig.ui.keyPress(UiKey::R);
     ASSERT_EQ(rig.game.repairMode, 1);
-    std::set<std::pair<float, float>> places;
-    for (int i = 0; i < 10; ++i) {
-        places.insert(hammerAt());
-        rig.steps(1);
-    }
-    EXPECT_EQ(places, (std::set<std::pair<float, float>>{{125.0f, 218.0f}, {130.0f, 210.0f}}));
-
-    // Off and on again through the inventory's repair: the hammer stands
-    // at the pointer.
+    EXPECT_EQ(hammerAt(120, 200), still);
+    EXPECT_EQ(placesOverTheAxe(), jumping) << "the hero's own repair";
+    EXPECT_EQ(hammerAt(120, 200), still) << "off the priced axe";
+    placesOverTheAxe();
+    ASSERT_EQ(rig.game.repairMode, 2);
     rig.ui.keyPress(UiKey::R);
-    ASSERT_EQ(rig.game.repairMode, 0);
-    rig.game.repairMode = 1;
-    rig.game.shopCursorMode = 0;
-    EXPECT_EQ(hammerAt(), (std::pair<float, float>{118.0f, 198.0f}));
+    EXPECT_EQ(rig.game.repairMode, 0);
+    rig.ui.keyPress(UiKey::I);
+    rig.frame();
+
+    // At the smith's: her R, then her repair button (260 + 85, 365).
+    ASSERT_TRUE(rig.atShop());
+    for (const bool byButton : {false, true}) {
+        rig.ui.keyPress(UiKey::R);
+        ASSERT_EQ(rig.game.repairMode, 1) << byButton;
+        EXPECT_EQ(hammerAt(120, 200), still) << "no price under the pointer";
+        EXPECT_EQ(placesOverTheAxe(), jumping) << byButton;
+        ASSERT_EQ(rig.game.repairMode, 2);
+        if (byButton) {
+            rig.frame();
+            ASSERT_TRUE(rig.press(357, 377));
+        } else {
+            rig.ui.keyPress(UiKey::R);
+        }
+        EXPECT_EQ(rig.game.repairMode, 0) << byButton;
+        rig.frame(120, 200);
+        EXPECT_NE(rig.list.textureKeys()[static_cast<size_t>(rig.list.quads().back().texture)], hammer) << byButton;
+    }
+    // Buying again: a click on the goods buys.
+    const int items = rig.bagCount();
+    rig.frame();
+    ASSERT_TRUE(rig.press(285, 60));
+    rig.steps(5);
+    EXPECT_EQ(rig.bagCount(), items + 1);
 }
 
 TEST(ShopWindow, OnlyTheShopAndTheVaultKindsDrawIt) {

@@ -554,16 +554,51 @@ TEST(UiBuild, ModalItemIsDrawnAndHoveredTipDrawsInItsScope) {
     EXPECT_FALSE(rig.ui.hoveredItem);
 }
 
+// An extension item built on a classic blade withstands what the blade
+// does: its tooltip grows by the blade's resistance line.
+TEST(UiBuild, AnExtensionItemsTooltipListsItsBaseItemsResistances) {
+    UiRig rig;
+    rig.atState(ConnState::InWorld);
+    ovira::data::ItemDef& blade = ovira::test::defineClassicItem(rig.game, 3, [](ovira::data::ItemDef& def) {
+        def.extra.assign(10, 0);
+    });
+    ovira::data::ExtItemDef record;
+    record.code = 3002;
+    record.ruleCode = 3;
+    record.Durability = 40;
+    rig.catalog.itemStatsExt.items[3002] = record;
+    giveModel(rig, 3002, "Item/LaminaRubra.bmd");
+    Item item;
+    item.index = 3002;
+    item.durability = 40;
+    rig.session.world.inventory[12] = item;
+    rig.ui.windows.inventory = true;
+    const auto tipHeight = [&] {
+        rig.frame(475, 210);  // on bag slot 12
+        for (const Quad& q : rig.list.quads()) {
+            if (q.colour == 0xCC000000u) return q.y1 - q.y0;
+        }
+        return 0.0f;
+    };
+    const float plain = tipHeight();
+    ASSERT_GT(plain, 0.0f);
+    blade.extra[0] = 1;  // the blade withstands the first element
+    const float resisting = tipHeight();
+    const float line = static_cast<float>(rig.font.lineHeightRounded(12.0f));
+    EXPECT_GE(resisting - plain, line);  // one line more, with its spacing
+    EXPECT_LT(resisting - plain, 2.0f * line);
+}
+
 TEST(UiBuild, HoverRecordsAreClearedByEveryBuild) {
     UiRig rig;
-    rig.ui.hoveredGridSlot = 12;
-    rig.ui.hoveredGridKind = 2;
+    rig.ui.hoverIndex = 12;
+    rig.ui.hoverLevel = 2;
     rig.ui.shopHoverMode = 1;
     rig.ui.hoveredSkill.slot = 9;
     rig.ui.hitRegions.push_back(HitRegion{});
     rig.frame();
-    EXPECT_EQ(rig.ui.hoveredGridSlot, -1);
-    EXPECT_EQ(rig.ui.hoveredGridKind, 0);
+    EXPECT_EQ(rig.ui.hoverIndex, -1);
+    EXPECT_EQ(rig.ui.hoverLevel, 0);
     EXPECT_EQ(rig.ui.shopHoverMode, 0);
     EXPECT_EQ(rig.ui.hoveredSkill.slot, -1);
     EXPECT_TRUE(rig.ui.hitRegions.empty());

@@ -261,6 +261,43 @@ TEST(WorldOverlay, SpeechBubblesStayInsideTheWindowAtEverySize) {
     }
 }
 
+// A player of another guild whose alliance line reads "Hostil" or "Aliança
+// Hostil" (the guild state's third byte) carries the hostile colours on
+// his guild lines, as does the guild at war with the hero's; an allied
+// guild's lines take the friendly ones.
+TEST(WorldOverlay, AHostileGuildsLinesTakeTheHostileColours) {
+    struct Case {
+        const char* what;
+        uint8_t computed, alliance;
+        uint32_t text, background;
+    };
+    constexpr uint32_t kRed = 0xFF001EFFu, kRedBack = 0x96000000u;
+    const Case cases[] = {
+        {"hostile", 0, 2, kRed, kRedBack},
+        {"hostile alliance", 0, 8, kRed, kRedBack},
+        {"at war", 2, 0, kRed, kRedBack},
+        {"allied", 0, 4, 0xFF00FFC8u, 0x96503214u},
+        {"no relation", 0, 0, 0xFFFFE6E6u, 0x96321E0Au},
+    };
+    for (const Case& c : cases) {
+        OverlayRig r;
+        client::Actor& other = r.player(300, "Vizinho", 104, 100);
+        ovira::WorldState& world = r.rig.session.world;
+        world.guilds[5].number = 41;
+        world.guilds[5].allianceName = "Garras";
+        world.guilds[5].name = "Lobos";
+        ovira::ObjectGuildState& guild = world.viewport[300].guild;
+        guild.guildIndex = 5;
+        guild.status = 0;
+        guild.third = c.alliance;
+        guild.relation = c.computed;
+        ASSERT_TRUE(r.rig.game.speechBubble(other, "Ola", 0)) << c.what;
+        r.rig.frame();
+        EXPECT_GT(overlayQuadsColoured(r.rig.list, c.text), 4) << c.what << ": the guild lines' text";
+        EXPECT_GE(overlayQuadsColoured(r.rig.list, c.background), 2) << c.what << ": the guild lines' backdrop";
+    }
+}
+
 TEST(WorldOverlay, AnotherPlayersBubbleTakesAClickIntoTheWhisperField) {
     OverlayRig r;
     client::Actor& other = r.player(300, "Vizinho", 103, 100);
@@ -494,6 +531,30 @@ TEST(JewelWindow, TheQuestionKeepsItsJewelCount) {
     EXPECT_EQ(r.rig.ui.modalBoxes.currentLines,
               (std::vector<std::string>{"Tem certeza que deseja combinar Joia ", "da Bênção de 10?",
                                         "Custo da combinação: 500000 zen"}));
+}
+
+// Ten bundles: the list opens on the first eight; the wheel over the list
+// brings the last two into view (and goes no further), so that every
+// bundle can be chosen.
+TEST(JewelWindow, TheWheelBringsEveryBundleIntoReach) {
+    JewelUiRig r;
+    for (int32_t i = 0; i < 10; ++i) r.rig.session.world.inventory[12 + i] = makeItem(414, static_cast<int16_t>(i % 3));
+    r.click(320, 270);  // dissolve
+    r.click(250, 165);  // the first jewel's bundles
+    ASSERT_EQ(r.rig.game.jewelList.pairs.size(), 10u);
+    r.click(300, 240 + 5);  // row 0
+    EXPECT_EQ(r.rig.game.jewelList.selection, 1) << "the first bundle";
+    r.rig.frame(300, 280);
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(r.rig.ui.wheel(-1));
+    EXPECT_EQ(r.rig.game.jewelList.scroll, 2);
+    r.click(300, 240 + 13 * 7 + 5);  // row 7
+    EXPECT_EQ(r.rig.game.jewelList.selection, 10) << "the last bundle";
+    r.rig.frame(300, 280);
+    EXPECT_TRUE(r.rig.ui.wheel(1));
+    EXPECT_EQ(r.rig.game.jewelList.scroll, 1);
+    r.rig.frame(100, 100);  // away from the list: the wheel is not the list's
+    r.rig.ui.wheel(1);
+    EXPECT_EQ(r.rig.game.jewelList.scroll, 1);
 }
 
 TEST(JewelWindow, DissolveListsEightRowsFromTheTopAndPicksByRow) {

@@ -104,6 +104,9 @@ std::string porSkills() {
 constexpr int kEclipseBlade = 3000;
 // A companion whose row in the pet table gives the tooltip its option lines.
 constexpr int kBreezeSprite = 3001;
+// The eclipse blade's twin built on the ember blade (0/3): the same row but
+// for its rule, so its tooltip shows what it takes from the ember blade.
+constexpr int kCrimsonBlade = 3003;
 constexpr const char* kEclipseModel = "Item/LaminaEclipse.bmd";
 // A blade of its own model that borrows the glow of the candle blade (0/5,
 // whose second mesh the item glow table burns bright): its own second mesh,
@@ -121,6 +124,7 @@ std::string extItemStats() {
            "item\t3001\t-1\t0\t1\t0\t0\t0\t0\t0\t0\t0\t0\t255\t0\t0\t1\t0\t0\t0\t0\t0\t0\t0\t0\t"
            "1,1,1,1,1\t8\t-\t0\t0\n"
            "item\t3002\t-1\t0\t40\t0\t30\t44\t0\t0\t0\t20\t0\t60\t0\t0\t40\t80\t30\t0\t0\t0\t0\t0\t1\t"
+           "item\t3003\t3\t0\t40\t0\t30\t44\t0\t0\t0\t20\t0\t60\t0\t0\t40\t80\t30\t0\t0\t0\t0\t0\t1\t"
            "1,1,1,1,1\t0\t-\t0\t0\n"
            "price\t3000\t*\t250000\n"
            "price\t3001\t*\t90000\n";
@@ -264,7 +268,8 @@ void writeExtensionTables(Output& out) {
     out.table("item_ids_ext.txt",
               "# codigo\tgrupo\tindice\tmodelo\tlargura\taltura\n" + blade + "\t0\t20\t" + kEclipseModel + "\t1\t3\n" +
                   std::to_string(kBreezeSprite) + "\t13\t40\tPlayer/Helper01.bmd\t1\t1\n" +
-                  std::to_string(kDuskBlade) + "\t0\t21\t" + kDuskModel + "\t1\t3\n");
+                  std::to_string(kDuskBlade) + "\t0\t21\t" + kDuskModel + "\t1\t3\n" +
+                  std::to_string(kCrimsonBlade) + "\t0\t22\t" + kEclipseModel + "\t1\t3\n");
     out.table("item_glow_ext.txt", "# id\tregra\tnivel\texc\tanc\n" + blade + "\t0/3\tsim\tsim\tsim\n" +
                                        std::to_string(kDuskBlade) + "\t0/5\tsim\tsim\tsim\n");
     out.table("actor_models_ext.txt",
@@ -284,7 +289,8 @@ void writeExtensionTables(Output& out) {
               "0,0\t0,0\t-\t8,0,0,15,3;0,0,0,14,1\tlinear\n");
     out.table("pt-br/items.tsv",
               blade + "\tL\xC3\xA2mina do Eclipse\n" + std::to_string(kBreezeSprite) + "\tFada da Brisa\n" +
-                  std::to_string(kDuskBlade) + "\tL\xC3\xA2mina do Crep\xC3\xBAsculo\n");
+                  std::to_string(kDuskBlade) + "\tL\xC3\xA2mina do Crep\xC3\xBAsculo\n" +
+                  std::to_string(kCrimsonBlade) + "\tL\xC3\xA2mina Rubra\n");
 }
 
 // ---- Monsters, map titles, chaos rates ----

@@ -18,6 +18,9 @@ namespace {
 namespace keys = ovira::data::keys;
 using ovira::test::itemField;
 
+// The ember blade withstands frost, and so does every item built on it.
+constexpr int kFrostproofItem = 3;
+
 std::vector<uint8_t> itemTable() {
     std::vector<std::vector<uint8_t>> records(512, ovira::test::itemRecord76(""));
     for (const SampleItem& item : sampleItems()) {
@@ -35,6 +38,7 @@ std::vector<uint8_t> itemTable() {
         itemField(r, 24, static_cast<uint32_t>(item.requiredLevel), 1);
         itemField(r, 26, static_cast<uint32_t>(item.price), 4);
         for (size_t cls = 0; cls < 5; ++cls) itemField(r, 31 + cls, 1, 1);
+        if (item.code == kFrostproofItem) itemField(r, 36, 1, 1);  // its first resistance
     }
     return ovira::test::writeRecordTable(records, keys::kItemChecksum);
 }
@@ -152,6 +156,22 @@ std::vector<std::string> gameTexts() {
     texts[633] = "Velocidade de ataque +%d";
     texts[634] = "Vida ao derrotar um monstro";
     texts[635] = "Mana ao derrotar um monstro";
+    // The resistance line of the ember blade, which withstands frost, and
+    // the requirements of the extension blades.
+    texts[48] = "ao gelo";
+    texts[72] = "Resist\xC3\xAAncia %s: %d";
+    texts[73] = "For\xC3\xA7" "a necess\xC3\xA1ria: %d";
+    texts[75] = "Agilidade necess\xC3\xA1ria: %d";
+    // The tip of the smith's repair button.
+    texts[233] = "Reparar(R)";
+    // A trade asked for and one cancelled, and the warning about an item
+    // a partner changed during a trade.
+    texts[419] = "Quer negociar com voc\xC3\xAA";
+    texts[494] = "A troca foi cancelada";
+    texts[371] = "n\xC3\xADvel e op\xC3\xA7\xC3\xB5" "es";
+    texts[372] = "foram alterados durante a negocia\xC3\xA7\xC3\xA3o";
+    texts[373] = "Por favor, verifique se o item";
+    texts[374] = "\xC3\xA9 o que voc\xC3\xAA queria comprar/trocar.";
     // The two help pages: a title and their lines.
     const char* const help[] = {
         "Ajuda (1/2)",
@@ -199,6 +219,12 @@ std::vector<std::string> gameTexts() {
     addSiegeTexts(texts);
     addMapTitles(texts);
     addWindowTexts(texts);
+    // The jewel mixer's dissolve page: its two hints and its question.
+    if (texts.size() < 1823) texts.resize(1823);
+    texts[1813] = "Tem certeza que deseja dissolver %s %d?";
+    texts[1814] = "Custo da dissolu\xC3\xA7\xC3\xA3o: %d zen";
+    texts[1821] = "Quantidade atual poss\xC3\xADvel para desmontar: %d";
+    texts[1822] = "Escolha o pacote na lista.";
     return texts;
 }
 

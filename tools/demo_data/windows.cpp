@@ -448,15 +448,6 @@ void addWindowTexts(std::vector<std::string>& texts) {
         {1357, "/hostiloff"},
     };
     for (const auto& [number, line] : rest) texts[static_cast<size_t>(number)] = line;
-    // The jewel mixer's dissolving page and its question.
-    if (texts.size() < 1823) texts.resize(1823);
-    const std::pair<int, const char*> dissolving[] = {
-        {1813, "Tem certeza que deseja dissolver %s %d?"},
-        {1814, "Custo da dissolu\xC3\xA7\xC3\xA3o: %d zen"},
-        {1821, "Pacotes que cabem na bolsa: %d"},
-        {1822, "Escolha o pacote abaixo."},
-    };
-    for (const auto& [number, line] : dissolving) texts[static_cast<size_t>(number)] = line;
 }
 
 }  // namespace ovira::demo_data

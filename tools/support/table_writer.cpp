@@ -48,7 +48,7 @@ std::vector<uint8_t> writeFilterBmd(const std::vector<std::string>& words, Filte
 std::vector<uint8_t> writeGateBmd(const std::vector<GateDef>& gates) {
     Bytes b;
     for (const auto& g : gates) {
-        for (int32_t v : {g.flag, g.map, g.x1, g.y1, g.x2, g.y2, g.target, g.extra, g.level})
+        for (int32_t v : {g.flag, g.map, g.x1, g.y1, g.x2, g.y2, g.target, g.extra, static_cast<int32_t>(g.level)})
             b.u8(static_cast<uint32_t>(v));
     }
     return scrambleRecords(b.data(), kGateRecordSize);

@@ -89,9 +89,12 @@ int32_t Game::toggleRepairMode() {
     return shopCursorMode;
 }
 
-int32_t Game::toggleRepairButton(bool pressed) {
+int32_t Game::toggleRepairButton(bool) {
+    // The mode is 2 while the pointer shows a worn item's repair price: an
+    // exclusive-or would turn that into 3 and leave repairs on. Either way
+    // the button turns repairs off when they are on.
     const int32_t before = repairMode;
-    repairMode = pressed ? !repairMode : repairMode ^ 1;
+    repairMode = before == 0 ? 1 : 0;
     shopCursorMode = before == 0 ? 2 : 0;
     return shopCursorMode;
 }

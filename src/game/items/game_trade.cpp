@@ -123,8 +123,11 @@ void Game::tradePacket(int head, const std::vector<uint8_t>& f, size_t h) {
                 session.send(proto::buildTradeAnswer(0));
                 return;
             }
-            lastTradePartner = w.trade.partnerName;
-            invitationPacket(kBoxTradeInvite, lastTradePartner, -1, false);
+            // The requester is not yet a partner: the last partner's name
+            // stays until a trade starts, so that the start can tell
+            // whether the partner changed and forget what the last one
+            // showed.
+            invitationPacket(kBoxTradeInvite, w.trade.partnerName, -1, false);
             return;
         case 0x37:
             if (!has(1)) return;

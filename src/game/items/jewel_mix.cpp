@@ -97,6 +97,15 @@ void JewelMixList::fill(const std::map<int32_t, Item>& bag, int32_t kind) {
         const Item* item = rules::bagItemAt(bag, cell);
         if (item && item->index == wanted) add(cell, item->level & 0xF);
     }
+    // A list just built shows its first bundles; the wheel brings the rest
+    // into view (each add keeps the newest in view, which would leave the
+    // first ones above the eight rows with nothing to reach them by).
+    scroll = 0;
+}
+
+void JewelMixList::scrollBy(int32_t rows) {
+    const int32_t last = std::max<int32_t>(static_cast<int32_t>(pairs.size()) - kRows, 0);
+    scroll = std::clamp<int32_t>(scroll + rows, 0, last);
 }
 
 bool JewelMixList::add(int32_t cell, int32_t level) {

@@ -82,6 +82,9 @@ struct JewelMixList {
     void fill(const std::map<int32_t, Item>& bag, int32_t kind);
     bool add(int32_t cell, int32_t level);
     void clear();
+    // Moves the view by rows (negative: toward the first bundles), kept
+    // where eight rows stay filled.
+    void scrollBy(int32_t rows);
 };
 
 // Copies format, giving each "%s" or "%d" the next text while there is one.

@@ -155,7 +155,7 @@ void Ui::speechBubbles(gfx::DrawList& list) {
         style.swap = clickable && blink;
         const ObjectGuildState* record = world.findObject(static_cast<int32_t>(own ? world.heroId : slot.actorId));
         if (record) {
-            style.relation = record->relation;
+            style.relation = bubble::guildLineRelation(record->relation, record->third);
             style.sameGuild = record->guildIndex == heroGuildIndex;
         } else {
             style.sameGuild = heroGuildIndex == -1;

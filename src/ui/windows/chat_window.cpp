@@ -239,12 +239,17 @@ void Ui::chatObject(gfx::DrawList& list) {
     }
 
     const std::string& hero = game.selectedCharacter;
+    // The row whose name is under the pointer: the one the right press
+    // takes and the one that blinks. The stored line number cannot tell the
+    // rows apart once a pause has pushed the older ones up.
+    std::optional<ChatRow> hit;
     if (open) {
         const TextMeasure nameWidth = [this](const std::string& name) {
             return font.textWidth(name, chatwin::kTextSize) / scaleX();
         };
         log.hoveredLine = log.nameAt(view, mx, my, nameWidth, hero);
-        if (const std::optional<ChatRow> hit = log.nameRowAt(view, mx, my, nameWidth, hero)) {
+        hit = log.nameRowAt(view, mx, my, nameWidth, hero);
+        if (hit) {
             const std::string name = log.entries[static_cast<size_t>(hit->entry)].name;
             addHitRegion(
                 0.0f, 0.0f, static_cast<float>(screenWidth), static_cast<float>(screenHeight),
@@ -265,7 +270,7 @@ void Ui::chatObject(gfx::DrawList& list) {
         float x = (left + 10.0f) * sx;
         const float y = (bottom - chatwin::kRowHeight * static_cast<float>(row.row) - 16.0f) * sy;
         if (!entry.name.empty()) {
-            const bool hoveredName = log.hoveredLine != 0 && log.hoveredLine == log.scroll + row.row + 1;
+            const bool hoveredName = hit && hit->entry == row.entry;
             piece(x, y, entry.name + ": ",
                   chatwin::blinked(chatNameColors(entry.kind, normal, shown), hoveredName && blink < 3));
         }

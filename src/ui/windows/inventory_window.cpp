@@ -128,7 +128,7 @@ void Ui::inventoryWindow(gfx::DrawList& list) {
                   true);
 
     // ---- footer
-    const InventoryFooter footer = inventoryFooter(mask, game.dialog.kind);
+    const InventoryFooter footer = inventoryFooter(mask, world.dialogMode);
     const float closeX = left + 20.0f;
     closeSquare(list, closeX, invwin::kButtonY, {}, {.padded = false, .press = ClosePress::WhileOver, .tip = false});
     const auto button = [&](float x, std::function<void()> action) {

@@ -25,15 +25,6 @@ constexpr int kInventoryFirstSlot = 12;
 
 }  // namespace
 
-int Ui::gridSourceKind(const std::map<int32_t, Item>& bag, int firstSlot) const {
-    const WorldState& world = game.session.world;
-    if (firstSlot == kInventoryFirstSlot) return kMoveInventory;
-    if (&bag == &world.trade.ownItems) return kMoveTradeOffer;
-    if (&bag == &world.chaosBox) return kMoveChaosBox;
-    if (&bag == &world.trainerBox) return kMoveTrainerBox;
-    return -1;
-}
-
 int Ui::petInfoContainer(const std::map<int32_t, Item>& bag, int firstSlot, int rows) const {
     constexpr int kVaultRows = 15;
     const WorldState& world = game.session.world;
@@ -68,7 +59,6 @@ void Ui::itemGrid(gfx::DrawList& list, float x, float y, int cols, int rows, flo
     }
 
     std::vector<bool> occupied(static_cast<size_t>(cells), false);
-    const int sourceKind = gridSourceKind(bag, firstSlot);
     const int petContainer = petInfoContainer(bag, firstSlot, rows);
     for (const auto& [slot, item] : bag) {
         if (slot < firstSlot || slot >= firstSlot + cells || slot == hiddenSlot) continue;
@@ -113,8 +103,8 @@ void Ui::itemGrid(gfx::DrawList& list, float x, float y, int cols, int rows, flo
                 hoverPetPlace = static_cast<int>(place.kind);
                 hoverPetSlot = place.slot;
             }
-            hoveredGridSlot = sourceKind >= 0 ? slot : -1;
-            hoveredGridKind = std::max(sourceKind, 0);
+            hoverIndex = item.index;
+            hoverLevel = item.level;
         }
         if (onClick) addHitRegion(ix, iy, iw, ih, [onClick, slot = slot] { onClick(slot); }, 1);
         if (onRightClick) addHitRegion(ix, iy, iw, ih, [onRightClick, slot = slot] { onRightClick(slot); }, 3);

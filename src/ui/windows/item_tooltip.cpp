@@ -2,6 +2,7 @@
 // item: the repair box while the hero repairs over the inventory, the
 // riding pets' box from the statistics the server sends for them, else the
 // item's full description; with the NPC shop's buy or sell price.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ bool tipShowsShopPrice(const Item& item) {
     if (item.index == 459 || item.index == 460 || (item.index >= 471 && item.index <= 474)) return false;
     if (item.index == 436 && (level == 1 || level == 2)) return false;
     return !(item.index == 468 && level >= 1 && level <= 6);
+}
+
+void tipResistances(const data::ItemDef& def, std::array<uint8_t, 7>& resistances) {
+    for (size_t i = 0; i < resistances.size() && i < def.extra.size(); ++i) resistances[i] = def.extra[i];
 }
 
 std::vector<itemtip::TipOption> tipOptions(const calc::ItemInfo& info) {
@@ -82,11 +87,14 @@ itemtip::Input Ui::itemTipInput(const HoveredItem& hovered) const {
     in.definitionsLoaded = game.itemTableLoaded;
     if (def) {
         in.classRules = {def->DW, def->DK, def->FE, def->MG, def->DL};
-        for (size_t i = 0; i < in.resistances.size() && i < def->extra.size(); ++i) in.resistances[i] = def->extra[i];
+        tipResistances(*def, in.resistances);
         in.setStatKind = def->SetOptionStatType;
     } else if (ext) {
         in.classRules = {ext->DW, ext->DK, ext->FE, ext->MG, ext->DL};
         in.baseIndex = ext->ruleCode >= 0 ? ext->ruleCode : item.index;
+        // The extension record lists no resistances: an item built on a
+        // classic one withstands what that one does.
+        if (const data::ItemDef* baseDef = game.itemDef(in.baseIndex)) tipResistances(*baseDef, in.resistances);
         in.maxDurability = game.itemMaxDurability(item);
         int64_t damage = 0, absorb = 0;
         in.hasWingValues = ext->wingValues(calc::itemLevel(item), damage, absorb);

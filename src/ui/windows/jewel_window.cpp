@@ -43,6 +43,16 @@ int bodyRows(int page, bool typeChosen) {
 
 }  // namespace jewelwin
 
+bool Ui::jewelListWheel(int delta, float x640, float y640) {
+    using namespace jewelwin;
+    if (delta == 0 || game.jewelState != kJewelDissolve || game.jewelRequest.kind < 0) return false;
+    if (x640 < kListLeft || x640 >= kListLeft + kListWidth || y640 < kListTop ||
+        y640 >= kListTop + kListRow * static_cast<float>(JewelMixList::kRows))
+        return false;
+    game.jewelList.scrollBy(delta > 0 ? -1 : 1);
+    return true;
+}
+
 void Ui::jewelWindow(gfx::DrawList& list) {
     using namespace jewelwin;
     const int page = game.jewelState;

@@ -27,16 +27,19 @@ constexpr uint32_t kUnderline = 0xFF8D9092u;
 constexpr uint32_t kListColour = 0xFFD7E6EBu;
 constexpr int kTabs = 3;
 
-// The hero's guild name from the guild table, empty without a guild.
-std::string heroGuildName(const WorldState& world) {
+// The hero's guild's entry of the guild table, an empty one without a
+// guild.
+const GuildEntry& heroGuildEntry(const WorldState& world) {
+    static const GuildEntry kNoGuild;
     const int32_t index = world.heroGuild.guildIndex;
-    if (index < 0 || index >= static_cast<int32_t>(WorldState::kGuildTableSize)) return {};
-    return world.guilds[static_cast<size_t>(index)].name;
+    if (index < 0 || index >= static_cast<int32_t>(WorldState::kGuildTableSize)) return kNoGuild;
+    return world.guilds[static_cast<size_t>(index)];
 }
 
 bool mayRegisterNow(const WorldState& world, const siege::State& state) {
-    return siegewin::mayRegister(state.castleState, state.registered != 0, world.heroGuild.status,
-                                 heroGuildName(world), state.stateOwnerGuild, siegewin::countMarks(world.inventory));
+    const GuildEntry& guild = heroGuildEntry(world);
+    return siegewin::mayRegister(state.castleState, state.registered != 0, world.heroGuild.status, guild.name,
+                                 guild.allianceName, state.stateOwnerGuild, siegewin::countMarks(world.inventory));
 }
 
 }  // namespace guardwin

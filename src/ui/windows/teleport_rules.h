@@ -6,16 +6,18 @@
 
 namespace ovira::client {
 
-// Classes 3 and 4 need two thirds of the destination's level.
-int teleportMinLevel(int level, int heroClass);
+// Classes 3 and 4 need two thirds of the destination's level. The table's
+// numbers are unsigned 32-bit, and so are their comparisons' sides.
+int64_t teleportMinLevel(uint32_t level, int heroClass);
 
 struct TeleportAccess {
-    int minLevel = 0;
+    int64_t minLevel = 0;
     bool levelOk = false;
     bool zenOk = false;
     bool usable = false;  // level and zen enough, and a PK level below 6
 };
-TeleportAccess teleportAccess(int level, int64_t cost, int heroClass, int64_t heroLevel, int64_t zen, int pkLevel);
+TeleportAccess teleportAccess(uint32_t level, uint32_t cost, int heroClass, int64_t heroLevel, int64_t zen,
+                              int pkLevel);
 
 // Columns of at most 28 rows, 190 units wide; 14 more units of height for
 // the note when a destination lies above the server's maximum level.

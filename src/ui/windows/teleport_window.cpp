@@ -24,12 +24,15 @@ constexpr uint8_t kServerLevelTag = 4;
 
 }  // namespace
 
-int teleportMinLevel(int level, int heroClass) {
-    if (heroClass == 3 || heroClass == 4) return static_cast<int>(static_cast<float>(level) * 0.6666666865348816f);
+int64_t teleportMinLevel(uint32_t level, int heroClass) {
+    // The factor is two thirds as a float holds it; a double keeps every
+    // 32-bit level whole before the cut.
+    if (heroClass == 3 || heroClass == 4) return static_cast<int64_t>(static_cast<double>(level) * 0.6666666865348816);
     return level;
 }
 
-TeleportAccess teleportAccess(int level, int64_t cost, int heroClass, int64_t heroLevel, int64_t zen, int pkLevel) {
+TeleportAccess teleportAccess(uint32_t level, uint32_t cost, int heroClass, int64_t heroLevel, int64_t zen,
+                              int pkLevel) {
     TeleportAccess a;
     a.minLevel = teleportMinLevel(level, heroClass);
     a.levelOk = heroLevel >= a.minLevel;
@@ -59,8 +62,8 @@ void Ui::teleportWindow(gfx::DrawList& list) {
     for (const proto::CapabilityValue& v : game.session.capabilityValues) {
         if (v.key == kServerLevelTag) serverMax = v.value;
     }
-    const auto aboveServer = [&](int minLevel) {
-        return serverMax != 0 && serverMax < static_cast<uint64_t>(std::max(minLevel, 0));
+    const auto aboveServer = [&](int64_t minLevel) {
+        return serverMax != 0 && serverMax < static_cast<uint64_t>(std::max<int64_t>(minLevel, 0));
     };
     bool anyAbove = false;
     for (const data::MoveDest& d : destinations) anyAbove = anyAbove || aboveServer(teleportMinLevel(d.requiredLevel, heroClass));

@@ -175,6 +175,13 @@ TEST(GameShop, RepairSwitches) {
     EXPECT_EQ(r.game.repairMode, 1);
     EXPECT_EQ(r.game.toggleRepairButton(false), 0);
     EXPECT_EQ(r.game.repairMode, 0);
+    // Mode 2 (a repair price under the pointer) is on: the button and the
+    // key turn it off.
+    for (const bool key : {false, true}) {
+        r.game.repairMode = 2;
+        EXPECT_EQ(r.game.toggleRepairButton(key), 0) << key;
+        EXPECT_EQ(r.game.repairMode, 0) << key;
+    }
 }
 
 }  // namespace

@@ -229,6 +229,39 @@ TEST(GameTrade, APartnerSwappingForAWorseItemIsCaught) {
     EXPECT_EQ(r.world.malformedFrames, r.malformedAtStart);  // every trade frame was whole
 }
 
+// A showed a +9 sword in a cancelled trade; B then asks the hero to trade
+// (0x36), the trade starts (0x37) and B offers a +7 sword: what A showed
+// means nothing to B's trade, so no mark and OK goes out at once.
+TEST(GameTrade, ANewPartnerAskingToTradeStartsWithNothingRemembered) {
+    TradeRig r(false);
+    r.receive(Bytes().u8(0x37).u8(1).fixed("Alfa", 10).zeros(6));
+    r.receive(partnerItem(0, makeItem(0, 9)));
+    r.receive(Bytes().u8(0x3D).u8(0));
+    ASSERT_EQ(r.game.tradeMemory[0].item, makeItem(0, 9));
+
+    r.receive(Bytes().u8(0x36).fixed("Beta", 10));
+    ASSERT_EQ(r.game.invitation.kind, 120);
+    r.game.modalAnswer(120, true);
+    r.receive(Bytes().u8(0x37).u8(1).fixed("Beta", 10).zeros(6));
+    ASSERT_EQ(r.world.windowKind, kWindowTrade);
+    EXPECT_EQ(r.game.tradeMemory[0].item.index, -1) << "A's sword forgotten";
+    EXPECT_EQ(r.game.lastTradePartner, "Beta");
+    r.receive(partnerItem(0, makeItem(0, 7)));
+    EXPECT_TRUE(r.game.tradeChangedSlots.empty());
+    EXPECT_FALSE(r.game.tradeWarning);
+    r.game.popupQueue.clear();
+    ASSERT_TRUE(r.game.tradeOk(true));
+    EXPECT_TRUE(r.game.popupQueue.empty()) << "no warning";
+    EXPECT_EQ(r.rig.framesWithHead(0x3C), (std::vector<Frame>{kOkOn}));
+
+    // The same partner asking again keeps what it showed.
+    r.receive(Bytes().u8(0x3D).u8(0));
+    r.receive(Bytes().u8(0x36).fixed("Beta", 10));
+    r.game.modalAnswer(120, true);
+    r.receive(Bytes().u8(0x37).u8(1).fixed("Beta", 10).zeros(6));
+    EXPECT_EQ(r.game.tradeMemory[0].item, makeItem(0, 7));
+}
+
 TEST(GameTrade, RequestsAndTheirEnds) {
     TradeRig r(false);
     // The hero's own shop is open: refused at once, no box.
@@ -240,7 +273,7 @@ TEST(GameTrade, RequestsAndTheirEnds) {
     r.game.personalShopWindowOpen = false;
     r.receive(Bytes().u8(0x36).fixed("Mercador", 10));
     EXPECT_EQ(r.game.popupQueue, (std::vector<PopupRequest>{{120, {"Mercador", "Quer negociar com você"}, -1}}));
-    EXPECT_EQ(r.game.lastTradePartner, "Mercador");
+    EXPECT_EQ(r.game.lastTradePartner, "") << "no trade has started yet";
     EXPECT_EQ(r.game.invitation.kind, 120);
     // The requester gave up before the box was taken: it never opens.
     r.receive(Bytes().u8(0x3D).u8(3));

@@ -148,6 +148,24 @@ TEST(JewelMix, BundleListKeepsTheLastRowsInView) {
     EXPECT_EQ(list.pairs, (std::vector<client::JewelBundle>{{2, 1}, {9, 3}}));
     list.fill(bag, 0);
     EXPECT_EQ(list.pairs, (std::vector<client::JewelBundle>{{4, 1}}));
+
+    // A list built from a bag of ten bundles starts at its first row; the
+    // view moves by rows and keeps eight rows filled.
+    for (int32_t cell = 0; cell < 10; ++cell) bag[12 + cell] = makeItem(414, 0);
+    list.fill(bag, 0);
+    ASSERT_EQ(list.pairs.size(), 10u);
+    EXPECT_EQ(list.scroll, 0);
+    list.scrollBy(1);
+    EXPECT_EQ(list.scroll, 1);
+    list.scrollBy(5);
+    EXPECT_EQ(list.scroll, 2);
+    list.scrollBy(-1);
+    EXPECT_EQ(list.scroll, 1);
+    list.scrollBy(-9);
+    EXPECT_EQ(list.scroll, 0);
+    list.fill(bag, 1);  // none: nothing to move
+    list.scrollBy(1);
+    EXPECT_EQ(list.scroll, 0);
 }
 
 TEST(JewelMix, BagHelpers) {

@@ -187,11 +187,30 @@ TEST(SiegeWindows, RegisteringAGuildAndItsMarks) {
     EXPECT_TRUE(registerClick(1, 0x40, false, 400, -1).frames.empty());
     EXPECT_TRUE(registerClick(2, 0x80, false, 400, 3).frames.empty());
 
-    EXPECT_TRUE(mayRegister(1, false, 0x80, "Alianca", "Dono", 0));
-    EXPECT_FALSE(mayRegister(1, false, 0x80, "", "", 0));  // two empty names do not differ
-    EXPECT_FALSE(mayRegister(1, true, 0x80, "Alianca", "Dono", 0));
-    EXPECT_TRUE(mayRegister(3, true, 0, "", "", 2));
-    EXPECT_FALSE(mayRegister(3, true, 0, "", "", 0));
+    // Castle state 1: a master of a guild that neither owns the castle nor
+    // stands in its owner's alliance; without an owner, any master.
+    struct Announce {
+        uint8_t rank;
+        bool registered;
+        const char *guild, *alliance, *owner;
+        bool may;
+    };
+    const Announce announces[] = {
+        {0x80, false, "Lobos", "", "Dono", true},
+        {0x80, false, "Lobos", "Alianca", "Dono", true},
+        {0x80, false, "Dono", "", "Dono", false},       // the owner itself
+        {0x80, false, "Lobos", "Dono", "Dono", false},  // in the owner's alliance
+        {0x80, false, "Lobos", "", "", true},           // no owner yet
+        {0x80, false, "", "", "", true},
+        {0x80, true, "Lobos", "", "Dono", false},
+        {0x40, false, "Lobos", "", "Dono", false},
+    };
+    for (const Announce& a : announces) {
+        EXPECT_EQ(mayRegister(1, a.registered, a.rank, a.guild, a.alliance, a.owner, 0), a.may)
+            << a.guild << " / " << a.alliance << " / " << a.owner;
+    }
+    EXPECT_TRUE(mayRegister(3, true, 0, "", "", "", 2));
+    EXPECT_FALSE(mayRegister(3, true, 0, "", "", "", 0));
     EXPECT_FALSE(taxTabLocked(0x80, "", "Lobos"));
     EXPECT_TRUE(taxTabLocked(0x80, "", ""));
     EXPECT_TRUE(taxTabLocked(0x40, "A", "B"));

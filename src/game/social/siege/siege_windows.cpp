@@ -100,9 +100,15 @@ int32_t leverButtonText(const LeverRecord& record) { return record.gateOpen ? 10
 
 bool modeActive(int32_t castleState, bool registered) { return registered && castleState >= 1 && castleState <= 3; }
 
-bool mayRegister(int32_t castleState, bool registered, uint8_t guildRank, const std::string& allianceName,
-                 const std::string& ownerGuild, uint32_t marks) {
-    if (castleState == 1) return guildRank == kMasterRank && !registered && allianceName != ownerGuild;
+bool mayRegister(int32_t castleState, bool registered, uint8_t guildRank, const std::string& guildName,
+                 const std::string& allianceName, const std::string& ownerGuild, uint32_t marks) {
+    // The owner's name is tested against the guild's own name and against
+    // its alliance's, which carries the name of the alliance's leading
+    // guild: the owner and its allies defend and do not announce. Without
+    // an owner every master may announce; an empty alliance name is no
+    // alliance, not a match.
+    const bool defends = !ownerGuild.empty() && (guildName == ownerGuild || allianceName == ownerGuild);
+    if (castleState == 1) return guildRank == kMasterRank && !registered && !defends;
     if (castleState == 3) return registered && marks != 0;
     return false;
 }

@@ -102,8 +102,11 @@ int32_t targetText(int32_t mode, int32_t i);
 int32_t leverStateText(const LeverRecord& record);
 int32_t leverButtonText(const LeverRecord& record);
 bool modeActive(int32_t castleState, bool registered);
-bool mayRegister(int32_t castleState, bool registered, uint8_t guildRank, const std::string& allianceName,
-                 const std::string& ownerGuild, uint32_t marks);
+// Castle state 1: a guild master whose guild is not registered, neither
+// the castle's owner nor in the owner's alliance; state 3: a registered
+// guild with marks.
+bool mayRegister(int32_t castleState, bool registered, uint8_t guildRank, const std::string& guildName,
+                 const std::string& allianceName, const std::string& ownerGuild, uint32_t marks);
 uint32_t countMarks(const std::map<int32_t, Item>& inventory);
 int32_t markCell(const std::map<int32_t, Item>& inventory);
 bool feeShort(int64_t zen, int64_t fee);
