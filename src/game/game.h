@@ -1294,7 +1294,7 @@ public:
     // touch "Nomes" button and the controller flip it).
     bool groundNameLabels = false;
     StepTimers timers;
-    uint32_t seed = 0x13579BDF;
+    uint32_t randomSeed = 0x13579BDF;
     uint32_t petSeed = 0x2468ACE1;
 
     // ---- the previous step, for drawing between steps

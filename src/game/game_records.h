@@ -155,7 +155,7 @@ struct TargetFacts {
 
 // What the attack rule knows about the hero and the map.
 struct HeroFacts {
-    bool itemOnPointer = false;
+    bool blocked = false;  // the pointer carries an item: no target is attacked
     bool forced = false;
     int32_t map = 0;
     bool siege = false;
