@@ -205,7 +205,6 @@ bool GameControllers::attachVirtualController() {
         return false;
     }
     virtualJoystick_ = joystick;
-    virtualDevice_ = device;
     std::printf("controle virtual: ligado (\xC3\xADndice %d)\n", device);
     std::fflush(stdout);
     return true;
@@ -216,7 +215,6 @@ void GameControllers::detachVirtual() {
     const SDL_JoystickID id = SDL_JoystickInstanceID(virtualJoystick_);
     SDL_JoystickClose(virtualJoystick_);
     virtualJoystick_ = nullptr;
-    virtualDevice_ = -1;
     // Device indices move as devices come and go: the one to detach is
     // found by its instance id.
     for (int i = 0; i < SDL_NumJoysticks(); ++i) {

@@ -124,7 +124,6 @@ public:
     // an ordinary device arriving; false when the window system refuses it.
     bool attachVirtualController();
     void detachVirtual();
-    bool virtualAttached() const { return virtualJoystick_ != nullptr; }
     // Named buttons and axes of the virtual controller ("a", "lx" ...);
     // false for a name the table lacks or without a virtual controller.
     bool setVirtualButton(const std::string& name, bool pressed);
@@ -145,8 +144,6 @@ public:
     void openHaptic();
 
     const ControllerState& state() const { return state_; }
-    float virtualCursorX() const { return virtualCursorX_; }
-    float virtualCursorY() const { return virtualCursorY_; }
     bool walking() const { return walkHeld_; }
 
     // The touch panels and popup lists, which the controller taps, walks
@@ -183,7 +180,6 @@ private:
     SDL_JoystickID instance_ = -1;
     SDL_Joystick* virtualJoystick_ = nullptr;
     SDL_Haptic* haptic_ = nullptr;
-    int virtualDevice_ = -1;
     std::array<float, 6> axes_{};
     ControllerState state_;
     float virtualCursorX_ = -1, virtualCursorY_ = -1;

@@ -44,7 +44,11 @@ void resolveTablesSource(const std::string& tables, std::FILE* warnings) {
     if (!qo::pacote::montar(tables, tables, &error) && warnings) std::fprintf(warnings, "tabelas: %s\n", error.c_str());
 }
 
-ExtendedIdentity extendedIdentity() { return ExtendedIdentity{}; }
+ClientIdentity extendedIdentity() {
+    ClientIdentity identity;
+    identity.extended = 1;
+    return identity;
+}
 
 void applyCommandLineAppearance(const LaunchOptions& options, Settings& settings, std::FILE* warnings) {
     struct TextPair {

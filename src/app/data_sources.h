@@ -42,17 +42,10 @@ std::string perUserPackagePath(std::string_view clientData);
 // "tabelas: <error>" to `warnings`. The text itself stays as it is.
 void resolveTablesSource(const std::string& tables, std::FILE* warnings = stderr);
 
-// The login identity of the extended profile.
-struct ExtendedIdentity {
-    bool extended = true;
-    std::string clientVersion = kDefaultClientVersion;
-    std::string clientSerial = kDefaultClientSerial;
-    uint32_t capabilities = kDefaultCapabilities;
-    bool flagA = true;
-    bool flagB = true;
-};
-
-ExtendedIdentity extendedIdentity();
+// The login identity of the extended profile: the session's own identity
+// record with its extended flag set; the shell puts it whole in place of the
+// classic one.
+ClientIdentity extendedIdentity();
 
 // Copies the command line's appearance values into the settings map for this
 // run only (nothing is saved); a text the table refuses leaves the value and

@@ -23,6 +23,7 @@
 #include "gfx/graphics_caps.h"
 #include "gfx/image/image.h"
 #include "gfx/math/camera.h"
+#include "gfx/render/frame_rules.h"
 #include "gfx/render/renderer.h"
 #include "net/session.h"
 #include "ui/loading_screen.h"
@@ -198,7 +199,7 @@ void FrameDrawer::drawWorldScene() {
     }
     sceneFrame_.quality = ui.glowQuality;
     const gfx::Camera camera = game.drawCamera();
-    const bool dark = loop.worldMapLoaded == 30 && gfx::inDarkZone(camera.target.x, camera.target.y);
+    const bool dark = gfx::darkFogZone(loop.worldMapLoaded, camera.target.x, camera.target.y);
     renderer.options.fogEnabled = dark;
     if (dark) {
         renderer.options.fogColour[0] = renderer.options.fogColour[1] = renderer.options.fogColour[2] = 0;

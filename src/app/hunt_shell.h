@@ -87,7 +87,7 @@ private:
     prefs::Store& store_;
     bool persist_;
     LoopState& loop_;
-    bool touchMode_;
+    const bool touchMode_;
 };
 
 // The scale the hunt settings panel is laid out with: the touch density

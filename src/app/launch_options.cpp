@@ -357,7 +357,7 @@ bool parseCommandLineWithBase(int argc, const char* const* argv, LaunchOptions& 
             return false;
         }
     }
-    options.readLegacyIniFrom(baseFolder);
+    options.readLegacyIni(baseFolder);
     // Without a base folder nothing fills the client data (the server
     // address always has its compiled default).
     if (options.clientData.empty()) options.refusal = "falta --client-data";
@@ -368,9 +368,7 @@ bool parseCommandLine(int argc, const char* const* argv, LaunchOptions& options)
     return parseCommandLineWithBase(argc, argv, options, plataforma::pastaBase());
 }
 
-void LaunchOptions::readLegacyIni() { readLegacyIniFrom(plataforma::pastaBase()); }
-
-void LaunchOptions::readLegacyIniFrom(const std::string& base) {
+void LaunchOptions::readLegacyIni(const std::string& base) {
     ClientProfile profile;
     if (!profileGiven) extendedProfile = true;
     std::string monsterFile = "Monster-y14.txt";

@@ -126,10 +126,9 @@ struct LaunchOptions {
     std::string refusal;
 
     // Fills what the command line left empty from the profile "ovira.ini" in
-    // the program's folder and from the compiled-in defaults. Never fails.
-    void readLegacyIni();
-    // The same, with the program's folder given (empty: unknown).
-    void readLegacyIniFrom(const std::string& baseFolder);
+    // the program's folder (empty: unknown) and from the compiled-in
+    // defaults. Never fails.
+    void readLegacyIni(const std::string& baseFolder);
 };
 
 // One pass over the arguments; true when the run may go on. The record must

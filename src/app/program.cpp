@@ -198,7 +198,7 @@ Program::ExitCode Program::createGlContext() {
 }
 
 void Program::findDataRoots() {
-    dataRoots.emplace(options.tables + ";" + options.clientData, gfx::hdFolderOf);
+    dataRoots.emplace(options.tables + ";" + options.clientData, gfx::hdRootFor);
     if (options.hdDirGiven) {
         dataRoots->setHdFolder(options.hdDir);
     } else if (dataRoots->hdRoots.empty() && options.clientData.find(';') == std::string::npos &&
@@ -239,22 +239,23 @@ Program::ExitCode Program::startRenderer() {
 }
 
 void Program::reportGraphicsCaps() {
-    const bool isEs = renderer.caps.isEs != 0;
+    // Ray tracing needs a desktop context; an ES one is named as such.
+    const bool desktop = renderer.caps.desktop != 0;
     int glMajor = renderer.caps.major;
     int glMinor = renderer.caps.minor;
     // A driver may hand a newer core context for a 3.3 request; with
     // "--gl 3.3" the program uses it as 3.3 and says so.
-    if (options.gl33 && !isEs && (glMajor > 3 || (glMajor == 3 && glMinor > 3))) {
+    if (options.gl33 && desktop && (glMajor > 3 || (glMajor == 3 && glMinor > 3))) {
         glMajor = 3;
         glMinor = 3;
     }
-    caps.openGlEs = isEs;
-    caps.rayTracingAvailable = !options.gl33 && !isEs && (glMajor > 4 || (glMajor == 4 && glMinor >= 3));
-    if (!caps.rayTracingAvailable) caps.reason = isEs ? "OpenGL ES" : "sem OpenGL 4.3";
+    caps.openGlEs = !desktop;
+    caps.rayTracingAvailable = !options.gl33 && desktop && (glMajor > 4 || (glMajor == 4 && glMinor >= 3));
+    if (!caps.rayTracingAvailable) caps.reason = desktop ? "sem OpenGL 4.3" : "OpenGL ES";
     // The line tells what the settings can really offer, so ray tracing is
     // applied first: a build or a renderer that cannot trace says so here.
     graphics->applyRayTracing();
-    std::printf("gl: contexto %d.%d%s, ray tracing %s\n", glMajor, glMinor, isEs ? " ES" : "",
+    std::printf("gl: contexto %d.%d%s, ray tracing %s\n", glMajor, glMinor, desktop ? "" : " ES",
                 caps.rayTracingAvailable ? "dispon\xC3\xADvel"
                                          : ("indispon\xC3\xADvel (" + caps.reason + ")").c_str());
 }

@@ -69,13 +69,7 @@ void Program::buildSession() {
     sessionConfig.account = options.account;
     sessionConfig.password = options.password;
     sessionConfig.keepaliveEnabled = true;
-    if (options.extendedProfile) {
-        const ExtendedIdentity identity = extendedIdentity();
-        sessionConfig.identity.extended = 1;
-        sessionConfig.identity.version = identity.clientVersion;
-        sessionConfig.identity.serial = identity.clientSerial;
-        sessionConfig.identity.capabilities = identity.capabilities;
-    }
+    if (options.extendedProfile) sessionConfig.identity = extendedIdentity();
     demoConfig = demoConfigFor(options);
     if (options.demo) {
         demoServer = std::make_unique<DemoServer>(demoConfig);

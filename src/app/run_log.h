@@ -61,7 +61,7 @@ public:
 private:
     std::ofstream out_;
     std::string error_;
-    bool sounds_ = false;
+    const bool sounds_;
     std::string rainLoop_;  // the rain's loop named last
     const Game& game_;
     const Session& session_;

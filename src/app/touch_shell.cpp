@@ -88,11 +88,8 @@ void TouchShell::bindWorldCallbacks() {
         hunt_->runHuntAction(ovira::client::contextAction(view), view);
     };
     world.contextLabel = [this]() -> std::string {
-        if (!hunt_ || !inWorld()) return {};
-        const HuntAction action = ovira::client::contextAction(hunt_->buildHuntSnapshot(monotonicSeconds()));
-        if (action.kind == HuntAction::PickUp) return "Pegar";
-        if (action.kind == HuntAction::Talk) return "Falar";
-        return {};
+        if (!hunt_) return {};
+        return touchActionName(ovira::client::contextAction(hunt_->buildHuntSnapshot(monotonicSeconds())));
     };
     world.manualInput = [this] {
         if (hunt_ && hunt_->huntOn) hunt_->pauseUntil(monotonicSeconds() + hunt_->state.config.manualPause);

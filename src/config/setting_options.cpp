@@ -5,28 +5,12 @@
 #include <cmath>
 #include <limits>
 
+#include "config/controller_names.h"
 #include "data/text.h"
 
 namespace ovira::client {
 
 namespace {
-
-// Game-controller buttons in button order and the 27 actions a button can be
-// bound to; the input layer names them the same way.
-constexpr const char* kButtonNames[16] = {"A",     "B",  "X",  "Y",  "LB",   "RB",    "LT",       "RT",
-                                          "Select", "Start", "L3", "R3", "Cima", "Baixo", "Esquerda", "Direita"};
-constexpr int32_t kDefaultButtonActions[16] = {1, 4, 2, 3, 17, 5, 25, 6, 19, 18, 22, 16, 12, 14, 15, 13};
-
-std::vector<std::string> controllerActionNames() {
-    std::vector<std::string> names = {"nenhuma", "contexto"};
-    for (int i = 1; i <= 10; ++i) names.push_back("skill" + std::to_string(i));
-    for (const char* name : {"pocaoq", "pocaow", "pocaoe", "trocaralvo", "travaralvo", "pegar", "menu",
-                             "inventario", "personagem", "mapa", "autocaca", "teleporte", "chat", "modificador",
-                             "nomeschao"}) {
-        names.emplace_back(name);
-    }
-    return names;
-}
 
 SettingOption toggle(const char* key, int32_t def, const char* legacy = "") {
     SettingOption o;
@@ -353,10 +337,12 @@ std::vector<SettingOption> buildSettingOptions() {
     // Auto-hunt key.
     t.push_back(choice("TeclaCaca", 0, 0, {"home", "end", "insert", "f7", "f8", "f9", "nenhuma"}));
     // Controller button bindings.
-    const std::vector<std::string> actions = controllerActionNames();
-    for (int b = 0; b < 16; ++b) {
-        const std::string key = std::string("Controle") + kButtonNames[b];
-        t.push_back(choice(key.c_str(), kDefaultButtonActions[b], kDefaultButtonActions[b], actions));
+    std::vector<std::string> actions;
+    for (int a = 0; a < kControllerActionCount; ++a) actions.emplace_back(controllerActionKey(a));
+    ControllerBindings defaults{};
+    defaultControllerBindings(defaults);
+    for (int b = 0; b < kControllerButtonCount; ++b) {
+        t.push_back(choice(controllerBindingKey(b).c_str(), defaults[b], defaults[b], actions));
     }
     return t;
 }

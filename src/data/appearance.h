@@ -132,3 +132,11 @@ std::string deathSound(int32_t cls);
 std::string painSound(int32_t cls, int32_t random);
 
 }  // namespace ovira::client
+
+namespace ovira::gfx {
+
+// The Dezive pet is ridden like the mounts 418 and 419: the figure's
+// actions and its attack pick the riding ones for it.
+inline bool isDeziveModel(int32_t itemCode) { return itemCode == client::kDezivePetCode; }
+
+}  // namespace ovira::gfx

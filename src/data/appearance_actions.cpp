@@ -14,7 +14,7 @@ struct Terms {
 
 Terms terms(const Appearance& a, int32_t map) {
     Terms t{};
-    t.mounted = a.pet == 418 || a.pet == 419 || a.pet == kDezivePetCode;
+    t.mounted = a.pet == 418 || a.pet == 419 || gfx::isDeziveModel(a.pet);
     t.swimMap = map == 7 || between(map, 24, 29);
     t.eventMap = between(map, 11, 23);
     const int32_t l = a.leftHand, r = a.rightHand;
@@ -125,7 +125,7 @@ int32_t Appearance::attackAction(bool twoHanded, bool safe, int32_t n, int32_t r
 int32_t Appearance::moveMode(bool safe, int32_t map, float seconds) const {
     if (between(map, 18, 23)) return safe ? 1 : 257;
     if (safe) return 0;
-    if (wings >= 0 || between(pet, 418, 420) || pet == kDezivePetCode) return 257;
+    if (wings >= 0 || between(pet, 418, 420) || gfx::isDeziveModel(pet)) return 257;
     const bool swim = map == 7 || between(map, 24, 29);
     bool qualified = cls == 3 || cls == 4;
     if (!qualified) {

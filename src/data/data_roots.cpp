@@ -108,7 +108,7 @@ bool isDirectory(const std::string& path) {
 
 }  // namespace
 
-Assets::Assets(const std::string& listText, const HdFolderNamer& hdFolderOf) {
+Assets::Assets(const std::string& listText, const HdFolderNamer& hdRootFor) {
     size_t start = 0;
     while (start <= listText.size()) {
         size_t sep = listText.find(';', start);
@@ -119,9 +119,9 @@ Assets::Assets(const std::string& listText, const HdFolderNamer& hdFolderOf) {
     }
     if (roots.empty()) roots.push_back(listText);
     primaryRoot = roots.back();
-    if (!hdFolderOf) return;
+    if (!hdRootFor) return;
     for (const std::string& root : roots) {
-        std::string hd = hdFolderOf(root);
+        std::string hd = hdRootFor(root);
         if (isDirectory(hd)) hdRoots.push_back(hd);
     }
 }

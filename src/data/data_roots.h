@@ -27,7 +27,7 @@ bool caminhoAceito(const std::string& caminho);
 namespace ovira::gfx {
 
 // Names the HD folder of a data root. The rule belongs to the renderer
-// (ovira::gfx::hdFolderOf); it is handed in so that this layer stays below it.
+// (ovira::gfx::hdRootFor); it is handed in so that this layer stays below it.
 using HdFolderNamer = std::function<std::string(const std::string& dataRoot)>;
 
 class Assets {
@@ -35,7 +35,7 @@ public:
     // listText: data roots separated by ";" (empty parts skipped; with no
     // part the whole text is the only root). The HD folder of each root is
     // kept when it is an existing folder on disk.
-    Assets(const std::string& listText, const HdFolderNamer& hdFolderOf);
+    Assets(const std::string& listText, const HdFolderNamer& hdRootFor);
 
     // The file from the first root that has it, trying the classic-folder
     // variant in every root first. False with "not found: " + path when no root

@@ -187,8 +187,6 @@ public:
     uint32_t questBits() const { return questBits_; }
     uint32_t negotiatedFlags() const { return negotiatedFlags_; }
     bool connectServerPending() const { return connectServerPending_; }
-    int bossId() const { return bossId_; }
-    int nextObjectId() const { return nextObjectId_; }
     const std::vector<DemoMonster>& monsters() const { return monsters_; }
     const std::vector<DemoGroundItem>& groundItems() const { return groundItems_; }
     const std::map<int, std::vector<uint8_t>>& bag() const { return bag_; }

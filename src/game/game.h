@@ -1294,7 +1294,7 @@ public:
     // touch "Nomes" button and the controller flip it).
     bool groundNameLabels = false;
     StepTimers timers;
-    uint32_t seed = 0x13579BDF;
+    uint32_t randomSeed = 0x13579BDF;
     uint32_t petSeed = 0x2468ACE1;
 
     // ---- the previous step, for drawing between steps
@@ -1575,8 +1575,6 @@ public:
     bool groundLabelsShown() const { return groundLabelsOn || altHeld; }
     uint32_t hoveredActor = 0;       // 0 none
     int32_t hoveredGroundItem = 0;   // ground item, 0 none
-    int32_t hoverObjectIndex = -1;
-    PointerLayout pointerLayout;
     bool carrying = false;  // the pointer carries an item of any container
     int32_t carriedItemCode = -1;
     // The equipment slot (0..11) whose worn item the pointer carries, -1

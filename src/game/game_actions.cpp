@@ -49,8 +49,8 @@ float facingTowards(const Actor& from, const Actor& to) {
 }  // namespace
 
 uint32_t Game::advanceSeed() {
-    seed = seed * 214013u + 2531011u;
-    return seed;
+    randomSeed = randomSeed * 214013u + 2531011u;
+    return randomSeed;
 }
 
 int32_t Game::actorBody(const Actor& actor) const {

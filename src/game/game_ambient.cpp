@@ -24,10 +24,7 @@ constexpr int32_t kGrid = 256;
 gfx::ambient::AmbientEnv Game::ambientEnv() {
     gfx::ambient::AmbientEnv env;
     env.map = mapNumber;
-    if (const Actor* hero = heroActor()) {
-        env.hero = hero->position();
-        env.heroAction = hero->action;
-    }
+    if (const Actor* hero = heroActor()) env.hero = hero->position();
     env.ms = nowMs();
     env.step = worldTicks;
     env.skyEvent = session.world.eventEffect;

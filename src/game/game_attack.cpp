@@ -70,7 +70,7 @@ void Game::relationFacts(const Actor& target, bool forced, TargetFacts& t, HeroF
         return index >= 0 && size_t(index) < w.guilds.size() ? w.guilds[size_t(index)].name : std::string();
     };
     h = HeroFacts{};
-    h.itemOnPointer = carrying;
+    h.blocked = carrying;
     h.forced = forced;
     h.map = mapNumber;
     h.siege = siegeMode();

@@ -155,7 +155,7 @@ struct TargetFacts {
 
 // What the attack rule knows about the hero and the map.
 struct HeroFacts {
-    bool itemOnPointer = false;
+    bool blocked = false;  // the pointer carries an item: no target is attacked
     bool forced = false;
     int32_t map = 0;
     bool siege = false;
@@ -268,15 +268,6 @@ struct SceneSpark {
 struct IdleTile {
     int32_t tileX = -1, tileY = -1;
     double since = 0;
-};
-
-// The pointer in 640x480 layout units as the input queue last folded it,
-// with the right edge of the HUD and whether a popup blocks the world.
-struct PointerLayout {
-    float x = 0, y = 0;
-    int32_t rightEdge = 640;
-    bool blocked = false;
-    bool valid = false;
 };
 
 // Counted by the packet handlers and printed by the shell at exit.

@@ -55,7 +55,7 @@ bool siegeAllows(const client::TargetFacts& t, const client::HeroFacts& h) {
 }  // namespace
 
 bool attackAllowed(const client::TargetFacts& t, const client::HeroFacts& h) {
-    if (h.itemOnPointer) return false;
+    if (h.blocked) return false;
     if (h.map >= 18 && h.map <= 23) return !t.isHero;
     if (t.kind == 1) return !(h.warActive && !h.warColours);
     if (t.kind != 0) return false;

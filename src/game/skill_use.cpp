@@ -271,7 +271,7 @@ AreaSkillFields areaSkillFields(const AreaSkillInput& in) {
 int32_t skillTargetRule(const client::TargetFacts& t, const client::HeroFacts& h) {
     constexpr int32_t kOutlawPk = 5;
     const int32_t id = t.id;
-    if (h.itemOnPointer) return -1;
+    if (h.blocked) return -1;
     if (calc::inRange(h.map, 18, 23)) return id;
     if (h.warActive && t.pkLevel > kOutlawPk && t.guild.guildIndex >= 0 && !h.heroGuild.empty() &&
         h.targetGuild == h.heroGuild)

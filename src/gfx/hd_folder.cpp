@@ -2,7 +2,7 @@
 
 namespace ovira::gfx {
 
-std::string hdFolderOf(const std::string& dataRoot) {
+std::string hdRootFor(const std::string& dataRoot) {
     std::string root = dataRoot;
     while (root.size() >= 2 && (root.back() == '/' || root.back() == '\\')) root.pop_back();
     if (root.empty() || root == "/" || root == "\\") return {};

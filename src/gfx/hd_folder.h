@@ -9,9 +9,6 @@ namespace ovira::gfx {
 // The root without trailing slashes and backslashes (one character is always
 // kept), followed by "-HD"; empty for an empty root, "/", "\" or a bare drive
 // such as "C:".
-std::string hdFolderOf(const std::string& dataRoot);
-
-// The same rule under the name the texture loader uses.
-inline std::string hdRootFor(const std::string& dataRoot) { return hdFolderOf(dataRoot); }
+std::string hdRootFor(const std::string& dataRoot);
 
 }  // namespace ovira::gfx

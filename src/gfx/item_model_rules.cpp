@@ -1,7 +1,5 @@
 #include "gfx/item_model_rules.h"
 
-#include "data/appearance.h"
-
 namespace ovira::gfx {
 
 namespace weaponaura {
@@ -46,7 +44,5 @@ void trailBones(int modelNumber, int out[2]) {
         }
     }
 }
-
-bool isDeziveModel(int itemCode) { return itemCode == ovira::client::kDezivePetCode; }
 
 }  // namespace ovira::gfx

@@ -1,6 +1,6 @@
 // Pure rules about item and actor models that the content catalog asks: the
-// wing generation of wing items, the weapon bones of classic actor models
-// and the Dezive pet code. No GL, no state.
+// wing generation of wing items and the weapon bones of classic actor
+// models. No GL, no state.
 #pragma once
 
 namespace ovira::gfx {
@@ -12,6 +12,5 @@ int geracaoDaAsa(int group, int index);
 // The right- and left-hand weapon bones of a classic model number; (33, 42)
 // when the model is not listed.
 void trailBones(int modelNumber, int out[2]);
-bool isDeziveModel(int itemCode);
 
 }  // namespace ovira::gfx

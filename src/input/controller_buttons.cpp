@@ -6,17 +6,6 @@ namespace ovira::client {
 
 namespace {
 
-constexpr const char* kButtonNames[kControllerButtonCount] = {
-    "A", "B", "X", "Y", "LB", "RB", "LT", "RT", "Select", "Start", "L3", "R3", "Cima", "Baixo", "Esquerda", "Direita",
-};
-
-constexpr const char* kActionNames[kControllerActionCount] = {
-    "nenhuma",    "contexto",   "skill1",    "skill2",     "skill3",     "skill4",     "skill5",
-    "skill6",     "skill7",     "skill8",    "skill9",     "skill10",    "pocaoq",     "pocaow",
-    "pocaoe",     "trocaralvo", "travaralvo", "pegar",     "menu",       "inventario", "personagem",
-    "mapa",       "autocaca",   "teleporte", "chat",       "modificador", "nomeschao",
-};
-
 constexpr const char* kActionLabels[kControllerActionCount] = {
     "Nada",
     "Atacar / interagir",
@@ -47,27 +36,12 @@ constexpr const char* kActionLabels[kControllerActionCount] = {
     "Nomes no ch\xC3\xA3o",
 };
 
-// A: contexto, B: skill3, X: skill1, Y: skill2, LB: pegar, RB: skill4,
-// LT: modificador, RT: skill5, Select: inventario, Start: menu, L3: autocaca,
-// R3: travaralvo, D-pad: the three potions and the target switch.
-constexpr ControllerBindings kDefaultBindings = {1, 4, 2, 3, 17, 5, 25, 6, 19, 18, 22, 16, 12, 14, 15, 13};
-
-int wrap(int value, int count) {
-    const int r = value % count;
-    return r < 0 ? r + count : r;
-}
-
 }  // namespace
 
-const char* controllerButtonName(int button) { return kButtonNames[button & 15]; }
-
-std::string controllerBindingKey(int button) { return std::string("Controle") + controllerButtonName(button); }
-
-const char* controllerActionName(int action) { return kActionNames[wrap(action, kControllerActionCount)]; }
-
-const char* controllerActionLabel(int action) { return kActionLabels[wrap(action, kControllerActionCount)]; }
-
-void defaultControllerBindings(ControllerBindings& bindings) { bindings = kDefaultBindings; }
+const char* controllerActionLabel(int action) {
+    const int r = action % kControllerActionCount;
+    return kActionLabels[r < 0 ? r + kControllerActionCount : r];
+}
 
 ControllerBindings loadControllerBindings(const Settings& settings) {
     ControllerBindings bindings;

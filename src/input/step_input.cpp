@@ -382,7 +382,6 @@ void StepInput::foldHeld() {
     // from being picked.
     game.inputFold.overWindowItem = ui.hoveredItem.has_value();
     const float layoutX = pointerLayoutX(), layoutY = pointerLayoutY();
-    game.pointerLayout = PointerLayout{layoutX, layoutY, ui.hudRightEdge(), ui.popup.coolDown > 0, true};
     foldHover(layoutX, layoutY);
 
     if (walkHeld && game.stepCount - lastWalkStep >= kWalkRepeatSteps) {
@@ -430,7 +429,6 @@ void StepInput::foldCursor() {
 }
 
 void StepInput::foldHover(float layoutX, float layoutY) {
-    game.hoverObjectIndex = -1;
     if (ui.insideWindowRect(pointerX, pointerY)) {
         game.hoveredActor = 0;
         game.hoveredGroundItem = 0;

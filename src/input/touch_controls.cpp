@@ -343,8 +343,6 @@ void TouchControls::fingerDown(const TouchEvent& e, std::vector<StepEvent>& out)
     }
     if (joystickFinger_ == -1 && joystickAccepts(e.x, e.y)) {
         joystickFinger_ = e.finger;
-        joystickFx_ = e.x;
-        joystickFy_ = e.y;
         joystickVx_ = joystickVy_ = 0;
         if (placement_.joystickMode == 1) {
             const float r = layout_.joystickRadius * placement_.scale;
@@ -404,8 +402,6 @@ void TouchControls::fingerMove(const TouchEvent& e, std::vector<StepEvent>& out)
         if (length < placement_.joystickDeadZone) vx = vy = 0;
         joystickVx_ = vx;
         joystickVy_ = vy;
-        joystickFx_ = e.x;
-        joystickFy_ = e.y;
     }
     const auto it = std::find_if(points_.begin(), points_.end(), [&](const ScreenPoint& p) { return p.finger == e.finger; });
     if (it == points_.end()) return;

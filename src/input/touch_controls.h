@@ -177,7 +177,6 @@ private:
     float pinchLast_ = 0, pinchAccum_ = 0;
 
     int64_t joystickFinger_ = -1;
-    float joystickFx_ = 0, joystickFy_ = 0;
     float joystickVx_ = 0, joystickVy_ = 0;
     float floatX_ = -1, floatY_ = -1;
     bool walking_ = false;

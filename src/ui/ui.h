@@ -674,9 +674,9 @@ public:
     // A mouse pointer moves over the window (touch presses clear it); hover
     // pictures that a finger cannot mean need it.
     bool pointerHover = true;
-    // Read by the input queue: a game-menu page is shown (0 none). A text
-    // popup that has just closed keeps the world's presses away through the
-    // popup's cool-down.
+    // Read by the input queue: a game-menu page is shown (0 none), and the
+    // party list must not pick targets. A text popup that has just closed
+    // keeps the world's presses away through the popup's cool-down.
     int menuState = 0;
     // The menu state while the settings panel is shown.
     static constexpr int kSettingsPanelMenu = 28721;

@@ -225,7 +225,7 @@ UpdaterOutcome UpdaterScreen(atualizador::Transporte& transport, const atualizad
         const bool drawing = sdl.context && renderer->init(&SDL_GL_GetProcAddress, rendererOptions, &drawError);
         if (!drawing) std::fprintf(stderr, "atualizador: sem desenho (%s)\n", drawError.c_str());
 
-        gfx::Assets assets(dataFolder, gfx::hdFolderOf);
+        gfx::Assets assets(dataFolder, gfx::hdRootFor);
         Font font;
         uint64_t sentRevision = 0;
         const auto uploadAtlas = [&](int aw, int ah, const uint8_t* pixels) { renderer->setFontAtlas(aw, ah, pixels); };

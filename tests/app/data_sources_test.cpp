@@ -19,15 +19,22 @@ using namespace ovira::client;
 
 using ovira::test::CapturedStream;
 
+// The extended identity is the classic one with its extended flag set: the
+// same version, serial and offer, and both further values of the capability
+// request set.
 TEST(DataSources, ExtendedIdentity) {
-    const ExtendedIdentity id = extendedIdentity();
-    EXPECT_TRUE(id.extended);
+    const ovira::ClientIdentity id = extendedIdentity();
+    const ovira::ClientIdentity classic;
+    EXPECT_EQ(id.extended, 1);
+    EXPECT_EQ(classic.extended, 0);
     EXPECT_EQ(id.capabilities, 0x3FFFFu);
-    EXPECT_TRUE(id.flagA);
-    EXPECT_TRUE(id.flagB);
-    ASSERT_EQ(id.clientVersion.size(), 5u);
-    for (char c : id.clientVersion) EXPECT_TRUE(c >= '0' && c <= '9');
-    EXPECT_EQ(id.clientSerial.size(), 16u);
+    EXPECT_EQ(id.capabilityValue, 1u);
+    EXPECT_EQ(id.capabilityByte, 1u);
+    ASSERT_EQ(id.version.size(), 5u);
+    for (char c : id.version) EXPECT_TRUE(c >= '0' && c <= '9');
+    EXPECT_EQ(id.serial.size(), 16u);
+    EXPECT_EQ(id.version, classic.version);
+    EXPECT_EQ(id.serial, classic.serial);
 }
 
 TEST(DataSources, CompiledBuildValues) {

@@ -16,26 +16,12 @@ using ovira::gfx::Assets;
 using ovira::test::PackageWriter;
 using ovira::test::TempDir;
 
-Assets assetsOf(const std::string& list) { return Assets(list, ovira::gfx::hdFolderOf); }
+Assets assetsOf(const std::string& list) { return Assets(list, ovira::gfx::hdRootFor); }
 
 std::string readText(const Assets& assets, const std::string& relative, std::string* error = nullptr) {
     std::vector<uint8_t> bytes;
     if (!assets.readFile(relative, bytes, error)) return "<falhou>";
     return std::string(bytes.begin(), bytes.end());
-}
-
-TEST(HdFolderOf, Table) {
-    struct Case {
-        const char* root;
-        const char* hd;
-    } cases[] = {
-        {"Data", "Data-HD"},        {"C:/jogo/Data/", "C:/jogo/Data-HD"}, {"Data\\", "Data-HD"},
-        {"Data/\\//", "Data-HD"},   {"C:\\", ""},                         {"C:", ""},
-        {"/", ""},                  {"//", ""},                           {"\\", ""},
-        {"", ""},                   {"a", "a-HD"},                        {"/dados/", "/dados-HD"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(ovira::gfx::hdFolderOf(c.root), c.hd) << c.root;
-    EXPECT_EQ(ovira::gfx::hdRootFor("Data\\"), "Data-HD");
 }
 
 TEST(Assets, BuildsRootsFromTheListText) {

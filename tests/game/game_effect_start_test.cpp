@@ -69,7 +69,7 @@ TEST(EffectStart, ASparkBurstThrowsTwentySparksAndTheFlashAddsAGlow) {
             ASSERT_TRUE(rig.enterFlatWorld(10, 10));
         g.particlePool.clear();
         // The burst's first draw comes next in the game's one sequence.
-        const uint32_t next = g.seed * 214013u + 2531011u;
+        const uint32_t next = g.randomSeed * 214013u + 2531011u;
         const float firstClimb = static_cast<float>(((next >> 16) & 0x7FFF) % 60 + 150);
         g.sparkBurst({1000, 2000, 10}, c.flash);
         std::vector<const gfx::PoolParticle*> sparks, explosions;

@@ -12,6 +12,7 @@
 #include "gfx/raytrace/rt_programs.h"
 #include "gfx/render/shaders.h"
 #include "support/temp_dir.h"
+#include "support/test_renderer.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ TEST(GlslValidate, EveryProgramCompilesForDesktopAndEs) {
     run("glslangValidator --version > /dev/null 2>&1", status);
     ASSERT_EQ(status, 0) << "glslangValidator (glslang-tools) is needed";
     ovira::test::TempDir dir;
-    std::vector<shaders::ProgramSource> programs(shaders::allPrograms().begin(), shaders::allPrograms().end());
+    std::vector<shaders::ProgramSource> programs(ovira::test::initPrograms().begin(), ovira::test::initPrograms().end());
     programs.insert(programs.end(), shaders::postPrograms().begin(), shaders::postPrograms().end());
     for (const shaders::ProgramSource& p : programs) {
         for (bool es : {false, true}) {

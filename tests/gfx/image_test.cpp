@@ -251,7 +251,8 @@ TEST(ImageRoutines, HdRootFor) {
     const std::pair<const char*, const char*> cases[] = {
         {"Data", "Data-HD"}, {"C:/jogo/Data/", "C:/jogo/Data-HD"}, {"Data\\", "Data-HD"},
         {"C:\\", ""},       {"/", ""},                               {"", ""},
-        {"C:", ""},          {"/srv/data//", "/srv/data-HD"},
+        {"C:", ""},          {"/srv/data//", "/srv/data-HD"},         {"Data/\\//", "Data-HD"},
+        {"//", ""},          {"\\", ""},                              {"a", "a-HD"},
     };
     for (auto [root, hd] : cases) EXPECT_EQ(hdRootFor(root), hd) << root;
 }

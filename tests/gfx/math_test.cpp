@@ -163,9 +163,6 @@ TEST(Math, AngleSteps) {
     };
     const Case turns[] = {{350, 10, 354}, {10, 350, 6}, {0, 100, 20}, {-10, 10, 354}, {90, 90, 90}};
     for (const Case& c : turns) EXPECT_NEAR(turnToward(c.current, c.target), c.expected, 1e-3);
-    EXPECT_EQ(stepAngleToward(10, 12, 5), 12);
-    EXPECT_NEAR(stepAngleToward(355, 20, 10), 5, 1e-4);
-    EXPECT_NEAR(stepAngleToward(5, 300, 10), 355, 1e-4);
 }
 
 TEST(Math, CursorHeadLookTurnsAtMostSixtyDegrees) {

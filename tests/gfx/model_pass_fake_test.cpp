@@ -739,7 +739,9 @@ TEST_F(ModelPassFake, AGroundItemsBrightMeshShinesWithItsOwnLightAtEveryLevel) {
     }
 }
 
-TEST_F(ModelPassFake, CachedModelsFreeTheirGlObjectsWhenDropped) {
+// Each world empties the object cache and frees what its models held; the
+// models by key stay cached.
+TEST_F(ModelPassFake, ObjectModelsFreeTheirGlObjectsWithEachWorld) {
     writeModel("Object2/Object05.bmd", twoBoneModel({"rock.jpg", "moss.jpg"}));
     writeModel("Item/Sword.bmd", twoBoneModel({"blade.jpg"}));
     ovira::data::World world;
@@ -753,11 +755,10 @@ TEST_F(ModelPassFake, CachedModelsFreeTheirGlObjectsWhenDropped) {
     fillCaches();
     const size_t tracked = trackedCount();
     for (int round = 0; round < 3; ++round) {
-        renderer.dropGpuModels();
         fillCaches();
         EXPECT_EQ(trackedCount(), tracked) << round;
     }
-    EXPECT_GE(fake.count("glDeleteBuffers"), 9);
+    EXPECT_GE(fake.count("glDeleteBuffers"), 6);  // two meshes a round
     renderer.world = nullptr;
 }
 
@@ -873,7 +874,7 @@ TEST_F(ModelPassFake, AnimatedObjectReskinsOnlyWhenItsFrameChanges) {
     ASSERT_EQ(model.meshes.size(), 1u);
     ASSERT_NE(model.animatedModel, nullptr);
     EXPECT_EQ(renderer.modelsLoaded, 1u);
-    EXPECT_EQ(renderer.objectTriangles, kSquareVertices / 3);
+    EXPECT_EQ(model.meshes[0].vertexCount, static_cast<int32_t>(kSquareVertices));
 
     struct Step {
         float time;

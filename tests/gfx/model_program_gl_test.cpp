@@ -11,6 +11,7 @@
 #include "gfx/render/renderer.h"
 #include "gfx/render/shaders.h"
 #include "support/gl_context.h"
+#include "support/test_renderer.h"
 
 namespace {
 
@@ -282,7 +283,6 @@ TEST(ModelProgramGl, RenderModesSetTheirGlState) {
             EXPECT_EQ(static_cast<GLenum>(destination), c.destination);
         }
         EXPECT_EQ(isEnabled(GL_CULL_FACE) == GL_TRUE, c.cull);
-        EXPECT_EQ(bench.renderer.cullEnabled, c.cull);
         GLboolean depthWrite = GL_FALSE;
         getBoolean(GL_DEPTH_WRITEMASK, &depthWrite);
         EXPECT_EQ(depthWrite == GL_TRUE, c.depthWrite);
@@ -305,7 +305,7 @@ TEST(ModelProgramGl, EveryProgramBuildsOnAnEsContext) {
                              "uBright", "uAlphaTest", "uAlpha", "uEye", "uFog", "uFogColor", "uFlat", "uLit"}) {
         EXPECT_GE(bench.at(name), 0) << name;
     }
-    for (const shaders::ProgramSource& p : shaders::allPrograms()) {
+    for (const shaders::ProgramSource& p : ovira::test::initPrograms()) {
         std::string error;
         EXPECT_NE(bench.renderer.buildProgram(std::string(p.vertex).c_str(), std::string(p.fragment).c_str(), &error),
                   0u)

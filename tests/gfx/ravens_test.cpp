@@ -161,21 +161,21 @@ TEST(Ravens, WhatTheAttackAsksFor) {
         bool active, sparkle;
         std::vector<int> draws;
         size_t widths;
-        bool strike, mark, endHover;
+        bool strike, mark;
         int32_t parity, stateAfter;
     };
     const Case cases[] = {
-        {"hover at its end", kHovering, 15, 9, 0, true, true, {}, 0, false, false, true, -1, kCircleFlapping},
-        {"hover sparkling", kHovering, 10, 9, 0, true, true, {7}, 0, false, false, false, 1, kHovering},
-        {"hover without sparkles", kHovering, 10, 9, 0, true, false, {}, 0, false, false, false, -1, kHovering},
-        {"first dive step", kDiving, 1, 9, 0, true, true, {}, 10, true, false, false, -1, kDiving},
-        {"second dive step", kDiving, 2, 9, 0, true, true, {}, 10, false, false, false, -1, kDiving},
-        {"dive without a target", kDiving, 1, 0, 0, true, true, {}, 0, false, false, false, -1, kDiving},
-        {"high dive, odd step", kDiving, 5, 9, 200, true, true, {}, 0, false, true, false, -1, kDiving},
-        {"high dive, even step", kDiving, 4, 9, 200, true, true, {}, 0, false, false, false, -1, kDiving},
-        {"low dive, odd step", kDiving, 5, 9, 50, true, true, {}, 0, false, false, false, -1, kDiving},
-        {"out of sight", kDiving, 1, 9, 0, false, true, {}, 0, false, false, false, -1, kCircleFlapping},
-        {"out of sight while returning", kReturning, 1, 9, 0, false, true, {}, 0, false, false, false, -1,
+        {"hover at its end", kHovering, 15, 9, 0, true, true, {}, 0, false, false, -1, kCircleFlapping},
+        {"hover sparkling", kHovering, 10, 9, 0, true, true, {7}, 0, false, false, 1, kHovering},
+        {"hover without sparkles", kHovering, 10, 9, 0, true, false, {}, 0, false, false, -1, kHovering},
+        {"first dive step", kDiving, 1, 9, 0, true, true, {}, 10, true, false, -1, kDiving},
+        {"second dive step", kDiving, 2, 9, 0, true, true, {}, 10, false, false, -1, kDiving},
+        {"dive without a target", kDiving, 1, 0, 0, true, true, {}, 0, false, false, -1, kDiving},
+        {"high dive, odd step", kDiving, 5, 9, 200, true, true, {}, 0, false, true, -1, kDiving},
+        {"high dive, even step", kDiving, 4, 9, 200, true, true, {}, 0, false, false, -1, kDiving},
+        {"low dive, odd step", kDiving, 5, 9, 50, true, true, {}, 0, false, false, -1, kDiving},
+        {"out of sight", kDiving, 1, 9, 0, false, true, {}, 0, false, false, -1, kCircleFlapping},
+        {"out of sight while returning", kReturning, 1, 9, 0, false, true, {}, 0, false, false, -1,
          kReturning},
     };
     for (const Case& c : cases) {
@@ -193,7 +193,6 @@ TEST(Ravens, WhatTheAttackAsksFor) {
         EXPECT_EQ(out.beamWidths.size(), c.widths);
         EXPECT_EQ(out.strike, c.strike);
         EXPECT_EQ(out.diveMark, c.mark);
-        EXPECT_EQ(out.endHover, c.endHover);
         EXPECT_EQ(out.sparkleParity, c.parity);
         EXPECT_EQ(r.state, c.stateAfter);
         if (!c.active) {

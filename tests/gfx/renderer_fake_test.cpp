@@ -222,21 +222,20 @@ TEST_F(Fixture, ATextureSetAgainFreesTheOneItReplaces) {
     EXPECT_EQ(std::count(tracked.begin(), tracked.end(), second), 1);
 }
 
-TEST_F(Fixture, DestructorWithoutContextMakesNoCall) {
-    auto* r = new Renderer;
-    ASSERT_TRUE(r->init(&FakeGl::getProc, RendererOptions{}));
-    r->deleteGlOnDestroy = false;
+// A renderer whose functions were never loaded (a start-up that failed
+// before the context) makes no call and leaves the working renderer's
+// tracker in place.
+TEST_F(Fixture, DestructorOfAnUninitialisedRendererMakesNoCall) {
+    ASSERT_TRUE(init());
+    auto* idle = new Renderer;
     fake.clearCalls();
-    delete r;
+    delete idle;
     EXPECT_TRUE(fake.calls.empty());
-    EXPECT_EQ(ovira::gfx::currentGlObjectTracker(), nullptr);
+    EXPECT_EQ(ovira::gfx::currentGlObjectTracker(), &renderer.glObjects);
 }
 
 TEST_F(Fixture, InitKeepsACopyOfEveryOption) {
     const RendererOptions defaults;
-    EXPECT_TRUE(defaults.reservedSwitch);
-    EXPECT_TRUE(defaults.reservedValues.empty());
-    EXPECT_EQ(defaults.reservedValue, 0);
     EXPECT_FALSE(defaults.terrainMeshOption);
     EXPECT_TRUE(defaults.planarShadows);
 
@@ -245,16 +244,10 @@ TEST_F(Fixture, InitKeepsACopyOfEveryOption) {
     options.height = 480;
     options.farDistance = 7000.0f;
     options.grass = true;
-    options.reservedSwitch = false;
-    options.reservedValues = {1.5f, -2.0f};
-    options.reservedValue = 9;
     ASSERT_TRUE(renderer.init(&FakeGl::getProc, options));
     EXPECT_EQ(renderer.options.width, 640);
     EXPECT_EQ(renderer.options.farDistance, 7000.0f);
     EXPECT_TRUE(renderer.options.grass);
-    EXPECT_FALSE(renderer.options.reservedSwitch);
-    EXPECT_EQ(renderer.options.reservedValues, (std::vector<float>{1.5f, -2.0f}));
-    EXPECT_EQ(renderer.options.reservedValue, 9);
 }
 
 TEST_F(Fixture, SmallEntryPoints) {

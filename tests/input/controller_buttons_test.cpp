@@ -15,11 +15,11 @@ TEST(ControllerButtons, NamesKeysAndWrapping) {
     EXPECT_EQ(controllerBindingKey(15), "ControleDireita");
     EXPECT_EQ(controllerBindingKey(16), "ControleA");  // only the low four bits count
     EXPECT_EQ(controllerBindingKey(-1), "ControleDireita");
-    EXPECT_STREQ(controllerActionName(0), "nenhuma");
-    EXPECT_STREQ(controllerActionName(11), "skill10");
-    EXPECT_STREQ(controllerActionName(26), "nomeschao");
-    EXPECT_STREQ(controllerActionName(27), "nenhuma");
-    EXPECT_STREQ(controllerActionName(-1), "nomeschao");
+    EXPECT_STREQ(controllerActionKey(0), "nenhuma");
+    EXPECT_STREQ(controllerActionKey(11), "skill10");
+    EXPECT_STREQ(controllerActionKey(26), "nomeschao");
+    EXPECT_STREQ(controllerActionKey(27), "nenhuma");
+    EXPECT_STREQ(controllerActionKey(-1), "nomeschao");
     EXPECT_STREQ(controllerActionLabel(11), "Skill 0");
     EXPECT_STREQ(controllerActionLabel(22), "Ca\xC3\xA7" "a autom\xC3\xA1tica");
 }
@@ -31,8 +31,8 @@ TEST(ControllerButtons, DefaultsInButtonOrder) {
     EXPECT_EQ(bindings, expected);
 }
 
-// The settings table carries its own copy of these names and defaults; the
-// two must never drift apart.
+// Each button's key in the settings table offers the action key names as
+// its choices, in action order, and the button's default binding.
 TEST(ControllerButtons, AgreesWithTheSettingsTable) {
     ControllerBindings defaults{};
     defaultControllerBindings(defaults);
@@ -42,7 +42,7 @@ TEST(ControllerButtons, AgreesWithTheSettingsTable) {
         const SettingOption* option = findSettingOption(controllerBindingKey(b));
         ASSERT_NE(option, nullptr);
         ASSERT_EQ(option->choiceNames.size(), size_t{kControllerActionCount});
-        for (int a = 0; a < kControllerActionCount; ++a) EXPECT_EQ(option->choiceNames[a], controllerActionName(a));
+        for (int a = 0; a < kControllerActionCount; ++a) EXPECT_EQ(option->choiceNames[a], controllerActionKey(a));
         EXPECT_EQ(settings.get(option->key), defaults[b]);
     }
 }

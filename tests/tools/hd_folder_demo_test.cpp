@@ -74,7 +74,7 @@ TEST_F(HdFolderOnSampleSet, EveryTextureHasItsPictureTwiceAsLargeTheRightWayUp) 
     // The loader finds the folder beside the data by its name and takes each
     // picture as the HD layer; a JPEG, an opaque and a see-through TGA
     // (whose rows the loader turns over) agree with their base pictures.
-    const gfx::Assets assets(data.string(), gfx::hdFolderOf);
+    const gfx::Assets assets(data.string(), gfx::hdRootFor);
     ASSERT_EQ(assets.hdRoots.size(), 1u);
     struct Case {
         const char* path;

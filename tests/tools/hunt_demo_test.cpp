@@ -111,13 +111,14 @@ bool knob(int r, int g, int b) { return r > 120 && b > 120 && g < r - 60 && g < 
 
 // Touch play on a phone: the settings panel opened by a finger (the menu
 // row's "Ajustes"), then a mouse click on the "Joystick" row's box (the
-// second column's fifth row, centred at 924, 1293) makes the joystick float:
+// second column's fifth row, centred at 924, 1293; the script's 548, 259 in
+// 640x480 units) makes the joystick float:
 // closed again by a finger outside, the panel leaves the screen without the
 // fixed joystick, placed again at once.
 TEST_F(HuntOnSampleSet, AMouseClickOnTheHuntPanelPlacesTheTouchControlsAgain) {
     const std::string script =
         "wait:1,shot:antes,dedo:desce:1:@menu:0,dedo:sobe:1:@menu:0,wait:0.2,dedo:desce:2:@ajustes:0,"
-        "dedo:sobe:2:@ajustes:0,wait:0.3,cursor:924:1293,botao:1,wait:0.3,dedo:desce:3:30:30,dedo:sobe:3:30:30,"
+        "dedo:sobe:2:@ajustes:0,wait:0.3,cursor:548:259,botao:1,wait:0.3,dedo:desce:3:30:30,dedo:sobe:3:30:30,"
         "wait:0.3,shot:depois";
     const test::ProgramRun run = runOnSampleSet("caca-painel-mouse", "--toque --size 1080x2400 --duration 60", script);
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
@@ -169,10 +170,11 @@ TEST_F(HuntOnSampleSet, AChangeInThePanelStaysForTheNextStartOverARefusedValue) 
 // At 1280x720 the banner of a running hunt would lie over the game menu's
 // first two buttons ("Sair do jogo" and "Escolher servidor", 551..729 x
 // 91..167): the menu opened while hunting shows them as it does without the
-// hunt.
+// hunt. The Auto button's centre (1194, 520) is the script's 597, 347 in
+// 640x480 units.
 TEST_F(HuntOnSampleSet, TheBannerGivesWayToTheGameMenu) {
     const std::string script =
-        "wait:1,tecla:esc,wait:0.3,shot:menu,tecla:esc,wait:0.3,cursor:1193:520,botao:1,wait:1,shot:caca,"
+        "wait:1,tecla:esc,wait:0.3,shot:menu,tecla:esc,wait:0.3,cursor:597:347,botao:1,wait:1,shot:caca,"
         "tecla:esc,wait:0.3,shot:menucaca";
     const test::ProgramRun run =
         runOnSampleSet("caca-faixa-menu", "--size 1280x720 --duration 60 --demo-monsters 0 --draw-always", script);

@@ -246,6 +246,36 @@ TEST_F(TouchOnSampleSet, ATapOnAGroundItemsNamePicksItUp) {
     EXPECT_EQ(countOf(run.out, "nomes: pegar item "), 1u) << run.out;
 }
 
+// The context button shows what the hero can do beside him: with an item
+// on the ground next to him it reads "Pegar" and a tap picks the item up;
+// with only a merchant near it reads "Falar" and a tap talks to him, whose
+// shop then covers the right of the screen; with nothing near it is hidden,
+// and a finger there falls through to the world as a plain tap that walks.
+TEST_F(TouchOnSampleSet, TheContextButtonPicksUpOrTalksToWhatIsBesideTheHero) {
+    const char* script = "wait:1,shot:antes,dedo:desce:1:@contexto:0,dedo:sobe:1:@contexto:0,wait:2,shot:depois";
+    std::future<test::ProgramRun> pickRun = start("contexto-pegar", script, "--demo-chao 0:35 --demo-npcs 0");
+    std::future<test::ProgramRun> talkRun = start("contexto-falar", script, "--demo-monsters 0");
+    std::future<test::ProgramRun> noneRun = start("contexto-nada", script, "--demo-monsters 0 --demo-npcs 0");
+    const test::ProgramRun pick = pickRun.get(), talk = talkRun.get(), none = noneRun.get();
+    for (const test::ProgramRun* run : {&pick, &talk, &none}) {
+        EXPECT_EQ(failedSteps(run->out), "") << run->out;
+        ASSERT_EQ(run->exitCode, 0) << run->out << run->err;
+    }
+    EXPECT_EQ(statsField(pick.out, "pickups"), 1) << pick.out;
+    EXPECT_EQ(statsField(pick.out, "moves"), 0) << pick.out;
+    EXPECT_EQ(statsField(talk.out, "pickups"), 0) << talk.out;
+    EXPECT_EQ(statsField(talk.out, "moves"), 0) << talk.out;
+    EXPECT_EQ(statsField(none.out, "pickups"), 0) << none.out;
+    EXPECT_EQ(statsField(none.out, "moves"), 1) << none.out;
+    // The shop's item grid, at the right of the portrait screen, where the
+    // world showed before the talk.
+    const test::RunShot before = test::runShot(shotsOf("contexto-falar"), "antes");
+    const test::RunShot after = test::runShot(shotsOf("contexto-falar"), "depois");
+    ASSERT_EQ(before.width, 1080);
+    ASSERT_EQ(after.width, 1080);
+    EXPECT_GT(test::changedPixelsIn(before, after, 540, 240, 760, 660), 75000);
+}
+
 // The menu row opens the teleport list and the skill picker. The list
 // (56 dp rows, 147 px) starts at y 355: dragged up by 1050 px it chooses
 // nothing, and a tap at y 700 then picks row (700 - 355 + 1050) / 147 = 9,

@@ -124,6 +124,7 @@ std::string extItemStats() {
            "item\t3001\t-1\t0\t1\t0\t0\t0\t0\t0\t0\t0\t0\t255\t0\t0\t1\t0\t0\t0\t0\t0\t0\t0\t0\t"
            "1,1,1,1,1\t8\t-\t0\t0\n"
            "item\t3002\t-1\t0\t40\t0\t30\t44\t0\t0\t0\t20\t0\t60\t0\t0\t40\t80\t30\t0\t0\t0\t0\t0\t1\t"
+           "1,1,1,1,1\t0\t-\t0\t0\n"
            "item\t3003\t3\t0\t40\t0\t30\t44\t0\t0\t0\t20\t0\t60\t0\t0\t40\t80\t30\t0\t0\t0\t0\t0\t1\t"
            "1,1,1,1,1\t0\t-\t0\t0\n"
            "price\t3000\t*\t250000\n"

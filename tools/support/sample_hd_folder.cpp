@@ -19,7 +19,7 @@ bool writeHdFolder(const std::string& dataFolder, int factor, HdFolderReport& re
         return false;
     };
     if (factor < 2 || factor > 16) return fail("fator fora de 2..16: " + std::to_string(factor));
-    const std::string hdFolder = gfx::hdFolderOf(dataFolder);
+    const std::string hdFolder = gfx::hdRootFor(dataFolder);
     std::error_code ec;
     if (hdFolder.empty() || !fs::is_directory(dataFolder, ec)) return fail("pasta de dados inexistente: " + dataFolder);
     const gfx::Assets plain(dataFolder, nullptr);

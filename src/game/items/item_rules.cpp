@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/appearance.h"
 #include "data/saturate.h"
 #include "game/items/item_info.h"
 
@@ -263,7 +264,7 @@ bool skillIcon(int32_t skill, SkillIcon& out, bool statusIcons) {
 }
 
 int32_t attackAction(int32_t cls, int32_t petIndex, bool inSafeZone, int32_t random) {
-    if ((petIndex == 418 || petIndex == 419 || petIndex == 3132) && !inSafeZone) return 109;
+    if ((petIndex == 418 || petIndex == 419 || gfx::isDeziveModel(petIndex)) && !inSafeZone) return 109;
     if (cls == 2) return 104;
     return 100 + (random & 1);
 }

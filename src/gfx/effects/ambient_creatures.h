@@ -20,7 +20,6 @@ namespace ovira::gfx::ambient {
 struct AmbientEnv {
     int32_t map = 0;
     V3 hero;
-    int32_t heroAction = 0;
     int64_t ms = 0;      // the game clock
     int32_t step = 0;    // the game's step counter
     int32_t skyEvent = 0;  // 0 none, 1 or 3 during the event

@@ -194,7 +194,6 @@ void attackFx(AttackFx& out, State& r, bool active, float ownerHeight, bool allo
     out.active = true;
     if (r.state == kHovering) {
         if (r.burstCounter == kBurstLimit) {
-            out.endHover = true;
             r.enter(kCircleFlapping);
             r.burstCounter = 0;
         } else if (allowSparkle) {

@@ -88,7 +88,6 @@ struct AttackFx {
     bool strike = false;            // the swoop effect, with its angle
     V3 strikeAngle;
     bool diveMark = false;  // the bolt from the beak of a raven high above its owner
-    bool endHover = false;
     int32_t sparkleParity = -1;  // sparkles on every second bone from this one, -1 none
 };
 

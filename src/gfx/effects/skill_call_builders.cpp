@@ -98,11 +98,6 @@ void addActorJoint(std::vector<Call>& out, const CallFrame& frame, int32_t value
         .value = value;
 }
 
-Call& pushMonsterEffect(std::vector<Call>& out, const CallFrame& frame, int32_t id, int32_t sub, V3 point,
-                        V3 angle, int32_t ownerMode) {
-    return pushEffectAt(out, id, sub, point, angle, frame.casterLight, ownerMode);
-}
-
 Call& addTargetJoint(std::vector<Call>& out, const CallFrame& frame, int32_t id, int32_t sub, V3 start,
                      V3 angle, float width) {
     return addJoint(out, id, sub, start, frame.targetPos, angle, kOwnerTarget, width);

@@ -53,9 +53,6 @@ void addRandomJoints(std::vector<Call>& out, const CallFrame& frame, int32_t cou
                      const Random& random);
 // Joint 1551/23 on the caster with that value.
 void addActorJoint(std::vector<Call>& out, const CallFrame& frame, int32_t value);
-// An effect with the caster's light at the point and angle given.
-Call& pushMonsterEffect(std::vector<Call>& out, const CallFrame& frame, int32_t id, int32_t sub, V3 point,
-                        V3 angle, int32_t ownerMode);
 // A joint from the start to the target, owned by the target.
 Call& addTargetJoint(std::vector<Call>& out, const CallFrame& frame, int32_t id, int32_t sub, V3 start,
                      V3 angle, float width);

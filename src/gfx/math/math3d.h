@@ -101,7 +101,6 @@ V3 transformPoint(const M4& m, V3 p);
 // opposite is approached downward. Angles below 0 are brought into 0..360
 // by adding 360 once.
 float turnAngle(float angle, float target, float step);
-inline float stepAngleToward(float current, float target, float step) { return turnAngle(current, target, step); }
 // The point `distance` ahead of something turned by these angles: (0,
 // -distance, 0) through their rotation.
 V3 pointAhead(V3 anglesDeg, float distance);

@@ -177,11 +177,11 @@ void Renderer::keepOffscreenActor(const ModelDraw& draw, const data::BmdModel& b
     for (const ModelAttachment& spec : draw.attachments) {
         const data::BmdModel* model = spec.modelPath.empty() ? nullptr : bmdModel(spec.modelPath);
         if (!model || spec.bone < 0 || static_cast<size_t>(spec.bone) >= body.bones.size()) continue;
-        const int level = attachmentMeshLevel(spec);
         const std::string folder = attachmentFolder(spec);
         for (size_t k = 0; k < model->meshes.size(); ++k) {
             const data::BmdMesh& mesh = model->meshes[k];
-            const int code = itemMeshCode(spec.modelPath, mesh.textureName, static_cast<int>(k), spec.brightMesh, level);
+            const int code =
+                itemMeshCode(spec.modelPath, mesh.textureName, static_cast<int>(k), spec.brightMesh, spec.level);
             if (code == kItemMeshHidden) continue;
             items.push_back(attachmentItem(spec, folder, code));
             items.back().mesh.textureName = mesh.textureName;

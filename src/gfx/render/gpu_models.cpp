@@ -74,11 +74,6 @@ void Renderer::releaseGpuModel(const GpuModel& model) {
     }
 }
 
-void Renderer::dropGpuModels() {
-    for (const auto& [key, model] : gpuModels) releaseGpuModel(model);
-    gpuModels.clear();
-}
-
 Renderer::GpuModel& Renderer::objectModel(int type) {
     auto found = objectModels.find(type);
     if (found != objectModels.end()) return found->second;
@@ -134,7 +129,6 @@ Renderer::GpuModel& Renderer::objectModel(int type) {
             }
             gpu.scrollsUv = index == glowMesh || index == anim.scrollMesh || (flags & kMeshFlagS) != 0;
             gpu.meshIndex = index;
-            objectTriangles += static_cast<uint32_t>(gpu.vertexCount / 3);
             built.meshes.push_back(gpu);
         }
         built.hasMeshes = !built.meshes.empty() || !posed.meshes.empty();

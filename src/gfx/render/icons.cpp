@@ -190,7 +190,6 @@ GLuint Renderer::itemIcon(const std::string& body) {
     if (!texture) texture = newIconTexture(W, H);
     bindIconTarget(texture, W, H);
     gl.glDisable(GL_CULL_FACE);
-    cullEnabled = false;
 
     // Orthographic, the picture's first row at its top.
     const float halfW = static_cast<float>(request.width) * 0.5f / iconPixelsPerUnit();
@@ -358,7 +357,6 @@ GLuint Renderer::characterIcon(const std::string& body) {
     const GLuint texture = newIconTexture(W, H);
     bindIconTarget(texture, W, H);
     gl.glDisable(GL_CULL_FACE);
-    cullEnabled = false;
 
     const M4 world = multiply(anglesToMatrix(V3(270, -20, 0)), anglesToMatrix(V3(0, 0, static_cast<float>(yaw))));
     Bounds b;

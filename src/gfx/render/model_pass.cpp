@@ -96,8 +96,6 @@ std::string attachmentFolder(const ModelAttachment& spec) {
     return spec.textureDir.empty() ? pathFolder(spec.modelPath) : spec.textureDir;
 }
 
-int attachmentMeshLevel(const ModelAttachment& spec) { return spec.meshLevel >= 0 ? spec.meshLevel : spec.level; }
-
 std::vector<M4> modelDrawBones(const data::BmdModel& model, const ModelDraw& draw) {
     const BoneTurn turn{draw.turnBone, draw.turnX, draw.turnZ};
     if (draw.blendPrevious) {
@@ -189,12 +187,11 @@ void Renderer::drawModel(const ModelDraw& draw, const M4& viewProjection, const 
             blades = &bladeAxes(spec.modelPath, *pose.model);
         }
         PosedModel posed = poseMeshes(*pose.model, pose.bones);
-        const int level = attachmentMeshLevel(spec);
         const std::string folder = attachmentFolder(spec);
         for (size_t k = 0; k < posed.meshes.size(); ++k) {
             PosedMesh& mesh = posed.meshes[k];
             const int code =
-                itemMeshCode(spec.modelPath, mesh.textureName, static_cast<int>(k), spec.brightMesh, level);
+                itemMeshCode(spec.modelPath, mesh.textureName, static_cast<int>(k), spec.brightMesh, spec.level);
             if (code == kItemMeshHidden) continue;
             moveVertices(mesh.vertices, pose.matrix, true);
             DrawItem item = attachmentItem(spec, folder, code);

@@ -129,10 +129,8 @@ std::vector<BladeAxis> restBladeAxes(const data::BmdModel& model);
 // The item of one mesh of a part, before its vertices: the part's folder
 // and glow, additive for the item mesh code 1.
 DrawItem partItem(const std::string& path, const PartGlow& glow, int code);
-// Where an attachment's textures are looked up, and the level its item mesh
-// codes are taken at.
+// Where an attachment's textures are looked up.
 std::string attachmentFolder(const ModelAttachment& spec);
-int attachmentMeshLevel(const ModelAttachment& spec);
 
 // The bone matrices a model draw poses its body with: the blend of the
 // previous action, or the action at its wrapped frame (the model's lock

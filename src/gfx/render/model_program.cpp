@@ -5,7 +5,6 @@
 namespace ovira::gfx {
 
 void Renderer::setCulling(bool on) {
-    cullEnabled = on;
     if (on) {
         gl.glEnable(GL_CULL_FACE);
     } else {

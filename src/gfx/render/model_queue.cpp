@@ -131,7 +131,6 @@ void Renderer::drawUploadedMesh(const ModelDrawState& state, const M4& model, GL
     gl.glBindVertexArray(vertexArray);
     gl.glDrawArrays(GL_TRIANGLES, 0, vertexCount);
     if (!state.depthTest) gl.glEnable(GL_DEPTH_TEST);
-    ++modelDrawCalls;
 }
 
 void Renderer::flushModelDraws(bool keepAdditive) {
@@ -148,7 +147,6 @@ void Renderer::flushModelDraws(bool keepAdditive) {
             if ((merged.state.blend == kBlendAdditive) != additive || merged.vertices.empty()) continue;
             applyModelDrawState(merged.state, M4::identity());
             drawStreamedTriangles(merged.vertices);
-            ++modelDrawCalls;
             merged.vertices.clear();
         }
     };
@@ -167,7 +165,6 @@ void Renderer::flushModelDraws(bool keepAdditive) {
         applyModelDrawState(first.state, first.model);
         drawStreamedTriangles(std::span<const ModelVertex>(queuedModelVertices).subspan(first.first, count));
         if (!first.state.depthTest) gl.glEnable(GL_DEPTH_TEST);
-        ++modelDrawCalls;
         i = j;
     }
     queuedModelDraws.clear();
@@ -189,7 +186,6 @@ void Renderer::resetModelProgramState() {
     findModelUniforms();
     gl.glDisable(GL_BLEND);
     gl.glDisable(GL_CULL_FACE);
-    cullEnabled = false;
     gl.glDepthMask(GL_TRUE);
     gl.glUniform1f(modelUniformLocations[kUAlpha], 1.0f);
     gl.glUniform1f(modelUniformLocations[kUAlphaTest], 0.0f);

@@ -68,7 +68,6 @@ void Renderer::pregameDepthState() {
     gl.glEnable(GL_DEPTH_TEST);
     gl.glDepthFunc(GL_LEQUAL);
     gl.glDisable(GL_CULL_FACE);
-    cullEnabled = false;
     gl.glDisable(GL_BLEND);
     gl.glDisable(GL_STENCIL_TEST);
 }

@@ -29,17 +29,17 @@ Renderer::~Renderer() {
         abandonRayTracer(std::move(rayTracer));
     }
     rayTracer.reset();
-    if (deleteGlOnDestroy && gl.glDeleteSync) {
+    if (gl.glDeleteSync) {
         for (GLsync& fence : frameFences) {
             if (fence) gl.glDeleteSync(fence);
             fence = nullptr;
         }
     }
-    if (deleteGlOnDestroy && gl.glDeleteTextures) {
+    if (gl.glDeleteTextures) {
         deleteTrackedGlObjects(gl, getProc, glObjects);
     } else if (currentGlObjectTracker() == &glObjects) {
-        // The context is gone: only stop recording into a tracker that is
-        // about to disappear. Another renderer's tracker is left alone.
+        // No functions were loaded: only stop recording into a tracker that
+        // is about to disappear. Another renderer's tracker is left alone.
         installGlObjectTracker(gl, nullptr);
     }
 }

@@ -276,8 +276,6 @@ public:
     // Binds the aura vertex array over the mesh buffer, with the rest pose
     // (uploaded on first use, then kept with the cached pose) as attribute 3.
     void bindAuraMesh(GLuint buffer, RestPoseMesh& restPose);
-    // Empties the model cache by key, deleting the GL objects of its models.
-    void dropGpuModels();
 
     // ---- the model queue
     // Model-program draws queued between the outermost begin and end are
@@ -292,14 +290,12 @@ public:
     // what is drawn at once after this flush still lies under them.
     void flushModelDraws(bool keepAdditive = false);
     void queueModelDraw(const ModelDrawState& state, const M4& model, const std::vector<ModelVertex>& vertices);
-    // Draw calls the queue made since the counter was last reset.
-    uint32_t modelDrawCalls = 0;
 
     // ---- the model program's mesh render modes
-    // Culling (remembered in cullEnabled), blending and depth writes of
-    // render mode 0..6 (any other value is mode 0).
+    // Culling, blending and depth writes of render mode 0..6 (any other
+    // value is mode 0).
     void applyMeshRenderState(int mode);
-    // Culling on or off, remembered in cullEnabled.
+    // Culling on or off.
     void setCulling(bool on);
     // Armour pieces glow only with the improved weapon glow on.
     bool armourGlowOn() const { return weaponGlowMode && armourGlow; }
@@ -644,7 +640,6 @@ public:
     SetRingState setRingState;
     GlFunctions gl;
     GlObjectTracker glObjects;
-    bool deleteGlOnDestroy = true;
     int32_t textureLevel = 2;
     std::string rtFailureText;
     // What the renderer last switched on, in one line that the shell prints
@@ -665,7 +660,6 @@ public:
     // Off: every actor is posed and drawn, in view or not (to compare).
     bool cullOffscreenActors = true;
     uint32_t uiQuadCount = 0;
-    uint32_t objectTriangles = 0;  // uploaded for placed objects
     std::vector<std::string> missingAssets;
 
     std::string glInfo;
@@ -758,7 +752,6 @@ public:
     bool postFxActive = false;
     std::vector<StreamSlot> streamSlots;
     uint32_t streamSlotCounter = 0;
-    bool cullEnabled = false;
     std::array<GLuint, 3> effectTextures{};  // 0: not tried yet
     // Glow switches the shell sets from the settings: the improved weapon
     // glow is on, and armour pieces glow with it ("BrilhoArmaduras").
@@ -801,7 +794,6 @@ public:
     // Seeds of the renderer's generators (nextRandom).
     uint32_t randomSeed = 4242;
     uint32_t shineSeed = 9091;
-    uint32_t flareSeed = 4711;
     uint32_t waterSeed = 2718;
 
     struct CausticSlot {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 namespace ovira::gfx {
 
@@ -14,13 +13,8 @@ struct RendererOptions {
     float terrainBrightness = 1.0f;
     float modelBrightness = 1.0f;
     bool drawObjects = true;
-    // reservedSwitch, reservedValues and reservedValue: the shell hands them
-    // on with these defaults and never changes them; the renderer keeps them
-    // in its copy of the options, and no pass reads them yet.
-    bool reservedSwitch = true;
     bool terrainAlphaInvert = false;   // the layer blend weight is taken as 1 - weight
     bool terrainMeshOption = false;    // handed to the terrain mesh builder
-    std::vector<float> reservedValues;  // see reservedSwitch
     // Black lets a loaded map use its own colour.
     float clearColour[3] = {0.0f, 0.0f, 0.0f};
     bool fogEnabled = false;
@@ -30,7 +24,6 @@ struct RendererOptions {
     bool grass = false;                // preference "Grama"
     float grassDistance = 4200.0f;
     bool planarShadows = true;         // preference "Sombras"
-    int32_t reservedValue = 0;         // see reservedSwitch
 };
 
 }  // namespace ovira::gfx

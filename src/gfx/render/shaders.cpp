@@ -713,18 +713,4 @@ const std::array<ProgramSource, 4>& postPrograms() {
     return programs;
 }
 
-const std::array<ProgramSource, 8>& allPrograms() {
-    static const std::array<ProgramSource, 8> programs = {{
-        {"terrain", kTerrainVertex, kTerrainFragment},
-        {"model", kModelVertex, kModelFragment},
-        {"flat", kFlatVertex, kFlatFragment},
-        {"billboard", kBillboardVertex, kBillboardFragment},
-        {"weapon-aura", kAuraVertex, kAuraFragment},
-        {"grass", kGrassVertex, kGrassFragment},
-        {"ui", kUiVertex, kUiFragment},
-        {"vertex-colour", kVertexColourVertex, kVertexColourFragment},
-    }};
-    return programs;
-}
-
 }  // namespace ovira::gfx::shaders

@@ -29,9 +29,6 @@ extern const std::string_view kBloomDownFragment, kBloomUpFragment, kBloomCompos
 // The post-processing programs in the order they are built, on demand.
 const std::array<ProgramSource, 4>& postPrograms();
 
-// Every program in the order the renderer builds them.
-const std::array<ProgramSource, 8>& allPrograms();
-
 // Names of the weapon-aura uniforms, in the order of their location slots.
 inline constexpr std::array<const char*, 37> kAuraUniformNames = {
     "uVP",     "uModel",   "uEye",    "uAxis",      "uDir",    "uBorda",   "uNucleo", "uForca",

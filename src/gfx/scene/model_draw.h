@@ -47,7 +47,6 @@ struct ModelAttachment {
     std::vector<BoneSprite> boneSprites;  // on the attachment model's own bones
     int32_t wingGeneration = 0;  // 1..4 for the wing glow; 0: not a wing
     int32_t wingLevel = 0;
-    int32_t meshLevel = -1;  // level of the item mesh table's band; -1: `level`
 };
 
 // A render layer over the body meshes.

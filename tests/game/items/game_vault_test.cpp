@@ -88,14 +88,14 @@ TEST(GameVault, ZenLimits) {
 
 TEST(GameVault, KeypadShuffleComesFromTheGameGenerator) {
     VaultRig r;
-    r.game.seed = 12345;
+    r.game.randomSeed = 12345;
     r.game.vaultKeypad(3);
     const auto first = r.game.keypadLayout;
     // Forty draws per opening.
     uint32_t x = 12345;
     for (int i = 0; i < 40; ++i) x = x * 214013u + 2531011u;
-    EXPECT_EQ(r.game.seed, x);
-    r.game.seed = 12345;
+    EXPECT_EQ(r.game.randomSeed, x);
+    r.game.randomSeed = 12345;
     r.game.vaultKeypad(3);
     EXPECT_EQ(r.game.keypadLayout, first);
     auto sorted = first;
