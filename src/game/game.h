@@ -1419,13 +1419,12 @@ public:
     std::map<int32_t, data::ActionPairs> dialogActionOverrides;  // by dialog number
     data::SlideTable slides;
     std::map<int32_t, std::string> npcNames;  // by NPC class
-    std::map<int32_t, MonsterInfo> monsters;
+    std::map<int32_t, MonsterInfo> monsters;  // the Portuguese names are written straight in
     // "Customs/MapNames.ini" as mapTitle read it the first time (empty when
     // missing); the file is not read again while the game runs.
     mutable std::optional<std::string> mapNamesIni;
     MonsterSounds monsterSounds;
     // Portuguese texts that the lookups take before the classic tables'.
-    std::map<int32_t, std::string> monsterNameOverrides;
     std::map<int32_t, std::string> questNameOverrides;
     std::map<int32_t, std::string> dialogAnswerOverrides;  // dialog x 100 + answer
     std::map<int32_t, std::string> dialogTextOverrides;

@@ -55,10 +55,7 @@ size_t Game::loadPtBr(const std::string& folder, std::FILE* warnings) {
             texts[static_cast<size_t>(number)] = text;
         },
         data::kMaxTextNumber);
-    read("monsters.tsv", [this](int32_t number, const std::string& text) {
-        monsters[number].name = text;
-        monsterNameOverrides[number] = text;
-    });
+    read("monsters.tsv", [this](int32_t number, const std::string& text) { monsters[number].name = text; });
     read("quests.tsv", into(questNameOverrides));
     read("dialog_answers.tsv", into(dialogAnswerOverrides));
     read("dialog.tsv", into(dialogTextOverrides));

@@ -331,7 +331,6 @@ TEST(GameTables, PortugueseNamesGoToTheirOverrideMaps) {
     EXPECT_EQ(g.monsters.at(4).life, 300);
     EXPECT_EQ(g.monsterName(9), "Novo Ext");
     EXPECT_EQ(g.monsterLevel(9), 0);
-    EXPECT_EQ(g.monsterNameOverrides.at(9), "Novo");
     EXPECT_EQ(g.questNameOverrides.at(2), "A busca");
     EXPECT_EQ(g.dialogAnswerOverrides.at(103), "Talvez");
     EXPECT_EQ(g.dialogTextOverrides.at(1), "Bem-vindo\n!");
