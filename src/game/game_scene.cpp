@@ -155,7 +155,6 @@ float Game::dropHeight(int32_t groundItemId, float hoverHeight) const {
 void Game::fillScene(gfx::SceneFrame& frame) const {
     frame.models.clear();
     frame.groundItems.clear();
-    frame.itemPicks.clear();
     frame.shiningItems.clear();
     frame.flares.clear();
     frame.dynamicLights.clear();
@@ -685,7 +684,6 @@ void Game::fillSceneItems(gfx::SceneFrame& frame, std::vector<gfx::DecalDraw>& a
         g.level = spec.level;
         g.excellent = spec.excellent;
         g.ancient = spec.ancient;
-        frame.itemPicks.push_back({itemId, g.position, g.angles});
         frame.shiningItems.push_back({itemId, g.position, g.angles});
         frame.groundItems.push_back(std::move(g));
     }

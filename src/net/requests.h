@@ -165,7 +165,6 @@ TxPacket buildFriendListRequest();  // C1 03 C0
 TxPacket buildFriendAdd(std::string_view friendName);
 TxPacket buildFriendAnswer(uint8_t answer, std::string_view requesterName);
 TxPacket buildFriendDelete(std::string_view friendName);
-TxPacket buildMessengerState(uint8_t state);
 // The body is encodeLetterBody(text).
 TxPacket buildLetterSend(uint32_t requestNumber, std::string_view recipient,
                          std::string_view subject, uint8_t photoByte, uint8_t pose,

@@ -193,7 +193,6 @@ TxPacket buildFriendDelete(std::string_view friendName) {
     return buildC1(0xC3, f.bytes, false);
 }
 
-TxPacket buildMessengerState(uint8_t state) { return buildC1(0xC4, {state}, false); }
 
 TxPacket buildLetterSend(uint32_t requestNumber, std::string_view recipient,
                          std::string_view subject, uint8_t photoByte, uint8_t pose,

@@ -262,7 +262,7 @@ TEST(SceneFill, TheSplitMonsterDrawsAnEmptySecondBody) {
     EXPECT_EQ(frame.models.size(), 1u);
 }
 
-TEST(SceneFill, GroundItemsDropHopAndMatchTheirPicks) {
+TEST(SceneFill, GroundItemsDropHopAndSparkleWhereTheyAreDrawn) {
     GameRig rig;
     Game& g = rig.game;
     g.stepClock = 10.0;
@@ -291,11 +291,11 @@ TEST(SceneFill, GroundItemsDropHopAndMatchTheirPicks) {
     gfx::SceneFrame frame;
     g.fillScene(frame);
     ASSERT_EQ(frame.groundItems.size(), 4u);
-    ASSERT_EQ(frame.itemPicks.size(), 4u);
+    ASSERT_EQ(frame.shiningItems.size(), 4u);
     for (size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(frame.itemPicks[i].itemId, static_cast<int32_t>(i + 1));
-        EXPECT_EQ(frame.itemPicks[i].position, frame.groundItems[i].position);
-        EXPECT_EQ(frame.itemPicks[i].angles, frame.groundItems[i].angles);
+        EXPECT_EQ(frame.shiningItems[i].itemId, static_cast<int32_t>(i + 1));
+        EXPECT_EQ(frame.shiningItems[i].position, frame.groundItems[i].position);
+        EXPECT_EQ(frame.shiningItems[i].angles, frame.groundItems[i].angles);
     }
     // Money is drawn as item 463, the item models counting from 505.
     EXPECT_EQ(frame.groundItems[0].auraModel, 505 + 463);
@@ -319,7 +319,7 @@ TEST(SceneFill, GroundItemsDropHopAndMatchTheirPicks) {
 
     world.groundItems.erase(4);
     g.fillScene(frame);
-    EXPECT_EQ(frame.itemPicks.size(), 3u);
+    EXPECT_EQ(frame.shiningItems.size(), 3u);
     EXPECT_FLOAT_EQ(g.dropHeight(4, rest), -1);
 }
 

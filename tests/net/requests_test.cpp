@@ -172,7 +172,6 @@ TEST(RequestBuilders, EveryRequestHasItsExactBytes) {
         {"friend add", [] { return buildFriendAdd("João"); }, "C1 0D C1 4A 6F E3 6F" + z(6), false, {}},
         {"friend answer", [] { return buildFriendAnswer(1, "Ana"); }, "C1 0E C2 01 " + kAna, false, {}},
         {"friend delete", [] { return buildFriendDelete("Ana"); }, "C1 0D C3 " + kAna, false, {}},
-        {"messenger state", [] { return buildMessengerState(1); }, "C1 04 C4 01", false, {}},
         {"letter send", [] { return buildLetterSend(7, "Ana", "Olá", 0x8F, 5, "a\nb"); },
          "C2 00 39 C5 07 00 00 00 " + kAna + " 4F 6C E1" + z(29) + " 8F 05 03 00 61 0A 62", true, {}},
         {"letter read", [] { return buildLetterRead(0x0102); }, "C1 06 C7 00 02 01", false, {}},

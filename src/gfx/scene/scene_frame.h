@@ -94,13 +94,6 @@ struct DecalDraw {
     bool onWater = false;      // follows the animated water surface while it exists
 };
 
-// Where an item lies on the ground as drawn, for picking it with the mouse.
-struct GroundItemPick {
-    int32_t itemId = 0;
-    V3 position;
-    V3 angles;  // degrees
-};
-
 // A one-shot record that the skill calls of the sea maps queue for the next
 // frame: a point and two values whose meaning is the renderer's.
 struct QueuedRecord {
@@ -146,8 +139,6 @@ struct SceneFrame {
     int32_t bannerWidth = 0;
     int32_t bannerHeight = 0;
     uint32_t bannerVersion = 0;
-    // One per ground item draw, in the same order; the renderer does not read it.
-    std::vector<GroundItemPick> itemPicks;
 
     // ---- what the game's actor side adds
     // The game's one-shot records, moved in: the game's list is left empty.
