@@ -181,6 +181,14 @@ TEST(SoundRules, RevavoAmbienceDrawsInOrder) {
         {"beyond every band", 25, 50, 1, 5, 30, 50, 0, {0, 1, 1}, {"Sound/mMuradunAmbient1.wav"}, 3, false, 0, 0},
         {"other class 290 is the fifth band", 25, 50, 1, 290, 30, 50, 0, {1, 1}, {}, 2, false, 0, 0},
         {"far from the lair", 25, 50, 0, 300, 52, 50, 0, {1, 1}, {}, 2, false, 0, 0},
+        // The lair's area is x 25..51 and y 44..119, both ends inside.
+        {"west of the lair", 25, 50, 0, 300, 24, 50, 0, {1, 1}, {}, 2, false, 0, 0},
+        {"west edge", 25, 50, 0, 300, 25, 50, 0, {1, 1, 1}, {"Sound/mMuradunAmbient2.wav"}, 3, false, 0, 0},
+        {"east edge", 25, 50, 0, 300, 51, 50, 0, {1, 1, 1}, {"Sound/mMuradunAmbient2.wav"}, 3, false, 0, 0},
+        {"south of the lair", 25, 50, 0, 300, 30, 43, 0, {1, 1}, {}, 2, false, 0, 0},
+        {"south edge", 25, 50, 0, 300, 30, 44, 0, {1, 1, 1}, {"Sound/mMuradunAmbient2.wav"}, 3, false, 0, 0},
+        {"north edge", 25, 50, 0, 300, 30, 119, 0, {1, 1, 1}, {"Sound/mMuradunAmbient2.wav"}, 3, false, 0, 0},
+        {"north of the lair", 25, 50, 0, 300, 30, 120, 0, {1, 1}, {}, 2, false, 0, 0},
         // r1 a multiple of 10 with actors in view ends the step.
         {"actors in view", 26, 1, 0, 60, 0, 0, 3, {20}, {}, 1, false, 0, 0},
         // Without actors it goes on: r2 = 5, offsets 0-400 and 799-400, r3 = 30 drops a stone.

@@ -227,6 +227,33 @@ TEST(ItemRules, GroupTenKeepsTheBases) {
     EXPECT_EQ(porRequirements(p, 3, false, false, 0)[kReqEnergy], 130);
 }
 
+// Each physical requirement scales its own base: strength 50, dexterity 70,
+// vitality 90 and energy 30, at item level 2, just under the base level
+// 220 and at it, plain and excellent. Under 220, O = base level + 6 (+ 25
+// excellent): 219 gives 225 (250), and a physical base b needs
+// b x O x 3 / 100 + 20, energy O x 30 x 4 / 100 + 20. From 220 on, b x 0.04
+// + b (1.75 b excellent), energy 30 (60 excellent) + 30 x 0.07.
+TEST(ItemRules, EachPhysicalRequirementScalesItsOwnBase) {
+    struct Case {
+        int baseLevel;
+        bool excellent;
+        std::array<int32_t, 6> required;  // strength, dexterity, energy, vitality, leadership, level
+    };
+    const Case cases[] = {
+        {219, false, {357, 492, 290, 627, 0, 0}},
+        {219, true, {395, 545, 320, 695, 0, 0}},
+        {220, false, {52, 72, 32, 93, 0, 0}},
+        {220, true, {89, 125, 62, 161, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        ItemProfile p = profile(5, 0, c.baseLevel, 50);
+        p.RequireDexterity = 70;
+        p.RequireVitality = 90;
+        p.RequireEnergy = 30;
+        EXPECT_EQ(porRequirements(p, 2, c.excellent, false, 0), c.required) << c.baseLevel << " " << c.excellent;
+    }
+}
+
 TEST(ItemRules, LevelRequirementAndEnergyRules) {
     ItemProfile p = profile(5, 24, 30, 0);
     p.RequireLevel = 10;

@@ -121,6 +121,28 @@ TEST(SkillKeyRules, FindingTheSlotOfAKeyAndPackingTheKeys) {
     std::array<uint8_t, 10> keys{};
     rules::hotkeySlots(hotkeys, skills, keys);
     EXPECT_EQ(keys, (std::array<uint8_t, 10>{0, 9, 0, 12, 0, 0, 0, 0, 0, 0}));
+
+    // One skill on the last slot, bound to each key at the ends of the ten
+    // and just beyond them: only keys 0..9 take a byte.
+    struct Bound {
+        uint8_t key;
+        std::array<uint8_t, 10> keys;
+    };
+    const Bound bounds[] = {
+        {0, {77, 0, 0, 0, 0, 0, 0, 0, 0, 0}}, {1, {0, 77, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {8, {0, 0, 0, 0, 0, 0, 0, 0, 77, 0}}, {9, {0, 0, 0, 0, 0, 0, 0, 0, 0, 77}},
+        {10, {}},                             {255, {}},
+    };
+    for (const Bound& b : bounds) {
+        client::SkillHotkeys bound{};
+        bound.fill(255);
+        client::SkillSlots oneSkill{};
+        oneSkill.back() = 77;
+        bound[oneSkill.size() - 1] = b.key;
+        keys.fill(1);
+        rules::hotkeySlots(bound, oneSkill, keys);
+        EXPECT_EQ(keys, b.keys) << int(b.key);
+    }
 }
 
 TEST(SiegeSkill, TheDesignatedSkillIsSelectedOnlyAtItsLevel) {

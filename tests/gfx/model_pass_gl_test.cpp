@@ -3,9 +3,11 @@
 // draw shows where the camera projects it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "data/data_roots.h"
@@ -251,6 +253,71 @@ TEST_F(ModelPassGl, ABodyOutOfViewLeavesTheFrameAsItWasWithItsShadowInIt) {
     record.isHero = true;
     renderModel(camera, record);
     EXPECT_EQ(renderer.drawnModels, 1u) << "the hero is drawn wherever it stands";
+}
+
+// A body whose own mesh hangs as cloth: a strip pinned 400 units from its
+// origin and lying back over it, blown out by a steady side push until it
+// swings nearly twice as far as anything of the body at rest. Walked out of
+// the view to the right, the strip streaming back into it, culled or not
+// every frame is the same: the swung cloth still shows after the rest of the
+// body has left the view, and further out nothing of it is drawn.
+TEST_F(ModelPassGl, ABodyWhoseMeshIsClothLeavesTheFrameAsItWasWhileItSwings) {
+    ovira::data::BmdModel model = ovira::test::twoBoneModel({"body.jpg"});
+    // Pinned on bone 1 (100 up): the corners 400 along -x; free on bone 0:
+    // the corners over the origin.
+    model.meshes[0].vertices = {{1, {-400, -60, 0}}, {1, {-400, 60, 0}}, {0, {0, 60, 100}}, {0, {0, -60, 100}}};
+    root.write("Player/Pano.bmd", ovira::test::writeBmd(model));
+    Renderer whole;
+    std::string error;
+    ASSERT_TRUE(ovira::test::initSquareRenderer(whole, kModelFrameSide, error)) << error;
+    whole.setAssets(assets.get());
+    whole.cullOffscreenActors = false;
+    renderer.cullOffscreenActors = true;
+
+    const Camera camera;
+    V3 forward, right, up;
+    camera.axes(forward, right, up);
+    ModelDraw record;
+    record.key = 5;
+    record.modelPath = "Player/Pano.bmd";
+    // Turned so that the model's +x is the view's right: the strip and its
+    // push point back into the view.
+    record.rotZ = std::atan2(right.y, right.x) * 57.29578f;
+    const V3 modelX = rotate(anglesToMatrix({0, 0, record.rotZ}), {1, 0, 0});
+    ASSERT_NEAR(dot(modelX, right), 1.0f, 1e-3f);
+    record.castsShadow = false;  // no shadow to widen what may show
+    record.clothMesh = 0;
+    record.cloth.bone = 1;
+    record.cloth.flags = 0x400;        // heavy
+    record.cloth.lateral[0] = -20.0f;  // a steady push along -x
+    bool onlyClothShows = false, culled = false;
+    float away = 0;
+    for (int frame = 0; away <= 2000; ++frame) {
+        // Time to swing out in view first, then a slow walk to the right.
+        if (frame >= 60) away += 40;
+        record.position = camera.target + right * away;
+        SceneFrame scene;
+        scene.time = 1.0f + 0.04f * static_cast<float>(frame);
+        scene.models = {record};
+        std::vector<uint8_t> frames[2];
+        Renderer* renderers[2] = {&renderer, &whole};
+        for (int r = 0; r < 2; ++r) {
+            renderers[r]->renderScene(camera, scene);
+            ASSERT_TRUE(renderers[r]->readFrame(frames[r]));
+        }
+        ASSERT_EQ(frames[0], frames[1]) << "a body " << away << " units away";
+        size_t lit = 0;
+        for (size_t i = 0; i + 3 < frames[0].size(); i += 4) lit += frames[0][i] != 0;
+        // Where the pinned edge stands: beyond the right edge of the frame.
+        const auto pin = projected(camera, record.position + modelX * -400.0f + V3(0, 0, 100));
+        if (lit > 0 && pin.first >= kModelFrameSide) onlyClothShows = true;
+        if (renderer.drawnModels == 0) {
+            culled = true;
+            EXPECT_EQ(lit, 0u) << away;
+        }
+    }
+    EXPECT_TRUE(onlyClothShows) << "somewhere only the swung cloth should be in view, and drawn";
+    EXPECT_TRUE(culled) << "far out the body should not be drawn at all";
 }
 
 }  // namespace

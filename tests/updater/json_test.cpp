@@ -135,6 +135,12 @@ TEST(Json, StringEscapes) {
         {"\"\\u00e9\"", "\xC3\xA9"},
         {"\"\\u0041\"", "A"},
         {"\"\\u20AC\"", "\xE2\x82\xAC"},
+        // The last code point of each length and the first of the next.
+        {"\"\\u007F\"", "\x7F"},
+        {"\"\\u0080\"", "\xC2\x80"},
+        {"\"\\u07FF\"", "\xDF\xBF"},
+        {"\"\\u0800\"", "\xE0\xA0\x80"},
+        {"\"\\uFFFF\"", "\xEF\xBF\xBF"},
         // Surrogate halves are not combined: each becomes three bytes.
         {"\"\\ud83d\"", "\xED\xA0\xBD"},
         {"\"\\q\\\"\\\\\\/\"", "q\"\\/"},

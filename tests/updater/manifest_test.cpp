@@ -319,6 +319,21 @@ TEST(Manifest, PathRules) {
     }
 }
 
+// Two paths that differ only in capitals name the same file on a
+// case-blind disk: the key folds 'A'..'Z' and nothing around them.
+TEST(Manifest, PathKeyFoldsOnlyTheCapitals) {
+    struct Case {
+        std::string path;
+        std::string key;
+    };
+    const Case cases[] = {
+        {"@", "@"}, {"A", "a"}, {"Z", "z"}, {"[", "["},  {"`", "`"},
+        {"a", "a"}, {"z", "z"}, {"{", "{"}, {"Data/Mapa1.OZJ", "data/mapa1.ozj"},
+        {"\xC3\x89", "\xC3\x89"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(atz::pathKey(c.path), c.key) << c.path;
+}
+
 TEST(Manifest, PathsUnderTheInstallationFolder) {
     std::string fullPath = "intacto";
     std::string error;
