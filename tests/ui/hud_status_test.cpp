@@ -95,13 +95,13 @@ constexpr int kBootsSlot = 6;
 struct StatusRig : UiRig {
     StatusRig() : UiRig(UiFont::Default) {
         atState(ConnState::InWorld);
-        struct Piece {
+        struct Garment {
             int index;
             const char* name;
         };
-        for (const Piece piece : {Piece{kTrousers, "Cal\xC3\xA7" "a de Junco"}, Piece{kBoots, "Bota de Junco"}}) {
-            ovira::test::defineClassicItem(game, piece.index, [&piece](ovira::data::ItemDef& def) {
-                def.name = piece.name;
+        for (const Garment garment : {Garment{kTrousers, "Cal\xC3\xA7" "a de Junco"}, Garment{kBoots, "Bota de Junco"}}) {
+            ovira::test::defineClassicItem(game, garment.index, [&garment](ovira::data::ItemDef& def) {
+                def.name = garment.name;
                 def.Level = 100;
                 def.Durability = 100;
                 def.RequireStrength = 100;
