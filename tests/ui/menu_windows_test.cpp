@@ -117,6 +117,92 @@ TEST(GameMenu, OptionsPageActsThroughItsRows) {
     EXPECT_EQ(rig.ui.menuState, 110);
 }
 
+// With the real font the volume label has a width: the label, a 4-unit gap
+// and the 50-unit slider stay centred on 320 whatever the label's length
+// and the window's scale (the width is taken in whole 640 units), and the
+// slider answers from its own left edge, not a unit before.
+TEST(GameMenu, VolumeSliderStandsBesideItsMeasuredLabel) {
+    struct Case {
+        int width, height;
+        const char* label;  // empty: the built-in text
+    };
+    const Case cases[] = {
+        {640, 480, ""}, {640, 480, "Volume geral dos sons"}, {800, 600, ""}, {800, 600, "Som"},
+        {1280, 960, ""}, {1280, 960, "Volume geral dos sons"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " '" + c.label + "'");
+        UiRig rig(ovira::test::UiFont::Default);
+        rig.width = c.width;
+        rig.height = c.height;
+        rig.atState(ConnState::InWorld);
+        if (*c.label) {
+            rig.game.texts.resize(std::max<size_t>(rig.game.texts.size(), 390));
+            rig.game.texts[389] = c.label;
+        }
+        rig.ui.menuState = 147;
+        rig.ui.volumeLevel = 5;
+        rig.frame();
+        const float sx = static_cast<float>(c.width) / 640.0f, sy = static_cast<float>(c.height) / 480.0f;
+        const std::string label = *c.label ? c.label : "Volume";
+        const int w = static_cast<int>(rig.font.textWidth(label, 12) / sx);
+        ASSERT_GT(w, 10);
+        const int labelLeft = 320 - (w + 54) / 2;
+        const int left = labelLeft + w + 4;
+        EXPECT_EQ(rig.ui.volumeSliderX, left);
+
+        // The label where the font draws it, and the slider's frame after it.
+        DrawList expected;
+        expected.clear();
+        rig.font.drawText(expected, static_cast<float>(labelLeft) * sx, 125.0f * sy, label, 0xFFFFFFFFu, 12);
+        bool labelFound = false;
+        const std::vector<Quad>& all = rig.list.quads();
+        const std::vector<Quad>& run = expected.quads();
+        ASSERT_FALSE(run.empty());
+        for (size_t start = 0; !labelFound && start + run.size() <= all.size(); ++start) {
+            size_t i = 0;
+            while (i < run.size() && all[start + i].x0 == run[i].x0 && all[start + i].y0 == run[i].y0 &&
+                   all[start + i].u0 == run[i].u0 && all[start + i].colour == run[i].colour)
+                ++i;
+            labelFound = i == run.size();
+        }
+        EXPECT_TRUE(labelFound);
+        std::vector<Quad> frames;
+        for (const Quad& q : rig.list.quads()) {
+            if (q.texture == 0 && q.colour == 0xFF333333u && q.y0 == 127.0f * sy) frames.push_back(q);
+        }
+        ASSERT_EQ(frames.size(), 1u);
+        EXPECT_FLOAT_EQ(frames[0].x0, static_cast<float>(left) * sx);
+        EXPECT_FLOAT_EQ(frames[0].x1 - frames[0].x0, 50.0f * sx);
+
+        // The first pixel of the slider's left unit takes level 0; the last
+        // pixel of the unit before it does nothing.
+        const int y = static_cast<int>(130.0f * sy);
+        const int firstPixel = static_cast<int>(std::ceil(static_cast<float>(left) * sx));
+        rig.press(firstPixel - 1, y);
+        rig.release();
+        EXPECT_EQ(rig.ui.volumeLevel, 5);
+        EXPECT_FALSE(rig.ui.volumeDrag);
+        rig.frame();
+        rig.press(firstPixel, y);
+        EXPECT_EQ(rig.ui.volumeLevel, 0);
+        EXPECT_TRUE(rig.ui.volumeDrag);
+        rig.release();
+        rig.frame();
+        // Its last unit takes level 9; the unit after it nothing.
+        rig.ui.volumeLevel = 5;
+        const int lastPixel = static_cast<int>(std::ceil(static_cast<float>(left + 49) * sx));
+        rig.press(lastPixel, y);
+        rig.release();
+        EXPECT_EQ(rig.ui.volumeLevel, 9);
+        rig.frame();
+        rig.ui.volumeLevel = 5;
+        rig.press(static_cast<int>(std::ceil(static_cast<float>(left + 50) * sx)), y);
+        rig.release();
+        EXPECT_EQ(rig.ui.volumeLevel, 5);
+    }
+}
+
 TEST(TeleportWindow, TableSizeAndWhoMayGo) {
     struct Case {
         int count;

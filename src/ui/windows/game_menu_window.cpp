@@ -142,7 +142,10 @@ void Ui::optionsPage(gfx::DrawList& list) {
     region(260, 30, 120, 22, [this] { menuReturnPage = kExitPage; });
     region(260, 60, 120, 22, [this] { game.autoAttack = !game.autoAttack; });
     region(260, 90, 120, 22, [this] { game.whisperSound = !game.whisperSound; });
-    region(260, 120, 120, 22, [this] {
+    // A long label pushes the slider past the row's right end: the row's
+    // press area reaches as far as the slider, so all of it answers.
+    const float volumeRowWidth = static_cast<float>(std::max(120, left + kVolumeSliderWidth - 260));
+    region(260, 120, volumeRowWidth, 22, [this] {
         const int x = pressX640(), y = pressY640();
         if (!inVolumeSlider(x, y, volumeSliderX)) return;
         volumeLevel = volumeSliderLevel(x, volumeSliderX);
