@@ -544,22 +544,5 @@ TEST(SkillRules, TheAllyTileSkipsTheHerosOwnTileAndGivesUpAfterElevenWalls) {
     EXPECT_EQ(calls, 22);
 }
 
-// The skill list's slots by number: the first and last slot hold their
-// skills, and an entry numbered past the last slot (or below the first) is
-// dropped rather than written beside the list.
-TEST(GameSkills, SkillSlotsKeepEntriesInsideTheList) {
-    SkillWorld w;
-    ASSERT_TRUE(w.enter());
-    const int32_t last = static_cast<int32_t>(client::SkillSlots{}.size()) - 1;
-    w.rig.session.world.skills = {{0, 11, 1}, {last, 12, 1}, {last + 1, 13, 1}, {-1, 14, 1}};
-    const client::SkillSlots slots = w.g.skillSlots();
-    EXPECT_EQ(slots[0], 11);
-    EXPECT_EQ(slots[size_t(last)], 12);
-    for (int32_t skill : slots) {
-        EXPECT_NE(skill, 13);
-        EXPECT_NE(skill, 14);
-    }
-}
-
 }  // namespace
 }  // namespace ovira

@@ -625,6 +625,12 @@ TEST(MenuRules, SmallFunctions) {
                          Row{300, 52, 0}, Row{300, 150, 5}, Row{300, 232, 6}, Row{300, 254, 0}}) {
         EXPECT_EQ(optionsRowAt(r.x, r.y), r.row) << r.x << "," << r.y;
     }
+    // The options page's rows: the first and last have their places, the
+    // numbers beside them none.
+    EXPECT_EQ(optionsRowRect(0), (MenuRect{260, 30, 120, 22}));
+    EXPECT_EQ(optionsRowRect(6), (MenuRect{260, 232, 120, 22}));
+    EXPECT_EQ(optionsRowRect(-1), MenuRect{});
+    EXPECT_EQ(optionsRowRect(7), MenuRect{});
     EXPECT_EQ(volumeSliderLevel(149, 100), 9);
     EXPECT_EQ(volumeSliderLevel(97, 100), 0);
     EXPECT_EQ(volumeSliderLevel(170, 100), 9);
