@@ -1,4 +1,5 @@
 #include "config/hunt_config.h"
+#include "config/hunt_panel_table.h"
 
 #include <gtest/gtest.h>
 
@@ -191,3 +192,43 @@ TEST(HuntConfig, WritesEveryLineInItsPlace) {
 }
 
 }  // namespace
+
+// The panel's key slots: '1'..'9' are 1..9, '0' is 10 and every other key 0,
+// each end with its neighbour outside; the basic skill takes '1'..'9' only.
+TEST(HuntPanelTable, KeySlotsAndBasicSkillAtTheirLimits) {
+    const size_t buff1 = static_cast<size_t>(findHuntPanelRow("Buff1")->slot);
+    const size_t basic = static_cast<size_t>(findHuntPanelRow("SkillBasica")->slot);
+    struct Case {
+        int32_t key, buffSlot, basicSlot;
+    } cases[] = {{'0', 10, 0}, {'1', 1, 1}, {'9', 9, 9}, {'/', 0, 0}, {':', 0, 0}, {'a', 0, 0}};
+    for (const Case& c : cases) {
+        HuntConfig config;
+        config.buffs = {c.key};
+        config.skillBasica = c.key;
+        const HuntPanelValues v = huntPanelValuesFromConfig(config, 0, 50);
+        EXPECT_EQ(v[buff1], c.buffSlot) << c.key;
+        EXPECT_EQ(v[basic], c.basicSlot) << c.key;
+        // And back: a slot gives its key, the empty slot no key at all.
+        HuntConfig back;
+        v.applyTo(back);
+        EXPECT_EQ(back.buffs, c.buffSlot ? std::vector<int32_t>{c.key} : std::vector<int32_t>{}) << c.key;
+        EXPECT_EQ(back.skillBasica, c.basicSlot ? c.key : 0) << c.key;
+    }
+}
+
+// Each slot the panel writes back lands in its own field: neighbouring slots
+// given different values show a field read from the slot beside its own.
+TEST(HuntPanelTable, NeighbouringSlotsLandInTheirOwnFields) {
+    HuntPanelValues v{};
+    v[static_cast<size_t>(findHuntPanelRow("ToqueOpacidade")->slot)] = 70;
+    v[static_cast<size_t>(findHuntPanelRow("Skills")->slot)] = 1;
+    v[static_cast<size_t>(findHuntPanelRow("SkillBasica")->slot)] = 4;
+    v[static_cast<size_t>(findHuntPanelRow("Joystick")->slot)] = 2;
+    HuntConfig config;
+    config.skillsLayout = 0;
+    v.applyTo(config);
+    EXPECT_EQ(config.toqueOpacidade, 70);
+    EXPECT_EQ(config.skillsLayout, 1);
+    EXPECT_EQ(config.skillBasica, '4');
+    EXPECT_EQ(config.joystick, 2);
+}

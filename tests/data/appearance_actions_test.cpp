@@ -60,6 +60,10 @@ TEST(PlayerRules, Actions) {
     EXPECT_EQ(rider.walkAction(false, false, false, 0), 33);
     EXPECT_EQ(rider.standAction(false, false, 0, false), 12);
     EXPECT_EQ(rider.attackAction(true, false, 0, 0), 51);
+    EXPECT_EQ(rider.attackAction(false, false, 0, 0), 50);
+    Appearance emptyRider = withHands(0, -1, -1);
+    emptyRider.pet = 419;
+    EXPECT_EQ(emptyRider.attackAction(true, false, 0, 0), 50);
 
     struct Case {
         int cls, right, left;
@@ -76,6 +80,14 @@ TEST(PlayerRules, Actions) {
         {0, 1, -1, false, true, 0, 1, 13, 22, 35},
         {0, 1, -1, false, true, 12, 3, 15, 23, 35},
         {0, 1, -1, false, false, 7, 9, 21, 29, 35},
+        // The staff range 160..191 at both ends, one- and two-handed; its
+        // neighbours are a crossbow (159) and nothing the rules know (192).
+        {0, 160, -1, false, false, 0, 3, 15, 23, 35},
+        {0, 160, -1, true, false, 0, 6, 18, 26, 102},
+        {0, 191, -1, false, false, 0, 3, 15, 23, 35},
+        {0, 191, -1, true, false, 0, 6, 18, 26, 102},
+        {0, 159, -1, true, false, 0, 8, 20, 28, 47},
+        {0, 192, -1, true, false, 0, 1, 13, 22, 34},
     };
     for (const Case& c : cases) {
         Appearance a = withHands(c.cls, c.right, c.left);
@@ -93,6 +105,14 @@ TEST(PlayerRules, SpeedsAndEnds) {
     EXPECT_FLOAT_EQ(playerActionSpeed(104, 0, 50), 0.45f);
     EXPECT_FLOAT_EQ(playerActionSpeed(68, 0, 50), 0.6f);
     EXPECT_FLOAT_EQ(playerActionSpeed(17, 300, 300), 0.33f);
+    // Each pair of actions sharing a speed, both members, with attack speed
+    // 100 and magic speed 50 apart so the added term shows which one counts.
+    struct Speed {
+        int action;
+        float speed;
+    } speeds[] = {{77, 0.28f}, {93, 0.28f}, {78, 0.6f},  {92, 0.6f}, {81, 0.5f},
+                  {106, 0.5f}, {90, 0.8f},  {91, 0.7f},  {89, 0.7f}, {79, 0.3f}};
+    for (const Speed& c : speeds) EXPECT_FLOAT_EQ(playerActionSpeed(c.action, 100, 50), c.speed) << c.action;
     struct Case {
         int action;
         float base;

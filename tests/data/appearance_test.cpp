@@ -63,6 +63,12 @@ TEST(Appearance, ChangesLevelsAndMaps) {
     EXPECT_EQ(a.rightExcellent, 0);
     applyEquipmentChange(a, 7, 386, 0, false, 0);
     EXPECT_EQ(a.wings, 386);
+    // A piece taken off loses its level with it (a hand keeps its own).
+    applyEquipmentChange(a, 3, -1, 9, true, 1);
+    EXPECT_EQ(a.armour, -1);
+    EXPECT_EQ(a.armourLevel, 0);
+    EXPECT_EQ(a.pieceExcellent[1], 0);
+    EXPECT_EQ(a.pieceAncient[1], 0);
 
     a.helmLevel = 9;
     a.armourLevel = 7;

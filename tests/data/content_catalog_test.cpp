@@ -273,6 +273,27 @@ TEST(ContentCatalog, ByteOrderMarkIsNotSkipped) {
     EXPECT_NE(c.findActorModel(0), nullptr);
 }
 
+// The extension actor rows: '-' in the path column means no path of its own,
+// and the options column says whether the body is player-like, either way.
+TEST(ContentCatalog, ExtensionActorRowsReadPathAndPlayerLikeness) {
+    test::TempDir dir;
+    const ContentCatalog c = loaded(sampleWith(dir, "actor_models_ext.txt",
+                                               "30\t-\t1.0\t0\tst=2 player-like\n"
+                                               "31\tMonsterY14/Urso.bmd\t1.0\t0\tst=3\n"
+                                               "32\t-\t1.0\t0\n"));
+    struct Case {
+        int32_t id;
+        const char* path;
+        bool playerLike;
+    } cases[] = {{30, "", true}, {31, "MonsterY14/Urso.bmd", false}, {32, "", false}};
+    for (const Case& k : cases) {
+        const ActorModel* m = c.findActorModel(k.id);
+        ASSERT_NE(m, nullptr) << k.id;
+        EXPECT_EQ(m->path, k.path) << k.id;
+        EXPECT_EQ(m->playerLike, k.playerLike) << k.id;
+    }
+}
+
 // Every monster and NPC takes its model from the actor table: its damaged
 // rows are said with their line, and a table with no model at all refuses
 // the load instead of starting a world without monsters.

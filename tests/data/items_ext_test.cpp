@@ -177,6 +177,7 @@ TEST(ItemStatsExt, BuyMoneyAndPricesKeepTheirFullValue) {
         ASSERT_TRUE(ext.parse(join(cells) + "price\t900\t4\t3000000000\n", &error)) << error;
         const ExtItemDef& d = ext.items.at(900);
         EXPECT_EQ(d.BuyMoney, c.buyMoney) << c.cell;
+        EXPECT_EQ(d.Option, 0) << c.cell;  // the next column, left at 0
         EXPECT_EQ(d.prices.at(4), 3000000000LL);
         ItemFacts facts;
         facts.index = 900;

@@ -103,6 +103,8 @@ TEST(Text, IsValidUtf8Table) {
         {"a\xC3", false},                       // cut short
         {"\xC3\x28", false},                    // bad continuation
         {"\xF5\x80\x80\x80", false},
+        {"\xC3\xA9\x7F", true},                 // the last one-byte character
+        {"\xC3\xA9\x80", false},                // a continuation byte on its own
     };
     for (const auto& c : cases) EXPECT_EQ(isValidUtf8(c.text), c.valid) << c.text;
 }

@@ -584,6 +584,23 @@ TEST(AutoScriptItemVerbs, WaitstateSeesAHeroStateBit) {
     EXPECT_EQ(s.results()[0].note, "hero states 0x20 after 1.0 s");
 }
 
+// The chat's lowest line is compared with the step's argument: a match
+// passes, another text (the line above it) fails naming what is there.
+TEST(AutoScriptItemVerbs, ChatLineComparesTheLowestRowWithTheFirstArgument) {
+    for (const bool matches : {true, false}) {
+        WorldRig w;
+        const TextMeasure perByte = [](const std::string& t) { return 6.0f * float(t.size()); };
+        w.rig.game.chatLog.add(w.rig.game.chatView, "", "linha de cima", 0, perByte);
+        w.rig.game.chatLog.add(w.rig.game.chatView, "", "linha de baixo", 0, perByte);
+        AutoScript s = w.script(matches ? "chatlinha:linha de baixo" : "chatlinha:linha de cima");
+        WorldRig::run(s, 0.25, 40);
+        ASSERT_EQ(s.results().size(), 1u) << matches;
+        EXPECT_EQ(s.results()[0].ok, matches);
+        EXPECT_EQ(s.results()[0].note, matches ? "linha mais baixa 'linha de baixo', 0 para tr\xC3\xA1s"
+                                               : "a linha mais baixa do chat \xC3\xA9 'linha de baixo'");
+    }
+}
+
 // Only C1 frames go out; the length byte is filled and a player's id (and
 // name) follows the marker.
 TEST(AutoScriptItemVerbs, PktSendsC1FramesOnly) {

@@ -462,6 +462,32 @@ TEST(QuickSlots, BlockedByWindowsAndBoxesAndAssignedWhileHovering) {
     EXPECT_FALSE(rig.ui.quickSlotKey(0, false));
 }
 
+// A bound potion is used by its key only while the hero can act: not dead,
+// and in neither of the two states that hold it (4 and 5); the states beside
+// them do not stop it.
+TEST(QuickSlots, UseWaitsForAHeroThatCanAct) {
+    struct Case {
+        bool dead;
+        int32_t state;
+        bool used;
+    } cases[] = {{false, 0, true}, {true, 0, false}, {false, 3, true}, {false, 4, false},
+                 {false, 5, false}, {false, 6, true}, {true, 6, false}};
+    for (const Case& c : cases) {
+        KeyRig rig;
+        ovira::Item potion;
+        potion.index = 14 * 32 + 3;
+        potion.level = 2;
+        rig.session.world.inventory[20] = potion;
+        rig.game.setQuickSlot(0, potion.index, potion.level);
+        rig.putHero(100, 100);
+        auto* hero = rig.game.heroActor();
+        ASSERT_NE(hero, nullptr);
+        hero->dead = c.dead;
+        hero->state = c.state;
+        EXPECT_EQ(rig.ui.quickSlotKey(0, false), c.used) << c.dead << " " << c.state;
+    }
+}
+
 // Ctrl+Q/W/E bind the item under the pointer in whichever grid shows it:
 // the bag, the NPC shop's goods, the vault, the partner's offer and a
 // browsed personal shop.
@@ -599,6 +625,12 @@ TEST(MenuRules, SmallFunctions) {
                          Row{300, 52, 0}, Row{300, 150, 5}, Row{300, 232, 6}, Row{300, 254, 0}}) {
         EXPECT_EQ(optionsRowAt(r.x, r.y), r.row) << r.x << "," << r.y;
     }
+    // The options page's rows: the first and last have their places, the
+    // numbers beside them none.
+    EXPECT_EQ(optionsRowRect(0), (MenuRect{260, 30, 120, 22}));
+    EXPECT_EQ(optionsRowRect(6), (MenuRect{260, 232, 120, 22}));
+    EXPECT_EQ(optionsRowRect(-1), MenuRect{});
+    EXPECT_EQ(optionsRowRect(7), MenuRect{});
     EXPECT_EQ(volumeSliderLevel(149, 100), 9);
     EXPECT_EQ(volumeSliderLevel(97, 100), 0);
     EXPECT_EQ(volumeSliderLevel(170, 100), 9);

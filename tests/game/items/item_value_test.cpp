@@ -123,6 +123,27 @@ TEST(ItemValue, WornItemsSellForLessButTheKeptRanges) {
     }
 }
 
+// Options 86..99 are the excellent ones: each end prices like an option
+// inside the range, and the codes just outside like no excellent option.
+TEST(ItemValue, TheExcellentOptionRangeAtBothEnds) {
+    ItemBase sword;
+    sword.dropLevel = 30;
+    sword.durability = 20;
+    const Item item = test::makeItem(0, 0, 20);
+    auto buy = [&](int32_t code) {
+        ItemInfo info;
+        info.options = {{static_cast<uint8_t>(code), 0}};
+        return calc::itemValue(item, sword, info, calc::kBuyPrice, -1, 15);
+    };
+    const int64_t inside = buy(92);
+    const int64_t plain = calc::itemValue(item, sword, ItemInfo{}, calc::kBuyPrice, -1, 15);
+    ASSERT_NE(inside, plain);
+    EXPECT_EQ(buy(86), inside);
+    EXPECT_EQ(buy(99), inside);
+    EXPECT_NE(buy(85), inside);
+    EXPECT_NE(buy(100), inside);
+}
+
 TEST(ItemValue, RidingPetsTakeThePetValueInEveryMode) {
     const ItemInfo info;
     const ItemBase base;
