@@ -1379,7 +1379,7 @@ public:
     int32_t questCount = 0;
     int32_t rewardCount = 0;
     // Raised at each NPC dialog the synchronisation opens; the interface
-    // makes room for the dialog when it changes.
+    // closes every other window when it changes, to make room for it.
     int32_t dialogOpenCount = 0;
     int32_t didavCountSeen = 0;
     int32_t petCommandCountSeen = 0;
@@ -1642,12 +1642,11 @@ public:
     // Raised when a rule wants the interface to bring its windows in line
     // with the NPC interaction again.
     int32_t windowSyncCount = 0;
-    // Raised when the hero is placed on a (new) map, when an event entry
-    // request goes out (the inventory closes) and when every window must
-    // close; the interface compares them with its own copies.
+    // Raised when the hero is placed on a (new) map and when an event entry
+    // request goes out (the inventory closes); the interface compares them
+    // with its own copies.
     int32_t mapEntries = 0;
     int32_t inventoryCloses = 0;
-    int32_t closeAllCount = 0;
 
     // ---- vault keypad: mode 0 closed, 1 PIN for a waiting move, 3 unlock,
     // 4 new PIN, 5 new PIN again, 6 private ID for the split-server move.
