@@ -282,7 +282,6 @@ void Program::stepControllersTouchAndHunt(const FrameTime& time) {
 
 // The touch controls' frame; what they give back goes into the input queue.
 void Program::stepTouch(const FrameTime& time, bool inWorld) {
-    if (inWorld) game->keyConfigReceived = false;
     TouchFrame touchFrame;
     touchFrame.now = loop.touchClock;
     touchFrame.inWorld = inWorld;

@@ -108,17 +108,12 @@ struct Actor {
     gfx::V3 aimPoint;  // where the effects of a running skill aim
     int32_t shockSteps = 0;
     int32_t hitFlash = 0;  // steps left of the flash an area hit gave it
-    int32_t fxCounter = 0;
     int32_t bossOnce = 0;  // a boss's strike and cries of this attack are out
     int32_t hitFxKind = 0;
     int32_t lastDamage = 0;
     bool bloodDone = false;  // the death blood of this death is out
     std::array<bool, 2> stepMarks{};
     int32_t castMark = 0;
-    int32_t particleTimer = 0;
-    bool trailOn = false;
-    uint64_t trailData = 0;
-    int32_t trailColour = 0;
     std::array<float, kPartKinds> partTime{};  // by part kind
     std::vector<ModelAttachment> parts;        // weapons, wings and other attached models
     std::array<int32_t, 2> handAction{};       // the back weapon of hand slots 0 and 1
@@ -126,16 +121,10 @@ struct Actor {
     float scale = 1.0f;
     bool modelReady = false;  // only actors with the flag are drawn
     int32_t bodyId = -1;
-    // The catalog row's render-mode word (-1 none) and the two light values
-    // the model draw starts from.
-    int32_t glowKind = -1;
-    float glowA = 1.0f;
-    float glowC = 0;
     gfx::MaterialState idleFx;
     float headYaw = 0, headPitch = 0;
     float headYawTarget = 0, headPitchTarget = 0;
     float lifeFraction = 1.0f;
-    double lastHitTime = -100.0;
     uint32_t seen = 0;  // matched by the last viewport synchronisation
     int32_t viewGeneration = 0;
     int32_t lastStateAction = -1;  // the action last chosen for standing
@@ -148,7 +137,6 @@ struct Actor {
     int32_t spinSteps = 0;
     float bounceVz = 0;
     std::array<float, 2> tiltRate{};
-    float yawRate = 0;
     std::array<float, 2> tilt{};
     uint32_t flags = 0;      // state flags from the server
     uint64_t stateBits = 0;  // buffs and debuffs; bit 32 is stun

@@ -90,12 +90,18 @@ int32_t ChatLog::visibleCount(const ChatView& view) const {
         std::count_if(entries.begin(), entries.end(), [&](const ChatEntry& e) { return chatEntryVisible(view, e.kind); }));
 }
 
-const ChatEntry* ChatLog::visibleAt(const ChatView& view, int32_t n) const {
-    if (n < 1) return nullptr;
-    for (const ChatEntry& e : entries) {
-        if (chatEntryVisible(view, e.kind) && --n == 0) return &e;
+int32_t ChatLog::visibleIndex(const ChatView& view, int32_t n) const {
+    if (n < 1) return -1;
+    const int32_t size = static_cast<int32_t>(entries.size());
+    for (int32_t k = 0; k < size; ++k) {
+        if (chatEntryVisible(view, entries[size_t(k)].kind) && --n == 0) return k;
     }
-    return nullptr;
+    return -1;
+}
+
+const ChatEntry* ChatLog::visibleAt(const ChatView& view, int32_t n) const {
+    const int32_t k = visibleIndex(view, n);
+    return k < 0 ? nullptr : &entries[size_t(k)];
 }
 
 bool ChatLog::hasRecent(const std::string& text, int32_t n) const {
@@ -115,14 +121,8 @@ std::vector<ChatRow> ChatLog::rows(const ChatView& view) const {
     if (scroll > 0) {
         // Scrolled back: start after the scroll-th visible entry (nothing
         // when there are fewer).
-        i = size;
-        int32_t counted = 0;
-        for (int32_t k = 0; k < size; ++k) {
-            if (chatEntryVisible(view, entries[size_t(k)].kind) && ++counted == scroll) {
-                i = k + 1;
-                break;
-            }
-        }
+        const int32_t k = visibleIndex(view, scroll);
+        i = k < 0 ? size : k + 1;
     }
     for (int32_t n = 0; n < view.lines && i < size; ++i) {
         const ChatEntry& e = entries[size_t(i)];

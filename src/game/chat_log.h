@@ -125,6 +125,8 @@ struct ChatLog {
     int32_t visibleCount(const ChatView& view) const;
     // The n-th visible entry from the newest, 1-based; null outside 1..count.
     const ChatEntry* visibleAt(const ChatView& view, int32_t n) const;
+    // Its place in the entries; -1 outside 1..count.
+    int32_t visibleIndex(const ChatView& view, int32_t n) const;
     // Whether one of the newest n entries holds the text (both cut to 16
     // bytes) or a silence period came between: a notice need not repeat.
     bool hasRecent(const std::string& text, int32_t n) const;
@@ -159,9 +161,6 @@ struct ChatLog {
     // One frame of a drag: the held resize handle or thumb follow y; a
     // released button ends the drag and the page repeat.
     void dragStep(ChatView& view, float y, bool held);
-    // A press on the track: one page back or forward at once and the page
-    // repeat starts; false when the press was not on the track.
-    bool pressTrack(const ChatView& view, float x, float y);
     // One page towards the pressed side (-1 above the thumb, +1 below), and
     // the page repeat starts on that side.
     void pageTrack(const ChatView& view, int32_t direction);

@@ -174,15 +174,6 @@ void ChatLog::dragStep(ChatView& view, float y, bool held) {
     else if (drag == 2) scroll = scrollFromBar(view, y - dragOffset);
 }
 
-bool ChatLog::pressTrack(const ChatView& view, float mx, float my) {
-    int32_t direction = 0;
-    if (hitTrackAbove(view, mx, my)) direction = -1;
-    else if (hitTrackBelow(view, mx, my)) direction = 1;
-    if (direction == 0) return false;
-    pageTrack(view, direction);
-    return true;
-}
-
 void ChatLog::pageTrack(const ChatView& view, int32_t direction) {
     scrollBy(view, direction * view.lines);
     pageCount = 1;

@@ -787,10 +787,8 @@ public:
 
     // Players, catalog models drawn like players, and the player body.
     bool isPlayerLike(const Actor& actor) const;
-    // The first living actor on the tile other than selfId, in id order; 0
-    // when none.
-    uint32_t actorAtTile(int32_t x, int32_t y, uint32_t selfId) const;
-    // The path finder's obstacle test: every other living actor's tile.
+    // The path finder's obstacle test: a tile where another living actor
+    // stands.
     TileBlocker tileBlocker(uint32_t selfId) const;
     // The hero exists and is stunned; each true answer is counted.
     bool stunned();
@@ -1205,10 +1203,8 @@ public:
     // False for ids outside 1..0x3FFFFFFF, a missing actor or model, no
     // action, or a bone the model lacks.
     bool jointBoneMatrix(int32_t actorId, int32_t bone, gfx::M4& world, gfx::M4& local);
-    // A live effect slot (0..199): its position and its second point; the
-    // point it travels to.
+    // A live effect slot (0..199): its position and its second point.
     bool effectPoints(int32_t slot, gfx::V3& position, gfx::V3& point) const;
-    bool effectTarget(int32_t slot, gfx::V3& point) const;
     // Place a live effect slot at a point; setEffect with reset also levels
     // its tilt, and effect kinds above 5 take their full scale.
     void moveEffect(int32_t slot, gfx::V3 point);
@@ -1295,7 +1291,6 @@ public:
     bool groundNameLabels = false;
     StepTimers timers;
     uint32_t randomSeed = 0x13579BDF;
-    uint32_t petSeed = 0x2468ACE1;
 
     // ---- the previous step, for drawing between steps
     bool prevValid = false;
@@ -1354,9 +1349,6 @@ public:
     bool autoAttack = false;  // an option of the key configuration
     // The help bar option of the key configuration.
     bool helpBarShown = true;
-    // Set when the server's key configuration arrives; the touch shell clears
-    // it on every frame in the world.
-    bool keyConfigReceived = false;
     uint8_t areaCounter = 0;     // sub-code of the skills 8 and 9
     int64_t lastSkillSendMs = 0; // gate time of the last skill request the throttle passed
     // ---- the skill button
@@ -1379,7 +1371,7 @@ public:
     int32_t questCount = 0;
     int32_t rewardCount = 0;
     // Raised at each NPC dialog the synchronisation opens; the interface
-    // makes room for the dialog when it changes.
+    // closes every other window when it changes, to make room for it.
     int32_t dialogOpenCount = 0;
     int32_t didavCountSeen = 0;
     int32_t petCommandCountSeen = 0;
@@ -1467,8 +1459,6 @@ public:
     mutable std::vector<QueuedRecord> queuedRecords;
     // Ground items by id; the scene filling adds them as it draws them.
     mutable std::map<int32_t, DropRecord> drops;
-    // Frames whose effects made the scene filling work out the camera.
-    mutable uint64_t sceneEffectCameras = 0;
     std::vector<SoundEvent> soundEvents;
     // While set the interface keeps new boxes back (box 120 excepted);
     // opening a window clears it.
@@ -1541,10 +1531,7 @@ public:
     // command sets it when it asks a master to take the hero in.
     uint16_t guildOfferSender = 0;
     GuildState guildState;
-    // Event counters the interface compares with its own copies, and the
-    // world state's counters last seen.
-    int32_t entryResultCount = 0;
-    int32_t abismoRefusalCount = 0;
+    // The world state's event counters last seen.
     int32_t lastRankingCount = 0;
     int32_t lastTicketCount = 0;
     // The option flag of the key configuration: a sound on every whisper.
@@ -1599,9 +1586,8 @@ public:
     int32_t useSlotAsked = -1;
     // The NPC conversation; its kind is 0 while none is open.
     quest::Dialog dialog;
-    // The server-split window: its agreement box and how often it closed.
+    // The server-split window: its agreement box.
     bool splitAgreed = false;
-    int32_t splitCloses = 0;
     int32_t ticketLevelAsked = -1;
     int32_t ticketSlotAsked = -1;
     // Set while a teleport request waits for the server.
@@ -1634,19 +1620,16 @@ public:
     bool tradeWarning = false;
     std::string lastTradePartner;
     // The confirmation a shared question box (148, 152, 153) waits for: 0
-    // none, 3 the trade OK after changed items; and the last answer of such
-    // a box (1 yes, 2 no, 255 none).
+    // none, 3 the trade OK after changed items.
     int32_t itemConfirmStep = 0;
-    int32_t lastPopupAnswer = 255;
     // Raised when a rule wants the interface to bring its windows in line
     // with the NPC interaction again.
     int32_t windowSyncCount = 0;
-    // Raised when the hero is placed on a (new) map, when an event entry
-    // request goes out (the inventory closes) and when every window must
-    // close; the interface compares them with its own copies.
+    // Raised when the hero is placed on a (new) map and when an event entry
+    // request goes out (the inventory closes); the interface compares them
+    // with its own copies.
     int32_t mapEntries = 0;
     int32_t inventoryCloses = 0;
-    int32_t closeAllCount = 0;
 
     // ---- vault keypad: mode 0 closed, 1 PIN for a waiting move, 3 unlock,
     // 4 new PIN, 5 new PIN again, 6 private ID for the split-server move.

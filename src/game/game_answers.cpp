@@ -125,7 +125,7 @@ void Game::fruitResultPacket(const std::vector<uint8_t>& f, size_t h) {
         case 2: line = fillFruitLine(text(379, "(%s)%d pontos que você perdeu."), name, amount); break;
         default: line = text(446, "Não é possível distribuir mais atributos no seu nível."); break;
     }
-    queueBox({kNoticeBox, {line}, -1});
+    noticeBox(line);
 }
 
 void Game::npcWindowPacket(const std::vector<uint8_t>& f, size_t h) {
@@ -176,12 +176,10 @@ void Game::chaosResultPacket(const std::vector<uint8_t>& f, size_t h) {
         case 2:
         case 11: chatLine(text(596, "Zen insuficiente para lavar"), kLineInfo); break;
         case 4:
-            queueBox(
-                {kNoticeBox, {text(649, "Você precisa ser acima do nível 10 para criar um passe para o Vadar Uzarid")}, -1});
+            noticeBox(text(649, "Você precisa ser acima do nível 10 para criar um passe para o Vadar Uzarid"));
             break;
         case 9:
-            queueBox(
-                {kNoticeBox, {text(689, "Você precisa ser nível 15 para criar o Cloak of Invisibility")}, -1});
+            noticeBox(text(689, "Você precisa ser nível 15 para criar o Cloak of Invisibility"));
             break;
         default: break;
     }

@@ -106,7 +106,6 @@ void Game::damagePacket(const std::vector<uint8_t>& f, size_t h) {
     else
         showDamage(*a, hero, damage, kind);
     a->lastDamage = damage;
-    a->lastHitTime = stepClock;
     if (!hero) {
         // Without a known life the bar takes at least six hits to empty.
         auto row = monsters.find(a->monsterIndex);

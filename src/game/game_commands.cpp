@@ -48,7 +48,6 @@ int32_t Game::splitWindowClick(int32_t x, int32_t y) {
     if (splitAgreed && x >= 485) {
         if (within(x, 485, 604) && within(y, 320, 343)) {
             itemConfirmStep = kConfirmSplitMove;
-            lastPopupAnswer = 255;
             queueBox(
                 {kSplitMoveBox, {text(448, "Deseja mover sua conta para o servidor dividido?")}, -1});
             return 2;
@@ -65,7 +64,6 @@ int32_t Game::splitWindowClick(int32_t x, int32_t y) {
         w.npcList.clear();
     }
     splitAgreed = false;
-    ++splitCloses;
     return 3;
 }
 

@@ -194,7 +194,6 @@ void Game::actorEventFx(Actor& actor, const ViewportRecord& record, bool withDeb
         actor.lastStateAction = -1;
         actor.flags = 0;
         takeRecordState();
-        actor.particleTimer = kRespawnTicks;
         actor.facing = static_cast<float>(random() % 360);
         return;
     }

@@ -58,13 +58,6 @@ bool Game::effectPoints(int32_t slot, gfx::V3& position, gfx::V3& point) const {
     return true;
 }
 
-bool Game::effectTarget(int32_t slot, gfx::V3& point) const {
-    const gfx::effects::Effect* e = liveEffect(slot);
-    if (!e) return false;
-    point = e->dest;
-    return true;
-}
-
 void Game::moveEffect(int32_t slot, gfx::V3 point) {
     if (liveEffect(slot)) effectList.slots[size_t(slot)].position = point;
 }

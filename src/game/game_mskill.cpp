@@ -34,7 +34,6 @@ MskillPending pendingFromStep(const FxStep& step, double due) {
     p.subType = step.sub;
     p.anchor = step.where;
     p.secondAnchor = step.to;
-    p.delayMs = step.delay;
     p.count = step.repeat;
     p.value = step.width;
     p.text = step.file;

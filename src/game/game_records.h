@@ -182,8 +182,6 @@ struct CursorState {
 struct WalkBookkeeping {
     int32_t lastSentTileX = -1, lastSentTileY = -1;
     double lastAttackTime = -100.0;
-    double lastPickupTime = -100.0;
-    double lastTalkTime = -100.0;
     double lastWalkTime = -100.0;
     double heroWalkAcc = 0;
     int32_t stepsSinceWalk = 1000;

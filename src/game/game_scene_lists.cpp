@@ -189,7 +189,6 @@ void Game::fillSceneLists(gfx::SceneFrame& frame) const {
 
     // Effects: the camera is worked out only when there is one to draw.
     if (effectList.liveCount() > 0) {
-        ++sceneEffectCameras;
         const gfx::Camera cam = drawCamera();
         const gfx::M4 viewProjection = gfx::multiply(cam.projection(viewAspect), cam.viewMatrix());
         const gfx::effects::EffectModelFn modelOf = [this](int32_t type, std::string& model, std::string&) {

@@ -299,7 +299,6 @@ void Game::updateTask() {
                 pickup.answerExpected = true;
                 pickup.onGround = true;
                 pickup.pending = true;
-                walk.lastPickupTime = stepClock;
                 ++statistics.pickups;
             }
             break;
@@ -337,7 +336,6 @@ void Game::updateTask() {
                 return;
             }
             session.send(proto::buildTalk(static_cast<uint16_t>(npc->id)));
-            walk.lastTalkTime = stepClock;
             return;
         }
         case kTaskSkill: {

@@ -429,9 +429,6 @@ void Game::setupActorModel(Actor& actor) {
     actor.parts.clear();
     actor.scale = 1.0f;
     actor.bodyId = -1;
-    actor.glowKind = -1;
-    actor.glowA = 1.0f;
-    actor.glowC = 0;
 
     if (actor.kind != kActorPlayer || actor.useCatalogModel) {
         const ActorModel* row = catalog.findActorModel(actor.monsterIndex);
@@ -453,8 +450,6 @@ void Game::setupActorModel(Actor& actor) {
                 actor.parts = catalog.actorModelPaths(*row);
             }
             actor.bodyId = row->classicModel;
-            actor.glowKind = row->bm;
-            actor.glowA = 1.0f;
             actor.modelReady = true;
             // The first creature model has an idle sound the bone-burst
             // bodies borrow.

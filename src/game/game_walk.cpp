@@ -51,13 +51,6 @@ uint8_t stepDirection(const TilePoint& from, const TilePoint& to) {
 
 }  // namespace
 
-uint32_t Game::actorAtTile(int32_t x, int32_t y, uint32_t selfId) const {
-    for (const auto& [id, a] : actors) {
-        if (a.tileX == x && a.tileY == y && id != selfId && actorAlive(a)) return id;
-    }
-    return 0;
-}
-
 TileBlocker Game::tileBlocker(uint32_t selfId) const {
     // Built once per search: the search asks about thousands of tiles.
     auto onMap = std::make_shared<std::vector<bool>>(kGridCells, false);
@@ -270,10 +263,8 @@ bool Game::specialMotion(Actor& a) {
         }
         a.tilt[0] += a.tiltRate[0];
         a.tilt[1] += a.tiltRate[1];
-        a.facing += a.yawRate;
         a.tiltRate[0] *= kBounceDamping;
         a.tiltRate[1] *= kBounceDamping;
-        a.yawRate *= kBounceDamping;
     }
     return sliding;
 }

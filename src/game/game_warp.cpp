@@ -185,7 +185,6 @@ void Game::applyKeyConfig(const proto::KeyConfig& config) {
     if (config.chatShown) chatView.lines = config.chatLines;
     chatTransparency = config.chatAlpha > 0.0f ? config.chatAlpha : kChatTransparencyDefault;
     chatLog.place(chatView, openWindows ? openWindows() : 0u);
-    keyConfigReceived = true;
 }
 
 void Game::eventPopup(int32_t type, int32_t a, int32_t b) {
@@ -207,7 +206,7 @@ void Game::eventPopup(int32_t type, int32_t a, int32_t b) {
     }
 }
 
-void Game::textBox(int32_t number) { queueBox({kNoticeBox, {textLookup(number)}, -1}); }
+void Game::textBox(int32_t number) { noticeBox(textLookup(number)); }
 
 void Game::noticePacket(const std::vector<uint8_t>& frame, size_t /*h*/) {
     if (!inWorld()) return;

@@ -38,7 +38,6 @@ struct MskillPending {
     int32_t subType = 0;
     int32_t anchor = 0;
     int32_t secondAnchor = 0;
-    int32_t delayMs = 0;
     int32_t count = 1;
     float value = 0;   // handed to the joint
     std::string text;  // sound or model file

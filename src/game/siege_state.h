@@ -161,7 +161,6 @@ struct MapPanel {
     int32_t selectedOrder = 3;   // the commander's chosen order, 3 none
     uint8_t selectedSquad = 0;   // 0 none, 1..7
     uint8_t targetX = 0, targetY = 0;  // the last ordered tile
-    uint8_t markerCountdown = 0;       // 100 when an order was sent
 
     friend bool operator==(const MapPanel&, const MapPanel&) = default;
 };
@@ -222,8 +221,6 @@ struct State {
     uint8_t ownGuildStatus = 0;  // copy of the hero's guild rank
     std::vector<MapMarker> markers;
     uint32_t commandWord = 0;
-    int32_t commandCounter = 0;
-    int32_t roleCounter = 0;
     MapPanel panel;
     uint8_t lordListsRequested = 0;
 

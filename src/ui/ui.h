@@ -280,7 +280,7 @@ struct SeenCounters {
     int32_t personalShop = 0;
     int32_t priceBoxes = 0;
     int32_t npcWindowKind = 0;
-    int32_t closeAll = 0;
+    int32_t dialogOpens = 0;
     int screenKind = -1;
     // The game's guild counters: the hero left the guild, the server
     // created the guild, the guild master asked about creating one.

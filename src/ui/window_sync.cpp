@@ -489,9 +489,11 @@ void Ui::tick() {
 
     popup.tick(game.stepClock * 1000.0);
 
-    if (game.closeAllCount != seen.closeAll) {
-        seen.closeAll = game.closeAllCount;
-        closeAllExcept(0);
+    // A dialog the server opened (a quest talk) takes the room of every
+    // other window; the dialog itself stays.
+    if (game.dialogOpenCount != seen.dialogOpens) {
+        seen.dialogOpens = game.dialogOpenCount;
+        closeAllExcept(winbit::kQuest);
     }
 
     if (game.session.state == ConnState::InWorld) {

@@ -17,7 +17,8 @@ TEST(KeywordEmotes, TheFirstEntryWithAKeywordWins) {
     };
     const Case cases[] = {
         {"^^ bom dia", 133, 142},
-        {"bom dia; ^^", 127, 139},               // ";" belongs to an earlier entry
+        {"bom dia; ^^", 133, 142},               // ";" alone is no keyword
+        {"ate logo;", 0, 0},
         {"ola ^^", 111, 131},                     // a text of the table, entry 0
         {"\xE3\x85\xA1.\xE3\x85\xA1", 129, 140},  // Hangul letters
         {"quero hustle", 146, 152},
@@ -35,7 +36,20 @@ TEST(KeywordEmotes, TheFirstEntryWithAKeywordWins) {
     }
     // Without a lookup only the words count.
     EXPECT_FALSE(findKeywordEmote("ola", {}));
-    EXPECT_EQ(keywordEmotes().size(), 22u);
+}
+
+TEST(KeywordEmotes, RowsInSearchOrder) {
+    const auto& rows = keywordEmotes();
+    ASSERT_EQ(rows.size(), 22u);
+    EXPECT_EQ(rows[0].textNumbers.front(), 270);
+    EXPECT_EQ(rows[0].textNumbers.back(), 277);
+    EXPECT_EQ(rows[0].action, 111);
+    EXPECT_TRUE(rows[6].words.empty());
+    EXPECT_EQ(rows[7].words[2], "T_T");
+    EXPECT_EQ(rows[8].words.size(), 5u);
+    EXPECT_EQ(rows[18].words[0], "hustle");
+    EXPECT_EQ(rows[18].textNumbers[0], 783);
+    EXPECT_EQ(rows[21].code, 154);
 }
 
 TEST(MacroCooldownBar, FillShrinksAndTheBarStaysOnScreen) {

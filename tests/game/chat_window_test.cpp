@@ -31,6 +31,14 @@ ChatView dockedView(int32_t lines) {
 }
 
 // count entries of normal chat, newest first.
+// A press on the track as the window's two regions beside the thumb take
+// it: a page back above, a page forward below; false off the track.
+bool pressTrack(ChatLog& log, const ChatView& view, float x, float y) {
+    const int32_t direction = log.hitTrackAbove(view, x, y) ? -1 : log.hitTrackBelow(view, x, y) ? 1 : 0;
+    if (direction != 0) log.pageTrack(view, direction);
+    return direction != 0;
+}
+
 ChatLog chatLogOf(int count) {
     ChatLog log;
     for (int i = 0; i < count; ++i) log.entries.push_front({"", std::to_string(i), 3, 0});
@@ -229,8 +237,8 @@ TEST(ChatLogPageRepeat, OnePageAtOnceThenOneEveryFrameAfterSixteen) {
     // 40 entries, 6 rows: at the bottom the thumb (7.8 long) starts at 395.2.
     ChatLog log = chatLogOf(40);
     ChatView view = dockedView(6);
-    EXPECT_FALSE(log.pressTrack(view, 300, 300));
-    ASSERT_TRUE(log.pressTrack(view, 440, 360));
+    EXPECT_FALSE(pressTrack(log, view, 300, 300));
+    ASSERT_TRUE(pressTrack(log, view, 440, 360));
     EXPECT_EQ(log.scroll, 6);
     EXPECT_EQ(log.pageCount, 1);
     for (int frame = 0; frame < 15; ++frame) log.holdTrack(view, 440, 360);
@@ -247,7 +255,7 @@ TEST(ChatLogPageRepeat, OnePageAtOnceThenOneEveryFrameAfterSixteen) {
     EXPECT_EQ(log.scroll, 18);
 
     // Below the thumb (which now ends at 379.6) a page forward.
-    ASSERT_TRUE(log.pressTrack(view, 440, 390));
+    ASSERT_TRUE(pressTrack(log, view, 440, 390));
     EXPECT_EQ(log.scroll, 12);
 }
 
@@ -256,7 +264,7 @@ TEST(ChatLogPageRepeat, OnlyTheSideFirstPressedRepeats) {
     ChatView view = dockedView(6);
     // A press above the thumb pages back; the thumb (now 379.6 to 387.4)
     // passes the pointer held at 390, so it stands below the thumb.
-    ASSERT_TRUE(log.pressTrack(view, 440, 360));
+    ASSERT_TRUE(pressTrack(log, view, 440, 360));
     EXPECT_EQ(log.scroll, 6);
     for (int frame = 0; frame < 40; ++frame) log.holdTrack(view, 440, 390);
     EXPECT_EQ(log.scroll, 6);

@@ -39,7 +39,6 @@ TEST(SplitWindow, ClicksByAreaAndAgreement) {
         if (c.click.result == 3) {
             EXPECT_EQ(rig.session.world.windowKind, kWindowNone);
             EXPECT_FALSE(rig.game.splitAgreed);
-            EXPECT_EQ(rig.game.splitCloses, 1);
             rig.steps(1);
             EXPECT_EQ(rig.receivedCount(0x31, -1), 1);
         }
@@ -48,7 +47,6 @@ TEST(SplitWindow, ClicksByAreaAndAgreement) {
             ASSERT_EQ(rig.game.popupQueue.size(), 1u);
             EXPECT_EQ(rig.game.popupQueue[0].kind, 152);
             EXPECT_EQ(rig.game.itemConfirmStep, ovira::client::kConfirmSplitMove);
-            EXPECT_EQ(rig.game.lastPopupAnswer, 255);
         }
     }
     GameRig other;

@@ -333,7 +333,6 @@ TEST(GameDeathFx, TheViewportEventsOfAFigure) {
         EXPECT_EQ(a.fadePhase, c.fadePhase);
         EXPECT_EQ(a.targetAlpha, c.record.respawned ? 0.0f : 1.0f);
         EXPECT_EQ(a.flags, c.flags);
-        EXPECT_EQ(a.particleTimer, c.respawn);
         if (c.action == 105) EXPECT_EQ(a.frame, 5.0f);
     }
     // A summoned wall's debris lands in four widths: 60, 50, 50 and 60 and

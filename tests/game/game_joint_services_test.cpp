@@ -82,11 +82,8 @@ TEST(JointServices, EffectSlotsTheirPointsAndTheirMoves) {
     ASSERT_TRUE(g.effectPoints(3, position, point));
     EXPECT_EQ(position, gfx::V3(100, 200, 300));
     EXPECT_EQ(point, gfx::V3(1, 2, 3));
-    ASSERT_TRUE(g.effectTarget(3, point));
-    EXPECT_EQ(point, gfx::V3(7, 8, 9));
     for (const int32_t slot : {4, -1, 200}) {
         EXPECT_FALSE(g.effectPoints(slot, position, point)) << slot;
-        EXPECT_FALSE(g.effectTarget(slot, point)) << slot;
     }
 
     g.moveEffect(3, {5, 5, 5});

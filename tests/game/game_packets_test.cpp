@@ -161,7 +161,7 @@ std::string observable(Arena& a) {
       << a.chat().size() << "," << a.effects().size() << "," << a.joints().size() << "," << a.g.itemUseLock;
     s << "|" << a.g.popupQueue.size() << "," << a.g.guildState.questions.size() << "," << a.g.partyList.size()
       << "," << a.g.shopTaxPercent << "," << a.g.chaosTaxPercent << "," << a.g.pickup.onGround << ","
-      << a.g.windowSyncCount << "," << a.g.entryResultCount << "," << a.g.jewelState << ","
+      << a.g.windowSyncCount << "," << a.g.jewelState << ","
       << a.g.chaosProgramPending << "," << a.g.tickers.upper.queue.size() + a.g.tickers.lower.queue.size() << ","
       << a.g.mapBanner.map << "," << a.g.invitation.kind << "," << a.g.partnerOffer.size() << ","
       << a.g.heroEffectPending << "," << a.g.autoAttack << "," << a.g.mapGateFx.map << ","
@@ -346,7 +346,7 @@ TEST(PacketApplication, EachHeadReachesItsHandler) {
         {"pkLinePacket", "F3 08 03 03 05", {}, [](Arena& a) { return said(a, "Outro: Foragido 1Bandido"); }, false},
         {"guildPairPacket", "F3 23", {}, [](Arena& a) { return spawned(a, 1550); }},
         {"applyKeyConfig", "F3 30 00 00 00 00 00 00 00 00 00 00 01 00 00 00 24", {},
-         [](Arena& a) { return a.g.autoAttack && a.g.keyConfigReceived; }, false},
+         [](Arena& a) { return a.g.autoAttack; }, false},
         {"eventPopup", "F3 40 02 00 00", {}, [](Arena& a) { return sounded(a, "Sound/eMedal.wav"); }},
         {"worldJoinedPacket (04)", "F3 04", {},
          [](Arena& a) { return a.g.statistics.worldEntries == 1 && !a.g.heroEffectPending; }},
@@ -394,7 +394,7 @@ TEST(PacketApplication, EachHeadReachesItsHandler) {
         {"pvpPacket (AC)", "AC 00 00 00", {}, [](Arena& a) { return sounded(a, "Sound/iDuelWindow.wav"); }},
         // Events: an entry answer, an opening time, a ranking and a ticket
         // the world state has taken, the entry results of two events.
-        {"eventPacket (90)", "90 00", {}, [](Arena& a) { return a.g.entryResultCount == 1; }},
+        {"eventPacket (90)", "90 02", {}, [](Arena& a) { return !a.g.popupQueue.empty(); }},
         {"eventPacket (91)", "91 01 00", {},
          [](Arena& a) { return boxed(a, 138, "Você pode entrar no Vadar Uzarid"); }},
         {"eventPacket (93)", "93 00",

@@ -156,7 +156,6 @@ TEST(SceneLists, EffectsAreHandedABlendedCopyAndTheGamesAnswers) {
 
     gfx::SceneFrame frame;
     g.fillScene(frame);
-    EXPECT_EQ(g.sceneEffectCameras, 1u);
     const std::vector<gfx::effects::Effect> handed = g.effectsAt(g.stepAlpha());
     const gfx::effects::DrawEnv env = g.effectDrawEnv();
     std::string modelOf900, modelOf901 = "?";
@@ -192,11 +191,6 @@ TEST(SceneLists, EffectsAreHandedABlendedCopyAndTheGamesAnswers) {
     EXPECT_EQ(env.ownerItemKind(10), -1);
     EXPECT_EQ(env.ownerItemKind(-3), -1);
     EXPECT_EQ(env.terrainLight({100, 100, 0}), (gfx::V3{0, 0, 0}));  // no light grid
-
-    // Without a live effect the draws are not worked out.
-    for (auto& e : g.effectList.slots) e.live = false;
-    g.fillScene(frame);
-    EXPECT_EQ(g.sceneEffectCameras, 1u);
 }
 
 TEST(SceneLists, TimedSkillModelsFadeOverTheirLastFiveSteps) {

@@ -411,7 +411,7 @@ TEST(SceneFill, GroundItemsTakeTheirLevelVariantFolderAndSetTier) {
     }
 }
 
-TEST(SceneFill, FlaresFadeAndTheEffectCameraIsWorkedOutOnlyForEffects) {
+TEST(SceneFill, FlaresFadeOverTheirTime) {
     GameRig rig;
     Game& g = rig.game;
     g.stepClock = 10.0;
@@ -426,11 +426,6 @@ TEST(SceneFill, FlaresFadeAndTheEffectCameraIsWorkedOutOnlyForEffects) {
     EXPECT_FLOAT_EQ(frame.flares[0].color[3], 1);
     EXPECT_EQ(frame.flares[0].position, (gfx::V3{100, 200, 300}));
     EXPECT_FLOAT_EQ(frame.flares[1].color[3], 0);
-    EXPECT_EQ(g.sceneEffectCameras, 0u);
-
-    g.effectList.slots[3].live = true;
-    g.fillScene(frame);
-    EXPECT_EQ(g.sceneEffectCameras, 1u);
 }
 
 TEST(SceneFill, ObjectHighlightsPassOnlyWhileTheyBelongToTheMap) {

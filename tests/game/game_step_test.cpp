@@ -34,7 +34,6 @@ TEST(GameStart, FreshGameHoldsThePartsStartValues) {
     for (uint8_t key : g.combat.skillHotkeys) ASSERT_EQ(key, 255);
     EXPECT_EQ(g.combat.skillHotkeys.size(), 256u);
     EXPECT_EQ(g.randomSeed, 0x13579BDFu);
-    EXPECT_EQ(g.petSeed, 0x2468ACE1u);
     EXPECT_EQ(g.allianceListAt, -1.0);
     EXPECT_EQ(g.mountCode, -1);
     EXPECT_EQ(g.task.kind, 0);

@@ -525,7 +525,6 @@ TEST(GameVisuals, ModelSetupFromACatalogRow) {
     EXPECT_EQ(a.scale, 0.8f);  // the row's scale on this map
     EXPECT_EQ(a.partPaths, std::vector<std::string>{"Monster/Parte.bmd"});
     EXPECT_EQ(a.bodyId, 322);
-    EXPECT_EQ(a.glowKind, 6);
     EXPECT_FALSE(g.creatureSound);
 
     // No row: nothing to draw.

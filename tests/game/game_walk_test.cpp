@@ -299,14 +299,12 @@ TEST(GameWalk, SpinAndBouncingBody) {
     a.z = 40;
     a.bounceVz = -20;
     a.tiltRate = {3, 4};
-    a.yawRate = 10;
     g.specialMotion(a);
     EXPECT_FLOAT_EQ(a.z, 30.0f);  // 20 is below the floor 30 above the ground
     EXPECT_FLOAT_EQ(a.bounceVz, 10.4f);  // (-20 - 6) x -0.4
     EXPECT_EQ(a.tilt, (std::array<float, 2>{3, 4}));
     EXPECT_FLOAT_EQ(a.tiltRate[0], 2.4f);
-    EXPECT_FLOAT_EQ(a.facing, 80.0f);
-    EXPECT_FLOAT_EQ(a.yawRate, 8.0f);
+    EXPECT_FLOAT_EQ(a.facing, 70.0f);  // the bounce tilts, it does not turn
     g.specialMotion(a);
     EXPECT_FLOAT_EQ(a.z, 40.4f);
 

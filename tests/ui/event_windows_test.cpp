@@ -231,7 +231,6 @@ TEST(EventEntryWindow, VadarUzaridRowsAllAnswerAndSendTheEntryWithTheInvitation)
             EXPECT_EQ(sent[0], (std::vector<uint8_t>{0xC1, 0x05, 0x90, 0x01, 20}));
         } else {
             EXPECT_TRUE(sent.empty());
-            EXPECT_EQ(rig.game.abismoRefusalCount, 1);
         }
     }
 }
@@ -658,6 +657,25 @@ TEST(SeniorRules, APressResolvesByPlace) {
         {"popup open", {470, 55, 1, true, false, true, false}, {}},
     };
     for (const Case& c : cases) EXPECT_EQ(ovira::client::seniorClick(c.press), c.expected) << c.what;
+}
+
+TEST(SeniorRules, TheTaxTabIsANamedGuildsMastersAndTheShopMovesThePanel) {
+    struct Case {
+        bool guildValid;
+        uint8_t status;
+        bool named;
+        bool blocked;
+    };
+    const Case cases[] = {
+        {true, 0x80, true, false},  {true, 0x80, false, true}, {true, 0x40, true, true},
+        {false, 0x80, true, true},  {true, 0x7F, true, true},  {true, 0x81, true, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ovira::client::seniorTabBlocked(c.guildValid, c.status, c.named), c.blocked)
+            << c.guildValid << " " << int(c.status) << " " << c.named;
+    }
+    EXPECT_FLOAT_EQ(ovira::client::seniorPanelX(3), 257.0f);
+    for (const int tab : {0, 1, 2, 4}) EXPECT_FLOAT_EQ(ovira::client::seniorPanelX(tab), 450.0f) << tab;
 }
 
 }  // namespace

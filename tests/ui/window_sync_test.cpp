@@ -134,7 +134,7 @@ TEST(WindowSyncTest, AShopLeavesOnlyTheInventoryOpen) {
 }
 
 // Each counter of the game that moves closes its windows and lets go of
-// what the pointer holds; the close-all counter is the tick's.
+// what the pointer holds; the dialog counter is the tick's.
 TEST(WindowSyncTest, CountersCloseTheirWindows) {
     struct Case {
         const char* what;
@@ -145,7 +145,7 @@ TEST(WindowSyncTest, CountersCloseTheirWindows) {
         {"event entry request", &ovira::client::Game::inventoryCloses, true, true},
         {"map entry", &ovira::client::Game::mapEntries, false, true},
         {"window reset", &ovira::client::Game::worldResets, false, false},
-        {"close all", &ovira::client::Game::closeAllCount, false, true},
+        {"dialog opened", &ovira::client::Game::dialogOpenCount, false, true},
     };
     for (const Case& c : cases) {
         SyncRig rig;
@@ -158,9 +158,35 @@ TEST(WindowSyncTest, CountersCloseTheirWindows) {
         rig.ui.tick();
         EXPECT_FALSE(rig.ui.windows.inventory) << c.what;
         EXPECT_EQ(rig.ui.windows.character, c.characterStays) << c.what;
-        if (c.counter != &ovira::client::Game::closeAllCount) EXPECT_EQ(rig.ui.heldInventorySlot, -1) << c.what;
+        if (c.counter != &ovira::client::Game::dialogOpenCount) EXPECT_EQ(rig.ui.heldInventorySlot, -1) << c.what;
         EXPECT_EQ(rig.ui.heldChaosSlot, c.chaosStaysHeld ? 4 : -1) << c.what;
     }
+}
+
+// The server's quest talk opens the dialog; the windows beside it close to
+// make room, the dialog itself stays, and a tick without a new talk leaves
+// windows opened afterwards alone.
+TEST(WindowSyncTest, AQuestTalkFromTheServerClosesTheWindowsBesideIt) {
+    SyncRig rig;
+    ASSERT_TRUE(rig.enterFlatWorld(100, 100));
+    rig.ui.tick();
+    rig.ui.windows.character = true;
+    rig.ui.windows.inventory = true;
+    rig.ui.tick();
+    EXPECT_TRUE(rig.ui.windows.inventory);  // nothing new: nothing closes
+
+    rig.serverSends(ovira::test::c1Frame(ovira::test::Bytes().u8(0xA1).u8(0).u8(0xFF)));
+    rig.steps(1);
+    ASSERT_EQ(rig.game.dialog.kind, 1);
+    rig.ui.tick();
+    EXPECT_FALSE(rig.ui.windows.inventory);
+    EXPECT_FALSE(rig.ui.windows.character);
+    EXPECT_EQ(rig.game.dialog.kind, 1);
+    EXPECT_TRUE(rig.ui.openWindowMask() & ovira::client::winbit::kQuest);
+
+    rig.ui.windows.inventory = true;
+    rig.ui.tick();
+    EXPECT_TRUE(rig.ui.windows.inventory);
 }
 
 TEST(WindowSyncTest, AScreenChangeClosesTheGameMenu) {

@@ -145,7 +145,6 @@ int32_t Game::chaosCombine(bool confirm) {
         }
         if (!confirm) return 0;
         itemConfirmStep = kConfirmChaosCombine;
-        lastPopupAnswer = 255;
         pendingMixKind = view.kind;
         queueBox({kBoxSellValuable, {chaosTitle(view), text(539, "Deseja lavar o item?")}, -1});
         playSound(kButtonSound, nullptr, 1.0f);
@@ -169,7 +168,6 @@ int32_t Game::chaosCombine(bool confirm) {
 
 void Game::chaosConfirmAnswer(bool yes) {
     itemConfirmStep = 0;
-    lastPopupAnswer = yes ? 1 : 2;
     const int32_t kind = pendingMixKind;
     pendingMixKind = -1;
     if (!yes || kind < 0 || session.world.windowKind != kWindowChaos) return;

@@ -18,7 +18,6 @@ namespace {
 constexpr int32_t kLastOwnedSlot = 75;  // equipment and bag
 constexpr int32_t kLastShopSlot = kShopFirstSlot + kShopColumns * kShopRows - 1;
 constexpr int32_t kBoxShopBuy = 148;
-constexpr int32_t kNoAnswer = 255;
 // The price request carries 32 bits: a larger price would reach the server
 // cut to its low bits, a tiny price for a dear item.
 constexpr int64_t kHighestPrice = 0xFFFFFFFFll;
@@ -86,7 +85,6 @@ int32_t Game::shopSetPrice(const std::string& typed) {
     }
     const std::string line = fillName(text(1132, "Preço : %s zen"), formatThousands(shopPendingPrice));
     itemConfirmStep = kConfirmShopPrice;
-    lastPopupAnswer = kNoAnswer;
     queueBox(
         {kBoxShopPrice, {line, text(1133, "Deseja vender este item por este preço?")}, -1});
     return 1;
@@ -177,7 +175,6 @@ bool Game::shopBuyAsk(int32_t viewedSlot) {
     if (it == w.viewedItems.end() || it->second.index < 0) return false;
     shopPurchaseSlot = viewedSlot;
     itemConfirmStep = kConfirmShopBuy;
-    lastPopupAnswer = kNoAnswer;
     queueBox({kBoxShopBuy, {text(1100, "Deseja comprar algum item?")}, -1});
     return true;
 }

@@ -53,11 +53,11 @@ bool Game::tradeMoney(int64_t amount) {
     WorldState& w = session.world;
     if (w.windowKind != kWindowTrade || amount <= 0) return false;
     if (amount > kZenPerTransfer) {
-        queueBox({kNoticeBox, {text(424, "Você pode transferir até 50 kk por vez")}, -1});
+        noticeBox(text(424, "Você pode transferir até 50 kk por vez"));
         return false;
     }
     if (amount > data::satAdd(w.money, w.trade.ownMoney)) {
-        queueBox({kNoticeBox, {text(423, "Você não tem Zen suficiente")}, -1});
+        noticeBox(text(423, "Você não tem Zen suficiente"));
         return false;
     }
     if (w.trade.ownReady != 0) session.send(proto::buildTradeOk(0));
@@ -75,7 +75,6 @@ bool Game::tradeOk(bool freeHand) {
         return true;
     }
     itemConfirmStep = kConfirmTradeOk;
-    lastPopupAnswer = 255;
     queueBox({kBoxTradeWarning,
                           {text(371, "nível e opções"), text(372, "foram alterados durante a negociação"),
                            text(373, "Por favor, verifique se o item"),
@@ -105,7 +104,6 @@ bool Game::closeTrade() {
 
 void Game::tradeWarningAnswer(bool yes) {
     itemConfirmStep = 0;
-    lastPopupAnswer = 255;
     if (!yes) return;
     uint8_t ok = session.world.trade.ownReady;
     flipTradeOk(ok, tradeWarning);

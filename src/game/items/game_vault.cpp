@@ -117,7 +117,7 @@ bool Game::vaultMoney(int32_t direction, int64_t amount) {
     const WorldState& w = session.world;
     if (w.windowKind != kWindowVault || amount <= 0) return false;
     const auto notice = [&](int number, const char* fallback) {
-        queueBox({kNoticeBox, {text(number, fallback)}, -1});
+        noticeBox(text(number, fallback));
     };
     if (amount > kZenPerTransfer) {
         notice(424, "Você pode transferir até 50 kk por vez");
@@ -227,7 +227,7 @@ void Game::vaultKeypadKey(int32_t key) {
     if (keypadMode == kKeypadClosed) return;
     if (sameDigits(keypadEntry)) {
         wipeSecret(keypadEntry);
-        queueBox({kNoticeBox, {text(442, "Não é permitido usar os mesmos 4 números")}, -1});
+        noticeBox(text(442, "Não é permitido usar os mesmos 4 números"));
         return;
     }
     const int32_t mode = keypadMode;
@@ -250,7 +250,7 @@ void Game::vaultKeypadKey(int32_t key) {
             break;
         case kKeypadNewPinAgain:
             if (entry != firstNewPin) {
-                queueBox({kNoticeBox, {text(445, "A senha está incorreta")}, -1});
+                noticeBox(text(445, "A senha está incorreta"));
             } else {
                 sendSecret(session, proto::buildVaultLock(kLockSetPin, typedPin, ""));
             }
@@ -280,9 +280,9 @@ void Game::vaultLockAnswer(const std::vector<uint8_t>& frame, size_t h) {
         }
         return;
     }
-    if (result == 10) queueBox({kNoticeBox, {text(440, "Senha incorreta")}, -1});
-    else if (result == 11) queueBox({kNoticeBox, {text(441, "Inventário trancado")}, -1});
-    else if (result == 13) queueBox({kNoticeBox, {text(401, "Você digitou um número de ID incorreto")}, -1});
+    if (result == 10) noticeBox(text(440, "Senha incorreta"));
+    else if (result == 11) noticeBox(text(441, "Inventário trancado"));
+    else if (result == 13) noticeBox(text(401, "Você digitou um número de ID incorreto"));
 }
 
 }  // namespace ovira::client

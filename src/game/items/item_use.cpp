@@ -157,7 +157,7 @@ bool Game::useInventoryItem(int32_t slot) {
     }
     if (kind == kUseFruit) {
         if (charLevel() < kFruitMinLevel) {
-            queueBox({kNoticeBox, {text(749, "Você precisa ser nível 10 para beber o suco.")}, -1});
+            noticeBox(text(749, "Você precisa ser nível 10 para beber o suco."));
             return true;
         }
         useSlotAsked = slot;
@@ -264,15 +264,12 @@ void Game::modalAnswer(int32_t kind, bool yes, int32_t value) {
                 tradeWarningAnswer(yes);
             } else if (itemConfirmStep == kConfirmShopBuy) {
                 itemConfirmStep = 0;
-                lastPopupAnswer = 255;
                 const int32_t slot = shopPurchaseSlot;
                 shopPurchaseSlot = -1;
                 const WorldState& w = session.world;
                 if (yes && w.sellerId != 0 && slot >= 0)
                     session.send(proto::buildShopBuy(static_cast<uint16_t>(w.sellerId), w.sellerName,
                                                      static_cast<uint8_t>(slot)));
-            } else {
-                lastPopupAnswer = yes ? 1 : 2;
             }
             return;
         case kBoxSellValuable: {
@@ -282,14 +279,12 @@ void Game::modalAnswer(int32_t kind, bool yes, int32_t value) {
             }
             if (itemConfirmStep == kConfirmSplitMove) {
                 itemConfirmStep = 0;
-                lastPopupAnswer = 255;
                 if (yes) vaultKeypad(kKeypadPrivateIdMode);
                 else splitAgreed = false;
                 return;
             }
             // The slot was remembered for this shop: once it has closed, a
             // late yes sells nothing.
-            lastPopupAnswer = yes ? 1 : 2;
             const int32_t slot = sellSlotAsked;
             sellSlotAsked = -1;
             if (yes && slot >= 0 && session.world.windowKind == kWindowShop) session.sellItem(static_cast<uint8_t>(slot));
@@ -299,12 +294,8 @@ void Game::modalAnswer(int32_t kind, bool yes, int32_t value) {
             if (yes) vaultKeypad(kKeypadPrivateIdMode);
             return;
         case kBoxShopPrice:
-            if (itemConfirmStep != kConfirmShopPrice) {
-                lastPopupAnswer = yes ? 1 : 2;
-                return;
-            }
+            if (itemConfirmStep != kConfirmShopPrice) return;
             itemConfirmStep = 0;
-            lastPopupAnswer = 255;
             if (yes) shopPriceCommit();
             else if (shopEntrySource >= 0) ++priceBoxCount;
             return;

@@ -48,7 +48,7 @@ int32_t Game::enterCidadela(int32_t castle) {
     int32_t cell = rules::findBagItem(bag, kCidadelaTicket, castle + 1);
     if (cell < 0 && castle == 6) cell = rules::findBagItem(bag, kCidadelaTicket, 6);
     if (cell < 0) {
-        queueBox({kNoticeBox, {text(854, "Ingresso inválido")}, -1});
+        noticeBox(text(854, "Ingresso inválido"));
         return 1;
     }
     session.send(proto::buildCidadelaEnter(static_cast<uint8_t>(castle + 1), static_cast<uint8_t>(cell + kBagFirstSlot)));
@@ -66,7 +66,7 @@ int32_t Game::enterAbismo(int32_t square) {
         if (cell < 0) cell = rules::findBagItem(bag, kAbismoInvitation, square + 1);
         if (cell < 0) {
             const auto [id, fallback] = abismoResult(1);
-            queueBox({kNoticeBox, {text(id, fallback)}, -1});
+            noticeBox(text(id, fallback));
             return 1;
         }
         // Sent as the inventory position like every other request (12..75).
@@ -74,9 +74,8 @@ int32_t Game::enterAbismo(int32_t square) {
         ++inventoryCloses;
         return 2;
     }
-    ++abismoRefusalCount;
     const auto [id, fallback] = abismoResult(level > range.maximum ? 3 : 4);
-    queueBox({kNoticeBox, {text(id, fallback)}, -1});
+    noticeBox(text(id, fallback));
     return 3;
 }
 
@@ -108,11 +107,10 @@ void Game::eventPacket(int head, const std::vector<uint8_t>& f, size_t h) {
     // Byte n after the head code.
     const auto has = [&](size_t n) { return f.size() > h + n; };
     const auto at = [&](size_t n) { return f[h + n]; };
-    const auto box = [&](const std::string& line) { queueBox({kNoticeBox, {line}, -1}); };
+    const auto box = [&](const std::string& line) { noticeBox(line); };
     switch (head) {
         case 0x90: {
             if (!has(1)) return;
-            ++entryResultCount;
             const auto [id, fallback] = abismoResult(at(1));
             if (id >= 0) box(text(id, fallback));
             return;
@@ -195,7 +193,7 @@ bool Game::eventChipRegister() {
 bool Game::ticketExchange(const std::string& code) {
     if (session.world.dialogMode != 3) return false;
     if (rules::countBagItems(session.world.inventory, -1, -1) < 1) {
-        queueBox({kNoticeBox, {text(896, "Deixe pelo menos um espaço vazio no seu inventário.")}, -1});
+        noticeBox(text(896, "Deixe pelo menos um espaço vazio no seu inventário."));
         return false;
     }
     return session.send(proto::buildTicketCode(code));

@@ -41,7 +41,6 @@ inline constexpr int32_t kBoxGuildOffer = 118;
 inline constexpr size_t kAllianceEntriesKept = 255;
 
 struct GuildState {
-    uint16_t offerSender = 0;
     uint8_t relation = 0;  // 1 alliance, 2 hostility
     uint8_t request = 0;   // 1 join or declare, 2 leave or end
     uint16_t relationSender = 0;

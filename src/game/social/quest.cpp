@@ -188,9 +188,9 @@ int32_t Dialog::textTop() const {
 }
 
 int32_t Dialog::answerAt(int32_t x, int32_t y) const {
-    const int32_t row = y - answersTop();
-    if (row < 0 || row >= 18 * static_cast<int32_t>(answers.size()) || std::abs(x - 566) > 106) return -1;
-    return row / 18;
+    // The dialogue window's answer column ends at x 672.
+    constexpr int32_t kColumnEdge = 672;
+    return answerAtColumn(*this, x, kColumnEdge, y);
 }
 
 void openQuestTalk(Dialog& dialog, const Context& context, const Texts& texts) {

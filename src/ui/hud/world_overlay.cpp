@@ -117,8 +117,9 @@ void Ui::worldOverlay(gfx::DrawList& list) {
         const float M = std::floor(px / sx), H = std::floor(py / sy);
         const float bx = M - 19.0f;
         const float mx = static_cast<float>(mouseX) / sx, my = static_cast<float>(mouseY) / sy;
-        if (mx >= M - 19.0f && mx < M + 19.0f && my >= H - 2.0f && my < H + 6.0f) {
-            const std::string text = "HP : " + std::to_string(member.lifeLevel) + "0%";
+        if (partyMarkHit(static_cast<int32_t>(M), static_cast<int32_t>(H), static_cast<int32_t>(std::floor(mx)),
+                         static_cast<int32_t>(std::floor(my)))) {
+            const std::string text = partyLifeText(member.lifeLevel);
             const float width = font.textWidth(text, kOverlayTextSize);
             list.quad(gfx::DrawList::kWhite, bx * sx, (H - 6.0f) * sy, width + 2.0f, lineHeight, 0xFFD2E6FFu, 0.0f,
                       0.0f, 1.0f, 1.0f);

@@ -29,7 +29,8 @@ void Ui::catapultWindow(gfx::DrawList& list) {
     const ScaledText centred{font, list, sx, sy};
 
     frame640(list, catapultwin::kColumnX,
-             mode == 2 ? game.text(1401, "Catapulta do time defensor") : game.text(1400, "Catapulta do time atacante"),
+             game.text(siegewin::catapultTitle(mode),
+                       mode == 2 ? "Catapulta do time defensor" : "Catapulta do time atacante"),
              catapultwin::kWhite, 0, 12.0f);
     for (int i = 0; i < 4; ++i) {
         centred.centered(catapultwin::kMiddle, 50.0f + 15.0f * static_cast<float>(i), game.text(1409 + i, ""),

@@ -19,7 +19,6 @@ namespace feewin {
 constexpr float kWindowX = 450.0f, kWindowWidth = 190.0f, kWindowHeight = 433.0f;
 constexpr float kMiddle = 545.0f;
 constexpr float kTextSize = 12.0f;
-constexpr float kCloseX = 475.0f, kCloseY = 395.0f, kCloseSize = 24.0f;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kShort = 0xFF3264FFu;
 constexpr uint32_t kEnough = 0xFF64FFFFu;
@@ -41,9 +40,11 @@ void Ui::huntWindow(gfx::DrawList& list) {
     const auto at = [&](float x, float y, const std::string& line) {
         font.drawText(list, x * sx, y * sy, line, feewin::kWhite, feewin::kTextSize, false);
     };
-    const auto button = [&](float y, const std::string& label, bool enabled) {
-        textButton(list, 520.0f * sx, y * sy, 70.0f * sx, 20.0f * sy, label, [] {}, enabled);
+    const auto button = [&](const siegewin::Rect& r, const std::string& label, bool enabled) {
+        textButton(list, static_cast<float>(r.x) * sx, static_cast<float>(r.y) * sy, static_cast<float>(r.w) * sx,
+                   static_cast<float>(r.h) * sy, label, [] {}, enabled);
     };
+    const siegewin::Rect enterButton = siegewin::enterRect(state.feeMode, state.zoneOpen != 0);
 
     frame640(list, feewin::kWindowX, text(1596, "NPC Guarda"), feewin::kWhite, 0, 12.0f);
     const std::string enter = text(1593, "Entrar");
@@ -66,38 +67,38 @@ void Ui::huntWindow(gfx::DrawList& list) {
                   0.0f, 1.0f, 1.0f, 0.0f);
         list.quad("tex:Interface/CursorSitDown.tga", 570.0f * sx, 206.0f * sy, 16.0f * sx, 12.0f * sy, feewin::kWhite,
                   0.0f, 0.0f, 1.0f, 1.0f);
-        button(228, text(1599, "Definir taxa de entrada"), true);
+        button(siegewin::feeSetRect(), text(1599, "Definir taxa de entrada"), true);
         centred(253, substituteStrings(text(1600, "A taxa de entrada pode ser de 0 ~ %s zen"),
                                        {formatThousands(state.maximumFee)}));
         centred(266, text(1601));
         centred(279, substituteStrings(text(1618, "(Unidade de aumento: %s zen)"), {formatThousands(state.feeStep)}));
-        button(329, enter, true);
+        button(enterButton, enter, true);
     } else if (state.feeMode == 2) {
         centred(55, text(1633));
-        button(105, enter, true);
+        button(enterButton, enter, true);
     } else if (state.zoneOpen != 0) {
         centred(55, substituteStrings(text(1632, "Taxa de entrada %szen"), {formatThousands(state.entryFee)}),
                 siegewin::feeShort(zen, state.entryFee) ? feewin::kShort : feewin::kEnough);
         centred(70, text(1633));
         centred(83, text(1634));
-        button(95, enter, true);
+        button(enterButton, enter, true);
     } else {
         centred(55, text(feewin::kNotAllowedText, "Entrada n\xC3\xA3o permitida"));
         centred(70, text(1629));
         centred(83, text(1630));
         centred(96, text(1631));
-        button(105, enter, false);
+        button(enterButton, enter, false);
     }
 
-    closeSquare(list, feewin::kCloseX, feewin::kCloseY, text(1002, "Fechar"));
+    const siegewin::Rect close = siegewin::feeCloseRect();
+    closeSquare(list, static_cast<float>(close.x), static_cast<float>(close.y), text(1002, "Fechar"));
 
     addHitRegion(
         feewin::kWindowX * sx, 0.0f, feewin::kWindowWidth * sx, feewin::kWindowHeight * sy,
         [this] {
             if (popup.isOpen) return;
             const int x = pressX640(), y = pressY640();
-            if (x >= feewin::kCloseX && x < feewin::kCloseX + feewin::kCloseSize && y >= feewin::kCloseY &&
-                y < feewin::kCloseY + feewin::kCloseSize) {
+            if (siegewin::feeCloseRect().contains(x, y)) {
                 closeWindow(kOpenHunt);
                 return;
             }

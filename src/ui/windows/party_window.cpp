@@ -3,6 +3,7 @@
 // there is no party); closed, a column of small member boxes with life
 // segments beside the right-hand windows.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -16,8 +17,7 @@ namespace partywin {
 
 constexpr float kWindowX = 450.0f;
 constexpr float kMemberPitch = 35.0f;
-constexpr float kButtonX = 590.0f, kButtonSize = 24.0f;
-constexpr float kCloseX = 475.0f, kCloseY = 395.0f;
+constexpr int32_t kWindowLeft = 450;
 constexpr float kBarLeft = 489.0f, kBarWidth = 92.0f, kBarFill = 90.0f;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kTitle = 0xFFDCDCDCu;
@@ -80,8 +80,9 @@ void Ui::partyWindow(gfx::DrawList& list) {
     const float sx = scaleX(), sy = scaleY();
     const float mx = static_cast<float>(mouseX) / sx, my = static_cast<float>(mouseY) / sy;
     // Right and bottom edges excluded.
-    const auto over = [&](float x, float y) {
-        return mx >= x && mx < x + partywin::kButtonSize && my >= y && my < y + partywin::kButtonSize;
+    const auto over = [&](const PartyRect& r) {
+        return mx >= static_cast<float>(r.x) && mx < static_cast<float>(r.x + r.width) &&
+               my >= static_cast<float>(r.y) && my < static_cast<float>(r.y + r.height);
     };
     const auto closeLook = [&](bool hovered) {
         return hovered && leftButtonHeld ? "ptex:Interface/exit_02.jpg" : "ptex:Interface/exit_01.jpg";
@@ -123,21 +124,21 @@ void Ui::partyWindow(gfx::DrawList& list) {
                       partywin::kWhite, 12.0f);
         // The leader may send anyone away; the others only leave.
         if (nameEquals(party, i, hero)) {
-            const float y = 55.0f + t;
-            const bool hovered = over(partywin::kButtonX, y);
+            const PartyRect kick = partyKickRect(partywin::kWindowLeft, i);
+            const float x = static_cast<float>(kick.x), y = static_cast<float>(kick.y);
+            const float w = static_cast<float>(kick.width), h = static_cast<float>(kick.height);
+            const bool hovered = over(kick);
             if (hovered) hoveredButton = i;
-            list.quad(closeLook(hovered), partywin::kButtonX * sx, y * sy, partywin::kButtonSize * sx,
-                      partywin::kButtonSize * sy, partywin::kWhite, 0.0f, 0.0f, 0.75f, 0.75f);
-            addHitRegion(
-                partywin::kButtonX * sx, y * sy, partywin::kButtonSize * sx, partywin::kButtonSize * sy,
-                [this, i] { partyKickPress(i); }, 1);
+            list.quad(closeLook(hovered), x * sx, y * sy, w * sx, h * sy, partywin::kWhite, 0.0f, 0.0f, 0.75f, 0.75f);
+            addHitRegion(x * sx, y * sy, w * sx, h * sy, [this, i] { partyKickPress(i); }, 1);
         }
     }
     if (hoveredButton >= 0) {
-        textTip(list, partywin::kButtonX, partywin::kMemberPitch * static_cast<float>(hoveredButton) + 42.0f,
-                game.text(189, "Sair"));
+        const PartyRect kick = partyKickRect(partywin::kWindowLeft, hoveredButton);
+        textTip(list, static_cast<float>(kick.x), static_cast<float>(kick.y) - 13.0f, game.text(189, "Sair"));
     }
-    closeSquare(list, partywin::kCloseX, partywin::kCloseY, game.text(221, "Fechar janela da party(P)"),
+    const PartyRect close = partyCloseRect(partywin::kWindowLeft);
+    closeSquare(list, static_cast<float>(close.x), static_cast<float>(close.y), game.text(221, "Fechar janela da party(P)"),
                 {.press = ClosePress::WhileHeld}, [this] { partyClosePress(); });
 }
 
@@ -156,7 +157,8 @@ void Ui::partyColumn(gfx::DrawList& list) {
         const float y = partywin::kColumnTop + partywin::kColumnPitch * static_cast<float>(j);
         const bool inView = member.viewId != partywin::kNotInView;
         if (inView) {
-            const bool hovered = mx >= x0 - 3.0f && mx <= x0 + 50.0f && my >= y && my <= y + partywin::kColumnPitch;
+            const bool hovered = partyBarHit(static_cast<int32_t>(x0), static_cast<int32_t>(y),
+                                             static_cast<int32_t>(std::floor(mx)), static_cast<int32_t>(std::floor(my)));
             box(x0 - 3.0f, y, 50.0f, partywin::kColumnPitch, hovered ? partywin::kBoxHovered : partywin::kBoxInView);
         }
         box(x0 - 2.0f, y + 12.0f, 43.0f, 4.0f, partywin::kLifeFrame);

@@ -85,7 +85,6 @@ TEST(GameChaos, YesToTheQuestionSendsTheMixOnce) {
     EXPECT_EQ(r.world.chaosState, 1);
     EXPECT_EQ(r.game.pendingMixKind, -1);
     EXPECT_EQ(r.game.itemConfirmStep, 0);
-    EXPECT_EQ(r.game.lastPopupAnswer, 1);
     // While the mix runs nothing more starts.
     EXPECT_EQ(r.game.chaosCombine(true), 0);
     r.game.modalAnswer(152, true);
@@ -103,7 +102,6 @@ TEST(GameChaos, NoToTheQuestionSendsNothing) {
     EXPECT_TRUE(r.sent(0x86).empty());
     EXPECT_TRUE(r.sent(0x33).empty());
     EXPECT_EQ(r.game.pendingMixKind, -1);
-    EXPECT_EQ(r.game.lastPopupAnswer, 2);
     EXPECT_EQ(r.world.chaosState, 0);
 }
 

@@ -77,10 +77,8 @@ TEST(GameShop, AValuableSaleWaitsForYes) {
     EXPECT_EQ(r.game.popupQueue, (std::vector<PopupRequest>{{152, {"Item caro demais!!!"}, -1}}));
     r.game.modalAnswer(152, false);
     EXPECT_EQ(r.game.sellSlotAsked, -1);
-    EXPECT_EQ(r.game.lastPopupAnswer, 2);  // the answer is kept, as for every box outside a pending mix
     r.game.modalAnswer(152, true);
     EXPECT_TRUE(r.sales().empty());
-    EXPECT_EQ(r.game.lastPopupAnswer, 1);
 
     ASSERT_EQ(r.game.sellItem(30), 2);
     r.game.modalAnswer(152, true);

@@ -71,7 +71,7 @@ TEST(ModalAnswer, EveryBoxKindFrom118To163) {
         {127, false, -1, none, {{0xC1, 0x04, 0x61, 0}}, any},
         {143, true, -1, none, {}, [](const Game& g) { return g.keypadMode == 6; }},
         {144, true, -1, [](Game& g) { g.keypadMode = 0; }, {}, [](const Game& g) { return g.keypadMode == 0; }},
-        {148, false, -1, none, {}, [](const Game& g) { return g.lastPopupAnswer == 2; }},
+        {148, false, -1, none, {}, any},
         {150, false, -1, [](Game& g) { g.useSlotAsked = 20; }, {}, [](const Game& g) { return g.useSlotAsked == -1; }},
         {152, true, -1,
          [](Game& g) {
@@ -89,11 +89,11 @@ TEST(ModalAnswer, EveryBoxKindFrom118To163) {
         {152, false, -1, askSplitMove,
          {},
          [](const Game& g) {
-             return !g.splitAgreed && g.itemConfirmStep == 0 && g.lastPopupAnswer == 255 && g.keypadMode == 0;
+             return !g.splitAgreed && g.itemConfirmStep == 0 && g.keypadMode == 0;
          }},
         {152, true, -1, askSplitMove, {},
          [](const Game& g) { return g.keypadMode == 6 && g.itemConfirmStep == 0; }},
-        {153, true, -1, none, {}, [](const Game& g) { return g.lastPopupAnswer == 1; }},
+        {153, true, -1, none, {}, any},
         {154, true, -1,
          [](Game& g) {
              g.ticketLevelAsked = 3;

@@ -112,7 +112,6 @@ TEST(GameEvents, AbismoEntryAndRefusals) {
     r.world.level = 400;
     EXPECT_EQ(r.game.enterAbismo(0), 3);
     EXPECT_EQ(r.game.popupQueue.back().lines[0], "Você se subestima. Escolha outro nível do Vadar Uzarid.");
-    EXPECT_EQ(r.game.abismoRefusalCount, 2);
 }
 
 TEST(GameEvents, OpeningNotices) {
@@ -147,7 +146,6 @@ TEST(GameEvents, EntryResults) {
     EXPECT_EQ(r.game.popupQueue.back().lines[0], "Você não tem Zen suficiente");
     r.frame({0x90, 2});
     EXPECT_EQ(r.game.popupQueue.back().lines[0], "O Vadar Uzarid já fechou! Você chegou tarde.");
-    EXPECT_EQ(r.game.entryResultCount, 1);
     // Code results without a text table carry an empty line.
     r.frame({0x9D, 5});
     EXPECT_EQ(r.game.popupQueue.back(), (PopupRequest{138, {""}, -1}));

@@ -358,7 +358,7 @@ TEST(MessengerPackets, ALetterBodyAndFigure) {
         EXPECT_EQ(win->textLines, (std::vector<std::string>{"um\r", "\r", "dois"}));
         EXPECT_EQ(win->portrait.valid, c.figure ? 1 : 0);
         if (!c.figure) continue;
-        EXPECT_EQ(win->portrait.characterClass, 9);
+        EXPECT_EQ(win->portrait.appearance[0] & 0xF0, 0x30);  // class 9: bits 5-7 give 1, bit 4 adds 8
         EXPECT_EQ(win->portrait.pose, 123);
         EXPECT_FLOAT_EQ(win->portrait.angle, 30.0f);
         EXPECT_FLOAT_EQ(win->portrait.scale, 0.9f);

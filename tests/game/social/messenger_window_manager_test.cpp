@@ -134,7 +134,6 @@ TEST(MessengerWindows, F5ShowsTheSwitcherThenCyclesItsIndex) {
 
     m.step(keysPressed(false, true, false), fx);
     EXPECT_EQ(m.switcherState, 0);
-    EXPECT_TRUE(m.switcherActive);
     EXPECT_FLOAT_EQ(m.switcherHeight, 8);
     EXPECT_FLOAT_EQ(m.switcherY, 427);
     EXPECT_EQ(m.switcherIndex, 0u);  // the first room is not on top
@@ -195,7 +194,6 @@ TEST(MessengerWindows, F6MinimisesAllAndRestoresWithTheFriendBookReopened) {
     EXPECT_EQ(reopened->state, 0);
     // The room below the reopened book was activated last.
     EXPECT_EQ(m.topWindow(), room);
-    EXPECT_EQ(m.lastActivated, room);
 
     // A third F6 starts a new cycle.
     m.step(keysPressed(false, false, true), fx);
@@ -291,7 +289,6 @@ TEST(MessengerWindows, TheSecondTitleButtonTurnsTheFriendBooksPage) {
     EXPECT_EQ(page(), 7);
     EXPECT_EQ(page(), 13);  // the last seven of twenty
     EXPECT_EQ(page(), 0);
-    EXPECT_EQ(m.window(book)->secondButtonCount, 3);
 
     // The wheel stops at either end.
     m.scrollBook(-3);
@@ -310,11 +307,12 @@ TEST(MessengerWindows, TheSecondTitleButtonTurnsTheFriendBooksPage) {
     m.closeWindow(book);
     m.toggleFriendBook(fx, 390, 262);
     EXPECT_EQ(m.bookFirstRow(), 4);  // the book reopens where it was
-    // On a room the button only counts.
+    // On a room the button only sounds.
     const int32_t room = m.openWindow(1, 10, 10, "sala", fx);
     m.pushEvent(3, room);
     m.step({}, fx);
-    EXPECT_EQ(m.window(room)->secondButtonCount, 1);
+    ASSERT_FALSE(fx.sounds.empty());
+    EXPECT_EQ(fx.sounds.back(), 25);
     EXPECT_EQ(m.bookFirstRow(), 4);
 }
 

@@ -292,7 +292,6 @@ TEST(SiegeState, RoleFollowsMapAndRankAndResetsTheMapPanel) {
     s.panel.x = 10;
     s.setOwnGuild(30, "", "Lobos");
     EXPECT_EQ(s.role, 2);
-    EXPECT_EQ(s.roleCounter, 1);
     EXPECT_EQ(s.panel, siege::MapPanel{});
     s.panel.x = 10;
     s.setOwnGuild(30, "Lobos", "Lobos");  // the same role keeps the panel
@@ -308,7 +307,6 @@ TEST(SiegeState, RoleFollowsMapAndRankAndResetsTheMapPanel) {
     EXPECT_EQ(s.role, 0);
     s.setOwnGuild(2, "", "");
     EXPECT_EQ(s.role, -1);
-    EXPECT_EQ(s.roleCounter, 3);  // off the map is not counted
 }
 
 TEST(SiegeState, MemberPositionsAndObjectMarkersOnlyForTheCommander) {

@@ -211,9 +211,6 @@ TEST(SiegeWindows, RegisteringAGuildAndItsMarks) {
     }
     EXPECT_TRUE(mayRegister(3, true, 0, "", "", "", 2));
     EXPECT_FALSE(mayRegister(3, true, 0, "", "", "", 0));
-    EXPECT_FALSE(taxTabLocked(0x80, "", "Lobos"));
-    EXPECT_TRUE(taxTabLocked(0x80, "", ""));
-    EXPECT_TRUE(taxTabLocked(0x40, "A", "B"));
 }
 
 TEST(SiegeWindows, LabelsAndRectangles) {
@@ -226,7 +223,6 @@ TEST(SiegeWindows, LabelsAndRectangles) {
     EXPECT_EQ(enterRect(3, false).y, 329);
     EXPECT_TRUE(tabRect(1).contains(519, 91));
     EXPECT_FALSE(tabRect(1).contains(573, 91));
-    EXPECT_EQ(lordWindowX(3), 257);
     EXPECT_EQ(targetText(2, 1), 1407);
     EXPECT_EQ(catapultTitle(2), 1401);
     EXPECT_EQ(stateText(8), 1442);
@@ -239,26 +235,6 @@ TEST(SiegeWindows, LabelsAndRectangles) {
     EXPECT_EQ(registerText(1, 3), 1439);
     EXPECT_TRUE(modeActive(3, true));
     EXPECT_FALSE(modeActive(4, true));
-}
-
-TEST(SiegeWindows, LordWindowClicks) {
-    // A popup blocks everything.
-    EXPECT_EQ(lordClick(0, 475, 55, true, false, 0x80, "", "G", true).tab, -1);
-    LordClick c = lordClick(0, 505, 55, false, false, 0, "", "", false);
-    EXPECT_EQ(c.tab, 1);
-    EXPECT_TRUE(c.select);
-    // The tax tab needs the master with a guild.
-    EXPECT_EQ(lordClick(0, 545, 55, false, false, 0x40, "", "G", false).tab, -1);
-    EXPECT_EQ(lordClick(0, 545, 55, false, false, 0x80, "", "G", false).tab, 2);
-    // From the lord's shop the tabs sit 193 to the left.
-    EXPECT_EQ(lordClick(3, 505 - 193, 55, false, false, 0, "", "", false).tab, 1);
-    EXPECT_EQ(lordClick(0, 505, 55, false, true, 0, "", "", false).tab, -1);  // an item is held
-    c = lordClick(0, 600, 60, false, false, 0, "", "", true);
-    EXPECT_EQ(c.tab, 3);
-    EXPECT_TRUE(c.lord);
-    EXPECT_TRUE(lordClick(0, 498, 418, false, false, 0, "", "", false).close);
-    EXPECT_TRUE(lordClick(3, 282, 395, false, false, 0, "", "", false).close);
-    EXPECT_FALSE(lordClick(3, 475, 395, false, false, 0, "", "", false).close);
 }
 
 }  // namespace

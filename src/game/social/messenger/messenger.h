@@ -46,7 +46,6 @@ struct MessengerInput {
 // The sender's figure in a letter.
 struct LetterPortrait {
     uint8_t valid = 0;
-    int32_t characterClass = 0;
     uint8_t equipment[12] = {};
     int32_t pose = 0;     // action number
     float angle = 0;      // degrees
@@ -74,7 +73,6 @@ struct MessengerWindow {
     struct Member {
         std::string name;
         int32_t index = 0;  // the participant's number, given by the chat server
-        int32_t reserved = 0;
     };
     struct Line {
         std::string speaker;  // empty for a line without a speaker
@@ -96,7 +94,6 @@ struct MessengerWindow {
     // Friend book: the first row shown on each page (friends, letters, open
     // windows); a rebuilt view starts again at its top.
     int32_t view1 = 0, view2 = 0, view3 = 0;
-    int32_t secondButtonCount = 0;
     std::string partner;
     bool partnerOffline = false;
     std::string requester;
@@ -202,17 +199,12 @@ struct Messenger {
     std::vector<Friend> friends;
     int32_t friendSort = 0;  // 0 by name, 1 by state
     int32_t selectedFriend = 0;
-    bool friendViewChanged = false;
-    int32_t friendViewVersion = 0;
     std::vector<std::string> friendNames;
     int32_t mailboxSize = 0;
     std::vector<LetterEntry> letters;
     int32_t letterSort = 0;  // 0 read first, 2 by date and time
     int32_t nextLetterX = -1, nextLetterY = -1;
     int32_t selectedLetter = 0;
-    bool letterViewFlag1 = false;
-    bool letterViewChanged = false;
-    int32_t letterViewVersion = 0;
     std::vector<int32_t> letterIds;
     int32_t unreadWindowCount = 0;
     std::string ownName;
@@ -220,9 +212,7 @@ struct Messenger {
     bool lettersBlinking = false;
     int32_t switcherState = 3;
     float switcherY = 435, switcherHeight = 0;
-    float switcherStep = -0.25f;
     float switcherRowHeight = 0;
-    bool switcherActive = false;
     std::vector<int32_t> chatWindows;
     uint64_t switcherIndex = 0;
     std::map<int32_t, MessengerWindow> windows;
@@ -234,7 +224,6 @@ struct Messenger {
     SavedBook friendBookSaved;
     int32_t friendBook = 0;
     int32_t singleBox = 0;
-    int32_t lastActivated = 0;
     int32_t focusedWindow = 0;
     int32_t minimiseAllPhase = 0;
     int32_t statusTextId = 990;

@@ -105,27 +105,22 @@ void Messenger::sortLetters(int32_t mode) {
 void Messenger::rebuildFriendView() {
     const std::string remembered = selectedFriendName();
     const bool hadSelection = selectedFriend != 0;
-    friendViewChanged = true;
     friendNames.clear();
     for (const Friend& f : friends) friendNames.push_back(f.name);
     selectedFriend = hadSelection ? msgr::oneBasedIndex(friendNames, remembered) : 0;
     // The friend page's scroll (friendScroll) is the book's first view value.
     if (MessengerWindow* book = window(friendBook)) book->view1 = 0;
-    ++friendViewVersion;
 }
 
 void Messenger::rebuildLetterView() {
     const bool hadSelection = selectedLetter >= 1 && static_cast<size_t>(selectedLetter) <= letterIds.size();
     const int32_t remembered = hadSelection ? letterIds[selectedLetter - 1] : 0;
-    letterViewChanged = true;
     letterIds.clear();
     for (const LetterEntry& l : letters) letterIds.push_back(l.id);
     selectedLetter = hadSelection ? msgr::oneBasedIndex(letterIds, remembered) : 0;
     // The letter page's scroll (letterScroll) is the book's second view value.
     if (MessengerWindow* book = window(friendBook)) book->view2 = 0;
-    letterViewFlag1 = false;
     for (LetterEntry& l : letters) l.checked = 0;
-    ++letterViewVersion;
 }
 
 void Messenger::rebuildOpenWindows() {
@@ -202,7 +197,7 @@ int32_t Messenger::addMember(int32_t windowId, const std::string& name, int32_t 
     auto it = std::find_if(win->members.begin(), win->members.end(),
                            [&](const MessengerWindow::Member& m) { return sameName(m.name, cut); });
     if (it != win->members.end()) it->index = index;
-    else if (win->members.size() < kRoomMembersKept) win->members.push_back({cut, index, 0});
+    else if (win->members.size() < kRoomMembersKept) win->members.push_back({cut, index});
     win->title = roomTitle(windowId, msgr::gameText(lookup, 994));
     rebuildOpenWindows();
     const size_t count = win->members.size();

@@ -34,9 +34,7 @@ constexpr size_t kLetterTextMax = 1000;
 LetterPortrait letterPortrait(const std::vector<uint8_t>& f) {
     LetterPortrait p;
     if (f.size() <= 22) return p;
-    const uint8_t look0 = f[8];
     p.valid = 1;
-    p.characterClass = ((look0 >> 5) & 7) + ((look0 & 0x10) ? 8 : 0);
     for (size_t i = 0; i < 12; ++i) p.equipment[i] = f[9 + i];
     for (size_t i = 0; i < 13; ++i) p.appearance[i] = f[8 + i];
     const uint8_t figure = f[21];

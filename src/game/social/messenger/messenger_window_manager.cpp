@@ -148,7 +148,6 @@ void Messenger::closeWindow(int32_t id) {
     msgr::eraseAll(questionWindows, id);
     windows.erase(id);
     msgr::eraseAll(order, id);
-    if (order.empty()) lastActivated = 0;
     if (bookOpen()) std::erase_if(openWindows, [&](const WindowTab& t) { return t.window == id; });
     if (msgr::contains(chatWindows, id)) {
         msgr::eraseAll(chatWindows, id);
@@ -160,14 +159,12 @@ void Messenger::closeWindow(int32_t id) {
 void Messenger::refocus() {
     const int32_t top = topWindow();
     if (top == 0) {
-        lastActivated = 0;
         focusedWindow = 0;
         return;
     }
     const MessengerWindow* win = window(top);
     if (!win) return;
     if (win->state == 3 || win->state == 5) {
-        lastActivated = 0;
         focusedWindow = 0;
     } else {
         focusedWindow = top;
@@ -187,7 +184,6 @@ void Messenger::processEvent(const Event& event, MessengerEffects& fx) {
             order.push_back(id);
             focusedWindow = id;
         }
-        lastActivated = id;
         msgr::eraseAll(unreadWindows, id);
         unreadWindowCount = static_cast<int32_t>(unreadWindows.size());
         if (switcherState == 0) armSwitcher();
@@ -206,7 +202,6 @@ void Messenger::processEvent(const Event& event, MessengerEffects& fx) {
     }
     case 3:
         if (MessengerWindow* win = window(id)) {
-            ++win->secondButtonCount;
             fx.sounds.push_back(25);
             // On the friend book it turns the page: the rows past the last
             // one shown, and after the last page the first again.
@@ -238,10 +233,8 @@ void Messenger::step(const MessengerInput& input, MessengerEffects& fx) {
     }
 
     if (input.cycleRooms && focusedWindow == 0 && !chatWindows.empty()) {
-        switcherActive = true;
         if (switcherState == 3) {
             switcherState = 0;
-            switcherStep = 0.25f;
             const float grow = (switcherRowHeight + 4) * static_cast<float>(chatWindows.size());
             switcherHeight = std::trunc(switcherHeight + grow);
             switcherY = std::trunc(switcherY - grow);
@@ -282,7 +275,6 @@ void Messenger::minimiseAll(bool minimise, bool remember, MessengerEffects& fx) 
         }
     }
     if (minimise) {
-        lastActivated = 0;
         focusedWindow = 0;
         return;
     }
@@ -299,8 +291,6 @@ void Messenger::armSwitcher() {
     switcherState = 3;
     switcherY = 435;
     switcherHeight = 0;
-    switcherStep = -0.25f;
-    switcherActive = false;
 }
 
 void Messenger::toggleFriendBook(MessengerEffects& fx, int32_t x, int32_t y) {
@@ -374,13 +364,8 @@ void Messenger::shutdown() {
     letters.clear();
     letterCache.clear();
     selectedFriend = 0;
-    friendViewChanged = false;
-    friendViewVersion = 0;
     friendNames.clear();
     selectedLetter = 0;
-    letterViewFlag1 = false;
-    letterViewChanged = false;
-    letterViewVersion = 0;
     letterIds.clear();
 }
 

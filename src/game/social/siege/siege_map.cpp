@@ -296,7 +296,6 @@ SiegeMapResult applySiegeMapInput(siege::MapPanel& panel, int32_t role, const Si
             std::trunc(static_cast<float>(kSiegeMapSide - (y + panel.scrollY - my) * z)));
         panel.targetX = static_cast<uint8_t>(std::clamp(tx, 0, kSiegeMapSide - 1));
         panel.targetY = static_cast<uint8_t>(std::clamp(ty, 0, kSiegeMapSide - 1));
-        panel.markerCountdown = 100;
         result.requests.push_back(orderRequest(static_cast<uint8_t>(squad), panel.targetX, panel.targetY,
                                                static_cast<uint8_t>(panel.selectedOrder)));
         result.leftUsed = true;

@@ -130,7 +130,6 @@ void State::setOwnGuild(int32_t map, const std::string& allianceName, const std:
     markers.clear();
     commandWord = 0;
     panel = MapPanel{};
-    if (role >= 0) ++roleCounter;
 }
 
 void State::applyCastleCommand(const uint8_t* f, size_t n, int sub, Objects& objects, int32_t map) {
@@ -320,7 +319,6 @@ void State::applyCastleCommand(const uint8_t* f, size_t n, int sub, Objects& obj
         case 0x1D:
             if (n >= 8 && role >= 0) {
                 commandWord = le32(f, 4);
-                ++commandCounter;
                 if (role > 0 && f[4] < 8) panel.commandMarks[f[4]] = {f[4], {f[5], f[6], f[7]}, 100};
             }
             break;

@@ -88,7 +88,6 @@ Rect feeSetRect() { return {520, 228, 70, 20}; }
 Rect feeUpRect() { return {570, 183, 16, 16}; }
 Rect feeDownRect() { return {570, 203, 16, 16}; }
 Rect feeCloseRect() { return {475, 395, 24, 24}; }
-int32_t lordWindowX(int32_t tab) { return tab == 3 ? 257 : 450; }
 
 // ---- tests and labels
 
@@ -137,11 +136,6 @@ bool feeShort(int64_t zen, int64_t fee) { return zen < fee; }
 // Only the owning guild (3) and the second kind of viewer (2) pass free of
 // the entry rule; a mode the server adds later must not let a visitor in.
 bool feeVisitor(uint32_t feeMode) { return feeMode != 2 && feeMode != 3; }
-
-bool taxTabLocked(uint8_t guildRank, const std::string& allianceName, const std::string& guildName) {
-    if (guildRank != kMasterRank) return true;
-    return allianceName.empty() && guildName.empty();
-}
 
 int32_t stateText(int32_t castleState) {
     switch (castleState) {
@@ -240,29 +234,25 @@ ClickResult feeClick(FeeRecord& record, const siege::State& state, int64_t zen, 
     if (!record.open) return r;
     const uint32_t mode = state.feeMode;
     const bool zoneOpen = state.zoneOpen != 0;
-    int32_t row = 0;
     if (mode == 3) {
         if (470 <= px && px < 620 && within(py, 115, 138)) {
             r.frames.push_back(proto::buildSiegeHuntZoneOpen(!zoneOpen).bytes);
             return r;
         }
-        if (520 <= px && px < 590 && within(py, 228, 247)) {
+        if (feeSetRect().contains(px, py)) {
             r.frames.push_back(proto::buildSiegeHuntFee(static_cast<uint32_t>(record.fee)).bytes);
             return r;
         }
-        if (within(px, 570, 585) && within(py, 183, 198)) {
+        if (feeUpRect().contains(px, py)) {
             record.fee = std::min<int64_t>(state.maximumFee, record.fee + state.feeStep);
             return r;
         }
-        if (within(px, 570, 585) && within(py, 203, 218)) {
+        if (feeDownRect().contains(px, py)) {
             record.fee = std::max<int64_t>(0, record.fee - state.feeStep);
             return r;
         }
-        row = 329;
-    } else {
-        row = feeVisitor(mode) && zoneOpen ? 95 : 105;
     }
-    if (520 <= px && px < 590 && row <= py && py < row + 20) {
+    if (enterRect(mode, zoneOpen).contains(px, py)) {
         if (!feeVisitor(mode) || (zoneOpen && zen > static_cast<int64_t>(state.entryFee))) {
             r.frames.push_back(proto::buildSiegeHuntEntry(state.entryFee).bytes);
             r.frames.push_back(proto::buildWindowClose().bytes);
@@ -275,38 +265,11 @@ ClickResult feeClick(FeeRecord& record, const siege::State& state, int64_t zen, 
         }
         return r;
     }
-    if (within(px, 475, 498) && within(py, 395, 418)) {
+    if (feeCloseRect().contains(px, py)) {
         r.frames = feeClose(record);
         r.close = true;
     }
     return r;
-}
-
-LordClick lordClick(int32_t tab, int32_t px, int32_t py, bool popupOpen, bool itemHeld, uint8_t guildRank,
-                    const std::string& allianceName, const std::string& guildName, bool isMaster) {
-    LordClick out;
-    if (popupOpen) return out;
-    const bool tabRow = within(py, 50, 65);
-    if (!itemHeld && tabRow) {
-        for (int32_t i = 0; i < 3; ++i) {
-            if (i == tab) continue;
-            const int32_t x0 = 465 + 40 * i - (tab == 3 ? 193 : 0);
-            if (px < x0 || px >= x0 + 40) continue;
-            // The tax tab is the castle master's, and only with a guild.
-            if (i == 2 && !(guildRank == kMasterRank && (!allianceName.empty() || !guildName.empty()))) return out;
-            out.tab = i;
-            out.select = true;
-            return out;
-        }
-    }
-    if (tab != 3 && within(px, 585, 624) && tabRow) {
-        out.tab = 3;
-        out.lord = isMaster;
-        return out;
-    }
-    const int32_t closeLeft = tab == 3 ? 282 : 475;
-    if (within(px, closeLeft, closeLeft + 23) && within(py, 395, 418)) out.close = true;
-    return out;
 }
 
 }  // namespace ovira::siegewin

@@ -58,14 +58,6 @@ struct ClickResult {
     bool close = false;      // the window closes
 };
 
-// The castle lord window's answer to a click.
-struct LordClick {
-    int32_t tab = -1;     // the tab to show, -1 none
-    bool select = false;  // a tab button was hit: lord mode ends
-    bool lord = false;    // the lord's shop button with the master's right
-    bool close = false;
-};
-
 // ---- opening and closing
 void catapultOpen(CatapultRecord& record, int32_t weaponId, int32_t weaponKind);
 void leverOpen(LeverRecord& record, const siege::State& state, uint32_t gateIndex);
@@ -93,7 +85,6 @@ Rect feeSetRect();
 Rect feeUpRect();
 Rect feeDownRect();
 Rect feeCloseRect();
-int32_t lordWindowX(int32_t tab);
 
 // ---- tests and labels
 int32_t targetCount(int32_t mode);
@@ -112,7 +103,6 @@ int32_t markCell(const std::map<int32_t, Item>& inventory);
 bool feeShort(int64_t zen, int64_t fee);
 // Whether a guard mode is a visitor's, who pays and enters by the entry rule.
 bool feeVisitor(uint32_t feeMode);
-bool taxTabLocked(uint8_t guildRank, const std::string& allianceName, const std::string& guildName);
 int32_t stateText(int32_t castleState);
 int32_t stageText(int32_t castleState);
 int32_t registerText(int32_t flag, int32_t castleState);
@@ -124,8 +114,6 @@ Frames selectTab(RegistrationRecord& record, int32_t i, int32_t castleState);
 ClickResult registerClick(int32_t castleState, uint8_t guildRank, bool registered, int64_t heroLevel, int32_t markCell);
 void scrollList(RegistrationRecord& record, int32_t castleState, int32_t count, int32_t step, bool up);
 ClickResult feeClick(FeeRecord& record, const siege::State& state, int64_t zen, int32_t px, int32_t py);
-LordClick lordClick(int32_t tab, int32_t px, int32_t py, bool popupOpen, bool itemHeld, uint8_t guildRank,
-                    const std::string& allianceName, const std::string& guildName, bool isMaster);
 
 }  // namespace ovira::siegewin
 
