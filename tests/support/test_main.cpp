@@ -12,9 +12,12 @@
 
 namespace {
 
-// The value a default entry gives NAME, or "" when none does. The
-// sanitizers ask before the C library is set up for them: plain loops only.
-const char* defaultValue(const char* name) {
+// The sanitizers ask before they are set up themselves: what they call
+// must neither be watched by them nor call the C library.
+#define OVIRA_BEFORE_SANITIZERS __attribute__((no_sanitize("address", "undefined")))
+
+// The value a default entry gives NAME, or "" when none does.
+OVIRA_BEFORE_SANITIZERS const char* defaultValue(const char* name) {
     for (const char* entry : kTestEnvironment) {
         int i = 0;
         while (name[i] != '\0' && entry[i] == name[i]) ++i;
@@ -28,10 +31,10 @@ const char* defaultValue(const char* name) {
 // The leak checker and the undefined-behaviour checker read their options
 // as the process starts, before main: these give them the same defaults,
 // which a variable in the environment still overrides.
-extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_options() {
+extern "C" OVIRA_BEFORE_SANITIZERS __attribute__((visibility("default"), used)) const char* __lsan_default_options() {
     return defaultValue("LSAN_OPTIONS");
 }
-extern "C" __attribute__((visibility("default"), used)) const char* __ubsan_default_options() {
+extern "C" OVIRA_BEFORE_SANITIZERS __attribute__((visibility("default"), used)) const char* __ubsan_default_options() {
     return defaultValue("UBSAN_OPTIONS");
 }
 
