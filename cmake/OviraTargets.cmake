@@ -28,3 +28,28 @@ function(ovira_library folder)
     target_link_libraries(${target} INTERFACE ${ARG_DEPS})
   endif()
 endfunction()
+
+# ovira_sort_sources(<prefix> <default piece> PIECES pieces... SOURCES files...)
+# Sorts sources into pieces by file name: a source whose name (without
+# folder and extension) is in the list <prefix>_<piece>_names goes to that
+# piece, any other to the default one. Sets <prefix>_<piece>_sources for
+# every piece in the caller's scope.
+function(ovira_sort_sources prefix default)
+  cmake_parse_arguments(ARG "" "" "PIECES;SOURCES" ${ARGN})
+  foreach(piece IN LISTS ARG_PIECES)
+    set(sorted_${piece} "")
+  endforeach()
+  foreach(source IN LISTS ARG_SOURCES)
+    get_filename_component(name "${source}" NAME_WE)
+    set(piece ${default})
+    foreach(candidate IN LISTS ARG_PIECES)
+      if(name IN_LIST ${prefix}_${candidate}_names)
+        set(piece ${candidate})
+      endif()
+    endforeach()
+    list(APPEND sorted_${piece} "${source}")
+  endforeach()
+  foreach(piece IN LISTS ARG_PIECES)
+    set(${prefix}_${piece}_sources "${sorted_${piece}}" PARENT_SCOPE)
+  endforeach()
+endfunction()

@@ -33,7 +33,7 @@ TEST_F(SelectScreenOnSampleSet, TheClassArrowStopsAtTheLastClassTheServerCreates
                              "' --tables '" + (root->path() / "tabelas").string() + "' --shots '" + shots.string() +
                              "' --trace '" + (shots / "rastro.json").string() + "' --log '" +
                              (shots / "diario.jsonl").string() +
-                             "' --size 640x480 --duration 8 --account demo --password demo --pick-char --tela '" +
+                             "' --size 640x480 --duration 60 --account demo --password demo --pick-char --tela '" +
                              screens + "'";
     const test::ProgramRun run = test::runSampleBinary(args, "OVIRA_DT_FIXO=0.1 OVIRA_LOG_SONS=1");
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;

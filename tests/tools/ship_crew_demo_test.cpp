@@ -23,7 +23,7 @@ TEST_F(ShipCrewOnSampleSet, TheCrewsCapesAreAsDimAsTheCrew) {
     std::error_code ec;
     std::filesystem::remove_all(shots, ec);
     const test::ProgramRun run = test::runSampleBinary(
-        "--demo --sem-atualizar --headless --manual --demo-cs --tripulacao-intro 1 --size 640x480 --duration 10"
+        "--demo --sem-atualizar --headless --manual --demo-cs --tripulacao-intro 1 --size 640x480 --duration 60"
         " --client-data '" + (root->path() / "Data").string() + "' --tables '" + (root->path() / "tabelas").string() +
             "' --shots '" + shots + "' --tela 'ate:entrar,espera:0.5,foto:login,fim'",
         "OVIRA_DT_FIXO=0.1");

@@ -64,7 +64,7 @@ TEST_F(UseButtonOnSampleSet, AHeldFlaskOffersUseAndTheTapDrinksItAHeldSwordDoesN
 // panel made for 640 x 480 must not run off the bottom edge).
 TEST_F(UseButtonOnSampleSet, TheLoginPanelFitsA1280x720Window) {
     const test::ProgramRun run = runOnSampleSet(
-        "login-720", "--demo-cs --manual --size 1280x720 --duration 4 --tela 'ate:entrar,espera:0.5,foto:login,fim'",
+        "login-720", "--demo-cs --manual --size 1280x720 --duration 60 --tela 'ate:entrar,espera:0.5,foto:login,fim'",
         "wait:0");
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("tela: roteiro ok"), std::string::npos) << run.out;

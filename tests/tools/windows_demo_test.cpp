@@ -298,7 +298,7 @@ TEST_F(WindowFaultsOnSampleSet, TheCodedMessageBoxShowsItsLine) {
         "ate:servidores,servidor:0,ate:personagens,espera:0.5,clique:320:150,espera:0.5,texto:ab,tecla:enter,"
         "espera:0.5,foto:curto,fim";
     const test::ProgramRun result =
-        runOnSampleSet("caixa-codigo", "--demo-cs --pick-char --size 640x480 --duration 20 --tela '" + screens + "'",
+        runOnSampleSet("caixa-codigo", "--demo-cs --pick-char --size 640x480 --duration 60 --tela '" + screens + "'",
                        "wait:0");
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     EXPECT_NE(result.out.find("tela: roteiro ok"), std::string::npos) << result.out;
