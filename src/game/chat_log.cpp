@@ -99,11 +99,6 @@ int32_t ChatLog::visibleIndex(const ChatView& view, int32_t n) const {
     return -1;
 }
 
-const ChatEntry* ChatLog::visibleAt(const ChatView& view, int32_t n) const {
-    const int32_t k = visibleIndex(view, n);
-    return k < 0 ? nullptr : &entries[size_t(k)];
-}
-
 bool ChatLog::hasRecent(const std::string& text, int32_t n) const {
     const std::string_view wanted = std::string_view(text).substr(0, kRecentCompareBytes);
     int32_t walked = 0;

@@ -123,9 +123,8 @@ struct ChatLog {
     void add(const ChatView& view, const std::string& name, const std::string& text, int32_t kind,
              const TextMeasure& measure);
     int32_t visibleCount(const ChatView& view) const;
-    // The n-th visible entry from the newest, 1-based; null outside 1..count.
-    const ChatEntry* visibleAt(const ChatView& view, int32_t n) const;
-    // Its place in the entries; -1 outside 1..count.
+    // The place in the entries of the n-th visible entry from the newest,
+    // 1-based; -1 outside 1..count.
     int32_t visibleIndex(const ChatView& view, int32_t n) const;
     // Whether one of the newest n entries holds the text (both cut to 16
     // bytes) or a silence period came between: a notice need not repeat.

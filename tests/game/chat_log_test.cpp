@@ -181,12 +181,12 @@ TEST(ChatLogVisible, DockedHidesInformationAndRefusalsShowNormalOffHidesNormalCh
         view.showNormal = c.showNormal;
         ASSERT_EQ(log.visibleCount(view), int32_t(c.visible.size()));
         for (size_t i = 0; i < c.visible.size(); ++i) {
-            const ChatEntry* e = log.visibleAt(view, int32_t(i) + 1);
-            ASSERT_NE(e, nullptr);
-            EXPECT_EQ(e->text, c.visible[i]);
+            const int32_t k = log.visibleIndex(view, int32_t(i) + 1);
+            ASSERT_GE(k, 0);
+            EXPECT_EQ(log.entries[size_t(k)].text, c.visible[i]);
         }
-        EXPECT_EQ(log.visibleAt(view, 0), nullptr);
-        EXPECT_EQ(log.visibleAt(view, int32_t(c.visible.size()) + 1), nullptr);
+        EXPECT_EQ(log.visibleIndex(view, 0), -1);
+        EXPECT_EQ(log.visibleIndex(view, int32_t(c.visible.size()) + 1), -1);
     }
 }
 
