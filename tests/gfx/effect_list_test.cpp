@@ -224,6 +224,157 @@ TEST(EffectRules, PlainStartsBySubType) {
     }
 }
 
+// Every row of the plain starts, each sub-type row on its own sub-type and
+// the type's catch-all on one no row names (9, or 7 where 9 is named), so a
+// row read off by one, or matched on the wrong sub-type, shows. A type with
+// only sub-type rows keeps the slot's defaults (life 0, scale 0.9) on the
+// others. arg0 is 150: the rows that size by it take 1.5.
+TEST(EffectRules, EveryPlainStartRow) {
+    struct Case {
+        int type;
+        int sub;
+        int life;
+        float scale;
+        float animSpeed;
+        int brightMesh;
+        uint32_t flags;
+        V3 velocity;
+    };
+    const Case cases[] = {
+        {61, 9, 2, 0.9f, 0.3f, -1, 0, {}},
+        {62, 9, 2, 0.9f, 0.3f, -1, 0, {}},
+        {63, 9, 2, 0.9f, 0.3f, -1, 0, {}},
+        {64, 9, 2, 0.9f, 0.3f, -1, 0, {}},
+        {189, 0, 50, 0.9f, 0.3f, -1, 0, {}},
+        {189, 9, 0, 0.9f, 0.3f, -1, 0, {}},
+        {193, 0, 50, 0.8f, 0.3f, 0, 0, {}},
+        {193, 9, 20, 0.9f, 0.3f, 0, 0, {}},
+        {195, 9, 40, 1, 0.3f, 1, 0, {}},
+        {197, 0, 50, 0.9f, 0.3f, -3, 0, {}},  // sub-type 0 lights its third mesh
+        {197, 9, 50, 0.9f, 0.3f, -1, 0, {}},
+        {199, 9, 10, 0.9f, 0.3f, 0, 0, {}},
+        {203, 0, 45, 0.9f, 0.3f, 0, 0, {}},
+        {203, 3, 250, 0.9f, 0.3f, 0, 0, {}},
+        {203, 9, 30, 0.9f, 0.3f, 0, 0, {}},
+        {204, 0, 40, 0.9f, 0.3f, 0, 0, {}},
+        {204, 3, 250, 0.9f, 0.3f, 0, 0, {}},
+        {204, 9, 20, 0.9f, 0.3f, 0, 0, {}},
+        {205, 9, 20, 0.9f, 0.3f, 0, 0, {}},
+        {206, 9, 20, 0.9f, 0.3f, 0, 0, {0, -60, 0}},
+        {207, 1, 30, 0.9f, 0.3f, 0, 0, {}},
+        {207, 9, 59, 0.9f, 0.3f, 0, 0, {}},
+        {212, 9, 10, 0.9f, 0.3f, -1, 0, {}},
+        {215, 9, 20, 1.2f, 0.3f, -1, 0, {}},
+        {228, 9, 10000, 0.9f, 0.3f, 0, 0, {}},
+        {236, 0, 30, 0.9f, 0.3f, -2, 0, {}},
+        {236, 2, 15, 0.9f, 0.3f, -2, 0, {}},
+        {236, 9, 20, 0.9f, 0.3f, -2, 0, {}},
+        {240, 9, 50, 0.8f, 0.3f, 0, 0, {}},
+        {241, 9, 5, 0.9f, 0.3f, -1, 0, {}},
+        {242, 9, 25, 0.9f, 0.3f, -1, 0, {}},
+        {248, 0, 35, 1.5f, 0.3f, 0, 0, {}},
+        {248, 1, 60, 1.5f, 0.3f, 0, 0, {}},
+        {248, 9, 0, 0.9f, 0.3f, 0, 0, {}},
+        {249, 0, 20, 1.5f, 0.3f, 0, 0, {}},
+        {249, 1, 20, 1.5f, 0.3f, 0, 128, {}},
+        {249, 2, 50, 1.5f, 0.3f, 0, 0, {}},
+        {249, 9, 0, 0.9f, 0.3f, 0, 0, {}},
+        {250, 9, 35, 1.5f, 0.3f, -1, 0, {}},
+        {251, 9, 35, 1.5f, 0.3f, 0, 0, {}},
+        {252, 1, 40, 1.5f, 0.3f, 0, 128, {}},
+        {252, 9, 40, 1.5f, 0.3f, 0, 0, {}},
+        {253, 9, 35, 1.5f, 0.3f, -1, 0, {}},
+        {254, 9, 40, 1.5f, 0.3f, 0, 0, {}},
+        {255, 1, 40, 1.5f, 0.3f, 0, 128, {}},
+        {255, 9, 40, 1.5f, 0.3f, 0, 0, {}},
+        {256, 9, 15, 0.5f, 0.3f, 0, 0, {}},
+        {257, 9, 6, 1, 0.3f, -2, 0, {}},
+        {260, 9, 30, 0.8f, 0.3f, -2, 0, {}},
+        {261, 9, 12, 0.9f, 0.3f, -2, 0, {}},
+        {268, 9, 20, 1.5f, 0.3f, -1, 0, {}},
+        {272, 0, 15, 0.6f, 0.3f, -1, 0, {}},
+        {272, 9, 20, 1.2f, 0.3f, -1, 0, {}},
+        {292, 9, 200, 1.8f, 0.3f, -2, 0, {}},
+        {314, 9, 120, 0.8f, 0.3f, -1, 0, {}},
+        {315, 9, 120, 0.8f, 0.3f, -1, 0, {}},
+        {316, 9, 20, 0.9f, 0.3f, -1, 0, {}},
+        {317, 9, 130, 3.2f, 0.3f, -1, 0, {}},
+        {383, 0, 100, 0.9f, 0.3f, -1, 0, {}},
+        {383, 2, 500, 2, 0.3f, -1, 0, {}},
+        {383, 4, 170, 2, 0.3f, -1, 0, {}},
+        {383, 9, 0, 0.9f, 0.3f, -1, 0, {}},
+        {601, 9, 10, 0.9f, 0.3f, -1, 0, {}},
+        {1452, 1, 1000, 0.9f, 0, -1, 0, {}},
+        {1452, 2, 1000, 0.9f, 0, -1, 0, {}},
+        {1452, 9, 0, 0.9f, 0.3f, -1, 0, {}},
+        {1478, 9, 10, 0.9f, 0.3f, -1, 0, {}},
+        {1493, 9, 10, 1.5f, 0.3f, -1, 0, {}},
+        {1497, 9, 1000, 0.9f, 0.3f, -1, 0, {}},
+        {1550, 9, 75, 0.9f, 0.3f, -1, 0, {}},
+        {1551, 9, 30, 0.9f, 0.3f, -1, 0, {}},
+        {1564, 9, 20, 0.9f, 0.3f, -1, 0, {}},
+        {1565, 0, 15, 0.5f, 0.3f, -1, 0, {}},
+        {1565, 9, 20, 0.5f, 0.3f, -1, 0, {}},
+        {1576, 0, 1000, 0.9f, 0.3f, -1, 0, {}},
+        {1576, 1, 940, 0.9f, 0.3f, -1, 0, {}},
+        {1576, 9, 20, 0.9f, 0.3f, -1, 0, {}},
+        {1695, 9, 10, 0.9f, 1, -1, 0, {}},
+    };
+    for (const Case& c : cases) {
+        EffectList list;
+        Spawn s = request(c.type, c.sub);
+        s.arg0 = 150;
+        ASSERT_EQ(list.spawn(s), 0);
+        const Effect& e = list.slots[0];
+        const std::string at = std::to_string(c.type) + "/" + std::to_string(c.sub);
+        EXPECT_EQ(e.life, c.life) << at;
+        EXPECT_NEAR(e.scale, c.scale, 1e-5f) << at;
+        EXPECT_NEAR(e.animSpeed, c.animSpeed, 1e-5f) << at;
+        EXPECT_EQ(e.brightMesh, c.brightMesh) << at;
+        EXPECT_EQ(e.flags, c.flags) << at;
+        EXPECT_EQ(e.velocity, c.velocity) << at;
+        EXPECT_EQ(list.nextRandom(), 41) << at;
+    }
+}
+
+// A falling star without a given point aims at a row north of the player:
+// x within 800 of the player's, y drawn from 9800..13000 for the first kind
+// (one in five times straight at 11400) and from 8000..10900 for the
+// second. Slot 0 of the lists below takes the sequence's first values.
+TEST(EffectRules, FallingStarsDrawTheirGoalByKind) {
+    struct Case {
+        const char* what;
+        int type;
+        bool oneDrawFirst;  // a type that draws one value starts first
+        V3 dest;
+        float animSpeed;
+    };
+    const Case cases[] = {
+        // 41 % 200; x: (18467 & 15) - 8 = -5 hundreds; 6334 % 5 != 0, so y
+        // is (26500 % 33 + 98) hundreds.
+        {"first kind", 296, false, {500 - 500, 9900, 100}, 28.41f},
+        // y: (6334 % 30 + 80) hundreds.
+        {"second kind", 297, false, {500 - 500, 8400, 100}, 28.41f},
+        // 18467 % 200; x: (6334 & 15) - 8 = 6 hundreds; 26500 % 5 == 0.
+        {"first kind, the fixed row", 296, true, {500 + 600, 11400, 100}, 28.67f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EffectList list;
+        if (c.oneDrawFirst) list.spawn(request(276, 0));
+        Spawn s = request(c.type, 0, {1000, 2000, 300});
+        s.heroPos = {500, 600, 0};
+        const int slot = list.spawn(s);
+        const Effect& e = list.slots[static_cast<size_t>(slot)];
+        EXPECT_EQ(e.dest, c.dest);
+        EXPECT_NEAR(e.animSpeed, c.animSpeed, 1e-4f);
+        EXPECT_EQ(e.life, 300);
+        EXPECT_EQ(e.fallSpeed, 2.0f);
+        EXPECT_EQ(e.point, V3(1000, 2000, 300));
+        EXPECT_NEAR(e.velocity.y, (c.dest.y - 2000) * 0.001f, 1e-4f);
+    }
+}
+
 TEST(EffectRules, FallingRockJointsBySubType) {
     struct Case {
         int sub;

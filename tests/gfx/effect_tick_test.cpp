@@ -107,6 +107,35 @@ struct Case {
     At after1, after10, after50;  // after50 checks only `live` when it ended
 };
 
+// Straight debris looks up the ground under its own x and y: over ground
+// that stands at 0 only where y is 1000 or more it bounces as over flat
+// ground (11 high, life 86 at step 10); where y is less the ground is far
+// below and it keeps falling.
+TEST(EffectTick, StraightDebrisBouncesOnTheGroundUnderItsPlace) {
+    struct Case {
+        float y;
+        float z;
+        int life;
+    };
+    for (const Case c : {Case{1000, 11, 86}, Case{999, -35, 90}}) {
+        TickRecorder r;
+        Effect e = effect(202, 0, 100);
+        e.position = {0, c.y, 50};
+        e.velocity = {10, 0, 0};
+        e.fallSpeed = 5;
+        r.place(3, e);
+        TickEnv env;
+        env.heightAt = [](float, float y) { return y >= 1000 ? 0.0f : -1000.0f; };
+        env.animInfo = [](int, int) { return AnimInfo{10, true, false}; };
+        for (int step = 1; step <= 10; ++step) r.list.tickAll(env);
+        const Effect& after = r.list.slots[3];
+        ASSERT_TRUE(after.live) << c.y;
+        EXPECT_NEAR(after.position.x, 123.751f, 2e-3f) << c.y;
+        EXPECT_NEAR(after.position.z, c.z, 2e-3f) << c.y;
+        EXPECT_EQ(after.life, c.life) << c.y;
+    }
+}
+
 TEST(EffectTick, PlaceLifeAndFrameAfterOneTenAndFiftySteps) {
     std::vector<Case> cases;
     {

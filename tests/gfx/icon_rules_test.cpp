@@ -113,6 +113,38 @@ TEST(IconRules, PosesByModelId) {
     }
 }
 
+// The icon scale of the ids each scale rule names, with the ids just
+// outside its ranges: a named id drops back to the common 0.0025 (or to the
+// rule behind it) when its row is misread. Named ids whose scale is 0.0025
+// anyway matter only inside a later range (964..977 inside 953..984).
+TEST(IconRules, ScaleOfEveryNamedIdAndRangeEnd) {
+    struct Case {
+        int id;
+        float scale;
+    };
+    const Case cases[] = {
+        {895, 0.0015f}, {925, 0.0015f}, {1068, 0.0015f},
+        {919, 0.004f},  {920, 0.004f},  {921, 0.0025f},
+        {889, 0.002f},  {918, 0.002f},  {937, 0.002f},  {951, 0.002f},  {950, 0.0025f}, {952, 0.0025f},
+        {652, 0.002f},  {974, 0.002f},  {1073, 0.002f},
+        {926, 0.005f},  {927, 0.0025f},
+        {938, 0.0018f}, {939, 0.0018f},
+        {675, 0.0019f}, {674, 0.0022f}, {676, 0.0022f},
+        {577, 0.003f},  {580, 0.003f},  {576, 0.0025f}, {581, 0.0025f},
+        {964, 0.0025f}, {975, 0.0025f}, {976, 0.0025f}, {977, 0.0025f},
+        {1069, 0.0012f},
+        {978, 0.0028f}, {979, 0.0028f}, {1071, 0.0028f},
+        {1072, 0.0023f},
+        {935, 0.003f},  {936, 0.003f},  {934, 0.0025f},
+        {953, 0.0035f}, {984, 0.0035f}, {985, 0.0025f}, {980, 0.0035f},
+        {601, 0.0018f}, {632, 0.0018f}, {600, 0.0025f}, {633, 0.0025f},
+        {665, 0.0022f}, {696, 0.0022f}, {664, 0.0025f}, {697, 0.0025f},
+        {648, 0.0011f}, {640, 0.0012f}, {1063, 0.0039f}, {1064, 0.0025f},
+        {1065, 0.0015f}, {1066, 0.0019f}, {1067, 0.001f},
+    };
+    for (const Case& c : cases) EXPECT_FLOAT_EQ(itemIconPose(c.id).scale, c.scale) << c.id;
+}
+
 TEST(IconRules, FlatTiltPixelScaleAndSpin) {
     EXPECT_EQ(flatItemTilt(V3(100, 1, 60)), 90.0f);
     EXPECT_EQ(flatItemTilt(V3(1, 100, 60)), 90.0f);

@@ -162,6 +162,75 @@ TEST(JointStartRules, RandomValuesComeInEachRowsOwnOrder) {
     }
 }
 
+// Every sub-type of the two spirit kinds from a head at (100, 200, 300):
+// life, tail length, speed, colour, blend mode, faces, and whether the
+// origin is put on the head (an anchor for the kinds that hang in place)
+// or left at zero. The first kind is the one some sub-types light up with
+// blend mode 1; the rest keep the spirits' own mode 3. Sub-type 4 lays its
+// tail at once and has its own test; 20 is refused.
+TEST(JointStartRules, EverySpiritSubTypeStartsWithItsOwnNumbers) {
+    struct Case {
+        int32_t kind, sub;
+        int32_t life, points;
+        float speed;
+        V3 color;
+        int32_t blendMode, faces;
+        bool originOnHead;
+        float angleX;
+    };
+    const V3 white{1, 1, 1};
+    const V3 grey{0.5f, 0.5f, 0.5f};
+    const V3 blue{0.3f, 0.3f, 1};
+    const Case cases[] = {
+        {1555, 0, 49, 6, 70, white, 3, 3, false, 0},
+        {1555, 1, 49, 6, 70, white, 3, 3, false, 0},
+        {1555, 2, 20, 3, 50, grey, 1, 2, true, 0},
+        {1555, 21, 20, 3, 50, grey, 1, 2, true, 0},
+        {1709, 2, 20, 3, 50, grey, 1, 2, true, 0},
+        {1555, 3, 49, 10, 140, {1, 0.5f, 0.1f}, 1, 3, false, 0},
+        {1709, 3, 49, 10, 140, white, 3, 3, false, 0},
+        {1555, 5, 49, 12, 30, white, 1, 3, false, 0},
+        {1555, 6, 20, 5, 50, blue, 1, 2, true, 0},
+        {1555, 7, 20, 5, 10, blue, 3, 0, true, 0},
+        {1555, 8, 49, 15, 0, white, 3, 3, false, 0},
+        {1555, 9, 20, 15, 10, white, 3, 2, true, -90},
+        {1555, 10, 20, 6, 0, white, 3, 3, false, 0},
+        {1555, 11, 50, 1, 0, white, 3, 3, false, 0},
+        {1555, 16, 50, 1, 0, white, 3, 3, false, 0},
+        {1555, 12, 30, 1, 0, white, 3, 3, false, 0},
+        {1555, 13, 20, 10, 40, {1, 0.6f, 0.4f}, 1, 3, false, 0},
+        {1709, 13, 20, 10, 40, {1, 0.6f, 0.4f}, 3, 3, false, 0},
+        {1555, 14, 10, 1, 0, white, 3, 3, false, 20},
+        {1555, 15, 20, 1, 0, white, 3, 3, false, 0},
+        {1555, 17, 100, 1, 0, white, 3, 3, false, 0},
+        {1555, 18, 39, 15, 50, {0.7f, 0.7f, 0.7f}, 3, 3, false, 0},
+        {1709, 18, 39, 15, 50, {0.7f, 0.7f, 0.7f}, 1, 3, false, 0},
+        {1555, 19, 49, 9, 70, {0.1f, 0.5f, 0.2f}, 1, 3, false, 0},
+        {1709, 19, 49, 9, 70, {0.1f, 0.5f, 0.2f}, 3, 3, false, 0},
+    };
+    for (const Case& c : cases) {
+        const std::string at = std::to_string(c.kind) + "/" + std::to_string(c.sub);
+        StartedJoint s;
+        JointSpec r = jointRequest(c.kind, c.sub, 9);
+        r.pos = {100, 200, 300};
+        startIn(s, r);
+        ASSERT_EQ(s.slot, 0) << at;
+        const Joint& j = s.joint();
+        EXPECT_EQ(j.life, c.life) << at;
+        EXPECT_EQ(j.maxPoints, c.points) << at;
+        EXPECT_EQ(j.speed, c.speed) << at;
+        EXPECT_EQ(j.color, c.color) << at;
+        EXPECT_EQ(j.blendMode, c.blendMode) << at;
+        EXPECT_EQ(j.faces, c.faces) << at;
+        EXPECT_EQ(j.origin, c.originOnHead ? V3(100, 200, 300) : V3()) << at;
+        EXPECT_EQ(j.angle.x, c.angleX) << at;
+        EXPECT_EQ(j.width, 9.0f) << at;
+    }
+    StartedJoint refused;
+    startIn(refused, jointRequest(1555, 20, 9));
+    EXPECT_EQ(refused.slot, -1);
+}
+
 TEST(JointStartRules, ArcsWaitTheirDrawnStepsAndFlameRingsStandOnABone) {
     StartedJoint arc;
     JointSpec r = jointRequest(1580, 1, 20);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "gfx/effects/map_effects.h"
@@ -335,6 +336,9 @@ TEST(CastleState, AFallingGroupSmokesSinksAndIsGone) {
     s.collapseTick(19, 2, {1000, 2000, 300}, 150, wall, drawsOf({200, 1}), frame);
     ASSERT_EQ(frame.particles.size(), 1u);
     EXPECT_EQ(frame.particles[0].pos, (V3{1050, 2000, 150}));
+    EXPECT_EQ(frame.particles[0].type, 1526);
+    EXPECT_EQ(frame.particles[0].subType, 0);
+    EXPECT_FLOAT_EQ(frame.particles[0].scale, 1.5f);
     EXPECT_EQ(frame.setQuake, 1);
     EXPECT_FLOAT_EQ(frame.quake, -0.2f);
     s.collapseTick(19, 30, {}, 150, other, {}, frame);
@@ -357,6 +361,42 @@ TEST(CastleState, AFallingGroupSmokesSinksAndIsGone) {
     EXPECT_EQ(s.countdown, -1);
     s.collapseTick(19, 13, {}, 150, wall, drawsOf({0}), frame);
     EXPECT_EQ(frame.particles.size(), 1u) << "nothing runs after the collapse";
+}
+
+// Which object types fall in which stage of the collapse (the first
+// group 0..5 and 13..17 in stage 1, 24..29 in stage 7, 30..35 in stage 4),
+// each range end with its outside neighbour, and the smoke that lasts while
+// 30 or more steps are left.
+TEST(CastleState, EachFallingGroupHasItsOwnTypesAndSmokesDownTo30) {
+    struct Case {
+        int32_t stage, type, countdown;
+        bool smokes;
+        bool sinks;
+    };
+    const Case cases[] = {
+        {1, 0, 40, true, false},   {1, 5, 40, true, false},   {1, 6, 40, false, false},
+        {1, 12, 40, false, false}, {1, 13, 40, true, false},  {1, 17, 40, true, false},
+        {1, 18, 40, false, false}, {7, 24, 40, true, false},  {7, 29, 40, true, false},
+        {7, 23, 40, false, false}, {7, 30, 40, false, false}, {4, 30, 40, true, false},
+        {4, 35, 40, true, false},  {4, 29, 40, false, false}, {4, 36, 40, false, false},
+        {1, 2, 30, true, false},   {1, 2, 29, false, true},   {1, 2, 1, false, true},
+    };
+    for (const Case& c : cases) {
+        const std::string at = std::to_string(c.stage) + "/" + std::to_string(c.type) + "/" + std::to_string(c.countdown);
+        CastleState s;
+        s.map = 19;
+        s.active = 0;
+        s.stage = c.stage;
+        s.countdown = c.countdown;
+        s.fallSpeed = 2;
+        ObjectFx fx;
+        initObject(c.type, 300, fx);
+        Frame frame;
+        s.collapseTick(19, c.type, {1000, 2000, 300}, 150, fx, drawsOf({200, 1}), frame);
+        EXPECT_EQ(frame.particles.size(), c.smokes ? 1u : 0u) << at;
+        EXPECT_EQ(frame.setQuake, c.smokes ? 1 : 0) << at;
+        EXPECT_EQ(fx.z < fx.baseZ, c.sinks) << at;
+    }
 }
 
 TEST(CastleState, SparkPillarsSparkAfterTheStartAndPerPendingSpark) {

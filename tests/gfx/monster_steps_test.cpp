@@ -462,5 +462,40 @@ TEST(MonsterSteps, ShockCracklesRunFromBonesToTheirParents) {
     }
 }
 
+// The crackle's jitter is a draw of 41 less 20 on every axis: -20..20, the
+// draw 41 wrapping back to -20.
+TEST(MonsterSteps, ShockJitterSpansTwentyEachWay) {
+    struct Case {
+        int draw;
+        float jitter;
+    };
+    std::vector<Bone> bones(2);
+    bones[0].position = {100, 200, 300};
+    bones[0].parent = -1;
+    bones[1].position = {10, 20, 30};
+    bones[1].parent = 0;
+    for (const Case c : {Case{0, -20}, Case{40, 20}, Case{41, -20}, Case{81, 20}}) {
+        Draws draws;
+        draws.seq = {c.draw};
+        const std::vector<Call> calls = shockCalls(bones, {}, draws.source());
+        ASSERT_EQ(calls.size(), 1u) << c.draw;
+        EXPECT_EQ(calls[0].pos, V3(10 + c.jitter, 20 + c.jitter, 30 + c.jitter)) << c.draw;
+        EXPECT_EQ(calls[0].pos2, V3(100 + c.jitter, 200 + c.jitter, 300 + c.jitter)) << c.draw;
+    }
+}
+
+// On map 30 monster 104's fifth step drops its star 500 straight above it,
+// turned and lit as the caster.
+TEST(MonsterSteps, TheStarOfMap30FallsFromAboveItsCaster) {
+    MonsterStep in = stepOf(104, 3, 5, 2, 30);
+    Draws draws;
+    MonsterStepResult out;
+    in.calls(draws.source(), out);
+    ASSERT_EQ(out.calls.size(), 1u);
+    EXPECT_EQ(out.calls[0].pos, kCaster + V3(0, 0, 500));
+    EXPECT_EQ(out.calls[0].angle, in.casterAngle);
+    EXPECT_EQ(out.calls[0].light, in.casterLight);
+}
+
 }  // namespace
 }  // namespace ovira::gfx::skillfx

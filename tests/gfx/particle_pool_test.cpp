@@ -254,6 +254,64 @@ TEST(ParticlePool, SpritesCutTheirAnimationCells) {
     EXPECT_EQ(pool.slots[static_cast<size_t>(flare)].life, 59);
 }
 
+// The flares' sub-types: 0, 3 and 6 draw a spread of param first, 2 a
+// wider one, 4 and 5 live 40 steps instead of 60 with a param of their
+// own; then every one draws its sideways speed and its scale. Draws 50,
+// 200, 3.
+TEST(ParticlePool, FlareSubTypesDrawTheirParamAndLife) {
+    struct Case {
+        int sub;
+        int life;
+        float param, velocityX, scale;
+    };
+    const Case cases[] = {
+        {0, 60, 3.0f, 50, 1.03f},    // 50 x 0.04 + 1; 200 - 150; 3 % 6 x 0.01 + 1
+        {3, 60, 3.0f, 50, 1.03f},
+        {6, 60, 3.0f, 50, 1.03f},
+        {2, 60, 7.5f, 50, 1.03f},    // (50 x 0.01 + 1) x 5
+        {4, 40, 3.5f, 50, 1.03f},    // 50 x 0.05 + 1
+        {5, 40, 3.5f, 50, 1.03f},
+    };
+    for (const Case& c : cases) {
+        ParticlePool pool;
+        const int slot = pool.create(1551, {}, {}, nullptr, c.sub, 1, sequence({50, 200, 3}));
+        ASSERT_GE(slot, 0) << c.sub;
+        const PoolParticle& p = pool.slots[static_cast<size_t>(slot)];
+        EXPECT_EQ(p.life, c.life) << c.sub;
+        EXPECT_FLOAT_EQ(p.param, c.param) << c.sub;
+        EXPECT_FLOAT_EQ(p.velocity.x, c.velocityX) << c.sub;
+        EXPECT_FLOAT_EQ(p.scale, c.scale) << c.sub;
+    }
+}
+
+// How each smoke is blended: the dark smoke (sub-type 21) by mode 4, the
+// pool's other smokes by their texture (a .jpg adds, anything else is
+// alpha blended, as is a type with no texture name), the clouds of 1523,
+// 1526 and 1695 by mode 6.
+TEST(ParticlePool, SmokesBlendByTheirSubTypeAndTexture) {
+    struct Case {
+        int type, sub;
+        int blendMode;
+        int alphaBlend;
+    };
+    const Case cases[] = {
+        {1522, 21, 4, 0}, {1522, 0, -1, 0}, {1522, 3, -1, 0}, {1522, 4, -1, 0}, {1522, 8, -1, 0},
+        {1522, 11, -1, 0}, {1523, 0, 6, 0}, {1526, 0, 6, 0}, {1695, 0, 6, 0}, {1499, 7, -1, 0}, {1700, 0, -1, 1},
+    };
+    for (const Case& c : cases) {
+        ParticlePool pool;
+        PoolParticle& p = pool.slots[0];
+        p.live = 1;
+        p.type = c.type;
+        p.subType = c.sub;
+        p.life = 20;
+        const std::vector<SpriteDraw> out = sprites(pool);
+        ASSERT_EQ(out.size(), 1u) << c.type << "/" << c.sub;
+        EXPECT_EQ(out[0].blendMode, c.blendMode) << c.type << "/" << c.sub;
+        EXPECT_EQ(out[0].alphaBlend, c.alphaBlend) << c.type << "/" << c.sub;
+    }
+}
+
 TEST(ParticlePool, TheCastGlowFollowsItsOwnersHand) {
     ParticlePool pool;
     pool.handPosition = [](int owner, int hand, V3 offset, V3& out) {

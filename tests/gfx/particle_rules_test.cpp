@@ -100,6 +100,26 @@ TEST(ParticleRules, OneStepOfEachRule) {
     }
 }
 
+// The rising drop stops at height 350: it rises 3 a step (every draw
+// 1000), reaching exactly 350 keeps it alive, passing it pins it there with
+// its life ended.
+TEST(ParticleRules, ARisingDropEndsOnlyPastItsCeiling) {
+    struct Case {
+        float from;
+        float z;
+        bool ended;
+    };
+    const RandomSource thousand = [] { return 1000; };
+    for (const Case c : {Case{340, 343, false}, Case{347, 350, false}, Case{347.5f, 350, true}}) {
+        ParticlePool pool;
+        pool.slots[0] = laidParticle({1543, 4, 20, 1, 0, {100, 200, c.from}});
+        pool.tick(ParticleEnv{}, thousand);
+        const PoolParticle& p = pool.slots[0];
+        EXPECT_FLOAT_EQ(p.pos.z, c.z) << c.from;
+        EXPECT_EQ(p.life == 0, c.ended) << c.from;
+    }
+}
+
 // The types that follow their owner read its place every step and keep
 // their own when it is gone.
 TEST(ParticleRules, OwnersAreFollowedWhileTheyStand) {

@@ -181,6 +181,40 @@ TEST(SkillSteps, StepCallsOfTheOtherSkills) {
     for (const Case& c : cases) EXPECT_EQ(words(stepCalls(c.in, scripted({7})).calls), c.expected) << c.name;
 }
 
+// Where the mounted thrust puts its effects, facing +y (heading 180): the
+// glow on the hand, the two flashes 50 ahead and 110 up, and at steps 13
+// and 14 the three shards 145 ahead and 110 up, each scattered by -23 on
+// every axis (draw 7 of 60, less 30); every one turned as the caster.
+TEST(SkillSteps, TheThrustPlacesItsEffectsAheadOfTheCaster) {
+    struct Case {
+        int32_t step;
+        size_t count;
+        V3 pos;
+        V3 light;
+    };
+    const Case cases[] = {
+        {4, 1, {5, 6, 7}, {1, 1, 0.5f}},
+        {8, 2, {1000, 1050, 110}, {1, 1, 1}},
+        {13, 3, {1000 - 23, 1145 - 23, 110 - 23}, {0.3f, 0.3f, 0.3f}},
+        {14, 3, {1000 - 23, 1145 - 23, 110 - 23}, {0.3f, 0.3f, 0.3f}},
+    };
+    for (const Case& c : cases) {
+        SkillStep in = stepOf(47, kPlayer, 66, 0, c.step);
+        in.weaponModel = 520;
+        in.casterAngle = {0, 0, 180};
+        in.handPoint = {5, 6, 7};
+        const SkillStepResult r = stepCalls(in, scripted({7}));
+        ASSERT_EQ(r.calls.size(), c.count) << c.step;
+        for (const Call& call : r.calls) {
+            EXPECT_NEAR(call.pos.x, c.pos.x, 1e-3f) << c.step;
+            EXPECT_NEAR(call.pos.y, c.pos.y, 1e-3f) << c.step;
+            EXPECT_NEAR(call.pos.z, c.pos.z, 1e-3f) << c.step;
+            EXPECT_EQ(call.angle, (V3{0, 0, 180})) << c.step;
+            EXPECT_EQ(call.light, c.light) << c.step;
+        }
+    }
+}
+
 TEST(SkillSteps, FieldsAndFlagsOfTheStepCalls) {
     SkillStep in = stepOf(44, 320, 0, 1.0f);
     in.casterAngle = {0, 0, 30};

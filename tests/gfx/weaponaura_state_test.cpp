@@ -437,5 +437,49 @@ TEST(WingArmourRingStates, SetRing) {
     EXPECT_FLOAT_EQ(ganhoDaAsa().forcaAura, 0.0f);
 }
 
+// The three far cut-offs start past 1500 world units: at 1500 itself the
+// wings still stream, the piece keeps its flow and the set ring its body
+// aura; a step further they are cut.
+TEST(WingArmourRingStates, FarCutOffsStartPast1500) {
+    const DrawSettings full{2, true};
+    struct Case {
+        float distance;
+        bool kept;
+    };
+    for (const Case c : {Case{1500.0f, true}, Case{1500.5f, false}}) {
+        SCOPED_TRACE(c.distance);
+        EstadoDaAsa wings = estadoDaAsa(glowWithWings(), 6, 0, 0);
+        ASSERT_TRUE(wings.fluxoLigado);
+        ASSERT_GT(wings.feathersPerSecond, 0.0f);
+        atenuarAsa(wings, full, true, c.distance);
+        EXPECT_EQ(wings.fluxoLigado, c.kept);
+        EXPECT_EQ(wings.feathersPerSecond > 0, c.kept);
+
+        Tabela pieces = twoRows();
+        pieces.pecas = 9;
+        pieces.cintila = true;
+        Estado piece = estadoDaPeca(pieces, 11, true, false, 0);
+        ASSERT_TRUE(piece.fluxoLigado);
+        const Estado near = piece;
+        atenuarPeca(piece, full, c.distance);
+        EXPECT_EQ(piece.marcas, c.kept ? near.marcas : 0);
+        EXPECT_EQ(piece.aneis, c.kept ? near.aneis : 0.0f);
+        EXPECT_EQ(piece.fluxoLigado, c.kept);
+        EXPECT_EQ(piece.cintila > 0, c.kept);
+
+        Tabela ring = twoRows();
+        ring.anelSet = 9;
+        ring.auraCorpo = 15;
+        Prisma prism = estadoDoPrisma(ring, 25, 0);
+        ASSERT_GT(prism.bodyStrength, 0.0f);
+        ASSERT_EQ(prism.ringCount, 3);
+        const int32_t levelRings = prism.levelRings;
+        atenuarPrisma(prism, full, true, c.distance);
+        EXPECT_EQ(prism.levelRings, c.kept ? levelRings : 0);
+        EXPECT_EQ(prism.bodyStrength > 0, c.kept);
+        EXPECT_EQ(prism.ringCount, c.kept ? 3 : 2);
+    }
+}
+
 }  // namespace
 }  // namespace ovira::gfx::weaponaura
