@@ -242,6 +242,83 @@ TEST(JointFamilies, ABoltWalksToItsGoalInOneStepAndOnlyTheThickOneSparks) {
     }
 }
 
+// Where the thick plain bolt strikes, a stray bolt leaps off one draw in
+// sixteen, and only in the first half of each second; the thin bolt and
+// the other sub-types never throw one. Counted over the seeds 1..32.
+TEST(JointFamilies, StrayBoltsLeapRarelyAndOnlyInTheFirstHalfSecond) {
+    struct Case {
+        int32_t sub;
+        float width;
+        int64_t timeMs;
+        int strays;
+    };
+    const Case cases[] = {
+        {0, 50, 0, 2}, {0, 50, 499, 2}, {0, 50, 1000, 2}, {0, 50, 500, 0}, {0, 10, 0, 0}, {1, 50, 0, 0},
+    };
+    for (const Case& c : cases) {
+        int strays = 0;
+        for (uint32_t seed = 1; seed <= 32; ++seed) {
+            JointList list;
+            list.seed = seed;
+            FamilyWorld world;
+            JointSpec r = jointRequest(1556, c.sub, c.width);
+            r.targetPos = {0, -1000, 0};
+            ASSERT_EQ(list.create(r), 0);
+            JointEnv env = world.env();
+            env.timeMs = c.timeMs;
+            list.tickJoint(0, env);
+            strays += list.liveCount() - 1;
+        }
+        EXPECT_EQ(strays, c.strays) << c.sub << " " << c.width << " " << c.timeMs;
+    }
+}
+
+// The wheel of sparks throws a rising spark only at whole 45 degrees of
+// its turn, and then on about half the draws: 8 in 40 steps from seed 1,
+// never one on the steps between.
+TEST(JointFamilies, TheWheelThrowsSparksOnlyAtWhole45Degrees) {
+    JointList list;
+    FamilyWorld world;
+    world.actors[5] = {100, 100, 0};
+    ASSERT_EQ(list.create(jointRequest(1551, 42, 10, 5)), 0);
+    int sparks = 0;
+    for (int step = 0; step < 40; ++step) {
+        const int before = list.liveCount();
+        list.tickJoint(0, world.env());
+        const int made = list.liveCount() - before;
+        const int32_t angle = static_cast<int32_t>(list.slots[0].angle.z);
+        if (angle % 45 != 0) EXPECT_EQ(made, 0) << angle;
+        sparks += made;
+    }
+    for (size_t i = 1; i < list.slots.size(); ++i) {
+        if (list.slots[i].live) EXPECT_EQ(list.slots[i].sub, 41);
+    }
+    EXPECT_EQ(sparks, 8);
+}
+
+// The swarming flame fades by a sixth every step in its last ten steps of
+// life, not before; its embers are lit by that colour.
+TEST(JointFamilies, TheSwarmingFlameFadesInItsLastTenSteps) {
+    struct Case {
+        int32_t life;
+        bool faded;
+    };
+    for (const Case c : {Case{20, false}, Case{11, false}, Case{10, false}, Case{9, true}, Case{3, true}}) {
+        JointList list;
+        FamilyWorld world;
+        world.actors[5] = {5000, 5000, 0};
+        list.slots[0] = laid({1709, 13, c.life, 30, {}, {}, {}, {}});
+        list.slots[0].target = 5;
+        list.slots[0].maxPoints = 10;
+        list.slots[0].color = {0.6f, 0.6f, 0.6f};
+        list.tickJoint(0, world.env());
+        const float k = c.faded ? 0.8333333f : 1.0f;
+        expectNear(list.slots[0].color, V3(0.6f, 0.6f, 0.6f) * k, 1e-5f, "colour");
+        ASSERT_FALSE(world.sprites.empty()) << c.life;
+        EXPECT_NEAR(world.sprites[0].color[0], 0.6f * k, 1e-5f) << c.life;
+    }
+}
+
 // The chain runs on even-life steps: its first struck actor joins from the
 // second run, its second from the seventeenth.
 TEST(JointFamilies, TheChainReachesOneMoreActorEveryFifteenRuns) {

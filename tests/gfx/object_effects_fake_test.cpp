@@ -398,6 +398,69 @@ TEST_F(ObjectEffectsFake, ParticleClockTakesFixedStepsWithACatchUpCap) {
     }
 }
 
+// The pool's particles are given the ground only when a world is loaded on
+// a map that has terrain (not 10 or 132); otherwise they step without one.
+TEST_F(ObjectEffectsFake, PoolParticlesStepOnTheGroundOnlyOfAMapWithTerrain) {
+    struct Case {
+        bool world;
+        bool loaded;
+        int map;
+        bool ground;
+    };
+    const Case cases[] = {
+        {true, true, 0, true},   {true, true, 9, true},    {true, true, 10, false}, {true, true, 11, true},
+        {true, true, 132, false}, {true, false, 0, false}, {false, true, 0, false},
+    };
+    for (const Case& c : cases) {
+        const std::string at = std::to_string(c.map) + (c.world ? " world" : "") + (c.loaded ? " loaded" : "");
+        renderer.world = c.world ? &mapZero : nullptr;
+        mapZero.map = c.map;
+        renderer.loadedMap.set = c.loaded;
+        renderer.loadedMap.number = c.map;
+        std::vector<bool> grounds;
+        renderer.effectEngine.tick = [&grounds](ParticlePool&, const Renderer::GroundHeight* ground, const RandomSource&) {
+            grounds.push_back(ground != nullptr);
+        };
+        renderer.frameTime = 10.0f;
+        renderer.advanceParticles({}, {});
+        renderer.frameTime = 10.1f;
+        ASSERT_EQ(renderer.advanceParticles({}, {}), 2) << at;
+        EXPECT_EQ(grounds, std::vector<bool>(2, c.ground)) << at;
+        renderer.effectEngine.tick = nullptr;
+    }
+}
+
+// A flare on a bone draws only while the bone is in the object's pose; one
+// on a bone past the pose is left out, not drawn at some other place.
+TEST_F(ObjectEffectsFake, AFlareOnABonePastThePoseIsLeftOut) {
+    struct Case {
+        int bone;
+        size_t drawn;
+        V3 at;
+    };
+    const Case cases[] = {{-1, 1, {110, 200, 30}}, {0, 1, {10, 0, 30}}, {1, 1, {10, 0, 30}}, {2, 0, {}}, {7, 0, {}}};
+    for (const Case& c : cases) {
+        Renderer::GpuModel model;
+        model.boneMatrices.assign(2, M4{});
+        ObjectFlare flare;
+        flare.bone = c.bone;
+        flare.offset = {10, 0, 30};
+        flare.texture = "Effect/Shiny01.jpg";
+        flare.size = 1;
+        flare.colour = {1, 1, 1};
+        flare.colourPulse = 0;
+        model.flares = {flare};
+        Placed placed;
+        placed.position = {100, 200, 0};
+        placed.model = M4{};
+        renderer.billboards.clear();
+        renderer.addObjectFlares(model, placed, 0);
+        ASSERT_EQ(renderer.billboards.size(), c.drawn) << c.bone;
+        if (c.drawn == 0) continue;
+        EXPECT_EQ(renderer.billboards[0].position, c.at) << c.bone;
+    }
+}
+
 TEST_F(ObjectEffectsFake, WindClockTakesAtMostThreeStepsAndResetsAfterAStall) {
     struct Case {
         float time;

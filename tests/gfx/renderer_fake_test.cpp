@@ -424,6 +424,30 @@ TEST_F(Fixture, UploadFollowsTheTextureLevel) {
     }
 }
 
+// HD textures of the world filter anisotropically, as far as the driver
+// allows past 1; the interface's own textures never do.
+TEST_F(Fixture, HdWorldTexturesFilterAnisotropically) {
+    ASSERT_TRUE(init());
+    renderer.setTextureLevel(2);
+    struct Case {
+        float driverLimit;
+        bool ui;
+        double anisotropy;  // -1: not set
+    };
+    const Case cases[] = {{8, false, 8}, {8, true, -1}, {2, false, 2}, {1, false, -1}, {0, false, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.driverLimit << (c.ui ? " ui" : ""));
+        renderer.maxAnisotropy = c.driverLimit;
+        Image image = solidImage(16, 16);
+        addHd(image, 4);
+        fake.clearCalls();
+        renderer.uploadTexture(image, false, true, false, c.ui);
+        ASSERT_EQ(uploads().size(), 1u);
+        EXPECT_EQ(uploads()[0].width, 64);
+        EXPECT_EQ(parameter(kGlTextureMaxAnisotropy), c.anisotropy);
+    }
+}
+
 TEST_F(Fixture, HdAlphaTestedImagesUploadCoverageChains) {
     ASSERT_TRUE(init());
     Image image = solidImage(4, 4, 128);
