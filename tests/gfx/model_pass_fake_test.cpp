@@ -215,6 +215,51 @@ TEST_F(ModelPassFake, AttachmentOnABoneOutsideTheBodyIsDropped) {
     }
 }
 
+// An attachment shown at a frame of its own action takes that action's
+// pose from frame 0 on; only a negative frame keeps the rest pose (the
+// first action's first key). In the sword's second action its bone 1
+// stands 300 above bone 0 instead of 100: a sprite on that bone shows it.
+TEST_F(ModelPassFake, AnAttachmentFromFrameZeroTakesItsActionsPose) {
+    writeModel("Player/Body.bmd", twoBoneModel({"body.jpg"}));
+    ovira::data::BmdModel sword = twoBoneModel({"blade.jpg"});
+    ovira::data::BmdAction second;
+    second.keyCount = 1;
+    second.firstKey = 1;
+    sword.actions.push_back(second);
+    sword.bones[0].keys.insert(sword.bones[0].keys.end(), {0, 0, 0, 0, 0, 0});
+    sword.bones[1].keys.insert(sword.bones[1].keys.end(), {0, 0, 300, 0, 0, 0});
+    writeModel("Item/Sword.bmd", sword);
+    renderer.imageLoader = [](const std::string& path, Image& out) {
+        if (path != "Effect/spark.jpg") return false;
+        out.width = out.height = 2;
+        out.rgba.assign(16, 200);
+        return true;
+    };
+    struct Case {
+        int action;
+        float frame;
+        float z;
+    };
+    for (const Case& c : {Case{1, 0, 300}, Case{1, -1, 100}, Case{0, 0, 100}, Case{1, 0.5f, 300}}) {
+        ModelDraw record;
+        record.modelPath = "Player/Body.bmd";
+        ModelAttachment spec;
+        spec.modelPath = "Item/Sword.bmd";
+        spec.bone = 0;
+        spec.action = c.action;
+        spec.frame = c.frame;
+        BoneSprite sprite;
+        sprite.bone = 1;
+        sprite.texture = "Effect/spark.jpg";
+        spec.boneSprites = {sprite};
+        record.attachments = {spec};
+        renderer.billboards.clear();
+        draw(record);
+        ASSERT_EQ(renderer.billboards.size(), 1u) << c.action << " " << c.frame;
+        EXPECT_NEAR(renderer.billboards[0].position.z, c.z, 1e-3f) << c.action << " " << c.frame;
+    }
+}
+
 TEST_F(ModelPassFake, AnAttachmentThatCannotLoadLeavesTheRestDrawn) {
     writeModel("Player/Body.bmd", twoBoneModel({"body.jpg"}));
     writeModel("Item/Shield.bmd", twoBoneModel({"shield.jpg"}));

@@ -71,6 +71,13 @@ TEST(ParticleRules, OneStepOfEachRule) {
         // scale from the old param, param by (15 - 14) x 6
         {"ring", {1536, 0, 15, 1, 2, at}, {at, 1.6046985f, {1, 1, 1}, true, 8}},
         {"drop at the top", {1543, 4, 20, 1, 0, {100, 200, 349}}, {{100, 200, 350}, 1.005f, {1, 1, 1}, true, 0}},
+        // The drops' spread: R(20) - 10 = -10 (by 2.5 x scale, or x param
+        // for sub-type 3) sideways and R(20) + 10 = 10 up; sub-type 1 drifts
+        // by R(30) - 15 = -5 and rises 0.3 of 10; sub-type 2 only rises.
+        {"splashing drop", {1543, 0, 20, 1, 2, at}, {{75, 175, 325}, 1, {1, 1, 1}, true, 2}},
+        {"splashing drop by param", {1543, 3, 20, 1, 2, at}, {{50, 150, 350}, 1, {1, 1, 1}, true, 2}},
+        {"drifting drop", {1543, 1, 20, 1, 2, at}, {{95, 195, 303}, 1.002f, {1, 1, 1}, true, 2}},
+        {"rising drop", {1543, 2, 20, 1, 2, at}, {{100, 200, 303}, 1.005f, {1, 1, 1}, true, 2}},
         // circling on radius 40, sinking by param, fading from life 20
         {"sinking water flare", {1551, 5, 20, 1, 2, at}, {{37.8520f, 12.9316f, 298}, 0.998f,
                                                           {0.9090909f, 0.9090909f, 0.9090909f}, true, 2}},
