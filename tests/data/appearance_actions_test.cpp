@@ -88,6 +88,13 @@ TEST(PlayerRules, Actions) {
         {0, 191, -1, true, false, 0, 6, 18, 26, 102},
         {0, 159, -1, true, false, 0, 8, 20, 28, 47},
         {0, 192, -1, true, false, 0, 1, 13, 22, 34},
+        // The range 96..127 at both ends, one- and two-handed; its neighbours
+        // are a one-handed weapon (95) and a bow in the right hand (128).
+        {0, 96, -1, false, false, 0, 3, 18, 26, 43},
+        {0, 96, -1, true, false, 0, 6, 18, 26, 43},
+        {0, 127, -1, false, false, 0, 3, 18, 26, 43},
+        {0, 95, -1, false, false, 0, 3, 15, 23, 35},
+        {0, 128, -1, false, false, 0, 1, 13, 22, 34},
     };
     for (const Case& c : cases) {
         Appearance a = withHands(c.cls, c.right, c.left);

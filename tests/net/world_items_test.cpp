@@ -95,6 +95,12 @@ TEST(WorldItems, MoveAnswers) {
              w.shopMode = kShopOwn;
              w.ownPrices[76] = 300;
          })},
+        {"viewed shop: a price the server listed at 75 stays behind", answer(0, 80, kSword),
+         moved([](WorldState& w) {
+             w.inventory.erase(75);
+             w.inventory[80] = kSword;
+         }),
+         then(pending(0, 75), [](WorldState& w) { w.viewedPrices[75] = 40; })},
         {"viewed shop prices follow in mode 2", answer(0, 95, kSword), moved([](WorldState& w) {
              w.viewedPrices.erase(90);
              w.viewedPrices[95] = 1000;
