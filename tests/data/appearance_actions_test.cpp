@@ -136,6 +136,29 @@ TEST(PlayerRules, SpeedsAndEnds) {
     EXPECT_EQ(classSpecialAction(9, 2), -1);
 }
 
+// The back pose of each model group, each range end with its neighbour.
+TEST(PlayerRules, BackWeaponOffsetsByModel) {
+    using V = std::array<float, 3>;
+    struct Case {
+        int32_t model;
+        V angles, offset;
+    };
+    const V heavyA{0, 20, 180}, heavyO{-10, 8, 40}, lightA{70, 0, 90}, lightO{-10, 5, 10};
+    const V plainA{70, 0, 90}, plainO{-20, 5, 40};
+    const Case cases[] = {
+        {641, heavyA, heavyO}, {652, heavyA, heavyO}, {640, lightA, lightO}, {648, lightA, lightO},
+        {650, lightA, lightO}, {633, lightA, lightO}, {632, plainA, plainO}, {654, lightA, lightO},
+        {664, lightA, lightO}, {665, plainA, plainO}, {673, lightA, lightO}, {653, {-60, 0, -80}, {-5, 20, 0}},
+        {674, {110, 180, 90}, {-10, 5, -10}}, {675, plainA, plainO},
+    };
+    for (const Case& c : cases) {
+        V angles{}, offset{};
+        backWeaponOffsets(c.model, angles, offset);
+        EXPECT_EQ(angles, c.angles) << c.model;
+        EXPECT_EQ(offset, c.offset) << c.model;
+    }
+}
+
 TEST(PlayerRules, HeldAndBackWeapons) {
     EXPECT_FALSE(heldWeaponAnimation(640, 35, 0.28f, 0.5f, 0.6f).animates);
     HeldWeaponAnimation h = heldWeaponAnimation(571, 35, 0.28f, 0.5f, 0.6f);
