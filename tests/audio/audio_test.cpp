@@ -436,6 +436,14 @@ TEST(AudioLoad, HandBuiltSilentFramesDecode) {
     ASSERT_TRUE(pcm);
     EXPECT_EQ(pcm->samples.size(), 3u * 576 * 2);
     for (int16_t v : pcm->samples) ASSERT_EQ(v, 0);
+    // The same frames as one channel (mode bits 11): a mono file plays too,
+    // each sample on both sides.
+    std::vector<uint8_t> mono = frames;
+    for (size_t f = 0; f < 3; ++f) mono[f * 208 + 3] = 0xC0;
+    rig.write("Music/mono.mp3", mono);
+    auto monoPcm = rig.audio.load("Music/mono.mp3");
+    ASSERT_TRUE(monoPcm);
+    EXPECT_EQ(monoPcm->samples.size(), 3u * 576 * 2);
 }
 
 TEST(AudioLoad, MusicFallsBackToObject3) {

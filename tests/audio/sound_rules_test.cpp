@@ -64,6 +64,7 @@ TEST(SoundRules, AmbientLoopByMapAndGround) {
         {0, 0, "Sound/aWind.wav"},
         {1, 0, "Sound/aSubterra.wav"},
         {2, 3, ""},
+        {2, 10, ""},
         {2, 11, ""},
         {2, 9, "Sound/aWind.wav"},
         {3, 4, "Sound/aWind.wav"},
@@ -218,6 +219,30 @@ TEST(SoundRules, RevavoAmbienceDrawsInOrder) {
             EXPECT_EQ(hookX, c.offsetX) << c.what;
             EXPECT_EQ(hookY, c.offsetY) << c.what;
         }
+    }
+}
+
+// Near the lair the call sounds for the top level band and for a level
+// in no band; each band's first level, and the level before the top band,
+// keep it quiet. Classes 3 and 4 (of the low three bits) have bands of their own.
+TEST(SoundRules, TheLairCallFollowsTheLevelBands) {
+    struct Case {
+        int classValue;
+        int level;
+        bool call;
+    };
+    const Case cases[] = {
+        {3, 14, true},   {3, 15, false},  {3, 29, false},   {3, 30, false},  {3, 100, false}, {3, 160, false},
+        {3, 220, false}, {3, 279, false}, {3, 280, true},   {3, 999, true},  {3, 1000, true}, {4, 279, false},
+        {4, 280, true},  {11, 279, false}, {11, 280, true}, {0, 14, true},   {0, 15, false},  {0, 49, false},
+        {0, 50, false},  {0, 120, false}, {0, 180, false},  {0, 240, false}, {0, 299, false}, {0, 300, true},
+        {5, 280, false}, {2, 300, true},
+    };
+    for (const Case& c : cases) {
+        CountingRandom random{{1, 1, 1}};
+        const RevavoAmbience got = revavoAmbientSounds(25, 50, c.classValue, c.level, 30, 50, 0, [&] { return random(); }, {});
+        const std::vector<std::string> call{"Sound/mMuradunAmbient2.wav"};
+        EXPECT_EQ(got.sounds, c.call ? call : std::vector<std::string>{}) << c.classValue << " " << c.level;
     }
 }
 

@@ -216,6 +216,64 @@ TEST(HuntPanelTable, KeySlotsAndBasicSkillAtTheirLimits) {
     }
 }
 
+// Every row of the panel, each field, in display order: key, kind, slot,
+// limits and step, suffix, choices, page, touch-only mark and parent.
+TEST(HuntPanelTable, EveryRowOfThePanel) {
+    std::string got;
+    for (const HuntPanelRow& r : huntPanelRows()) {
+        got += r.key + " " + std::to_string(r.kind) + " " + std::to_string(r.slot) + " " + std::to_string(r.min) +
+               ".." + std::to_string(r.max) + "/" + std::to_string(r.step) + " [" + r.suffix + "] {";
+        for (size_t i = 0; i < r.choices.size(); ++i) got += (i ? "," : "") + r.choices[i];
+        got += "} " + std::to_string(r.page) + (r.touchOnly ? " toque" : "") + (r.parent.empty() ? "" : " <" + r.parent) +
+               "\n";
+    }
+    EXPECT_EQ(got,
+              "AutoPocao 0 0 0..1/1 [] {} 0\n"
+              "AutoPocaoHP 1 1 0..95/5 [ %] {} 0 <AutoPocao\n"
+              "AutoPocaoMP 1 2 0..95/5 [ %] {} 0 <AutoPocao\n"
+              "Alcance 1 3 1..8/1 [] {} 0\n"
+              "VoltarInicio 0 4 0..1/1 [] {} 0\n"
+              "Coleta 0 5 0..1/1 [] {} 0\n"
+              "ColetaTudo 0 10 0..1/1 [] {} 0 <Coleta\n"
+              "ColetaZen 0 6 0..1/1 [] {} 0 <Coleta\n"
+              "ColetaJoias 0 7 0..1/1 [] {} 0 <Coleta\n"
+              "ColetaExcelentes 0 8 0..1/1 [] {} 0 <Coleta\n"
+              "ColetaAncient 0 9 0..1/1 [] {} 0 <Coleta\n"
+              "Joystick 2 11 0..2/1 [] {Fixo,Flutuante,Desligado} 0 toque\n"
+              "ToqueOpacidade 1 12 30..100/10 [ %] {} 0 toque\n"
+              "Skills 2 13 0..1/1 [] {Colunas 1..0,Arco} 0 toque\n"
+              "SkillBasica 2 14 0..9/1 [] {Ataque normal,1,2,3,4,5,6,7,8,9} 1\n"
+              "Skill1 2 15 0..10/1 [] {Nenhuma,1,2,3,4,5,6,7,8,9,0} 1\n"
+              "Skill1Condicao 2 16 0..1/1 [] {Monstros no alcance,Monstros me atacando} 1 <Skill1\n"
+              "Skill1Minimo 1 17 0..5/1 [] {} 1 <Skill1\n"
+              "Skill1Atraso 1 18 0..60/1 [ s] {} 1 <Skill1\n"
+              "Skill2 2 19 0..10/1 [] {Nenhuma,1,2,3,4,5,6,7,8,9,0} 1\n"
+              "Skill2Condicao 2 20 0..1/1 [] {Monstros no alcance,Monstros me atacando} 1 <Skill2\n"
+              "Skill2Minimo 1 21 0..5/1 [] {} 1 <Skill2\n"
+              "Skill2Atraso 1 22 0..60/1 [ s] {} 1 <Skill2\n"
+              "Buff1 2 23 0..10/1 [] {Nenhuma,1,2,3,4,5,6,7,8,9,0} 1\n"
+              "Buff2 2 24 0..10/1 [] {Nenhuma,1,2,3,4,5,6,7,8,9,0} 1\n"
+              "BuffIntervalo 1 25 10..600/10 [ s] {} 1\n");
+}
+
+// The touch opacity and the buff interval reach the panel inside their
+// limits, each end on both sides.
+TEST(HuntPanelTable, OpacityAndBuffIntervalAreKeptInTheirLimits) {
+    const size_t opacity = static_cast<size_t>(findHuntPanelRow("ToqueOpacidade")->slot);
+    const size_t interval = static_cast<size_t>(findHuntPanelRow("BuffIntervalo")->slot);
+    struct Case {
+        int32_t given, shown;
+    };
+    for (const Case c : {Case{29, 30}, Case{30, 30}, Case{70, 70}, Case{100, 100}, Case{101, 100}}) {
+        EXPECT_EQ(huntPanelValuesFromConfig(HuntConfig{}, 0, c.given)[opacity], c.shown) << c.given;
+    }
+    for (const Case c : {Case{9, 10}, Case{10, 10}, Case{300, 300}, Case{600, 600}, Case{601, 600}}) {
+        HuntConfig config;
+        config.buffIntervalo = c.given;
+        EXPECT_EQ(huntPanelValuesFromConfig(config, 0, 50)[interval], c.shown) << c.given;
+    }
+}
+
 // Each slot the panel writes back lands in its own field: neighbouring slots
 // given different values show a field read from the slot beside its own.
 TEST(HuntPanelTable, NeighbouringSlotsLandInTheirOwnFields) {

@@ -88,6 +88,13 @@ TEST(PlayerRules, Actions) {
         {0, 191, -1, true, false, 0, 6, 18, 26, 102},
         {0, 159, -1, true, false, 0, 8, 20, 28, 47},
         {0, 192, -1, true, false, 0, 1, 13, 22, 34},
+        // The range 96..127 at both ends, one- and two-handed; its neighbours
+        // are a one-handed weapon (95) and a bow in the right hand (128).
+        {0, 96, -1, false, false, 0, 3, 18, 26, 43},
+        {0, 96, -1, true, false, 0, 6, 18, 26, 43},
+        {0, 127, -1, false, false, 0, 3, 18, 26, 43},
+        {0, 95, -1, false, false, 0, 3, 15, 23, 35},
+        {0, 128, -1, false, false, 0, 1, 13, 22, 34},
     };
     for (const Case& c : cases) {
         Appearance a = withHands(c.cls, c.right, c.left);
@@ -127,6 +134,29 @@ TEST(PlayerRules, SpeedsAndEnds) {
     EXPECT_FLOAT_EQ(classModelScale(8, false), 0.9f);
     EXPECT_EQ(classSpecialAction(3, 2), 162);
     EXPECT_EQ(classSpecialAction(9, 2), -1);
+}
+
+// The back pose of each model group, each range end with its neighbour.
+TEST(PlayerRules, BackWeaponOffsetsByModel) {
+    using V = std::array<float, 3>;
+    struct Case {
+        int32_t model;
+        V angles, offset;
+    };
+    const V heavyA{0, 20, 180}, heavyO{-10, 8, 40}, lightA{70, 0, 90}, lightO{-10, 5, 10};
+    const V plainA{70, 0, 90}, plainO{-20, 5, 40};
+    const Case cases[] = {
+        {641, heavyA, heavyO}, {652, heavyA, heavyO}, {640, lightA, lightO}, {648, lightA, lightO},
+        {650, lightA, lightO}, {633, lightA, lightO}, {632, plainA, plainO}, {654, lightA, lightO},
+        {664, lightA, lightO}, {665, plainA, plainO}, {673, lightA, lightO}, {653, {-60, 0, -80}, {-5, 20, 0}},
+        {674, {110, 180, 90}, {-10, 5, -10}}, {675, plainA, plainO},
+    };
+    for (const Case& c : cases) {
+        V angles{}, offset{};
+        backWeaponOffsets(c.model, angles, offset);
+        EXPECT_EQ(angles, c.angles) << c.model;
+        EXPECT_EQ(offset, c.offset) << c.model;
+    }
 }
 
 TEST(PlayerRules, HeldAndBackWeapons) {

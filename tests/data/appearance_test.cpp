@@ -49,6 +49,14 @@ TEST(Appearance, DecodesTheBytes) {
     EXPECT_EQ(a.pet, 416);
 }
 
+// The three bits of a level code, every code, and only the low three bits count.
+TEST(Appearance, LevelOfEachCode) {
+    const int32_t want[8] = {0, 3, 5, 7, 9, 11, 12, 13};
+    for (int32_t code = 0; code < 8; ++code) EXPECT_EQ(appearanceLevel(code), want[code]) << code;
+    EXPECT_EQ(appearanceLevel(8), 0);
+    EXPECT_EQ(appearanceLevel(15), 13);
+}
+
 TEST(Appearance, ChangesLevelsAndMaps) {
     Appearance a;
     applyEquipmentChange(a, 3, 8 * 32 + 5, 9, true, 1);

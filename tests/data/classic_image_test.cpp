@@ -190,6 +190,23 @@ TEST(ClassicImage, TgaHeaderTest) {
     auto mapped = tga;
     mapped[1] = 2;  // colour-map type 2
     EXPECT_FALSE(looksLikeTga(mapped.data(), mapped.size(), 0));
+    // Each size at its limit: a one-pixel image, a side of zero, and a
+    // colour map (type 1: two 24-bit entries) that the bytes must hold too.
+    struct Case {
+        const char* hex;
+        bool tga;
+    };
+    const Case cases[] = {
+        {"00 00 02 00 00 00 00 00 00 00 00 00 01 00 01 00 18 00 01 02 03", true},
+        {"00 00 02 00 00 00 00 00 00 00 00 00 00 00 01 00 18 00 01 02 03", false},
+        {"00 00 02 00 00 00 00 00 00 00 00 00 01 00 00 00 18 00 01 02 03", false},
+        {"00 01 02 00 00 02 00 18 00 00 00 00 01 00 01 00 18 00 0A 0B 0C 0D 0E 0F 01 02 03", true},
+        {"00 01 02 00 00 02 00 18 00 00 00 00 01 00 01 00 18 00 0A 0B 0C 0D 0E 0F 01 02", false},
+    };
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> bytes = fromHex(c.hex);
+        EXPECT_EQ(looksLikeTga(bytes.data(), bytes.size(), 0), c.tga) << c.hex;
+    }
 }
 
 TEST(ClassicImage, HandBuiltOzb) {

@@ -247,5 +247,44 @@ TEST(SetBmd, SetTypeAndSetOptionReaders) {
     }
 }
 
+// A table handed back for a second read keeps nothing of the first when the
+// second file is too short: both checksums and the records are cleared, so
+// a stale match never vouches for a file that did not load.
+TEST(ItemBmdReaders, AFailedReadIntoAUsedTableLeavesNothingStale) {
+    const std::vector<uint8_t> tooShort(3, 0);
+    ItemTable items;
+    ASSERT_TRUE(readItemBmd(test::writeRecordTable(items76(), keys::kItemChecksum), 0, items).ok);
+    ASSERT_NE(items.computedChecksum, 0u);
+    ASSERT_FALSE(readItemBmd(tooShort, 0, items).ok);
+    EXPECT_EQ(items.storedChecksum, 0u);
+    EXPECT_EQ(items.computedChecksum, 0u);
+
+    SkillTable skills;
+    ASSERT_TRUE(readSkillBmd(test::writeRecordTable({std::vector<uint8_t>(60, 9)}, keys::kSkillChecksum), skills).ok);
+    ASSERT_NE(skills.computedChecksum, 0u);
+    ASSERT_FALSE(readSkillBmd(tooShort, skills).ok);
+    EXPECT_TRUE(skills.skills.empty());
+    EXPECT_EQ(skills.storedChecksum, 0u);
+    EXPECT_EQ(skills.computedChecksum, 0u);
+
+    SetTypeTable types;
+    ASSERT_TRUE(readItemSetType(test::writeRecordTable({{1, 2, 3, 4}}, keys::kItemSetTypeChecksum), types).ok);
+    ASSERT_NE(types.computedChecksum, 0u);
+    ASSERT_FALSE(readItemSetType(tooShort, types).ok);
+    EXPECT_TRUE(types.entries.empty());
+    EXPECT_EQ(types.storedChecksum, 0u);
+    EXPECT_EQ(types.computedChecksum, 0u);
+
+    SetOptionTable options;
+    ASSERT_TRUE(
+        readItemSetOption(test::writeRecordTable({std::vector<uint8_t>(76, 5)}, keys::kItemSetOptionChecksum), options)
+            .ok);
+    ASSERT_NE(options.computedChecksum, 0u);
+    ASSERT_FALSE(readItemSetOption(tooShort, options).ok);
+    EXPECT_TRUE(options.records.empty());
+    EXPECT_EQ(options.storedChecksum, 0u);
+    EXPECT_EQ(options.computedChecksum, 0u);
+}
+
 }  // namespace
 }  // namespace ovira::data

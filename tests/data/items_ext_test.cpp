@@ -63,6 +63,27 @@ TEST(ItemStatsExt, ItemRowFillsTheRecord) {
     EXPECT_EQ(ext.items.at(3001).Option, 0);
 }
 
+// Cells 3..22 each given their own value: every one lands in its own field,
+// and so do the price and the two set numbers.
+TEST(ItemStatsExt, EachCellLandsInItsOwnField) {
+    auto cells = itemCells(3000);
+    for (int k = 3; k <= 22; ++k) cells[static_cast<size_t>(k)] = std::to_string(100 + k);
+    cells[23] = "77";
+    cells[28] = "4";
+    cells[29] = "9";
+    ItemStatsExt ext;
+    std::string error;
+    ASSERT_TRUE(ext.parse(join(cells) + setRow(4, "Quatro") + setRow(9, "Nove"), &error)) << error;
+    const ExtItemDef& d = ext.items.at(3000);
+    const int32_t got[] = {d.TwoHand,        d.Level,           d.Skill,         d.DamageMin,         d.DamageMax,
+                           d.DefenseSuccessRate, d.Defense,     d.MagicDefense,  d.AttackSpeed,       d.WalkSpeed,
+                           d.Durability,     d.MagicDurability, d.MagicDamageRate, d.RequireLevel,    d.RequireStrength,
+                           d.RequireDexterity, d.RequireEnergy, d.RequireVitality, d.RequireLeadership, d.Value};
+    for (int k = 3; k <= 22; ++k) EXPECT_EQ(got[k - 3], 100 + k) << "cell " << k;
+    EXPECT_EQ(d.BuyMoney, 77);
+    EXPECT_EQ(d.setNumbers, (std::array<int32_t, 2>{4, 9}));
+}
+
 TEST(ItemStatsExt, ErrorsNameTheLineAndLeaveTheMapsAlone) {
     auto c29 = itemCells(1);
     c29.pop_back();

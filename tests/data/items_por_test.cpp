@@ -211,7 +211,8 @@ TEST(ItemPor, ConversionClampsAndConvertsRequirements) {
     setPorField(bytes, kPfDW, 0);
     setPorField(bytes, kPfDK, 1);
     setPorField(bytes, kPfFE, 2);
-    setPorField(bytes, kPfMG, 7);
+    setPorField(bytes, kPfMG, 1);
+    setPorField(bytes, kPfDL, 7);  // above 2 reads as 2
     const ItemDef d = itemDefFromPor(rowFor(bytes), nullptr);
     EXPECT_EQ(d.RequireStrength, 30);  // 40 x 3 x 30 / 100 + 20 = 56
     EXPECT_EQ(d.RequireEnergy, 0);
@@ -222,7 +223,8 @@ TEST(ItemPor, ConversionClampsAndConvertsRequirements) {
     EXPECT_EQ(d.DW, 0);
     EXPECT_EQ(d.DK, 1);
     EXPECT_EQ(d.FE, 2);
-    EXPECT_EQ(d.MG, 2);
+    EXPECT_EQ(d.MG, 1);
+    EXPECT_EQ(d.DL, 2);
 
     test::setPorFlags(bytes, true, false);
     const ItemDef inert = itemDefFromPor(rowFor(bytes), nullptr);

@@ -75,6 +75,15 @@ TEST(JpegImage, ScansTooShortForTheirFrameAreRefusedBeforeAllocating) {
     }
 }
 
+// A scan that names a component the frame lacks measures nothing: the walk
+// lets it pass and leaves the refusal to the decoders.
+TEST(JpegImage, AScanNamingAnUnknownComponentIsNotMeasured) {
+    const std::vector<uint8_t> bytes =
+        fromHex("FF D8  FF C0 00 0B 08 20 00 20 00 01 01 11 00  FF DA 00 08 01 02 00 00 3F 00"
+                "A5 5A A5 5A A5 5A A5 5A A5 5A A5  FF D9");
+    EXPECT_EQ(ovira::data::checkJpegSegments(bytes.data(), bytes.size()), ovira::data::JpegCheck::kPasses);
+}
+
 // The bound is a floor, not a guess: a scan with exactly two bits a block
 // passes the walk, one byte fewer does not.
 TEST(JpegImage, TheScanBoundIsTwoBitsABlock) {

@@ -13,6 +13,17 @@ TEST(MonsterRules, NumberFromPath) {
     EXPECT_EQ(monsterNumberFromPath("MonsterY14/Monster01.bmd"), -1);
     EXPECT_EQ(monsterNumberFromPath("Monster/MonsterX.bmd"), -1);
     EXPECT_EQ(monsterNumberFromPath("Player/Player.bmd"), -1);
+    // Every digit counts, '0' and '9' included; the digits stop at the first
+    // other character, on either side of the digit range.
+    EXPECT_EQ(monsterNumberFromPath("Monster/Monster09.bmd"), 8);
+    EXPECT_EQ(monsterNumberFromPath("Monster/Monster90.bmd"), 89);
+    EXPECT_EQ(monsterNumberFromPath("Monster/Monster9"), 8);
+    EXPECT_EQ(monsterNumberFromPath("Monster/Monster0"), -1);
+    EXPECT_EQ(monsterNumberFromPath("Monster/Monster12:3"), 11);
+    EXPECT_EQ(monsterNumberFromPath("Monster/Monster12/3"), 11);
+    EXPECT_EQ(monsterNumberFromPath("Monster/Monster:1"), -1);
+    EXPECT_EQ(monsterNumberFromPath("Monster/Monster/1"), -1);
+    EXPECT_EQ(monsterNumberFromPath("Monster/Monster99999999999.bmd"), INT32_MAX - 1);
 }
 
 TEST(MonsterRules, ActionSpeeds) {

@@ -23,6 +23,7 @@ TEST(PetTable, ParsesSectionsAndFormatsLines) {
         "3100 6 89 5 1\n"
         "3100 0 89 7 0\n"
         "3100\t0\t118\t20\t0\r\n"
+        "3100 1 83 4 0\n"
         "end\n"
         "\n"
         "1\n"
@@ -40,6 +41,10 @@ TEST(PetTable, ParsesSectionsAndFormatsLines) {
     // Mask 6 needs both bits 2 and 4.
     EXPECT_EQ(petOptionLines(3100, 2).size(), 3u);
     EXPECT_EQ(petOptionLines(3100, 6)[1], "Reduz o dano dos monstros em 5%");
+    // Mask 1 needs bit 1, which the other masks leave out.
+    const std::vector<std::string> withBitOne = petOptionLines(3100, 1);
+    ASSERT_EQ(withBitOne.size(), 4u);
+    EXPECT_EQ(withBitOne.back(), "Aumenta a defesa em +4");
     EXPECT_EQ(petOptionLines(3101, 0), std::vector<std::string>{"Absorve 10% do dano"});
     EXPECT_TRUE(petOptionLines(3300, 0).empty());
 }

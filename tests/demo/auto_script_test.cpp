@@ -146,7 +146,11 @@ TEST(AutoScriptRun, AWalkEndsOnItsTargetWhereATakenGateHoldsTheHero) {
         w.rig.game.gateState.used = gateTaken;
         s.tick(0.04);
         ASSERT_EQ(s.results().size(), gateTaken ? 1u : 0u) << gateTaken;
-        if (gateTaken) EXPECT_TRUE(s.results()[0].ok) << s.results()[0].note;
+        if (!gateTaken) continue;
+        EXPECT_TRUE(s.results()[0].ok) << s.results()[0].note;
+        // the note gives the tile reached, then the one asked for, x first
+        EXPECT_NE(s.results()[0].note.find(" to 131,130 (wanted 131,130); server says "), std::string::npos)
+            << s.results()[0].note;
     }
 }
 
@@ -666,6 +670,35 @@ TEST(AutoScriptItemVerbs, UseSucceedsWhenTheStacksCountDrops) {
         ASSERT_EQ(s.results().size(), 1u) << answered;
         EXPECT_EQ(s.results()[0].ok, answered);
         EXPECT_EQ(s.results()[0].note, answered ? "item 448 of slot 20 used" : "item 448 still in slot 20 after 5 s");
+    }
+}
+
+// The equip step asks for the move, then waits for the item in the
+// equipment slot; its note names the bag slot the item left.
+TEST(AutoScriptItemVerbs, EquipSucceedsWhenTheServerPutsTheItemInItsSlot) {
+    for (const bool answered : {true, false}) {
+        WorldRig w;
+        std::vector<uint8_t> pickup{0xC1, 0x09, 0x22, 21};
+        client::appendItem(pickup, 33, 0, 20, 0);
+        w.rig.serverSends(pickup);
+        w.rig.steps(1);
+        ASSERT_EQ(w.rig.session.world.inventory.count(21), 1u);
+        AutoScript s = w.script("equip:33:1");
+        s.tick(0.04);
+        ASSERT_TRUE(s.results().empty());
+        if (answered) {
+            std::vector<uint8_t> moved{0xC1, 0x00, 0x24, 0x00, 1};
+            client::appendItem(moved, 33, 0, 20, 0);
+            moved[1] = static_cast<uint8_t>(moved.size());
+            w.rig.serverSends(moved);
+            w.rig.steps(1);
+            ASSERT_EQ(w.rig.session.world.inventory.count(1), 1u);
+        }
+        WorldRig::run(s, 0.1, 80);
+        ASSERT_EQ(s.results().size(), 1u) << answered;
+        EXPECT_EQ(s.results()[0].ok, answered);
+        EXPECT_EQ(s.results()[0].note,
+                  answered ? "item 33: bag 21 -> equipment 1" : "item 33 not in equipment slot 1 after 6 s");
     }
 }
 

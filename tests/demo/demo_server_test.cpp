@@ -460,6 +460,33 @@ TEST(DemoServerTest, WorldEntryBurst) {
     EXPECT_EQ(frames[6].substr(0, 3 * 7 - 1), "C2 00 2D 12 01 80 4D");
 }
 
+// The bag a default demo hero enters with, record by record: the sword in
+// the hand carries its skill, the axe in the bag comes worn down.
+TEST(DemoServerTest, TheStartingBagAsTheWorldEntrySendsIt) {
+    Demo demo;
+    const auto frames = demo.send(ovira::proto::buildCharacterSelect("DemoKnight"));
+    ASSERT_GE(frames.size(), 2u);
+    const std::vector<uint8_t> bag = fromHex(frames[1]);
+    struct Record {
+        int slot, code, level, skill, durability;
+    };
+    const Record want[] = {{0, 3, 3, 1, 255},   {1, 192, 0, 0, 255}, {2, 224, 0, 0, 255},  {3, 256, 2, 0, 255},
+                           {4, 288, 0, 0, 255}, {5, 320, 0, 0, 255}, {6, 352, 0, 0, 255},  {12, 451, 0, 0, 255},
+                           {13, 451, 0, 0, 255}, {20, 33, 1, 0, DemoServer::kWornDurability}, {22, 480, 0, 0, 255}};
+    ASSERT_EQ(toHex(std::vector<uint8_t>(bag.begin() + 3, bag.begin() + 6)), "F3 10 0B");
+    ASSERT_EQ(bag.size(), 6 + 6 * std::size(want));
+    for (size_t i = 0; i < std::size(want); ++i) {
+        const uint8_t* record = bag.data() + 6 + 6 * i;
+        ovira::Item item;
+        ASSERT_TRUE(ovira::decodeItem(record + 1, item)) << i;
+        EXPECT_EQ(record[0], want[i].slot) << i;
+        EXPECT_EQ(item.index, want[i].code) << i;
+        EXPECT_EQ(item.level, want[i].level) << i;
+        EXPECT_EQ(item.skill, want[i].skill) << i;
+        EXPECT_EQ(item.durability, want[i].durability) << i;
+    }
+}
+
 // A point spent stays spent: the next world entry carries the raised
 // statistics beside the lowered points, the command (offsets 50..51)
 // included; a point asked for with none left is refused and counts nowhere.

@@ -111,6 +111,17 @@ TEST(ControllerLayer, TriggersAndTheStickFlickHaveHysteresis) {
     EXPECT_TRUE(controllerTriggerEvent(state, false, 0.5f, false).empty());
     EXPECT_EQ(controllerTriggerEvent(state, false, 0.34f, false), ControllerEvents{action(6, false)});
     EXPECT_EQ(controllerTriggerEvent(state, false, 0.56f, false), ControllerEvents{action(6, true)});
+    // Each threshold itself is on the quiet side: 0.55 does not press, 0.35
+    // does not release, a flick of 0.7 does not fire and 0.3 does not re-arm.
+    ControllerState edge = defaultState();
+    EXPECT_TRUE(controllerTriggerEvent(edge, false, 0.55f, false).empty());
+    EXPECT_EQ(controllerTriggerEvent(edge, false, 0.56f, false), ControllerEvents{action(6, true)});
+    EXPECT_TRUE(controllerTriggerEvent(edge, false, 0.35f, false).empty());
+    EXPECT_EQ(controllerTriggerEvent(edge, false, 0.34f, false), ControllerEvents{action(6, false)});
+    EXPECT_TRUE(edge.stickFlick(0.7f, 0, false).empty());
+    EXPECT_EQ(edge.stickFlick(0.71f, 0, false), ControllerEvents{action(kPadActionNextTarget, true)});
+    EXPECT_TRUE(edge.stickFlick(0.3f, 0, false).empty());
+    EXPECT_TRUE(edge.stickFlick(0.8f, 0, false).empty());
 
     // Fires once at 0.8, again only after falling below 0.3.
     EXPECT_EQ(state.stickFlick(0.8f, 0, false), ControllerEvents{action(kPadActionNextTarget, true)});

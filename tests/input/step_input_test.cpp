@@ -844,6 +844,33 @@ namespace {
 
 // The step folds whether the pointer lies over an item in a window, which
 // keeps the ground items under the window from being picked.
+// What the pointer carries reaches the game each step: an item of the bag
+// or of the equipment (slots 0..11, the last one worn included), an empty
+// slot, an item of another window, or nothing.
+TEST(StepInputStep, TheCarriedItemIsFoldedIntoTheGame) {
+    QueueRig rig;
+    ASSERT_TRUE(rig.enterWorld());
+    rig.session.world.inventory[11] = ovira::Item{.index = 400, .level = 0, .durability = 1};
+    rig.session.world.inventory[12] = ovira::Item{.index = 401, .level = 0, .durability = 1};
+    struct Case {
+        int inventorySlot, shopSlot;
+        bool carrying;
+        int code, equipSlot;
+    };
+    const Case cases[] = {{11, -1, true, 400, 11}, {12, -1, true, 401, -1}, {30, -1, true, -1, -1},
+                          {-1, 2, true, -1, -1},   {-1, -1, false, -1, -1}};
+    double t = 0;
+    for (const Case& c : cases) {
+        rig.ui.heldInventorySlot = c.inventorySlot;
+        rig.ui.heldShopSlot = c.shopSlot;
+        rig.step(t);
+        t += 0.04;
+        EXPECT_EQ(rig.game.carrying, c.carrying) << c.inventorySlot << " " << c.shopSlot;
+        EXPECT_EQ(rig.game.carriedItemCode, c.code) << c.inventorySlot << " " << c.shopSlot;
+        EXPECT_EQ(rig.game.carriedEquipSlot, c.equipSlot) << c.inventorySlot << " " << c.shopSlot;
+    }
+}
+
 TEST(StepInputStep, APointerOverAWindowItemIsFoldedIntoTheGame) {
     QueueRig rig;
     ASSERT_TRUE(rig.enterWorld());

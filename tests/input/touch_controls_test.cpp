@@ -425,9 +425,23 @@ TEST(TouchGestures, JoystickTakesItsFingerAndWalksAheadOfTheHero) {
     EXPECT_EQ(seen(controls.update(0.24, true, 500, 250)), (std::vector<Seen>{{2, 0, 580, 250, 0, 0}}));
     EXPECT_TRUE(controls.walking());
     EXPECT_EQ(manual, 2);
+    // The hero off the screen (a map loading) neither moves the walk point
+    // nor lets go of it while the finger still leans.
+    EXPECT_TRUE(controls.update(0.26, false, 500, 250).empty());
+    EXPECT_TRUE(controls.walking());
     // Lifting the finger lets go of the left button at the walk point.
     EXPECT_EQ(seen(controls.touch(finger(2, 1, j.x + 120, j.y, 0.3))), (std::vector<Seen>{{1, 1, 580, 250, 0, 0}}));
     EXPECT_FALSE(controls.walking());
+    // Held again, a finger back in the dead zone stops the walk on the next
+    // update, finger still down.
+    controls.touch(finger(0, 2, j.x, j.y, 0.4));
+    controls.touch(finger(1, 2, j.x, j.y - 120, 0.5));
+    EXPECT_EQ(seen(controls.update(0.5, true, 500, 250)),
+              (std::vector<Seen>{{2, 0, 500, 170, 0, 0}, {0, 1, 500, 170, 0, 0}}));
+    controls.touch(finger(1, 2, j.x, j.y + 5, 0.6));
+    EXPECT_EQ(seen(controls.update(0.6, true, 500, 250)), (std::vector<Seen>{{1, 1, 500, 170, 0, 0}}));
+    EXPECT_FALSE(controls.walking());
+    EXPECT_TRUE(controls.joystickHeld());
 }
 
 TEST(TouchGestures, FloatingJoystickCentresOnTheFingerInTheLowerLeftThird) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -128,6 +129,125 @@ TEST(TouchLayoutBuiltIn, ColumnLayout) {
     EXPECT_TRUE(last.menu);
     EXPECT_NEAR(last.x, 0.11f + 0.07f * 9, 1e-6);
     EXPECT_EQ(layout.buttons[25].key, 259);  // mapa: Tab
+}
+
+// One line a button: id, kind, key, place and radius (three decimals),
+// label and the menu, combat and safe-only marks; the joystick first.
+std::string describe(const TouchLayout& layout) {
+    char line[160];
+    std::snprintf(line, sizeof line, "joystick %.3f %.3f %.0f\n", layout.joystickX, layout.joystickY,
+                  layout.joystickRadius);
+    std::string out = line;
+    for (const TouchButton& b : layout.buttons) {
+        std::snprintf(line, sizeof line, "%s %d %d %.3f %.3f %.0f [%s] %d%d%d\n", b.id.c_str(), b.kind, b.key, b.x,
+                      b.y, b.radius, b.label.c_str(), b.menu, b.combat, b.safeOnly);
+        out += line;
+    }
+    return out;
+}
+
+// Every button of the built-in layouts, each field, in drawing order: the
+// column layout, and the arc layout on a wide and on a tall screen.
+TEST(TouchLayoutBuiltIn, EveryButtonOfTheBuiltInLayouts) {
+    EXPECT_EQ(describe(defaultTouchLayout()),
+              "joystick 0.110 0.660 70\n"
+              "skill1 0 49 0.955 0.250 25 [1] 000\n"
+              "skill6 0 54 0.885 0.250 25 [6] 000\n"
+              "skill2 0 50 0.955 0.380 25 [2] 000\n"
+              "skill7 0 55 0.885 0.380 25 [7] 000\n"
+              "skill3 0 51 0.955 0.510 25 [3] 000\n"
+              "skill8 0 56 0.885 0.510 25 [8] 000\n"
+              "skill4 0 52 0.955 0.640 25 [4] 000\n"
+              "skill9 0 57 0.885 0.640 25 [9] 000\n"
+              "skill5 0 53 0.955 0.770 25 [5] 000\n"
+              "skill0 0 48 0.885 0.770 25 [0] 000\n"
+              "auto 2 0 0.815 0.250 25 [Auto] 000\n"
+              "pocaoQ 0 113 0.815 0.380 25 [Q] 000\n"
+              "pocaoW 0 119 0.815 0.510 25 [W] 000\n"
+              "pocaoE 0 101 0.815 0.640 25 [E] 000\n"
+              "pocaoR 0 114 0.815 0.770 25 [R] 000\n"
+              "alvo 3 0 0.745 0.640 25 [Alvo] 000\n"
+              "teleporte 10 0 0.745 0.380 25 [Teleporte] 000\n"
+              "contexto 4 0 0.745 0.780 30 [] 000\n"
+              "nomes 14 0 0.745 0.250 25 [Nomes] 000\n"
+              "menu 5 0 0.040 0.100 25 [Menu] 000\n"
+              "chat 1 0 0.040 0.235 24 [Chat] 000\n"
+              "modo 11 0 0.040 0.370 24 [Monstros] 000\n"
+              "recolher 12 0 0.115 0.235 20 [Ocultar] 000\n"
+              "personagem 0 99 0.110 0.100 24 [C] 100\n"
+              "inventario 0 118 0.180 0.100 24 [V] 100\n"
+              "mapa 0 259 0.250 0.100 24 [Mapa] 100\n"
+              "missoes 0 116 0.320 0.100 24 [T] 100\n"
+              "grupo 0 112 0.390 0.100 24 [P] 100\n"
+              "guilda 0 103 0.460 0.100 24 [G] 100\n"
+              "amigos 0 102 0.530 0.100 24 [F] 100\n"
+              "opcoes 0 257 0.600 0.100 24 [Op\xC3\xA7\xC3\xB5" "es] 100\n"
+              "ajustes 6 0 0.670 0.100 24 [Ajustes] 100\n"
+              "teleporteMenu 10 0 0.740 0.100 24 [Teleporte] 100\n");
+    EXPECT_EQ(describe(attackTouchLayout(16.0f / 9.0f)),
+              "joystick 0.110 0.660 70\n"
+              "menu 5 0 0.040 0.100 25 [Menu] 000\n"
+              "ataque 7 0 0.879 0.740 44 [Atacar] 010\n"
+              "usar1 8 49 0.749 0.802 27 [1] 010\n"
+              "usar2 8 50 0.751 0.663 27 [2] 010\n"
+              "usar3 8 51 0.797 0.550 27 [3] 010\n"
+              "usar4 8 52 0.870 0.501 27 [4] 010\n"
+              "usar5 8 53 0.947 0.532 27 [5] 010\n"
+              "auto 2 0 0.767 0.240 25 [Auto] 010\n"
+              "alvo 3 0 0.677 0.240 25 [Alvo] 010\n"
+              "teleporte 10 0 0.767 0.240 25 [Teleporte] 001\n"
+              "pocaoQ 0 113 0.564 0.400 25 [Q] 000\n"
+              "pocaoW 0 119 0.654 0.400 25 [W] 000\n"
+              "nomes 14 0 0.767 0.400 25 [Nomes] 000\n"
+              "contexto 4 0 0.626 0.600 34 [] 000\n"
+              "personagem 0 99 0.110 0.100 24 [Personagem] 100\n"
+              "inventario 0 118 0.180 0.100 24 [Invent\xC3\xA1rio] 100\n"
+              "mapa 0 259 0.250 0.100 24 [Mapa] 100\n"
+              "missoes 0 116 0.320 0.100 24 [Miss\xC3\xB5" "es] 100\n"
+              "grupo 0 112 0.390 0.100 24 [Grupo] 100\n"
+              "guilda 0 103 0.460 0.100 24 [Guilda] 100\n"
+              "amigos 0 102 0.530 0.100 24 [Amigos] 100\n"
+              "opcoes 0 257 0.600 0.100 24 [Op\xC3\xA7\xC3\xB5" "es] 100\n"
+              "ajustes 6 0 0.670 0.100 24 [Ajustes] 100\n"
+              "chat 1 0 0.110 0.250 24 [Chat] 100\n"
+              "teleporteMenu 10 0 0.180 0.250 24 [Teleporte] 100\n"
+              "seletor 9 0 0.250 0.250 24 [Skills] 100\n"
+              "pocaoE 0 101 0.320 0.250 24 [E] 100\n"
+              "modo 11 0 0.390 0.250 24 [Monstros] 100\n"
+              "recolher 12 0 0.460 0.250 24 [Ocultar] 100\n"
+              "mestre 0 97 0.530 0.250 24 [Master] 100\n");
+    EXPECT_EQ(describe(attackTouchLayout(9.0f / 20.0f)),
+              "joystick 0.110 0.660 70\n"
+              "menu 5 0 0.089 0.100 25 [Menu] 000\n"
+              "ataque 7 0 0.785 0.740 44 [Atacar] 010\n"
+              "usar1 8 49 0.553 0.768 27 [1] 010\n"
+              "usar2 8 50 0.558 0.705 27 [2] 010\n"
+              "usar3 8 51 0.639 0.654 27 [3] 010\n"
+              "usar4 8 52 0.769 0.632 27 [4] 010\n"
+              "usar5 8 53 0.905 0.646 27 [5] 010\n"
+              "auto 2 0 0.585 0.350 25 [Auto] 010\n"
+              "alvo 3 0 0.425 0.350 25 [Alvo] 010\n"
+              "teleporte 10 0 0.585 0.350 25 [Teleporte] 001\n"
+              "pocaoQ 0 113 0.225 0.470 25 [Q] 000\n"
+              "pocaoW 0 119 0.385 0.470 25 [W] 000\n"
+              "nomes 14 0 0.585 0.470 25 [Nomes] 000\n"
+              "contexto 4 0 0.385 0.560 34 [] 000\n"
+              "personagem 0 99 0.244 0.100 24 [Personagem] 100\n"
+              "inventario 0 118 0.400 0.100 24 [Invent\xC3\xA1rio] 100\n"
+              "mapa 0 259 0.556 0.100 24 [Mapa] 100\n"
+              "missoes 0 116 0.711 0.100 24 [Miss\xC3\xB5" "es] 100\n"
+              "grupo 0 112 0.867 0.100 24 [Grupo] 100\n"
+              "guilda 0 103 0.244 0.168 24 [Guilda] 100\n"
+              "amigos 0 102 0.400 0.168 24 [Amigos] 100\n"
+              "opcoes 0 257 0.556 0.168 24 [Op\xC3\xA7\xC3\xB5" "es] 100\n"
+              "ajustes 6 0 0.711 0.168 24 [Ajustes] 100\n"
+              "chat 1 0 0.867 0.168 24 [Chat] 100\n"
+              "teleporteMenu 10 0 0.244 0.235 24 [Teleporte] 100\n"
+              "seletor 9 0 0.400 0.235 24 [Skills] 100\n"
+              "pocaoE 0 101 0.556 0.235 24 [E] 100\n"
+              "modo 11 0 0.711 0.235 24 [Monstros] 100\n"
+              "recolher 12 0 0.867 0.235 24 [Ocultar] 100\n"
+              "mestre 0 97 0.244 0.303 24 [Master] 100\n");
 }
 
 TEST(TouchLayoutBuiltIn, ArcLayoutAroundTheAttackButton) {

@@ -492,6 +492,17 @@ TEST(Readers, ServerNamesAreUpdatedAllOrNothing) {
     ASSERT_TRUE(readServerNames(
         serverNames(1, Bytes().raw(nameEntry(1, 4, "A", "").data()).raw(nameEntry(1, 4, "B", "").data()), 2), names));
     EXPECT_EQ(names.groups.at(4).first, "B");
+    // The least frame: nine bytes, no entry, flags bit 0 clears every name;
+    // one byte fewer is refused.
+    const Frame empty = serverNames(1, Bytes(), 0);
+    ASSERT_EQ(empty.size(), 9u);
+    ASSERT_TRUE(readServerNames(empty, names));
+    EXPECT_TRUE(names.groups.empty());
+    EXPECT_TRUE(names.servers.empty());
+    Frame cut(empty.begin(), empty.end() - 1);
+    cut[1] = 0;
+    cut[2] = 8;
+    EXPECT_FALSE(readServerNames(cut, names));
 }
 
 }  // namespace

@@ -58,6 +58,15 @@ TEST(ServerAddress, ParsesAndRejectsWithTheExactReasons) {
         {"a:b:44405", false, "", 0, "caractere inválido no nome"},
         {"jogo exemplo:44405", false, "", 0, "caractere inválido no nome"},
         {"joão:44405", false, "", 0, "caractere inválido no nome"},
+        // Each end of the letter and digit ranges is a name character; the
+        // character beside each end is not.
+        {"AZaz09-._:7", true, "AZaz09-._", 7, ""},
+        {"@:7", false, "", 0, "caractere inválido no nome"},
+        {"[:7", false, "", 0, "caractere inválido no nome"},
+        {"`:7", false, "", 0, "caractere inválido no nome"},
+        {"{:7", false, "", 0, "caractere inválido no nome"},
+        {"/:7", false, "", 0, "caractere inválido no nome"},
+        {",:7", false, "", 0, "caractere inválido no nome"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

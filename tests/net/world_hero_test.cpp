@@ -287,6 +287,46 @@ TEST(WorldHero, CapabilityFlagsKeepVitalsAndExperience) {
         {"0x08 keeps kill experience", c1(Bytes().u8(0x16).u16be(0x0300).u16be(500).u16be(20)), {}, flags(0x08)},
         {"0x0C fruits change nothing kept", c1(Bytes().u8(0x2C).u8(0x33)),
          [](WorldState& w) { w.fruitTotal += 3; }, flags(0x0C)},
+        // The joined frame writes every owned value at once: each group's
+        // granted bit keeps all of its values, the rest of the frame lands.
+        {"0x4E keeps money, vitals, stats, experience and map of a joined frame", c1(joined()),
+         [](WorldState& w) {
+             const WorldState before = w;
+             joinedValues(w);
+             w.money = before.money;
+             w.life = before.life;
+             w.maxLife = before.maxLife;
+             w.mana = before.mana;
+             w.maxMana = before.maxMana;
+             w.ag = before.ag;
+             w.maxAg = before.maxAg;
+             w.strength = before.strength;
+             w.agility = before.agility;
+             w.vitality = before.vitality;
+             w.energy = before.energy;
+             w.command = before.command;
+             w.levelUpPoints = before.levelUpPoints;
+             w.experience = before.experience;
+             w.nextExperience = before.nextExperience;
+             w.map = before.map;
+         },
+         [](WorldState& w) {
+             viewLeftovers(w);
+             w.capabilityFlags = 0x4E;
+             // each kept value its own, so none can stand in for another
+             w.life = 301;
+             w.maxLife = 302;
+             w.mana = 81;
+             w.maxMana = 82;
+             w.ag = 7;
+             w.maxAg = 9;
+             w.agility = 11;
+             w.vitality = 12;
+             w.energy = 13;
+             w.command = 14;
+             w.levelUpPoints = 3;
+             w.nextExperience = 200000;
+         }},
     });
 }
 

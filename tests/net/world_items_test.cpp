@@ -77,6 +77,30 @@ TEST(WorldItems, MoveAnswers) {
              w.inventory[90] = kSword;
          }),
          then(pending(0, 80), [](WorldState& w) { w.shopMode = kShopOwn; })},
+        // The shop starts at 76: a price stays behind on the last bag slot
+        // and goes along from the first shop slot.
+        {"own shop: price of 80 dropped on a move to 75", answer(0, 75, kSword), moved([](WorldState& w) {
+             w.ownPrices.erase(80);
+             w.inventory.erase(80);
+             w.inventory[75] = kSword;
+         }),
+         then(pending(0, 80), [](WorldState& w) { w.shopMode = kShopOwn; })},
+        {"own shop: price of 76 moves to 77", answer(0, 77, kSword), moved([](WorldState& w) {
+             w.ownPrices.erase(76);
+             w.ownPrices[77] = 300;
+             w.inventory.erase(76);
+             w.inventory[77] = kSword;
+         }),
+         then(pending(0, 76), [](WorldState& w) {
+             w.shopMode = kShopOwn;
+             w.ownPrices[76] = 300;
+         })},
+        {"viewed shop: a price the server listed at 75 stays behind", answer(0, 80, kSword),
+         moved([](WorldState& w) {
+             w.inventory.erase(75);
+             w.inventory[80] = kSword;
+         }),
+         then(pending(0, 75), [](WorldState& w) { w.viewedPrices[75] = 40; })},
         {"viewed shop prices follow in mode 2", answer(0, 95, kSword), moved([](WorldState& w) {
              w.viewedPrices.erase(90);
              w.viewedPrices[95] = 1000;

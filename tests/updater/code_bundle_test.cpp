@@ -123,6 +123,15 @@ TEST(CodeBundle, NewCodeIsDownloadedAndNamedForTheLauncher) {
     EXPECT_TRUE(ovira::test::readFile(k.lib(kGl)) == kGl);
     EXPECT_EQ(ovira::test::readFile(k.folder() + "/atual.assinado"), text);
     EXPECT_FALSE(k.c.exists("Data/Enc1.dat"));  // the content waits for the restart
+
+    // A bundle asking for exactly this launcher (5) is still swapped in place,
+    // no app package asked for.
+    WithCodeBundle same;
+    same.c.publishText(same.publishedText(codeSection(kNewMain, 5) + appSection(5)));
+    const atz::Situacao sameLauncher = same.c.run(same.config());
+    EXPECT_EQ(sameLauncher.fase, atz::Fase::pronto) << sameLauncher.texto;
+    EXPECT_TRUE(sameLauncher.executavelTrocado);
+    EXPECT_TRUE(ovira::test::readFile(same.lib(kNewMain)) == kNewMain);
 }
 
 TEST(CodeBundle, WhatIsAlreadyThereIsNotFetched) {

@@ -203,4 +203,26 @@ TEST(DownloadFile, DestinationThatCannotBeReplaced) {
     EXPECT_EQ(b.bytesAtEnd, 0u);
 }
 
+// A write the disk refuses (here a partial file that is the always-full
+// device) stops that transfer at its first piece instead of counting the
+// bytes as kept; what stands at the partial file's name is not a file, so
+// it goes, and the next attempt writes a real one and installs it.
+TEST(DownloadFile, AWriteTheDiskRefusesStopsThatTransfer) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    UpdateScenario c;
+    c.transport.publish(c.urlOf(kObject), kObject);
+    c.transport.pieceSize = 8192;
+    std::filesystem::create_directories(c.path("Data"));
+    std::filesystem::create_symlink("/dev/full", c.path("Data/obj.parcial"));
+    std::vector<int> piecesTaken;
+    c.transport.onRequest = [&](const std::string&, uint64_t) { piecesTaken.push_back(0); };
+    c.transport.onDelivered = [&](const std::string&, uint64_t) { ++piecesTaken.back(); };
+    const Download b = download(c);
+    ASSERT_TRUE(b.ok) << b.error;
+    EXPECT_EQ(piecesTaken, (std::vector<int>{0, 25}));
+    EXPECT_TRUE(b.content == kObject);
+    EXPECT_FALSE(b.partialLeft);
+    EXPECT_EQ(b.bytesAtEnd, kObject.size());
+}
+
 }  // namespace
