@@ -63,9 +63,10 @@ TEST_F(UseButtonOnSampleSet, AHeldFlaskOffersUseAndTheTapDrinksItAHeldSwordDoesN
 // last button, inside the window (the screens scale by the height, so the
 // panel made for 640 x 480 must not run off the bottom edge).
 TEST_F(UseButtonOnSampleSet, TheLoginPanelFitsA1280x720Window) {
+    // The screen script ends the run; its "ate" step's own limit stops one
+    // that never shows the login screen.
     const test::ProgramRun run = runOnSampleSet(
-        "login-720", "--demo-cs --manual --size 1280x720 --duration 60 --tela 'ate:entrar,espera:0.5,foto:login,fim'",
-        "wait:0");
+        "login-720", "--demo-cs --manual --size 1280x720 --tela 'ate:entrar,espera:0.5,foto:login,fim'", "");
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("tela: roteiro ok"), std::string::npos) << run.out;
     const test::RunShot shot = test::runShot(runFolder("login-720"), "login");
