@@ -495,8 +495,8 @@ TEST_F(WindowFaultsOnSampleSet, TheFirstMinutesAskOnlyForTextsTheTableHolds) {
         std::string options, script;
     };
     const std::vector<Run> runs = {
-        {"textos-classica", "--interface classica --size 640x480 --duration 60", windows},
-        {"textos-gotica", "--interface gotica --size 1280x720 --duration 60", windows},
+        {"textos-classica", "--interface classica --size 640x480 --duration 120", windows},
+        {"textos-gotica", "--interface gotica --size 1280x720 --duration 120", windows},
     };
     for (const Run& r : runs) {
         const test::ProgramRun result = runOnSampleSet(r.name, r.options, r.script);
