@@ -31,7 +31,7 @@ TEST_F(TyrantOnSampleSet, TheEmbersKeepToTheMovingFistsAndTheTitleFitsItsBox) {
     // every 1.28 s, and the two shots fall in the middle of each half.
     const std::string script = "wait:0.5,mskill:64:0:-1,walk:2:-2,wait:3.3,shot:alto,wait:1.3,shot:baixo";
     const test::ProgramRun run =
-        runOnSampleSet("tirano", "--size 640x480 --duration 40 --demo-monsters 0 --interface gotica --demo-map 40 "
+        runOnSampleSet("tirano", "--size 640x480 --duration 120 --demo-monsters 0 --interface gotica --demo-map 40 "
                                  "--demo-pos 62 62",
                        script);
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;

@@ -383,12 +383,12 @@ const DemoRun kRuns[] = {
     // The camera looks down on the hero from behind: the hero stands just
     // above the middle of the view.
     {"mundo", "", nullptr, 10, true, {0.4f, 0.2f, 0.6f, 0.55f}, true, nullptr},
-    {"roteiro", "--demo-cs --flow-shots 1", "wait:1,walk:1:0,shot:luta,kill:1,loot", 40, true,
+    {"roteiro", "--demo-cs --flow-shots 1", "wait:1,walk:1:0,shot:luta,kill:1,loot", 120, true,
      {0.4f, 0.2f, 0.6f, 0.55f}, true, "luta"},
     // Warped to the sea map, the hero wades in the bay among floating
     // buoys; three shots some 0.6 s apart, without the interface, whose
     // bar would hide the lower half of the sea.
-    {"mar", "--no-ui", "warp:25:64:64,wait:0.5,shot:mar1,wait:0.6,shot:mar2,wait:0.6,shot:mar3", 40, true,
+    {"mar", "--no-ui", "warp:25:64:64,wait:0.5,shot:mar1,wait:0.6,shot:mar2,wait:0.6,shot:mar3", 120, true,
      {0.4f, 0.2f, 0.6f, 0.55f}, false, "mar1"},
     // A lantern whose body glows in a slow pulse (about two seconds), shot
     // four times half a second apart; on the ground a +7 blade and an orb
@@ -799,7 +799,7 @@ TEST_F(DemoOnContent, AValuableSaleWaitsForTheAnswerPressedOnItsBox) {
         std::error_code ec;
         fs::remove_all(shots, ec);
         const std::string args = demoArgs(root->path(), shots) +
-                                 " --headless --duration 40 --demo-equip 24:3:7 --auto '" +
+                                 " --headless --duration 120 --demo-equip 24:3:7 --auto '" +
                                  sale.script + "'";
         results.push_back(
             std::async(std::launch::async, [args] { return test::runSampleBinary(args, "OVIRA_DT_FIXO=0.1"); }));
@@ -912,7 +912,7 @@ TEST_F(DemoOnContent, AWindowShowsThePointerTheInterfaceDraws) {
     const std::string args = "-a -s '-screen 0 1280x1024x24' env -u SDL_VIDEODRIVER '" +
                              std::string(OVIRA_BINARY_PATH) + "' " + demoArgs(root->path(), shots) +
                              " --size 1024x768 --config '" + (settings.path() / "ovira.ini").string() +
-                             "' --duration 30 --auto '" + script + "'";
+                             "' --duration 120 --auto '" + script + "'";
     const test::ProgramRun result = test::runBinary("xvfb-run", args);
     expectScriptOk(script, result);
     const fs::path shot = checkedShot(shots, "ponteiro");

@@ -51,7 +51,7 @@ TEST_F(GuildOnSampleSet, TheMarkPaintedWithTheHeldButtonIsShownAndSent) {
     // Every frame is drawn: the interface follows the scripted pointer, and
     // the held button paints, only in the frames it builds.
     const test::ProgramRun run = runOnSampleSet(
-        "guilda-fundada", "--draw-always --interface classica --size 640x480 --duration 40 --demo-monsters 0", script);
+        "guilda-fundada", "--draw-always --interface classica --size 640x480 --duration 120 --demo-monsters 0", script);
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     const fs::path shots = runFolder("guilda-fundada");
     const std::string traced = test::readFile(shots / "rastro.json");

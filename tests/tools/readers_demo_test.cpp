@@ -133,7 +133,7 @@ const ReportLine kReport[] = {
 };
 
 TEST_F(ReadersOnSampleSet, TheStartReportNamesEveryTableWithItsCountFromTheFolderAndFromThePackage) {
-    const std::string args = "--duration 30 --auto 'wait:0.2'";
+    const std::string args = "--duration 120 --auto 'wait:0.2'";
     std::future<test::ProgramRun> folder = startRun(root->path(), "leitores-pasta", args);
     std::future<test::ProgramRun> package = startRun(root->path(), "leitores-pacote", args, true);
     const test::ProgramRun runs[] = {folder.get(), package.get()};

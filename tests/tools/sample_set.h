@@ -81,6 +81,8 @@ protected:
     // name; OVIRA_DT_FIXO keeps its time steps fixed (the environment may set
     // another step and further diagnostics), and only the frames of its
     // shots and clicks are drawn unless the options hold "--draw-always".
+    // An empty script gives the run no action script: a run driven by its
+    // screen script alone ("--tela") then ends with that script's last step.
     static ProgramRun runOnSampleSet(const std::string& name, const std::string& options, const std::string& script,
                                      const std::string& environment = "OVIRA_DT_FIXO=0.1") {
         const std::filesystem::path shots = runFolder(name);
@@ -90,7 +92,7 @@ protected:
         const std::string args = "--demo --sem-atualizar --headless --client-data '" +
                                  (root->path() / "Data").string() + "' --tables '" + (root->path() / "tabelas").string() +
                                  "' --shots '" + shots.string() + "' --trace '" + (shots / "rastro.json").string() +
-                                 "' " + options + " --auto '" + script + "'";
+                                 "' " + options + (script.empty() ? std::string() : " --auto '" + script + "'");
         return runSampleBinary(args, environment);
     }
 };

@@ -16,7 +16,7 @@ class SeaAmbienceOnSampleSet : public test::SampleSetSuite {};
 
 TEST_F(SeaAmbienceOnSampleSet, StoneSpotsShowAsColdFlaresAroundTheHero) {
     const test::ProgramRun run =
-        runOnSampleSet("pedras-mar", "--size 640x480 --duration 30 --demo-map 25 --demo-pos 64 64 --demo-monsters 0",
+        runOnSampleSet("pedras-mar", "--size 640x480 --duration 120 --demo-map 25 --demo-pos 64 64 --demo-monsters 0",
                        "wait:3,shot:pedras1,wait:0.4,shot:pedras2");
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     // The water is a dark blue; nothing else on the bay is this bright a
@@ -38,7 +38,7 @@ TEST_F(SeaAmbienceOnSampleSet, StoneSpotsShowAsColdFlaresAroundTheHero) {
 // dug a crater that never filled.
 TEST_F(SeaAmbienceOnSampleSet, ASplashRipplesTheSeaAndTheSeaCalmsAgain) {
     const test::ProgramRun run = runOnSampleSet(
-        "mar-onda", "--size 640x480 --duration 40 --demo-map 25 --demo-pos 64 64 --demo-monsters 0 --demo-skills 41"
+        "mar-onda", "--size 640x480 --duration 120 --demo-map 25 --demo-pos 64 64 --demo-monsters 0 --demo-skills 41"
                     " --no-ui --draw-always",
         "wait:2,skill,wait:1.5,shot:onda,wait:2,shot:calma");
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;

@@ -27,13 +27,15 @@ TEST_F(SelectScreenOnSampleSet, TheClassArrowStopsAtTheLastClassTheServerCreates
     fs::remove_all(shots, ec);
     fs::create_directories(shots, ec);
     const std::string next = "clique:368:278,espera:0.3,";
+    // The screen script ends the run; its "ate" step's own limit stops one
+    // that never reaches the character list.
     const std::string screens = "ate:personagens,espera:1,clique:320:150,espera:1.5," + next + next + next + next +
                                 "foto:classe,texto:Novato,clique:352:300,espera:0.5,fim";
     const std::string args = "--demo --sem-atualizar --headless --client-data '" + (root->path() / "Data").string() +
                              "' --tables '" + (root->path() / "tabelas").string() + "' --shots '" + shots.string() +
                              "' --trace '" + (shots / "rastro.json").string() + "' --log '" +
                              (shots / "diario.jsonl").string() +
-                             "' --size 640x480 --duration 60 --account demo --password demo --pick-char --tela '" +
+                             "' --size 640x480 --account demo --password demo --pick-char --tela '" +
                              screens + "'";
     const test::ProgramRun run = test::runSampleBinary(args, "OVIRA_DT_FIXO=0.1 OVIRA_LOG_SONS=1");
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;

@@ -22,8 +22,10 @@ TEST_F(ShipCrewOnSampleSet, TheCrewsCapesAreAsDimAsTheCrew) {
     const std::string shots = runFolder("tripulacao").string();
     std::error_code ec;
     std::filesystem::remove_all(shots, ec);
+    // The screen script ends the run; its "ate" step's own limit stops one
+    // that never shows the login screen.
     const test::ProgramRun run = test::runSampleBinary(
-        "--demo --sem-atualizar --headless --manual --demo-cs --tripulacao-intro 1 --size 640x480 --duration 60"
+        "--demo --sem-atualizar --headless --manual --demo-cs --tripulacao-intro 1 --size 640x480"
         " --client-data '" + (root->path() / "Data").string() + "' --tables '" + (root->path() / "tabelas").string() +
             "' --shots '" + shots + "' --tela 'ate:entrar,espera:0.5,foto:login,fim'",
         "OVIRA_DT_FIXO=0.1");

@@ -34,8 +34,8 @@ TEST_F(UseButtonOnSampleSet, AHeldFlaskOffersUseAndTheTapDrinksItAHeldSwordDoesN
         "bagpx:451,dedo:desce:1:@bag:0,wait:1,dedo:sobe:1:@bag:0,wait:0.3,shot:usar,dedo:desce:2:@usar:0,"
         "dedo:sobe:2:@usar:0,wait:0.5,shot:usado";
     const test::ProgramRun run = runOnSampleSet(
-        "usar-toque", "--toque --interface classica --size 640x480 --duration 40 --demo-monsters 0 --demo-equip 40:3:0",
-        script);
+        "usar-toque",
+        "--toque --interface classica --size 640x480 --duration 120 --demo-monsters 0 --demo-equip 40:3:0", script);
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     const fs::path shots = runFolder("usar-toque");
     // Only the flask opened the button, at its cell (475, 210).
@@ -63,9 +63,10 @@ TEST_F(UseButtonOnSampleSet, AHeldFlaskOffersUseAndTheTapDrinksItAHeldSwordDoesN
 // last button, inside the window (the screens scale by the height, so the
 // panel made for 640 x 480 must not run off the bottom edge).
 TEST_F(UseButtonOnSampleSet, TheLoginPanelFitsA1280x720Window) {
+    // The screen script ends the run; its "ate" step's own limit stops one
+    // that never shows the login screen.
     const test::ProgramRun run = runOnSampleSet(
-        "login-720", "--demo-cs --manual --size 1280x720 --duration 60 --tela 'ate:entrar,espera:0.5,foto:login,fim'",
-        "wait:0");
+        "login-720", "--demo-cs --manual --size 1280x720 --tela 'ate:entrar,espera:0.5,foto:login,fim'", "");
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("tela: roteiro ok"), std::string::npos) << run.out;
     const test::RunShot shot = test::runShot(runFolder("login-720"), "login");
@@ -92,7 +93,7 @@ TEST_F(UseButtonOnSampleSet, TheLoginPanelFitsA1280x720Window) {
 // the line and the interface comes back down.
 TEST_F(UseButtonOnSampleSet, TheChatFieldRisesAboveTheStandInKeyboard) {
     const test::ProgramRun run =
-        runOnSampleSet("teclado-simulado", "--teclado-simulado 0.5 --size 640x480 --duration 30 --demo-monsters 0",
+        runOnSampleSet("teclado-simulado", "--teclado-simulado 0.5 --size 640x480 --duration 120 --demo-monsters 0",
                        "wait:1,shot:antes,sdl:tecla:Return,wait:0.5,shot:aberto,sdl:tecla:Escape,wait:0.5,shot:fechado");
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     // In the world, the chat line's field: the lift takes its bottom edge

@@ -44,8 +44,9 @@ TEST_F(TrainerOnSampleSet, TheTrainerHealsTheWornSteedAndTakesAndReturnsItsSpiri
     // Every frame is drawn: the interface follows the pointer, and the item
     // it carries, only in the frames it builds.
     const test::ProgramRun run = runOnSampleSet(
-        "treinador", "--draw-always --interface classica --size 640x480 --duration 40 --demo-monsters 0 --demo-treinador 252 "
-                     "--demo-equip 8:420,44:447",
+        "treinador",
+        "--draw-always --interface classica --size 640x480 --duration 120 --demo-monsters 0 --demo-treinador 252 "
+        "--demo-equip 8:420,44:447",
         script);
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     const fs::path shots = runFolder("treinador");

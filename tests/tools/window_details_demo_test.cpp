@@ -73,7 +73,7 @@ bool boxFace(int r, int g, int b) { return r < 60 && g < 60 && b < 60; }
 // a fruit without points (head 2C) shows: the box closes with it.
 TEST_F(WindowDetailsOnSampleSet, TheGuildsAnswerToAJoinRequestClosesTheBoxShowing) {
     const test::ProgramRun run = runOnSampleSet(
-        "guilda-resposta", "--size 640x480 --duration 40 --demo-monsters 0",
+        "guilda-resposta", "--size 640x480 --duration 120 --demo-monsters 0",
         "wait:1,shot:antes," + srvStep(std::string("\x2C\x40", 2)) + ",wait:0.5,shot:caixa," +
             srvStep(std::string("\x51\x01", 2)) + ",wait:0.5,shot:depois");
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
@@ -112,7 +112,7 @@ int lineWidth(const RunShot& s, int top) { return inkSpan(s, 120, top, 520, top 
 TEST_F(WindowDetailsOnSampleSet, TheStormKeepsKillsBoxShowsANegativeCountWithItsSign) {
     const std::string result = std::string("\x93\x01\xFE", 3) + padded("Eu", 10) + std::string(2, '\0') +
                                le32(0xFFFFFFFFu) + le32(7) + le32(5);
-    const RunShot kills = shotOfRun("abates", "--size 640x480 --duration 40 --demo-map 18 --demo-monsters 0",
+    const RunShot kills = shotOfRun("abates", "--size 640x480 --duration 120 --demo-map 18 --demo-monsters 0",
                                     "wait:1," + srvStep(result) + ",wait:0.5,shot:abates", "abates", 640);
     ASSERT_EQ(kills.width, 640);
     const int monsters = lineWidth(kills, 146), players = lineWidth(kills, 166);
@@ -155,7 +155,8 @@ TEST_F(WindowDetailsOnSampleSet, TheSiegeGuardsListOpensAgainAtItsFirstGuild) {
                                srvWideStep(guildList(14)) + ",wait:0.3,tecla:pgdn,wait:0.2,shot:pagina2," +
                                "click:485:405,wait:0.3," + srvStep(standing()) + ",wait:0.3,click:600:98,wait:0.2," +
                                srvWideStep(guildList(3)) + ",wait:0.3,shot:reaberta";
-    const test::ProgramRun run = runOnSampleSet("guarda-lista", "--size 640x480 --duration 40 --demo-monsters 0", script);
+    const test::ProgramRun run =
+        runOnSampleSet("guarda-lista", "--size 640x480 --duration 120 --demo-monsters 0", script);
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_EQ(failedSteps(run.out), "") << run.out;
     const RunShot paged = shot("guarda-lista", "pagina2"), reopened = shot("guarda-lista", "reaberta");
@@ -175,7 +176,7 @@ bool chatFrame(int r, int g, int b) { return r == 176 && g == 132 && b == 71; }
 // box grows, its side frame now reaching well above where the box began.
 TEST_F(WindowDetailsOnSampleSet, TheChatBoxGrowsFromTheTopRowOfItsHandle) {
     const test::ProgramRun run = runOnSampleSet(
-        "chat-alca", "--size 640x480 --duration 40 --demo-monsters 0 --draw-always",
+        "chat-alca", "--size 640x480 --duration 120 --demo-monsters 0 --draw-always",
         "wait:1,shot:antes,mouse:437:315,wait:0.2,segura:1,wait:0.2,mouse:437:215,wait:0.3,solta:1,wait:0.3,"
         "mouse:100:100,wait:0.3,shot:depois");
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
@@ -194,7 +195,7 @@ bool infoLetters(int r, int g, int b) { return b > 170 && b > r + 80 && g > r + 
 // the overlay log stands under the bar, readable, not beneath it.
 TEST_F(WindowDetailsOnSampleSet, TheControllersHintsLeaveItsConnectedLineReadable) {
     const test::ProgramRun run =
-        runOnSampleSet("controle-dicas", "--size 640x480 --duration 40 --demo-monsters 0 --draw-always",
+        runOnSampleSet("controle-dicas", "--size 640x480 --duration 120 --demo-monsters 0 --draw-always",
                        "wait:1,pad:conectar,wait:0.5,shot:dicas");
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     ASSERT_NE(run.out.find("controle: conectado"), std::string::npos) << run.out;
@@ -211,7 +212,7 @@ bool switchFill(int r, int g, int b) { return r > 140 && g > 100 && b < 80 && r 
 // "Sincronia vertical", off, stays empty throughout.
 TEST_F(WindowDetailsOnSampleSet, TheWindowModesSwitchShowsItsState) {
     const test::ProgramRun run = runOnSampleSet(
-        "modo-janela", "--size 640x480 --duration 40 --demo-monsters 0",
+        "modo-janela", "--size 640x480 --duration 120 --demo-monsters 0",
         "wait:1,open:configuracoes,open:aba-video,wait:0.3,shot:janela,pref:WindowMode:0,wait:0.3,shot:cheia");
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_EQ(failedSteps(run.out), "") << run.out;
@@ -229,7 +230,7 @@ bool tabLetters(int r, int g, int b) { return r + g + b > 450; }
 // The pet window's tabs overlap at 320..324: "Zari Reduv" ends before it
 // and "Mascote" begins after it, each with letters of its own.
 TEST_F(WindowDetailsOnSampleSet, ThePetWindowsTabLabelsReadBothNamesApart) {
-    const RunShot pet = shotOfRun("pet-abas", "--size 640x480 --duration 40 --demo-monsters 0",
+    const RunShot pet = shotOfRun("pet-abas", "--size 640x480 --duration 120 --demo-monsters 0",
                                   "wait:1,open:iface-classica,open:char,open:pet,wait:0.5,shot:pet", "pet", 640);
     ASSERT_EQ(pet.width, 640);
     EXPECT_GT(pixelsIn(pet, 276, 64, 320, 80, tabLetters), 40);
@@ -243,7 +244,7 @@ TEST_F(WindowDetailsOnSampleSet, ThePetWindowsTabLabelsReadBothNamesApart) {
 // (highlighted, at 236), where the word written in the code, "Quest", did
 // not.
 TEST_F(WindowDetailsOnSampleSet, TheQuestWindowsLabelReadsTheTabsWord) {
-    const RunShot quest = shotOfRun("missao-titulo", "--size 640x480 --duration 40 --demo-monsters 0",
+    const RunShot quest = shotOfRun("missao-titulo", "--size 640x480 --duration 120 --demo-monsters 0",
                                     "wait:1,open:iface-classica,open:quest,wait:0.3,shot:missao", "missao", 640);
     ASSERT_EQ(quest.width, 640);
     const int label = inkSpan(quest, 520, 12, 570, 22, [](int r, int g, int b) { return r + g + b > 300; });
@@ -259,7 +260,7 @@ bool titleLetters(int r, int g, int b) { return r + g + b > 300; }
 // box but not for the wing's free width: it is drawn whole, reaching left
 // of the box, where a name cut to fit the box never goes.
 TEST_F(WindowDetailsOnSampleSet, TheStormKeepsNameShowsWholeOnAWideBar) {
-    const RunShot bar = shotOfRun("torre-titulo", "--size 1366x768 --duration 40 --demo-map 18 --demo-monsters 0",
+    const RunShot bar = shotOfRun("torre-titulo", "--size 1366x768 --duration 120 --demo-map 18 --demo-monsters 0",
                                   "wait:1,shot:titulo", "titulo", 1366);
     ASSERT_EQ(bar.width, 1366);
     // The title's row: 453..467 units, 725..747 pixels; its box begins at

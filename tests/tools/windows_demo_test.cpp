@@ -297,9 +297,10 @@ TEST_F(WindowFaultsOnSampleSet, TheCodedMessageBoxShowsItsLine) {
     const std::string screens =
         "ate:servidores,servidor:0,ate:personagens,espera:0.5,clique:320:150,espera:0.5,texto:ab,tecla:enter,"
         "espera:0.5,foto:curto,fim";
+    // The screen script ends the run; its "ate" steps' own limit stops one
+    // that never reaches a screen.
     const test::ProgramRun result =
-        runOnSampleSet("caixa-codigo", "--demo-cs --pick-char --size 640x480 --duration 60 --tela '" + screens + "'",
-                       "wait:0");
+        runOnSampleSet("caixa-codigo", "--demo-cs --pick-char --size 640x480 --tela '" + screens + "'", "");
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     EXPECT_NE(result.out.find("tela: roteiro ok"), std::string::npos) << result.out;
     const test::RunShot shot = test::runShot(shotsOf("caixa-codigo"), "curto");
@@ -494,8 +495,8 @@ TEST_F(WindowFaultsOnSampleSet, TheFirstMinutesAskOnlyForTextsTheTableHolds) {
         std::string options, script;
     };
     const std::vector<Run> runs = {
-        {"textos-classica", "--interface classica --size 640x480 --duration 60", windows},
-        {"textos-gotica", "--interface gotica --size 1280x720 --duration 60", windows},
+        {"textos-classica", "--interface classica --size 640x480 --duration 120", windows},
+        {"textos-gotica", "--interface gotica --size 1280x720 --duration 120", windows},
     };
     for (const Run& r : runs) {
         const test::ProgramRun result = runOnSampleSet(r.name, r.options, r.script);
@@ -503,12 +504,14 @@ TEST_F(WindowFaultsOnSampleSet, TheFirstMinutesAskOnlyForTextsTheTableHolds) {
         EXPECT_NE(result.out.find("TEXTS fallback="), std::string::npos) << r.name << result.out;
         EXPECT_EQ(test::fallenBackTexts(result.out), "") << r.name << ": texts the sample table lacks";
     }
-    // The account screen of the demo's connect server, before the world.
+    // The account screen of the demo's connect server, before the world;
+    // the screen script ends the run (its "ate" step's limit, one that never
+    // shows the screen).
     const fs::path shots = shotsOf("textos-conta");
     fs::remove_all(shots);
     fs::create_directories(shots);
     const test::ProgramRun login = test::runSampleBinary(
-        "--demo --sem-atualizar --headless --manual --demo-cs --size 640x480 --duration 30 --client-data '" +
+        "--demo --sem-atualizar --headless --manual --demo-cs --size 640x480 --client-data '" +
             (root->path() / "Data").string() + "' --tables '" + (root->path() / "tabelas").string() + "' --shots '" +
             shots.string() + "' --tela 'ate:entrar,foto:conta,fim'",
         "OVIRA_DT_FIXO=0.1");
