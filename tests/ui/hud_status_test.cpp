@@ -184,6 +184,33 @@ TEST(HudStatus, WornEquipmentWarnsByWearAndUnmetRequirements) {
     }
 }
 
+// Arrows in the right hand, bolts in the left and the pets 416..419 never
+// warn of wear, even used up; their neighbours in each range do.
+TEST(HudStatus, AmmunitionAndPetsNeverWarnOfWear) {
+    struct Case {
+        int slot, index, code;
+    };
+    const Case cases[] = {
+        {0, 143, 0}, {0, 142, 8}, {0, 144, 8}, {1, 135, 0}, {1, 134, 8}, {1, 136, 8},
+        {8, 416, 0}, {8, 419, 0}, {8, 415, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("slot " + std::to_string(c.slot) + " item " + std::to_string(c.index));
+        StatusRig rig;
+        ovira::test::defineClassicItem(rig.game, c.index, [](ovira::data::ItemDef& def) {
+            def.name = "Pe\xC3\xA7" "a";
+            def.Durability = 100;
+        });
+        rig.wear(c.slot, c.index, 0);
+        rig.ui.durabilityWarn.fill(-1);
+        rig.frame();
+        for (int slot = 0; slot < 12; ++slot) {
+            EXPECT_EQ(rig.ui.durabilityWarn[static_cast<size_t>(slot)], slot == c.slot ? c.code : 0) << slot;
+        }
+        EXPECT_EQ(statusRects(rig.list, kBrokenBand).size(), c.code == 8 ? 1u : 0u);
+    }
+}
+
 // The list starts lower under a riding pet's bar, lower still when the
 // ammunition counter pushes that bar down, and each warned piece takes the
 // next line of 12 units; a party list moves the right edge in, less while
