@@ -392,17 +392,23 @@ TEST(SettingsPanelInput, TabsSlidersAndTheWheel) {
     EXPECT_FALSE(state.open);
 }
 
+// The game menu open in the world over these settings, and a press on its
+// "Opções" (the fourth row in the world): whether the press was taken.
+bool pressMenuOptions(UiRig& rig, Settings& settings) {
+    rig.atState(ConnState::InWorld);
+    rig.ui.settings = &settings;
+    rig.ui.menuState = 110;
+    rig.frame();
+    return rig.press(320, 160);
+}
+
 // The game menu's options entry opens the panel over the world; a press on
 // a row changes the setting and queues it for the shell, and a pseudo key
 // goes into the game at once.
 TEST(SettingsWindow, OpensFromTheMenuAndQueuesWhatAClickChanged) {
     UiRig rig(ovira::test::UiFont::Default);
-    rig.atState(ConnState::InWorld);
     Settings settings;
-    rig.ui.settings = &settings;
-    rig.ui.menuState = 110;
-    rig.frame();
-    EXPECT_TRUE(rig.press(320, 160));  // "Opções", the fourth row in the world
+    EXPECT_TRUE(pressMenuOptions(rig, settings));
     rig.release();
     EXPECT_EQ(rig.ui.menuState, Ui::kSettingsPanelMenu);
     rig.frame();
@@ -438,12 +444,8 @@ TEST(SettingsWindow, OpensFromTheMenuAndQueuesWhatAClickChanged) {
 // layout puts them, and they turn the pages.
 TEST(SettingsWindow, ATabOfSeveralPagesDrawsAndTurnsItsPageArrows) {
     UiRig rig(ovira::test::UiFont::Default);
-    rig.atState(ConnState::InWorld);
     Settings settings;
-    rig.ui.settings = &settings;
-    rig.ui.menuState = 110;
-    rig.frame();
-    ASSERT_TRUE(rig.press(320, 160));
+    ASSERT_TRUE(pressMenuOptions(rig, settings));
     rig.release();
     ASSERT_EQ(rig.ui.menuState, Ui::kSettingsPanelMenu);
     const auto layout = [&] {
