@@ -183,6 +183,31 @@ TEST(EventOverlay, ANoticeLivesThirtySecondsOnAnEventMap) {
     }
 }
 
+// A notice that names its event's keeper, with no name in the text table,
+// takes each keeper's own built-in name.
+TEST(EventOverlay, ANoticeNamesItsKeeperWithoutTheTextTable) {
+    struct Case {
+        uint8_t code;
+        int textId;
+        const char* name;
+    };
+    const Case cases[] = {{7, 827, "Didav Erozuv"}, {12, 828, "Dedez Avovuv"}};
+    for (const Case& c : cases) {
+        EventRig rig;
+        ASSERT_TRUE(rig.enterFlatWorld(120, 120, 9));
+        rig.game.texts.resize(900);
+        rig.game.texts[static_cast<size_t>(c.textId)] = "%s em %d";
+        rig.send(c1Frame({0x92, static_cast<uint8_t>(c.code - 1)}));
+        ASSERT_EQ(rig.session.world.eventEntryState, c.code);
+        rig.frame();
+        float strip = 0.0f;
+        for (const Quad& q : quadsColoured(rig.list, 0x80000000u)) {
+            if (q.x0 == 10.0f && q.y0 == 372.0f) strip = q.x1 - q.x0;
+        }
+        EXPECT_NEAR(strip, rig.font.textWidth(std::string(c.name) + " em 30", 12.0f) + 2.0f, 0.01f) << c.name;
+    }
+}
+
 TEST(EventOverlay, TheTournamentPanelsOkClearsTheResultAndTheCountdown) {
     EventRig rig;
     ASSERT_TRUE(rig.enterWorld());
@@ -542,6 +567,38 @@ TEST(TrainerWindow, TakesAPetSpiritIntoItsBoxAndAsksForTheResurrection) {
     // A box that makes no pet: the mix button sends nothing.
     rig.click(355, 315);
     EXPECT_TRUE(rig.framesWithHead(0x86).empty());
+}
+
+// The greeting page reads its two lines from their own text numbers: the
+// hello and the question that names the hero, centred on the window.
+TEST(TrainerWindow, TheGreetingReadsItsOwnTexts) {
+    EventRig rig;
+    ASSERT_TRUE(rig.enterWorld());
+    rig.putHero(120, 120).name = "Heroi";
+    if (rig.game.texts.size() <= 1205) rig.game.texts.resize(1206);
+    rig.game.texts[1202] = "Bem-vindo";
+    rig.game.texts[1203] = "%s, ordens?";
+    rig.game.texts[1204] = "Vida";
+    rig.game.texts[1205] = "Alma";
+    rig.send(npcWindow(7));
+    ASSERT_EQ(rig.game.trainerState(), 1);
+    rig.frame();
+    ASSERT_NE(rig.game.heroActor(), nullptr);
+    const struct {
+        float y;
+        std::string text;
+    } lines[] = {{120.0f, "Bem-vindo"}, {140.0f, rig.game.heroActor()->name + ", ordens?"}};
+    for (const auto& line : lines) {
+        float left = 1e9f, right = -1e9f;
+        for (const Quad& q : quadsColoured(rig.list, 0xC8C8C8C8u)) {
+            if (q.y0 < line.y - 4.0f || q.y0 > line.y + 12.0f) continue;
+            left = std::min(left, q.x0);
+            right = std::max(right, q.x1);
+        }
+        ASSERT_LT(left, right) << line.text;
+        EXPECT_NEAR(right - left, rig.font.textWidth(line.text, 12.0f), 1.5f) << line.text;
+        EXPECT_NEAR((left + right) / 2.0f, 319.0f, 1.5f) << line.text;
+    }
 }
 
 // A box that makes a pet names the zen the mix asks for under its chance:

@@ -123,6 +123,26 @@ TEST(HitRegionClick, PressOutsideTheUseButtonHidesIt) {
     EXPECT_FALSE(rig.ui.useButton.shown);
 }
 
+// Each edge of the use button (100..160 x 100..130) from both sides: its
+// first row and column keep it, the one past its last hides it.
+TEST(HitRegionClick, TheUseButtonKeepsEveryPressOnItsOwnPixels) {
+    struct Case {
+        int x, y;
+        bool kept;
+    };
+    const Case cases[] = {
+        {100, 110, true}, {99, 110, false}, {159, 110, true}, {160, 110, false},
+        {120, 100, true}, {120, 99, false}, {120, 129, true}, {120, 130, false},
+    };
+    for (const Case& c : cases) {
+        UiRig rig;
+        rig.frame();
+        rig.ui.useButton = {true, 100, 100, 60, 30};
+        rig.ui.click(c.x, c.y, 1);
+        EXPECT_EQ(rig.ui.useButton.shown, c.kept) << c.x << "," << c.y;
+    }
+}
+
 TEST(HitRegionQueries, ClickableRectsKeepWhatLiesAboveTheLastFullScreenRegion) {
     UiRig rig;
     rig.frame();

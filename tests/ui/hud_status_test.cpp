@@ -184,6 +184,36 @@ TEST(HudStatus, WornEquipmentWarnsByWearAndUnmetRequirements) {
     }
 }
 
+// Arrows in the right hand, bolts in the left and the pets 416..419 never
+// warn of wear, even used up; their neighbours in each range do (420
+// too). Item 426 counts 200 as its most: half of it worn is code 5.
+TEST(HudStatus, AmmunitionAndPetsNeverWarnOfWear) {
+    struct Case {
+        int slot, index, durability, code;
+    };
+    const Case cases[] = {
+        {0, 143, 0, 0},  {0, 142, 0, 8},  {0, 144, 0, 8},  {1, 135, 0, 0},   {1, 134, 0, 8},   {1, 136, 0, 8},
+        {8, 416, 0, 0},  {8, 419, 0, 0},  {8, 415, 0, 8},  {8, 420, 0, 8},   {9, 426, 100, 5}, {9, 426, 101, 0},
+        {9, 425, 50, 5}, {9, 425, 51, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("slot " + std::to_string(c.slot) + " item " + std::to_string(c.index) + " durability " +
+                     std::to_string(c.durability));
+        StatusRig rig;
+        ovira::test::defineClassicItem(rig.game, c.index, [](ovira::data::ItemDef& def) {
+            def.name = "Pe\xC3\xA7" "a";
+            def.Durability = 100;
+        });
+        rig.wear(c.slot, c.index, c.durability);
+        rig.ui.durabilityWarn.fill(-1);
+        rig.frame();
+        for (int slot = 0; slot < 12; ++slot) {
+            EXPECT_EQ(rig.ui.durabilityWarn[static_cast<size_t>(slot)], slot == c.slot ? c.code : 0) << slot;
+        }
+        EXPECT_EQ(statusRects(rig.list, kBrokenBand).size(), c.code == 8 ? 1u : 0u);
+    }
+}
+
 // The list starts lower under a riding pet's bar, lower still when the
 // ammunition counter pushes that bar down, and each warned piece takes the
 // next line of 12 units; a party list moves the right edge in, less while

@@ -464,6 +464,32 @@ TEST(RepairTooltip, CostRoundingNameAndColour) {
     EXPECT_EQ(repairLines(item(461, 0), "Joia", 0, 100, 0, fallbackText)[1].kind, 3);
 }
 
+// The colour of the repair cost and name by the item: the jewels and the
+// named pieces gold, the three marked items magenta, an excellent piece of
+// the repairable ranges with options green, +7 and up gold, then blue with
+// options and white without; each range at both of its ends.
+TEST(RepairTooltip, TheColourByTheItemAtEachLimit) {
+    struct Case {
+        int index, level, excellent, options;
+        int kind;
+    };
+    const Case cases[] = {
+        {461, 0, 0, 0, 3}, {462, 0, 0, 0, 3}, {399, 0, 0, 0, 3}, {465, 0, 0, 0, 3}, {467, 0, 0, 0, 3},
+        {464, 0, 0, 0, 0}, {468, 0, 0, 0, 0}, {460, 0, 0, 0, 0}, {463, 0, 0, 0, 0}, {398, 0, 0, 0, 0},
+        {170, 0, 0, 0, 6}, {19, 0, 0, 0, 6},  {146, 0, 0, 0, 6}, {145, 0, 0, 0, 0}, {147, 0, 0, 0, 0},
+        {386, 0, 1, 1, 4}, {387, 0, 1, 1, 1}, {390, 0, 1, 1, 1}, {391, 0, 1, 1, 4}, {445, 0, 1, 1, 4},
+        {446, 0, 1, 1, 1}, {0, 0, 1, 0, 0},   {0, 0, 0x40, 1, 1}, {0, 7, 0, 0, 3},  {0, 6, 0, 0, 0},
+        {0, 6, 0, 1, 1},   {0, 7, 1, 1, 4},   {0, 0, 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        const std::vector<Line> lines =
+            repairLines(item(c.index, c.level, c.excellent), "Peca", c.options, 100, 40, fallbackText);
+        ASSERT_GE(lines.size(), 4u);
+        EXPECT_EQ(lines[1].kind, c.kind) << c.index << " +" << c.level << " exc " << c.excellent << " opt " << c.options;
+        EXPECT_EQ(lines[3].kind, c.kind) << c.index;
+    }
+}
+
 TEST(SpecialItemTooltip, ItemsToldApartByWhatTheyAreFor) {
     const HeroStats hero;
     EXPECT_EQ(specialItemLines(item(459, 13), hero, 0, fallbackText).size(), 3u);
@@ -500,6 +526,16 @@ TEST(SpecialItemTooltip, EventEntryTablesMarkTheHerosRow) {
     for (const Line& l : map) EXPECT_NE(l.kind, 8) << "a level-0 map marks no row";
     EXPECT_EQ(map.back().text, "só pode ser usado acima do nível 15.");
     EXPECT_EQ(map.back().kind, 5);
+    // Under the hint, a blank line stands before that red line; at the
+    // lowest level itself neither shows.
+    ASSERT_EQ(map.size(), 11u);
+    EXPECT_EQ(map[7].text, "\n");
+    EXPECT_EQ(map[8].kind, 7);
+    EXPECT_EQ(map[9].text, "\n");
+    young.level = 15;
+    const std::vector<Line> allowed = specialItemLines(item(476, 0), young, 0, fallbackText);
+    ASSERT_EQ(allowed.size(), 9u);
+    EXPECT_EQ(allowed.back().kind, 7);
     EXPECT_EQ(ticketRow(2, {50, 119}, -1), "        2              50~119     ");
 }
 

@@ -194,6 +194,25 @@ TEST(ListBoxHold, TrackPagesAndThumbDrags) {
     EXPECT_FALSE(rig.box->dragging);
 }
 
+// A list so long that its thumb keeps its least height of two units: the
+// thumb runs one unit short of the track, so a drag to 235 (51.5 units of
+// the 105 it runs above the bottom) shows the rows 490 from the end of the
+// 1000.
+TEST(ListBoxHold, TheLeastThumbRunsOneUnitShortOfTheTrack) {
+    ListRig rig(1000);
+    ASSERT_FLOAT_EQ(rig.box->thumbGeometry().thumbHeight, 2.0f);
+    const int thumbTop = static_cast<int>(rig.box->thumbGeometry().thumbTop);
+    rig.press(243, thumbTop + 1);
+    ASSERT_TRUE(rig.box->dragging);
+    const int grab = static_cast<int>(rig.box->grab);
+    rig.frame(243, 235 + grab);
+    EXPECT_EQ(rig.box->offset, 490);
+    rig.frame(243, 286 + grab);  // the thumb on the track's last two units
+    EXPECT_EQ(rig.box->offset, 4);
+    rig.frame(243, 287 + grab);  // past them: the last rows
+    EXPECT_EQ(rig.box->offset, 0);
+}
+
 TEST(ListBoxHold, ListThatFitsNeitherScrollsNorClicks) {
     ListRig rig(6);
     EXPECT_TRUE(rig.press(243, 295));  // the region still takes the press

@@ -146,6 +146,79 @@ TEST(MasterWindow, AClosedTreeOrNoPointsLearnNothing) {
     }
 }
 
+// Whether the frame holds, one after the other, exactly the quads of the
+// expected drawing (a text as the font draws it where it should stand).
+bool masterHoldsRun(const ovira::gfx::DrawList& frame, const ovira::gfx::DrawList& expected) {
+    const std::vector<Quad>& all = frame.quads();
+    const std::vector<Quad>& run = expected.quads();
+    if (run.empty()) return false;
+    const auto same = [&](const Quad& p, const Quad& q) {
+        return p.x0 == q.x0 && p.y0 == q.y0 && p.x1 == q.x1 && p.y1 == q.y1 && p.colour == q.colour &&
+               frame.textureKeys()[static_cast<size_t>(p.texture)] ==
+                   expected.textureKeys()[static_cast<size_t>(q.texture)];
+    };
+    for (size_t start = 0; start + run.size() <= all.size(); ++start) {
+        size_t i = 0;
+        while (i < run.size() && same(all[start + i], run[i])) ++i;
+        if (i == run.size()) return true;
+    }
+    return false;
+}
+
+// The chosen node's name, its level line under it and its effect beside
+// that line, each where the panel under the tree puts it.
+TEST(MasterWindow, TheChosenNodesLinesStandInThePanel) {
+    MasterRig rig;
+    rig.masterData(1 | 4, 3, {node(10, 0, 3, 0)});
+    rig.ui.masterSelectedNode = 10;
+    rig.frame();
+    const auto text = [&](float x, float y, const std::string& s, uint32_t colour, float size, bool bold) {
+        ovira::gfx::DrawList expected;
+        expected.clear();
+        rig.font.drawText(expected, x, y, s, colour, size, false, bold);
+        return expected;
+    };
+    EXPECT_TRUE(masterHoldsRun(rig.list, text(38.0f, 384.0f, "Vigor", 0xFF67BFDFu, 13.0f, true)));
+    EXPECT_TRUE(masterHoldsRun(rig.list, text(38.0f, 402.0f, "N\xC3\xADvel 3 / 20", 0xFFE6E6E6u, 12.0f, false)));
+    const std::string effect = ovira::client::masterEffectName(3) + " " + ovira::client::masterEffectValue(3, 10) +
+                               "   (pr\xC3\xB3ximo: " + ovira::client::masterEffectValue(3, 12) + ")";
+    EXPECT_TRUE(masterHoldsRun(rig.list, text(156.0f, 402.0f, effect, 0xFF78DC78u, 12.0f, false)));
+}
+
+// The character window takes its master layout (the master level's band
+// that opens the tree) from the master data and its first flag alone.
+TEST(MasterWindow, TheCharacterWindowsMasterBandFollowsTheFirstFlag) {
+    struct Case {
+        bool received;
+        bool flags[3];
+        bool band;
+    };
+    const Case cases[] = {
+        {true, {true, false, false}, true},
+        {true, {false, true, true}, false},
+        {false, {true, true, true}, false},
+        {true, {true, true, true}, true},
+    };
+    for (const Case& c : cases) {
+        UiRig rig;
+        ASSERT_TRUE(rig.enterWorld());
+        rig.ui.windows.character = true;
+        ovira::MasterBlock& master = rig.session.world.master;
+        master.received = c.received;
+        for (size_t i = 0; i < 3; ++i) master.flags[i] = c.flags[i];
+        rig.frame();
+        size_t bands = 0;
+        for (const Quad& q : rig.list.quads()) {
+            bands += q.colour == 0xDC46281Eu && q.x0 == 474.0f && q.y0 == 96.0f ? 1 : 0;
+        }
+        EXPECT_EQ(bands, c.band ? 1u : 0u) << c.received << c.flags[0] << c.flags[1] << c.flags[2];
+        if (!c.band) continue;
+        // The band opens the tree.
+        EXPECT_TRUE(rig.press(474 + 60, 96 + 8));
+        EXPECT_TRUE(rig.ui.masterTree);
+    }
+}
+
 TEST(MasterWindow, TheTextsOfEffectsAndAnswers) {
     struct Case {
         int kind;

@@ -68,6 +68,17 @@ TEST(SystemMessages, RowsFillDownwardsAndScrollAwayWhenQuiet) {
     EXPECT_TRUE(rig.noticeRows().empty());
 }
 
+// A full board draws its six rows and nothing after them, while the guild's
+// notices are kept beside the board.
+TEST(SystemMessages, AFullBoardDrawsItsSixRowsAndNoMore) {
+    NoticeRig rig;
+    rig.game.guildNotices.add("reuniao da guilda ao anoitecer");
+    for (const char* text : {"um", "dois", "tres", "quatro", "cinco", "seis"}) rig.notice(0, text);
+    ASSERT_EQ(rig.game.noticeBoard.count, 6);
+    rig.frame();
+    EXPECT_EQ(rig.noticeRows(), (std::vector<float>{19, 32, 45, 58, 71, 84}));
+}
+
 TEST(SystemMessages, AServerNoticeBlinksTheOthersHold) {
     NoticeRig rig(UiFont::Default);
     ASSERT_TRUE(rig.font.loaded());

@@ -194,6 +194,34 @@ TEST(ServerList, NamesLoadBarsAndTheChoice) {
     EXPECT_EQ(rig.game.currentServerName, "Servidor 5-8");
 }
 
+// A server row (365..499 x its 20 units) lights under the pointer on its
+// own pixels, each edge from both sides; the next row starts where it ends.
+TEST(ServerList, ARowLightsUnderThePointerOnItsOwnPixels) {
+    struct Case {
+        int x, y;
+        int lit;  // 1 or 2 the row lit, 0 none
+    };
+    const Case cases[] = {
+        {365, 210, 1}, {364, 210, 0}, {498, 210, 1}, {499, 210, 0}, {400, 208, 1}, {400, 207, 0},
+        {400, 227, 1}, {400, 228, 2}, {400, 247, 2}, {400, 248, 0},
+    };
+    for (const Case& c : cases) {
+        UiRig rig;
+        rig.ui.preGame.accountScreensOn = false;
+        rig.atState(ConnState::CsList);
+        rig.session.serverList = {{87, 10}, {88, 10}};
+        rig.ui.preGame.selectedGroup = 4;
+        rig.frame(c.x, c.y);
+        const auto rows = quadsWithKey(rig.list, "tex:Logo/0Box.jpg");
+        ASSERT_EQ(rows.size(), 3u);
+        EXPECT_FLOAT_EQ(rows[1].y0, 208.0f);
+        for (int row = 1; row <= 2; ++row) {
+            EXPECT_EQ(rows[static_cast<size_t>(row)].colour, row == c.lit ? 0xFFFFFFFFu : 0xFFCCCCCCu)
+                << c.x << "," << c.y << " row " << row;
+        }
+    }
+}
+
 TEST(ServerList, RowsStartAboveTheScreenForLongGroups) {
     UiRig rig;
     rig.ui.preGame.accountScreensOn = false;
@@ -346,6 +374,30 @@ TEST(EntryScreens, RefusedGameLoginsGoBackByCode) {
             EXPECT_EQ(rig.ui.preGame.loginPassword, "s3nh4x");
         }
     }
+}
+
+// The login form's buttons, under the box's top: "Cadastrar" opens the
+// registration form, "Sair" asks the shell to quit, and the pointer over a
+// button lights it.
+TEST(EntryScreens, TheLoginFormsButtonsAct) {
+    {
+        EntryRig rig;
+        const int top = static_cast<int>(rig.ui.preGame.loginBoxY);
+        rig.frame(195 + 128 + 10, top + 95 + 5);
+        const auto lit = quadsWithKey(rig.list, "tex:Logo/0On_Botton.jpg");
+        ASSERT_EQ(lit.size(), 1u);
+        EXPECT_FLOAT_EQ(lit[0].x0, 195.0f + 128.0f);
+        EXPECT_FLOAT_EQ(lit[0].y0, static_cast<float>(top) + 95.0f);
+        EXPECT_TRUE(rig.press(195 + 52 + 35, top + 95 + 9));
+        EXPECT_EQ(rig.ui.entry.mode, 1);
+    }
+    EntryRig rig;
+    int quits = 0;
+    rig.ui.entryQuitHook = [&] { ++quits; };
+    const int top = static_cast<int>(rig.ui.preGame.loginBoxY);
+    EXPECT_TRUE(rig.press(195 + 90 + 35, top + 180 + 10));
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(rig.ui.entry.mode, 0);
 }
 
 TEST(EntryScreens, FieldsFilterAndLimitTypedBytes) {

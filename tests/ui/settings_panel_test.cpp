@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -148,6 +149,37 @@ TEST(SettingsPanelModel, PanelValuesAndNumbers) {
     settings.set("Qualidade", 2);
     EXPECT_EQ(stepSettingsRow(quality, settings, 1, values), Keys{"Qualidade"});
     EXPECT_EQ(settingValueText(quality, settings, values), "Personalizada");
+}
+
+// Each of the game tab's three switches steps its own value and no other,
+// and its row reads that value.
+TEST(SettingsPanelModel, EachSwitchRowStepsItsOwnValue) {
+    struct Case {
+        const char* key;
+        bool PanelValues::*flag;
+    };
+    const Case cases[] = {
+        {"#auto-ataque", &PanelValues::autoAttack},
+        {"#sussurro", &PanelValues::whisperSound},
+        {"#ajuda", &PanelValues::helpBar},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        Settings settings;
+        PanelValues values;
+        const PanelValues before = values;
+        const SettingsRow row = rowOf(0, c.key);
+        EXPECT_EQ(row.kind(), RowKind::Toggle);
+        EXPECT_EQ(stepSettingsRow(row, settings, 1, values), Keys{c.key});
+        PanelValues expected = before;
+        expected.*c.flag = !(before.*c.flag);
+        EXPECT_EQ(values, expected);
+        EXPECT_EQ(settingsRowOn(row, settings, values), values.*c.flag);
+        EXPECT_EQ(settingValueText(row, settings, values), values.*c.flag ? "Ligado" : "Desligado");
+        stepSettingsRow(row, settings, -1, values);
+        EXPECT_EQ(values, before);
+        EXPECT_EQ(settingsRowOn(row, settings, values), before.*c.flag);
+    }
 }
 
 TEST(SettingsPanelModel, DisabledRowsSayWhyAndChangeNothing) {
@@ -360,17 +392,23 @@ TEST(SettingsPanelInput, TabsSlidersAndTheWheel) {
     EXPECT_FALSE(state.open);
 }
 
+// The game menu open in the world over these settings, and a press on its
+// "Opções" (the fourth row in the world): whether the press was taken.
+bool pressMenuOptions(UiRig& rig, Settings& settings) {
+    rig.atState(ConnState::InWorld);
+    rig.ui.settings = &settings;
+    rig.ui.menuState = 110;
+    rig.frame();
+    return rig.press(320, 160);
+}
+
 // The game menu's options entry opens the panel over the world; a press on
 // a row changes the setting and queues it for the shell, and a pseudo key
 // goes into the game at once.
 TEST(SettingsWindow, OpensFromTheMenuAndQueuesWhatAClickChanged) {
     UiRig rig(ovira::test::UiFont::Default);
-    rig.atState(ConnState::InWorld);
     Settings settings;
-    rig.ui.settings = &settings;
-    rig.ui.menuState = 110;
-    rig.frame();
-    EXPECT_TRUE(rig.press(320, 160));  // "Opções", the fourth row in the world
+    EXPECT_TRUE(pressMenuOptions(rig, settings));
     rig.release();
     EXPECT_EQ(rig.ui.menuState, Ui::kSettingsPanelMenu);
     rig.frame();
@@ -400,6 +438,48 @@ TEST(SettingsWindow, OpensFromTheMenuAndQueuesWhatAClickChanged) {
     rig.ui.keyPress(ovira::client::UiKey::Escape);
     EXPECT_EQ(rig.ui.menuState, 110);
     EXPECT_FALSE(rig.ui.settingsPanel.open);
+}
+
+// A tab whose rows take more than one page draws both page arrows where its
+// layout puts them, and they turn the pages.
+TEST(SettingsWindow, ATabOfSeveralPagesDrawsAndTurnsItsPageArrows) {
+    UiRig rig(ovira::test::UiFont::Default);
+    Settings settings;
+    ASSERT_TRUE(pressMenuOptions(rig, settings));
+    rig.release();
+    ASSERT_EQ(rig.ui.menuState, Ui::kSettingsPanelMenu);
+    const auto layout = [&] {
+        return layoutSettingsPanel(rig.ui.settingsPanel, rig.ui.panelScreen(), rig.ui.panelEnv(), settings,
+                                   rig.ui.panelValues(), rig.ui.measurePanelText());
+    };
+    const int tabs = static_cast<int>(settingsTabs(rig.ui.panelEnv()).size());
+    int tab = 0;
+    for (; tab < tabs; ++tab) {
+        rig.ui.settingsPanel.tab = tab;
+        if (layout().pageCount > 1) break;
+    }
+    ASSERT_LT(tab, tabs) << "a tab of more than one page";
+    rig.frame();
+    SettingsLayout l = layout();
+    const auto drawnAt = [&](const PanelRect& r) {
+        const float d = std::round(r.h * 0.08f);
+        size_t n = 0;
+        for (const ovira::gfx::Quad& q : rig.list.quads()) n += q.x0 == r.x && q.y0 == r.y + d ? 1 : 0;
+        return n;
+    };
+    EXPECT_GT(drawnAt(l.prevPage), 0u);
+    EXPECT_GT(drawnAt(l.nextPage), 0u);
+    EXPECT_EQ(l.page, 0);
+    EXPECT_TRUE(rig.press(static_cast<int>(l.nextPage.x + l.nextPage.w / 2),
+                          static_cast<int>(l.nextPage.y + l.nextPage.h / 2)));
+    rig.release();
+    EXPECT_EQ(rig.ui.settingsPanel.page, 1);
+    rig.frame();
+    l = layout();
+    EXPECT_TRUE(rig.press(static_cast<int>(l.prevPage.x + l.prevPage.w / 2),
+                          static_cast<int>(l.prevPage.y + l.prevPage.h / 2)));
+    rig.release();
+    EXPECT_EQ(rig.ui.settingsPanel.page, 0);
 }
 
 // A switch's box is filled by its value, whatever words show it: the

@@ -294,6 +294,19 @@ TEST(SiegeWindows, TheLeverAsksForTheOtherStateOfItsGateAndCloses) {
         ovira::siege::of(rig.session.world).gateStates[0x0203] = gateOpen ? 1 : 0;
         rig.fromServer({0xC1, 0x07, 0xB2, 0x11, 0x01, 0x02, 0x03});
         ASSERT_TRUE(rig.ui.windows.lever);
+        // The door's picture shows the gate as it stands, on the door's spot.
+        const auto doors = [&](const char* key) {
+            size_t n = 0;
+            for (const auto& q : rig.list.quads()) {
+                n += rig.list.textureKeys()[static_cast<size_t>(q.texture)] == key && q.x0 == 470.0f &&
+                             q.y0 == 325.0f && q.x1 == 534.0f && q.y1 == 389.0f
+                         ? 1
+                         : 0;
+            }
+            return n;
+        };
+        EXPECT_EQ(doors("tex:Interface/DoorOP.jpg"), gateOpen ? 1u : 0u) << gateOpen;
+        EXPECT_EQ(doors("tex:Interface/DoorCL.jpg"), gateOpen ? 0u : 1u) << gateOpen;
         rig.pressDesign(560, 200);  // neither the door nor the close box
         EXPECT_TRUE(rig.ui.windows.lever);
         const size_t closes = rig.count(kNpcClose);

@@ -384,6 +384,39 @@ TEST(PersonalShop, AnItemTakesAPriceAndTheMessageBoxAsksBeforeOpening) {
     EXPECT_EQ(rig.session.world.shopTitle, "Banca da Bruna");
 }
 
+// While the shop-name entry is open, the own shop's close button does
+// nothing; once it is answered, the button asks the server to close.
+TEST(PersonalShop, TheButtonsWaitWhileTheNameEntryIsOpen) {
+    ovira::test::UiRig rig;
+    ASSERT_TRUE(rig.enterWorld());
+    rig.ui.keyPress(UiKey::I);
+    rig.frame();
+    rig.ui.toggleWindow(ovira::client::Ui::kOwnShopBit);
+    rig.frame();
+    ASSERT_TRUE(rig.ui.openWindowMask() & ovira::client::Ui::kOwnShopBit);
+    rig.session.world.ownShopOpen = 1;
+    const auto closeRequests = [&] {
+        size_t n = 0;
+        for (const auto& f : rig.framesWithHead(0x3F)) n += f.size() > 3 && f[3] == 0x03 ? 1 : 0;
+        return n;
+    };
+    ASSERT_TRUE(rig.press(300, 75));  // the name strip
+    rig.release();
+    ASSERT_TRUE(rig.ui.popup.isOpen);
+    ASSERT_FALSE(rig.ui.shopMessage.open);
+    rig.frame();
+    rig.press(365 + 20, 396 + 10);  // the close button
+    rig.release();
+    rig.steps(1);
+    EXPECT_EQ(closeRequests(), 0u);
+    rig.ui.popup.answer(ovira::client::kAnswerCancel);
+    rig.frame();
+    EXPECT_TRUE(rig.press(365 + 20, 396 + 10));
+    rig.release();
+    rig.steps(1);
+    EXPECT_EQ(closeRequests(), 1u);
+}
+
 // The box is centred: on a wide screen (1280 x 720: scale 1.5, the centre
 // slid by 160 pixels) its buttons take the presses where they are drawn.
 TEST(PersonalShop, TheMessageBoxTakesEveryPressAndOnlyItsButtonsAct) {

@@ -3,6 +3,7 @@
 // chat group, the focused field and the tips and items that end the frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -641,6 +642,45 @@ TEST(UiBuild, TheSkillTipShowsTheComboLineOnlyWithTheComboByte) {
         int bands = 0;
         for (const Quad& q : rig.list.quads()) bands += q.colour == 0xDC1414A0u ? 1 : 0;
         EXPECT_EQ(bands, combo ? 1 : 0) << combo;
+    }
+}
+
+// The skill tip's last line names the skill's element by its own text
+// (here each built-in one, the text table empty); a skill of no element
+// (7) has no such line.
+TEST(UiBuild, TheSkillTipNamesEachElement) {
+    const struct {
+        int32_t element;
+        const char* name;  // empty: no element line
+    } cases[] = {
+        {0, "Atributo Gelo"},  {1, "Atributo Veneno"}, {2, "Atributo Raio"},        {3, "Atributo Fogo"},
+        {4, "Atributo Terra"}, {5, "Atributo Vento"},  {6, "Atributo \xC3\x81gua"}, {7, ""},
+    };
+    for (const auto& c : cases) {
+        UiRig rig(UiFont::Default);
+        rig.atState(ConnState::InWorld);
+        rig.putHero(100, 100);
+        rig.game.skillTable.skills.resize(31);
+        rig.game.skillTable.skills[30].name = "Golpe";
+        rig.game.skillTable.skills[30].Attr = c.element;
+        rig.game.skillTable.skills[30].Mana = 10;
+        rig.session.world.skills = {{0, 30, 0}};
+        rig.frame(320, 460);
+        ASSERT_EQ(rig.ui.hoveredSkill.slot, 0);
+        // The tip ends on the cell's top (444): its last line from 426, its
+        // glyphs' tops a few units higher.
+        float left = 1e9f, right = -1e9f;
+        for (const Quad& q : rig.list.quads()) {
+            if (q.colour != 0xFFFFC88Cu || q.y0 < 416.0f || q.y0 >= 436.0f) continue;
+            left = std::min(left, q.x0);
+            right = std::max(right, q.x1);
+        }
+        if (c.name[0] == 0) {
+            EXPECT_GT(left, right) << c.element;
+            continue;
+        }
+        ASSERT_LT(left, right) << c.element;
+        EXPECT_NEAR(right - left, rig.font.textWidth(c.name, 12.0f), 1.5f) << c.element;
     }
 }
 

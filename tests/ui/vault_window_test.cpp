@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/ui_rig.h"
@@ -101,6 +102,48 @@ TEST(VaultWindow, KeypadClicksLandOnTheirRegionsAndThePanelSwallowsTheRest) {
     EXPECT_EQ(game.keypadMode, 0);
     v.rig.frame(0, 0);
     EXPECT_FALSE(drawsTexture(v.rig.list, "ptex:Interface/Message_box1.jpg"));
+}
+
+// The keypad's panel: its top and bottom borders of five units at 100 and
+// 265, and four middle pieces of forty between them, all 213 wide from 213.
+TEST(VaultWindow, TheKeypadPanelStacksItsPiecesFromTopToBottom) {
+    VaultUi v;
+    v.rig.game.vaultKeypad(3);
+    v.rig.frame(0, 0);
+    const auto pieces = [&](const char* name) {
+        std::vector<std::pair<float, float>> tops;  // (top, height)
+        for (const gfx::Quad& q : test::quadsKeyed(v.rig.list, std::string("ptex:Interface/") + name)) {
+            EXPECT_FLOAT_EQ(q.x0, 213.0f) << name;
+            EXPECT_FLOAT_EQ(q.x1, 426.0f) << name;
+            tops.emplace_back(q.y0, q.y1 - q.y0);
+        }
+        return tops;
+    };
+    EXPECT_EQ(pieces("Message_box2.jpg"), (std::vector<std::pair<float, float>>{{100.0f, 5.0f}, {265.0f, 5.0f}}));
+    EXPECT_EQ(pieces("Message_box1.jpg"), (std::vector<std::pair<float, float>>{
+                                              {105.0f, 40.0f}, {145.0f, 40.0f}, {185.0f, 40.0f}, {225.0f, 40.0f}}));
+}
+
+// The footer's two zen buttons ask, each in its own words, for the amount
+// to put in and to take out.
+TEST(VaultWindow, EachZenButtonAsksInItsOwnWords) {
+    struct Case {
+        int offset;
+        const char* prompt;
+    };
+    const Case cases[] = {
+        {26, "Digite a quantidade de zen que deseja depositar"},
+        {76, "Digite a quantidade de Zen que deseja sacar"},
+    };
+    for (const Case& c : cases) {
+        VaultUi v;
+        v.rig.frame(0, 0);
+        v.rig.press(260 + c.offset + 12, 402);
+        v.rig.release();
+        ASSERT_TRUE(v.rig.ui.popup.isOpen) << c.offset;
+        EXPECT_EQ(v.rig.ui.popup.lines, std::vector<std::string>{c.prompt}) << c.offset;
+        EXPECT_EQ(v.rig.ui.vaultZenMode, c.offset == 26 ? 0 : 1);
+    }
 }
 
 // A riding pet under the pointer asks the server for its statistics by

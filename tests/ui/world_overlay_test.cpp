@@ -3,8 +3,10 @@
 // box, and the jewel mixer's dialog driven through its own click regions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/ui_rig.h"
@@ -261,6 +263,33 @@ TEST(WorldOverlay, SpeechBubblesStayInsideTheWindowAtEverySize) {
     }
 }
 
+// A player who spoke and then fell behind the camera (the camera moved on
+// while his bubble lasts) has no point on the screen: his bubble sits the
+// frame out, while it shows as long as he stands in front of the camera.
+TEST(WorldOverlay, ASpeakerBehindTheCameraGetsNoBubble) {
+    for (const bool behind : {true, false}) {
+        OverlayRig r;
+        client::Actor& other = r.player(300, "Vizinho", 104, 100);
+        ASSERT_TRUE(r.rig.game.speechBubble(other, "Ola", 0));
+        if (behind) {
+            bool found = false;
+            for (int d = 3; d <= 60 && !found; ++d) {
+                for (const auto& [dx, dy] : {std::pair{0, d}, std::pair{0, -d}, std::pair{d, 0}, std::pair{-d, 0},
+                                             std::pair{d, d}, std::pair{-d, -d}, std::pair{d, -d}, std::pair{-d, d}}) {
+                    ovira::test::cameraOverTile(r.rig.game, 104 + dx, 100 + dy);
+                    float px = 0, py = 0;
+                    if (ovira::test::pointOverActor(r.rig.game, other, 640, 480, px, py)) continue;
+                    found = true;
+                    break;
+                }
+            }
+            ASSERT_TRUE(found) << "a camera the speaker stands behind";
+        }
+        r.rig.frame();
+        EXPECT_EQ(overlayQuadsColoured(r.rig.list, 0x96321E0Au), behind ? 0 : 1) << behind;
+    }
+}
+
 // A player of another guild whose alliance line reads "Hostil" or "Aliança
 // Hostil" (the guild state's third byte) carries the hostile colours on
 // his guild lines, as does the guild at war with the hero's; an allied
@@ -399,6 +428,31 @@ TEST(WorldOverlay, GroundLabelsStayHiddenOnTheCastleMaps) {
     }
 }
 
+// The pointed ground item's label stands centred over the pointer, its
+// box wider than its name, its bottom two units above the pointer.
+TEST(WorldOverlay, ThePointedGroundItemsLabelIsCentredOverThePointer) {
+    UiRig rig(UiFont::Default);
+    ASSERT_TRUE(rig.enterFlatWorld(128, 128, 0));
+    ovira::test::defineClassicItem(rig.game, 0, [](ovira::data::ItemDef& def) { def.name = "Espada Curta"; });
+    ovira::test::Bytes drop = ovira::test::Bytes().u8(0x20).u8(1);
+    drop.u16be(static_cast<uint16_t>(0x8000 | 129)).u8(129).u8(129);
+    ovira::test::putItem(drop, makeItem(0, 3));
+    rig.serverSends(ovira::test::c1Frame(drop));
+    rig.steps(2);
+    ASSERT_EQ(rig.session.world.groundItems.size(), 1u);
+    rig.game.hoveredGroundItem = rig.session.world.groundItems.begin()->first;
+    for (const int mouseX : {300, 451}) {
+        rig.frame(mouseX, 200);
+        std::vector<Quad> boxes;
+        for (const Quad& q : rig.list.quads()) {
+            if (q.texture == 0 && q.y1 == 198.0f && q.y1 - q.y0 > 8.0f) boxes.push_back(q);
+        }
+        ASSERT_EQ(boxes.size(), 1u) << mouseX;
+        EXPECT_GT(boxes[0].x1 - boxes[0].x0, rig.font.textWidth("Espada Curta", 12.0f)) << "the name and a margin";
+        EXPECT_FLOAT_EQ((boxes[0].x0 + boxes[0].x1) / 2.0f, static_cast<float>(mouseX));
+    }
+}
+
 // ---- the event result panel
 
 TEST(EventResultPanel, EachKindDrawsItsLinesAndTheRankingStopsAboveTheOwnRow) {
@@ -473,9 +527,9 @@ TEST(EventResultPanel, ANegativeNumberShowsWithItsSign) {
 // ---- the jewel mixer
 
 struct JewelUiRig {
-    UiRig rig{UiFont::None};
+    UiRig rig;
 
-    JewelUiRig() {
+    explicit JewelUiRig(UiFont font = UiFont::None) : rig(font) {
         EXPECT_TRUE(rig.enterWorld());
         rig.serverSends({0xC1, 0x04, 0x30, 0x09});
         rig.steps(3);
@@ -579,6 +633,33 @@ TEST(JewelWindow, DissolveListsEightRowsFromTheTopAndPicksByRow) {
 
     r.click(360, 365);  // close
     EXPECT_EQ(r.rig.game.jewelState, 0);
+}
+
+// The dissolve page, once a jewel is chosen, hints in two lines under its
+// buttons: how many bundles the bag leaves room for, and the text table's
+// second hint below it.
+TEST(JewelWindow, DissolveHintsInTwoLinesOfTheirOwnTexts) {
+    JewelUiRig r(UiFont::Default);
+    if (r.rig.game.texts.size() <= 1823) r.rig.game.texts.resize(1824);
+    r.rig.game.texts[1822] = "Escolha o pacote";
+    r.rig.game.texts[1823] = "";
+    for (int32_t i = 0; i < 10; ++i) r.rig.session.world.inventory[12 + i] = makeItem(414, static_cast<int16_t>(i % 3));
+    r.click(320, 270);  // dissolve
+    r.click(250, 165);  // the first jewel's bundles
+    const auto span = [&](float top) {
+        float left = 1e9f, right = -1e9f;
+        for (const Quad& q : r.rig.list.quads()) {
+            const std::string& key = r.rig.list.textureKeys()[static_cast<size_t>(q.texture)];
+            if (q.colour != 0xC8C8C8C8u || key != "font" || q.y0 < top - 2.0f || q.y0 >= top + 13.0f) continue;
+            left = std::min(left, q.x0);
+            right = std::max(right, q.x1);
+        }
+        return std::pair{left, right};
+    };
+    const auto [left, right] = span(212.0f);
+    ASSERT_LT(left, right);
+    EXPECT_NEAR(right - left, r.rig.font.textWidth("Escolha o pacote", 12.0f), 1.5f);
+    EXPECT_NEAR(left, 228.0f, 1.5f);
 }
 
 }  // namespace
