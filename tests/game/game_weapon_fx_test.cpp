@@ -142,6 +142,7 @@ TEST(GamePlayerParticles, SwingsLeaveDustOnTheMapsTwentyFourToTwentyNine) {
             EXPECT_EQ(p.subType, 1);
             EXPECT_GT(p.scale, 0.0f);
             EXPECT_LE(p.scale, 1.0f);
+            EXPECT_EQ(p.owner, -1);  // it stays where it rose, following nobody
         }
     }
 }
