@@ -342,5 +342,23 @@ TEST(ItemAnswers, ReloadFailsWithAnEmptyQuiverOrNoHandFree) {
     }
 }
 
+// Arrows in the very first bag cell load like any others, and the lines
+// come from the game's own texts.
+TEST(ItemAnswers, ReloadTakesArrowsFromTheFirstBagCellWithTheGamesTexts) {
+    ArcherRig a;
+    a.g.texts.assign(252, "");
+    a.g.texts[250] = "Aljava cheia";
+    a.g.texts[251] = "Aljava vazia";
+    a.putArrows(12);
+    EXPECT_TRUE(a.g.reloadAmmo());
+    EXPECT_EQ(a.rig.takeSystemLog(), "Aljava cheia");
+    a.rig.steps(1);
+    EXPECT_EQ(a.rig.framesWithHead(0x24).size(), 1u);
+    ArcherRig empty;
+    empty.g.texts = a.g.texts;
+    EXPECT_FALSE(empty.g.reloadAmmo());
+    EXPECT_EQ(empty.rig.takeSystemLog(), "Aljava vazia");
+}
+
 }  // namespace
 }  // namespace ovira

@@ -629,6 +629,15 @@ TEST(GameSyncFrames, NewSideEntriesMarkTheirPlayersAndSidesOneToThreeStay) {
         EXPECT_EQ(w.g.findActor(0x0301)->relation, 0u);
         EXPECT_EQ(w.g.findActor(0x0302)->relation, c.shown);
     }
+    // A count that went back (a new list of the server) marks nobody.
+    SyncWorld w;
+    w.receive(playerInView(0x0302, 103, 100, "Andarilho", plain));
+    ASSERT_NE(w.g.findActor(0x0302), nullptr);
+    WorldState& world = w.rig.session.world;
+    world.didavList = {{0x0302, 2}};
+    world.didavCount = w.g.didavCountSeen - 1;
+    w.rig.steps(1);
+    EXPECT_EQ(w.g.findActor(0x0302)->relation, 0u);
 }
 
 }  // namespace

@@ -155,6 +155,7 @@ TEST(GameVisuals, SwingSpawnsTheTrailsOfBothHandsAndTurnsTheSwinger) {
     for (const gfx::effects::Joint& j : fx.joints()) {
         EXPECT_EQ(j.kind, 1559);
         EXPECT_EQ(j.sub, 3);
+        EXPECT_EQ(j.target, static_cast<int32_t>(a.id));  // the ring goes with its swinger
     }
     ASSERT_EQ(g.flares.size(), 1u);
     EXPECT_EQ(g.flares[0].z, 130);

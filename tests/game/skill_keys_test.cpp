@@ -291,7 +291,8 @@ TEST(GameSkillKeys, TheCooldownShareNeedsASkillRecordWithADelay) {
                           Case{"all of the delay", 63, 9, 2000, 2000, 1.0f},
                           Case{"a record without delay", 5, 9, 0, 500, 0.0f},
                           Case{"no record", 5, noRecord, 0, 500, 0.0f},
-                          Case{"past the list", 64, 9, 2000, 500, 0.0f}}) {
+                          Case{"past the list", 64, 9, 2000, 500, 0.0f},
+                          Case{"the first slot", 0, 9, 2000, 500, 0.25f}}) {
         SCOPED_TRACE(c.what);
         KeyWorld w;
         w.rig.blankSkills();
@@ -305,6 +306,13 @@ TEST(GameSkillKeys, TheCooldownShareNeedsASkillRecordWithADelay) {
         w.g.combat.skillCooldowns[size_t(c.slot)] = c.left;
         EXPECT_FLOAT_EQ(w.g.keyCooldown(7), c.share);
     }
+    // A cooldown list that ends before the slot holds nothing for it.
+    KeyWorld w;
+    w.rig.blankSkills();
+    w.learn(5, 9, 2000);
+    w.g.setSkillKey(5, 7);
+    w.g.combat.skillCooldowns = std::vector<int32_t>(5, 500);
+    EXPECT_EQ(w.g.keyCooldown(7), 0.0f);
 }
 
 TEST(GameSkillKeys, SelectingAwayFromATeleportUnderAutomaticAttackEndsTheLock) {

@@ -242,6 +242,7 @@ TEST(GamePersonalShop, ThePurchaseQuestionNeedsAViewedShopAtRest) {
         {"an item in use", kShopViewing, kWindowPersonalShop, 1, -1, 5, false},
         {"a move on its way", kShopViewing, kWindowPersonalShop, 0, 0, 5, false},
         {"an empty slot", kShopViewing, kWindowPersonalShop, 0, -1, 4, false},
+        {"item number 0", kShopViewing, kWindowPersonalShop, 0, -1, 3, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -250,11 +251,12 @@ TEST(GamePersonalShop, ThePurchaseQuestionNeedsAViewedShopAtRest) {
         r.world.windowKind = c.windowKind;
         r.world.viewedItems[5] = makeItem(7);
         r.world.viewedItems[4] = Item{};
+        r.world.viewedItems[3] = makeItem(0);
         r.game.itemUseLock = c.useLock;
         r.world.pendingMoveSlot = c.pendingMove;
         EXPECT_EQ(r.game.shopBuyAsk(c.slot), c.asked);
         EXPECT_EQ(r.game.popupQueue.size(), c.asked ? 1u : 0u);
-        EXPECT_EQ(r.game.shopPurchaseSlot, c.asked ? 5 : -1);
+        EXPECT_EQ(r.game.shopPurchaseSlot, c.asked ? c.slot : -1);
     }
 }
 

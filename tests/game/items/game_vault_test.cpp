@@ -302,7 +302,7 @@ TEST(GameVault, NoItemAndAWaitingMoveAreRefused) {
         int32_t index, pendingMove;
         bool moved;
     };
-    const Case cases[] = {{"an item at rest", 5, -1, true}, {"no item", -1, -1, false}, {"a waiting move", 5, 0, false}};
+    const Case cases[] = {{"an item at rest", 5, -1, true}, {"item number 0", 0, -1, true}, {"no item", -1, -1, false}, {"a waiting move", 5, 0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Item item = makeItem(5, 3);

@@ -164,7 +164,7 @@ TEST(MessengerActions, NextAndPreviousLetterInAListOfFour) {
         int letter, button;
         int read;  // the letter asked for, -1 none
     };
-    for (const Case c : {Case{13, 5, -1}, Case{12, 5, 13}, Case{13, 6, 12}, Case{10, 6, -1}, Case{98, 6, -1}}) {
+    for (const Case c : {Case{13, 5, -1}, Case{12, 5, 13}, Case{13, 6, 12}, Case{10, 6, -1}, Case{10, 5, 11}, Case{98, 6, -1}}) {
         SCOPED_TRACE(c.letter * 10 + c.button);
         LetterBook b;
         b.m.addLetter(13, "Dora", "quatro", "2026-01-04", "10:00", 0);
