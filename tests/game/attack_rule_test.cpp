@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/game_rules.h"
+#include "game/skill_use.h"
 
 namespace ovira {
 namespace {
@@ -236,6 +237,82 @@ TEST(AttackRule, EveryStepInItsOrder) {
         {"an outlaw hero", with([](Facts& f) { f.target.pkLevel = 6; f.target.isHero = true; }), true},
     };
     for (const Case& c : cases) EXPECT_EQ(rules::attackAllowed(c.facts.target, c.facts.hero), c.allowed) << c.what;
+}
+
+// The target a skill is aimed at (its id, or -1 for none), on the same facts:
+// the arena maps take anyone, a duel only its opponent, the guild's third
+// byte 2 or 8 anyone, a war its opponents, else outlaws or a forced aim.
+TEST(SkillTargetRule, EveryStepOfTheRuleInItsOrder) {
+    struct Case {
+        const char* what;
+        Facts facts;
+        int32_t target;
+    };
+    const Case cases[] = {
+        {"plain player", plain(), -1},
+        {"an item on the pointer", with([](Facts& f) { f.hero.blocked = true; f.target.pkLevel = 6; }), -1},
+        {"map 17", with([](Facts& f) { f.hero.map = 17; }), -1},
+        {"map 18", with([](Facts& f) { f.hero.map = 18; }), 40},
+        {"map 23", with([](Facts& f) { f.hero.map = 23; }), 40},
+        {"map 24", with([](Facts& f) { f.hero.map = 24; }), -1},
+        {"own-guild outlaw in a war", with(ownGuildOutlawInWar), -1},
+        {"own guild, PK level 5", with([](Facts& f) { ownGuildOutlawInWar(f); f.target.pkLevel = 5; }), 40},
+        {"own guild, no guild index",
+         with([](Facts& f) { ownGuildOutlawInWar(f); f.target.guild.guildIndex = -1; }), 40},
+        {"own guild, guild index 0", with([](Facts& f) { ownGuildOutlawInWar(f); f.target.guild.guildIndex = 0; }),
+         -1},
+        {"another guild's outlaw", with([](Facts& f) { ownGuildOutlawInWar(f); f.hero.targetGuild = "Corvos"; }), 40},
+        {"no hero guild", with([](Facts& f) {
+             ownGuildOutlawInWar(f);
+             f.hero.heroGuild.clear();
+             f.hero.targetGuild.clear();
+         }),
+         40},
+        {"duel opponent", with(duelWithRival), 40},
+        {"duel, another id", with([](Facts& f) { duelWithRival(f); f.target.id = 41; f.target.pkLevel = 6; }), -1},
+        {"third byte 1", with([](Facts& f) { f.target.guild.third = 1; }), -1},
+        {"third byte 2", with([](Facts& f) { f.target.guild.third = 2; }), 40},
+        {"third byte 3", with([](Facts& f) { f.target.guild.third = 3; }), -1},
+        {"third byte 7", with([](Facts& f) { f.target.guild.third = 7; }), -1},
+        {"third byte 8", with([](Facts& f) { f.target.guild.third = 8; }), 40},
+        {"third byte 9", with([](Facts& f) { f.target.guild.third = 9; }), -1},
+        {"war opponent", with([](Facts& f) { f.hero.warActive = true; f.target.guild.relation = 2; }), 40},
+        {"war, relation 1", with([](Facts& f) { f.hero.warActive = true; f.target.guild.relation = 1; }), -1},
+        {"war, relation 3", with([](Facts& f) { f.hero.warActive = true; f.target.guild.relation = 3; }), -1},
+        {"war opponent who is the hero", with([](Facts& f) {
+             f.hero.warActive = true;
+             f.target.guild.relation = 2;
+             f.target.isHero = true;
+         }),
+         -1},
+        {"war, an outlaw forced", with([](Facts& f) {
+             f.hero.warActive = true;
+             f.target.pkLevel = 6;
+             f.hero.forced = true;
+         }),
+         -1},
+        {"PK level 5", with([](Facts& f) { f.target.pkLevel = 5; }), -1},
+        {"PK level 6", with([](Facts& f) { f.target.pkLevel = 6; }), 40},
+        {"forced", with([](Facts& f) { f.hero.forced = true; }), 40},
+        {"forced on the hero", with([](Facts& f) { f.hero.forced = true; f.target.isHero = true; }), -1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(rules::skillTargetRule(c.facts.target, c.facts.hero), c.target) << c.what;
+}
+
+// Skills that are not repeated while the button is held (-1), by class; all
+// others repeat in mode 2.
+TEST(SkillRepeatMode, TheSkillsThatDoNotRepeat) {
+    struct Case {
+        int32_t cls, skill, mode;
+    };
+    const Case cases[] = {
+        {0, 66, 2},  {0, 67, -1}, {3, 70, -1}, {0, 72, -1}, {0, 73, 2},  {0, 74, 2},  {1, 75, -1}, {0, 76, 2},
+        {0, 40, -1}, {0, 58, -1}, {1, 40, 2},  {0, 41, 2},  {1, 48, -1}, {0, 48, 2},  {1, 47, 2},  {2, 24, -1},
+        {2, 25, -1}, {2, 52, -1}, {2, 54, -1}, {2, 53, 2},  {1, 24, 2},  {4, 63, -1}, {4, 64, -1}, {4, 62, 2},
+        {4, 65, 2},  {3, 63, 2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(rules::skillRepeatMode(c.cls, c.skill), c.mode) << "class " << c.cls << " skill " << c.skill;
 }
 
 }  // namespace

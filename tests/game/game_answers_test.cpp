@@ -187,6 +187,24 @@ TEST(ItemAnswers, NpcWindowSoundsAndTheSiegeRequestsOfTheFirstVisit) {
     EXPECT_EQ(sounds[1], "Sound/iCreateWindow.wav");
 }
 
+TEST(ItemAnswers, ThePetTrainerWindowStartsWithAnEmptyBoxOnItsFirstPage) {
+    for (const uint8_t kind : {uint8_t(7), uint8_t(2)}) {
+        SCOPED_TRACE(int(kind));
+        AnswerRig a;
+        ASSERT_TRUE(a.rig.enterWorld());
+        Item egg;
+        egg.index = 77;
+        a.rig.session.world.trainerBox[0] = egg;
+        a.g.trainerPage = 3;
+        // The trainer's window is the one open: only its own sub-kind (7)
+        // clears the box, another byte keeps it.
+        a.rig.session.world.windowKind = kWindowPetTrainer;
+        a.apply(Bytes().u8(0x30).u8(kind));
+        EXPECT_EQ(a.rig.session.world.trainerBox.empty(), kind == 7);
+        EXPECT_EQ(a.g.trainerPage, kind == 7 ? 1 : 3);
+    }
+}
+
 TEST(ItemNames, OverridesDefinitionsAndFallback) {
     struct Case {
         int32_t index, level;
@@ -302,6 +320,44 @@ TEST(ItemAnswers, ReloadSendsTheMoveOfTheArrowsIntoTheFreeHand) {
     carrying.g.carrying = true;
     EXPECT_FALSE(carrying.g.reloadAmmo());
     EXPECT_EQ(carrying.rig.takeSystemLog(), "");
+}
+
+TEST(ItemAnswers, ReloadFailsWithAnEmptyQuiverOrNoHandFree) {
+    // No arrows in the bag: the line tells so and nothing is moved.
+    ArcherRig empty;
+    EXPECT_FALSE(empty.g.reloadAmmo());
+    EXPECT_EQ(empty.rig.takeSystemLog(), "Sem flechas");
+    // Arrows in the bag but a sword in the right hand: no hand takes them.
+    ArcherRig busy;
+    busy.putArrows(40);
+    Item sword;
+    sword.index = 5;
+    sword.durability = 30;
+    busy.rig.session.world.inventory[0] = sword;
+    EXPECT_FALSE(busy.g.reloadAmmo());
+    EXPECT_EQ(busy.rig.takeSystemLog(), "");
+    for (ArcherRig* a : {&empty, &busy}) {
+        a->rig.steps(1);
+        EXPECT_TRUE(a->rig.framesWithHead(0x24).empty());
+    }
+}
+
+// Arrows in the very first bag cell load like any others, and the lines
+// come from the game's own texts.
+TEST(ItemAnswers, ReloadTakesArrowsFromTheFirstBagCellWithTheGamesTexts) {
+    ArcherRig a;
+    a.g.texts.assign(252, "");
+    a.g.texts[250] = "Aljava cheia";
+    a.g.texts[251] = "Aljava vazia";
+    a.putArrows(12);
+    EXPECT_TRUE(a.g.reloadAmmo());
+    EXPECT_EQ(a.rig.takeSystemLog(), "Aljava cheia");
+    a.rig.steps(1);
+    EXPECT_EQ(a.rig.framesWithHead(0x24).size(), 1u);
+    ArcherRig empty;
+    empty.g.texts = a.g.texts;
+    EXPECT_FALSE(empty.g.reloadAmmo());
+    EXPECT_EQ(empty.rig.takeSystemLog(), "Aljava vazia");
 }
 
 }  // namespace

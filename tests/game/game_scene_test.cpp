@@ -362,6 +362,31 @@ TEST(SceneFill, GroundItemsSparkleAndCarryTheirBrightMeshId) {
     }
 }
 
+// A dropped piece lies as its model's ground pose says: the armour of the
+// higher model ranges is lowered into the ground by its own lift.
+TEST(SceneFill, GroundItemsKeepTheirPoseLiftAndScale) {
+    struct Case {
+        int32_t code;
+        float lift, scale;
+    };
+    for (const Case& c : {Case{5, 0.0f, 0.8f}, Case{224, -160.0f, 0.8f}, Case{300, -50.0f, 0.8f},
+                          Case{100, 0.0f, 0.7f}}) {
+        SCOPED_TRACE(c.code);
+        GameRig rig;
+        GroundItem item;
+        item.id = 1;
+        item.x = 10;
+        item.y = 12;
+        item.item.index = c.code;
+        rig.session.world.groundItems[item.id] = item;
+        gfx::SceneFrame frame;
+        rig.game.fillScene(frame);
+        ASSERT_EQ(frame.groundItems.size(), 1u);
+        EXPECT_FLOAT_EQ(frame.groundItems[0].lift, c.lift);
+        EXPECT_FLOAT_EQ(frame.groundItems[0].scale, c.scale);
+    }
+}
+
 TEST(SceneFill, GroundItemsTakeTheirLevelVariantFolderAndSetTier) {
     GameRig rig;
     Game& g = rig.game;

@@ -373,6 +373,29 @@ TEST(GameSkills, TheAreaSubCodeRunsFromOneToFiftyAndAround) {
     EXPECT_EQ(seen[51], 2);
 }
 
+// The area request names the aimed creature; the wave skill (67) with no
+// creature aimed names the hero, the point skills name nobody.
+TEST(GameSkills, TheAreaRequestCarriesTheAimedCreature) {
+    struct Case {
+        int32_t skill;
+        uint16_t target;
+        std::string tail;  // the id and the serial, the frame's last bytes
+    };
+    for (const Case& c : {Case{41, 0x0123, "01 23 00"}, Case{67, 0x0045, "00 45 00"}, Case{67, 0xFFFF, "hero"},
+                          Case{5, 0x0123, "FF FF 00"}}) {
+        SCOPED_TRACE(c.skill * 100000 + c.target);
+        SkillWorld w;
+        ASSERT_TRUE(w.enter());
+        w.g.sendAreaSkill(w.hero(), c.skill, c.target);
+        const std::vector<std::string> sent = w.frames(0x1E);
+        ASSERT_EQ(sent.size(), 1u);
+        const auto hero = static_cast<uint16_t>(w.rig.session.world.heroId);
+        ASSERT_NE(hero, 0x0045);
+        const std::string tail = c.tail == "hero" ? test::toHex(std::vector<uint8_t>{uint8_t(hero >> 8), uint8_t(hero & 0xFF), 0}) : c.tail;
+        EXPECT_EQ(sent[0].substr(sent[0].size() - tail.size()), tail) << sent[0];
+    }
+}
+
 TEST(GameSkills, LineOfSightOverTheGrid) {
     SkillWorld w;
     ASSERT_TRUE(w.enter());

@@ -601,5 +601,44 @@ TEST(GameSyncFrames, RelationMarksOverThePlayers) {
     EXPECT_EQ(w.g.heroActor()->relation, 5u) << "the staff's status byte";
 }
 
+// The event's side list: only the entries added since the last step are
+// given to their players, and a side of 1 to 3 stays over the appearance's
+// flag while any other value gives way to it.
+TEST(GameSyncFrames, NewSideEntriesMarkTheirPlayersAndSidesOneToThreeStay) {
+    std::vector<uint8_t> plain(13, 0xFF);
+    plain[0] = 0x20;
+    plain[9] = 0;
+    plain[12] = 0;
+    struct Case {
+        int32_t value;
+        uint32_t shown;
+    };
+    for (const Case& c : {Case{1, 1u}, Case{3, 3u}, Case{4, 0u}}) {
+        SCOPED_TRACE(c.value);
+        SyncWorld w;
+        w.receive(playerInView(0x0301, 102, 100, "Arauto", plain));
+        w.receive(playerInView(0x0302, 103, 100, "Andarilho", plain));
+        ASSERT_NE(w.g.findActor(0x0301), nullptr);
+        ASSERT_NE(w.g.findActor(0x0302), nullptr);
+        WorldState& world = w.rig.session.world;
+        // The first entry was seen a step ago (and its player has left the
+        // list's mark to the appearance since); the second is new.
+        world.didavList = {{0x0301, 2}, {0x0302, c.value}};
+        world.didavCount = w.g.didavCountSeen + 1;
+        w.rig.steps(1);
+        EXPECT_EQ(w.g.findActor(0x0301)->relation, 0u);
+        EXPECT_EQ(w.g.findActor(0x0302)->relation, c.shown);
+    }
+    // A count that went back (a new list of the server) marks nobody.
+    SyncWorld w;
+    w.receive(playerInView(0x0302, 103, 100, "Andarilho", plain));
+    ASSERT_NE(w.g.findActor(0x0302), nullptr);
+    WorldState& world = w.rig.session.world;
+    world.didavList = {{0x0302, 2}};
+    world.didavCount = w.g.didavCountSeen - 1;
+    w.rig.steps(1);
+    EXPECT_EQ(w.g.findActor(0x0302)->relation, 0u);
+}
+
 }  // namespace
 }  // namespace ovira

@@ -151,7 +151,12 @@ TEST(GameVisuals, SwingSpawnsTheTrailsOfBothHandsAndTurnsTheSwinger) {
     EXPECT_EQ(a.facing, 105.0f);
     // The spark ring: some of 15 joints, and one flare 130 above the feet.
     EXPECT_LE(fx.joints().size(), 15u);
-    for (const gfx::effects::Joint& j : fx.joints()) EXPECT_EQ(j.kind, 1559);
+    EXPECT_FALSE(fx.joints().empty());
+    for (const gfx::effects::Joint& j : fx.joints()) {
+        EXPECT_EQ(j.kind, 1559);
+        EXPECT_EQ(j.sub, 3);
+        EXPECT_EQ(j.target, static_cast<int32_t>(a.id));  // the ring goes with its swinger
+    }
     ASSERT_EQ(g.flares.size(), 1u);
     EXPECT_EQ(g.flares[0].z, 130);
     EXPECT_EQ(g.flares[0].duration, 0.35);

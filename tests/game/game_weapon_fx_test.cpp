@@ -110,3 +110,42 @@ TEST(GamePlayerParticles, TheGlowingPoseSparksByTheFiguresGlowLevel) {
 
 }  // namespace
 }  // namespace ovira
+
+namespace ovira {
+namespace {
+
+// On the maps 24 to 29 a player swinging (21, 29 to 33) or in pose 75 leaves
+// one grey dust particle a step, of a size up to the whole; elsewhere and in
+// other poses none.
+TEST(GamePlayerParticles, SwingsLeaveDustOnTheMapsTwentyFourToTwentyNine) {
+    struct Case {
+        int32_t map, action;
+        size_t dust;
+    };
+    const Case cases[] = {{24, 21, 1}, {29, 75, 1}, {26, 29, 1}, {26, 33, 1}, {23, 21, 0},
+                          {30, 21, 0}, {26, 28, 0}, {26, 34, 0}, {26, 22, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.map * 1000 + c.action);
+        test::GameRig rig;
+        Game& g = rig.game;
+        Actor a = test::actorOnTile(5, client::kActorPlayer, 10, 10);
+        a.action = c.action;
+        test::putInView(g, a);
+        g.mapNumber = c.map;
+        g.playerParticles();
+        std::vector<gfx::PoolParticle> dust;
+        for (const gfx::PoolParticle& p : test::liveParticles(g)) {
+            if (p.type == 1715) dust.push_back(p);
+        }
+        ASSERT_EQ(dust.size(), c.dust);
+        for (const gfx::PoolParticle& p : dust) {
+            EXPECT_EQ(p.subType, 1);
+            EXPECT_GT(p.scale, 0.0f);
+            EXPECT_LE(p.scale, 1.0f);
+            EXPECT_EQ(p.owner, -1);  // it stays where it rose, following nobody
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ovira

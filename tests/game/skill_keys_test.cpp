@@ -277,6 +277,44 @@ TEST(GameSkillKeys, TheCooldownOfAKeyIsTheShareLeft) {
     EXPECT_EQ(w.g.keyCooldown(8), 0.0f);  // an unbound key
 }
 
+// A slot shows no cooldown share unless its skill has a record with a delay;
+// the last slot of the list (63) is bound like any other, one past it is not
+// a slot at all.
+TEST(GameSkillKeys, TheCooldownShareNeedsASkillRecordWithADelay) {
+    struct Case {
+        const char* what;
+        int32_t slot, skill, delay, left;
+        float share;
+    };
+    const int32_t noRecord = int32_t(data::kSkillCount);
+    for (const Case& c : {Case{"half of the delay", 63, 9, 2000, 1000, 0.5f},
+                          Case{"all of the delay", 63, 9, 2000, 2000, 1.0f},
+                          Case{"a record without delay", 5, 9, 0, 500, 0.0f},
+                          Case{"no record", 5, noRecord, 0, 500, 0.0f},
+                          Case{"past the list", 64, 9, 2000, 500, 0.0f},
+                          Case{"the first slot", 0, 9, 2000, 500, 0.25f}}) {
+        SCOPED_TRACE(c.what);
+        KeyWorld w;
+        w.rig.blankSkills();
+        if (size_t(c.skill) < w.g.skillTable.skills.size()) {
+            w.learn(c.slot, c.skill, c.delay);
+        } else {
+            w.rig.session.world.skills.push_back({c.slot, c.skill, 1});
+        }
+        w.g.setSkillKey(c.slot, 7);
+        w.g.combat.skillCooldowns.assign(65, 0);
+        w.g.combat.skillCooldowns[size_t(c.slot)] = c.left;
+        EXPECT_FLOAT_EQ(w.g.keyCooldown(7), c.share);
+    }
+    // A cooldown list that ends before the slot holds nothing for it.
+    KeyWorld w;
+    w.rig.blankSkills();
+    w.learn(5, 9, 2000);
+    w.g.setSkillKey(5, 7);
+    w.g.combat.skillCooldowns = std::vector<int32_t>(5, 500);
+    EXPECT_EQ(w.g.keyCooldown(7), 0.0f);
+}
+
 TEST(GameSkillKeys, SelectingAwayFromATeleportUnderAutomaticAttackEndsTheLock) {
     KeyWorld w;
     ASSERT_TRUE(w.enter());

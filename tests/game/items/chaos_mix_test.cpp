@@ -169,6 +169,30 @@ TEST(ChaosMix, GreatPlumeNeedsAStrongSecondWing) {
     EXPECT_EQ(view.kind, 0);
 }
 
+TEST(ChaosMix, GreatPlumeRefusesAStrayItem) {
+    const Item wing = withOption(makeItem(387, 9, 8000), 1);
+    struct Case {
+        const char* what;
+        std::vector<Item> extra;
+        int32_t kind;
+    };
+    const Case cases[] = {
+        {"nothing more", {}, 38},
+        {"an excellent +4 item adds its value", {makeItem(7, 4, 400, 1)}, 38},
+        {"a plain item", {makeItem(6)}, 0},
+        {"an excellent +3 item", {makeItem(7, 3, 400, 1)}, 0},
+        {"a second mixing gem", {makeItem(399)}, 0},
+        {"a second creation", {makeItem(470)}, 0},
+        {"a second soul", {makeItem(462)}, 0},
+        {"a second strong wing", {withOption(makeItem(388, 9, 8000), 1)}, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<Item> items{wing, makeItem(399), makeItem(470), makeItem(462)};
+        items.insert(items.end(), c.extra.begin(), c.extra.end());
+        EXPECT_EQ(chaos::classifyBox(boxOf(items), testCell, 50, kLater).kind, c.kind) << c.what;
+    }
+}
+
 TEST(ChaosMix, ResultSizeGrowsWithTheBoxItems) {
     ChaosView view = chaos::classifyBox(boxOf(repeat(makeItem(461), 2)), testCell, 1, kClassic);
     EXPECT_EQ(view.resultWidth, 1);

@@ -143,6 +143,12 @@ TEST(CharacterStats, WearFactor) {
     EXPECT_EQ(calc::wearFactor(9, 10, 6, 0x01, 1), 0.3f);      // 1 - 9/38 = 0.76
     EXPECT_EQ(calc::wearFactor(7, 10, 6, 0x01, 1), 0.5f);      // 1 - 7/38 = 0.82
     EXPECT_EQ(calc::wearFactor(5, 0, 0, 0, 0), 0.0f);          // no full durability
+    // The excellent 15 and the set 20 each decide a step on their own.
+    EXPECT_EQ(calc::wearFactor(10, 10, 6, 0x01, 0), 0.2f);     // 1 - 10/33 = 0.697
+    EXPECT_EQ(calc::wearFactor(10, 10, 6, 0x20, 0), 0.2f);     // the highest excellent bit counts
+    EXPECT_EQ(calc::wearFactor(10, 10, 6, 0x40, 0), 0.0f);     // 1 - 10/18: 0x40 is no excellent option
+    EXPECT_EQ(calc::wearFactor(19, 10, 6, 0x01, 1), 0.0f);     // 1 - 19/38 = 0.5, not past it
+    EXPECT_EQ(calc::wearFactor(18, 10, 6, 0x01, 1), 0.2f);     // 1 - 18/38 = 0.53
     // Levels past +4 count twice: +4 gives 14, +5 gives 16.
     struct LevelCase {
         int32_t durability, level;
@@ -169,6 +175,29 @@ TEST(CharacterStats, WearReducesAnArmourPiece) {
     for (const auto& [durability, defence] : cases) {
         in.worn[3].durability = durability;
         EXPECT_EQ(calc::characterStats(in).defence, defence) << durability;
+    }
+}
+
+// Every piece from the shield (1) to the wings (7) adds its defence; the
+// wings wear without their excellent share, the armour with it. The weapon
+// (0) and the pet (8) add none.
+TEST(CharacterStats, TheDefenceSumsTheShieldArmourAndWings) {
+    struct Case {
+        size_t slot;
+        int32_t durability;
+        int32_t defence;
+    };
+    const Case cases[] = {{0, 200, 0}, {1, 200, 100}, {3, 200, 100}, {6, 200, 100}, {7, 200, 100},
+                          {8, 200, 0},  {6, 8, 70},    {7, 8, 80}};
+    for (const Case& c : cases) {
+        StatInput in = heroOfClass(1, 0, 0);
+        WornItem piece = wearing(300, 6);
+        piece.baseDurability = 10;
+        piece.durability = c.durability;
+        piece.excellent = 0x01;
+        piece.defense = 100;
+        in.worn[c.slot] = piece;
+        EXPECT_EQ(calc::characterStats(in).defence, c.defence) << "slot " << c.slot << " at " << c.durability;
     }
 }
 

@@ -226,6 +226,40 @@ TEST(GamePersonalShop, BuyingFromAnotherShop) {
     EXPECT_EQ(r.rig.framesWithHead(0x3F).size(), 2u);
 }
 
+// The purchase question is asked only while another player's shop is in
+// view, no item is in use or on its way, and the slot holds an item.
+TEST(GamePersonalShop, ThePurchaseQuestionNeedsAViewedShopAtRest) {
+    struct Case {
+        const char* what;
+        int32_t shopMode, windowKind, useLock, pendingMove, slot;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"at rest", kShopViewing, kWindowPersonalShop, 0, -1, 5, true},
+        {"no shop viewed", kShopNone, kWindowPersonalShop, 0, -1, 5, false},
+        {"the own shop", kShopOwn, kWindowPersonalShop, 0, -1, 5, false},
+        {"another window", kShopViewing, kWindowShop, 0, -1, 5, false},
+        {"an item in use", kShopViewing, kWindowPersonalShop, 1, -1, 5, false},
+        {"a move on its way", kShopViewing, kWindowPersonalShop, 0, 0, 5, false},
+        {"an empty slot", kShopViewing, kWindowPersonalShop, 0, -1, 4, false},
+        {"item number 0", kShopViewing, kWindowPersonalShop, 0, -1, 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PersonalShopRig r;
+        r.world.shopMode = c.shopMode;
+        r.world.windowKind = c.windowKind;
+        r.world.viewedItems[5] = makeItem(7);
+        r.world.viewedItems[4] = Item{};
+        r.world.viewedItems[3] = makeItem(0);
+        r.game.itemUseLock = c.useLock;
+        r.world.pendingMoveSlot = c.pendingMove;
+        EXPECT_EQ(r.game.shopBuyAsk(c.slot), c.asked);
+        EXPECT_EQ(r.game.popupQueue.size(), c.asked ? 1u : 0u);
+        EXPECT_EQ(r.game.shopPurchaseSlot, c.asked ? c.slot : -1);
+    }
+}
+
 TEST(GamePersonalShop, ShopAnswers) {
     PersonalShopRig r;
     struct Case {

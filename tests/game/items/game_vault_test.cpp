@@ -294,6 +294,30 @@ TEST(GameVault, DropsOntoTheVault) {
     EXPECT_EQ(r.rig.framesWithHead(0x24).size(), 1u);
 }
 
+// An empty hand drops nothing into the vault, and nothing leaves it while
+// another move waits for its answer or the item is no item.
+TEST(GameVault, NoItemAndAWaitingMoveAreRefused) {
+    struct Case {
+        const char* what;
+        int32_t index, pendingMove;
+        bool moved;
+    };
+    const Case cases[] = {{"an item at rest", 5, -1, true}, {"item number 0", 0, -1, true}, {"no item", -1, -1, false}, {"a waiting move", 5, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Item item = makeItem(5, 3);
+        item.index = c.index;
+        VaultRig drop;
+        drop.world.pendingMoveSlot = c.pendingMove;
+        EXPECT_EQ(drop.game.vaultDrop(0, 20, item, 1, 14), c.moved);
+        EXPECT_EQ(drop.rig.framesWithHead(0x24).size(), c.moved ? 1u : 0u);
+        VaultRig take;
+        take.world.pendingMoveSlot = c.pendingMove;
+        EXPECT_EQ(take.game.vaultTake(9, item, 30), c.moved);
+        EXPECT_EQ(take.rig.framesWithHead(0x24).size(), c.moved ? 1u : 0u);
+    }
+}
+
 TEST(GameVault, KeypadPrivateIdSendsTheSplitMove) {
     VaultRig r;
     r.game.modalAnswer(143, true);

@@ -69,6 +69,14 @@ TEST(EventRules, LevelTables) {
     }
 }
 
+// The event a map belongs to: 1 for maps 9 and 32, 2 for 11 to 17, 3 for
+// 18 to 23, none elsewhere; each limit on both sides.
+TEST(EventRules, TheEventOfAMap) {
+    const std::pair<int32_t, int32_t> cases[] = {{8, 0},  {9, 1},  {10, 0}, {31, 0}, {32, 1}, {33, 0},
+                                                 {11, 2}, {17, 2}, {18, 3}, {23, 3}, {24, 0}, {0, 0}};
+    for (const auto& [map, event] : cases) EXPECT_EQ(rules::eventOfMap(map), event) << "map " << map;
+}
+
 TEST(EventRules, FillFormatArgs) {
     using client::fillFormatArgs;
     EXPECT_EQ(fillFormatArgs("%d e %d", {"5"}), "5 e %d");

@@ -157,6 +157,53 @@ TEST(MessengerActions, NextAndPreviousLetterStopAtTheEndsOfTheList) {
     }
 }
 
+// A full list of four (the list grown to exactly its room): the next and the
+// previous letter stop at its ends too.
+TEST(MessengerActions, NextAndPreviousLetterInAListOfFour) {
+    struct Case {
+        int letter, button;
+        int read;  // the letter asked for, -1 none
+    };
+    for (const Case c : {Case{13, 5, -1}, Case{12, 5, 13}, Case{13, 6, 12}, Case{10, 6, -1}, Case{10, 5, 11}, Case{98, 6, -1}}) {
+        SCOPED_TRACE(c.letter * 10 + c.button);
+        LetterBook b;
+        b.m.addLetter(13, "Dora", "quatro", "2026-01-04", "10:00", 0);
+        b.m.letters.shrink_to_fit();
+        const int win = b.reading(c.letter);
+        MessengerEffects fx;
+        b.m.letterWindowButton(win, c.button, kLookup, fx);
+        EXPECT_EQ(fx.letterReads, c.read < 0 ? std::vector<int32_t>{} : std::vector<int32_t>{c.read});
+    }
+}
+
+// Yes to a question over a letter window closes that window with the box; a
+// letter being read is deleted too. No closes only the box.
+TEST(MessengerActions, AnsweringAQuestionOverALetterWindowClosesIt) {
+    struct Case {
+        int kind, button;
+        bool deleted, parentClosed;
+    };
+    for (const Case c : {Case{6, 1, true, true}, Case{7, 1, false, true}, Case{6, 2, false, false}}) {
+        SCOPED_TRACE(c.kind * 10 + c.button);
+        LetterBook b;
+        MessengerEffects fx;
+        const int letter = b.m.openWindow(c.kind, 100, 100, "carta", fx);
+        b.m.window(letter)->letterId = 11;
+        const int q = b.m.openWindow(5, -1, -1, "<1009>", fx);
+        b.m.window(q)->parent = letter;
+        b.m.events.clear();
+        MessengerEffects answer;
+        b.m.boxButton(q, c.button, kLookup, answer);
+        EXPECT_EQ(answer.letterDeletes, c.deleted ? std::vector<int32_t>{11} : std::vector<int32_t>{});
+        std::vector<std::pair<int32_t, int32_t>> events;
+        for (const Messenger::Event& e : b.m.events) events.emplace_back(e.kind, e.window);
+        std::vector<std::pair<int32_t, int32_t>> expected;
+        if (c.parentClosed) expected.emplace_back(4, letter);
+        expected.emplace_back(4, q);
+        EXPECT_EQ(events, expected);
+    }
+}
+
 TEST(MessengerActions, LetterPageDeleteAsksAboutTheSelectedLetter) {
     LetterBook b;
     MessengerEffects fx;

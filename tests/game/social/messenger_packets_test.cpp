@@ -158,6 +158,24 @@ TEST(MessengerPackets, FriendAddedRequestedAndDeleted) {
     EXPECT_TRUE(m.friends.empty());
 }
 
+// The answer to an own friend request: 0 refuses it in a notice box, 1
+// takes the friend off the list without a box.
+TEST(MessengerPackets, AFriendRequestAnswer) {
+    Messenger m;
+    MessengerEffects fx;
+    m.addFriend("Cid", 0);
+    m.friendPacket(sealed(Bytes().hex("C1 00 C3 00").fixed("Cid", 10)), packetTexts, fx);
+    const auto* box = m.window(m.topWindow());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->kind, 10);
+    EXPECT_EQ(box->message, "T1052");
+    EXPECT_EQ(m.friends.size(), 1u);
+    const size_t windows = m.windows.size();
+    m.friendPacket(sealed(Bytes().hex("C1 00 C3 01").fixed("Cid", 10)), packetTexts, fx);
+    EXPECT_TRUE(m.friends.empty());
+    EXPECT_EQ(m.windows.size(), windows);
+}
+
 // A server that announces one new friend after another: the list stops at
 // what a friend-list frame can carry, and a full friend-list frame fills it.
 TEST(MessengerPackets, TheFriendListStopsAtWhatAListFrameCarries) {
@@ -421,6 +439,36 @@ TEST(MessengerPackets, AnInvitedRoomStaysHiddenUntilItsFirstMessage) {
     ASSERT_EQ(win->lines.size(), 1u);
     EXPECT_EQ(win->lines[0].text, "oi");
     EXPECT_EQ(win->lines[0].kind, 3);
+}
+
+// A line said in a room marks it unread when it is minimised or lies under
+// another window, not when it is the window on top; a bare three-byte
+// frame of either long head is no line at all.
+TEST(MessengerPackets, ARoomLineMarksTheRoomUnreadUnlessItIsOnTop) {
+    struct Case {
+        int32_t state;
+        bool onTop, unread;
+    };
+    for (const Case c : {Case{0, true, false}, Case{0, false, true}, Case{3, true, true}}) {
+        SCOPED_TRACE(c.state * 10 + c.onTop);
+        Messenger m;
+        MessengerEffects fx;
+        const int other = m.openWindow(7, 100, 100, "carta", fx);
+        const int room = m.openWindow(2, 120, 120, "sala", fx);
+        m.step({}, fx);
+        if (!c.onTop) m.pushEvent(1, other);  // the letter comes to the top
+        m.step({}, fx);
+        ASSERT_EQ(m.topWindow() == room, c.onTop);
+        m.window(room)->state = c.state;
+        for (const std::vector<uint8_t>& bare : {std::vector<uint8_t>{0xC2, 0x00, 0x03}, std::vector<uint8_t>{0xC4, 0x00, 0x03}})
+            m.roomMessage(room, bare, packetTexts, fx);
+        EXPECT_TRUE(m.window(room)->lines.empty());
+        MessengerEffects said;
+        m.roomMessage(room, {0xC1, 0x07, 0x04, 0x01, 0x02, 0xC9, 0x54}, packetTexts, said);
+        EXPECT_EQ(m.unreadWindows, c.unread ? std::vector<int32_t>{room} : std::vector<int32_t>{});
+        ASSERT_EQ(m.window(room)->lines.size(), 1u);
+        EXPECT_EQ(m.window(room)->lines[0].text, "oi");
+    }
 }
 
 TEST(MessengerPackets, RoomAnswersForOwnRequestsAndReconnections) {

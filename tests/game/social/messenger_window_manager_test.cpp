@@ -14,6 +14,7 @@ namespace {
 using client::Messenger;
 using client::MessengerEffects;
 using client::MessengerInput;
+using client::MessengerWindow;
 
 struct Spot {
     int x, y;
@@ -105,6 +106,35 @@ TEST(MessengerWindows, ASingleBoxRefusesTheOtherBoxesButNotQuestions) {
     EXPECT_EQ(m.friendBook, 0);
     EXPECT_EQ(m.friendBookSaved.x, 390);
     EXPECT_EQ(m.friendBookSaved.w, 250);
+}
+
+// The friend book closed by hand comes back where and as it was: its place,
+// its own width and height, its three list views.
+TEST(MessengerWindows, TheFriendBookReopensWithItsSavedSizeAndViews) {
+    Messenger m;
+    MessengerEffects fx;
+    m.heroLevel = 50;
+    m.toggleFriendBook(fx, 390, 262);
+    m.step({}, fx);
+    MessengerWindow* book = m.window(m.friendBook);
+    ASSERT_NE(book, nullptr);
+    book->w = 270;
+    book->h = 330;
+    book->view1 = 4;
+    book->view2 = 5;
+    book->view3 = 6;
+    m.closeWindow(m.friendBook);
+    ASSERT_EQ(m.friendBook, 0);
+    m.toggleFriendBook(fx, 10, 10);
+    const MessengerWindow* reopened = m.window(m.friendBook);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->x, 390);
+    EXPECT_EQ(reopened->y, 262);
+    EXPECT_EQ(reopened->w, 270);
+    EXPECT_EQ(reopened->h, 330);
+    EXPECT_EQ(reopened->view1, 4);
+    EXPECT_EQ(reopened->view2, 5);
+    EXPECT_EQ(reopened->view3, 6);
 }
 
 TEST(MessengerWindows, EscapeClosesTheTopWindowOnlyWhenShown) {

@@ -71,6 +71,26 @@ TEST(SiegeWindows, FeeClickWithZenEqualToTheFeeIsRefusedWithTwoTexts) {
     EXPECT_TRUE(c.close);
 }
 
+// The fee window's close box is 24 by 24 from 475, 395: a click just
+// beside it, in its row or its column, leaves the window open.
+TEST(SiegeWindows, TheFeeCloseBoxTakesOnlyItsOwnSquare) {
+    struct Case {
+        int32_t x, y;
+        bool closes;
+    };
+    for (const Case c : {Case{475, 395, true}, Case{498, 418, true}, Case{474, 400, false}, Case{499, 400, false},
+                         Case{480, 394, false}, Case{480, 419, false}, Case{420, 405, false}, Case{480, 300, false}}) {
+        siege::State s;
+        s.entryFee = 100;
+        FeeRecord r;
+        client::openWindowRecord(r, s);
+        const ClickResult click = feeClick(r, s, 0, c.x, c.y);
+        EXPECT_EQ(click.close, c.closes) << c.x << "," << c.y;
+        EXPECT_EQ(click.frames, c.closes ? Frames{kClose} : Frames{}) << c.x << "," << c.y;
+        EXPECT_EQ(r.open, c.closes ? 0 : 1) << c.x << "," << c.y;
+    }
+}
+
 TEST(SiegeWindows, OnlyModesTwoAndThreePassTheEntryRule) {
     // Zen to spare everywhere: what decides is the mode and the entry flag.
     for (uint32_t mode = 0; mode <= 5; ++mode) {
