@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "input/step_input.h"
 #include "ui/ui.h"
 
 namespace {
@@ -47,6 +48,34 @@ TEST(ScriptKeys, NamesInTableOrder) {
     EXPECT_EQ(ovira::client::scriptKeyNames(KeyScript::Action),
               "personagem inventario move party minimapa chat esc enter ajuda b r quest lojapessoal guilda f2 f3 "
               "f4 pgup pgdn cima baixo comandos amigos mestre");
+}
+
+// The names the action script's key steps put on the input queue: the named
+// keys, F1..F6, and one lower-case letter or digit; anything else is refused
+// and leaves the code as it was.
+TEST(ScriptKeys, QueueKeyCodesByName) {
+    using namespace ovira::client;
+    const struct {
+        const char* name;
+        bool known;
+        int code;
+    } cases[] = {
+        {"enter", true, kKeyEnter}, {"esc", true, kKeyEscape},     {"apagar", true, kKeyBackspace},
+        {"tab", true, kKeyTab},     {"pgup", true, kKeyPageUp},    {"pgdn", true, kKeyPageDown},
+        {"cima", true, kKeyUp},     {"baixo", true, kKeyDown},     {"f1", true, kKeyF1},
+        {"f6", true, kKeyF1 + 5},   {"f0", false, -7},             {"f7", false, -7},
+        {"a", true, 'a'},           {"z", true, 'z'},              {"0", true, '0'},
+        {"9", true, '9'},           {"`", false, -7},              {"{", false, -7},
+        {"/", false, -7},           {":", false, -7},              {"A", false, -7},
+        {"", false, -7},            {"ab", false, -7},             {"Enter", false, -7},
+        {"f", true, 'f'},           {"f10", false, -7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int code = -7;
+        EXPECT_EQ(queueKeyCode(c.name, code), c.known);
+        EXPECT_EQ(code, c.code);
+    }
 }
 
 }  // namespace

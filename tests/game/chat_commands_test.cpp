@@ -85,6 +85,8 @@ TEST(ChatCommands, MacroSlotsAndReservedTexts) {
     };
     const Case cases[] = {
         {"/1 a b", true, 0, "a b"},
+        // The shortest line that carries a text: one letter after the slot.
+        {"/1 a", true, 0, "a"},
         {"/0 tchau", true, 9, "tchau"},
         {"/5", true, 4, ""},
         {"/1 /trade", false, -1, ""},

@@ -70,6 +70,12 @@ TEST(Gates, TheCheckOfEachRule) {
         f.heldItem = held;
         return f;
     };
+    const auto at = [](int32_t dx, int32_t dy) {
+        HeroGateFacts f = heroOnGate(300);
+        f.tileX += dx;
+        f.tileY += dy;
+        return f;
+    };
     const Case cases[] = {
         {"class 3 enters at two thirds", 10, 300, heroOnGate(200, 3), 10, {}, 9999999},
         {"class 4 too", 10, 300, heroOnGate(200, 4), 10, {}, 9999999},
@@ -97,6 +103,15 @@ TEST(Gates, TheCheckOfEachRule) {
         {"gate 63 with wings on a horse", 63, 10, with(heroOnGate(300), 386, 418), -1, {{569, -1}}, 0},
         {"gate 63 with wings", 63, 10, with(heroOnGate(300), 446, -1), 63, {}, 9999999},
         {"gate 63 on a flying mount", 63, 10, with(heroOnGate(300), -1, 420), 63, {}, 9999999},
+        // The gate's rectangle takes its edges, each side on its own.
+        {"on the left edge", 10, 10, at(-1, 0), 10, {}, 9999999},
+        {"left of it", 10, 10, at(-2, 0), -1, {}, 0},
+        {"on the right edge", 10, 10, at(1, 0), 10, {}, 9999999},
+        {"right of it", 10, 10, at(2, 0), -1, {}, 0},
+        {"on the top edge", 10, 10, at(0, -1), 10, {}, 9999999},
+        {"above it", 10, 10, at(0, -2), -1, {}, 0},
+        {"on the bottom edge", 10, 10, at(0, 1), 10, {}, 9999999},
+        {"below it", 10, 10, at(0, 2), -1, {}, 0},
     };
     for (const Case& c : cases) {
         GateState state;

@@ -60,6 +60,34 @@ TEST(ItemGlow, LevelPointsOfHeldWeapons) {
     EXPECT_NEAR(points[0].color.y, 0.32f, 1e-6);
     EXPECT_NEAR(points[0].color.z, 0.24f, 1e-6);
 
+    // Each model's one flare sits at its own place along the blade.
+    const struct {
+        int model;
+        V3 offset;
+    } flares[] = {
+        {509, {0, -110, 5}},  {510, {0, -110, 5}},  {518, {0, -110, 5}}, {512, {0, -110, 0}},
+        {515, {0, -110, 0}},  {513, {0, -110, -5}}, {514, {0, -110, -5}}, {516, {0, -150, 0}},
+        {519, {0, -150, 0}},  {517, {0, -160, 0}},
+    };
+    for (const auto& f : flares) {
+        points.clear();
+        weaponGlowPoints(f.model, 7, 33, 0.8f, 0, none, points);
+        ASSERT_EQ(points.size(), 1u) << f.model;
+        EXPECT_EQ(points[0].offset, f.offset) << f.model;
+        EXPECT_EQ(points[0].type, 1452) << f.model;
+        EXPECT_FLOAT_EQ(points[0].scale, 1.4f) << f.model;
+    }
+    // The pulsing one at time 0: the pulse is at its middle.
+    points.clear();
+    weaponGlowPoints(523, 7, 33, 0.8f, 0, none, points);
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_EQ(points[0].offset, (V3{0, -20, 15}));
+    EXPECT_EQ(points[0].type, 1533);
+    EXPECT_FLOAT_EQ(points[0].scale, 1.3f);
+    EXPECT_NEAR(points[0].color.x, 0.06f, 1e-6);
+    EXPECT_NEAR(points[0].color.y, 0.06f, 1e-6);
+    EXPECT_NEAR(points[0].color.z, 0.3f, 1e-6);
+
     points.clear();
     weaponGlowPoints(511, 15, 33, 0.8f, 0, none, points);
     weaponGlowPoints(520, 15, 33, 0.8f, 0, none, points);

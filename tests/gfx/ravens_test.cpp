@@ -23,6 +23,8 @@ TEST(Ravens, TurnAngleMovesAtMostTheStepAlongTheShorterWay) {
         {-90, 0, 10, 280},   {355, 20, 10, 5},   {5, 300, 10, 355},  {10, 12, 5, 12},
         {200, 100, 10, 190}, {200, 300, 10, 210}, {0, 90, 360, 90},  {0, 270, 360, 270},
         {120, 0, 10, 110},   {120, 350, 180, 350},
+        // A step that lands exactly on a full turn wraps to 0, one short of it stays below.
+        {355, 100, 5, 0},    {354, 100, 5, 359},
     };
     for (const auto& c : cases)
         EXPECT_NEAR(turnAngle(c.angle, c.target, c.step), c.expected, 1e-4f)

@@ -148,6 +148,20 @@ TEST(WeaponGlowState, SmallRules) {
     EXPECT_NEAR(turned.x, 0, 1e-6);
     EXPECT_NEAR(turned.y, 1, 1e-6);
     EXPECT_EQ(girarMatiz({0.3f, 0.3f, 0.3f}, 90), V3(0.3f, 0.3f, 0.3f));
+    // Red turned into the middle of each of the six sectors, and backwards.
+    const struct {
+        float degrees;
+        V3 colour;
+    } hues[] = {
+        {30, {1, 0.5f, 0}},  {90, {0.5f, 1, 0}},  {150, {0, 1, 0.5f}},  {210, {0, 0.5f, 1}},
+        {270, {0.5f, 0, 1}}, {330, {1, 0, 0.5f}}, {-30, {1, 0, 0.5f}}, {390, {1, 0.5f, 0}},
+    };
+    for (const auto& h : hues) {
+        const V3 c = girarMatiz({1, 0, 0}, h.degrees);
+        EXPECT_NEAR(c.x, h.colour.x, 1e-5) << h.degrees;
+        EXPECT_NEAR(c.y, h.colour.y, 1e-5) << h.degrees;
+        EXPECT_NEAR(c.z, h.colour.z, 1e-5) << h.degrees;
+    }
     Tabela t;
     t.marcas = 3;
     EXPECT_EQ(quantasMarcas(t, 2), 0);
