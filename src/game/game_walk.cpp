@@ -168,8 +168,9 @@ void Game::heroWalk(double dt) {
         enterState(*hero, kStateWalk);
         stateAction(*hero);
     }
-    if (hero->bodyId != kBouncingBody && hero->dying.step == 0) hero->z = heightAt(hero->x, hero->y);
-    hero->dead = false;
+    // A dead hero stays as its death left it, sunk and faded, for as long
+    // as the server keeps it dead: only a respawn or a new world revives it.
+    if (hero->bodyId != kBouncingBody && hero->dying.step == 0 && !hero->dead) hero->z = heightAt(hero->x, hero->y);
 }
 
 void Game::heroMoveStep(Actor& hero) {
