@@ -633,7 +633,10 @@ void Game::fillSceneItems(gfx::SceneFrame& frame, std::vector<gfx::DecalDraw>& a
     const bool lit = world.terrain.lightUsable();
     (void)ms;
 
-    // 1. Ground items, with their drop and their pick boxes.
+    // 1. Ground items, with their drop and their pick boxes. A record whose
+    // item left the ground goes here, where records are made, so that an id
+    // the server gives the next item starts that item's own drop.
+    std::erase_if(drops, [this](const auto& entry) { return session.world.groundItems.count(entry.first) == 0; });
     for (const auto& [itemId, ground] : session.world.groundItems) {
         Item item = ground.item;
         if (ground.money) {
