@@ -58,6 +58,7 @@ void Game::groundItemsGonePacket(const std::vector<uint8_t>& f, size_t h) {
         if (id == pickup.item.id) pickup.onGround = false;
         // The item's drop ends with it: an id given again is a new drop.
         drops.erase(id);
+        fullBagNotes.erase(id);
     }
 }
 

@@ -94,6 +94,11 @@ void Game::leaveWorld() {
     // The creatures of the old world's sky go with it.
     ambient.map = -1;
     drops.clear();
+    fullBagNotes.clear();
+    // A pick-up the old world never answered waits for nothing now; the
+    // copies of its counters start again with the new world's, at 0.
+    pickup = PickupState{};
+    reviveCount = questCount = rewardCount = didavCountSeen = petCommandCountSeen = 0;
     // The loaded world stays; the next entry reloads because no map is set.
     mapNumber = -1;
     ++worldResets;
@@ -126,6 +131,7 @@ bool Game::loadMap(std::string* error) {
     actors.clear();
     actorList.clear();
     drops.clear();
+    fullBagNotes.clear();
     clearTask();
     walk.lastSentTileX = walk.lastSentTileY = -1;
     buildOverview();

@@ -125,6 +125,33 @@ TEST(GamePump, TheOldWorldsCreaturesGoWithIt) {
     EXPECT_FALSE(rig.game.ambient.first.back().live);
 }
 
+// A pick-up the old world never answered: in the new world the hero picks
+// up again (the request goes out), not waiting for that answer for good.
+TEST(GamePump, ANewWorldWaitsForNoPickUpTheOldOneLeftUnanswered) {
+    GameRig rig;
+    ASSERT_TRUE(rig.enterFlatWorld(100, 100));
+    const auto dropped = [] {
+        return test::c2Frame(test::Bytes().u8(0x20).u8(1).u8(0x80).u8(9).u8(101).u8(100).u8(1).u8(0).u8(20).u8(0).u8(0));
+    };
+    rig.serverSends(dropped());
+    rig.steps(2);
+    rig.game.pickUp(9);
+    rig.steps(30);
+    ASSERT_EQ(rig.receivedCount(0x22, -1), 1);
+
+    rig.serverSends(test::leaveAnswerFrame());
+    rig.steps(3);
+    ASSERT_TRUE(rig.session.selectCharacter("Arqueira"));
+    rig.steps(2);
+    rig.serverSends(test::joinedFrame(0, 100, 100));
+    rig.serverSends(dropped());
+    rig.steps(2);
+    ASSERT_NE(rig.game.heroActor(), nullptr);
+    rig.game.pickUp(9);
+    rig.steps(30);
+    EXPECT_EQ(rig.receivedCount(0x22, -1), 2) << "the new world's pick-up goes out";
+}
+
 TEST(GamePump, ArrivalEffectWaitsForTheHero) {
     GameRig rig;
     writeWorld(rig, 0, flatMap(0));
