@@ -79,6 +79,7 @@ HuntView HuntShell::buildHuntSnapshot(double now) const {
     view.maxMp = world.maxMana;
     view.heroX = hero->tileX;
     view.heroY = hero->tileY;
+    view.mapEntry = game_.mapEntries;
     view.hpPotions = game_.quickSlotCount(0);
     view.mpPotions = game_.quickSlotCount(1);
     view.busy = game_.task.kind != 0;

@@ -148,12 +148,14 @@ void ScriptInputCommands::shortcut(const std::vector<std::string>& args) {
     const int n = argInt(args, 0, 0);
     const int digit = ((argInt(args, 1, 0) % 10) + 10) % 10;
     Game& game = env_.game;
+    // The n-th skill of the hero's list as the server keeps it: a skill it
+    // added later stands after the others, whatever its slot.
     int seen = 0;
-    for (int32_t slot = 0; slot < 64; ++slot) {
-        if (game.skillAt(slot) <= 0) continue;
+    for (const SkillEntry& entry : game.session.world.skills) {
+        if (entry.skill <= 0) continue;
         if (seen++ == n) {
-            game.setSkillKey(slot, digit);
-            std::printf("[auto] atalho: tecla %d na skill %d (slot %d)\n", digit, game.skillAt(slot), slot);
+            game.setSkillKey(entry.slot, digit);
+            std::printf("[auto] atalho: tecla %d na skill %d (slot %d)\n", digit, entry.skill, entry.slot);
             return;
         }
     }

@@ -20,6 +20,7 @@
 #include "app/screen_script.h"
 #include "audio/audio.h"
 #include "config/settings.h"
+#include "demo/demo_server.h"
 #include "game/game.h"
 #include "gfx/draw_list.h"
 #include "input/step_input.h"
@@ -128,7 +129,10 @@ void wireProgram(const ShellWiring& w) {
                     ScriptHookEnv{w.ui, w.game, w.settings, w.loop.requestedShots, w.loop.scriptedPointer, w.demo,
                                   messengerEnter, &w.input},
                     w.loop, w.frame);
-    if (w.demo) installDemoRepairRules(*w.demo, w.game);
+    if (w.demo) {
+        installDemoRepairRules(*w.demo, w.game);
+        w.demo->setGates(w.game.gates);
+    }
     if (w.devices) wireInputDevices(*w.devices, w.seams, w.actionScript);
     if (w.devices) {
         TouchShell& touch = w.devices->touch;

@@ -126,8 +126,15 @@ void AutoScript::verbWalk(const Step& step, const Actor& hero) {
         targetX_ = argInt(step.args, 0, 0) + (relative ? hero.tileX : 0);
         targetY_ = argInt(step.args, 1, 0) + (relative ? hero.tileY : 0);
         start64_ = int64_t{hero.tileX} * 1000 + hero.tileY;
+        scratch_ = game_.mapNumber;
         game_.walkTo(targetX_, targetY_);
         phase_ = 1;
+        return;
+    }
+    // A gate on the way whose warp came: the walk ends where it took the hero.
+    if (game_.mapNumber != scratch_) {
+        finish(true, formatString("from %lld through a gate to map %d at %d,%d", static_cast<long long>(start64_),
+                                  game_.mapNumber, hero.tileX, hero.tileY));
         return;
     }
     // A gate taken on the way holds the hero, walk and all, until its warp

@@ -272,7 +272,15 @@ void DemoServer::handle(const std::vector<uint8_t>& p) {
     case 0xD7:
         if (n >= 6 + h) walk(p, h);
         return;
+    case 0x1C:
+        if (n >= 6 + h) gateRequest(p[3 + h], p[4 + h], p[5 + h]);
+        return;
     default: break;
+    }
+    // The gate request of the wide gate table: F9 80, the gate as a u16.
+    if (head == 0xF9 && sub == 0x80 && n >= 6 + h) {
+        gateRequest(p[4 + h] | (p[5 + h] << 8), 0, 0);
+        return;
     }
     if (head == 0xF1) {
         if (sub == 0x01) login(p);
@@ -580,16 +588,44 @@ bool DemoServer::mapCommand(const std::vector<uint8_t>& p, size_t h) {
     for (int64_t* value : {&map, &x, &y}) {
         if (!ovira::scanInt(line, at, 0, 255, ovira::IntOverflow::Fail, *value)) return false;
     }
-    map_ = static_cast<int>(map);
-    heroX_ = static_cast<int>(x);
-    heroY_ = static_cast<int>(y);
+    warpHero(static_cast<int>(map), static_cast<int>(x), static_cast<int>(y));
+    return true;
+}
+
+void DemoServer::warpHero(int map, int x, int y) {
+    map_ = map;
+    heroX_ = x;
+    heroY_ = y;
     // A map warp (flag 1): the client leaves everything it saw behind.
     sendToClient(makeC1(0x1C, {0x01, static_cast<uint8_t>(map), static_cast<uint8_t>(x), static_cast<uint8_t>(y),
                                0x01}));
     // The demo's people live on its own map only: arriving there, the client
     // is shown them again around the hero.
     if (map_ == config_.map) viewport();
-    return true;
+}
+
+void DemoServer::setGates(std::vector<data::GateDef> gates) { gates_ = std::move(gates); }
+
+void DemoServer::gateRequest(int gate, int x, int y) {
+    if (gates_.empty()) return;
+    if (gate == 0) {
+        // The teleport: a jump on the same map (flag 0), which the client
+        // fades the hero in at.
+        heroX_ = x;
+        heroY_ = y;
+        sendToClient(makeC1(0x1C, {0x00, static_cast<uint8_t>(map_), static_cast<uint8_t>(x), static_cast<uint8_t>(y),
+                                   0x01}));
+        return;
+    }
+    if (size_t(gate) >= gates_.size()) return;
+    const data::GateDef& entrance = gates_[size_t(gate)];
+    if (entrance.flag != 1 || entrance.map != map_) return;
+    if (entrance.target < 0 || size_t(entrance.target) >= gates_.size()) return;
+    const data::GateDef& arrival = gates_[size_t(entrance.target)];
+    const int tileX = (arrival.x1 + arrival.x2) / 2;
+    const int tileY = (arrival.y1 + arrival.y2) / 2;
+    if (arrival.map < 0 || arrival.map > 255 || tileX < 0 || tileX > 255 || tileY < 0 || tileY > 255) return;
+    warpHero(arrival.map, tileX, tileY);
 }
 
 void DemoServer::chatEcho(const std::vector<uint8_t>& p, size_t h) {

@@ -4,6 +4,7 @@
 // quests) and the hooks the action script uses to make the world act.
 #pragma once
 
+#include "data/classic_tables.h"
 #include "demo/demo_list.h"
 #include "net/item.h"
 #include "net/session_config.h"
@@ -176,6 +177,10 @@ public:
     // the server holds or hands out comes as a real server sends it: no
     // durability above the item's maximum, no stack larger than it holds.
     void setRepairRules(DemoRepairRules rules);
+    // The client's gate table, which the demo world's gates follow: a gate
+    // request is answered with the warp to the gate's arrival area, as a game
+    // server answers it. Without a table gate requests get no answer.
+    void setGates(std::vector<data::GateDef> gates);
 
     // Read access for tests and the scripts.
     const DemoConfig& config() const { return config_; }
@@ -234,6 +239,12 @@ private:
     // "/xmap MAP X Y" said in chat: the hero is warped there. False for any
     // other line, which is echoed like any chat.
     bool mapCommand(const std::vector<uint8_t>& p, size_t h);
+    // A gate request: gate 0 is the teleport's jump to (x, y) on the hero's
+    // map; an entrance of the gate table on the hero's map takes the hero to
+    // the middle of its arrival area. Anything else gets no answer.
+    void gateRequest(int gate, int x, int y);
+    // A map warp (flag 1) to the tile, as "/xmap" and the gates send it.
+    void warpHero(int map, int x, int y);
     void questDialogue();
     void questStep(int quest);
     // The first bag slot (12..75) that holds nothing; -1 when the bag is full.
@@ -270,6 +281,7 @@ private:
     std::map<int, uint64_t> effectStates_;
     std::map<int, uint32_t> buffs_;
     DemoRepairRules repairRules_;
+    std::vector<data::GateDef> gates_;
     // The durability of an item held to the rules' maximum (an item they
     // give no maximum keeps its own).
     ovira::Item fitted(ovira::Item item) const;

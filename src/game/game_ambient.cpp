@@ -78,6 +78,9 @@ void Game::ambientTick() {
         std::fill(ambient.first.begin(), ambient.first.end(), gfx::ambient::Creature{});
         std::fill(ambient.second.begin(), ambient.second.end(), gfx::ambient::Creature{});
         ambient.map = mapNumber;
+        // Fresh creatures fly under the sky as it is now: the change count
+        // is taken again (a new world starts it over at 0).
+        ambient.skyChanges = session.world.eventEffectCount;
     }
     const gfx::ambient::AmbientEnv env = ambientEnv();
     if (session.world.eventEffectCount != ambient.skyChanges) {

@@ -54,7 +54,11 @@ void Game::groundItemsGonePacket(const std::vector<uint8_t>& f, size_t h) {
     for (size_t i = 0; i < count; ++i) {
         const size_t at = h + 2 + i * 2;
         if (at + 2 > f.size()) break;
-        if (readU16be(f.data() + at) == pickup.item.id) pickup.onGround = false;
+        const uint16_t id = readU16be(f.data() + at);
+        if (id == pickup.item.id) pickup.onGround = false;
+        // The item's drop ends with it: an id given again is a new drop.
+        drops.erase(id);
+        fullBagNotes.erase(id);
     }
 }
 

@@ -137,7 +137,6 @@ PickTarget Game::pickAt(const gfx::Camera& cam, float mouseX, float mouseY, int 
     }
 
     const auto& ground = session.world.groundItems;
-    std::erase_if(drops, [&](const auto& entry) { return ground.count(entry.first) == 0; });
 
     PickTarget item;
     if (!inputFold.overWindowItem) {

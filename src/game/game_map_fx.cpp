@@ -171,6 +171,10 @@ void Game::startMapObjectStates() {
     castle = gfx::mapfx::CastleState{};
     labirintoRunning = false;
     objectFx.assign(world.placed.size(), gfx::mapfx::ObjectFx{});
+    // The event maps' visibility bytes start unset with every map loaded,
+    // even the same map again in a new world: its grid comes fresh too.
+    objectBytes.assign(world.placed.size(), 255);
+    objectBytesMap = mapNumber;
     if (mapNumber >= 18 && mapNumber <= 23) {
         for (size_t i = 0; i < objectFx.size(); ++i) {
             gfx::mapfx::initObject(world.placed[i].type, world.placed[i].position.z, objectFx[i]);

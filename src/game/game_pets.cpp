@@ -48,7 +48,9 @@ void Game::petsTick() {
         context.yaw = owner->facing;
         context.action = owner->action;
         context.safeZone = inSafeZone(*owner);
-        context.dying = owner->dying.step != 0;
+        // The death motion's counter stops after 255 steps; the owner is
+        // dead until the server revives it, and its mount stays faded.
+        context.dying = owner->dying.step != 0 || owner->dead;
         if (slot.kind == gfx::kHelperModel) {
             for (int i = 0; i < 4; ++i) {
                 // Drawn in this order: x, y, z, then the size.

@@ -87,6 +87,18 @@ void Game::leaveWorld() {
     clearTask();
     effectList.clear();
     walk.lastSentTileX = walk.lastSentTileY = -1;
+    // A gate or teleport taken in the old world waits for no warp there.
+    gateState = GateState{};
+    // The old world's timed object event does not run on in the next.
+    timedObjects = rules::TimedObjectEvent{};
+    // The creatures of the old world's sky go with it.
+    ambient.map = -1;
+    drops.clear();
+    fullBagNotes.clear();
+    // A pick-up the old world never answered waits for nothing now; the
+    // copies of its counters start again with the new world's, at 0.
+    pickup = PickupState{};
+    reviveCount = questCount = rewardCount = didavCountSeen = petCommandCountSeen = 0;
     // The loaded world stays; the next entry reloads because no map is set.
     mapNumber = -1;
     ++worldResets;
@@ -118,6 +130,8 @@ bool Game::loadMap(std::string* error) {
     startMapObjectStates();
     actors.clear();
     actorList.clear();
+    drops.clear();
+    fullBagNotes.clear();
     clearTask();
     walk.lastSentTileX = walk.lastSentTileY = -1;
     buildOverview();

@@ -43,7 +43,8 @@ constexpr uint32_t kSiegeAttacker = 0x80000;
 constexpr uint32_t kSiegeDefender = 0x40000;
 constexpr uint8_t kOutlawPk = 5;
 
-// The castle siege's own answer for two players; false when it has none.
+}  // namespace
+
 bool siegeAllows(const client::TargetFacts& t, const client::HeroFacts& h) {
     const bool opposite = (siegeSideA(h.relation) && siegeSideB(t.relation)) ||
                           (siegeSideB(h.relation) && siegeSideA(t.relation));
@@ -51,8 +52,6 @@ bool siegeAllows(const client::TargetFacts& t, const client::HeroFacts& h) {
     if ((h.flags & kSiegeAttacker) && !(t.flags & kSiegeAttacker)) return true;
     return !(h.flags & kSiegeAttacker) && (h.flags & kSiegeDefender) && !(t.flags & kSiegeDefender);
 }
-
-}  // namespace
 
 bool attackAllowed(const client::TargetFacts& t, const client::HeroFacts& h) {
     if (h.blocked) return false;

@@ -31,6 +31,9 @@ bool inRange(float x, float y, int32_t tileX, int32_t tileY, float range);
 
 // The attack rule over the facts of a target and of the hero.
 bool attackAllowed(const client::TargetFacts& target, const client::HeroFacts& hero);
+// The castle siege's own answer for two players (the target on the other
+// side, or a side's attacker flags); false when it has none.
+bool siegeAllows(const client::TargetFacts& target, const client::HeroFacts& hero);
 
 // The colour of a guild-mark palette index (red in the low byte, alpha in
 // the high one): opaque for 1..15; any other index is empty, 0 with

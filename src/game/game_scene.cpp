@@ -82,6 +82,9 @@ gfx::BoneSprite glowSprite(const gfx::ItemGlowPoint& p) {
 // NPCs of these effect kinds carry a lantern on the start map.
 bool isLanternNpc(int32_t effectKind) { return effectKind >= 209 && effectKind <= 211; }
 
+// Below this a body is faded out (the death motion's own line).
+constexpr float kFadedOut = 0.01f;
+
 // Monsters whose body mesh 2 hangs as cloth from bone 18.
 bool isDrapedMonster(int32_t type) {
     return type == 89 || type == 95 || type == 112 || type == 118 || type == 124 || type == 130 || type == 143;
@@ -492,6 +495,9 @@ void Game::fillScene(gfx::SceneFrame& frame) const {
                 d.clothPieces.insert(d.clothPieces.end(), worn.begin(), worn.end());
             }
         }
+        // A wearer faded out (a body at the end of its death) takes its cape
+        // with it: cloth is drawn opaque and would hang there alone.
+        if (d.alpha < kFadedOut) d.clothPieces.clear();
         if (guildIndex >= 0 && guildIndex < kGuildTableEnd && guildIndex < int32_t(session.world.guilds.size())) {
             const GuildEntry& entry = session.world.guilds[size_t(guildIndex)];
             const bool registered = session.world.guildIndexOf(entry.number) != -1;
@@ -627,7 +633,10 @@ void Game::fillSceneItems(gfx::SceneFrame& frame, std::vector<gfx::DecalDraw>& a
     const bool lit = world.terrain.lightUsable();
     (void)ms;
 
-    // 1. Ground items, with their drop and their pick boxes.
+    // 1. Ground items, with their drop and their pick boxes. A record whose
+    // item left the ground goes here, where records are made, so that an id
+    // the server gives the next item starts that item's own drop.
+    std::erase_if(drops, [this](const auto& entry) { return session.world.groundItems.count(entry.first) == 0; });
     for (const auto& [itemId, ground] : session.world.groundItems) {
         Item item = ground.item;
         if (ground.money) {

@@ -88,6 +88,10 @@ void Game::syncHero() {
         hero.destX = w.x;
         hero.destY = w.y;
         hero.appearanceValid = true;
+        // The guild marks of a figure made after its guilds-in-view frame
+        // (every figure after a map change) come from the world model.
+        hero.marker = w.heroGuild.second;
+        hero.guildRank = w.heroGuild.status;
         for (const auto& entry : session.characterList.entries) {
             if (entry.name == selectedCharacter && entry.appearance.size() >= 13)
                 hero.appearance = decodeAppearance(entry.appearance);
@@ -156,6 +160,8 @@ void Game::syncHero() {
             fresh.destX = entry.x;
             fresh.destY = entry.y;
             fresh.useCatalogModel = entry.transformed != 0;
+            fresh.marker = entry.guild.second;
+            fresh.guildRank = entry.guild.status;
             actor = &(actors[id] = std::move(fresh));
         }
         Actor& a = *actor;

@@ -33,6 +33,10 @@ constexpr int32_t kWalkPacketPoints = 14;
 constexpr int32_t kForcedWait = 6;
 constexpr int32_t kCursorLookAction = 62;
 constexpr int32_t kKeepFacingAction = 57;
+// The gates' own chat kind, and what the player reads when a gate's warp
+// never came.
+constexpr int32_t kGateLineKind = 2;
+constexpr const char* kGateUnansweredLine = "O portal não respondeu; tente de novo.";
 
 bool slowSlider(int32_t body) { return body == 371 || body == 408; }
 
@@ -126,8 +130,14 @@ void Game::heroWalk(double dt) {
     walk.heroWalkAcc = std::min(walk.heroWalkAcc + dt, kWalkLoopCap);
     while (walk.heroWalkAcc >= kStepSeconds) {
         walk.heroWalkAcc -= kStepSeconds;
-        // A taken gate holds the hero until the warp arrives.
-        if (!hero->dead && gateState.tick()) continue;
+        // A taken gate holds the hero until the warp arrives, or until the
+        // wait for it runs out: then the player is told and walks again.
+        if (!hero->dead) {
+            const bool awaitingWarp = gateState.used;
+            const bool held = gateState.tick();
+            if (awaitingWarp && !gateState.used) chatLine(kGateUnansweredLine, kGateLineKind);
+            if (held) continue;
+        }
         heroMoveStep(*hero);
         if (!hero->dead) skillButtonStep();
         if (!hero->dead) gateStep(*hero);
@@ -158,8 +168,9 @@ void Game::heroWalk(double dt) {
         enterState(*hero, kStateWalk);
         stateAction(*hero);
     }
-    if (hero->bodyId != kBouncingBody && hero->dying.step == 0) hero->z = heightAt(hero->x, hero->y);
-    hero->dead = false;
+    // A dead hero stays as its death left it, sunk and faded, for as long
+    // as the server keeps it dead: only a respawn or a new world revives it.
+    if (hero->bodyId != kBouncingBody && hero->dying.step == 0 && !hero->dead) hero->z = heightAt(hero->x, hero->y);
 }
 
 void Game::heroMoveStep(Actor& hero) {

@@ -147,6 +147,9 @@ void Game::mapStatePacket(const std::vector<uint8_t>& frame, size_t h) {
 void Game::worldJoinedPacket(const std::vector<uint8_t>& frame, size_t h) {
     ++statistics.worldEntries;
     mapBanner.show(session.world.map);
+    // Entering (or coming back to life) puts the hero down where the server
+    // says: a gate or teleport taken before waits for no warp any more.
+    gateState = GateState{};
     if (frame.size() <= h + 1 || frame[h + 1] != 0x03) return;
     if (!wasInWorld && !worldEntryDone) messengerStart();
     heroEffectPending = true;
@@ -180,6 +183,11 @@ void Game::applyKeyConfig(const proto::KeyConfig& config) {
     autoAttack = config.autoAttack;
     whisperSound = config.whisperSound;
     helpBarShown = config.helpBarShown;
+    // The configuration names only the items: a level bound to another item
+    // (or by another character) does not pass to the new one.
+    for (size_t i = 0; i < quickSlots.size(); ++i) {
+        if (quickSlots[i] != config.quickItems[i]) quickSlotLevels[i] = 0;
+    }
     quickSlots = config.quickItems;
     chatView.docked = config.chatShown;
     if (config.chatShown) chatView.lines = config.chatLines;

@@ -6,8 +6,9 @@ namespace ovira::client {
 
 namespace {
 
-// The countdown of a taken gate: long enough that only the warp ends it.
-constexpr int32_t kGateTakenHold = 9999999;
+// The countdown of a taken gate: the hold while the warp is awaited, then
+// the pause every warp leaves before the gates work again.
+constexpr int32_t kGateTakenHold = kGateHoldSteps + kGateWarpWaitSteps;
 constexpr int32_t kGateLevelPause = 50;
 constexpr int32_t kStepsAfterWarp = 30;
 
@@ -40,6 +41,7 @@ void GateState::arrive(bool mapChanged, int64_t nowMs) {
     countdown = kStepsAfterWarp;
     used = false;
     lastUseMs = nowMs;
+    takenGate = unansweredGate = -1;
 }
 
 bool GateState::tick() {
@@ -48,18 +50,30 @@ bool GateState::tick() {
     // same line refuses come back with the step the hero walks again.
     const bool held = countdown > kGateHoldSteps;
     if (countdown > 0) --countdown;
+    if (held && used && countdown == kGateHoldSteps) {
+        used = false;
+        gateZeroUsed = false;
+        unansweredGate = takenGate;
+        takenGate = -1;
+    }
     return held;
 }
 
 GateDecision checkGate(const std::vector<data::GateDef>& table, const HeroGateFacts& f, GateState& state,
                        int64_t nowMs, size_t rowLimit) {
     GateDecision d;
+    const auto inside = [&f](const data::GateDef& row) {
+        return row.map == f.map && f.tileX >= row.x1 && f.tileX <= row.x2 && f.tileY >= row.y1 && f.tileY <= row.y2;
+    };
+    if (state.unansweredGate >= 0 &&
+        (size_t(state.unansweredGate) >= table.size() || !inside(table[size_t(state.unansweredGate)])))
+        state.unansweredGate = -1;
     const size_t rows = std::min(table.size(), rowLimit);
     for (size_t i = 0; i < rows; ++i) {
         const data::GateDef& row = table[i];
         const auto gate = static_cast<int32_t>(i);
-        if (row.flag != 1 || row.map != f.map) continue;
-        if (f.tileX < row.x1 || f.tileX > row.x2 || f.tileY < row.y1 || f.tileY > row.y2) continue;
+        if (row.flag != 1 || !inside(row)) continue;
+        if (gate == state.unansweredGate) continue;
         if (state.countdown != 0 || f.sliding) continue;
         // Two of the classes enter at two thirds of the gate's level.
         const int64_t required = (f.cls == 3 || f.cls == 4) ? (2 * int64_t{row.level}) / 3 : row.level;
@@ -88,6 +102,7 @@ GateDecision checkGate(const std::vector<data::GateDef>& table, const HeroGateFa
         if (state.gateZeroUsed || state.used || nowMs - state.lastUseMs < kGateRearmMs) continue;
         if (gate == 0) state.gateZeroUsed = true;
         d.gate = gate;
+        state.takenGate = gate;
         state.countdown = kGateTakenHold;
         if (row.target >= 0 && size_t(row.target) < table.size()) {
             const int32_t arrival = table[size_t(row.target)].map;

@@ -17,17 +17,27 @@ namespace ovira::client {
 inline constexpr int32_t kGateHoldSteps = 30;
 // Milliseconds after a map-changing warp before a gate or teleport works.
 inline constexpr int32_t kGateRearmMs = 3000;
+// Hero steps a taken gate waits for its warp (5 s): a server that never
+// answers must not freeze the hero for good.
+inline constexpr int32_t kGateWarpWaitSteps = 125;
 
 struct GateState {
     int32_t countdown = 0;  // hero steps before gates work again
     bool used = false;      // a gate was taken and its warp has not arrived
     bool gateZeroUsed = false;
     int64_t lastUseMs = 0;  // gate time of the last map-changing warp
+    int32_t takenGate = -1;       // the gate `used` waits for, -1 none
+    // A gate whose warp never came: not taken again while the hero stays
+    // in its rectangle, so that the player can walk out of it.
+    int32_t unansweredGate = -1;
 
     // A warp arrived: a new map re-opens the gates after 30 hero steps and
     // 3000 ms; a jump on the same map only releases gate 0.
     void arrive(bool mapChanged, int64_t nowMs);
-    // One hero step; true while the countdown holds the hero.
+    // One hero step; true while the countdown holds the hero. A taken gate
+    // whose warp has not come within its wait is given up here: `used` and
+    // `gateZeroUsed` clear, the gates stay shut for the 30 steps left, and
+    // that gate until the hero has left it.
     bool tick();
 };
 

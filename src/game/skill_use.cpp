@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "game/game_rules.h"
 #include "game/items/item_info.h"
 #include "net/world_state.h"
 
@@ -273,6 +274,8 @@ int32_t skillTargetRule(const client::TargetFacts& t, const client::HeroFacts& h
     const int32_t id = t.id;
     if (h.blocked) return -1;
     if (calc::inRange(h.map, 18, 23)) return id;
+    // A player the siege lets the hero attack is a skill's target too.
+    if (h.siege && t.kind == 0 && siegeAllows(t, h)) return id;
     if (h.warActive && t.pkLevel > kOutlawPk && t.guild.guildIndex >= 0 && !h.heroGuild.empty() &&
         h.targetGuild == h.heroGuild)
         return -1;

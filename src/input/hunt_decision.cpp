@@ -137,10 +137,16 @@ bool isJewelCode(int32_t itemCode) {
 HuntAction decideHunt(HuntState& state, const HuntView& view) {
     HuntAction action;
     if (!view.inWorld || view.maxHp <= 0) return action;
-    // Switched on before the world: home is where the hero first stands in it.
+    // A starting point left on another map (a warp, a server move, another
+    // character) is gone: the walk back must not lead to its tile numbers
+    // here.
+    if (state.startX >= 0 && state.startMapEntry != view.mapEntry) state.startX = state.startY = -1;
+    // Switched on before the world, or the hero came to a new map: home is
+    // where the hero first stands there.
     if (state.config.enabled && state.startX < 0) {
         state.startX = view.heroX;
         state.startY = view.heroY;
+        state.startMapEntry = view.mapEntry;
     }
     if (drinkPotion(state, view, action)) return action;
     const HuntConfig& config = state.config;
@@ -171,6 +177,7 @@ void setHuntEnabled(HuntState& state, bool on, const HuntView& view) {
     // Outside the world there is no place to come back to yet.
     state.startX = view.inWorld ? view.heroX : -1;
     state.startY = view.inWorld ? view.heroY : -1;
+    state.startMapEntry = view.mapEntry;
 }
 
 std::vector<const HuntViewActor*> nearestHuntTargets(const HuntView& view, int32_t range) {

@@ -43,6 +43,9 @@ struct HuntView {
     bool uiBusy = false;  // the interface holds the keyboard
     int64_t hp = 0, maxHp = 0, mp = 0, maxMp = 0;
     int32_t heroX = 0, heroY = 0;
+    // Counts every map the game loaded (a new map, or any map of a new
+    // world): the hero's tiles of two entries are on different ground.
+    int32_t mapEntry = 0;
     int32_t hpPotions = 0, mpPotions = 0;
     bool busy = false;  // the hero has a task
     bool pickingUp = false;

@@ -32,6 +32,9 @@ struct HuntState {
     int32_t target = 0;                  // actor id; 0 none
     int32_t startX = -1;                 // where hunting was switched on; negative: none
     int32_t startY = -1;
+    // The map entry (HuntView::mapEntry) the starting point belongs to: its
+    // tile numbers mean nothing on another map or in another world.
+    int32_t startMapEntry = -1;
 };
 
 }  // namespace ovira::client

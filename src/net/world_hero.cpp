@@ -21,6 +21,8 @@ Result applyJoined(WorldState& w, const FrameView& v) {
     w.y = v.at(5);
     w.map = v.at(6);
     w.direction = v.at(7);
+    // Joining ends a sky event; its readers see the change by the count.
+    if (w.eventEffect != 0) data::countUp(w.eventEffectCount);
     w.eventEffect = 0;
     w.experience = v.le32(8);
     w.nextExperience = v.le32(12);

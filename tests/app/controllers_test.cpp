@@ -258,6 +258,18 @@ TEST(ControllerRun, TheEightHintsWrapIntoRowsThatFitTheWindow) {
     EXPECT_EQ(light, 0);
 }
 
+// "atalho n" counts the hero's skill list in its own order: a skill the
+// server took away and gave back (here in slot 0) now stands last.
+TEST(ScriptInputCommands, AShortcutCountsTheSkillListInItsOrder) {
+    const PadRun fixture;
+    const test::ProgramRun run = fixture.run(
+        "wait:0.5,srv:C100F311FF00002900,srv:C100F311FE00002B00,wait:0.3,atalho:0:3,atalho:1:4",
+        "--demo-skills 41,42 --demo-monsters 0");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(countLines(run.out, "[auto] atalho: tecla 3 na skill 42 (slot 1)"), 1u) << run.out;
+    EXPECT_EQ(countLines(run.out, "[auto] atalho: tecla 4 na skill 43 (slot 0)"), 1u) << run.out;
+}
+
 // The input commands in one demo run, each through the path a person's
 // hands would take.
 TEST(ScriptInputCommands, DriveTheProgramsOwnInputPaths) {

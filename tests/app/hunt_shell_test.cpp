@@ -171,6 +171,33 @@ TEST(HuntShellTest, TheSwitchStartsTheHuntWhereTheHeroStandsAndItAttacks) {
     EXPECT_EQ(h.rig.game.task.targetId, 300);
 }
 
+// A hunt switched on and then taken to another map (here a warp; a server
+// move or another character the same): the walk back leads to where the
+// hero stood first on the new map, never to the old map's tile numbers.
+TEST(HuntShellTest, TheStartingPointOfAnotherMapIsTakenAgainOnTheNew) {
+    HuntRig h;
+    ASSERT_TRUE(h.rig.enterFlatWorld(100, 100));
+    h.rig.session.world.life = h.rig.session.world.maxLife = 100;
+    h.seams.switchHunt(true);
+    ASSERT_EQ(h.state.startX, 100);
+
+    h.rig.serverSends(test::teleportFrame(2, 50, 60));
+    h.rig.steps(2);
+    ASSERT_EQ(h.rig.game.heroActor()->tileX, 50);
+    double now = 1000;
+    h.seams.huntTick(now);
+    EXPECT_EQ(h.state.startX, 50);
+    EXPECT_EQ(h.state.startY, 60);
+
+    // Five tiles away and idle: after the wait the hero walks back there.
+    h.rig.putHero(55, 60);
+    HuntTickReport report;
+    for (int i = 0; i < 50 && report.action != HuntAction::WalkBack; ++i) report = h.seams.huntTick(now += 0.25);
+    EXPECT_EQ(report.action, HuntAction::WalkBack);
+    EXPECT_EQ(h.rig.game.task.tileX, 50);
+    EXPECT_EQ(h.rig.game.task.tileY, 60);
+}
+
 // The banner of a running hunt shows over the world, and gives way to the
 // game menu's pages as it does to the settings screen.
 TEST(HuntShellTest, TheBannerGivesWayToTheGameMenu) {

@@ -163,6 +163,48 @@ TEST(DemoServerTest, TheMapCommandWarpsTheHeroAndOtherLinesAreEchoed) {
     }
 }
 
+// A gate request is answered as a game server answers it: an entrance of
+// the client's gate table on the hero's map warps the hero to the middle of
+// its arrival area (the wide table's request too); gate 0, the teleport,
+// jumps on the same map to its tile. A row that is no entrance, another
+// map's entrance, an arrival row that is missing, or no table: no answer.
+TEST(DemoServerTest, AGateRequestWarpsTheHeroToItsArrivalArea) {
+    std::vector<ovira::data::GateDef> gates(302);
+    const auto row = [&gates](size_t i, int32_t flag, int32_t map, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                              int32_t target) { gates[i] = {int32_t(i), flag, map, x1, y1, x2, y2, target, 0, 0}; };
+    row(2, 1, 0, 126, 150, 128, 151, 3);
+    row(3, 2, 40, 60, 60, 64, 65, 3);
+    row(5, 1, 40, 74, 56, 75, 57, 1);
+    row(6, 1, 0, 118, 150, 119, 151, 999);
+    row(300, 1, 0, 10, 10, 11, 11, 301);
+    row(301, 2, 7, 20, 30, 20, 30, 301);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> request;
+        std::vector<std::string> answer;
+        int map, x, y;
+    };
+    const Case cases[] = {
+        {"gate 2 to map 40", ovira::proto::buildTeleport(2, 0, 0).bytes, {"C1 08 1C 01 28 3E 3E 01"}, 40, 62, 62},
+        {"the teleport", ovira::proto::buildTeleport(0, 140, 120).bytes, {"C1 08 1C 00 00 8C 78 01"}, 0, 140, 120},
+        {"a wide gate", ovira::proto::buildTeleportExt(300).bytes, {"C1 08 1C 01 07 14 1E 01"}, 7, 20, 30},
+        {"an arrival row", ovira::proto::buildTeleport(3, 0, 0).bytes, {}, 0, 130, 134},
+        {"another map's entrance", ovira::proto::buildTeleport(5, 0, 0).bytes, {}, 0, 130, 134},
+        {"no arrival row", ovira::proto::buildTeleport(6, 0, 0).bytes, {}, 0, 130, 134},
+        {"past the table", ovira::proto::buildTeleport(200, 0, 0).bytes, {}, 0, 130, 134},
+    };
+    for (const Case& c : cases) {
+        Demo demo;
+        demo.server.setGates(gates);
+        EXPECT_EQ(demo.send(c.request), c.answer) << c.what;
+        EXPECT_EQ(demo.server.map(), c.map) << c.what;
+        EXPECT_EQ(demo.server.heroX(), c.x) << c.what;
+        EXPECT_EQ(demo.server.heroY(), c.y) << c.what;
+    }
+    Demo tableless;
+    EXPECT_TRUE(tableless.send(ovira::proto::buildTeleport(2, 0, 0)).empty());
+}
+
 // A warp onto the demo's own map, from another map or within it, leaves
 // the client with nothing it saw: the warp is followed by the view around
 // the hero's new tile (the monsters, the NPCs by the hero, the other

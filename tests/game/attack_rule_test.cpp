@@ -295,6 +295,15 @@ TEST(SkillTargetRule, EveryStepOfTheRuleInItsOrder) {
         {"PK level 6", with([](Facts& f) { f.target.pkLevel = 6; }), 40},
         {"forced", with([](Facts& f) { f.hero.forced = true; }), 40},
         {"forced on the hero", with([](Facts& f) { f.hero.forced = true; f.target.isHero = true; }), -1},
+        // The siege's players of the other side, whom the attack rule lets
+        // through, are a skill's targets too; the same side is not.
+        {"siege 6 against 8", with([](Facts& f) { f.hero.siege = true; f.hero.relation = 6; f.target.relation = 8; }),
+         40},
+        {"siege 9 against 7", with([](Facts& f) { f.hero.siege = true; f.hero.relation = 9; f.target.relation = 7; }),
+         40},
+        {"siege same side 6 and 7",
+         with([](Facts& f) { f.hero.siege = true; f.hero.relation = 6; f.target.relation = 7; }), -1},
+        {"no siege, sides 6 and 8", with([](Facts& f) { f.hero.relation = 6; f.target.relation = 8; }), -1},
     };
     for (const Case& c : cases) EXPECT_EQ(rules::skillTargetRule(c.facts.target, c.facts.hero), c.target) << c.what;
 }

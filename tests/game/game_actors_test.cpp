@@ -9,6 +9,7 @@
 
 #include "data/bmd.h"
 #include "game/game.h"
+#include "gfx/effects/pets.h"
 #include "support/bmd_writer.h"
 #include "support/game_rig.h"
 #include "support/server_frames.h"
@@ -536,19 +537,55 @@ TEST(GameActors, TheForcedPoseHoldsTheStandingHeroOnly) {
     EXPECT_FLOAT_EQ(g.actors[7].facing, 90.0f);
 }
 
-TEST(GameActors, HeroDeadFlagLastsOneHeroStep) {
+// The server's death frame for the hero: the body sinks and fades, its
+// mount with it, and both stay so for as long as the server keeps the hero
+// dead (here 14 s, past the 255 steps the death motion counts); the respawn
+// brings the hero back whole. Another actor's flag holds until it goes.
+TEST(GameActors, ADeadHeroStaysDeadUntilTheRespawn) {
     GameRig rig;
-    ASSERT_TRUE(rig.enterWorld());
+    ASSERT_TRUE(rig.enterFlatWorld(100, 100));
     Game& g = rig.game;
-    Actor hero = test::actorOnTile(kTickedHero, client::kActorPlayer, rig.session.world.x, rig.session.world.y);
-    hero.dead = true;
+    // The hero rides a horse (item 418 in the pet slot).
+    ovira::Item horse;
+    horse.index = 418;
+    horse.durability = 255;
+    uint8_t wire[5] = {};
+    horse.encode(wire);
+    test::Bytes equip;
+    equip.u8(0xF3).u8(0x14).u8(8);
+    for (uint8_t b : wire) equip.u8(b);
+    rig.serverSends(test::c1Frame(equip));
     Actor other = test::actorOnTile(5, client::kActorMonster, 30, 30);
     other.dead = true;
-    test::putInView(g, hero);
     test::putInView(g, other);
+    rig.steps(2);
+    const Actor* hero = g.heroActor();
+    ASSERT_NE(hero, nullptr);
+    ASSERT_EQ(gfx::findPetSlot(g.pets, static_cast<int32_t>(hero->id)), 0);
+    const float standing = hero->z;
+
+    rig.serverSends(test::c1Frame(test::Bytes().u8(0x17).u16be(static_cast<uint16_t>(hero->id)).u8(0).u16be(0)));
+    const double died = g.stepClock;
     rig.steps(1);
-    EXPECT_FALSE(g.actors[kTickedHero].dead);
+    EXPECT_TRUE(hero->dead);
+    for (const int seconds : {2, 4, 10, 14}) {
+        while (g.stepClock - died < 1.0 * seconds) rig.steps(1);
+        ASSERT_EQ(g.heroActor(), hero) << seconds;
+        EXPECT_TRUE(hero->dead) << seconds << " s after the death";
+        if (seconds >= 4) {
+            EXPECT_LT(hero->alpha, 0.01f) << seconds << " s: faded out";
+            EXPECT_LT(hero->z, standing) << seconds << " s: sunk";
+            EXPECT_FLOAT_EQ(g.pets[0].alpha, 0.0f) << seconds << " s: the mount faded with its rider";
+        }
+    }
     EXPECT_TRUE(g.actors[5].dead);
+
+    rig.serverSends(test::c1Frame(test::Bytes().u8(0xF3).u8(0x04).u8(100).u8(100).u8(0).u8(1).zeros(17)));
+    rig.steps(3);
+    ASSERT_NE(g.heroActor(), nullptr);
+    EXPECT_FALSE(g.heroActor()->dead);
+    EXPECT_FLOAT_EQ(g.heroActor()->alpha, 1.0f);
+    EXPECT_FLOAT_EQ(g.pets[0].alpha, 1.0f);
 }
 
 }  // namespace

@@ -154,7 +154,7 @@ TEST(GameCamera, CategoryOrderOfMonstersPlayersAndGroundItems) {
     }
 }
 
-TEST(GameCamera, ItemsUnderAWindowItemAreNotPickedAndGoneDropsAreForgotten) {
+TEST(GameCamera, ItemsUnderAWindowItemAreNotPicked) {
     GameRig rig;
     Game& g = rig.game;
     lookAtTile(g);
@@ -162,11 +162,7 @@ TEST(GameCamera, ItemsUnderAWindowItemAreNotPickedAndGoneDropsAreForgotten) {
     item.id = 7;
     item.x = item.y = kTile;
     rig.session.world.groundItems[7] = item;
-    g.drops[7] = {};
-    g.drops[8] = {};  // no longer on the ground
     EXPECT_EQ(pickAtPoint(g, {kCentre, kCentre, 0}), (PickTarget{3, kTile, kTile, 7}));
-    EXPECT_EQ(g.drops.count(7), 1u);
-    EXPECT_EQ(g.drops.count(8), 0u);
     g.inputFold.overWindowItem = true;
     EXPECT_EQ(pickAtPoint(g, {kCentre, kCentre, 0}).kind, 1);
 }

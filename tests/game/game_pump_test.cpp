@@ -103,6 +103,55 @@ TEST(GamePump, MapsLoadOncePerMapAndLeavingIsHandledOnce) {
     for (const auto& line : rig.game.eventLog) EXPECT_EQ(line.text.find("falhou"), std::string::npos) << line.text;
 }
 
+// The creatures of the old world's sky do not fly on in the next, even on
+// the same map: a flier of the old world is gone after a return to the
+// character list and a new entry onto map 0.
+TEST(GamePump, TheOldWorldsCreaturesGoWithIt) {
+    GameRig rig;
+    ASSERT_TRUE(rig.enterFlatWorld(100, 100));
+    rig.steps(2);
+    ASSERT_EQ(rig.game.ambient.map, 0);
+    gfx::ambient::Creature& left = rig.game.ambient.first.back();
+    left.live = true;
+    left.position = {10050, 10050, 200};
+
+    rig.serverSends(test::leaveAnswerFrame());
+    rig.steps(3);
+    ASSERT_TRUE(rig.session.selectCharacter("Arqueira"));
+    rig.steps(2);
+    rig.serverSends(test::joinedFrame(0, 100, 100));
+    rig.steps(3);
+    ASSERT_NE(rig.game.heroActor(), nullptr);
+    EXPECT_FALSE(rig.game.ambient.first.back().live);
+}
+
+// A pick-up the old world never answered: in the new world the hero picks
+// up again (the request goes out), not waiting for that answer for good.
+TEST(GamePump, ANewWorldWaitsForNoPickUpTheOldOneLeftUnanswered) {
+    GameRig rig;
+    ASSERT_TRUE(rig.enterFlatWorld(100, 100));
+    const auto dropped = [] {
+        return test::c2Frame(test::Bytes().u8(0x20).u8(1).u8(0x80).u8(9).u8(101).u8(100).u8(1).u8(0).u8(20).u8(0).u8(0));
+    };
+    rig.serverSends(dropped());
+    rig.steps(2);
+    rig.game.pickUp(9);
+    rig.steps(30);
+    ASSERT_EQ(rig.receivedCount(0x22, -1), 1);
+
+    rig.serverSends(test::leaveAnswerFrame());
+    rig.steps(3);
+    ASSERT_TRUE(rig.session.selectCharacter("Arqueira"));
+    rig.steps(2);
+    rig.serverSends(test::joinedFrame(0, 100, 100));
+    rig.serverSends(dropped());
+    rig.steps(2);
+    ASSERT_NE(rig.game.heroActor(), nullptr);
+    rig.game.pickUp(9);
+    rig.steps(30);
+    EXPECT_EQ(rig.receivedCount(0x22, -1), 2) << "the new world's pick-up goes out";
+}
+
 TEST(GamePump, ArrivalEffectWaitsForTheHero) {
     GameRig rig;
     writeWorld(rig, 0, flatMap(0));

@@ -14,6 +14,7 @@
 #include "gfx/scene/item_rules.h"
 #include "gfx/scene/scene_rules.h"
 #include "support/game_rig.h"
+#include "support/server_frames.h"
 
 namespace ovira {
 namespace {
@@ -489,6 +490,40 @@ TEST(SceneFill, BuffsOverTheHeadGoToTheFlaresAndTheRingToTheDecals) {
     g.fillScene(frame);
     EXPECT_TRUE(frame.flares.empty());
     EXPECT_TRUE(frame.decals.empty());
+}
+
+// An item lands; the server takes it off the ground and later gives its id
+// to an item just dropped. Nobody pointed at the ground meanwhile (the
+// pointer over a window, a locked target): the new item still falls and
+// tumbles as a fresh drop, not lying still from the first frame.
+TEST(GameScene, AGroundIdGivenAgainStartsTheNewItemsOwnDrop) {
+    GameRig rig;
+    ASSERT_TRUE(rig.enterFlatWorld(100, 100));
+    Game& g = rig.game;
+    const auto dropped = [](uint16_t id) {
+        test::Bytes b;
+        b.u8(0x20).u8(1).u8(static_cast<uint8_t>((id >> 8) | 0x80)).u8(static_cast<uint8_t>(id)).u8(102).u8(100);
+        b.u8(1).u8(0).u8(20).u8(0).u8(0);
+        return test::c2Frame(b);
+    };
+    const auto drawn = [&g] {
+        gfx::SceneFrame frame;
+        g.fillScene(frame);
+        EXPECT_EQ(frame.groundItems.size(), 1u);
+        return frame.groundItems.empty() ? gfx::V3{} : frame.groundItems[0].angles;
+    };
+    rig.serverSends(dropped(9));
+    rig.steps(1);
+    const gfx::V3 falling = drawn();
+    rig.steps(100);
+    const gfx::V3 landed = drawn();
+    ASSERT_NE(falling, landed) << "a fresh drop tumbles, a landed one lies still";
+
+    rig.serverSends(test::c2Frame(test::Bytes().u8(0x21).u8(1).u16be(9)));
+    rig.steps(1);
+    rig.serverSends(dropped(9));
+    rig.steps(1);
+    EXPECT_EQ(drawn(), falling);
 }
 
 }  // namespace

@@ -486,6 +486,39 @@ std::vector<uint8_t> playerInView(uint16_t id, uint8_t x, uint8_t y, const std::
     return test::c2Frame(b);
 }
 
+// Head 65: the guilds of figures in view, one 12-byte entry for an id with
+// its status and marker bytes.
+std::vector<uint8_t> guildMarks(uint16_t id, uint8_t status, uint8_t marker) {
+    return test::c2Frame(Bytes().u8(0x65).u8(1).u32(4321).u8(status).u8(marker).u8(0).u16be(id).zeros(3));
+}
+
+// The marker aura of a figure whose mark came before its actor was made: a
+// figure entering view in the same step as its mark, and every figure
+// (the hero too) made again after a warp to another map.
+TEST(GameSyncFrames, FiguresMadeAfterTheirMarksShowTheMarkerAura) {
+    SyncWorld w;
+    std::vector<uint8_t> looks(13, 0xFF);
+    looks[0] = 0x20;
+    w.rig.serverSends(playerInView(0x0301, 102, 100, "Marcado", looks));
+    w.rig.serverSends(guildMarks(0x0301, 7, 1));
+    w.rig.serverSends(guildMarks(static_cast<uint16_t>(w.rig.session.world.heroId), 9, 1));
+    w.rig.steps(1);
+    ASSERT_NE(w.g.findActor(0x0301), nullptr);
+    EXPECT_EQ(w.g.findActor(0x0301)->marker, 1);
+    EXPECT_EQ(w.g.findActor(0x0301)->guildRank, 7);
+    EXPECT_EQ(w.g.heroActor()->marker, 1) << "the hero was there: the frame marked it";
+    w.rig.steps(2);
+    EXPECT_EQ(w.count(317), 2) << "one aura each";
+
+    // A warp to another map makes every figure again.
+    w.g.effectList.clear();
+    w.receive(test::teleportFrame(2, 50, 50), 2);
+    ASSERT_NE(w.g.heroActor(), nullptr);
+    EXPECT_EQ(w.g.heroActor()->marker, 1);
+    EXPECT_EQ(w.g.heroActor()->guildRank, 9);
+    EXPECT_EQ(w.count(317), 1) << "the hero's aura on the new map";
+}
+
 TEST(GameSyncFrames, ARespawnRevivesTheHeroWhereTheServerSays) {
     SyncWorld w;
     Actor* hero = w.g.heroActor();

@@ -215,6 +215,10 @@ TEST(GameWarp, KeyConfigMapsHotkeysAndOptions) {
     WarpWorld w;
     w.rig.session.world.skills = {{0, 9, 0}, {1, 17, 0}, {5, 0x111, 0}};
     w.g.chatView.lines = 9;
+    // The player's own picks: 449 at level 3 (the item the configuration
+    // keeps) and a scroll of level 2 in the second slot (which it replaces).
+    w.g.setQuickSlot(0, 449, 3);
+    w.g.setQuickSlot(1, 458, 2);
     w.apply(keyConfigFrame(0x01 | 0x04 | 0x10, 0x00));
     EXPECT_EQ(w.g.combat.skillHotkeys[1], 0);  // key 0 holds skill 17
     EXPECT_EQ(w.g.combat.skillHotkeys[0], 2);  // key 2 holds skill 9
@@ -226,6 +230,7 @@ TEST(GameWarp, KeyConfigMapsHotkeysAndOptions) {
     EXPECT_TRUE(w.g.whisperSound);
     EXPECT_FALSE(w.g.helpBarShown);
     EXPECT_EQ(w.g.quickSlots, (std::array<int32_t, 3>{449, 450, 451}));
+    EXPECT_EQ(w.g.quickSlotLevels, (std::array<int32_t, 3>{3, 0, 0})) << "a level goes with its own item only";
     EXPECT_FALSE(w.g.chatView.docked);
     EXPECT_EQ(w.g.chatView.lines, 9);  // hidden: the count stays
     EXPECT_FLOAT_EQ(w.g.chatTransparency, 0.4f);

@@ -4,6 +4,7 @@
 // refusal lines, the two gate requests and travel by the warp list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -77,40 +78,40 @@ TEST(Gates, TheCheckOfEachRule) {
         return f;
     };
     const Case cases[] = {
-        {"class 3 enters at two thirds", 10, 300, heroOnGate(200, 3), 10, {}, 9999999},
-        {"class 4 too", 10, 300, heroOnGate(200, 4), 10, {}, 9999999},
+        {"class 3 enters at two thirds", 10, 300, heroOnGate(200, 3), 10, {}, 155},
+        {"class 4 too", 10, 300, heroOnGate(200, 4), 10, {}, 155},
         {"class 0 is refused and paused", 10, 300, heroOnGate(200, 0), -1, {{350, 300}}, 50},
         {"class 3 below two thirds", 10, 300, heroOnGate(199, 3), -1, {{350, 200}}, 50},
         // The later edition's table writes levels up to 4294967295.
         {"a level above the signed range", 10, 3000000000u, heroOnGate(400), -1, {{350, 3000000000}}, 50},
-        {"class 3 at two thirds of it", 10, 3000000000u, heroOnGate(2000000000, 3), 10, {}, 9999999},
+        {"class 3 at two thirds of it", 10, 3000000000u, heroOnGate(2000000000, 3), 10, {}, 155},
         {"class 3 just below", 10, 3000000000u, heroOnGate(1999999999, 3), -1, {{350, 2000000000}}, 50},
         {"gate 28 stays silent", 28, 300, heroOnGate(10), -1, {}, 0},
-        {"gate 28 with the level", 28, 300, heroOnGate(300), 28, {}, 9999999},
+        {"gate 28 with the level", 28, 300, heroOnGate(300), 28, {}, 155},
         {"a rider at gate 46", 46, 10, with(heroOnGate(300), -1, 419), -1, {{261, -1}}, 0},
         {"a horse on the pointer at gate 56", 56, 10, with(heroOnGate(300), -1, -1, 418), -1, {{261, -1}}, 0},
         // The ban's gates 45..49, 55 and 56, each end on both sides.
-        {"a rider at gate 44", 44, 10, with(heroOnGate(300), -1, 419), 44, {}, 9999999},
+        {"a rider at gate 44", 44, 10, with(heroOnGate(300), -1, 419), 44, {}, 155},
         {"a rider at gate 45", 45, 10, with(heroOnGate(300), -1, 418), -1, {{261, -1}}, 0},
         {"a rider at gate 49", 49, 10, with(heroOnGate(300), -1, 419), -1, {{261, -1}}, 0},
-        {"a rider at gate 50", 50, 10, with(heroOnGate(300), -1, 419), 50, {}, 9999999},
-        {"a rider at gate 54", 54, 10, with(heroOnGate(300), -1, 419), 54, {}, 9999999},
+        {"a rider at gate 50", 50, 10, with(heroOnGate(300), -1, 419), 50, {}, 155},
+        {"a rider at gate 54", 54, 10, with(heroOnGate(300), -1, 419), 54, {}, 155},
         {"a rider at gate 55", 55, 10, with(heroOnGate(300), -1, 419), -1, {{261, -1}}, 0},
-        {"a rider at gate 57", 57, 10, with(heroOnGate(300), -1, 419), 57, {}, 9999999},
-        {"a walker at gate 45", 45, 10, heroOnGate(300), 45, {}, 9999999},
+        {"a rider at gate 57", 57, 10, with(heroOnGate(300), -1, 419), 57, {}, 155},
+        {"a walker at gate 45", 45, 10, heroOnGate(300), 45, {}, 155},
         {"gate 63 without wings on a horse", 63, 10, with(heroOnGate(300), -1, 418), -1, {{263, -1}}, 0},
         {"and too low", 63, 400, with(heroOnGate(300), -1, 418), -1, {{263, -1}, {350, 400}}, 0},
         {"gate 63 with wings on a horse", 63, 10, with(heroOnGate(300), 386, 418), -1, {{569, -1}}, 0},
-        {"gate 63 with wings", 63, 10, with(heroOnGate(300), 446, -1), 63, {}, 9999999},
-        {"gate 63 on a flying mount", 63, 10, with(heroOnGate(300), -1, 420), 63, {}, 9999999},
+        {"gate 63 with wings", 63, 10, with(heroOnGate(300), 446, -1), 63, {}, 155},
+        {"gate 63 on a flying mount", 63, 10, with(heroOnGate(300), -1, 420), 63, {}, 155},
         // The gate's rectangle takes its edges, each side on its own.
-        {"on the left edge", 10, 10, at(-1, 0), 10, {}, 9999999},
+        {"on the left edge", 10, 10, at(-1, 0), 10, {}, 155},
         {"left of it", 10, 10, at(-2, 0), -1, {}, 0},
-        {"on the right edge", 10, 10, at(1, 0), 10, {}, 9999999},
+        {"on the right edge", 10, 10, at(1, 0), 10, {}, 155},
         {"right of it", 10, 10, at(2, 0), -1, {}, 0},
-        {"on the top edge", 10, 10, at(0, -1), 10, {}, 9999999},
+        {"on the top edge", 10, 10, at(0, -1), 10, {}, 155},
         {"above it", 10, 10, at(0, -2), -1, {}, 0},
-        {"on the bottom edge", 10, 10, at(0, 1), 10, {}, 9999999},
+        {"on the bottom edge", 10, 10, at(0, 1), 10, {}, 155},
         {"below it", 10, 10, at(0, 2), -1, {}, 0},
     };
     for (const Case& c : cases) {
@@ -181,7 +182,44 @@ TEST(Gates, ATakenGateHoldsUntilTheWarpAndThenThreeSecondsPass) {
     zero.arrive(false, kNow + 10000);
     EXPECT_FALSE(zero.gateZeroUsed);
     EXPECT_TRUE(zero.used);
-    EXPECT_EQ(zero.countdown, 9999999);
+    EXPECT_EQ(zero.countdown, 155);
+}
+
+// A warp that never comes: the hero is held for the 125 steps (5 s) of the
+// wait and no longer, the gate is given up at its end, and the gates stay
+// shut for the 30 steps any warp leaves; a warp that comes late still lands.
+TEST(Gates, ATakenGateThatGetsNoWarpIsGivenUpAfterItsWait) {
+    for (const int32_t gate : {12, 0}) {
+        const auto table = gateTable({gate}, 1);
+        GateState state;
+        ASSERT_EQ(checkGate(table, heroOnGate(10), state, kNow, 256).gate, gate);
+        int held = 0;
+        while (held < 1000 && state.tick()) ++held;
+        EXPECT_EQ(held, 125) << gate;
+        EXPECT_FALSE(state.used) << gate;
+        EXPECT_FALSE(state.gateZeroUsed) << gate;
+        EXPECT_EQ(state.countdown, 29) << gate;
+        for (int i = 0; i < 29; ++i) {
+            EXPECT_EQ(checkGate(table, heroOnGate(10), state, kNow + 9000, 256).gate, -1) << gate;
+            EXPECT_FALSE(state.tick()) << gate;
+        }
+        // Not while the hero still stands in the gate: the player walks out
+        // of it. Once out, and back in, the hero asks for it again.
+        EXPECT_EQ(checkGate(table, heroOnGate(10), state, kNow + 9000, 256).gate, -1) << gate;
+        HeroGateFacts out = heroOnGate(10);
+        out.tileX = kGateTileX + 2;
+        EXPECT_EQ(checkGate(table, out, state, kNow + 9000, 256).gate, -1) << gate;
+        EXPECT_EQ(checkGate(table, heroOnGate(10), state, kNow + 9000, 256).gate, gate);
+    }
+    // One step short of the wait the hero is still held and the gate taken.
+    GateState waiting;
+    ASSERT_EQ(checkGate(gateTable({12}, 1), heroOnGate(10), waiting, kNow, 256).gate, 12);
+    for (int i = 0; i < 124; ++i) ASSERT_TRUE(waiting.tick());
+    EXPECT_TRUE(waiting.used);
+    EXPECT_EQ(waiting.countdown, 31);
+    waiting.arrive(true, kNow + 4900);
+    EXPECT_FALSE(waiting.used);
+    EXPECT_EQ(waiting.countdown, 30);
 }
 
 TEST(Gates, TheArrivalOnTheCastleMapsRaisesTheSiegeFlagAndWideRowsNeedTheLimit) {
@@ -315,6 +353,84 @@ TEST(GameGates, ALevelRefusalHoldsTheWalkingHeroTwentySteps) {
     }
     // The twenty steps after the refusal stand still, the next one walks.
     EXPECT_EQ(held, 21) << "twenty steps held, then the next step walks";
+}
+
+// A gate's warp that never comes: the hero stands held for its wait, then
+// the player reads why and walks on.
+TEST(GameGates, AWarpThatNeverComesFreesTheHeroWithALine) {
+    GateWorld w;
+    ASSERT_TRUE(w.enter());
+    w.gateUnderHero(5, 1);
+    w.g.walkTo(kHeroX + 3, kHeroY);
+    w.rig.steps(1);
+    ASSERT_TRUE(w.g.gateState.used);
+    w.rig.takeSystemLog();
+    const client::Actor& hero = *w.g.heroActor();
+    w.rig.steps(124);
+    EXPECT_EQ(hero.tileX, kHeroX) << "held while the warp is awaited";
+    EXPECT_EQ(w.rig.takeSystemLog(), "");
+    w.rig.steps(1);
+    EXPECT_EQ(w.rig.takeSystemLog(), "O portal não respondeu; tente de novo.");
+    EXPECT_FALSE(w.g.gateState.used);
+    w.g.walkTo(kHeroX + 3, kHeroY);
+    w.rig.steps(10);
+    EXPECT_GT(hero.tileX, kHeroX);
+}
+
+// A gate (or the teleport's gate 0) taken and then the world starts again
+// (a world entry of the server the move went to, a respawn, a return to the
+// character list and a new entry) before the warp: the new world holds
+// nobody, and the next character walks.
+TEST(GameGates, EveryNewWorldEndsTheHoldOfAGateTakenInTheOld) {
+    enum class Reset { WorldEntry, Respawn, CharacterList };
+    struct Case {
+        const char* what;
+        int32_t gate;
+        Reset reset;
+    };
+    const Case cases[] = {
+        {"gate 5, world entry", 5, Reset::WorldEntry},
+        {"gate 0, world entry", 0, Reset::WorldEntry},
+        {"gate 5, respawn", 5, Reset::Respawn},
+        {"gate 5, character list", 5, Reset::CharacterList},
+        {"gate 0, character list", 0, Reset::CharacterList},
+    };
+    constexpr uint8_t kAwayX = kHeroX - 10;
+    for (const Case& c : cases) {
+        GateWorld w;
+        ASSERT_TRUE(w.enter()) << c.what;
+        w.gateUnderHero(c.gate, 1);
+        w.rig.steps(1);
+        ASSERT_TRUE(w.g.gateState.used || w.g.gateState.gateZeroUsed) << c.what;
+        switch (c.reset) {
+            case Reset::WorldEntry: w.rig.serverSends(test::joinedFrame(0, kAwayX, kHeroY)); break;
+            case Reset::Respawn:
+                w.rig.serverSends(
+                    test::c1Frame(test::Bytes().u8(0xF3).u8(0x04).u8(kAwayX).u8(kHeroY).u8(0).u8(1).zeros(17)));
+                break;
+            case Reset::CharacterList:
+                w.rig.serverSends(test::leaveAnswerFrame());
+                w.rig.steps(3);
+                ASSERT_TRUE(w.rig.session.selectCharacter("Arqueira")) << c.what;
+                w.rig.steps(2);
+                w.rig.serverSends(test::joinedFrame(0, kAwayX, kHeroY));
+                break;
+        }
+        w.rig.steps(3);
+        EXPECT_FALSE(w.g.gateState.used) << c.what;
+        EXPECT_FALSE(w.g.gateState.gateZeroUsed) << c.what;
+        const client::Actor* hero = w.g.heroActor();
+        ASSERT_NE(hero, nullptr) << c.what;
+        ASSERT_EQ(hero->tileX, kAwayX) << c.what;
+        // (The server answers no walk: 1.2 s after it the hero is put back.)
+        w.g.walkTo(kAwayX - 3, kHeroY);
+        int32_t nearest = kAwayX;
+        for (int i = 0; i < 40; ++i) {
+            w.rig.steps(1);
+            nearest = std::min(nearest, w.g.heroActor()->tileX);
+        }
+        EXPECT_EQ(nearest, kAwayX - 3) << c.what;
+    }
 }
 
 TEST(GameGates, AGateToTheCastleSavesTheKeySettingsAndTheMacrosFirst) {

@@ -10,6 +10,7 @@
 #include "game/timed_object_rules.h"
 #include "gfx/scene/scene_frame.h"
 #include "support/game_rig.h"
+#include "support/world_writer.h"
 
 namespace ovira {
 namespace {
@@ -142,6 +143,50 @@ TEST(TimedObjects, TheMapEffectsStepRunsTheEventAndTheSceneHidesTheObject) {
     gfx::SceneFrame frame;
     g.fillScene(frame);
     EXPECT_EQ(frame.objectVisibility, (std::vector<uint8_t>{0, 1}));
+}
+
+// The event took an object away on map 12; the player returns to the
+// character list and enters map 12 again: the new world's grid is whole
+// again, and so are its objects, which the scene shows.
+TEST(TimedObjects, TheSameMapEnteredInANewWorldShowsEveryObjectAgain) {
+    test::GameRig rig;
+    client::Game& g = rig.game;
+    test::WorldFolder folder;
+    folder.map = 12;
+    folder.dir = test::testWorldDir(12);
+    folder.scrambled = false;
+    folder.layers = test::fullLayers(0);
+    folder.objects.mapNumber = 12;
+    data::TerrainObject gate, wall;
+    gate.type = 7;
+    gate.position = {2000.0f, 2000.0f, 0.0f};
+    wall.type = 9;
+    wall.position = {100.0f, 100.0f, 0.0f};
+    folder.objects.objects = {gate, wall};
+    test::writeWorldFolder(rig.root.path(), folder);
+    const auto enter = [&] {
+        rig.serverSends(test::joinedFrame(12, 40, 50));
+        rig.steps(2);
+    };
+    const auto shown = [&] {
+        gfx::SceneFrame frame;
+        g.fillScene(frame);
+        return frame.objectVisibility;
+    };
+    ASSERT_TRUE(rig.enterWorld());
+    enter();
+    ASSERT_EQ(g.world.placed.size(), 2u);
+    g.timedObjects = eventOn(12, 7, 1);
+    rig.steps(3);
+    ASSERT_EQ(shown(), (std::vector<uint8_t>{0, 1}));
+
+    rig.serverSends(test::leaveAnswerFrame());
+    rig.steps(3);
+    ASSERT_TRUE(rig.session.selectCharacter("Arqueira"));
+    rig.steps(2);
+    enter();
+    ASSERT_EQ(g.mapNumber, 12);
+    EXPECT_EQ(shown(), (std::vector<uint8_t>{255, 255}));
 }
 
 }  // namespace

@@ -68,10 +68,13 @@ TEST(WorldHero, Frames) {
         w.heroGuild.guildIndex = 0;
     };
     test::runWorldCases({
+        // The sky event that ran ends: its readers see the change by the
+        // count (with no event running the count stays, as below).
         {"joined", c1(joined()),
          [](WorldState& w) {
              joinedValues(w);
              w.level = 0;
+             ++w.eventEffectCount;
          },
          dirty},
         {"joined with capabilities keeps the level", c1(joined()),

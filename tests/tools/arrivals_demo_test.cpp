@@ -143,5 +143,38 @@ TEST_F(ArrivalsDemo, FiguresTeleportInDropIntoViewAndLeaveWhenTheirDeathEnds) {
     EXPECT_EQ(lastViewportCount(deathShots / "diario.jsonl"), 1) << "only the visitor's entry is left";
 }
 
+// The server's death frame for the hero riding its horse, and no respawn:
+// the body falls and fades, the horse fades with it, and both stay gone
+// for as long as the server keeps the hero dead (shots at 9 and 12 s after
+// the death, past the 255 steps the death motion counts).
+TEST_F(ArrivalsDemo, ADeadHeroAndItsHorseStayGoneUntilTheServerRevivesIt) {
+    const std::string script = "wait:1.5,shot:viva,srv:C108171903000000,wait:1,shot:um,wait:8,shot:nove,wait:3,shot:doze";
+    fs::path shots;
+    const test::ProgramRun run = runScript("heroi-morto", script, shots, "--demo-monsters 0 --demo-equip 8:418");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find("\"ok\":false"), std::string::npos) << run.out;
+    // The sample hero's yellow body and the horse's teal, in a box around
+    // where they stand in the middle of the view.
+    const auto yellow = [](int r, int g, int b) { return r > 180 && g > 150 && b < 90; };
+    const auto teal = [](int r, int g, int b) { return r < 90 && g > 150 && b > 110; };
+    // The canvas jacket's cape, a slate blue.
+    const auto cape = [](int r, int g, int b) { return b > r + 18 && b > g + 14 && b > 50 && b < 130 && r < 90; };
+    const auto inBox = [](const test::RunShot& shot, const auto& colour) {
+        return test::pixelsIn(shot, 260, 90, 380, 230, colour);
+    };
+    const test::RunShot alive = test::runShot(shots, "viva");
+    ASSERT_GT(alive.width, 0) << run.out;
+    ASSERT_GT(inBox(alive, yellow), 200) << "the hero before the death";
+    ASSERT_GT(inBox(alive, teal), 200) << "the horse before the death";
+    ASSERT_GT(inBox(alive, cape), 50) << "the cape before the death";
+    EXPECT_LT(inBox(test::runShot(shots, "um"), teal), 20) << "the horse fades first";
+    for (const char* late : {"nove", "doze"}) {
+        const test::RunShot shot = test::runShot(shots, late);
+        EXPECT_LT(inBox(shot, yellow), 20) << late << ": the body has faded";
+        EXPECT_LT(inBox(shot, teal), 20) << late << ": and so has the horse";
+        EXPECT_LT(inBox(shot, cape), 20) << late << ": and the cape, which does not hang there alone";
+    }
+}
+
 }  // namespace
 }  // namespace ovira

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <map>
@@ -122,7 +123,7 @@ const ReportLine kReport[] = {
     {"Dialog\\.bmd: (\\d+) entries", -1},
     {"Slide\\.bmd: 30 s, (\\d+)/0/0 tips", -1},
     {"NpcName\\(Chs\\)\\.txt: (\\d+) names", -1},
-    {"gate-y14\\.txt: (\\d+) port\xC3\xB5" "es \\(3 de entrada\\), 0 linhas ignoradas", 6},
+    {"gate-y14\\.txt: (\\d+) port\xC3\xB5" "es \\(4 de entrada\\), 0 linhas ignoradas", 7},
     {"movereq-y14\\.txt: (\\d+) destinos", 4},
     {"Monster-y14\\.txt: (\\d+) monstros", -1},
     {"pt-br: (\\d+) texts", -1},
@@ -176,19 +177,19 @@ int noticeRight(const test::RunShot& shot) {
 }
 
 // South of the hero's start, gate 2 takes anyone to map 40 and gate 4 asks
-// for level 400 of the level-100 hero. The demo server does not answer a
-// gate: the warp is a hand-made frame (C1 1C, map 40 at 62, 62), sent once
-// the gate request is in the trace.
+// for level 400 of the level-100 hero. The demo server answers the gate as a
+// game server does: the warp to the middle of gate 3's area on map 40.
 TEST_F(ReadersOnSampleSet, AGateTakesTheHeroToTheBasaltWasteAndAnotherRefusesIt) {
     const fs::path trace = outputOf("portoes") / "rastro.json";
     const std::string script =
-        "wait:1,shot:antes,walkto:127:150,wait:0.3,srv:C1001C01283E3E01,waitmap:40:1,shot:ermo,"
+        "wait:1,shot:antes,walkto:127:150,waitmap:40:1,shot:ermo,"
         "warp:0:133:148,walkto:133:150,wait:0.3,shot:recusa";
     std::future<test::ProgramRun> started = startRun(
         root->path(), "portoes", "--duration 120 --trace '" + trace.string() + "' --auto '" + script + "'");
     const test::ProgramRun run = started.get();
     expectStepsOk(script, run);
     expectNothingMissing(root->path(), "portoes", run);
+    EXPECT_NE(run.out.find("map 40 at 62,62"), std::string::npos) << "the middle of the arrival area\n" << run.out;
 
     // One gate request, for gate 2 (C1 06 1C, gate 2 as u16); gate 4 only
     // printed its refusal.
@@ -219,6 +220,58 @@ TEST_F(ReadersOnSampleSet, AGateTakesTheHeroToTheBasaltWasteAndAnotherRefusesIt)
     for (int y = 0; y < 120; ++y)
         for (int x = 0; x < 320; ++x) red += refusalRed(refused.at(x, y)) ? 1 : 0;
     EXPECT_GT(red, 100) << "the refused gate should print its line";
+}
+
+// How long a step of a run's script took, from its RESULT record; -1 when
+// the record is not there.
+double stepSeconds(const std::string& out, const std::string& step) {
+    const size_t at = out.find("{\"step\":\"" + step + "\"");
+    if (at == std::string::npos) return -1;
+    const size_t begin = out.find("\"begin\":", at), end = out.find("\"end\":", at);
+    if (begin == std::string::npos || end == std::string::npos) return -1;
+    return std::atof(out.c_str() + end + 6) - std::atof(out.c_str() + begin + 8);
+}
+
+// West of them gate 6 leads nowhere: no server answers it. The hero it took
+// is held for the 5 s the warp is waited for, then let go with a line, and
+// walks out of it; a return to the character list while it is held leaves
+// no hold in the new world, whose hero walks off.
+TEST_F(ReadersOnSampleSet, AGateThatNobodyAnswersLetsTheHeroGoWithALine) {
+    const std::string onGate = "wait:1,warp:0:121:147,walkto:118:150,wait:0.5,";
+    const std::string script = onGate + "shot:preso,wait:5,shot:solto,walk:3:0";
+    const std::string back = onGate + "pkt:C104F10201,wait:1.5,walk:3:0";
+    std::future<test::ProgramRun> held = startRun(root->path(), "portal-mudo", "--duration 120 --auto '" + script + "'");
+    std::future<test::ProgramRun> returned =
+        startRun(root->path(), "portal-volta", "--duration 120 --auto '" + back + "'");
+    const test::ProgramRun run = held.get();
+    const test::ProgramRun again = returned.get();
+    for (const test::ProgramRun* r : {&run, &again}) {
+        ASSERT_EQ(r->exitCode, 0) << r->out << r->err;
+        EXPECT_EQ(r->out.find("\"ok\":false"), std::string::npos) << r->out;
+    }
+    // Let go, the hero walks out of the gate at once: it does not take the
+    // gate it stands in again.
+    const double walkOut = stepSeconds(run.out, "walk:3:0");
+    EXPECT_GT(walkOut, 0) << run.out;
+    EXPECT_LT(walkOut, 3) << run.out;
+    // The gate's red line shows only once the wait is over.
+    const auto redIn = [](const test::RunShot& shot) {
+        int red = 0;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 320; ++x) red += refusalRed(shot.at(x, y)) ? 1 : 0;
+        return red;
+    };
+    const test::RunShot waiting = test::runShot(outputOf("portal-mudo"), "preso");
+    const test::RunShot free = test::runShot(outputOf("portal-mudo"), "solto");
+    ASSERT_EQ(waiting.width, 640) << run.out;
+    ASSERT_EQ(free.width, 640) << run.out;
+    EXPECT_EQ(redIn(waiting), 0);
+    EXPECT_GT(redIn(free), 100) << "the line that the gate did not answer";
+    // After the return the walk ends: it would never while the old world's
+    // hold lasted (back in the gate, the hero waits its 5 s at most).
+    const double walkOff = stepSeconds(again.out, "walk:3:0");
+    EXPECT_GT(walkOff, 0) << again.out;
+    EXPECT_LT(walkOff, 8) << again.out;
 }
 
 // The sample maps' titles: the game's texts name the maps up to 32 (map 0
