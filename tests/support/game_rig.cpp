@@ -143,6 +143,16 @@ bool walkIntoWorld(Session& session, client::Game& game, const std::string& host
 
 bool GameRig::enterWorld(int maxSteps) { return walkIntoWorld(session, game, "gs", kRigGamePort, maxSteps); }
 
+bool GameRig::reenterWorld(int maxSteps) {
+    serverSends(leaveAnswerFrame());
+    for (int i = 0; i < maxSteps && session.state == ConnState::InWorld; ++i) steps(1);
+    if (session.state == ConnState::InWorld || session.characterList.entries.empty()) return false;
+    steps(1);  // a step out of the world: the game leaves it
+    if (!session.selectCharacter(session.characterList.entries.front().name)) return false;
+    for (int i = 0; i < maxSteps && session.state != ConnState::InWorld; ++i) steps(1);
+    return session.state == ConnState::InWorld;
+}
+
 bool GameRig::enterFlatWorld(uint8_t x, uint8_t y, uint8_t map) {
     root.write(testWorldDir(map) + "/Terrain.map", writeMap(fullLayers(0), false));
     if (!enterWorld()) return false;
