@@ -369,9 +369,13 @@ bool Ui::closeNpcWindows() {
 }
 
 int Ui::messengerNameEntry() const {
+    // The box in front, unless another window (a letter whose field was
+    // clicked) holds the keyboard.
     const Messenger& messenger = game.messenger;
     const int box = messenger.inputBox;
     if (box == 0 || !messenger.window(box) || messenger.topWindow() != box) return 0;
+    const int focused = messenger.focusedWindow;
+    if (focused != 0 && focused != box && messenger.window(focused)) return 0;
     return box;
 }
 

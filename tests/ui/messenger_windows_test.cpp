@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -484,6 +485,106 @@ TEST(MessengerWindows, NoWindowKeepsTheKeysAcrossAReturnToTheCharacterList) {
     rig.game.messengerInput.cycleRooms = true;  // F5, as the input queue sets it
     rig.steps(1);
     EXPECT_EQ(rig.m.switcherState, 0);
+}
+
+// Enter goes to the messenger window that has the keyboard. An add-friend
+// box given a player's name by a right press on him confirms it on Enter
+// while nothing one types into stands in front of it (the friend book may);
+// a letter or a room in front keeps its own Enter, and a picked name the
+// player erased no longer holds Enter away from the chat bar. Before, the
+// waiting box took every Enter: a line break in a letter and a room's line
+// became a friend request, and an erased name kept the chat bar shut.
+TEST(MessengerWindows, EnterBelongsToTheWindowThatHasTheKeyboard) {
+    constexpr uint32_t kPlayer = 77;
+    struct Case {
+        const char* name;
+        bool letterFirst;                           // a letter is written before the box opens
+        bool roomFirst;                             // a room is open before the box opens
+        std::function<void(BookRig&, MessengerWindow&)> before;  // after the right press, before Enter
+        std::string boxName;                        // what the press put into the box
+        size_t friendRequests;
+        bool lineBreak;                             // the letter's body got Enter
+        bool chatBar;
+    };
+    const auto pressAt = [](int x, int y) {
+        return [x, y](BookRig& rig, MessengerWindow&) {
+            rig.frame();
+            EXPECT_TRUE(rig.press(x, y));
+            rig.steps(1);
+        };
+    };
+    const Case cases[] = {
+        {"the book in front", false, false, pressAt(600, 400), "Vitrine", 1, false, false},
+        {"the box in front", false, false, {}, "Vitrine", 1, false, false},
+        {"a letter's body in front", true, false, pressAt(200, 200), "Vitrine", 0, true, false},
+        {"a room's line in front", false, true, pressAt(150, 259), "Vitrine", 0, false, false},
+        {"the name erased", false, false,
+         [](BookRig& rig, MessengerWindow& box) {
+             while (!box.input.empty()) rig.ui.keyPress(ovira::client::UiKey::Backspace);
+             rig.frame();
+             EXPECT_TRUE(rig.press(600, 400));  // the book in front
+             rig.steps(1);
+         },
+         "Vitrine", 0, false, true},
+    };
+    for (const Case& c : cases) {
+        BookRig rig;
+        rig.toggleBook();
+        int32_t letter = 0;
+        if (c.letterFirst) {
+            rig.frame();
+            EXPECT_TRUE(rig.press(575, 417));  // "Escrever"
+            rig.steps(1);
+            letter = rig.m.focusedWindow;
+            ASSERT_NE(rig.m.window(letter), nullptr) << c.name;
+            rig.frame();
+            EXPECT_TRUE(rig.press(600, 400));  // the book in front again
+            rig.steps(1);
+        }
+        if (c.roomFirst) {
+            rig.open(1, 100, 100);
+            rig.frame();
+            EXPECT_TRUE(rig.press(600, 400));
+            rig.steps(1);
+        }
+        rig.frame();
+        EXPECT_TRUE(rig.press(422, 417)) << c.name;  // "Incluir": the box opens in front
+        rig.steps(1);
+        MessengerWindow* box = rig.m.window(rig.m.inputBox);
+        ASSERT_NE(box, nullptr) << c.name;
+        rig.addActor(kPlayer, ovira::client::kActorPlayer, "Vitrine");
+        rig.ui.rightClickPlayer(static_cast<int>(kPlayer));
+        EXPECT_EQ(box->input, c.boxName) << c.name;
+        if (c.before) c.before(rig, *box);
+        rig.ui.keyPress(ovira::client::UiKey::Enter);
+        rig.steps(1);
+        EXPECT_EQ(rig.framesWithHead(0xC1).size(), c.friendRequests) << c.name;
+        if (letter != 0) EXPECT_EQ(rig.m.window(letter)->body, c.lineBreak ? "\n" : "") << c.name;
+        EXPECT_EQ(rig.ui.chatInputOpen, c.chatBar) << c.name;
+    }
+}
+
+// A right press on a player gives his name to a waiting add-friend box,
+// not while a room one types into stands in front of it: the name would
+// wait there unseen for the room's Enter.
+TEST(MessengerWindows, APickedNameDoesNotGoBehindARoom) {
+    BookRig rig;
+    rig.toggleBook();
+    rig.frame();
+    EXPECT_TRUE(rig.press(422, 417));  // "Incluir"
+    rig.steps(1);
+    const int32_t box = rig.m.inputBox;
+    ASSERT_NE(rig.m.window(box), nullptr);
+    rig.open(1, 300, 100);
+    rig.addActor(77, ovira::client::kActorPlayer, "Vitrine");
+    rig.ui.rightClickPlayer(77);
+    EXPECT_EQ(rig.m.window(box)->input, "");
+    EXPECT_FALSE(rig.m.window(box)->inputReady);
+    rig.game.messenger.pushEvent(1, box);  // the box brought in front
+    rig.steps(1);
+    rig.addActor(77, ovira::client::kActorPlayer, "Vitrine");  // in view again after the step
+    rig.ui.rightClickPlayer(77);
+    EXPECT_EQ(rig.m.window(box)->input, "Vitrine");
 }
 
 // The top messenger window is drawn focused, with or without the book.
