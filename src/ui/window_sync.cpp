@@ -129,6 +129,10 @@ void Ui::syncWindows() {
         closeAllExcept(0);
         catapultRecord = {};
         heldInventorySlot = heldTradeSlot = heldVaultSlot = heldChaosSlot = heldTrainerSlot = -1;
+        // The pet records went with the world: the horse and a hovered pet
+        // are asked for again, as on a first entry.
+        petWindowState = 0;
+        petTip = {};
     }
     if (game.inventoryCloses != seen.inventoryCloses) {
         seen.inventoryCloses = game.inventoryCloses;
