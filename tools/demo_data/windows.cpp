@@ -29,6 +29,11 @@ void addWindowTexts(std::vector<std::string>& texts) {
     texts[1054] = "Carta: %s";
     texts[1062] = "Chegou uma carta nova.";
     texts[1046] = "Carta enviada.";
+    // "Apagar" with no letter chosen, and the question before a letter
+    // goes (its box's title).
+    texts[1031] = "Escolha uma carta.";
+    texts[1017] = "Apagar esta carta?";
+    texts[991] = "Pergunta";
     // The coded message box: the answers of the login, of a new character
     // and of a deletion, each a line or two.
     const std::pair<int, const char*> coded[] = {
