@@ -487,6 +487,47 @@ TEST(MessengerWindows, NoWindowKeepsTheKeysAcrossAReturnToTheCharacterList) {
     EXPECT_EQ(rig.m.switcherState, 0);
 }
 
+// What one world's letters set going ends with it: a new letter's blink
+// (which would open the book on its letter page) and the place kept for
+// the next letter asked for from a reading window. Before, the book of the
+// next character opened on the letters, and a letter of the new world
+// took the old reading window's place without cascading.
+TEST(MessengerWindows, TheNextWorldsBookAndLettersStartAfresh) {
+    BookRig rig;
+    rig.openOnLetters({1, 2, 3});
+    for (int n : {1, 2}) {
+        rig.pressRow(n);
+        rig.pressRow(n);  // the chosen row opens
+        rig.steps(1);
+        rig.serverSends(letterContent(n, "Oi."));
+        rig.steps(1);
+    }
+    rig.toggleBook();
+    const MessengerWindow second = *rig.m.window(rig.m.letterWindows[2]);
+    ASSERT_EQ(second.x, 105) << "the second reading window cascades";
+    rig.frame();
+    EXPECT_TRUE(rig.press(second.x + 109 + 20, second.y + second.h - 21 + 7));  // the next letter, 3
+    rig.steps(1);
+    ASSERT_EQ(rig.reads().back(), 3);
+    // A new letter comes (flag 2) while the book is closed: the icon blinks.
+    ovira::test::Bytes fresh;
+    fresh.u8(0xC6).u8(0).u16(4).fixed("Rem4", 10).fixed("01/04", 10).u8(0).fixed("10:00", 8).zeros(11);
+    fresh.fixed("Assunto4", 32).u8(2);
+    rig.serverSends(ovira::test::c1Frame(fresh));
+    rig.steps(1);
+    ASSERT_TRUE(rig.m.lettersBlinking);
+
+    ASSERT_TRUE(rig.reenterWorld());
+    rig.session.world.level = 50;
+    rig.serverSends(listedLetter(7));
+    rig.serverSends(letterContent(7, "Oi."));
+    rig.steps(1);
+    ASSERT_EQ(rig.m.letterWindows.count(7), 1u);
+    EXPECT_EQ(rig.m.window(rig.m.letterWindows[7])->x, 100);
+    rig.toggleBook();
+    EXPECT_EQ(rig.book().tab, 0) << "the book opened on its letters";
+}
+
 // Enter goes to the messenger window that has the keyboard. An add-friend
 // box given a player's name by a right press on him confirms it on Enter
 // while nothing one types into stands in front of it (the friend book may);
