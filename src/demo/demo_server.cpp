@@ -88,6 +88,10 @@ std::vector<int> defaultSkills(int heroClass) {
 constexpr size_t kMaxSkillRecords = (255 - 5) / 3;
 // Longest body a C1 frame can count.
 constexpr size_t kMaxC1Body = 255 - 3;
+// Where a letter's body starts in the send request (C2 form less its second
+// length byte): the window number, receiver, subject, figure, pose and
+// body length come first.
+constexpr size_t kLetterBodyAt = 3 + 4 + 10 + 32 + 1 + 1 + 2;
 
 }  // namespace
 
@@ -341,6 +345,9 @@ void DemoServer::handle(const std::vector<uint8_t>& p) {
         return;
     case 0x31:
     case 0x82: sendToClient({0xC1, 0x03, 0x82}); return;
+    case 0xC5:
+        if (n >= kLetterBodyAt + h) letterSent(p, h);
+        return;
     default: return;
     }
 }
@@ -635,6 +642,15 @@ void DemoServer::chatEcho(const std::vector<uint8_t>& p, size_t h) {
     const size_t end = std::min(p.size(), begin + kMaxC1Body);
     sendToClient(makeC1(0x00, std::vector<uint8_t>(p.begin() + static_cast<std::ptrdiff_t>(begin),
                                                     p.begin() + static_cast<std::ptrdiff_t>(end))));
+}
+
+void DemoServer::letterSent(const std::vector<uint8_t>& p, size_t h) {
+    // The request's first field numbers the writing window; the answer gives
+    // it back with result 1 (sent).
+    std::vector<uint8_t> body{0x01};
+    body.insert(body.end(), p.begin() + static_cast<std::ptrdiff_t>(3 + h),
+                p.begin() + static_cast<std::ptrdiff_t>(7 + h));
+    sendToClient(makeC1(0xC5, body));
 }
 
 }  // namespace ovira::client

@@ -236,6 +236,9 @@ private:
     // The slots of a move's container kind; null for a kind the demo keeps none of.
     std::map<int, std::vector<uint8_t>>* container(int kind);
     void chatEcho(const std::vector<uint8_t>& p, size_t h);
+    // A letter is answered as sent (its writing window closes and the chat
+    // says so); the demo keeps no mail box, so it reaches nobody.
+    void letterSent(const std::vector<uint8_t>& p, size_t h);
     // "/xmap MAP X Y" said in chat: the hero is warped there. False for any
     // other line, which is echoed like any chat.
     bool mapCommand(const std::vector<uint8_t>& p, size_t h);

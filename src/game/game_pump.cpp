@@ -101,6 +101,10 @@ void Game::leaveWorld() {
     reviveCount = questCount = rewardCount = didavCountSeen = petCommandCountSeen = 0;
     // The loaded world stays; the next entry reloads because no map is set.
     mapNumber = -1;
+    // The ravens belong to the world that went, even where the next entry
+    // is on the same map under the same hero id: each new one asks for its
+    // record, which the world model no longer holds.
+    ravens.clear();
     ++worldResets;
     logEvent("de volta à seleção de personagem");
     pumpWasInWorld = false;

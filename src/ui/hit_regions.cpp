@@ -134,9 +134,14 @@ bool Ui::rightClickPlayer(int actorId) {
     const Actor* actor = game.findActor(static_cast<uint32_t>(actorId));
     if (!actor) return false;
     // The messenger's add-friend box, while it is open, takes the player's
-    // name, whether or not the whisper target changes.
+    // name, whether or not the whisper target changes; not while a window
+    // one types into (a room, a letter) stands in front of it: the name
+    // would wait there unseen for that window's Enter.
     if (actor->kind == kActorPlayer && !actor->isHero) {
-        if (MessengerWindow* box = game.messenger.window(game.messenger.inputBox); box && box->kind == 4) {
+        Messenger& messenger = game.messenger;
+        const MessengerWindow* front = messenger.window(messenger.topWindow());
+        const bool typingInFront = front && front->state == 0 && front->hasInput && front->id != messenger.inputBox;
+        if (MessengerWindow* box = messenger.window(messenger.inputBox); box && box->kind == 4 && !typingInFront) {
             box->input = clipNameBytes(actor->name);
             box->inputReady = true;
         }

@@ -235,21 +235,14 @@ void Ui::keyPress(UiKey key) {
     }
     if (const int entry = messengerNameEntry(); entry != 0) {
         if (key == UiKey::Backspace) {
-            if (MessengerWindow* window = game.messenger.window(entry)) dropLastByte(window->input);
+            if (MessengerWindow* window = game.messenger.window(entry)) {
+                dropLastByte(window->input);
+                window->inputReady = false;  // the picked name is being retyped
+            }
             return;
         }
         if (key == UiKey::Enter) {
             game.messengerBoxButton(entry, 1);
-            return;
-        }
-    }
-    if (key == UiKey::Enter && !chatInputOpen) {
-        // A player picked in the world while the add-friend box is open put
-        // his name in it: Enter takes that name, even with another
-        // messenger window in front of the box.
-        const Messenger& messenger = game.messenger;
-        if (const MessengerWindow* box = messenger.window(messenger.inputBox); box && box->inputReady) {
-            game.messengerBoxButton(messenger.inputBox, 1);
             return;
         }
     }
@@ -275,6 +268,17 @@ void Ui::keyPress(UiKey key) {
             letter->cursorField = (field + 1) % 3;
         }
         return;
+    }
+    if (key == UiKey::Enter && !chatInputOpen) {
+        // A player picked in the world while the add-friend box is open put
+        // his name in it: Enter takes that name, even with a window without
+        // typing in front of the box. A room or a letter that has the
+        // keyboard took its Enter above.
+        const Messenger& messenger = game.messenger;
+        if (const MessengerWindow* box = messenger.window(messenger.inputBox); box && box->inputReady) {
+            game.messengerBoxButton(messenger.inputBox, 1);
+            return;
+        }
     }
     if (guildNameEntry() && key == UiKey::Backspace) {
         // A name may hold two-byte characters: one goes whole.
@@ -487,6 +491,7 @@ void Ui::textInput(const std::string& text) {
     if (const int entry = messengerNameEntry(); entry != 0) {
         if (MessengerWindow* window = game.messenger.window(entry)) {
             appendEach(window->input, text, singleByteIn(32, 126), withinBytes(kMessengerNameLimit));
+            window->inputReady = false;  // the name is typed now, not picked
         }
         return;
     }

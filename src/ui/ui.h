@@ -111,13 +111,15 @@ struct HoveredItem {
 };
 
 // The riding pet whose statistics the tooltip asked for last: its anchor
-// (640 units, x low and y high 16 bits), index and level, and the game's
-// pet-recovery count then.
+// (640 units, x low and y high 16 bits), index and level, the game's
+// pet-recovery count then, and the world's count of pet answers when the
+// request went out (the record is the asked pet's once that count moved).
 struct PetTipCache {
     uint32_t key = 0;
     int32_t index = 0;
     int16_t level = 0;
     int32_t seen = 0;
+    int32_t answersAtRequest = 0;
 };
 
 // The skill cell under the pointer this frame, whose tooltip ends the

@@ -129,6 +129,10 @@ void Ui::syncWindows() {
         closeAllExcept(0);
         catapultRecord = {};
         heldInventorySlot = heldTradeSlot = heldVaultSlot = heldChaosSlot = heldTrainerSlot = -1;
+        // The pet records went with the world: the horse and a hovered pet
+        // are asked for again, as on a first entry.
+        petWindowState = 0;
+        petTip = {};
     }
     if (game.inventoryCloses != seen.inventoryCloses) {
         seen.inventoryCloses = game.inventoryCloses;
@@ -369,9 +373,13 @@ bool Ui::closeNpcWindows() {
 }
 
 int Ui::messengerNameEntry() const {
+    // The box in front, unless another window (a letter whose field was
+    // clicked) holds the keyboard.
     const Messenger& messenger = game.messenger;
     const int box = messenger.inputBox;
     if (box == 0 || !messenger.window(box) || messenger.topWindow() != box) return 0;
+    const int focused = messenger.focusedWindow;
+    if (focused != 0 && focused != box && messenger.window(focused)) return 0;
     return box;
 }
 

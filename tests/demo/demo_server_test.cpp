@@ -96,6 +96,11 @@ TEST(DemoServerTest, AnswerOfEachRequestKind) {
         {"chat", ovira::proto::buildChat("DemoKnight", "oi").bytes,
          {"C1 0F 00 44 65 6D 6F 4B 6E 69 67 68 74 6F 69"}},
         {"window close", ovira::proto::buildWindowClose().bytes, {"C1 03 82"}},
+        // A letter is answered as sent (result 1) with its writing window's
+        // number; one cut short before its body gets nothing.
+        {"letter", ovira::proto::buildLetterSend(0x0A0B0C0D, "Ana", "Oi", 0x8F, 2, "Bom dia").bytes,
+         {"C1 08 C5 01 0D 0C 0B 0A"}},
+        {"short letter", fromHex("C2 00 0B C5 0D 0C 0B 0A 41 6E 61"), {}},
         {"logout", ovira::proto::buildLogout(1).bytes, {"C1 05 F1 02 01"}},
         {"login", ovira::proto::buildLogin("a", "b", 0, "10442", "s").bytes, {"C1 05 F1 01 01"}},
         {"pick-up unknown", ovira::proto::buildPickUp(999).bytes, {"C1 04 22 FF"}},

@@ -477,6 +477,33 @@ struct SyncWorld {
     }
 };
 
+// The hero's raven asks for its record (C1 06 A9 00 00 01) when it comes;
+// after a return to the character list, on the same map under the same
+// hero id, it comes again and asks again, since the world model's record
+// went with the world. Before, the old raven was kept and the new world's
+// record was never asked for.
+TEST(GameSync, TheHerosRavenAsksForItsRecordAgainAfterAReturnToTheCharacterList) {
+    SyncWorld w;
+    const std::vector<uint8_t> ask{0xC1, 0x06, 0xA9, 0x00, 0x00, 0x01};
+    const auto ravenIn = [&w] {
+        Bytes b = Bytes().u8(0x22).u8(1);
+        return test::c1Frame(test::putItem(b, test::makeItem(421)));
+    };
+    const auto ravenShown = [&w] {
+        w.rig.steps(1);
+        EXPECT_EQ(w.g.ravens.count(static_cast<uint32_t>(w.rig.session.world.heroId)), 1u);
+    };
+    w.receive(ravenIn());
+    ravenShown();
+    EXPECT_EQ(w.rig.framesWithHead(0xA9), std::vector<std::vector<uint8_t>>{ask});
+
+    // The new entry's burst brings the hero's place and his bag: the raven
+    // is in his hand from his first step on the map.
+    ASSERT_TRUE(w.rig.reenterWorld({test::joinedFrame(0, 100, 100), ravenIn()}));
+    ravenShown();
+    EXPECT_EQ(w.rig.framesWithHead(0xA9), (std::vector<std::vector<uint8_t>>{ask, ask}));
+}
+
 // A player in view (head 12) with its thirteen appearance bytes.
 std::vector<uint8_t> playerInView(uint16_t id, uint8_t x, uint8_t y, const std::string& name,
                                   const std::vector<uint8_t>& appearance) {

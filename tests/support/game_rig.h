@@ -85,6 +85,14 @@ struct GameRig {
     // Connects to the game server, logs in and selects the first character,
     // stepping the game; true once the session is in the world.
     bool enterWorld(int maxSteps = 50);
+    // The world reset of a return to the character list: the server lets
+    // the hero leave (C1 F1 02 01), the game steps out of the world, and the
+    // first character is picked again on the same connection; true once the
+    // session is back in the world. The server follows its answer to that
+    // pick with entryFrames, as a world entry's burst brings the hero's
+    // place and bag: they are applied with the entry, before the game's
+    // first step in the new world.
+    bool reenterWorld(const std::vector<std::vector<uint8_t>>& entryFrames = {}, int maxSteps = 50);
     // The server sends a frame to the game-server connection.
     void serverSends(const std::vector<uint8_t>& frame);
     // Whole steps of 40 ms.

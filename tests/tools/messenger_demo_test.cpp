@@ -4,7 +4,10 @@
 // the window system's keys sets off no window or potion key; twenty friends
 // and twenty letters are all reached through the wheel and the book's
 // second title button; F5 shows the chat-room strip, which a press picks
-// a room from; Enter adds a friend picked in the world.
+// a room from; Enter adds a friend picked in the world, and breaks a
+// letter's line while such a name waits; a letter deleted with the book
+// closed, or chosen before a return to the character list, leaves no
+// letter chosen.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -72,10 +75,31 @@ std::string roomStep(const std::string& friendName, int room) {
     return srvStep(body);
 }
 
+// A letter's content (C7) numbered n with its text, no figure; the
+// server's answer to its deletion (C8, result 1).
+std::string letterContentStep(int n, const std::string& text) {
+    const std::string body = std::string("\xC7\x00", 2) + static_cast<char>(n) + std::string(1, '\0') +
+                             static_cast<char>(text.size()) + std::string(1, '\0') + std::string(13, '\0') +
+                             "\x8F\x02" + text;
+    return srvStep(body);
+}
+std::string letterDeletedStep(int n) {
+    return srvStep(std::string("\xC8\x01", 2) + static_cast<char>(n) + std::string(1, '\0'));
+}
+
 // The strip's lit row, in the messenger's bright gold, and its other rows,
 // grey (as the shots show them).
 bool lit(int r, int g, int b) { return r > 170 && g > 140 && b < 110 && r - b > 90; }
 bool dim(int r, int g, int b) { return r > 95 && r < 145 && std::abs(r - g) < 8 && std::abs(r - b) < 8; }
+// The dark brown face of the book's chosen row.
+bool chosen(int r, int g, int b) { return r >= 36 && r <= 60 && g >= 28 && g <= 48 && b >= 12 && b <= 30 && r > b + 12; }
+
+// The book's letter page: its tab, its rows (14 high from y 302) and its
+// buttons "Ler" and "Apagar".
+constexpr int kLettersTabX = 490, kLettersTabY = 288, kReadX = 473, kDeleteX = 575, kPageButtonY = 417;
+int chosenInRow(const test::RunShot& s, int row) {
+    return test::pixelsIn(s, 396, 302 + 14 * (row - 1), 634, 316 + 14 * (row - 1), chosen);
+}
 
 // A letter typed with every window and potion letter in it, through the
 // window system's keys: each character arrives as a key and as text. The
@@ -184,6 +208,109 @@ TEST_F(MessengerOnSampleSet, EnterAddsAFriendPickedInTheWorld) {
     const std::string trace = traceOf(name);
     EXPECT_NE(trace.find(traceHex(std::string("\xC1", 1) + padded("Vitrine0", 10))), std::string::npos)
         << trace.substr(0, 3000);
+}
+
+// A letter chosen and opened, the book closed, the letter deleted from
+// its reading window ("Apagar", then "Sim"): the book opened again shows
+// the two letters left with none chosen; a press on the first chooses it
+// (it turns brown) and "Ler" asks for it (C7 with number 2). Before, the
+// deleted letter's place stayed chosen over the next letter, and neither
+// the press nor "Ler" asked for anything.
+TEST_F(MessengerOnSampleSet, ALetterDeletedWhileTheBookIsClosedLeavesNoLetterChosen) {
+    const std::string name = "carta-apagada";
+    const std::string row1 = std::to_string(kBookRowX) + ":" + std::to_string(kBookFirstRowY);
+    const std::string script =
+        "wait:0.5," + friendListStep(0) + "," + letterStep(1) + "," + letterStep(2) + "," + letterStep(3) +
+        ",wait:0.3,tecla:amigos,wait:0.5,click:" + std::to_string(kLettersTabX) + ":" + std::to_string(kLettersTabY) +
+        ",wait:0.3,click:" + row1 + ",wait:0.3,click:" + row1 + ",wait:0.3," + letterContentStep(1, "Bom dia.") +
+        ",wait:0.5,tecla:amigos,wait:0.5,shot:lendo,click:183:268,wait:0.3,click:48:403,wait:0.3," +
+        letterDeletedStep(1) + ",wait:0.5,tecla:amigos,wait:0.5,shot:reaberto,click:" + row1 +
+        ",wait:0.3,shot:escolhida,click:" + std::to_string(kReadX) + ":" + std::to_string(kPageButtonY) + ",wait:0.5";
+    const test::ProgramRun result = run(name, script);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(result.out.find("\"ok\":false"), std::string::npos) << result.out;
+    const std::string trace = traceOf(name);
+    EXPECT_EQ(test::countOf(trace, "c106c7000100"), 1u) << "the first letter read";
+    EXPECT_EQ(test::countOf(trace, "c106c8000100"), 1u) << "and deleted";
+    EXPECT_EQ(test::countOf(trace, "c106c7000200"), 1u) << "the next letter read with \"Ler\"";
+
+    const test::RunShot reopened = shot(name, "reaberto"), picked = shot(name, "escolhida");
+    ASSERT_EQ(reopened.width, 640) << result.out;
+    ASSERT_EQ(picked.width, 640);
+    EXPECT_LT(chosenInRow(reopened, 1) + chosenInRow(reopened, 2), 100) << "a row shows chosen";
+    EXPECT_GT(chosenInRow(picked, 1), 1000) << "the pressed row shows chosen";
+}
+
+// A letter chosen and a letter being written, then a return to the
+// character list (the logout request, kind 1) and the character picked
+// again: F5 shows the new world's chat-room strip with its first row lit
+// (no window kept the keys), and the new character's letters show with
+// none chosen, "Ler" asking for nothing and "Apagar" saying so. Before,
+// the old letter's keys kept F5 dead, and the old choice's number stayed
+// chosen over the new list, where "Ler" asked for the new letter 2.
+TEST_F(MessengerOnSampleSet, AReturnToTheCharacterListForgetsTheChosenLetterAndTheKeys) {
+    const std::string name = "cartas-de-volta";
+    const std::string tab = std::to_string(kLettersTabX) + ":" + std::to_string(kLettersTabY);
+    const std::string script =
+        "wait:0.5," + friendListStep(0) + "," + letterStep(1) + "," + letterStep(2) + "," + letterStep(3) +
+        ",wait:0.3,tecla:amigos,wait:0.5,click:" + tab + ",wait:0.3,click:" + std::to_string(kBookRowX) + ":" +
+        std::to_string(kBookFirstRowY + 14) + ",wait:0.3,click:422:" + std::to_string(kPageButtonY) +
+        ",wait:0.5,shot:antes,pkt:C104F10201,wait:2," + roomStep("Ana", 7) + "," + roomStep("Bia", 8) +
+        ",wait:1,aperta:f5,wait:0.3,shot:f5," + friendListStep(0) + "," + letterStep(2) + "," + letterStep(9) +
+        ",wait:0.3,tecla:amigos,wait:0.5,click:" + tab + ",wait:0.3,shot:novas,click:" + std::to_string(kReadX) + ":" +
+        std::to_string(kPageButtonY) + ",wait:0.3,click:" + std::to_string(kDeleteX) + ":" +
+        std::to_string(kPageButtonY) + ",wait:0.5,shot:apagar";
+    const test::ProgramRun result = run(name, script);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(result.out.find("\"ok\":false"), std::string::npos) << result.out;
+    const std::string trace = traceOf(name);
+    EXPECT_EQ(test::countOf(trace, "\"P c10ef303"), 2u) << "the character picked twice";
+    EXPECT_EQ(test::countOf(trace, "c106c7"), 0u) << "a letter was read";
+
+    const test::RunShot f5 = shot(name, "f5"), fresh = shot(name, "novas"), deleting = shot(name, "apagar");
+    ASSERT_EQ(f5.width, 640) << result.out;
+    ASSERT_EQ(deleting.width, 640);
+    EXPECT_GT(test::pixelsIn(f5, 588, 428, 628, 430, [](int r, int g, int b) { return lit(r, g, b); }), 40) << "the strip's first row";
+    EXPECT_LT(chosenInRow(fresh, 1) + chosenInRow(fresh, 2), 100) << "a row shows chosen";
+    // The box that says no letter is chosen: one button, "OK", at x 50.
+    EXPECT_GT(test::changedPixelsIn(fresh, deleting, 50, 393, 100, 413), 200);
+}
+
+// A letter being written, the add-friend box opened over it and filled by
+// a right press on a player: a press in the letter's body brings it in
+// front with the keys, and Enter there breaks the line instead of asking
+// for the friend. The box cancelled, "Enviar" sends the letter with its
+// two lines, which the demo answers as sent: the letter closes and the
+// chat says "Carta enviada.".
+TEST_F(MessengerOnSampleSet, EnterInALetterBreaksItsLineWhileAPickedNameWaits) {
+    const std::string name = "enter-na-carta";
+    const std::string script =
+        "wait:1,outro:-2:2:0:0,waitplayer:Vitrine0,wait:0.5,tecla:amigos,wait:0.5,click:575:417,wait:0.5,"
+        "sdl:digita:Ana,wait:0.2,sdl:tecla:Tab,wait:0.2,sdl:digita:Oi,wait:0.2,sdl:tecla:Tab,wait:0.2,sdl:digita:a,"
+        "wait:0.3,click:600:400,wait:0.3,click:422:417,wait:0.5,alvo:Vitrine0,wait:0.5,shot:alvo,botao:3,wait:0.5,"
+        "shot:nome,click:200:200,wait:0.3,aperta:enter,wait:0.2,sdl:digita:b,wait:0.3,shot:carta,click:103:403,"
+        "wait:0.3,click:142:302,wait:1,shot:enviada";
+    const test::ProgramRun result = run(name, script);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(result.out.find("\"ok\":false"), std::string::npos) << result.out;
+    const std::string trace = traceOf(name);
+    EXPECT_EQ(trace.find(traceHex(std::string("\xC1", 1) + padded("Vitrine0", 10))), std::string::npos)
+        << "a friend was asked for";
+    // The letter (C5): the receiver, the subject, then figure, pose, the
+    // body's length and the body "a", a line feed, "b".
+    EXPECT_NE(trace.find(traceHex(padded("Ana", 10) + padded("Oi", 32) + "\x8F\x02\x03" + std::string(1, '\0') +
+                                  "a\nb")),
+              std::string::npos)
+        << trace.substr(0, 3000);
+
+    const test::RunShot picked = shot(name, "nome"), written = shot(name, "carta"), sent = shot(name, "enviada");
+    ASSERT_EQ(picked.width, 640) << result.out;
+    ASSERT_EQ(sent.width, 640);
+    // The picked name stands in the box's field (x 35..115 at y 367).
+    EXPECT_GT(test::changedPixelsIn(shot(name, "alvo"), picked, 35, 367, 115, 381), 30);
+    // The letter at (100, 100) is gone, and the chat's top line says so.
+    EXPECT_GT(test::changedPixelsIn(written, sent, 110, 150, 340, 290), 2000);
+    EXPECT_GT(test::changedPixelsIn(written, sent, 0, 10, 70, 24), 30);
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // The windows that act on other players and on the hero's pets, in demo
 // runs on the sample set with the classic look: the command window's name
 // at the pointer and the player its command goes to, the party column's
-// rows that aim a party skill, and the pet requests of the character
-// window. Every frame is drawn, so that the interface follows the scripted
-// pointer.
+// rows that aim a party skill, the pet requests of the character window
+// and of a pet's box. Every frame is drawn, so that the interface follows
+// the scripted pointer.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -114,6 +114,50 @@ TEST_F(PlayerWindowsOnSampleSet, TheHorseIsAskedForOnceUntilThePetWindowCloses) 
     ASSERT_NE(raven, std::string::npos) << "the pet window asks for the raven";
     EXPECT_EQ(test::countOf(traced.substr(0, raven), "c106a9010008"), 1u) << "the character window's one request";
     EXPECT_EQ(test::countOf(traced.substr(raven), "c106a9010008"), 2u) << "the pet window's, then again after it";
+}
+
+// A return to the character list (the logout request, kind 1) and the
+// character picked again: the character window asks for the horse again,
+// as on the first entry. Before, the request stayed made for the whole
+// run, and the new world's horse was never asked for.
+TEST_F(PlayerWindowsOnSampleSet, TheHorseIsAskedForAgainAfterAReturnToTheCharacterList) {
+    const std::string script = "wait:1,tecla:personagem,wait:0.5,tecla:personagem,wait:0.3,pkt:C104F10201,wait:2,"
+                               "tecla:personagem,wait:0.5";
+    const test::ProgramRun result = run("cavalo-de-novo", script, "--demo-equip 8:420:0");
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(result.out.find("\"ok\":false"), std::string::npos) << result.out;
+    const std::string traced = traceOf("cavalo-de-novo");
+    const size_t back = traced.find("\"E c105f10201\"");
+    ASSERT_NE(back, std::string::npos) << "the way back to the character list";
+    EXPECT_EQ(test::countOf(traced.substr(0, back), "c106a9010008"), 1u) << "the first world's request";
+    EXPECT_EQ(test::countOf(traced.substr(back), "c106a9010008"), 1u) << "the next world's";
+}
+
+// A horse in the first bag cell under the pointer: its box asks for its
+// record (C1 06 A9 01 00 0C) and shows nothing until the answer (a
+// hand-made A9, level 5) comes; after a return to the character list the
+// same horse in the same cell is asked for again. Before, the box showed
+// the record on hand at once (the other horse's, or the emptied one), and
+// the new world's horse was never asked for.
+TEST_F(PlayerWindowsOnSampleSet, AHorsesBoxWaitsForItsRecordInEachWorld) {
+    const std::string hover = "tecla:inventario,wait:0.5,mouse:300:300,wait:0.3,shot:antes,mouse:475:210,wait:0.8,";
+    const std::string script = "wait:1," + hover + "shot:esperando,srv:C100A901000C050064000000,wait:0.5,"
+                               "shot:resposta,mouse:300:300,pkt:C104F10201,wait:2," + hover + "shot:de-novo";
+    const test::ProgramRun result = run("cavalo-na-bolsa", script, "--demo-equip 12:420:0");
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(result.out.find("\"ok\":false"), std::string::npos) << result.out;
+    const std::string traced = traceOf("cavalo-na-bolsa");
+    EXPECT_EQ(test::countOf(traced, "c106a901000c"), 2u) << "once in each world";
+
+    const test::RunShot away = test::runShot(runFolder("cavalo-na-bolsa"), "antes");
+    const test::RunShot waiting = test::runShot(runFolder("cavalo-na-bolsa"), "esperando");
+    const test::RunShot answered = test::runShot(runFolder("cavalo-na-bolsa"), "resposta");
+    ASSERT_EQ(away.width, 640) << result.out;
+    ASSERT_EQ(answered.width, 640);
+    // The box stands over the bag's upper half, above the hovered cell,
+    // where the inventory alone does not change.
+    EXPECT_LT(test::changedPixelsIn(away, waiting, 460, 70, 560, 195), 100) << "a box before the answer";
+    EXPECT_GT(test::changedPixelsIn(waiting, answered, 460, 70, 560, 195), 2000) << "the box with the answer";
 }
 
 }  // namespace

@@ -102,7 +102,7 @@ TEST_F(WindowFaultsOnSampleSet, TheGreyEnterButtonPaysNothingAndTheKeypadGoesWit
 // A trade with "Vizinha" (C1 37, level 100, no guild) whose offer holds a
 // horse in its fourth cell (C1 39): pointing at it asks the server for the
 // horse's statistics where it lies, the partner's offer (code 3), cell 3,
-// and the horse's tooltip follows.
+// and the horse's tooltip follows the answer (a hand-made A9, level 5).
 TEST_F(WindowFaultsOnSampleSet, AHorseInThePartnersOfferIsAskedAboutWhereItLies) {
     Item horse;
     horse.index = 420;
@@ -116,13 +116,14 @@ TEST_F(WindowFaultsOnSampleSet, AHorseInThePartnersOfferIsAskedAboutWhereItLies)
     // The partner's grid starts at (275, 70) in cells of 20.
     const std::string script =
         "wait:1," + srvOf(open) + ",wait:0.5," + srvOf(offer) +
-        ",wait:0.5,mouse:345:80,wait:0.5,shot:oferta,mouse:346:81,wait:1,shot:depois";
+        ",wait:0.5,mouse:345:80,wait:0.5,shot:oferta,srv:C100A9010003050064000000,mouse:346:81,wait:1,"
+        "shot:depois";
     const test::ProgramRun result = run("pet-na-troca", "classica", script);
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     const std::string traced = test::readFile(shotsOf("pet-na-troca") / "rastro.json");
     EXPECT_NE(traced.find("c106a9010303"), std::string::npos) << "the horse asked about in the partner's offer";
     EXPECT_EQ(traced.find("c106a9010003"), std::string::npos) << "not as a bag item";
-    // The frame that asks draws no tip; the next ones draw the horse's.
+    // No tip while the answer is awaited; then the horse's.
     const test::RunShot asking = test::runShot(shotsOf("pet-na-troca"), "oferta");
     const test::RunShot shown = test::runShot(shotsOf("pet-na-troca"), "depois");
     ASSERT_EQ(asking.width, 640) << result.out;

@@ -408,6 +408,68 @@ TEST(PetWindow, TheHorseIsAskedForOnceUntilThePetWindowCloses) {
     EXPECT_EQ(rig.framesWithHead(0xA9), (std::vector<std::vector<uint8_t>>{horse, raven, horse, horse}));
 }
 
+// The horse's record goes with the world: after a return to the character
+// list the character window asks for it again, as on the first entry;
+// before, the request's state stayed "asked" for the whole run and the new
+// character's horse was never asked for until the pet window opened.
+TEST(PetWindow, TheHorseIsAskedForAgainAfterAReturnToTheCharacterList) {
+    EventRig rig;
+    ASSERT_TRUE(rig.enterWorld());
+    const std::vector<uint8_t> horse{0xC1, 0x06, 0xA9, 0x01, 0x00, 0x08};
+    const auto openCharacterWindow = [&rig] {
+        rig.ui.keyPress(ovira::client::UiKey::C);
+        ASSERT_TRUE(rig.ui.windows.character);
+        rig.frame();
+        rig.steps(1);
+    };
+    openCharacterWindow();
+    EXPECT_EQ(rig.framesWithHead(0xA9), (std::vector<std::vector<uint8_t>>{horse}));
+    ASSERT_TRUE(rig.reenterWorld());
+    rig.frame();
+    EXPECT_FALSE(rig.ui.windows.character);
+    openCharacterWindow();
+    EXPECT_EQ(rig.framesWithHead(0xA9), (std::vector<std::vector<uint8_t>>{horse, horse}));
+}
+
+// A horse's box waits for the answer to its own request: the record on
+// hand is the pet asked for before. After a return to the character list
+// the same horse in the same cell is asked for again; before, the cache of
+// the last request outlived the world and the box showed the emptied
+// record (level 0) without asking.
+TEST(PetTooltip, TheHorsesBoxWaitsForItsAnswerAndAsksAgainInANewWorld) {
+    EventRig rig;
+    ASSERT_TRUE(rig.enterWorld());
+    const std::vector<uint8_t> bagHorse{0xC1, 0x06, 0xA9, 0x01, 0x00, 12};
+    const auto boxShown = [&rig] {
+        rig.frame(470, 205);  // the first bag cell
+        for (const Quad& q : quadsColoured(rig.list, 0xCC000000u)) {
+            if (q.y1 - q.y0 > 100.0f) return true;
+        }
+        return false;
+    };
+    const auto horseInTheBag = [&rig] {
+        rig.session.world.inventory[12] = makeItem(420, 0, 200);
+        rig.ui.keyPress(ovira::client::UiKey::I);
+        ASSERT_TRUE(rig.ui.windows.inventory);
+    };
+    // Another horse asked for and answered first: its level is on hand.
+    rig.send(c1Frame({0xA9, 1, 0, 8, 9, 0, 100, 0, 0, 0}));  // level 9
+    ASSERT_EQ(rig.session.world.petInfo[1].level, 9);
+
+    horseInTheBag();
+    EXPECT_FALSE(boxShown());
+    EXPECT_EQ(rig.framesWithHead(0xA9), (std::vector<std::vector<uint8_t>>{bagHorse}));
+    EXPECT_FALSE(boxShown()) << "the other horse's figures";
+    rig.send(c1Frame({0xA9, 1, 0, 12, 3, 0, 50, 0, 0, 0}));  // level 3
+    EXPECT_TRUE(boxShown());
+    EXPECT_EQ(rig.framesWithHead(0xA9).size(), 1u);
+
+    ASSERT_TRUE(rig.reenterWorld());
+    horseInTheBag();
+    EXPECT_FALSE(boxShown());
+    EXPECT_EQ(rig.framesWithHead(0xA9), (std::vector<std::vector<uint8_t>>{bagHorse, bagHorse}));
+}
+
 TEST(PetWindow, ShowsTheHorsesRecordWithItsLifeGauge) {
     EventRig rig;
     ASSERT_TRUE(rig.enterWorld());

@@ -401,6 +401,7 @@ TEST(FieldKeys, LetterFieldsAndMessengerNameEntry) {
     // Enter adds the friend and empties the entry.
     const std::string bodyBefore = letter.body;
     rig.game.messenger.friendPageButton(1, {}, fx);
+    rig.steps(1);  // the box comes in front with the keys
     const int entryWindow = rig.game.messenger.inputBox;
     ASSERT_NE(entryWindow, 0);
     EXPECT_EQ(rig.ui.messengerNameEntry(), entryWindow);

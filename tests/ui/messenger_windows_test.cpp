@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -327,6 +329,303 @@ TEST(MessengerWindows, EveryFriendAndLetterCanBeReached) {
     // Away from the list the wheel is not the book's.
     rig.frame(book.x + 20, book.y + 10);
     EXPECT_FALSE(rig.ui.wheel(-1));
+}
+
+// A letter's content (C7) numbered n with a one-line text and no figure,
+// and the server's answer to its deletion (C8, result 1).
+std::vector<uint8_t> letterContent(int n, const std::string& text) {
+    ovira::test::Bytes body;
+    body.u8(0xC7).u8(0).u16(static_cast<uint32_t>(n)).u16(static_cast<uint32_t>(text.size())).zeros(13);
+    body.u8(0x8F).u8(2).raw(text);
+    return ovira::test::c1Frame(body);
+}
+std::vector<uint8_t> letterDeleted(int n) {
+    return ovira::test::c1Frame(ovira::test::Bytes().u8(0xC8).u8(1).u16(static_cast<uint32_t>(n)));
+}
+
+// The friend book as a player uses it: opened and closed by its key, its
+// letter page, rows and bottom buttons pressed where they are drawn.
+struct BookRig : MessengerRig {
+    ovira::client::Messenger& m = game.messenger;
+    const MessengerWindow& book() { return *m.window(m.friendBook); }
+    void toggleBook() {
+        ui.keyPress(ovira::client::UiKey::F);
+        steps(1);
+    }
+    void showLetters() {
+        frame();
+        EXPECT_TRUE(press(book().x + 6 + 80 + 10, book().y + 25));
+        ASSERT_EQ(book().tab, 1);
+    }
+    // The server lists these letters; the book opens on its letter page.
+    void openOnLetters(std::initializer_list<int> numbers) {
+        for (int n : numbers) serverSends(listedLetter(n));
+        steps(1);
+        toggleBook();
+        showLetters();
+    }
+    int rowY(int row) {
+        const ovira::messengerwin::Rect area =
+            ovira::messengerwin::letterListRect({book().x, book().y, book().w, book().h});
+        return area.y + 2 + 14 * (row - 1) + 5;
+    }
+    void pressRow(int row) {
+        frame();
+        EXPECT_TRUE(press(book().x + 20, rowY(row))) << row;
+    }
+    // The letter page's buttons: 1 write, 2 read, 3 reply, 4 delete.
+    void pressPageButton(int button) {
+        frame();
+        EXPECT_TRUE(press(book().x + 7 + 51 * (button - 1) + 25, book().y + book().h - 22 + 7)) << button;
+        steps(1);
+    }
+    // The rows drawn lit as the selected letter's.
+    std::vector<int> litRows() {
+        frame();
+        std::vector<int> rows;
+        for (const Quad& q : list.quads()) {
+            if (q.colour != 0xF0142630u || q.x0 != static_cast<float>(book().x + 6) ||
+                q.x1 - q.x0 != static_cast<float>(book().w - 12))
+                continue;
+            for (int row = 1; row <= 7; ++row) {
+                if (q.y0 == static_cast<float>(rowY(row) - 5)) rows.push_back(row);
+            }
+        }
+        return rows;
+    }
+    // The letter numbers asked for (C7), in order.
+    std::vector<int> reads() {
+        std::vector<int> numbers;
+        for (const auto& f : framesWithHead(0xC7)) numbers.push_back(f[4] | f[5] << 8);
+        return numbers;
+    }
+};
+
+// A letter chosen and opened, the book closed, the letter deleted from its
+// reading window: the book opened again lights no row, and the first row,
+// now the next letter, is chosen by one press and read by the page's
+// button; before, the deleted letter's place stayed lit and chosen, a
+// press on it did nothing and the buttons asked about the deleted letter.
+TEST(MessengerWindows, TheLetterPageIsReadAgainWhenTheBookOpens) {
+    BookRig rig;
+    rig.openOnLetters({1, 2, 3});
+    rig.pressRow(1);
+    EXPECT_EQ(rig.litRows(), std::vector<int>{1});
+    rig.pressRow(1);  // the chosen row opens
+    rig.steps(1);
+    ASSERT_EQ(rig.reads(), std::vector<int>{1});
+    rig.serverSends(letterContent(1, "Bom dia."));
+    rig.steps(1);
+    ASSERT_EQ(rig.m.letterWindows.count(1), 1u);
+    const MessengerWindow reading = *rig.m.window(rig.m.letterWindows[1]);
+
+    rig.toggleBook();
+    ASSERT_EQ(rig.m.friendBook, 0);
+    rig.frame();
+    EXPECT_TRUE(rig.press(reading.x + 58 + 25, reading.y + reading.h - 21 + 7));  // "Apagar"
+    rig.steps(1);
+    const MessengerWindow* question = rig.m.window(rig.m.singleBox);
+    ASSERT_NE(question, nullptr);
+    rig.frame();
+    EXPECT_TRUE(rig.press(question->x + 23 + 25, question->y + 61 + 10));  // yes
+    rig.steps(1);
+    ASSERT_EQ(rig.framesWithHead(0xC8).size(), 1u);
+    rig.serverSends(letterDeleted(1));
+    rig.steps(1);
+    ASSERT_EQ(rig.m.letters.size(), 2u);
+
+    rig.toggleBook();
+    ASSERT_EQ(rig.book().tab, 1);
+    EXPECT_TRUE(rig.litRows().empty());
+    rig.pressRow(1);
+    EXPECT_EQ(rig.litRows(), std::vector<int>{1});
+    EXPECT_EQ(rig.reads(), std::vector<int>{1}) << "a first press only chooses";
+    rig.pressPageButton(2);
+    EXPECT_EQ(rig.reads(), (std::vector<int>{1, 2}));
+}
+
+// The letter chosen by one character is not another's: after a return to
+// the character list and a new entry, the new letters show with no row lit,
+// "Ler" asks for nothing and "Apagar" says no letter is chosen (text 1031);
+// before, the old choice's row stayed lit over the new letters and the
+// buttons acted on the old list's letter number.
+TEST(MessengerWindows, ALetterChosenBeforeAReturnToTheCharacterListIsForgotten) {
+    BookRig rig;
+    rig.openOnLetters({1, 2, 3});
+    rig.pressRow(2);
+    EXPECT_EQ(rig.litRows(), std::vector<int>{2});
+
+    ASSERT_TRUE(rig.reenterWorld());
+    rig.session.world.level = 50;
+    rig.openOnLetters({2, 9});
+    EXPECT_TRUE(rig.litRows().empty());
+    rig.pressPageButton(2);
+    EXPECT_TRUE(rig.reads().empty());
+    rig.pressPageButton(4);
+    const MessengerWindow* box = rig.m.window(rig.m.singleBox);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->kind, 8) << "the box that says no letter is chosen";
+}
+
+// The keys belong to no window after a return to the character list: F5
+// shows the strip of the new world's rooms; before, the letter being
+// written when the hero left still held the focus and F5 did nothing.
+TEST(MessengerWindows, NoWindowKeepsTheKeysAcrossAReturnToTheCharacterList) {
+    BookRig rig;
+    rig.toggleBook();
+    rig.frame();
+    EXPECT_TRUE(rig.press(rig.book().x + 160 + 25, rig.book().y + rig.book().h - 22 + 7));  // write a letter
+    rig.steps(1);
+    ASSERT_NE(rig.m.focusedWindow, 0);
+
+    ASSERT_TRUE(rig.reenterWorld());
+    rig.session.world.level = 50;
+    MessengerEffects fx;
+    rig.m.openWindow(1, 40, 40, "Sala", fx);
+    rig.game.messengerInput.cycleRooms = true;  // F5, as the input queue sets it
+    rig.steps(1);
+    EXPECT_EQ(rig.m.switcherState, 0);
+}
+
+// What one world's letters set going ends with it: a new letter's blink
+// (which would open the book on its letter page) and the place kept for
+// the next letter asked for from a reading window. Before, the book of the
+// next character opened on the letters, and a letter of the new world
+// took the old reading window's place without cascading.
+TEST(MessengerWindows, TheNextWorldsBookAndLettersStartAfresh) {
+    BookRig rig;
+    rig.openOnLetters({1, 2, 3});
+    for (int n : {1, 2}) {
+        rig.pressRow(n);
+        rig.pressRow(n);  // the chosen row opens
+        rig.steps(1);
+        rig.serverSends(letterContent(n, "Oi."));
+        rig.steps(1);
+    }
+    rig.toggleBook();
+    const MessengerWindow second = *rig.m.window(rig.m.letterWindows[2]);
+    ASSERT_EQ(second.x, 105) << "the second reading window cascades";
+    rig.frame();
+    EXPECT_TRUE(rig.press(second.x + 109 + 20, second.y + second.h - 21 + 7));  // the next letter, 3
+    rig.steps(1);
+    ASSERT_EQ(rig.reads().back(), 3);
+    // A new letter comes (flag 2) while the book is closed: the icon blinks.
+    ovira::test::Bytes fresh;
+    fresh.u8(0xC6).u8(0).u16(4).fixed("Rem4", 10).fixed("01/04", 10).u8(0).fixed("10:00", 8).zeros(11);
+    fresh.fixed("Assunto4", 32).u8(2);
+    rig.serverSends(ovira::test::c1Frame(fresh));
+    rig.steps(1);
+    ASSERT_TRUE(rig.m.lettersBlinking);
+
+    ASSERT_TRUE(rig.reenterWorld());
+    rig.session.world.level = 50;
+    rig.serverSends(listedLetter(7));
+    rig.serverSends(letterContent(7, "Oi."));
+    rig.steps(1);
+    ASSERT_EQ(rig.m.letterWindows.count(7), 1u);
+    EXPECT_EQ(rig.m.window(rig.m.letterWindows[7])->x, 100);
+    rig.toggleBook();
+    EXPECT_EQ(rig.book().tab, 0) << "the book opened on its letters";
+}
+
+// Enter goes to the messenger window that has the keyboard. An add-friend
+// box given a player's name by a right press on him confirms it on Enter
+// while nothing one types into stands in front of it (the friend book may);
+// a letter or a room in front keeps its own Enter, and a picked name the
+// player erased no longer holds Enter away from the chat bar. Before, the
+// waiting box took every Enter: a line break in a letter and a room's line
+// became a friend request, and an erased name kept the chat bar shut.
+TEST(MessengerWindows, EnterBelongsToTheWindowThatHasTheKeyboard) {
+    constexpr uint32_t kPlayer = 77;
+    struct Case {
+        const char* name;
+        bool letterFirst;                           // a letter is written before the box opens
+        bool roomFirst;                             // a room is open before the box opens
+        std::function<void(BookRig&, MessengerWindow&)> before;  // after the right press, before Enter
+        std::string boxName;                        // what the press put into the box
+        size_t friendRequests;
+        bool lineBreak;                             // the letter's body got Enter
+        bool chatBar;
+    };
+    const auto pressAt = [](int x, int y) {
+        return [x, y](BookRig& rig, MessengerWindow&) {
+            rig.frame();
+            EXPECT_TRUE(rig.press(x, y));
+            rig.steps(1);
+        };
+    };
+    const Case cases[] = {
+        {"the book in front", false, false, pressAt(600, 400), "Vitrine", 1, false, false},
+        {"the box in front", false, false, {}, "Vitrine", 1, false, false},
+        {"a letter's body in front", true, false, pressAt(200, 200), "Vitrine", 0, true, false},
+        {"a room's line in front", false, true, pressAt(150, 259), "Vitrine", 0, false, false},
+        {"the name erased", false, false,
+         [](BookRig& rig, MessengerWindow& box) {
+             while (!box.input.empty()) rig.ui.keyPress(ovira::client::UiKey::Backspace);
+             rig.frame();
+             EXPECT_TRUE(rig.press(600, 400));  // the book in front
+             rig.steps(1);
+         },
+         "Vitrine", 0, false, true},
+    };
+    for (const Case& c : cases) {
+        BookRig rig;
+        rig.toggleBook();
+        int32_t letter = 0;
+        if (c.letterFirst) {
+            rig.frame();
+            EXPECT_TRUE(rig.press(575, 417));  // "Escrever"
+            rig.steps(1);
+            letter = rig.m.focusedWindow;
+            ASSERT_NE(rig.m.window(letter), nullptr) << c.name;
+            rig.frame();
+            EXPECT_TRUE(rig.press(600, 400));  // the book in front again
+            rig.steps(1);
+        }
+        if (c.roomFirst) {
+            rig.open(1, 100, 100);
+            rig.frame();
+            EXPECT_TRUE(rig.press(600, 400));
+            rig.steps(1);
+        }
+        rig.frame();
+        EXPECT_TRUE(rig.press(422, 417)) << c.name;  // "Incluir": the box opens in front
+        rig.steps(1);
+        MessengerWindow* box = rig.m.window(rig.m.inputBox);
+        ASSERT_NE(box, nullptr) << c.name;
+        rig.addActor(kPlayer, ovira::client::kActorPlayer, "Vitrine");
+        rig.ui.rightClickPlayer(static_cast<int>(kPlayer));
+        EXPECT_EQ(box->input, c.boxName) << c.name;
+        if (c.before) c.before(rig, *box);
+        rig.ui.keyPress(ovira::client::UiKey::Enter);
+        rig.steps(1);
+        EXPECT_EQ(rig.framesWithHead(0xC1).size(), c.friendRequests) << c.name;
+        if (letter != 0) EXPECT_EQ(rig.m.window(letter)->body, c.lineBreak ? "\n" : "") << c.name;
+        EXPECT_EQ(rig.ui.chatInputOpen, c.chatBar) << c.name;
+    }
+}
+
+// A right press on a player gives his name to a waiting add-friend box,
+// not while a room one types into stands in front of it: the name would
+// wait there unseen for the room's Enter.
+TEST(MessengerWindows, APickedNameDoesNotGoBehindARoom) {
+    BookRig rig;
+    rig.toggleBook();
+    rig.frame();
+    EXPECT_TRUE(rig.press(422, 417));  // "Incluir"
+    rig.steps(1);
+    const int32_t box = rig.m.inputBox;
+    ASSERT_NE(rig.m.window(box), nullptr);
+    rig.open(1, 300, 100);
+    rig.addActor(77, ovira::client::kActorPlayer, "Vitrine");
+    rig.ui.rightClickPlayer(77);
+    EXPECT_EQ(rig.m.window(box)->input, "");
+    EXPECT_FALSE(rig.m.window(box)->inputReady);
+    rig.game.messenger.pushEvent(1, box);  // the box brought in front
+    rig.steps(1);
+    rig.addActor(77, ovira::client::kActorPlayer, "Vitrine");  // in view again after the step
+    rig.ui.rightClickPlayer(77);
+    EXPECT_EQ(rig.m.window(box)->input, "Vitrine");
 }
 
 // The top messenger window is drawn focused, with or without the book.

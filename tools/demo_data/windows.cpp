@@ -24,9 +24,16 @@ void addWindowTexts(std::vector<std::string>& texts) {
     texts[1027] = "Ler";
     texts[1010] = "Responder";
     texts[1011] = "Apagar";
-    // A letter's window title, and the news of a letter come in.
+    // A letter's window title, the news of a letter come in, and the
+    // demo server's answer to a letter sent.
     texts[1054] = "Carta: %s";
     texts[1062] = "Chegou uma carta nova.";
+    texts[1046] = "Carta enviada.";
+    // "Apagar" with no letter chosen, and the question before a letter
+    // goes (its box's title).
+    texts[1031] = "Escolha uma carta.";
+    texts[1017] = "Apagar esta carta?";
+    texts[991] = "Pergunta";
     // The coded message box: the answers of the login, of a new character
     // and of a deletion, each a line or two.
     const std::pair<int, const char*> coded[] = {

@@ -176,15 +176,19 @@ bool Ui::petTipLines(const HoveredItem& hovered, std::vector<itemtip::Line>& lin
     }
     const uint32_t key = (static_cast<uint32_t>(static_cast<int>(hovered.anchorX / scaleX())) & 0xFFFFu) |
                          (static_cast<uint32_t>(static_cast<int>(hovered.anchorY / scaleY())) << 16);
+    const WorldState& world = game.session.world;
     if (key != petTip.key || item.index != petTip.index || item.level != petTip.level) {
         petTip.key = key;
         petTip.index = item.index;
         petTip.level = item.level;
+        petTip.answersAtRequest = world.petInfoCount;
         game.session.send(proto::buildPetInfoRequest(static_cast<uint8_t>(kind), static_cast<uint8_t>(hoverPetPlace),
                                                      static_cast<uint8_t>(hoverPetSlot)));
         return false;
     }
-    const WorldState& world = game.session.world;
+    // Until the answer comes the record is the pet asked for before: its
+    // figures are not this pet's.
+    if (world.petInfoCount == petTip.answersAtRequest) return false;
     const PetState& pet = world.petInfo[static_cast<size_t>(kind)];
     itemtip::PetInput in;
     in.index = item.index;

@@ -358,9 +358,13 @@ void Ui::MessengerPen::writeLetter(const MessengerWindow& w, int32_t id) const {
             }
         }
         region(f, [u, id, i] {
-            if (MessengerWindow* letter = u->game.messenger.window(id)) {
+            Messenger& m = u->game.messenger;
+            if (MessengerWindow* letter = m.window(id)) {
                 letter->cursorField = i;
-                u->game.messenger.focusedWindow = id;
+                // The letter comes in front with the keys, as a room does
+                // when its line is clicked.
+                if (m.topWindow() != id) m.pushEvent(1, id, 0);
+                m.focusedWindow = id;
             }
         });
     }

@@ -204,9 +204,7 @@ void Game::messengerStart() {
     worldEntryDone = true;
     MessengerEffects fx;
     messenger.reset(fx);
-    messenger.friends.clear();
-    messenger.letters.clear();
-    messenger.letterCache.clear();
+    messenger.emptyLists();
     applyMessengerEffects(fx);
     messenger.armSwitcher();
 }

@@ -252,6 +252,10 @@ struct Messenger {
     void armSwitcher();
     void toggleFriendBook(MessengerEffects& fx, int32_t x, int32_t y);
     void reset(MessengerEffects& fx);
+    // Empties the friend and letter lists, the letters fetched, the views
+    // and selections built from the lists and the new-letter blink: a world
+    // entry starts from the lists the server sends the character afresh.
+    void emptyLists();
     void shutdown();
 
     // ---- lists and views

@@ -53,6 +53,7 @@ void Messenger::boxButton(int32_t windowId, int32_t button, const TextTableLooku
         if (button == 1) {
             const std::string name = box->input;
             box->input.clear();
+            box->inputReady = false;
             // An empty name keeps the box open for another try.
             if (name.empty()) return;
             if (box->parent == friendBook && bookOpen()) fx.friendAdd = msgr::cutName(name);

@@ -129,7 +129,13 @@ int32_t Messenger::openWindow(int32_t kind, int32_t x, int32_t y, const std::str
     windows.emplace(id, std::move(win));
     order.push_back(id);
     if (kind == 1 || kind == 2) chatWindows.push_back(id);
-    if (kind == 3) rebuildFriendView();
+    // The letters may have changed while the book was closed (a letter
+    // deleted from its reading window, a new one come in): the letter page
+    // and its selection are read again with the book, as its friend page is.
+    if (kind == 3) {
+        rebuildFriendView();
+        rebuildLetterView();
+    }
     if (kind == 7) focusedWindow = id;
     return id;
 }
@@ -351,15 +357,16 @@ void Messenger::reset(MessengerEffects&) {
     questionWindows.clear();
     singleBox = 0;
     inputBox = 0;
+    // No window is left to hold the keys; a letter asked for with the next
+    // or previous button opens where the new world puts it.
+    focusedWindow = 0;
+    nextLetterX = nextLetterY = -1;
     friendBookSaved.tab = 0;
     friendServerUp = true;
     statusTextId = 990;
 }
 
-void Messenger::shutdown() {
-    MessengerEffects scratch;
-    reset(scratch);
-    friendServerUp = false;
+void Messenger::emptyLists() {
     friends.clear();
     letters.clear();
     letterCache.clear();
@@ -367,6 +374,15 @@ void Messenger::shutdown() {
     friendNames.clear();
     selectedLetter = 0;
     letterIds.clear();
+    lettersBlinking = false;
+    blinkCount = 0;
+}
+
+void Messenger::shutdown() {
+    MessengerEffects scratch;
+    reset(scratch);
+    friendServerUp = false;
+    emptyLists();
 }
 
 }  // namespace ovira::client
