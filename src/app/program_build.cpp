@@ -76,7 +76,6 @@ void Program::buildSession() {
         socketFactory = demoServer->factory();
         if (options.account.empty()) options.account = "demo";
         if (options.password.empty()) options.password = "ruvo";
-        if (options.character.empty()) options.character = demoConfig.heroName;
         sessionConfig.account = options.account;
         sessionConfig.password = options.password;
     }

@@ -542,8 +542,6 @@ TEST(DemoSessionTest, TheDemoQuestRunsFromTheTalkToTheReward) {
     ASSERT_EQ(game.quests.size(), 1u);
     ASSERT_EQ(game.dialogs.size(), 6u);
     ASSERT_NO_FATAL_FAILURE(d.demo.enterWorld());
-    // The shell hands the game the character the player chose (level 100).
-    game.setCharacterName(d.demo.session.selectedCharacter);
     const auto steps = [&](int n) {
         for (int i = 0; i < n; ++i) game.update(kStepSeconds);
     };
