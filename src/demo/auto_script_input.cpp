@@ -32,7 +32,7 @@ void AutoScript::verbType(const Step& step, const Actor&) {
     }
     const std::string text = step.args.empty() ? std::string() : step.args[0];
     typeHook(text);
-    finish(true, text);
+    finish(true, secretStep_ ? "***" : text);
 }
 
 void AutoScript::verbPress(const Step& step, const Actor&) {
