@@ -32,6 +32,7 @@ DemoConfig demoConfigFor(const LaunchOptions& o) {
     config.monsterCount = o.demoMonsters;
     if (o.demoClass >= 0) config.monsterClass = o.demoClass;
     if (o.demoHero >= 0) config.heroClass = o.demoHero;
+    if (o.demoClassLimit >= 0) config.classLimit = static_cast<uint8_t>(std::min(o.demoClassLimit, 255));
     config.equipment = o.demoEquipment;
     config.ground = o.demoGround;
     config.npcs = o.demoNpcs != 0;

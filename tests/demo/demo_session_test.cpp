@@ -203,6 +203,7 @@ TEST(DemoSessionTest, FromIdleToTheWorldTheConfigurationDescribes) {
     config.y = 50;
     config.heroName = "Heroina";
     config.heroLevel = 321;
+    config.classLimit = 2;
     config.monsterCount = 4;
     config.monsterClass = 9;
     config.sendSkills = true;
@@ -214,6 +215,7 @@ TEST(DemoSessionTest, FromIdleToTheWorldTheConfigurationDescribes) {
     ASSERT_EQ(demo.session.characterList.entries.size(), 1u);
     EXPECT_EQ(demo.session.characterList.entries[0].name, "Heroina");
     EXPECT_EQ(demo.session.characterList.entries[0].level, 321);
+    EXPECT_EQ(demo.session.characterList.classLimit, 2);
     EXPECT_EQ(demo.session.selectedCharacter, "Heroina");
 
     const WorldState& w = demo.world();
