@@ -489,7 +489,10 @@ Ui::TextTarget Ui::textTarget() const {
 bool Ui::typedTextIsSecret() const {
     switch (textTarget()) {
         case TextTarget::CodedBox:
-        case TextTarget::GuildPrivate: return true;
+        case TextTarget::GuildPrivate:
+        // Drawn plainly, but the request keeps it out of the trace: a code
+        // worth a ticket to whoever reads it.
+        case TextTarget::TicketCode: return true;
         case TextTarget::EntryForm: return entryFieldMasked();
         case TextTarget::ClassicLogin: return preGame.loginFocus != 0;
         default: return false;

@@ -417,8 +417,9 @@ public:
     // from level 6, never during a trade.
     void personalShopKey();
     void textInput(const std::string& text);
-    // Text typed now would go into a field drawn masked (a password or a
-    // code): whoever logs what was typed must not write it out.
+    // Text typed now would go into a field that holds a secret (one drawn
+    // masked: a password or a private id; or the event ticket's code):
+    // whoever logs what was typed must not write it out.
     bool typedTextIsSecret() const;
     // Focuses field N of the form in front as a click on it does: the
     // account-entry form's field, else the classic login box's (0 account,

@@ -36,8 +36,10 @@ TEST_F(LoginOnSampleSet, TheUnattendedLoginPlaysTheCharacterItPicks) {
 
     const test::RunShot shot = test::runShot(runFolder("login-sem-personagem"), "heroi");
     ASSERT_EQ(shot.width, 640) << run.out;
-    const auto barBlue = [](int r, int g, int b) { return b > 150 && g > 110 && r < 140; };
-    EXPECT_GT(test::pixelsIn(shot, 190, 424, 290, 434, barBlue), 300) << "the experience bar of level 100";
+    // The bar's light blue fill (about 100, 180, 240) over its dark blue
+    // trough (about 35, 45, 100), left of its middle.
+    const auto barFill = [](int, int g, int b) { return g > 140 && b > 200; };
+    EXPECT_GT(test::pixelsIn(shot, 190, 426, 290, 431, barFill), 400) << "the experience bar of level 100";
 }
 
 // The classic login box (the demo's game server greets first, "--manual"
@@ -50,7 +52,7 @@ TEST_F(LoginOnSampleSet, APasswordTypedIntoTheClassicBoxStaysOutOfTheLog) {
     const std::string erase = "tecla:apagar,tecla:apagar,tecla:apagar,tecla:apagar,";
     const test::ProgramRun run =
         runOnSampleSet("login-classico",
-                       "--manual --size 640x480 --duration 60 --tela 'espera:2,campo:1," + erase +
+                       "--manual --size 640x480 --tela 'espera:2,campo:1," + erase +
                            "texto:zz,espera:0.5,foto:login,fim'",
                        "");
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
@@ -69,8 +71,10 @@ TEST_F(LoginOnSampleSet, APasswordTypedIntoTheClassicBoxStaysOutOfTheLog) {
                 if (shot.is(x, y, lit)) right = std::max(right, x);
         return right - 296;
     };
-    EXPECT_GT(reach(303, 320), 22) << "the account keeps its four letters";
-    EXPECT_LT(reach(325, 342), 18) << "two stars and the caret";
+    // "demo" reaches about 27 pixels, "zz" and a caret 10; two stars about
+    // 9, four 18.
+    EXPECT_GT(reach(303, 320), 20) << "the account keeps its four letters";
+    EXPECT_LT(reach(325, 342), 14) << "two stars, not four";
 }
 
 }  // namespace
