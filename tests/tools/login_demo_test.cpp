@@ -4,6 +4,7 @@
 // in the password field and never in the log.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
