@@ -119,6 +119,7 @@ void installInputHooks(AutoScript& script, StepInput& input, Ui& ui, Game& game)
         e.text = text;
         input.push(std::move(e));
     };
+    script.secretTypingHook = [&ui] { return ui.typedTextIsSecret(); };
     script.queueKeyHook = [&input, event](int key, int heldKey) {
         const auto push = [&](uint8_t type, int code) {
             StepEvent e = event(type);

@@ -75,6 +75,9 @@ public:
     // heldKey, when not 0, is held down around it), the wheel, and a button
     // going down or up where the pointer is.
     std::function<void(const std::string& text)> typeHook;
+    // Whether text typed now goes into a field drawn masked (a password or
+    // a code): a "digita" step into one is logged and reported as "***".
+    std::function<bool()> secretTypingHook;
     std::function<void(int key, int heldKey)> queueKeyHook;
     std::function<void(int delta)> wheelHook;
     std::function<void(int button, bool down)> buttonHook;
@@ -212,6 +215,8 @@ private:
     int64_t chatCount() const;
     bool firstChatSince(int64_t since, const std::function<bool(int kind, const std::string& name)>& accept,
                         std::string* text) const;
+    // The current step's text as the log and the results show it.
+    std::string shownStepText() const;
     // Hands the line to the game; on refusal, fails after 10 s of step time.
     bool offerLine(const std::string& line);
 
@@ -221,6 +226,7 @@ private:
 
     // ---- the current step
     bool started_ = false;
+    bool secretStep_ = false;  // types into a masked field: its text is never shown
     double begin_ = 0;
     double elapsed_ = 0;  // frame times summed since the step began
     int phase_ = 0;

@@ -32,7 +32,7 @@ void AutoScript::verbType(const Step& step, const Actor&) {
     }
     const std::string text = step.args.empty() ? std::string() : step.args[0];
     typeHook(text);
-    finish(true, text);
+    finish(true, secretStep_ ? "***" : text);
 }
 
 void AutoScript::verbPress(const Step& step, const Actor&) {
@@ -99,7 +99,7 @@ void AutoScript::verbTarget(const Step& step, const Actor&) {
 
 void AutoScript::verbEcho(const Step& step, const Actor& hero) {
     const std::string text = step.args.empty() ? std::string() : step.args[0];
-    const std::string own = hero.name.empty() ? game_.selectedCharacter : hero.name;
+    const std::string own = hero.name.empty() ? game_.selectedCharacter() : hero.name;
     for (const ServerMessage& record : game_.session.world.chatRecords) {
         if (record.kind == ServerMessage::Chat && record.name == own && record.text == text) {
             finish(true, formatString("eco depois de %.1f s", elapsed_));

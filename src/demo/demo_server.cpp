@@ -452,7 +452,7 @@ void DemoServer::characterList() {
     uint8_t wings = 0;
     for (const DemoListEntry& e : config_.equipment)
         if (e.place == 7 && e.code >= 387 && e.code <= 390) wings = static_cast<uint8_t>(e.code - 386);
-    std::vector<uint8_t> body{0x00, 0x05, 0x00, 0x01, 0x00};
+    std::vector<uint8_t> body{0x00, config_.classLimit, 0x00, 0x01, 0x00};
     appendFixed(body, config_.heroName, 10);
     body.push_back(0x00);
     ovira::putU16(body, static_cast<uint16_t>(config_.heroLevel));

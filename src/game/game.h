@@ -138,8 +138,13 @@ public:
     GameSeams seams;
 
     // ---- construction
-    // Also the session's character name to select.
+    // The character to select; the session keeps it (the one home of the
+    // chosen character's name), so a selection made by the session itself,
+    // the unattended login's pick of the list's first character, names the
+    // hero just the same.
     void setCharacterName(const std::string& name);
+    // The chosen character's name: the session's, read fresh.
+    const std::string& selectedCharacter() const { return session.selectedCharacter; }
     void setMacroFile(const std::string& path);
 
     // ---- start-up tables: the shell reads them once after building the
@@ -1262,7 +1267,6 @@ public:
     OverviewImage overview;
     std::map<uint32_t, Actor> actors;
     std::vector<Actor*> actorList;  // id order
-    std::string selectedCharacter;
     // The server the player plays on: the name chosen in the server list, or
     // the address or word the run connected by; photos and deletions name it.
     std::string currentServerName;

@@ -219,7 +219,7 @@ bool Game::advanceFrame(Actor& a, const ActionInfo& info, bool playerBody, int32
         speed = monsterActionSpeed(monster, a.action);
     }
     a.animSpeed = std::max(speed, 0.0f);
-    const bool listedName = playerBody && anyStartsWith(namePrefixes, isHeroId(a) ? selectedCharacter : a.name);
+    const bool listedName = playerBody && anyStartsWith(namePrefixes, isHeroId(a) ? selectedCharacter() : a.name);
     const float step = animationRateFactor(playerBody, monster, a.appearance.cls, a.action, a.frame, listedName,
                                            a.useCatalogModel) *
                        a.animSpeed;

@@ -419,6 +419,14 @@ public:
     // from level 6, never during a trade.
     void personalShopKey();
     void textInput(const std::string& text);
+    // Text typed now would go into a field that holds a secret (one drawn
+    // masked: a password or a private id; or the event ticket's code):
+    // whoever logs what was typed must not write it out.
+    bool typedTextIsSecret() const;
+    // Focuses field N of the form in front as a click on it does: the
+    // account-entry form's field, else the classic login box's (0 account,
+    // 1 password).
+    void focusEntryField(int field);
     bool wheel(int delta);
     // Q, W, E (slot 0..2); assign while a Ctrl key is held.
     bool quickSlotKey(int slot, bool assign);
@@ -552,6 +560,8 @@ public:
     void entradaAtualizar();
     bool entradaTecla(UiKey key);
     bool entradaTexto(const std::string& text);
+    // The account-entry form's focused field is drawn masked.
+    bool entryFieldMasked() const;
     // The 3-D scenes behind the screens before the world. The login scene
     // shows until the game server accepts the login; its figures are the
     // three fixed ones and, with the crew setting on, two aboard the ship.
@@ -959,6 +969,24 @@ public:
     int seniorTab = 0;
 
 private:
+    // The field that typed text reaches (textTarget), in the order it is
+    // looked for.
+    enum class TextTarget {
+        None,
+        CodedBox,
+        EntryForm,
+        NewCharacterName,
+        ClassicLogin,
+        Popup,
+        MessengerName,
+        RoomLine,
+        Letter,
+        GuildName,
+        GuildPrivate,
+        TicketCode,
+        Chat,
+    };
+    TextTarget textTarget() const;
     // The right-hand windows of the hero: the character window (statistics
     // and level-up points) and the inventory (equipment, bag, zen, footer
     // buttons, set options bar), with the tip of the set options.

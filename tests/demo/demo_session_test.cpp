@@ -203,6 +203,7 @@ TEST(DemoSessionTest, FromIdleToTheWorldTheConfigurationDescribes) {
     config.y = 50;
     config.heroName = "Heroina";
     config.heroLevel = 321;
+    config.classLimit = 2;
     config.monsterCount = 4;
     config.monsterClass = 9;
     config.sendSkills = true;
@@ -214,6 +215,7 @@ TEST(DemoSessionTest, FromIdleToTheWorldTheConfigurationDescribes) {
     ASSERT_EQ(demo.session.characterList.entries.size(), 1u);
     EXPECT_EQ(demo.session.characterList.entries[0].name, "Heroina");
     EXPECT_EQ(demo.session.characterList.entries[0].level, 321);
+    EXPECT_EQ(demo.session.characterList.classLimit, 2);
     EXPECT_EQ(demo.session.selectedCharacter, "Heroina");
 
     const WorldState& w = demo.world();
@@ -542,8 +544,6 @@ TEST(DemoSessionTest, TheDemoQuestRunsFromTheTalkToTheReward) {
     ASSERT_EQ(game.quests.size(), 1u);
     ASSERT_EQ(game.dialogs.size(), 6u);
     ASSERT_NO_FATAL_FAILURE(d.demo.enterWorld());
-    // The shell hands the game the character the player chose (level 100).
-    game.setCharacterName(d.demo.session.selectedCharacter);
     const auto steps = [&](int n) {
         for (int i = 0; i < n; ++i) game.update(kStepSeconds);
     };

@@ -198,7 +198,7 @@ std::vector<std::string> framesWithHead(ChatRig& rig, int head) {
 }
 
 TEST_F(GameChat, SentChatPassesTheGuardAndTheWhisperSwitchStaysLocal) {
-    g.selectedCharacter = "Heroi";
+    g.setCharacterName("Heroi");
     const size_t before = framesWithHead(rig, 0x00).size();
     EXPECT_TRUE(g.sendChatText("ol\xC3\xA1"));  // goes out in CP1252 with a closing zero
     EXPECT_FALSE(g.sendChatText("ol\xC3\xA1"));  // the same text again at once
@@ -224,7 +224,7 @@ Actor& heroBesideAna(ChatRig& rig) {
     hero.facing = 270;
     rig.game.actors[kAnaId].facing = 90;
     rig.session.world.level = 10;
-    rig.game.selectedCharacter = "Heroi";
+    rig.game.setCharacterName("Heroi");
     // Narrow letters: every line stays whole in the chat log.
     rig.game.textWidth = [](const std::string&) { return 1.0f; };
     return hero;

@@ -81,7 +81,7 @@ TEST(GameSync, ViewportEntriesMakeMoveAndRemoveActors) {
     EXPECT_FALSE(g.findActor(30)->walking);
 
     // Once the hero is placed it appears, named after the chosen character.
-    g.selectedCharacter = "Tarvena";
+    g.setCharacterName("Tarvena");
     w.x = 40;
     w.y = 41;
     w.direction = 1;
@@ -414,7 +414,7 @@ TEST(GameSync, PartyMembersLinkToThePlayersInView) {
     GameRig rig;
     Game& g = rig.game;
     rig.session.world.heroId = int32_t(kSyncHero);
-    g.selectedCharacter = "Tarvena";
+    g.setCharacterName("Tarvena");
     Actor hero = test::actorOnTile(kSyncHero, client::kActorPlayer, 1, 1);
     g.actors[kSyncHero] = hero;
     Actor friendly = test::actorOnTile(9, client::kActorPlayer, 2, 2);

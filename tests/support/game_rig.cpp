@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "gfx/world/world.h"
+#include "net/connection_flow.h"
 #include "support/bytes.h"
 #include "support/server_frames.h"
 #include "support/terrain_writer.h"
@@ -131,13 +132,20 @@ GameRig::GameRig()
 
 bool walkIntoWorld(Session& session, client::Game& game, const std::string& host, uint16_t port, int maxSteps) {
     if (!session.connectGameServer(host, port)) return false;
-    bool loggedIn = false, asked = false, selected = false;
-    for (int i = 0; i < maxSteps && session.state != ConnState::InWorld; ++i) {
+    // The program's own unattended login, stepped after each game step as
+    // the program steps it. The character a test named beforehand (as
+    // "--char" names it) is selected; with none the flow takes the list's
+    // first, and the game knows the hero by the name it picked.
+    ConnectionFlow::Options options;
+    options.account = "conta";
+    options.password = "segredo";
+    options.character = session.selectedCharacter;
+    ConnectionFlow flow(session, options);
+    double now = 0;
+    for (int i = 0; i < maxSteps && session.state != ConnState::InWorld && !flow.failed; ++i) {
         game.update(client::kStepSeconds);
-        if (session.state == ConnState::GsHello && !loggedIn) loggedIn = session.login("conta", "segredo");
-        if (session.state == ConnState::LoggedIn && !asked) asked = session.requestCharacterList();
-        if (session.state == ConnState::CharList && !selected && !session.characterList.entries.empty())
-            selected = session.selectCharacter(session.characterList.entries.front().name);
+        now += client::kStepSeconds;
+        flow.step(now);
     }
     return session.state == ConnState::InWorld;
 }

@@ -14,7 +14,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class SelectScreenOnSampleSet : public test::SampleSetSuite {};
+class SelectScreenOnSampleSet : public test::SampleSetSuite {
+protected:
+    // The demo's account on its connect server, stopping at the character
+    // list, driven by the screen script alone (which ends the run; its
+    // "ate" step's own limit stops one that never reaches the list), with
+    // shots, trace and run log in the folder of that name.
+    static test::ProgramRun runScreens(const std::string& name, const std::string& extra, const std::string& screens,
+                                       const std::string& environment) {
+        const fs::path shots = runFolder(name);
+        std::error_code ec;
+        fs::remove_all(shots, ec);
+        fs::create_directories(shots, ec);
+        const std::string args = "--demo --sem-atualizar --headless --client-data '" +
+                                 (root->path() / "Data").string() + "' --tables '" +
+                                 (root->path() / "tabelas").string() + "' --shots '" + shots.string() + "' --trace '" +
+                                 (shots / "rastro.json").string() + "' --log '" + (shots / "diario.jsonl").string() +
+                                 "' --size 640x480 --account demo --password demo --pick-char " + extra + " --tela '" +
+                                 screens + "'";
+        return test::runSampleBinary(args, environment);
+    }
+};
 
 // The demo's character list allows classes below 5. From the panel's
 // first class (Cavaleiro, 1) four presses on the next arrow reach Lorde (4)
@@ -23,21 +43,10 @@ class SelectScreenOnSampleSet : public test::SampleSetSuite {};
 // 0x40 (4 x 16).
 TEST_F(SelectScreenOnSampleSet, TheClassArrowStopsAtTheLastClassTheServerCreates) {
     const fs::path shots = runFolder("classes");
-    std::error_code ec;
-    fs::remove_all(shots, ec);
-    fs::create_directories(shots, ec);
     const std::string next = "clique:368:278,espera:0.3,";
-    // The screen script ends the run; its "ate" step's own limit stops one
-    // that never reaches the character list.
     const std::string screens = "ate:personagens,espera:1,clique:320:150,espera:1.5," + next + next + next + next +
                                 "foto:classe,texto:Novato,clique:352:300,espera:0.5,fim";
-    const std::string args = "--demo --sem-atualizar --headless --client-data '" + (root->path() / "Data").string() +
-                             "' --tables '" + (root->path() / "tabelas").string() + "' --shots '" + shots.string() +
-                             "' --trace '" + (shots / "rastro.json").string() + "' --log '" +
-                             (shots / "diario.jsonl").string() +
-                             "' --size 640x480 --account demo --password demo --pick-char --tela '" +
-                             screens + "'";
-    const test::ProgramRun run = test::runSampleBinary(args, "OVIRA_DT_FIXO=0.1 OVIRA_LOG_SONS=1");
+    const test::ProgramRun run = runScreens("classes", "", screens, "OVIRA_DT_FIXO=0.1 OVIRA_LOG_SONS=1");
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("tela: roteiro ok"), std::string::npos) << run.out;
 
@@ -61,6 +70,29 @@ TEST_F(SelectScreenOnSampleSet, TheClassArrowStopsAtTheLastClassTheServerCreates
     const auto light = [](int r, int g, int b) { return r + g + b > 450; };
     EXPECT_GT(test::pixelsIn(shot, 300, 274, 314, 290, light), 5) << "the class name's left";
     EXPECT_GT(test::pixelsIn(shot, 326, 274, 340, 290, light), 5) << "the class name's right";
+}
+
+// A server whose list allows only the first class ("--demo-classes 1"): the
+// panel opens on Mago (0), not on Cavaleiro, with both arrows covered, and
+// OK asks for class 0.
+TEST_F(SelectScreenOnSampleSet, ThePanelOpensOnAClassTheServerCreates) {
+    const fs::path shots = runFolder("classe-unica");
+    const test::ProgramRun run = runScreens(
+        "classe-unica", "--demo-classes 1",
+        "ate:personagens,espera:1,clique:320:150,espera:1.5,foto:classe,texto:Novato,clique:352:300,espera:0.5,fim",
+        "OVIRA_DT_FIXO=0.1");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("tela: roteiro ok"), std::string::npos) << run.out;
+
+    const std::string traced = test::readFile(shots / "rastro.json");
+    EXPECT_NE(traced.find("c10ff3014e6f7661746f0000000000"), std::string::npos) << "Mago's code";
+    EXPECT_EQ(traced.find("c10ff3014e6f7661746f0000000010"), std::string::npos) << "no Cavaleiro";
+
+    const test::RunShot shot = test::runShot(shots, "classe");
+    ASSERT_EQ(shot.width, 640) << run.out;
+    const auto dark = [](int r, int g, int b) { return r + g + b < 30; };
+    EXPECT_GT(test::pixelsIn(shot, 263, 269, 280, 287, dark), 250) << "the previous arrow covered";
+    EXPECT_GT(test::pixelsIn(shot, 360, 269, 377, 287, dark), 250) << "the next arrow covered";
 }
 
 }  // namespace

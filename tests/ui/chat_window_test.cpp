@@ -335,7 +335,7 @@ TEST(ChatBox, ARightPressOnANameWhispersToIt) {
     ChatRig rig(UiFont::Default);
     ASSERT_TRUE(rig.font.loaded());
     rig.chat("Amigona", "oi");
-    rig.chat(rig.game.selectedCharacter, "eu");
+    rig.chat(rig.game.selectedCharacter(), "eu");
     rig.ui.keyPress(UiKey::Enter);
     // Row 0 (the hero's own line) at y 404, row 1 (Amigona's) at y 391;
     // names begin at x 196.

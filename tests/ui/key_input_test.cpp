@@ -276,6 +276,7 @@ TEST(FieldKeys, PopupEntryAndGuildKickText) {
         answers.push_back(code);
         return true;
     }, 0));
+    EXPECT_FALSE(rig.ui.typedTextIsSecret()) << "a name is no secret";
     rig.ui.textInput("a\xC3\xA7");
     rig.ui.keyPress(UiKey::Backspace);
     EXPECT_EQ(rig.ui.popup.input, "a");
@@ -292,6 +293,7 @@ TEST(FieldKeys, PopupEntryAndGuildKickText) {
     rig.game.guildState.pendingRemoval = 0;
     rig.ui.modalBoxes.openRequest(125, {"remover"});
     EXPECT_TRUE(rig.ui.wantsTextInput());
+    EXPECT_TRUE(rig.ui.typedTextIsSecret()) << "the private id, drawn masked";
     rig.ui.textInput("12 34");
     rig.ui.textInput("5678901");
     rig.ui.keyPress(UiKey::Backspace);
@@ -307,6 +309,7 @@ TEST(FieldKeys, TicketCodeTakesTheChatText) {
     KeyRig rig;
     rig.session.world.dialogMode = 3;
     rig.ui.chatFocus = 1;
+    EXPECT_TRUE(rig.ui.typedTextIsSecret()) << "kept out of the logs as the request keeps it out of the trace";
     rig.ui.textInput("ABCD-EFGH-IJKL-MN");
     EXPECT_EQ(rig.ui.chatText, "ABCD-EFGH-IJ");
     EXPECT_EQ(rig.ui.chatFocus, 0);

@@ -345,7 +345,7 @@ TEST(PartyWindow, MembersLifeBarsAndTheirButtons) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WorldRig rig;
-        const std::string hero = rig.game.selectedCharacter;
+        const std::string hero = rig.game.selectedCharacter();
         const std::string first = c.heroLeads ? hero : "Lider";
         const std::string second = c.heroLeads ? "Lider" : hero;
         rig.partyList({{first, 0, 50, 100}, {second, 1, 150, 100}, {"Terceira", 2, 30, 0}});
@@ -393,7 +393,7 @@ TEST(PartyWindow, MembersLifeBarsAndTheirButtons) {
 // one out of view, and the life in tenths as small segments.
 TEST(PartyColumn, MembersInAndOutOfViewWithTheirLife) {
     WorldRig rig;
-    rig.partyList({{rig.game.selectedCharacter, 0, 80, 100}, {"Longe", 1, 100, 100}});
+    rig.partyList({{rig.game.selectedCharacter(), 0, 80, 100}, {"Longe", 1, 100, 100}});
     rig.serverSends(ovira::test::c1Frame(Bytes().u8(0x44).u8(2).u8(0x07).u8(0x1C)));
     rig.steps(1);
     rig.frame(0, 300);

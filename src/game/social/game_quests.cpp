@@ -31,7 +31,7 @@ quest::Context Game::questContext() {
     // character list as in the hero's own data.
     uint8_t classByte = w.heroClass;
     for (const auto& entry : session.characterList.entries) {
-        if (entry.name == selectedCharacter && !entry.appearance.empty()) classByte = entry.appearance.front();
+        if (entry.name == selectedCharacter() && !entry.appearance.empty()) classByte = entry.appearance.front();
     }
     const int32_t heroCls = (classByte >> 5) & 7;
     const int64_t level = w.level > 0 ? w.level : charLevel();
