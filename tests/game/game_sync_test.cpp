@@ -485,7 +485,7 @@ struct SyncWorld {
 TEST(GameSync, TheHerosRavenAsksForItsRecordAgainAfterAReturnToTheCharacterList) {
     SyncWorld w;
     const std::vector<uint8_t> ask{0xC1, 0x06, 0xA9, 0x00, 0x00, 0x01};
-    const auto ravenIn = [&w] {
+    const auto ravenIn = [] {
         Bytes b = Bytes().u8(0x22).u8(1);
         return test::c1Frame(test::putItem(b, test::makeItem(421)));
     };
