@@ -89,6 +89,7 @@ void Game::leaveWorld() {
     walk.lastSentTileX = walk.lastSentTileY = -1;
     // The loaded world stays; the next entry reloads because no map is set.
     mapNumber = -1;
+    forgetWorld();
     ++worldResets;
     logEvent("de volta à seleção de personagem");
     pumpWasInWorld = false;
@@ -118,6 +119,8 @@ bool Game::loadMap(std::string* error) {
     startMapObjectStates();
     actors.clear();
     actorList.clear();
+    // The new map's actors reuse ids: the target panel names none of them.
+    lastAttackTarget = 0;
     clearTask();
     walk.lastSentTileX = walk.lastSentTileY = -1;
     buildOverview();

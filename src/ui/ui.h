@@ -592,6 +592,10 @@ public:
     // The windows follow the NPC window, map entries, resets and the event
     // and shop counters (in the world only).
     void syncWindows();
+    // Once the game has left a world (its window-reset counter moved, in or
+    // out of the world): the copies of the world model's counters start
+    // again, and the windows, boxes and holds of that world end.
+    void followWorldReset();
     // Opens the boxes the game queued, in order; while the game holds them
     // back only box 120 passes and the others wait in the game's queue.
     void deliverModalRequests();

@@ -92,8 +92,45 @@ void Ui::followTicketMode() {
     seen.ticketMode = mode;
 }
 
+void Ui::followWorldReset() {
+    if (game.worldResets == seenWindowResets) return;
+    seenWindowResets = game.worldResets;
+    // The world model is rebuilt with its counters back at their start:
+    // every copy of one starts there too, or the next world's first window,
+    // code entry or notice would look old (and its first frame would take
+    // the difference for a new NPC window).
+    seenNpcWindowCount = 0;
+    seen.npcWindowKind = kWindowNone;
+    seen.personalShop = 0;
+    seen.siegeStanding = 0;
+    seen.siegeWeapon = 0;
+    if (seen.ticketMode == kTicketCodeEntry) {
+        chatText.clear();
+        chatFocus = 0;
+    }
+    seen.ticketMode = 0;
+    codeEntrySerial = 0;
+    eventNoticeSeen = 0;
+    eventNoticeStart = -1.0;
+    // What the old world opened ends without an answer: whoever asked is
+    // gone with it, and an answer would reach the next world's server.
+    modalBoxes = ModalBoxQueue{};
+    modalInput.clear();
+    shopMessage = ShopMsgBox{};
+    siegeGuardRecord = {};
+    huntRecord = {};
+    leverRecord = {};
+    catapultRecord = {};
+    windows.siegeGuard = windows.hunt = windows.lever = false;
+    windows.createGuild = false;
+    guildCreateStep = GuildCreateStep{};
+    closeAllExcept(0);
+    heldInventorySlot = heldTradeSlot = heldVaultSlot = heldChaosSlot = heldTrainerSlot = -1;
+}
+
 void Ui::syncWindows() {
     WorldState& world = game.session.world;
+    followWorldReset();
     if (game.session.state != ConnState::InWorld) return;
     followTicketMode();
 
@@ -123,12 +160,6 @@ void Ui::syncWindows() {
         closeAllExcept(kQuest);
         catapultRecord = {};  // the weapon stays behind
         heldInventorySlot = heldTradeSlot = heldVaultSlot = -1;
-    }
-    if (game.worldResets != seenWindowResets) {
-        seenWindowResets = game.worldResets;
-        closeAllExcept(0);
-        catapultRecord = {};
-        heldInventorySlot = heldTradeSlot = heldVaultSlot = heldChaosSlot = heldTrainerSlot = -1;
     }
     if (game.inventoryCloses != seen.inventoryCloses) {
         seen.inventoryCloses = game.inventoryCloses;
@@ -170,6 +201,10 @@ void Ui::syncWindows() {
                 break;
             case kWindowChaos: dropHeldItem(heldChaosSlot); break;
             case kWindowPetTrainer: dropHeldItem(heldTrainerSlot); break;
+            // Closed by the server or by another NPC window: the tick of
+            // its agreement goes with it, so one OK never asks to move the
+            // account on a window opened later.
+            case kWindowSplit: game.closeSplitWindow(); break;
             default: break;
         }
         seen.npcWindowKind = kind;
@@ -455,6 +490,7 @@ void Ui::gameMenuChoice(int entry) {
 // The countdown announces each whole second left in the chat and the status
 // line; its last step ends the program through the shell's quit hook.
 void Ui::tick() {
+    followWorldReset();
     const int screen = exitMenuKind(game.session.state);
     if (screen != seen.screenKind) {
         if (seen.screenKind >= 0) {
