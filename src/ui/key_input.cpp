@@ -189,6 +189,8 @@ void Ui::personalShopKey() {
 
 void Ui::keyPress(UiKey key) {
     const auto click = [&] { game.playSound(uisound::kClick, nullptr, 1.0f); };
+    // Between two game servers no screen is up to take a key.
+    if (game.session.movingServers()) return;
 
     if (game.session.state != ConnState::InWorld) {
         if (preGame.messageCode != 0) {
@@ -466,6 +468,7 @@ void Ui::keyPress(UiKey key) {
 // ---- typed text
 
 void Ui::textInput(const std::string& text) {
+    if (game.session.movingServers()) return;
     if (game.session.state != ConnState::InWorld) {
         if (preGame.messageCode != 0) {
             if (preGame.messageCode == kCodedBoxWithText) appendWhole(preGame.messageInput, text, kCodedBoxLimit);

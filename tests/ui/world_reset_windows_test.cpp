@@ -282,6 +282,32 @@ TEST(WorldResetWindows, TheSplitAgreementEndsWithItsWindow) {
     }
 }
 
+// A move to another game server keeps the player in the game: the line
+// being typed waits through it (no screen before the world comes between,
+// to empty the chat fields or take the keys) and goes to the next server.
+TEST(WorldResetWindows, TheChatLineWaitsThroughAServerMove) {
+    ResetRig rig;
+    ASSERT_TRUE(rig.enter());
+    rig.ui.keyPress(ovira::client::UiKey::Enter);
+    rig.ui.textInput("ola");
+    rig.frame();
+    ASSERT_EQ(rig.ui.chatText, "ola");
+    rig.leave(WorldExit::ServerMove);
+    ASSERT_TRUE(rig.session.movingServers());
+    rig.ui.keyPress(ovira::client::UiKey::Enter);
+    rig.ui.textInput("x");
+    rig.frame();
+    rig.frame();
+    ASSERT_TRUE(rig.back());
+    EXPECT_EQ(rig.ui.chatText, "ola");
+    rig.ui.keyPress(ovira::client::UiKey::Enter);
+    rig.steps(2);
+    bool sent = false;
+    for (const std::vector<uint8_t>& f : rig.framesWithHead(0x00))
+        sent = sent || std::string(f.begin(), f.end()).find("ola") != std::string::npos;
+    EXPECT_TRUE(sent) << "the line goes to the next server";
+}
+
 // The target panel names the creature the hero attacked in this world: a
 // creature of the next world (or of the map the hero comes back to life
 // on) with the same id is another one, never attacked.
