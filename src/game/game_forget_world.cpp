@@ -16,8 +16,10 @@ void Game::forgetWorld() {
     rewardCount = 0;
     didavCountSeen = 0;
     petCommandCountSeen = 0;
-    // The next world's actors reuse ids: none of them was attacked yet.
+    // The next world's actors reuse ids: none of them was attacked or
+    // picked for a command yet.
     lastAttackTarget = 0;
+    selectedActorId = 0;
 
     // Boxes the old world asked for, and the questions waiting on their
     // answers: a late answer must not act in the next world.

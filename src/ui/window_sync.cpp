@@ -79,17 +79,45 @@ int exitMenuKind(ConnState state) {
     return kMenuScreenElsewhere;
 }
 
-void Ui::followTicketMode() {
+void Ui::followTicketMode(int32_t mode) {
     // However the dialogue left its code entry (its close button, walking
-    // away, the server's next frame), the typed code must not stay in the
-    // chat's field for the next Enter to post.
-    const int32_t mode = game.session.world.dialogMode;
+    // away, the server's next frame, the world's end), the typed code must
+    // not stay in the chat's field for the next Enter to post.
     if (mode == seen.ticketMode) return;
     if (seen.ticketMode == kTicketCodeEntry) {
         chatText.clear();
         chatFocus = 0;
     }
     seen.ticketMode = mode;
+}
+
+void Ui::leftNpcWindow(int32_t kind) {
+    switch (kind) {
+        case kWindowTrade:
+            dropHeldItem(heldTradeSlot);
+            if (zenPopupOpen && popup.isOpen) popup.dismiss();
+            zenPopupOpen = false;
+            break;
+        case kWindowVault:
+            dropHeldItem(heldVaultSlot);
+            if (vaultZenMode >= 0 && popup.isOpen) popup.dismiss();
+            vaultZenMode = -1;
+            break;
+        case kWindowShop:
+            // The shop's repairs end with it: no repair mode is left on
+            // (nor its button pressed) for the next NPC or the bag.
+            game.repairMode = 0;
+            game.shopCursorMode = 0;
+            game.repairOffered = false;
+            break;
+        case kWindowChaos: dropHeldItem(heldChaosSlot); break;
+        case kWindowPetTrainer: dropHeldItem(heldTrainerSlot); break;
+        // Closed by the server or by another NPC window: the tick of
+        // its agreement goes with it, so one OK never asks to move the
+        // account on a window opened later.
+        case kWindowSplit: game.closeSplitWindow(); break;
+        default: break;
+    }
 }
 
 void Ui::followWorldReset() {
@@ -100,15 +128,10 @@ void Ui::followWorldReset() {
     // code entry or notice would look old (and its first frame would take
     // the difference for a new NPC window).
     seenNpcWindowCount = 0;
-    seen.npcWindowKind = kWindowNone;
     seen.personalShop = 0;
     seen.siegeStanding = 0;
     seen.siegeWeapon = 0;
-    if (seen.ticketMode == kTicketCodeEntry) {
-        chatText.clear();
-        chatFocus = 0;
-    }
-    seen.ticketMode = 0;
+    followTicketMode(0);
     codeEntrySerial = 0;
     eventNoticeSeen = 0;
     eventNoticeStart = -1.0;
@@ -124,15 +147,17 @@ void Ui::followWorldReset() {
     windows.siegeGuard = windows.hunt = windows.lever = false;
     windows.createGuild = false;
     guildCreateStep = GuildCreateStep{};
-    closeAllExcept(0);
     heldInventorySlot = heldTradeSlot = heldVaultSlot = heldChaosSlot = heldTrainerSlot = -1;
+    leftNpcWindow(seen.npcWindowKind);
+    seen.npcWindowKind = kWindowNone;
+    closeAllExcept(0);
 }
 
 void Ui::syncWindows() {
     WorldState& world = game.session.world;
     followWorldReset();
     if (game.session.state != ConnState::InWorld) return;
-    followTicketMode();
+    followTicketMode(world.dialogMode);
 
     if (world.windowCount != seenNpcWindowCount) {
         seenNpcWindowCount = world.windowCount;
@@ -181,32 +206,7 @@ void Ui::syncWindows() {
     }
     const int kind = world.windowKind;
     if (kind != seen.npcWindowKind) {
-        switch (seen.npcWindowKind) {
-            case kWindowTrade:
-                dropHeldItem(heldTradeSlot);
-                if (zenPopupOpen && popup.isOpen) popup.dismiss();
-                zenPopupOpen = false;
-                break;
-            case kWindowVault:
-                dropHeldItem(heldVaultSlot);
-                if (vaultZenMode >= 0 && popup.isOpen) popup.dismiss();
-                vaultZenMode = -1;
-                break;
-            case kWindowShop:
-                // The shop's repairs end with it: no repair mode is left on
-                // (nor its button pressed) for the next NPC or the bag.
-                game.repairMode = 0;
-                game.shopCursorMode = 0;
-                game.repairOffered = false;
-                break;
-            case kWindowChaos: dropHeldItem(heldChaosSlot); break;
-            case kWindowPetTrainer: dropHeldItem(heldTrainerSlot); break;
-            // Closed by the server or by another NPC window: the tick of
-            // its agreement goes with it, so one OK never asks to move the
-            // account on a window opened later.
-            case kWindowSplit: game.closeSplitWindow(); break;
-            default: break;
-        }
+        leftNpcWindow(seen.npcWindowKind);
         seen.npcWindowKind = kind;
         if (kind != kWindowNone) {
             // The NPC window itself is open through the kind: its bit stays

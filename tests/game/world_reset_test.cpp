@@ -12,6 +12,7 @@
 
 #include "support/bytes.h"
 #include "support/game_rig.h"
+#include "game/social/command_window.h"
 #include "support/server_frames.h"
 
 namespace ovira {
@@ -85,6 +86,31 @@ TEST(WorldReset, AWhisperThatCameWithTheResetIsRead) {
         ASSERT_FALSE(rig.game.chatLog.entries.empty());
         EXPECT_EQ(rig.game.chatLog.entries.back().name, "Caio");
         EXPECT_EQ(rig.game.chatLog.entries.back().text, "ainda aqui?");
+    }
+}
+
+// The player picked for the commands in one world is nobody in the next,
+// even when a player of the next world, in view with the entry, has the
+// same id.
+TEST(WorldReset, ThePlayerPickedForTheCommandsStaysInItsWorld) {
+    const auto playerInView = [](uint16_t id, const char* name) {
+        const std::vector<uint8_t> looks = {0x23, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+        return test::c1Frame(Bytes().u8(0x12).u8(1).u16be(0x8000 | id).u8(101).u8(101).raw(looks).zeros(3).u32(0)
+                                 .fixed(name, 10).u8(101).u8(101).u8(0x53));
+    };
+    for (const WorldExit exit : kExits) {
+        SCOPED_TRACE(nameOf(exit));
+        GameRig rig;
+        ASSERT_TRUE(rig.enterFlatWorld(100, 100));
+        rig.serverSends(playerInView(0x0210, "Jogador"));
+        rig.steps(2);
+        ASSERT_TRUE(rig.game.pickPlayer(0x0210));
+        ASSERT_TRUE(rig.game.commandContext(0).hasTarget);
+        EXPECT_EQ(rig.game.commandContext(0).target.name, "Jogador");
+        rig.leaveWorldBy(exit);
+        ASSERT_TRUE(rig.enterAgain(0, 100, 100, {playerInView(0x0210, "Outro")}));
+        ASSERT_NE(rig.game.findActor(0x0210), nullptr);
+        EXPECT_FALSE(rig.game.commandContext(0).hasTarget) << "another player the hero never picked";
     }
 }
 
