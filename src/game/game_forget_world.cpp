@@ -20,6 +20,9 @@ void Game::forgetWorld() {
     // picked for a command yet.
     lastAttackTarget = 0;
     selectedActorId = 0;
+    // The party was the old character's in the old world: a server that
+    // keeps it sends its list again in the next.
+    partyList.count = 0;
 
     // Boxes the old world asked for, and the questions waiting on their
     // answers: a late answer must not act in the next world.

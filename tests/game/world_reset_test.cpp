@@ -114,5 +114,30 @@ TEST(WorldReset, ThePlayerPickedForTheCommandsStaysInItsWorld) {
     }
 }
 
+// The party of the world left is no party of the next: the HUD lists no
+// member and the party's rules see none, until a server sends a list.
+TEST(WorldReset, TheOldWorldsPartyIsNoPartyInTheNext) {
+    const auto member = [](Bytes& b, const char* name) {
+        b.fixed(name, 10).u8(1).u8(0).u8(100).u8(100).zeros(2).u32(500).u32(1000);
+    };
+    Bytes list = Bytes().u8(0x42).u8(1).u8(2);
+    member(list, "Arqueira");
+    member(list, "Vizinha");
+    for (const WorldExit exit : kExits) {
+        SCOPED_TRACE(nameOf(exit));
+        GameRig rig;
+        ASSERT_TRUE(rig.enterFlatWorld(100, 100));
+        rig.serverSends(test::c1Frame(list));
+        rig.steps(2);
+        ASSERT_EQ(rig.game.partyList.size(), 2);
+        rig.leaveWorldBy(exit);
+        ASSERT_TRUE(rig.enterAgain(0, 100, 100));
+        EXPECT_EQ(rig.game.partyList.size(), 0);
+        rig.serverSends(test::c1Frame(list));
+        rig.steps(2);
+        EXPECT_EQ(rig.game.partyList.size(), 2) << "the next world's list";
+    }
+}
+
 }  // namespace
 }  // namespace ovira
