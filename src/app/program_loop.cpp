@@ -421,10 +421,15 @@ void Program::followWorld(bool inWorld) {
     frame->syncWorld();
     LoadingScreenState& loading = loop.loading;
     loading.finish(inWorld, loop.worldMapLoaded, game->mapNumber);
+    const bool moving = session->movingServers();
     if (loading.active() && (session->state == ConnState::Closed || session->state == ConnState::Failed ||
-                             (!inWorld && loading.state == 2))) {
+                             (!inWorld && !moving && loading.state == 2))) {
         loading.reset();
     }
+    // A move to another game server enters the next world as a chosen
+    // character does: the loading screen covers it until that world's map
+    // is drawn, in place of the screens before the world.
+    if (moving && loading.state != 1) loading.begin();
     if (inWorld && game->overview.ready) {
         game->overview.ready = false;
         frame->uploadMinimap();

@@ -1737,6 +1737,13 @@ private:
     void ambientDraw(const gfx::ambient::Creature& c, size_t index, bool extra,
                      const std::vector<TrackedSnapshot>& prev, float t, gfx::SceneFrame& frame) const;
     void leaveWorld();
+    // What the game kept of the world it left: its copies of the world
+    // model's counters go back to a fresh model's values (the model is
+    // rebuilt for the next world), and what the server opened in it (boxes
+    // and their questions, the mixer, the split agreement, the keypad, the
+    // pending invitation, the talk) ends without a word to the server,
+    // which has forgotten it.
+    void forgetWorld();
     // The vault or a trade is open: tells the player and answers true.
     bool refuseWhileVaultOrTrade();
     // The jewel mixer's refused check and its question box.

@@ -95,16 +95,15 @@ void Game::leaveWorld() {
     ambient.map = -1;
     drops.clear();
     fullBagNotes.clear();
-    // A pick-up the old world never answered waits for nothing now; the
-    // copies of its counters start again with the new world's, at 0.
+    // A pick-up the old world never answered waits for nothing now.
     pickup = PickupState{};
-    reviveCount = questCount = rewardCount = didavCountSeen = petCommandCountSeen = 0;
     // The loaded world stays; the next entry reloads because no map is set.
     mapNumber = -1;
     // The ravens belong to the world that went, even where the next entry
     // is on the same map under the same hero id: each new one asks for its
     // record, which the world model no longer holds.
     ravens.clear();
+    forgetWorld();
     ++worldResets;
     logEvent("de volta à seleção de personagem");
     pumpWasInWorld = false;
@@ -136,6 +135,8 @@ bool Game::loadMap(std::string* error) {
     actorList.clear();
     drops.clear();
     fullBagNotes.clear();
+    // The new map's actors reuse ids: the target panel names none of them.
+    lastAttackTarget = 0;
     clearTask();
     walk.lastSentTileX = walk.lastSentTileY = -1;
     buildOverview();

@@ -189,6 +189,8 @@ void Ui::personalShopKey() {
 
 void Ui::keyPress(UiKey key) {
     const auto click = [&] { game.playSound(uisound::kClick, nullptr, 1.0f); };
+    // Between two game servers no screen is up to take a key.
+    if (game.session.movingServers()) return;
 
     if (game.session.state != ConnState::InWorld) {
         if (preGame.messageCode != 0) {
@@ -472,6 +474,9 @@ void Ui::keyPress(UiKey key) {
 // Where typed text goes: the first field in this order that takes it. One
 // rule for typing and for whether what is typed is a secret.
 Ui::TextTarget Ui::textTarget() const {
+    // During a move to another server nothing takes typing: the line being
+    // written waits for the next world.
+    if (game.session.movingServers()) return TextTarget::None;
     if (game.session.state != ConnState::InWorld) {
         if (preGame.messageCode != 0) {
             return preGame.messageCode == kCodedBoxWithText ? TextTarget::CodedBox : TextTarget::None;

@@ -150,9 +150,12 @@ void Ui::endFrame(gfx::DrawList& list) {
 void Ui::buildCorpo(gfx::DrawList& list) {
     if (game.session.state == ConnState::InWorld) {
         buildWorld(list);
-    } else {
+    } else if (!game.session.movingServers()) {
         buildPreGame(list);
     }
+    // A move to another game server keeps the player in the game: the
+    // loading screen covers it, and neither the screens before the world
+    // nor their reset of the chat fields come between the two worlds.
 }
 
 void Ui::buildPreGame(gfx::DrawList& list) {

@@ -604,6 +604,13 @@ public:
     // The windows follow the NPC window, map entries, resets and the event
     // and shop counters (in the world only).
     void syncWindows();
+    // Once the game has left a world (its window-reset counter moved, in or
+    // out of the world): the copies of the world model's counters start
+    // again, and the windows, boxes and holds of that world end.
+    void followWorldReset();
+    // What the interface tidies when the NPC window of that kind ends (its
+    // held item back, its popup dismissed, its modes off).
+    void leftNpcWindow(int32_t kind);
     // Opens the boxes the game queued, in order; while the game holds them
     // back only box 120 passes and the others wait in the game's queue.
     void deliverModalRequests();
@@ -1326,9 +1333,9 @@ private:
     // "/personalshop" asked for the own shop: it opens with the inventory
     // it needs, or a line says it could not.
     void openOwnShopFromChat();
-    // Empties the chat's field when the event dialogue has left its code
-    // entry since the last look.
-    void followTicketMode();
+    // Empties the chat's field when the event dialogue (now in that mode)
+    // has left its code entry since the last look.
+    void followTicketMode(int32_t mode);
     // The split server's agreement window (NPC interaction 6).
     void splitWindow(gfx::DrawList& list);
     // The veteran NPC's tabbed panel.

@@ -15,6 +15,8 @@ namespace ovira::test {
 namespace {
 
 constexpr uint16_t kRigGamePort = 55901;
+// The second game server a move takes the hero to.
+constexpr uint16_t kRigMovePort = 55902;
 constexpr size_t kJoinedFrameSize = 52;
 
 }  // namespace
@@ -127,6 +129,7 @@ GameRig::GameRig()
       session("ovira", &server.clientKeys(), SessionConfig{}, nullptr, server.socketFactory()),
       game(session, assets, catalog) {
     server.addEndpoint("gs", kRigGamePort, ServerRole::GameServer);
+    server.addEndpoint("ms", kRigMovePort, ServerRole::GameServer);
     installStandardScript(server, StandardScript{});
 }
 
@@ -173,6 +176,28 @@ bool GameRig::enterFlatWorld(uint8_t x, uint8_t y, uint8_t map) {
     root.write(testWorldDir(map) + "/Terrain.map", writeMap(fullLayers(0), false));
     if (!enterWorld()) return false;
     serverSends(joinedFrame(map, x, y));
+    steps(2);
+    game.attributes.assign(client::kGridCells, 0);
+    return game.heroActor() != nullptr;
+}
+
+void GameRig::leaveWorldBy(WorldExit exit) {
+    if (exit == WorldExit::CharacterList) {
+        serverSends(leaveAnswerFrame());
+    } else {
+        server.last().sendEnciphered(mapServerMoveFrame("ms", kRigMovePort, {1, 2, 3, 4}));
+    }
+    steps(2);
+}
+
+bool GameRig::enterAgain(uint8_t map, uint8_t x, uint8_t y, const std::vector<std::vector<uint8_t>>& burst) {
+    if (session.state == ConnState::LoggedIn || session.state == ConnState::CharList) {
+        if (session.characterList.entries.empty() ||
+            !session.selectCharacter(session.characterList.entries.front().name))
+            return false;
+    }
+    serverSends(joinedFrame(map, x, y));
+    for (const std::vector<uint8_t>& frame : burst) serverSends(frame);
     steps(2);
     game.attributes.assign(client::kGridCells, 0);
     return game.heroActor() != nullptr;

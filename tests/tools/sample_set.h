@@ -132,6 +132,9 @@ inline RunShot runShot(const std::filesystem::path& folder, const std::string& n
     return {};
 }
 
+// The green of a box's OK button.
+inline bool okGreen(int r, int g, int b) { return g > r + 30 && g > b + 20; }
+
 // Pixels of the rectangle [x0, x1) x [y0, y1) that pass the test.
 inline int pixelsIn(const RunShot& s, int x0, int y0, int x1, int y1, const std::function<bool(int, int, int)>& test) {
     int n = 0;
