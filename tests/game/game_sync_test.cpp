@@ -19,6 +19,7 @@ namespace {
 
 using client::Actor;
 using client::Game;
+using test::Bytes;
 using test::GameRig;
 
 constexpr uint32_t kSyncHero = 0x1234;
@@ -447,8 +448,6 @@ TEST(GameSync, PartyMembersLinkToThePlayersInView) {
 }
 
 // ---- from the server's frames
-
-using test::Bytes;
 
 // The hero on a flat map, the effects the game spawns taken as they go.
 struct SyncWorld {

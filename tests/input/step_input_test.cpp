@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/server_frames.h"
+#include "support/test_world.h"
 #include "support/ui_rig.h"
 
 namespace {

@@ -102,6 +102,7 @@ TEST(ContentDemo, DropsAreLargeEnoughToSeeOnTheGround) {
     test::TempDir dir;
     std::string error;
     ASSERT_TRUE(demo_data::writeContent(dir.path(), &error)) << error;
+    ASSERT_FALSE(demo_data::sampleItems().empty());
     for (const demo_data::SampleItem& item : demo_data::sampleItems()) {
         if (item.slot >= 2 && item.slot <= 6) continue;
         data::BmdModel model;
@@ -144,6 +145,7 @@ TEST(ContentDemo, TheReadersAcceptTheSet) {
     for (const demo_data::SampleObjectKind& kind : demo_data::sampleObjectKinds()) paths.insert(kind.path);
     for (const demo_data::SampleObjectKind& kind : demo_data::sampleSeaObjectKinds()) paths.insert(kind.path);
     for (const demo_data::SampleVariant& variant : demo_data::sampleVariants()) paths.insert(variant.path);
+    ASSERT_FALSE(paths.empty());
     for (const std::string& path : paths) {
         data::BmdModel model;
         const data::LoadResult r = loadSampleModel(data, path, model);

@@ -517,6 +517,7 @@ TEST(SpecialItemTooltip, EventEntryTablesMarkTheHerosRow) {
     for (size_t i = 1; i <= 6; ++i) EXPECT_EQ(lines[i].kind, i == 6 ? 8 : 0) << i;
     EXPECT_EQ(lines[8].kind, 7);
     gladiator.level = 10;
+    ASSERT_EQ(specialItemLines(item(445, 0), gladiator, 0, fallbackText).size(), 9u);
     for (const Line& l : specialItemLines(item(445, 0), gladiator, 0, fallbackText)) EXPECT_NE(l.kind, 8);
 
     HeroStats young;
