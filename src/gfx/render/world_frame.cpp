@@ -239,6 +239,16 @@ void Renderer::swapLightLists() {
 void Renderer::uploadBanner(const SceneFrame& frame) {
     if (frame.bannerVersion == bannerVersion) return;
     const int w = frame.bannerWidth, h = frame.bannerHeight;
+    if (frame.bannerPixels.empty() && (w <= 0 || h <= 0)) {
+        // No owner: the version is the world's count of owner marks, which
+        // every new world starts again at 0. Taking that 0 lets the new
+        // world's first mark (version 1 again) through, and the flag shows
+        // its own picture until it comes.
+        bannerVersion = frame.bannerVersion;
+        if (bannerTexture != whiteTexture) releaseGlObjects(gl, glObjects, GlObjectKind::Texture, {bannerTexture});
+        bannerTexture = 0;
+        return;
+    }
     if (w <= 0 || h <= 0 ||
         static_cast<uint64_t>(w) * static_cast<uint64_t>(h) != static_cast<uint64_t>(frame.bannerPixels.size())) {
         return;  // the previous banner stays
