@@ -363,6 +363,38 @@ TEST_F(WeaponAuraGl, APreGameFigureGlowsAsOnesOwnAfterAWorldFrame) {
     EXPECT_EQ(renderer.glintsUsed, first) << "each pre-game frame counts its own embers";
 }
 
+// With Bloom on, a figure of the character list whose +11 blade sheds
+// embers and gives its light, drawn in two frames at two places: neither
+// the bloom's list of glowing billboards nor the weapon lights grow from
+// frame to frame, and the first world frame after them, with nothing that
+// glows, stays black. Before, every pre-game frame added its embers to the
+// bloom's list and its light to the weapon lights, and the first world frame
+// replayed the whole pile into the bloom.
+TEST_F(WeaponAuraGl, PreGameFramesWithBloomKeepNoGlintsOrLightsForTheWorld) {
+    PostFxSettings bloom;
+    bloom.bloom = true;
+    renderer.setPostFx(bloom);
+    ASSERT_TRUE(renderer.postFxActive);
+    renderer.weaponGlowMode = true;
+    renderer.glowTable.luz = 7;  // blades of +7 and more give a light
+    const Camera camera;
+    const DrawList background;
+    // The first two slots of the character list, where the figures stand.
+    for (const V3 slot : {V3{0, 0, 0}, V3{100, 50, 0}}) {
+        ModelDraw figure = heroAt(slot, 1.0f);
+        figure.isHero = false;
+        figure.attachments = {bladeOf(11)};
+        renderer.drawSelectScene(0.5f, {figure}, background, -1);
+        ASSERT_GT(renderer.glintsUsed, 0) << "the figure's blade sheds embers";
+        EXPECT_TRUE(renderer.glowBillboards.empty()) << "a pre-game frame builds no bloom";
+        EXPECT_LE(renderer.glowLights.size(), 1u) << "one figure, one weapon light";
+    }
+    const std::vector<uint8_t> world = drawn(camera, SceneFrame{});
+    size_t lit = 0;
+    for (size_t i = 0; i < world.size(); i += 4) lit += world[i] + world[i + 1] + world[i + 2] > 0 ? 1 : 0;
+    EXPECT_EQ(lit, 0u) << "nothing glows in the world frame";
+}
+
 TEST_F(WeaponAuraGl, ShellsAreKeptForTheBloomOnlyWhileItIsBuilt) {
     frameAt(11, true);
     EXPECT_TRUE(renderer.bloomShells.empty()) << "without bloom no shell is kept";

@@ -51,8 +51,11 @@ void Renderer::renderScene(const Camera& camera, const SceneFrame& frame) {
     // 2, 3. Post-processing and ray-tracing targets.
     frameTarget = 0;
     if (postFxActive) preparePostTargets();
-    // The aura shells drawn this frame are kept for the bloom source.
+    // The aura shells and glowing billboards drawn this frame are kept for
+    // the bloom source, and only those.
     bloomBuilt = postFxActive && postFx.bloom;
+    bloomShells.clear();
+    glowBillboards.clear();
     rtActive = rayTracerReady() && world && mapHasShadows(map);
     if (rtActive && !postFxActive) frameTarget = sceneFramebuffer;
 
