@@ -228,6 +228,9 @@ void FrameDrawer::drawPreWorldScene() {
     const double clock = env_.game.renderClock();
     const PreWorldScene scene = preWorldScene(static_cast<int>(env_.session.state));
     if (scene == PreWorldScene::Login) env_.startTimes.markLoginScreen();
+    // The figures of the login and the character list glow at the run's
+    // quality, as the world's do; no world frame may have set it yet.
+    renderer.frameQuality = gfx::clampFrameQuality(ui.glowQuality);
     if (scene == PreWorldScene::Login && ui.loginSceneActive()) {
         renderer.drawLoginScene(static_cast<float>(clock), ui.loginSceneFigures());
         return;

@@ -395,6 +395,37 @@ TEST_F(WeaponAuraGl, PreGameFramesWithBloomKeepNoGlintsOrLightsForTheWorld) {
     EXPECT_EQ(lit, 0u) << "nothing glows in the world frame";
 }
 
+// The first character list of a run, before any world frame, draws a +9
+// blade with the level glow (the improved glow off) at the full quality, as
+// every character list after a visit to the world does: the same pixels,
+// and not those of a plain +0 blade. Before, the renderer's quality started
+// at 0 and only a world frame set it, so the first list showed the gear
+// plain.
+TEST_F(WeaponAuraGl, TheFirstCharacterListShowsGearGlowingAsAfterTheWorld) {
+    renderer.weaponGlowMode = false;
+    const DrawList background;
+    const auto selectFrame = [&](int level) {
+        ModelDraw figure = heroAt(V3{0, 0, 0}, 1.0f);
+        figure.isHero = false;
+        figure.attachments = {bladeOf(level)};
+        renderer.drawSelectScene(0.5f, {figure}, background, -1);
+        std::vector<uint8_t> pixels;
+        EXPECT_TRUE(renderer.readFrame(pixels));
+        return pixels;
+    };
+    const std::vector<uint8_t> first = selectFrame(9);
+    drawn(Camera{}, SceneFrame{});  // a world frame at the default quality
+    const std::vector<uint8_t> again = selectFrame(9);
+    const std::vector<uint8_t> plain = selectFrame(0);
+    const auto differing = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        size_t n = 0;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i] ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(differing(first, again), 0u) << "the first list's blade glows as after the world";
+    EXPECT_GT(differing(again, plain), 0u) << "a +9 blade glows";
+}
+
 TEST_F(WeaponAuraGl, ShellsAreKeptForTheBloomOnlyWhileItIsBuilt) {
     frameAt(11, true);
     EXPECT_TRUE(renderer.bloomShells.empty()) << "without bloom no shell is kept";

@@ -722,7 +722,10 @@ public:
     std::unique_ptr<WaterSurface> waterSurface;  // the sea maps' own, null elsewhere
     GLuint frameTarget = 0;  // 0: the scene target, or the window with drawToScreen
     WorldViewport frameViewport;
-    int32_t frameQuality = 0;
+    // The level glow's quality: each world frame takes its scene frame's,
+    // and the shell gives the pre-game frames the run's; 4, the scene
+    // frame's own default, until either does.
+    int32_t frameQuality = 4;
     V3 heroPosition;
     bool heroPresent = false;
     int32_t strongWind = 0;
