@@ -80,23 +80,9 @@ void Renderer::renderScene(const Camera& camera, const SceneFrame& frame) {
     gl.glDisable(GL_STENCIL_TEST);
 
     // 6. The 3-D viewport.
-    float aspect;
-    if (camera.freeMode) {
-        if (frame.fullWidthView) {
-            // The bottom bar keeps 48 of its own units: a 480th of the height,
-            // or on a window narrower than 4:3, where the bar is fitted to
-            // the width, a 640th of the width.
-            const int bar = std::min(height * 48 / 480, width * 48 / 640);
-            frameViewport = {0, bar, width, height - bar};
-        } else {
-            frameViewport = worldViewport(width, height, frame.viewWidth, false);
-        }
-        aspect = frameViewport.height < 1 ? 1.0f
-                                          : static_cast<float>(frameViewport.width) / frameViewport.height;
-    } else {
-        frameViewport = {0, 0, width, height};
-        aspect = static_cast<float>(width) / static_cast<float>(height < 2 ? 1 : height);
-    }
+    const FrameView shape = worldFrameView(width, height, camera.freeMode, frame.fullWidthView, frame.viewWidth);
+    frameViewport = shape.viewport;
+    const float aspect = shape.aspect;
     gl.glViewport(frameViewport.x, frameViewport.y, frameViewport.width, frameViewport.height);
 
     // 7. Matrices.
