@@ -703,8 +703,6 @@ public:
     GLuint whiteTexture = 0;
     GLuint fontTexture = 0;
     bool drawToScreen = false;
-    // Set by post-processing when the interface must draw into its target.
-    GLuint postUiTarget = 0;
     GLuint quadVertexArray = 0, quadBuffer = 0;
     // The interface's quads and the planar shadows' triangles, both
     // rebuilt every frame.
