@@ -19,6 +19,7 @@
 #include "gfx/render/renderer.h"
 #include "support/bmd_writer.h"
 #include "support/gl_context.h"
+#include "support/heap_counter.h"
 #include "support/test_renderer.h"
 #include "support/test_glow_table.h"
 #include "support/test_model.h"
@@ -393,6 +394,39 @@ TEST_F(WeaponAuraGl, PreGameFramesWithBloomKeepNoGlintsOrLightsForTheWorld) {
     size_t lit = 0;
     for (size_t i = 0; i < world.size(); i += 4) lit += world[i] + world[i + 1] + world[i + 2] > 0 ? 1 : 0;
     EXPECT_EQ(lit, 0u) << "nothing glows in the world frame";
+}
+
+// A long stay on the character list with Bloom on, its figure's +11 blade
+// shedding embers every frame: after a few frames the renderer holds no
+// more memory however many frames follow (1000 here, some 40 s of a list). Before, each frame's embers were
+// kept for a bloom that only a world frame builds, a few kilobytes a frame
+// for as long as the list stayed.
+TEST_F(WeaponAuraGl, TheCharacterListHoldsNoMoreMemoryFrameAfterFrameWithBloom) {
+    if (!ovira::test::HeapCounter::available()) GTEST_SKIP() << "heap counting needs the sanitizer allocator";
+    PostFxSettings bloom;
+    bloom.bloom = true;
+    renderer.setPostFx(bloom);
+    renderer.weaponGlowMode = true;
+    const DrawList background;
+    ModelDraw figure = heroAt(V3{0, 0, 0}, 1.0f);
+    figure.isHero = false;
+    figure.attachments = {bladeOf(11)};
+    const std::vector<ModelDraw> figures{figure};
+    float t = 0.5f;
+    const auto frames = [&](int count) {
+        for (int frame = 0; frame < count; ++frame, t += 0.04f) {
+            renderer.drawSelectScene(t, figures, background, 0);
+            renderer.endFrame();
+        }
+    };
+    frames(20);
+    ASSERT_GT(renderer.glintsUsed, 0) << "the blade sheds embers";
+    const ovira::test::HeapCounter heap;
+    frames(1000);
+    // A frame's own passing needs (and what the driver's threads hold a
+    // while, up to some 300 kB) stay well below what 1000 frames of kept
+    // embers took (about 2.5 MB).
+    EXPECT_LT(heap.peakBytes(), 1536u << 10) << "peak bytes held over 1000 frames of the list";
 }
 
 // The first character list of a run, before any world frame, draws a +9
