@@ -1393,6 +1393,8 @@ public:
     // ---- camera, picking and the input folded into the step
     gfx::Camera camera;
     CameraRig cameraRig;
+    // The aspect of the world view's projection; the shell gives each world
+    // frame's before the game fills it.
     float viewAspect = 16.0f / 9.0f;
     ObjectFocus objectFocus;
     InputFold inputFold;

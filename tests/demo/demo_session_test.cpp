@@ -2,6 +2,7 @@
 // the server's factory and feeds the server through its send tap; the tests
 // drive the session only through its own operations and its pump, and read
 // what the client learnt from the session's world state.
+#include "data/appearance.h"
 #include "data/content_catalog.h"
 #include "data/data_roots.h"
 #include "demo/demo_server.h"
@@ -193,6 +194,39 @@ TEST(DemoSessionTest, RegistrationThenLoginWithTheRegisteredAccount) {
     demo.pump();
     EXPECT_EQ(demo.session.loginResult, 1);
     EXPECT_EQ(demo.session.state, ConnState::LoggedIn);
+}
+
+// The character list shows the figure with the run's equipment at its
+// levels: another blade at +9 and no buckler in the hands, an armour of
+// another index at +13 (the highest step), the helm left plain; without
+// equipment given, the blade and the buckler, plain.
+TEST(DemoSessionTest, TheCharacterListShowsTheRunsEquipmentAtItsLevels) {
+    struct Case {
+        const char* what;
+        std::vector<DemoListEntry> equipment;
+        int32_t right, left, armour, rightLevel, armourLevel;
+    };
+    const Case cases[] = {
+        {"the run's equipment", {{0, 4, 9}, {1, -1}, {3, 8 * 32 + 17, 15}}, 4, -1, 17, 9, 13},
+        {"the starting equipment", {}, 3, 192, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        DemoConfig config;
+        config.equipment = c.equipment;
+        DemoSession demo(config);
+        ASSERT_NO_FATAL_FAILURE(demo.enterWorld());
+        ASSERT_EQ(demo.session.characterList.entries.size(), 1u) << c.what;
+        const ovira::client::Appearance a = ovira::client::decodeAppearance(demo.session.characterList.entries[0].appearance);
+        EXPECT_EQ(a.rightHand, c.right) << c.what;
+        EXPECT_EQ(a.leftHand, c.left) << c.what;
+        EXPECT_EQ(a.armour, c.armour) << c.what;
+        EXPECT_EQ(a.helm, 0) << c.what;
+        EXPECT_EQ(a.rightLevel, c.rightLevel) << c.what;
+        EXPECT_EQ(a.armourLevel, c.armourLevel) << c.what;
+        EXPECT_EQ(a.helmLevel, 0) << c.what;
+        EXPECT_EQ(a.wings, -1) << c.what;
+        EXPECT_EQ(a.pet, -1) << c.what;
+    }
 }
 
 TEST(DemoSessionTest, FromIdleToTheWorldTheConfigurationDescribes) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,39 @@ TEST_F(SelectScreenOnSampleSet, ThePanelOpensOnAClassTheServerCreates) {
     const auto dark = [](int r, int g, int b) { return r + g + b < 30; };
     EXPECT_GT(test::pixelsIn(shot, 263, 269, 280, 287, dark), 250) << "the previous arrow covered";
     EXPECT_GT(test::pixelsIn(shot, 360, 269, 377, 287, dark), 250) << "the next arrow covered";
+}
+
+// The hero's +13 jerkin and trousers glow gold on the character list at the
+// run's glow quality from the very first list, as they do after a visit to
+// the world (the menu's "Escolher personagem" leads back): the same pieces
+// drawn at glow quality 0 stay their plain green. Before, the first list
+// drew the gear plain until a world frame had set the quality.
+TEST_F(SelectScreenOnSampleSet, TheFirstCharacterListShowsTheGearGlowingAsAfterTheWorld) {
+    // The figure is chosen before each shot, so both show it lit alike.
+    const std::string screens =
+        "ate:personagens,espera:1,clique:280:320,espera:0.5,foto:primeira,clique:280:320,clique:280:320,"
+        "ate:mundo,espera:1,tecla:esc,espera:0.5,clique:320:130,ate:personagens,espera:1,clique:280:320,"
+        "espera:0.5,foto:segunda,fim";
+    const std::string gear = "--demo-equip 3:256:13,4:288:13 --brilho-armas original --pick-char --size 640x480 ";
+    std::future<test::ProgramRun> glowing = std::async(std::launch::async, [&] {
+        return runOnSampleSet("brilho-na-lista", gear + "--tela '" + screens + "'", "");
+    });
+    const test::ProgramRun plain =
+        runOnSampleSet("brilho-na-lista-0", gear + "--glow-quality 0 --tela '" + screens + "'", "");
+    const test::ProgramRun run = glowing.get();
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    ASSERT_EQ(plain.exitCode, 0) << plain.out << plain.err;
+    const auto gold = [](int r, int g, int b) { return r > 170 && g > 120 && b < 90 && r - b > 100; };
+    for (const char* shot : {"primeira", "segunda"}) {
+        const test::RunShot lit = test::runShot(runFolder("brilho-na-lista"), shot);
+        const test::RunShot dull = test::runShot(runFolder("brilho-na-lista-0"), shot);
+        ASSERT_EQ(lit.width, 640) << shot << run.out;
+        ASSERT_EQ(dull.width, 640) << shot << plain.out;
+        // The figure stands left of the middle.
+        const int glow = test::pixelsIn(lit, 240, 250, 320, 400, gold);
+        const int none = test::pixelsIn(dull, 240, 250, 320, 400, gold);
+        EXPECT_GT(glow, 2 * none + 150) << shot << ": the +13 pieces glow gold";
+    }
 }
 
 }  // namespace
