@@ -172,10 +172,11 @@ void addWindowTexts(std::vector<std::string>& texts) {
         {1632, "Taxa de entrada: %s zen"},
         {1633, "Pague a taxa para entrar"},
         {1634, "na \xC3\xA1rea de ca\xC3\xA7" "a."},
-        // A fruit without points to give and the four statistics a fruit
-        // names, the guild's answers to a request to join it, the kills box
+        // A fruit without points to give, the question before one is drunk
+        // and the four statistics a fruit names, the guild's answers to a request to join it, the kills box
         // that closes a storm keep's round, and the give-up button under
         // the siege guard's list.
+        {376, "Deseja beber o Suco?"},
         {166, "For\xC3\xA7" "a"},
         {167, "Agilidade"},
         {168, "Energia"},
@@ -383,6 +384,7 @@ void addWindowTexts(std::vector<std::string>& texts) {
         {475, "Voc\xC3\xAA convidou %s para uma troca"},
         {476, "Voc\xC3\xAA convidou %s para entrar no seu grupo"},
         {1089, "Conjunto"},
+        {159, "Op\xC3\xA7\xC3\xB5" "es do item"},
         {198, "Custo"},
         {699, "Aceitar a miss\xC3\xA3o"},
         {188, "Dissolver"},
