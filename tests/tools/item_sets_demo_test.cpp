@@ -35,20 +35,20 @@ using Colour = std::function<bool(int, int, int)>;
 
 // The tooltips' line colours: a set's title, an option the hero has and one
 // it lacks.
-bool titleYellow(int r, int g, int b) { return r > 200 && g > 150 && b < 90; }
-bool optionBlue(int r, int g, int b) { return b > 200 && g > 130 && r > 90 && r < 170; }
-bool optionGrey(int r, int g, int b) {
+bool setTitleYellow(int r, int g, int b) { return r > 200 && g > 150 && b < 90; }
+bool setOptionBlue(int r, int g, int b) { return b > 200 && g > 130 && r > 90 && r < 170; }
+bool setOptionGrey(int r, int g, int b) {
     return r > 75 && r < 125 && std::abs(r - g) < 10 && std::abs(g - b) < 10;
 }
 
-bool textWhite(int r, int g, int b) { return r > 200 && g > 200 && b > 200; }
+bool setTipWhite(int r, int g, int b) { return r > 200 && g > 200 && b > 200; }
 
 // The coloured text lines of a part of the shot, top to bottom, one letter
 // each by the colour most of its rows hold ('y' title, 'b' active option,
 // 'g' inactive option); white lines and the rows between lines are left
 // out.
-std::string lineColours(const RunShot& shot, int x0, int x1, int y0, int y1) {
-    const std::pair<char, Colour> kinds[] = {{'y', titleYellow}, {'b', optionBlue}, {'g', optionGrey}};
+std::string setTipLineColours(const RunShot& shot, int x0, int x1, int y0, int y1) {
+    const std::pair<char, Colour> kinds[] = {{'y', setTitleYellow}, {'b', setOptionBlue}, {'g', setOptionGrey}};
     std::string lines;
     std::map<char, int> band;
     const auto closeBand = [&] {
@@ -62,7 +62,7 @@ std::string lineColours(const RunShot& shot, int x0, int x1, int y0, int y1) {
     };
     for (int y = y0; y < y1; ++y) {
         char row = 0;
-        if (test::pixelsIn(shot, x0, y, x1, y + 1, textWhite) >= 2) {
+        if (test::pixelsIn(shot, x0, y, x1, y + 1, setTipWhite) >= 2) {
             row = 'w';
         } else {
             int best = 0;
@@ -91,7 +91,7 @@ TEST_F(ItemSetsOnSampleSet, AnExtensionSetsPieceListsTheSetsOwnOptions) {
              "--demo-equip '12:3000:0:0:1'");
     const RunShot tip = test::runShot(shots, "dica");
     ASSERT_GT(tip.width, 0);
-    EXPECT_EQ(lineColours(tip, 400, 550, 100, 220), "yggggg");
+    EXPECT_EQ(setTipLineColours(tip, 400, 550, 100, 220), "yggggg");
 }
 
 // Two sets of the first kind worn: the rock set's eclipse blade and wicker
@@ -109,8 +109,8 @@ TEST_F(ItemSetsOnSampleSet, TwoSetsOfOneKindKeepTheirTitlesAndTheirActiveOptions
     const RunShot helm = test::runShot(shots, "capuz");
     ASSERT_GT(sets.width, 0);
     ASSERT_GT(helm.width, 0);
-    EXPECT_EQ(lineColours(sets, 400, 640, 44, 140), "ybbybb");
-    EXPECT_EQ(lineColours(helm, 456, 634, 150, 244), "ybbgg");
+    EXPECT_EQ(setTipLineColours(sets, 400, 640, 44, 140), "ybbybb");
+    EXPECT_EQ(setTipLineColours(helm, 456, 634, 150, 244), "ybbgg");
 }
 
 }  // namespace

@@ -1,0 +1,74 @@
+// Where two windows or rules meet, as a player meets it in runs on the
+// demo's sample content, headless at 640x480 in the classic look (the
+// right-hand windows at the places of the 640x480 design), with hand-made
+// server frames where the demo server has no answer: a siege notice that
+// takes the guild rank popup's place is shown as itself.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "sample_set.h"
+
+namespace ovira {
+namespace {
+
+namespace fs = std::filesystem;
+
+using test::RunShot;
+
+class WindowSeamsOnSampleSet : public test::SampleSetSuite {
+protected:
+    struct Played {
+        test::ProgramRun run;
+        fs::path folder;
+
+        RunShot shot(const std::string& name) const {
+            RunShot s = test::runShot(folder, name);
+            EXPECT_EQ(s.width, 640) << name << "\n" << run.out;
+            return s;
+        }
+        std::string trace() const { return test::readFile(folder / "rastro.json"); }
+    };
+    static Played play(const std::string& name, const std::string& script, const std::string& extra = "") {
+        Played p{runOnSampleSet(name, "--interface classica --size 640x480 --duration 60 --demo-monsters 0 " + extra,
+                                script),
+                 runFolder(name)};
+        EXPECT_EQ(p.run.exitCode, 0) << p.run.out << p.run.err;
+        return p;
+    }
+};
+
+bool popupText(int r, int g, int b) { return r > 180 && g > 180 && b > 170; }
+
+// The hero leads a guild of three (hand-made frames: the hero's guild
+// record as its master, the guild's record, the member list); the rank
+// button opens the appointment popup for the member picked. The castle's
+// answer that its list could not be read (C1 05 B2 1F 00) closes that popup
+// to show its notice: the notice's line is what the box shows, without the
+// two rank choices, and a press where the rank popup's OK stood sends no
+// rank.
+TEST_F(WindowSeamsOnSampleSet, ASiegeNoticeTakesTheRankPopupsPlaceAsItself) {
+    const std::string members = "4d657374726100000000" "00" "80" "80"    // Mestra, the master
+                                "427261636f0000000000" "01" "81" "40"    // Braco, an assistant
+                                "436172646f0000000000" "02" "82" "00";   // Cardo
+    const std::string script =
+        "srv:C2:00:00:65:01:29000000:80:00:00:EU:000000,"
+        "srv:C1:00:66:00:29000000:00:0000000000000000:436f72756a617300:" + std::string(64, '4') + ","
+        "open:guild,"
+        "srv:C2:00:00:52:01:03:00:00:b0040000:00:0000000000000000:000000:" + members + ","
+        "wait:1,click:520:142,wait:0.3,click:493:359,wait:0.5,shot:posto,"
+        "srv:C105B21F00,wait:0.5,shot:aviso,click:294:181,wait:0.5";
+    const Played p = play("posto-e-aviso", script);
+    const RunShot rank = p.shot("posto");
+    const RunShot notice = p.shot("aviso");
+    // The rank popup asks "Deseja ser nomeado?" on its row at y 148; the
+    // notice's box is shorter, its line stands at y 112.
+    EXPECT_GT(test::pixelsIn(rank, 240, 145, 400, 160, popupText), 40) << "the rank popup's question";
+    EXPECT_LT(test::pixelsIn(notice, 240, 145, 400, 160, popupText), 5) << "no rank question under the notice";
+    EXPECT_GT(test::pixelsIn(notice, 240, 108, 400, 124, popupText), 40) << "the notice's own line";
+    EXPECT_EQ(p.trace().find("c10fe101"), std::string::npos) << "no rank went out";
+}
+
+}  // namespace
+}  // namespace ovira
