@@ -2,7 +2,8 @@
 // demo's sample content, headless at 640x480 in the classic look (the
 // right-hand windows at the places of the 640x480 design), with hand-made
 // server frames where the demo server has no answer: a siege notice that
-// takes the guild rank popup's place is shown as itself.
+// takes the guild rank popup's place is shown as itself; a semicolon in a
+// sent macro plays its gesture.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -68,6 +69,21 @@ TEST_F(WindowSeamsOnSampleSet, ASiegeNoticeTakesTheRankPopupsPlaceAsItself) {
     EXPECT_LT(test::pixelsIn(notice, 240, 145, 400, 160, popupText), 5) << "no rank question under the notice";
     EXPECT_GT(test::pixelsIn(notice, 240, 108, 400, 124, popupText), 40) << "the notice's own line";
     EXPECT_EQ(p.trace().find("c10fe101"), std::string::npos) << "no rank went out";
+}
+
+// A macro stored from the chat ("/1 tudo certo; ^^") and sent with Alt and 1
+// held: its semicolon plays the sweat gesture (its action code 139, 0x8B,
+// goes to the server in C1 05 18), ahead of the smile its "^^" names.
+TEST_F(WindowSeamsOnSampleSet, ASemicolonInASentMacroPlaysItsGesture) {
+    const std::string script =
+        "wait:1,aperta:enter,digita:/1 tudo certo; ^^,aperta:enter,wait:0.5,segura:tecla:alt,segura:tecla:1,wait:0.3,"
+        "solta:tecla:1,solta:tecla:alt,wait:1";
+    const Played p = play("macro-ponto-e-virgula", script);
+    const std::string traced = p.trace();
+    const size_t action = traced.find("c10518");
+    ASSERT_NE(action, std::string::npos) << "the macro's gesture told the server";
+    EXPECT_EQ(traced.substr(action + 8, 2), "8b") << traced.substr(action, 12);
+    EXPECT_EQ(traced.find("c10518", action + 1), std::string::npos) << "one gesture";
 }
 
 }  // namespace
