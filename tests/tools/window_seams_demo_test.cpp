@@ -3,7 +3,8 @@
 // right-hand windows at the places of the 640x480 design), with hand-made
 // server frames where the demo server has no answer: a siege notice that
 // takes the guild rank popup's place is shown as itself; a semicolon in a
-// sent macro plays its gesture.
+// sent macro plays its gesture; the settings panel opened from the game
+// menu closes back to the world.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -40,6 +41,7 @@ protected:
     }
 };
 
+bool menuWhite(int r, int g, int b) { return r > 200 && g > 200 && b > 200; }
 bool popupText(int r, int g, int b) { return r > 180 && g > 180 && b > 170; }
 
 // The hero leads a guild of three (hand-made frames: the hero's guild
@@ -84,6 +86,23 @@ TEST_F(WindowSeamsOnSampleSet, ASemicolonInASentMacroPlaysItsGesture) {
     ASSERT_NE(action, std::string::npos) << "the macro's gesture told the server";
     EXPECT_EQ(traced.substr(action + 8, 2), "8b") << traced.substr(action, 12);
     EXPECT_EQ(traced.find("c10518", action + 1), std::string::npos) << "one gesture";
+}
+
+// Escape opens the game menu and "Opções" the settings panel; leaving the
+// panel by Escape, or by its "Fechar", goes back to the world: the next
+// shot shows no menu.
+TEST_F(WindowSeamsOnSampleSet, LeavingTheSettingsPanelGoesBackToTheWorld) {
+    for (const std::string way : {"aperta:esc", "click:547:408"}) {
+        const std::string name = way == "aperta:esc" ? "painel-esc" : "painel-fechar";
+        const Played p = play(name, "wait:1,aperta:esc,wait:0.5,shot:menu,click:320:160,wait:0.5,shot:painel," +
+                                        way + ",wait:0.5,shot:depois");
+        const RunShot menu = p.shot("menu");
+        const RunShot after = p.shot("depois");
+        // The menu's first two buttons, "Sair do jogo" and "Escolher
+        // servidor", white on dark from (260, 60).
+        EXPECT_GT(test::pixelsIn(menu, 262, 60, 378, 112, menuWhite), 40) << name << ": the menu opened";
+        EXPECT_LT(test::pixelsIn(after, 262, 60, 378, 112, menuWhite), 10) << name << ": no menu over the world";
+    }
 }
 
 }  // namespace
