@@ -4,7 +4,8 @@
 // server frames where the demo server has no answer: a siege notice that
 // takes the guild rank popup's place is shown as itself; a semicolon in a
 // sent macro plays its gesture; the settings panel opened from the game
-// menu closes back to the world.
+// menu closes back to the world; the command window tells no refusal over
+// a monster.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -103,6 +104,21 @@ TEST_F(WindowSeamsOnSampleSet, LeavingTheSettingsPanelGoesBackToTheWorld) {
         EXPECT_GT(test::pixelsIn(menu, 262, 60, 378, 112, menuWhite), 40) << name << ": the menu opened";
         EXPECT_LT(test::pixelsIn(after, 262, 60, 378, 112, menuWhite), 10) << name << ": no menu over the world";
     }
+}
+
+// The command window with the guild join chosen (row 5) and the pointer on
+// a beetle of the sample set: the beetle is no player, so the window tells
+// no refusal under its title (the black "not a guild master" line at y 68)
+// and marks no target.
+TEST_F(WindowSeamsOnSampleSet, TheCommandWindowTellsNoRefusalOverAMonster) {
+    const Played p = play("comando-monstro", "wait:1,open:commands,wait:0.3,click:545:203,wait:0.3,hover:3,wait:0.5,"
+                                              "shot:besouro,hover:0,mouse:100:300,wait:0.3,shot:livre",
+                          "--demo-monsters 6");
+    const RunShot beetle = p.shot("besouro");
+    const RunShot free = p.shot("livre");
+    const auto black = [](int r, int g, int b) { return r < 6 && g < 6 && b < 6; };
+    EXPECT_LE(test::pixelsIn(beetle, 460, 64, 630, 84, black), test::pixelsIn(free, 460, 64, 630, 84, black) + 5)
+        << "no hint over the beetle";
 }
 
 }  // namespace
