@@ -2,7 +2,8 @@
 // merchant's shop window shows its goods, a click on one buys it and the
 // bought potion dropped back on the shop sells it; a trade that another
 // player starts (hand-made server frames) shows both offers, keeps a zen
-// entry to nine typed digits and sends the hero's acceptance; the chaos
+// entry to nine typed digits and sends the hero's acceptance, held back
+// for a while after the hero's offer changed; the chaos
 // machine opens on its program box and shows its window, and on a server of
 // the later edition its recipe guide; the split server's agreement window
 // takes its box and its Cancelar.
@@ -298,6 +299,27 @@ TEST_F(TradeDemo, TheTradeWindowShowsTheOffersOfBothSides) {
     EXPECT_GT(pixelsIn(offers, 276, 271, 294, 289, red), 40) << "the hero's flask in the own offer";
     EXPECT_LT(pixelsIn(offers, 466, 201, 484, 219, red), 10) << "gone from the bag";
     EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+}
+
+// The hero's flask dropped into the own offer holds the accept button back
+// as taking an item out does: red, and a press on it sends nothing; once
+// its 6 s (150 steps) ran out, the press sends the acceptance.
+TEST_F(TradeDemo, AnItemDroppedIntoTheOfferHoldsTheAcceptButtonBack) {
+    fs::path shots;
+    const std::string script =
+        "wait:1,srv:C10037014272756E610000000000FA00FFFFFFFF,wait:0.5,"
+        "mousebag:451,botao:1,wait:0.2,cursor:285:280,wait:0.2,botao:1,wait:0.3,cursor:100:100,wait:0.2,shot:travado,"
+        "click:369:402,wait:0.3,shot:recusado,wait:6.5,shot:livre,click:369:402,wait:0.5";
+    test::ProgramRun result;
+    ASSERT_TRUE(runPasses("oferta-travada", script, shots, result, kEveryFrame));
+    const auto tinted = [](int r, int g, int b) { return r > 40 && g < 10 && b < 10; };
+    const TradeShot held = shotNamed(shots, "travado");
+    const TradeShot free = shotNamed(shots, "livre");
+    ASSERT_GT(held.width, 0) << result.out;
+    ASSERT_GT(free.width, 0) << result.out;
+    EXPECT_GT(pixelsIn(held, 358, 391, 380, 413, tinted), 150) << "the accept button red after the drop";
+    EXPECT_LT(pixelsIn(free, 358, 391, 380, 413, tinted), 30) << "white again 6 s later";
+    EXPECT_EQ(timesTraced(shots, "E c1043c01"), 1u) << "only the press after the hold accepted";
 }
 
 TEST_F(TradeDemo, TheChaosMachineOpensOnItsProgramBoxThenItsWindow) {

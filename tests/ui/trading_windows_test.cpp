@@ -328,6 +328,30 @@ TEST(TradeWindow, ShowsThePartnersOfferAndTakesZenOnlyAsTypedDigits) {
     EXPECT_EQ(rig.session.world.trade.ownReady, 1);
 }
 
+// An item dropped into the own offer changes it as much as one taken out:
+// the accept button refuses for 150 steps, then accepts.
+TEST(TradeWindow, AnItemDroppedIntoTheOfferHoldsTheAcceptButtonBack) {
+    TradeRig rig;
+    ASSERT_TRUE(rig.trading());
+    ASSERT_NE(rig.session.world.inventory.count(20), 0u);
+    ASSERT_TRUE(rig.press(bagX(20), bagY(20)));
+    rig.frame(285, 280);
+    ASSERT_TRUE(rig.press(285, 280));
+    EXPECT_EQ(rig.ui.heldInventorySlot, -1);
+    rig.steps(1);
+    rig.frame();
+    rig.press(369, 402);
+    EXPECT_EQ(rig.session.world.trade.ownReady, 0) << "refused right after the drop";
+    rig.steps(148);
+    rig.frame();
+    rig.press(369, 402);
+    EXPECT_EQ(rig.session.world.trade.ownReady, 0) << "still refused at step 149";
+    rig.steps(2);
+    rig.frame();
+    rig.press(369, 402);
+    EXPECT_EQ(rig.session.world.trade.ownReady, 1) << "accepted once the 150 steps ran out";
+}
+
 TEST(TradeWindow, AnOwnItemTakenBackWithdrawsTheAcceptance) {
     TradeRig rig;
     ASSERT_TRUE(rig.trading());
