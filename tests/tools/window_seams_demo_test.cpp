@@ -5,7 +5,8 @@
 // takes the guild rank popup's place is shown as itself; a semicolon in a
 // sent macro plays its gesture; the settings panel opened from the game
 // menu closes back to the world; the command window tells no refusal over
-// a monster.
+// a monster; a right press takes nothing out of a locked vault before its
+// PIN.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -119,6 +120,24 @@ TEST_F(WindowSeamsOnSampleSet, TheCommandWindowTellsNoRefusalOverAMonster) {
     const auto black = [](int r, int g, int b) { return r < 6 && g < 6 && b < 6; };
     EXPECT_LE(test::pixelsIn(beetle, 460, 64, 630, 84, black), test::pixelsIn(free, 460, 64, 630, 84, black) + 5)
         << "no hint over the beetle";
+}
+
+// The vault, locked, holds a red flask in its first cell (hand-made frames:
+// the list C2 31 and the lock state C1 83 01). A right press on the flask
+// takes it out as carrying it to the bag does: the PIN keypad opens (its
+// buttons under the digits) and no move leaves before the PIN.
+TEST_F(WindowSeamsOnSampleSet, ARightPressOnALockedVaultsItemAsksForThePin) {
+    const Played p = play("cofre-clique-direito",
+                          "wait:1,janela:2,wait:0.5,srv:C20000310201" "00C300288000,srv:C1008301,wait:0.5,"
+                          "mouse:300:300,wait:0.3,shot:cofre,mouse:285:60,wait:0.3,botao:3,wait:0.5,shot:teclado",
+                          "--draw-always");
+    const RunShot vault = p.shot("cofre");
+    const RunShot keypad = p.shot("teclado");
+    // The keypad's red cancel button beside its OK, from (343, 238).
+    const auto cancelRed = [](int r, int g, int b) { return r > 100 && g < 70 && b < 60; };
+    EXPECT_LT(test::pixelsIn(vault, 345, 240, 411, 256, cancelRed), 20) << "no keypad before the press";
+    EXPECT_GT(test::pixelsIn(keypad, 345, 240, 411, 256, cancelRed), 300) << "the keypad's cancel button";
+    EXPECT_EQ(p.trace().find("c10c2402"), std::string::npos) << "no move out of the vault";
 }
 
 }  // namespace
