@@ -6,7 +6,7 @@
 // sent macro plays its gesture; the settings panel opened from the game
 // menu closes back to the world; the command window tells no refusal over
 // a monster; a right press takes nothing out of a locked vault before its
-// PIN.
+// PIN; the quest view's event tabs are chosen by a press.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -138,6 +138,23 @@ TEST_F(WindowSeamsOnSampleSet, ARightPressOnALockedVaultsItemAsksForThePin) {
     EXPECT_LT(test::pixelsIn(vault, 345, 240, 411, 256, cancelRed), 20) << "no keypad before the press";
     EXPECT_GT(test::pixelsIn(keypad, 345, 240, 411, 256, cancelRed), 300) << "the keypad's cancel button";
     EXPECT_EQ(p.trace().find("c10c2402"), std::string::npos) << "no move out of the vault";
+}
+
+// The quest view (key T) with three entries left to the second event (C1
+// 05 9F 02 03): a press on its third tab shows that event's page, whose last
+// line counts the entries ("Você pode entrar 3 vezes" at y 305) where the
+// first tab states the quest.
+TEST_F(WindowSeamsOnSampleSet, TheQuestViewsEventTabShowsItsEntriesWhenPressed) {
+    const Played p = play("missao-abas", "wait:1,srv:C1059F0203,open:quest,wait:0.3,shot:missao,click:596:244,"
+                                         "wait:0.3,shot:evento");
+    const RunShot quest = p.shot("missao");
+    const RunShot event = p.shot("evento");
+    const auto highlight = [](int r, int g, int b) { return r > 170 && g > 140 && b < 140 && r > b + 60; };
+    // The event page's heading in the highlight colour at y 80, over the
+    // quest tab's pale dialogue; its last line counts the entries.
+    EXPECT_LT(test::pixelsIn(quest, 460, 76, 630, 94, highlight), 20) << "the quest tab";
+    EXPECT_GT(test::pixelsIn(event, 460, 76, 630, 94, highlight), 60) << "the event page's heading";
+    EXPECT_GT(test::changedPixelsIn(quest, event, 460, 298, 630, 316), 60) << "the entries left, not the quest's state";
 }
 
 }  // namespace

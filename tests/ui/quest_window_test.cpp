@@ -233,6 +233,43 @@ TEST(QuestWindow, TheThirdTabsHeadingFillsItsPlaceholders) {
     }
 }
 
+// Each of the view's three tabs is pressed to show it: the second shows the
+// Vadar Uzarid heading alone, the third the Didav Erozuv page with the
+// entries the server counted for it (C1 05 9F 02 03: three), the first the
+// quest again.
+TEST(QuestWindow, EachTabIsChosenByAPressOnIt) {
+    QuestRig rig;
+    rig.serverSends({0xC1, 0x05, 0x9F, 0x02, 0x03});
+    rig.steps(1);
+    rig.ui.keyPress(ovira::client::UiKey::T);
+    ASSERT_EQ(rig.game.dialog.kind, 2);
+    rig.frame();
+    // The window stands at 450: tab i at 470 + 51 i, 49 wide, rows 235-251.
+    const auto pressTab = [&](int i) {
+        EXPECT_TRUE(rig.press(470 + 51 * i + 24, 244));
+        rig.release();
+        rig.frame();
+    };
+    // The entry line at y 305, in the highlight colour.
+    const auto entryLineWidth = [&] {
+        float left = 1e9f, right = -1e9f;
+        for (const Quad& q : rig.list.quads()) {
+            if (q.colour != kAskedColour || q.y0 < 298.0f || q.y0 > 315.0f) continue;
+            left = std::min(left, q.x0);
+            right = std::max(right, q.x1);
+        }
+        return right - left;
+    };
+    const std::string entries = rig.ui.tableText(868, "Voc\xC3\xAA pode entrar %d vezes", {3});
+    pressTab(2);
+    EXPECT_EQ(rig.game.dialog.tab, 2);
+    EXPECT_NEAR(entryLineWidth(), rig.font.textWidth(entries, 12.0f), 3.0f);
+    pressTab(1);
+    EXPECT_EQ(rig.game.dialog.tab, 1);
+    pressTab(0);
+    EXPECT_EQ(rig.game.dialog.tab, 0);
+}
+
 TEST(QuestWindow, OnAWideScreenTheWindowSlidesRight) {
     QuestRig rig;
     rig.width = 1280;

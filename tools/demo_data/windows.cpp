@@ -124,6 +124,14 @@ void addWindowTexts(std::vector<std::string>& texts) {
         {1140, "Miss\xC3\xA3o"},
         {1141, "Arena"},
         {1142, "Castelo"},
+        // The quest view's event pages: their headings, the second page's
+        // lines and the entries the hero has left.
+        {1145, "Vadar Uzarid"},
+        {1146, "Didav Erozuv"},
+        {869, "%d\xC2\xBA %s: %s do plano"},
+        {877, "Entre pelo port\xC3\xA3o do castelo"},
+        {878, "e ven\xC3\xA7" "a as tr\xC3\xAAs rodadas."},
+        {868, "Voc\xC3\xAA pode entrar %d vezes"},
         {1158, "A pra\xC3\xA7" "a anda tranquila hoje."},
         {1217, "Mascote"},
         // The pet window: the raven's requirement and its four commands, and

@@ -244,7 +244,9 @@ void Ui::questWindow(gfx::DrawList& list) {
                       i == 0 ? kQuestWhite : 0xFF334DFFu, 0.0f, 0.0f, 0.766f, 1.0f);
             centred(x + 44.5f + 51.0f * static_cast<float>(i), tabY + 1.0f, text(1140 + i, kTabNames[i]),
                     selected ? kQuestHighlight : kQuestWhite, kQuestText, false);
-            if (i == 0) addHitRegion(tabX * sx, tabY * sy, 49.0f * sx, tabH * sy, [this] { game.dialog.tab = 0; }, 1);
+            // Nothing else chooses a tab: each is the player's to press, or
+            // the event pages and their entry counts would never show.
+            addHitRegion(tabX * sx, tabY * sy, 49.0f * sx, tabH * sy, [this, i] { game.dialog.tab = i; }, 1);
         }
         if (tab == 0) {
             // The label reads the tab's own text, which the players' text
