@@ -482,6 +482,9 @@ public:
     bool useInventoryItem(int32_t slot);
     // The use kind the inventory window offers (0: none).
     int32_t itemUseKind(const Item& item) const;
+    // The classic index whose use rules the item follows: an extension
+    // item's rule code when it names one, else its own index.
+    int32_t itemRuleIndex(const Item& item) const;
     // Starts the use cool-down and sends the use request.
     void useItemRequest(int32_t slot);
     // The script runner's use: no item checks.

@@ -6,7 +6,8 @@
 // sent macro plays its gesture; the settings panel opened from the game
 // menu closes back to the world; the command window tells no refusal over
 // a monster; a right press takes nothing out of a locked vault before its
-// PIN; the quest view's event tabs are chosen by a press.
+// PIN; the quest view's event tabs are chosen by a press; an extension
+// juice names its statistic before it is drunk.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -155,6 +156,20 @@ TEST_F(WindowSeamsOnSampleSet, TheQuestViewsEventTabShowsItsEntriesWhenPressed) 
     EXPECT_LT(test::pixelsIn(quest, 460, 76, 630, 94, highlight), 20) << "the quest tab";
     EXPECT_GT(test::pixelsIn(event, 460, 76, 630, 94, highlight), 60) << "the event page's heading";
     EXPECT_GT(test::changedPixelsIn(quest, event, 460, 298, 630, 316), 60) << "the entries left, not the quest's state";
+}
+
+// The still juice of the sample set is built on the fruit of statistics;
+// at level 2 it gives agility. A right press on it in the bag asks first,
+// and the question names the statistic: "( Agilidade )", not the empty
+// "(  )".
+TEST_F(WindowSeamsOnSampleSet, AnExtensionJuiceNamesItsStatisticBeforeItIsDrunk) {
+    const Played p = play("suco-extensao", "wait:1,open:inventory,wait:0.5,mouse:475:210,wait:0.3,botao:3,wait:0.5,"
+                                           "mouse:100:300,wait:0.3,shot:pergunta",
+                          "--demo-equip '12:3004:2' --draw-always");
+    const RunShot ask = p.shot("pergunta");
+    // The box's second line, gold, centred under the question at y 152.
+    const auto gold = [](int r, int g, int b) { return r > 170 && g > 130 && b < 110; };
+    EXPECT_GT(test::pixelsIn(ask, 290, 149, 410, 164, gold), 35) << "the statistic named";
 }
 
 }  // namespace
