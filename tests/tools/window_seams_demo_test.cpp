@@ -7,7 +7,8 @@
 // menu closes back to the world; the command window tells no refusal over
 // a monster; a right press takes nothing out of a locked vault before its
 // PIN; the quest view's event tabs are chosen by a press; an extension
-// juice names its statistic before it is drunk.
+// juice names its statistic before it is drunk; a class-3 hero is shown
+// the third quest once the server says it is done.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -170,6 +171,32 @@ TEST_F(WindowSeamsOnSampleSet, AnExtensionJuiceNamesItsStatisticBeforeItIsDrunk)
     // The box's second line, gold, centred under the question at y 152.
     const auto gold = [](int r, int g, int b) { return r > 170 && g > 130 && b < 110; };
     EXPECT_GT(test::pixelsIn(ask, 290, 149, 410, 164, gold), 35) << "the statistic named";
+}
+
+// The bridge's quest master (the sample's NPC 236) is answered yes; then
+// the server says the third quest is done, the first still in progress (C1
+// 05 A1 00 81): to a hero of class 3 the talk shows the third quest, which
+// asks for the orb of the tides the bag lacks (its row in red at y 240); to
+// a knight, the current quest, whose two potions the bag holds (its row in
+// the asked-for gold).
+TEST_F(WindowSeamsOnSampleSet, AClassThreeHeroIsShownTheThirdQuestOnceItIsDone) {
+    const auto red = [](int r, int g, int b) { return r > 200 && g < 80 && b < 80; };
+    const auto gold = [](int r, int g, int b) { return r > 180 && g > 150 && b > 70 && b < 140; };
+    for (const int cls : {3, 1}) {
+        const std::string name = "terceira-missao-" + std::to_string(cls);
+        const Played p = play(name, "wait:1,hover:236,wait:0.3,botao:1,wait:1,click:550:256,wait:1,srv:C105A10081,wait:0.5,shot:conversa",
+                              "--draw-always --demo-quest 236 --demo-hero " + std::to_string(cls));
+        const RunShot talk = p.shot("conversa");
+        const int missing = test::pixelsIn(talk, 505, 236, 640, 256, red);
+        const int asked = test::pixelsIn(talk, 505, 236, 640, 256, gold);
+        if (cls == 3) {
+            EXPECT_GT(missing, 40) << "the orb asked for, missing";
+            EXPECT_LT(asked, 10);
+        } else {
+            EXPECT_GT(asked, 40) << "the potions asked for, in the bag";
+            EXPECT_LT(missing, 10);
+        }
+    }
 }
 
 }  // namespace

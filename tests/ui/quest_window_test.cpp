@@ -126,6 +126,49 @@ TEST(QuestWindow, TheAcceptButtonWaitsForTheItemsAndThenSends) {
     }
 }
 
+// Once the server says the third quest is done (C1 05 A1 00 81: quest 0 in
+// progress, quest 3 done), class codes 3 and 4 are shown the third quest
+// record in a talk (its items asked for, no quest name line); a second
+// stage, another class, the quest not done or fewer than three records
+// keep the current one.
+TEST(QuestWindow, ClassesThreeAndFourSeeTheThirdRecordOnceTheThirdQuestIsDone) {
+    struct Case {
+        int cls;
+        bool secondStage;
+        uint8_t stateByte;
+        size_t records;
+        bool third;
+    };
+    const Case cases[] = {
+        {3, false, 0x81, 4, true},  {4, false, 0x81, 4, true},  {3, false, 0x41, 4, false},
+        {1, false, 0x81, 4, false}, {4, true, 0x81, 4, false},  {3, false, 0x81, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.cls << c.secondStage << int{c.stateByte} << c.records);
+        QuestRig rig;
+        ovira::data::QuestDef stone = rig.game.quests[0];
+        stone.name = "Pedra Lunar";
+        stone.requirementCount = 1;
+        stone.requirements[0].itemNumber = 9;
+        stone.requirements[0].itemCount = 1;
+        rig.game.quests.resize(c.records, rig.game.quests[0]);
+        if (c.records >= 3) rig.game.quests[2] = stone;
+        const auto classByte = static_cast<uint8_t>(c.cls << 5 | (c.secondStage ? 0x10 : 0));
+        rig.session.world.heroClass = classByte;
+        for (auto& entry : rig.session.characterList.entries) {
+            if (!entry.appearance.empty()) entry.appearance[0] = classByte;
+        }
+        rig.givePotions(2);  // the current record's items; none of the stone
+        rig.serverSends({0xC1, 0x05, 0xA1, 0x00, c.stateByte});
+        rig.steps(1);
+        rig.serverTalk();
+        ASSERT_EQ(rig.game.dialog.mode, 1);
+        rig.frame();
+        EXPECT_EQ(rig.quadsOfColour(kMissingColour) > 0, c.third);
+        EXPECT_EQ(rig.quadsOfColour(kNameColour) > 0, !c.third);
+    }
+}
+
 TEST(QuestWindow, TheCloseButtonEndsTheTalkOnTheServer) {
     QuestRig rig;
     rig.serverTalk();

@@ -277,7 +277,16 @@ void writeClassicTables(Output& out) {
     potions.dialogue = {1, 2, 3, 4};
     quest.conditionCount = 1;
     quest.conditions[0] = {255, 0xFFFF, 1, 0, 0, 5};
-    out.data("Local/Quest.bmd", ovira::test::writeQuestBmd({quest}));
+    // Two later quests of the bridge; the third asks for the orb of the
+    // tides, and the classes that take it are shown it once the quest
+    // data says the third quest is done.
+    ovira::data::QuestDef marsh = quest;
+    marsh.name = "Ervas do Charco";
+    ovira::data::QuestDef tides = quest;
+    tides.name = "O Orbe das Mar\xE9s";
+    tides.requirements[0].itemNumber = 12;  // 14/12, the orb
+    tides.requirements[0].itemCount = 1;
+    out.data("Local/Quest.bmd", ovira::test::writeQuestBmd({quest, marsh, tides}));
 
     using ovira::test::dialogPage;
     out.data("Local/Dialog.bmd",

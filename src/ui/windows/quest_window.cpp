@@ -182,10 +182,13 @@ void Ui::questWindow(gfx::DrawList& list) {
     const WorldState& world = game.session.world;
     if (talk) {
         const quest::Context context = game.questContext();
-        const data::QuestDef* record = context.record();
+        // Once the world model says the third quest is done, classes 3 and
+        // 4 are shown the third record, without the quest's name.
+        bool third = false;
+        const data::QuestDef* record = context.shownRecord(world.thirdQuestDone != 0, third);
         if (record) {
             questTextButton(list, x + 35.0f, 12.0f, 120.0f, game.dialogText(record->third), kHeaderColour, 0);
-            nameLine(world.currentQuest);
+            if (!third) nameLine(world.currentQuest);
         }
         if (dialog.mode == 1) {
             list.quad("ptex:Interface/Trading_line.jpg", x * sx, 325.0f * sy, 190.0f * sx, 10.0f * sy, kQuestWhite, 0.0f,
