@@ -8,7 +8,8 @@
 // a monster; a right press takes nothing out of a locked vault before its
 // PIN; the quest view's event tabs are chosen by a press; an extension
 // juice names its statistic before it is drunk; a class-3 hero is shown
-// the third quest once the server says it is done.
+// the third quest once the server says it is done; an item of the later
+// edition that is not the classic one shows its own model.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -197,6 +198,18 @@ TEST_F(WindowSeamsOnSampleSet, AClassThreeHeroIsShownTheThirdQuestOnceItIsDone) 
             EXPECT_LT(missing, 10);
         }
     }
+}
+
+// The later edition's item 0/2 is its own blade, not the classic one (its
+// row is marked a conflict): in the bag (slot 12, one cell wide and three
+// tall from 465, 200) it shows the row's model, the eclipse blade with its
+// violet edge.
+TEST_F(WindowSeamsOnSampleSet, ALaterEditionItemOfItsOwnShowsItsRowsModel) {
+    const Played p = play("item-conflito", "wait:1,open:inventory,wait:0.5,mouse:100:300,wait:0.3,shot:bolsa",
+                          "--demo-equip '12:2'");
+    const RunShot bag = p.shot("bolsa");
+    const auto violet = [](int r, int g, int b) { return r > 55 && b > 65 && g < r - 15 && b >= r; };
+    EXPECT_GT(test::pixelsIn(bag, 465, 200, 485, 260, violet), 12) << "the eclipse blade's edge";
 }
 
 }  // namespace

@@ -70,6 +70,18 @@ constexpr PorItem kPorItems[] = {
 
 std::vector<uint8_t> porItems() {
     std::vector<std::vector<uint8_t>> rows;
+    // The later edition's own item 0/2, which is not the classic one: its
+    // row names it and draws it with the eclipse blade's model, one cell
+    // wide and three tall, for the right hand.
+    std::vector<uint8_t> twin = ovira::test::porRow(2, 0, 2, "Data\\Item\\", "LaminaEclipse.bmd", "L\xE2mina G\xEAmea");
+    ovira::test::setPorField(twin, data::kPfSlot, 0);
+    ovira::test::setPorField(twin, data::kPfWidth, 1);
+    ovira::test::setPorField(twin, data::kPfHeight, 3);
+    ovira::test::setPorField(twin, data::kPfDurability, 30);
+    for (const data::PorField cls : {data::kPfDW, data::kPfDK, data::kPfFE, data::kPfMG, data::kPfDL})
+        ovira::test::setPorField(twin, cls, 1);
+    ovira::test::setPorFlags(twin, false, true);
+    rows.push_back(std::move(twin));
     for (const PorItem& item : kPorItems) {
         std::vector<uint8_t> row = ovira::test::porRow(static_cast<uint32_t>(item.code), static_cast<uint16_t>(item.code / 32),
                                                        static_cast<uint16_t>(item.code % 32), "", "", item.name);
