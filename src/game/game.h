@@ -1648,6 +1648,11 @@ public:
     bool shopEntryFromBag = false;
     Item shopEntryItem;
     int64_t shopPendingPrice = 0;
+    // A price sent for an item still in the bag: the server answers for
+    // that bag slot, while the price waits under the shop slot the item
+    // moves to (-1 none).
+    int32_t shopPricedBagSlot = -1;
+    int32_t shopPricedShopSlot = -1;
     // Raised when the price question is answered no: the price box reopens.
     int32_t priceBoxCount = 0;
     int32_t shopPurchaseSlot = -1;

@@ -450,6 +450,8 @@ void addWindowTexts(std::vector<std::string>& texts) {
         {908, "/duelo"},
         {909, "/fimduelo"},
         {1117, "/loja"},
+        {1101, "Clique direito para digitar o pre\xC3\xA7o"},
+        {1119, "Falta o nome da loja ou o pre\xC3\xA7o do item."},
         {1118, "/comprar"},
         {1136, "/verloja on"},
         {1137, "/verloja off"},
