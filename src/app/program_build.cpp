@@ -96,6 +96,9 @@ void Program::loadGameTables() {
     game->loadBmdTables(&report);
     game->loadY14Tables(options.tables, &report);
     catalog.mergeItemIds(game->porItemIds);
+    // A later-edition row marked as a conflict is another item than the
+    // classic one of its code: its model and size are the row's too.
+    catalog.mergeItemIds(game->porConflictIds);
     std::fputs(report.c_str(), stdout);
     if (!options.monsterData.empty()) {
         game->loadMonsterNames(options.monsterData);

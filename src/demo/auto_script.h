@@ -71,14 +71,13 @@ public:
     // false while there is none.
     std::function<bool(int index)> groundLabelHook;
     // ---- the input queue, which these reach as the window system's events
-    // do: typed text, a key (by the queue's key number, pressed while
-    // heldKey, when not 0, is held down around it), the wheel, and a button
-    // going down or up where the pointer is.
+    // do: typed text, a key going down or up (by the queue's key number),
+    // the wheel, and a button going down or up where the pointer is.
     std::function<void(const std::string& text)> typeHook;
     // Whether text typed now goes into a field drawn masked (a password or
     // a code): a "digita" step into one is logged and reported as "***".
     std::function<bool()> secretTypingHook;
-    std::function<void(int key, int heldKey)> queueKeyHook;
+    std::function<void(int key, bool down)> queueKeyHook;
     std::function<void(int delta)> wheelHook;
     std::function<void(int button, bool down)> buttonHook;
 

@@ -487,6 +487,9 @@ public:
     bool useInventoryItem(int32_t slot);
     // The use kind the inventory window offers (0: none).
     int32_t itemUseKind(const Item& item) const;
+    // The classic index whose use rules the item follows: an extension
+    // item's rule code when it names one, else its own index.
+    int32_t itemRuleIndex(const Item& item) const;
     // Starts the use cool-down and sends the use request.
     void useItemRequest(int32_t slot);
     // The script runner's use: no item checks.
@@ -1651,6 +1654,11 @@ public:
     bool shopEntryFromBag = false;
     Item shopEntryItem;
     int64_t shopPendingPrice = 0;
+    // A price sent for an item still in the bag: the server answers for
+    // that bag slot, while the price waits under the shop slot the item
+    // moves to (-1 none).
+    int32_t shopPricedBagSlot = -1;
+    int32_t shopPricedShopSlot = -1;
     // Raised when the price question is answered no: the price box reopens.
     int32_t priceBoxCount = 0;
     int32_t shopPurchaseSlot = -1;

@@ -869,8 +869,9 @@ public:
     UiPopup popup;
     // What the guild windows mark on the open popup: it is the rank
     // appointment (drawn instead of the popup's own lines) or it belongs to
-    // the guild window (a change of its tab closes it). The popup window
-    // clears both while no popup is open.
+    // the guild window (a change of its tab closes it). The answer those
+    // popups are opened with clears both, so every way a popup closes
+    // forgets them before the next one opens.
     bool guildRankPopup = false;
     bool popupFromGuild = false;
     ModalBoxQueue modalBoxes;

@@ -459,12 +459,13 @@ void Ui::gameMenuChoice(int entry) {
     };
     if (action == kMenuOptions) {
         // The settings panel when settings are attached, else the small
-        // options page; either goes back to the main page.
+        // options page; leaving either goes back to where the menu was
+        // opened from, not to the menu.
+        menuReturnPage = 0;
         if (settings) {
             openSettingsPanel();
             return;
         }
-        menuReturnPage = 0;
         menuState = kOptionsPage;
         return;
     }

@@ -360,6 +360,22 @@ TEST_F(GameChat, MacroKeywordsPlayAGestureAndTellTheServer) {
     EXPECT_EQ(hero.action, 133);
 }
 
+// A semicolon is a keyword of sent macros only: typed in the chat it plays
+// nothing, sent by the macro keys (Alt and 1) it plays its gesture, ahead of
+// the smile of a later entry, and tells the server.
+TEST_F(GameChat, ASemicolonInASentMacroPlaysItsGesture) {
+    Actor& hero = heroBesideAna(rig);
+    hero.action = 1;
+    g.submitChat("bom dia; ^^", 0, false);
+    EXPECT_EQ(hero.action, 1);
+    EXPECT_TRUE(framesWithHead(rig, 0x18).empty());
+    rig.steps(71);
+    g.macros[0] = "bom dia; ^^";
+    g.sendChatMacros(true, 0x1);
+    EXPECT_EQ(hero.action, 127);
+    EXPECT_EQ(framesWithHead(rig, 0x18), (std::vector<std::string>{"C1 05 18 07 8B"}));
+}
+
 TEST_F(GameChat, MacroKeysSendEachSelectedSlotAndStartTheCoolDown) {
     heroBesideAna(rig);
     g.macros[0] = "primeiro";

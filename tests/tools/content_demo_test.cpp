@@ -1184,7 +1184,8 @@ fs::path freshShots(const char* run) {
 // the first shot); F1 shows the help page; "/move" opens the teleport
 // window, whose first row sends the move; Escape opens the menu, whose
 // "Opções" row opens the panel, where clicks raise the volume and the
-// frame cap and switch to the classic bar. The panel's 640 x 480 layout
+// frame cap and switch to the classic bar, and whose "Fechar" goes back to
+// the world. The panel's 640 x 480 layout
 // puts its tabs on two lines of five (Interface at 46,109, Som at 156,109,
 // Vídeo at 156,80, 108 x 26) and its first row at y 141, 26 high, with the
 // ">" button at 564..590. Last the resolution steps up to 800 x 600. A
@@ -1196,7 +1197,7 @@ TEST_F(DemoOnContent, TheMenusSettingsApplyAndStayAndTheGothicBarShows) {
         "tecla:esc,wait:0.3,shot:menu,click:320:160,wait:0.3,click:210:122,wait:0.2,click:577:206,wait:0.2,"
         "click:210:93,wait:0.2,click:577:206,wait:0.2,click:100:122,wait:0.2,click:577:154,wait:0.3,shot:painel,"
         "click:320:122,wait:0.3,shot:cacaantes,click:577:180,wait:0.3,shot:caca,"
-        "click:580:408,wait:0.2,tecla:esc,wait:0.5,shot:classica,"
+        "click:580:408,wait:0.5,shot:classica,"
         "tecla:esc,wait:0.2,click:320:160,wait:0.2,click:210:93,wait:0.2,click:577:154,wait:0.5,shot:resolucao";
     const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "ajustes";
     std::error_code ec;
