@@ -947,12 +947,7 @@ using test::hexOf;
 using test::padded;
 using test::srvStep;
 
-// Whether the run's protocol trace holds a sent frame whose plain bytes
-// begin with this hex (lower case, after C1 and the length).
-bool traceSent(const fs::path& trace, const std::string& headAndBody) {
-    const std::string text = test::readFile(trace);
-    return std::regex_search(text, std::regex("[EP] c1[0-9a-f]{2}" + lowerHex(headAndBody)));
-}
+using test::traceSent;
 
 // How many pixels of the rectangle hold light text on the chat's dark box.
 double lightShare(const Picture& p, const PixelRect& r) {

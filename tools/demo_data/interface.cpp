@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "content.h"
+#include "game/chat_window.h"
 
 namespace ovira::demo_data {
 
 namespace {
 
-enum class Look { kPanel, kButton, kBar, kBarBack, kTextBox, kFrame, kGlow, kRing, kArt, kNight, kCheck, kOrb, kOk, kCancel, kWing, kSteelPanel, kIconSheet };
+enum class Look { kPanel, kButton, kBar, kBarBack, kTextBox, kFrame, kGlow, kRing, kArt, kNight, kCheck, kOrb, kOk, kCancel, kWing, kSteelPanel, kIconSheet, kChatBarLeft, kChatBarRight };
 
 struct Picture {
     const char* path;
@@ -101,8 +102,8 @@ const Picture kPictures[] = {
     {"Interface/nis_btnchat.jpg", 16, 16, Look::kButton, {70, 110, 150, 255}},
     {"Interface/nis_btnsize.jpg", 16, 16, Look::kButton, {90, 130, 80, 255}},
     {"Interface/nis_btnalpha.jpg", 16, 16, Look::kButton, {140, 100, 150, 255}},
-    {"Interface/dialogue1.jpg", 256, 32, Look::kTextBox, {24, 22, 30, 255}},
-    {"Interface/dialogue2.jpg", 256, 32, Look::kTextBox, {24, 22, 30, 255}},
+    {"Interface/dialogue1.jpg", 256, 32, Look::kChatBarLeft, {24, 22, 30, 255}},
+    {"Interface/dialogue2.jpg", 256, 32, Look::kChatBarRight, {24, 22, 30, 255}},
     {"Interface/dialogue2_1.jpg", 16, 16, Look::kCheck, kBronze},
     // The duel challenge's emblem and the plate the command window hangs
     // under the pointer.
@@ -417,6 +418,41 @@ void writeLabel(const Label& label, int width, int height, std::vector<uint8_t>&
     }
 }
 
+// A texel of one half of the chat's input bar. The interface stretches the
+// first 133 texels of each half over half of the bar and one texel row
+// over each unit of its height; the picture frames each of the bar's
+// fields in bronze at the very span where a press gives it the keyboard,
+// so that a field's frame and its press area are one rectangle.
+void chatBarTexel(bool rightHalf, int x, int y, int (&c)[4]) {
+    constexpr float kTexels = 133.0f;  // 0.5195 of 256
+    constexpr int kFrameTop = 4, kFrameBottom = 20;  // units 419 and 435
+    constexpr float kLine = 2.0f;  // whole pixels of bronze after filtering
+    const float barLeft = client::kChatBarFields.front().left;
+    const float half = (client::kChatBarFields.back().right - barLeft) / 2;
+    const float u = barLeft + (rightHalf ? half : 0.0f) + (static_cast<float>(x) + 0.5f) * half / kTexels;
+    const auto bronze = [&c] { c[0] = kBronze[0], c[1] = kBronze[1], c[2] = kBronze[2]; };
+    if (y == 0) {
+        bronze();
+        return;
+    }
+    if (y < kFrameTop || y > kFrameBottom) return;
+    // Past the bar's end the last field's frame goes on, so that the
+    // filtered last texel stays bronze.
+    if (u >= client::kChatBarFields.back().right) {
+        bronze();
+        return;
+    }
+    for (const client::ChatBarField& field : client::kChatBarFields) {
+        if (u < field.left || u >= field.right) continue;
+        if (y == kFrameTop || y == kFrameBottom || u < field.left + kLine || u >= field.right - kLine) {
+            bronze();
+        } else {
+            c[0] = 10, c[1] = 9, c[2] = 14;
+        }
+        return;
+    }
+}
+
 std::vector<uint8_t> draw(const Picture& p) {
     std::vector<uint8_t> rgba;
     rgba.reserve(static_cast<size_t>(p.width * p.height * 4));
@@ -539,6 +575,10 @@ std::vector<uint8_t> draw(const Picture& p) {
                 }
                 break;
             }
+            case Look::kChatBarLeft:
+            case Look::kChatBarRight:
+                chatBarTexel(p.look == Look::kChatBarRight, x, y, c);
+                break;
             case Look::kCheck:
                 c[3] = (edge < 2 || std::abs(x - y) < 2 || std::abs(x + y - p.width) < 2) ? 255 : 0;
                 break;
