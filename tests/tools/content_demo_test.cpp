@@ -955,8 +955,8 @@ double lightShare(const Picture& p, const PixelRect& r) {
 }
 
 // The demo hero types a line and whispers through the input queue; forty
-// lines from another player are scrolled back by the box's arrow and the
-// wheel; a server notice and a ticker come and go; another player invites
+// lines from another player are scrolled back by the box's arrow, the
+// wheel and Page Up; a server notice and a ticker come and go; another player invites
 // the hero to a party and challenges him to a duel, and the command window
 // asks him to trade. Each run is checked by its steps, its pictures and the
 // frames its protocol trace shows sent.
@@ -989,7 +989,10 @@ TEST_F(DemoOnContent, ChatNoticesPartyDuelAndCommandsOnScreen) {
          "", 300},
         {"rolagem",
          "wait:1," + lines + "mouse:439:334,chatlinha:linha 40,shot:rolagem-fim,click:439:334,chatlinha:linha 39,"
-         "roda:1,chatlinha:linha 36,shot:rolagem",
+         "roda:1,chatlinha:linha 36,shot:rolagem,"
+         // The tallest box shows 27 rows over the gothic bar: a page up
+         // from the newest line shows the oldest on top, line 1 over 27.
+         "tecla:f4,aperta:pgdn,chatlinha:linha 40,aperta:pgup,chatlinha:linha 27",
          "", 300},
         // The ticker's band lies over the classic bar; the help tip that
         // crosses it at the world's entry goes first.
