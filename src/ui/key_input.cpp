@@ -370,7 +370,17 @@ void Ui::keyPress(UiKey key) {
         }
         return;
     }
+    worldKey(key);
+}
 
+void Ui::hudButtonKey(UiKey key) {
+    if (game.session.state != ConnState::InWorld) return;
+    syncWindows();
+    worldKey(key);
+}
+
+void Ui::worldKey(UiKey key) {
+    const auto click = [&] { game.playSound(uisound::kClick, nullptr, 1.0f); };
     const uint32_t mask = openWindowMask();
     const auto windowKey = [&](uint32_t bit) {
         if (mask & bit) {

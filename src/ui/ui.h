@@ -413,6 +413,11 @@ public:
 
     // ---- keyboard, wheel and text
     void keyPress(UiKey key);
+    // A button of the bar that stands for a window key (the character,
+    // bag, party, command, guild and friends windows, the minimap): the
+    // key's action, also while the chat line, which takes typed keys, is
+    // open.
+    void hudButtonKey(UiKey key);
     // The key S with the inventory open: the hero's own shop opens or closes
     // from level 6, never during a trade.
     void personalShopKey();
@@ -957,6 +962,9 @@ public:
     int seniorTab = 0;
 
 private:
+    // The world's window keys (and Escape's chain) once no field, box or
+    // open chat line took the key.
+    void worldKey(UiKey key);
     // The right-hand windows of the hero: the character window (statistics
     // and level-up points) and the inventory (equipment, bag, zen, footer
     // buttons, set options bar), with the tip of the set options.

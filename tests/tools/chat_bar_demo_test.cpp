@@ -4,7 +4,9 @@
 // frame gives that field the keyboard (the line goes out as a whisper to
 // the name typed there), a press on the text's frame gives it back, and the
 // mark's frame turns the mark. At two window sizes in the gothic look: a
-// wide one (square units, the bar centred) and a 4:3 one (stretched).
+// wide one (square units, the bar centred) and a 4:3 one (stretched). And
+// the bar of the HUD below still answers its buttons while the line is
+// open.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "sample_set.h"
+#include "ui/hud/gothic_layout.h"
 
 namespace ovira {
 namespace {
@@ -105,6 +108,30 @@ TEST_F(ChatBarOnSampleSet, EveryDrawnFieldTakesThePressAtBothOfItsEdges) {
         EXPECT_GT(test::pixelsIn(on, markLeft, top, markRight, bottom, bronze), 10);
         EXPECT_EQ(test::pixelsIn(off, markLeft, top, markRight, bottom, bronze), 0);
     }
+}
+
+// With the chat line open and a word typed, a click on the gothic bar's
+// bag button opens the bag: the line takes the typed keys, not the bar's
+// buttons; it stays open and Enter then says the word.
+TEST_F(ChatBarOnSampleSet, TheBarsButtonsOpenTheirWindowsWithTheChatLineOpen) {
+    const client::GothicLayout layout = client::gothicLayout(640, 480);
+    const client::GothicRect bag = layout.buttons[2].scaled(layout.s);
+    const std::string at = std::to_string(static_cast<int>(bag.x + bag.w / 2)) + ":" +
+                           std::to_string(static_cast<int>(bag.y + bag.h / 2));
+    const test::ProgramRun run =
+        runOnSampleSet("barra-botoes", "--size 640x480 --interface gotica --duration 60 --demo-monsters 0",
+                       "wait:1,tecla:chat,wait:0.2,shot:antes,digita:oi,click:" + at +
+                           ",wait:0.3,shot:bolsa,aperta:enter,wait:0.5");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    const test::RunShot before = test::runShot(runFolder("barra-botoes"), "antes");
+    const test::RunShot opened = test::runShot(runFolder("barra-botoes"), "bolsa");
+    ASSERT_EQ(before.width, 640);
+    ASSERT_EQ(opened.width, 640);
+    // The bag's window fills the right-hand column (450..640, 20..400).
+    EXPECT_GT(test::changedPixelsIn(before, opened, 460, 40, 630, 380), 20000);
+    // Head 00: the hero's name in 10 bytes, then the line.
+    EXPECT_TRUE(test::traceSent(runFolder("barra-botoes") / "rastro.json",
+                                "00" + test::hexOf(test::padded("DemoKnight", 10)) + test::hexOf("oi")));
 }
 
 }  // namespace
