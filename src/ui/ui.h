@@ -26,6 +26,7 @@
 #include "gfx/graphics_caps.h"
 #include "gfx/scene/model_draw.h"
 #include "net/item.h"
+#include "ui/hunt_button.h"
 #include "ui/modal_box.h"
 #include "ui/popup.h"
 #include "ui/select_screen.h"
@@ -641,6 +642,9 @@ public:
         float top = 0;
     };
     TickerBand tickerBand() const;
+    // The desktop's auto-hunt button, its label kept clear of the ticker
+    // band.
+    HuntButtonPlace huntButtonPlace() const;
     // An entry of the game menu's main page.
     void gameMenuChoice(int entry);
     // ---- the settings panel
