@@ -163,6 +163,11 @@ EventRoute Program::eventRoute() {
     // The game menu's pages take the whole screen: no click beside them
     // reaches the world.
     route.overInterface = [this](int x, int y) { return ui->insideWindowRect(x, y) || ui->menuState != 0; };
+    if (options.touch && devices) {
+        route.mouseFinger = [this](uint8_t phase, int x, int y, double time) {
+            return devices->touch.mouseFinger(phase, x, y, time);
+        };
+    }
     route.push = [this](StepEvent step) { input->push(std::move(step)); };
     route.toggleHunt = [this] {
         if (seams.toggleHuntFlag) seams.toggleHuntFlag();
