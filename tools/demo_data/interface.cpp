@@ -14,7 +14,7 @@ namespace ovira::demo_data {
 
 namespace {
 
-enum class Look { kPanel, kButton, kBar, kBarBack, kTextBox, kFrame, kGlow, kRing, kArt, kNight, kCheck, kOrb, kOk, kCancel, kWing, kSteelPanel, kIconSheet, kChatBarLeft, kChatBarRight };
+enum class Look { kPanel, kButton, kBar, kBarBack, kTextBox, kFrame, kGlow, kRing, kArt, kNight, kCheck, kOrb, kOk, kCancel, kWing, kSteelPanel, kIconSheet, kChatBarLeft, kChatBarRight, kBackTop, kBackBottom };
 
 struct Picture {
     const char* path;
@@ -65,8 +65,11 @@ const Picture kPictures[] = {
     {"Logo/Ok01.tga", 256, 64, Look::kButton, {60, 100, 50, 255}},
     {"Logo/Ok02.jpg", 64, 32, Look::kButton, {80, 140, 70, 255}},
     // Windows, bars and buttons of the game.
-    {"Interface/Item_Back01.jpg", 32, 32, Look::kTextBox, {30, 28, 34, 255}},
-    {"Interface/Item_Back02.jpg", 32, 32, Look::kTextBox, {44, 40, 52, 255}},
+    // The right-hand window's back, its upper 256 units and the 177 below:
+    // one tone, framed on the outside only, so that no line crosses the
+    // grids where the two meet.
+    {"Interface/Item_Back01.jpg", 32, 32, Look::kBackTop, {30, 28, 34, 255}},
+    {"Interface/Item_Back02.jpg", 32, 32, Look::kBackBottom, {30, 28, 34, 255}},
     {"Interface/Item_Money.jpg", 128, 32, Look::kTextBox, {40, 34, 20, 255}},
     {"Interface/Menu03_new_AG.jpg", 64, 64, Look::kButton, kButton},
     {"Interface/Message_box.jpg", 256, 64, Look::kPanel, kPanel},
@@ -517,6 +520,14 @@ std::vector<uint8_t> draw(const Picture& p) {
             case Look::kTextBox:
                 if (edge < 1) c[0] = 120, c[1] = 100, c[2] = 70;
                 break;
+            case Look::kBackTop:
+            case Look::kBackBottom: {
+                // The edge measured without the side the other piece joins.
+                const int outer = std::min(std::min(x, p.width - 1 - x),
+                                           p.look == Look::kBackTop ? y : p.height - 1 - y);
+                if (outer < 1) c[0] = 120, c[1] = 100, c[2] = 70;
+                break;
+            }
             case Look::kFrame:
                 if (edge >= 3) c[3] = 0;
                 break;
