@@ -9,7 +9,8 @@
 // state; the pet window's tab labels read both names apart; the quest
 // window's label reads the tab's own word; the storm keep's name shows whole
 // on a 1366x768 bar; no line crosses the shop's and the bag's grids where
-// their window's two back pictures join.
+// their window's two back pictures join; the settings panel's "Restaurar"
+// reads dark on a light face.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -285,6 +286,19 @@ TEST_F(WindowDetailsOnSampleSet, NoLineCrossesTheShopAndBagGridsWhereTheBackJoin
     EXPECT_EQ(pixelsIn(open, 1130, 330, 1255, 362, frameBrown), 0);
     // The side frames run on through the joint.
     EXPECT_EQ(pixelsIn(open, 1020, 330, 1022, 362, frameBrown), 64);
+}
+
+// The settings panel's "Restaurar" (the controller buttons' defaults) is a
+// chosen-style button whose text is dark: its face is a light wood, so the
+// word reads (at 1280x720 the button spans 378..610 x 486..512).
+TEST_F(WindowDetailsOnSampleSet, TheRestoreButtonsDarkWordStandsOnALightFace) {
+    const RunShot panel = shotOfRun("restaurar", "--size 1280x720 --duration 60 --demo-monsters 0",
+                                    "wait:1,open:configuracoes,open:aba-botoes,wait:0.3,shot:botoes", "botoes", 1280);
+    ASSERT_EQ(panel.width, 1280);
+    const auto light = [](int r, int g, int b) { return r + g + b > 360; };
+    const auto dark = [](int r, int g, int b) { return r + g + b < 120; };
+    EXPECT_GT(pixelsIn(panel, 378, 486, 610, 512, light), 3000) << "the face";
+    EXPECT_GT(pixelsIn(panel, 378, 486, 610, 512, dark), 300) << "the word on it";
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace ovira::demo_data {
 
 namespace {
 
-enum class Look { kPanel, kButton, kBar, kBarBack, kTextBox, kFrame, kGlow, kRing, kArt, kNight, kCheck, kOrb, kOk, kCancel, kWing, kSteelPanel, kIconSheet, kChatBarLeft, kChatBarRight, kBackTop, kBackBottom };
+enum class Look { kPanel, kButton, kBar, kBarBack, kTextBox, kFrame, kGlow, kRing, kArt, kNight, kCheck, kOrb, kOk, kCancel, kWing, kSteelPanel, kIconSheet, kChatBarLeft, kChatBarRight, kBackTop, kBackBottom, kPanelRows };
 
 struct Picture {
     const char* path;
@@ -86,7 +86,11 @@ const Picture kPictures[] = {
     {"Interface/exit_02.jpg", 64, 32, Look::kButton, {140, 104, 60, 255}},
     {"Interface/level01.jpg", 8, 8, Look::kBar, {240, 200, 80, 255}},
     {"Interface/message_back.tga", 256, 128, Look::kPanel, kPanel},
-    {"Interface/op1_b_all.tga", 64, 64, Look::kButton, kButton},
+    // The settings and touch panels' nine-slice faces, four rows of 16:
+    // normal, hovered, unavailable, and chosen: a light wood that carries
+    // the settings panel's dark words and the "Usar" button's outlined
+    // light one alike.
+    {"Interface/op1_b_all.tga", 64, 64, Look::kPanelRows, kButton},
     {"Interface/text_button.jpg", 64, 32, Look::kButton, kButton},
     {"Interface/win_check.tga", 32, 32, Look::kCheck, kBronze},
     {"Interface/nis_vframe.jpg", 8, 64, Look::kBarBack, kBronze},
@@ -520,6 +524,16 @@ std::vector<uint8_t> draw(const Picture& p) {
             case Look::kTextBox:
                 if (edge < 1) c[0] = 120, c[1] = 100, c[2] = 70;
                 break;
+            case Look::kPanelRows: {
+                constexpr Rgba kRows[4] = {kButton, {130, 98, 62, 255}, {70, 66, 62, 255}, {176, 146, 100, 255}};
+                // A TGA's rows are stored from the bottom: the first row of
+                // the picture is its last quarter here.
+                const int row = 3 - std::min(y * 4 / p.height, 3), v = p.height / 4 - 1 - y % (p.height / 4);
+                c[0] = kRows[row][0], c[1] = kRows[row][1], c[2] = kRows[row][2], c[3] = 255;
+                shade(12 - v * 24 / (p.height / 4));
+                if (std::min(std::min(x, p.width - 1 - x), std::min(v, p.height / 4 - 1 - v)) < 1) shade(40);
+                break;
+            }
             case Look::kBackTop:
             case Look::kBackBottom: {
                 // The edge measured without the side the other piece joins.
