@@ -14,7 +14,7 @@ namespace ovira::demo_data {
 
 namespace {
 
-enum class Look { kPanel, kButton, kBar, kBarBack, kTextBox, kFrame, kGlow, kRing, kArt, kNight, kCheck, kOrb, kOk, kCancel, kWing, kSteelPanel, kIconSheet, kChatBarLeft, kChatBarRight, kBackTop, kBackBottom, kPanelRows };
+enum class Look { kPanel, kButton, kBar, kBarBack, kTextBox, kFrame, kGlow, kRing, kArt, kNight, kCheck, kOrb, kOk, kCancel, kWing, kSteelPanel, kIconSheet, kChatBarLeft, kChatBarRight, kBackTop, kBackBottom, kPanelRows, kPanelTop, kPanelBottom };
 
 struct Picture {
     const char* path;
@@ -51,8 +51,10 @@ const Picture kPictures[] = {
     {"Logo/0On_Botton2.jpg", 64, 32, Look::kButton, {120, 60, 40, 255}},
     {"Logo/0Text_Box.jpg", 128, 16, Look::kTextBox, {16, 14, 12, 255}},
     {"Logo/interface01.tga", 256, 64, Look::kFrame, kBronze},
-    {"Logo/interface02.tga", 128, 256, Look::kPanel, kPanel},
-    {"Logo/interface03.tga", 128, 256, Look::kPanel, kPanel},
+    // The character screen's side pieces, one above the other: framed on
+    // the outside only, so that no line crosses them where they meet.
+    {"Logo/interface02.tga", 128, 256, Look::kPanelTop, kPanel},
+    {"Logo/interface03.tga", 128, 256, Look::kPanelBottom, kPanel},
     {"Logo/interface04.tga", 256, 128, Look::kPanel, {60, 44, 30, 235}},
     {"Logo/New_Character01.tga", 256, 256, Look::kPanel, kPanel},
     {"Logo/New_Character02.tga", 256, 64, Look::kPanel, kPanel},
@@ -466,7 +468,15 @@ std::vector<uint8_t> draw(const Picture& p) {
     const float cx = (p.width - 1) * 0.5f, cy = (p.height - 1) * 0.5f;
     for (int y = 0; y < p.height; ++y) {
         for (int x = 0; x < p.width; ++x) {
-            const int edge = std::min(std::min(x, p.width - 1 - x), std::min(y, p.height - 1 - y));
+            // A piece that another continues (below a top piece, above a
+            // bottom one) has no edge on that side; a TGA's rows are stored
+            // from the bottom, so its first row is the picture's last.
+            const bool bottomUp = std::string_view(p.path).ends_with(".tga");
+            const int fromTop = bottomUp ? p.height - 1 - y : y, fromBottom = p.height - 1 - fromTop;
+            const int rowEdge = p.look == Look::kPanelTop      ? fromTop
+                                : p.look == Look::kPanelBottom ? fromBottom
+                                                               : std::min(y, p.height - 1 - y);
+            const int edge = std::min(std::min(x, p.width - 1 - x), rowEdge);
             const float r = std::hypot((x - cx) / (cx + 0.5f), (y - cy) / (cy + 0.5f));  // 0 centre, 1 edge
             int c[4] = {p.colour[0], p.colour[1], p.colour[2], p.colour[3]};
             const auto shade = [&c](int d) {
@@ -474,12 +484,17 @@ std::vector<uint8_t> draw(const Picture& p) {
             };
             switch (p.look) {
             case Look::kPanel:
+            case Look::kPanelTop:
+            case Look::kPanelBottom:
                 if (edge < 2) {
                     c[0] = kBronze[0], c[1] = kBronze[1], c[2] = kBronze[2], c[3] = 255;
                 } else if (edge < 4) {
                     shade(-20);
                 } else {
-                    shade(((x / 8 + y / 8) % 2) * 4 - static_cast<int>(y * 12 / p.height));
+                    // Pieces that continue each other keep one tone across
+                    // the joint: no fall of light within them.
+                    const bool joined = p.look != Look::kPanel;
+                    shade(((x / 8 + y / 8) % 2) * 4 - (joined ? 6 : static_cast<int>(y * 12 / p.height)));
                 }
                 break;
             case Look::kButton:
@@ -525,7 +540,7 @@ std::vector<uint8_t> draw(const Picture& p) {
                 if (edge < 1) c[0] = 120, c[1] = 100, c[2] = 70;
                 break;
             case Look::kPanelRows: {
-                constexpr Rgba kRows[4] = {kButton, {130, 98, 62, 255}, {70, 66, 62, 255}, {176, 146, 100, 255}};
+                constexpr Rgba kRows[4] = {kButton, {120, 92, 60, 255}, {70, 66, 62, 255}, {176, 146, 100, 255}};
                 // A TGA's rows are stored from the bottom: the first row of
                 // the picture is its last quarter here.
                 const int row = 3 - std::min(y * 4 / p.height, 3), v = p.height / 4 - 1 - y % (p.height / 4);
