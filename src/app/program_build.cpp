@@ -368,7 +368,6 @@ void Program::buildChangedSettings() {
     env.openHuntPanel = seams.openHuntPanel;
     env.placeTouchLayout = seams.placeTouchLayout;
     env.reloadControllerBindings = seams.reloadControllerBindings;
-    env.uiScale = uiScaleOf(settings().get("EscalaUi"));
     env.hunt = &hunt.config;
     env.graphics = &*graphics;
 }

@@ -594,7 +594,7 @@ void DemoServer::viewport() {
                                 static_cast<uint8_t>(heroY_ + 3)};
     player.insert(player.end(), {0x40, 0xFF, 0xFF, 0xAA, 0xAA, 0xAF, 0x09, 0xFB, 0x00, 0x00, 0x40, 0x00, 0x00});
     player.insert(player.end(), 7, 0x00);
-    appendFixed(player, "Visitor", 10);
+    appendFixed(player, "Jandiro", 10);
     player.push_back(static_cast<uint8_t>(heroX_ + 1));
     player.push_back(static_cast<uint8_t>(heroY_ + 3));
     player.push_back(0x50);

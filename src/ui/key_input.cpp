@@ -308,8 +308,12 @@ void Ui::keyPress(UiKey key) {
     // The chat window's keys: the same actions as its buttons, the pages and
     // the remembered whisper targets.
     const auto chatAction = [&](ChatAction action) {
-        const ChatWindowState state{game.chatLog, game.chatView, game.chatTransparency, whisperHistory,
-                                    whisperTarget};
+        // A page is the rows the box shows, as for the wheel and the track:
+        // over the gothic bar the box may show fewer rows than its size.
+        ChatView shown = drawnChatView();
+        const bool page = action == ChatAction::PageBack || action == ChatAction::PageForward;
+        const ChatWindowState state{game.chatLog, page ? shown : game.chatView, game.chatTransparency,
+                                    whisperHistory, whisperTarget};
         if (!chatWindowAction(action, state, openWindowMask())) return;
         // A name stepped in is not the clicked field's text any more: the
         // next key edits it. At either end nothing changed, and a clicked
@@ -372,7 +376,17 @@ void Ui::keyPress(UiKey key) {
         }
         return;
     }
+    worldKey(key);
+}
 
+void Ui::hudButtonKey(UiKey key) {
+    if (game.session.state != ConnState::InWorld) return;
+    syncWindows();
+    worldKey(key);
+}
+
+void Ui::worldKey(UiKey key) {
+    const auto click = [&] { game.playSound(uisound::kClick, nullptr, 1.0f); };
     const uint32_t mask = openWindowMask();
     const auto windowKey = [&](uint32_t bit) {
         if (mask & bit) {

@@ -26,6 +26,7 @@
 #include "gfx/graphics_caps.h"
 #include "gfx/scene/model_draw.h"
 #include "net/item.h"
+#include "ui/hunt_button.h"
 #include "ui/modal_box.h"
 #include "ui/popup.h"
 #include "ui/select_screen.h"
@@ -415,6 +416,11 @@ public:
 
     // ---- keyboard, wheel and text
     void keyPress(UiKey key);
+    // A button of the bar that stands for a window key (the character,
+    // bag, party, command, guild and friends windows, the minimap): the
+    // key's action, also while the chat line, which takes typed keys, is
+    // open.
+    void hudButtonKey(UiKey key);
     // The key S with the inventory open: the hero's own shop opens or closes
     // from level 6, never during a trade.
     void personalShopKey();
@@ -655,6 +661,9 @@ public:
         float top = 0;
     };
     TickerBand tickerBand() const;
+    // The desktop's auto-hunt button, its label kept clear of the ticker
+    // band.
+    HuntButtonPlace huntButtonPlace() const;
     // An entry of the game menu's main page.
     void gameMenuChoice(int entry);
     // ---- the settings panel
@@ -995,6 +1004,9 @@ private:
         Chat,
     };
     TextTarget textTarget() const;
+    // The world's window keys (and Escape's chain) once no field, box or
+    // open chat line took the key.
+    void worldKey(UiKey key);
     // The right-hand windows of the hero: the character window (statistics
     // and level-up points) and the inventory (equipment, bag, zen, footer
     // buttons, set options bar), with the tip of the set options.

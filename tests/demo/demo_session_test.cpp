@@ -295,7 +295,7 @@ TEST(DemoSessionTest, FromIdleToTheWorldTheConfigurationDescribes) {
         EXPECT_EQ(it->second.x, s.x);
         EXPECT_EQ(it->second.y, s.y);
     }
-    EXPECT_EQ(w.viewport.at(77).name, "Visitor");
+    EXPECT_EQ(w.viewport.at(77).name, "Jandiro");
 
     ASSERT_EQ(w.groundItems.size(), 1u);
     const ovira::GroundItem& g = w.groundItems.begin()->second;

@@ -949,12 +949,7 @@ using test::hexOf;
 using test::padded;
 using test::srvStep;
 
-// Whether the run's protocol trace holds a sent frame whose plain bytes
-// begin with this hex (lower case, after C1 and the length).
-bool traceSent(const fs::path& trace, const std::string& headAndBody) {
-    const std::string text = test::readFile(trace);
-    return std::regex_search(text, std::regex("[EP] c1[0-9a-f]{2}" + lowerHex(headAndBody)));
-}
+using test::traceSent;
 
 // How many pixels of the rectangle hold light text on the chat's dark box.
 double lightShare(const Picture& p, const PixelRect& r) {
@@ -962,8 +957,8 @@ double lightShare(const Picture& p, const PixelRect& r) {
 }
 
 // The demo hero types a line and whispers through the input queue; forty
-// lines from another player are scrolled back by the box's arrow and the
-// wheel; a server notice and a ticker come and go; another player invites
+// lines from another player are scrolled back by the box's arrow, the
+// wheel and Page Up; a server notice and a ticker come and go; another player invites
 // the hero to a party and challenges him to a duel, and the command window
 // asks him to trade. Each run is checked by its steps, its pictures and the
 // frames its protocol trace shows sent.
@@ -996,7 +991,10 @@ TEST_F(DemoOnContent, ChatNoticesPartyDuelAndCommandsOnScreen) {
          "", 300},
         {"rolagem",
          "wait:1," + lines + "mouse:439:334,chatlinha:linha 40,shot:rolagem-fim,click:439:334,chatlinha:linha 39,"
-         "roda:1,chatlinha:linha 36,shot:rolagem",
+         "roda:1,chatlinha:linha 36,shot:rolagem,"
+         // The tallest box shows 27 rows over the gothic bar: a page up
+         // from the newest line shows the oldest on top, line 1 over 27.
+         "tecla:f4,aperta:pgdn,chatlinha:linha 40,aperta:pgup,chatlinha:linha 27",
          "", 300},
         // The ticker's band lies over the classic bar; the help tip that
         // crosses it at the world's entry goes first.

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -200,6 +201,14 @@ inline std::string traceHex(const std::string& bytes) {
     std::string hex = hexOf(bytes);
     for (char& c : hex) c = static_cast<char>(c >= 'A' && c <= 'F' ? c - 'A' + 'a' : c);
     return hex;
+}
+
+// Whether the run's protocol trace holds a sent frame whose plain bytes
+// begin with this hex (after C1 and the length; either case).
+inline bool traceSent(const std::filesystem::path& trace, const std::string& headAndBody) {
+    std::string hex = headAndBody;
+    for (char& c : hex) c = static_cast<char>(c >= 'A' && c <= 'F' ? c - 'A' + 'a' : c);
+    return std::regex_search(readFile(trace), std::regex("[EP] c1[0-9a-f]{2}" + hex));
 }
 
 // The text padded with zero bytes to width.

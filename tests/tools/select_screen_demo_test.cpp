@@ -1,5 +1,6 @@
 // The character creation panel on the sample set, pressed where a player
-// presses it: the class arrows stop at the last class the server creates.
+// presses it: the class arrows stop at the last class the server creates;
+// the screen's side pieces join with no line across them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -71,6 +72,11 @@ TEST_F(SelectScreenOnSampleSet, TheClassArrowStopsAtTheLastClassTheServerCreates
     const auto light = [](int r, int g, int b) { return r + g + b > 450; };
     EXPECT_GT(test::pixelsIn(shot, 300, 274, 314, 290, light), 5) << "the class name's left";
     EXPECT_GT(test::pixelsIn(shot, 326, 274, 340, 290, light), 5) << "the class name's right";
+    // The side pieces, one above the other, meet at y 259 with no frame line
+    // across them.
+    const auto bronze = [](int r, int g, int b) { return r > 120 && g > 90 && r - b > 60; };
+    EXPECT_EQ(test::pixelsIn(shot, 10, 250, 96, 268, bronze), 0) << "the left pieces' joint";
+    EXPECT_EQ(test::pixelsIn(shot, 545, 250, 631, 268, bronze), 0) << "the right pieces' joint";
 }
 
 // A server whose list allows only the first class ("--demo-classes 1"): the

@@ -582,6 +582,33 @@ TEST(Wheel, TheGothicChatTakesTheWheelOnlyWhereItIsDrawn) {
     EXPECT_FALSE(wheelAt(drawnTop - 20)) << "over the world above it";
 }
 
+// Page Up and Page Down turn the gothic box by the rows it shows, as its
+// track does: 27 of the tallest 30, up to the oldest line and back.
+TEST(ChatKeys, PagesTurnByTheRowsTheGothicBoxShows) {
+    KeyRig rig;
+    rig.ui.gothicInterface = true;
+    for (int i = 0; i < 80; ++i) rig.game.chatLine("linha " + std::to_string(i), 0);
+    for (int i = 0; i < 8 && !(rig.game.chatView.docked && rig.game.chatView.lines == 30); ++i) {
+        rig.ui.keyPress(UiKey::F4);
+    }
+    ASSERT_EQ(rig.game.chatView.lines, 30);
+    rig.frame();
+    ASSERT_EQ(ovira::client::fitChatLines(30, rig.game.chatLog.bottom - 12), 27);
+    struct Step {
+        UiKey key;
+        int scroll;
+    };
+    const Step steps[] = {
+        {UiKey::PageUp, 27}, {UiKey::PageUp, 53}, {UiKey::PageUp, 53},  // 80 - 27: the oldest line on top
+        {UiKey::PageDown, 26}, {UiKey::PageDown, 0}, {UiKey::PageDown, 0},
+    };
+    for (const Step& s : steps) {
+        rig.ui.keyPress(s.key);
+        rig.frame();
+        EXPECT_EQ(rig.game.chatLog.scroll, s.scroll);
+    }
+}
+
 TEST(Wheel, VolumeRowOfTheOptionsPage) {
     KeyRig rig;
     rig.ui.menuState = 147;
