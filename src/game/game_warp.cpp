@@ -148,8 +148,12 @@ void Game::worldJoinedPacket(const std::vector<uint8_t>& frame, size_t h) {
     ++statistics.worldEntries;
     mapBanner.show(session.world.map);
     // Entering (or coming back to life) puts the hero down where the server
-    // says: a gate or teleport taken before waits for no warp any more.
+    // says: a gate or teleport taken before waits for no warp any more. The
+    // hero's figure reaches the server's tile a few steps later: until it
+    // has left the gate it waited in, that gate is not taken again.
+    const int32_t waitedIn = gateState.takenGate;
     gateState = GateState{};
+    gateState.unansweredGate = waitedIn;
     if (frame.size() <= h + 1 || frame[h + 1] != 0x03) return;
     if (!wasInWorld && !worldEntryDone) messengerStart();
     heroEffectPending = true;

@@ -200,13 +200,13 @@ TEST_F(WindowSeamsOnSampleSet, AClassThreeHeroIsShownTheThirdQuestOnceItIsDone) 
     }
 }
 
-// The later edition's item 0/2 is its own blade, not the classic one (its
+// The later edition's item 0/6 is its own blade, not the classic one (its
 // row is marked a conflict): in the bag (slot 12, one cell wide and three
 // tall from 465, 200) it shows the row's model, the eclipse blade with its
 // violet edge.
 TEST_F(WindowSeamsOnSampleSet, ALaterEditionItemOfItsOwnShowsItsRowsModel) {
     const Played p = play("item-conflito", "wait:1,open:inventory,wait:0.5,mouse:100:300,wait:0.3,shot:bolsa",
-                          "--demo-equip '12:2'");
+                          "--demo-equip '12:6'");
     const RunShot bag = p.shot("bolsa");
     const auto violet = [](int r, int g, int b) { return r > 55 && b > 65 && g < r - 15 && b >= r; };
     EXPECT_GT(test::pixelsIn(bag, 465, 200, 485, 260, violet), 12) << "the eclipse blade's edge";

@@ -73,10 +73,10 @@ constexpr PorItem kPorItems[] = {
 
 std::vector<uint8_t> porItems() {
     std::vector<std::vector<uint8_t>> rows;
-    // The later edition's own item 0/2, which is not the classic one: its
+    // The later edition's own item 0/6, which is not the classic one: its
     // row names it and draws it with the eclipse blade's model, one cell
     // wide and three tall, for the right hand.
-    std::vector<uint8_t> twin = ovira::test::porRow(2, 0, 2, "Data\\Item\\", "LaminaEclipse.bmd", "L\xE2mina G\xEAmea");
+    std::vector<uint8_t> twin = ovira::test::porRow(6, 0, 6, "Data\\Item\\", "LaminaEclipse.bmd", "L\xE2mina G\xEAmea");
     ovira::test::setPorField(twin, data::kPfSlot, 0);
     ovira::test::setPorField(twin, data::kPfWidth, 1);
     ovira::test::setPorField(twin, data::kPfHeight, 3);
