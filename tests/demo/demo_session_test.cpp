@@ -5,6 +5,7 @@
 #include "data/appearance.h"
 #include "data/content_catalog.h"
 #include "data/data_roots.h"
+#include "demo/demo_list.h"
 #include "demo/demo_server.h"
 #include "game/game.h"
 
@@ -28,6 +29,7 @@ using ovira::ConnState;
 using ovira::Session;
 using ovira::WorldState;
 using ovira::client::DemoConfig;
+using ovira::client::DemoListEntry;
 using ovira::client::DemoServer;
 using ovira::client::kDemoHost;
 using ovira::test::toHex;

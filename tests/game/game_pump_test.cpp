@@ -9,8 +9,10 @@
 
 #include "data/terrain.h"
 #include "game/game.h"
+#include "support/bytes.h"
 #include "support/game_rig.h"
 #include "support/image_writer.h"
+#include "support/server_frames.h"
 #include "support/terrain_writer.h"
 
 namespace ovira {

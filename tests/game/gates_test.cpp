@@ -13,6 +13,7 @@
 #include "game/gates.h"
 #include "support/bytes.h"
 #include "support/game_rig.h"
+#include "support/server_frames.h"
 
 namespace ovira {
 namespace {
