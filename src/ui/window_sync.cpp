@@ -133,6 +133,9 @@ void Ui::syncWindows() {
         // are asked for again, as on a first entry.
         petWindowState = 0;
         petTip = {};
+        // The new world's siege counters start again at 0: its first castle
+        // standing and siege weapon are news, even in its entry's frames.
+        seen.siegeStanding = seen.siegeWeapon = 0;
     }
     if (game.inventoryCloses != seen.inventoryCloses) {
         seen.inventoryCloses = game.inventoryCloses;

@@ -33,6 +33,14 @@ std::vector<uint8_t> leaveAnswerFrame() { return c1Frame(Bytes().u8(0xF1).u8(0x0
 
 std::vector<uint8_t> siegeFlagFrame(bool on) { return c1Frame(Bytes().u8(0xB2).u8(0x17).u8(on ? 1 : 0)); }
 
+std::vector<uint8_t> playerInViewFrame(uint16_t id, uint8_t x, uint8_t y, const std::string& name,
+                                       const std::vector<uint8_t>& appearance) {
+    Bytes b = Bytes().u8(0x12).u8(1).u16be(static_cast<uint16_t>(0x8000 | id)).u8(x).u8(y);
+    for (uint8_t v : appearance) b.u8(v);
+    b.zeros(3).u32(0).fixed(name, 10).u8(x).u8(y).u8(0x30);
+    return c2Frame(b);
+}
+
 gfx::effects::Effect liveEffect(int32_t type, int32_t subType, uint32_t owner, gfx::V3 position) {
     gfx::effects::Effect e;
     e.live = true;

@@ -27,6 +27,10 @@ std::vector<uint8_t> teleportFrame(uint8_t map, uint8_t x, uint8_t y);
 std::vector<uint8_t> leaveAnswerFrame();
 // C1 B2 17: the server starts (on) or ends the castle siege.
 std::vector<uint8_t> siegeFlagFrame(bool on);
+// C2 12: a player with its thirteen appearance bytes comes into view on
+// (x, y).
+std::vector<uint8_t> playerInViewFrame(uint16_t id, uint8_t x, uint8_t y, const std::string& name,
+                                       const std::vector<uint8_t>& appearance);
 
 // A live effect slot of a type and sub type, owned by an actor, at a point;
 // the rest as a fresh slot has it.
