@@ -108,8 +108,9 @@ void Game::leaveWorld() {
     guildState.forgetWorld();
     guildNotices.forgetWorld();
     // Boxes the old world queued and no frame in it showed would ask about
-    // its players in the next one.
+    // its players in the next one, and its notices would go on over it.
     popupQueue.clear();
+    noticeBoard = NoticeBoard{};
     siegePopups.clear();
     // Actor ids name other actors in the next world: no player stays picked
     // and none speaks under an old id.

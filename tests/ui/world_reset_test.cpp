@@ -43,7 +43,9 @@ std::vector<uint8_t> guildMembers() {
     return c2Frame(b);
 }
 
+// A notice of type 2 is the guild's; one of type 0 goes over the world.
 std::vector<uint8_t> guildNotice() { return c1Frame(Bytes().u8(0x0D).u8(2).zeros(9).raw("Reuniao hoje").u8(0)); }
+std::vector<uint8_t> worldNotice() { return c1Frame(Bytes().u8(0x0D).u8(0).zeros(9).raw("Aviso").u8(0)); }
 
 std::vector<uint8_t> castleStanding() {
     return c1Frame(Bytes().u8(0xB2).u8(0x00).u8(1).u8(0xFE).u16be(2031).u8(4).u8(5).u8(6).u8(7).zeros(12)
@@ -107,6 +109,13 @@ const Copy kCopies[] = {
      [](UiRig& r) { return std::to_string(r.game.guildState.members.size()); }, "2", "0", "2"},
     {"guild notices: the guild window's notice rows", {guildNotice()}, {}, {}, {guildNotice()},
      [](UiRig& r) { return std::to_string(r.game.guildNotices.lines.size()); }, "1", "0", "1"},
+    {"notices over the world: the notice board", {worldNotice()}, {}, {}, {worldNotice()},
+     [](UiRig& r) {
+         int shown = 0;
+         for (const client::NoticeSlot& slot : r.game.noticeBoard.slots) shown += slot.text.empty() ? 0 : 1;
+         return std::to_string(shown);
+     },
+     "1", "0", "1"},
     {"castle standing: the siege guard window", {castleStanding()}, {}, {castleStanding()}, {},
      [](UiRig& r) { return std::string(r.ui.windows.siegeGuard ? "open" : "closed"); }, "open", "open", "open"},
     {"siege weapon: its window", {siegeWeapon()}, {}, {siegeWeapon()}, {},
