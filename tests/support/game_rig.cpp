@@ -157,16 +157,24 @@ bool GameRig::reenterWorld(const std::vector<std::vector<uint8_t>>& entryFrames,
     for (int i = 0; i < maxSteps && session.state == ConnState::InWorld; ++i) steps(1);
     if (session.state == ConnState::InWorld || session.characterList.entries.empty()) return false;
     steps(1);  // a step out of the world: the game leaves it
-    if (!entryFrames.empty()) {
-        auto burst = std::make_shared<std::vector<std::vector<uint8_t>>>(entryFrames);
-        server.on(ServerRole::GameServer, 0xF3, 0x03, [burst](ServerConnection& c, const ClientFrame&) {
-            for (const std::vector<uint8_t>& frame : *burst) c.sendPlain(frame);
-            burst->clear();  // this pick's only
-        });
-    }
+    sendWithNextEntry(entryFrames);
     if (!session.selectCharacter(session.characterList.entries.front().name)) return false;
     for (int i = 0; i < maxSteps && session.state != ConnState::InWorld; ++i) steps(1);
     return session.state == ConnState::InWorld;
+}
+
+bool GameRig::reconnectWorld(const std::vector<std::vector<uint8_t>>& entryFrames, int maxSteps) {
+    sendWithNextEntry(entryFrames);
+    return walkIntoWorld(session, game, "gs", kRigGamePort, maxSteps);
+}
+
+void GameRig::sendWithNextEntry(const std::vector<std::vector<uint8_t>>& entryFrames) {
+    if (entryFrames.empty()) return;
+    auto burst = std::make_shared<std::vector<std::vector<uint8_t>>>(entryFrames);
+    server.on(ServerRole::GameServer, 0xF3, 0x03, [burst](ServerConnection& c, const ClientFrame&) {
+        for (const std::vector<uint8_t>& frame : *burst) c.sendPlain(frame);
+        burst->clear();  // this pick's only
+    });
 }
 
 bool GameRig::enterFlatWorld(uint8_t x, uint8_t y, uint8_t map) {

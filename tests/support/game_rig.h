@@ -97,6 +97,10 @@ struct GameRig {
     // place and bag: they are applied with the entry, before the game's
     // first step in the new world.
     bool reenterWorld(const std::vector<std::vector<uint8_t>>& entryFrames = {}, int maxSteps = 50);
+    // The world reset of a new game-server hello: the client connects to
+    // the game server again (as a move to another server does), is greeted,
+    // logs in and picks the first character; the entry burst as above.
+    bool reconnectWorld(const std::vector<std::vector<uint8_t>>& entryFrames = {}, int maxSteps = 50);
     // The server sends a frame to the game-server connection.
     void serverSends(const std::vector<uint8_t>& frame);
     // Whole steps of 40 ms.
@@ -118,6 +122,10 @@ struct GameRig {
     // An empty skill list and a skill table of blank records for every skill
     // number, with mana and AG to spare: a test teaches the skills it uses.
     void blankSkills();
+
+private:
+    // The server follows its answer to the next character pick with these.
+    void sendWithNextEntry(const std::vector<std::vector<uint8_t>>& entryFrames);
 };
 
 }  // namespace ovira::test

@@ -122,7 +122,7 @@ const Copy kCopies[] = {
      [](UiRig& r) { return std::to_string(r.ui.catapultRecord.mode); }, "1", "1", "1"},
     {"the horse's record: its request", {horseWorn()}, {}, {horseWorn()}, {},
      [](UiRig& r) {
-         return std::to_string(r.framesWithHead(0xA9).size());
+         return std::to_string(r.receivedCount(0xA9, 1));
      },
      "1", "2", "2"},
     {"mail box size: the full box's line", {friendList(), letterListed(1)}, {}, {}, {letterListed(2)},
@@ -154,9 +154,15 @@ const Copy kCopies[] = {
      [](UiRig& r) { return std::to_string(r.ui.modalBoxes.currentId); }, "0", "0", "119"},
 };
 
+// The two ways the session resets the world model: the server lets the
+// hero return to the character list (F1 02), or a game server greets the
+// client anew (a move to another server).
+enum class Reset { CharacterList, NewHello };
+
 TEST(WorldReset, EveryCopyFollowsTheWorldItCameFrom) {
+    for (const Reset way : {Reset::CharacterList, Reset::NewHello})
     for (const Copy& c : kCopies) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(c.name) + (way == Reset::NewHello ? ", a new hello" : ", the character list"));
         UiRig rig;
         ASSERT_TRUE(rig.enterFlatWorld(kHeroX, kHeroY));
         rig.game.texts.resize(kMailboxFullText + 1);
@@ -180,12 +186,13 @@ TEST(WorldReset, EveryCopyFollowsTheWorldItCameFrom) {
         settle(1);
         EXPECT_EQ(c.reader(rig), c.shown) << "in the first world";
 
-        // A return to the character list and the character picked again; the
-        // frames of the leaving pump come just before the server's answer.
+        // The world left and the character picked again; the frames of the
+        // leaving pump come just before the server's answer or the new
+        // connection.
         for (const std::vector<uint8_t>& f : c.leaving) rig.serverSends(f);
         Frames entry{test::joinedFrame(0, kHeroX, kHeroY)};
         entry.insert(entry.end(), c.entry.begin(), c.entry.end());
-        ASSERT_TRUE(rig.reenterWorld(entry));
+        ASSERT_TRUE(way == Reset::NewHello ? rig.reconnectWorld(entry) : rig.reenterWorld(entry));
         // Longer than the half second a scheduled request waits.
         settle(20);
         EXPECT_EQ(c.reader(rig), c.reset) << "after the new entry";
