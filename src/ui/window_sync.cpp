@@ -136,6 +136,9 @@ void Ui::syncWindows() {
         // The new world's siege counters start again at 0: its first castle
         // standing and siege weapon are news, even in its entry's frames.
         seen.siegeStanding = seen.siegeWeapon = 0;
+        // The skill tree shows the hero's own master data: it closes with
+        // the other windows.
+        masterTree = false;
     }
     if (game.inventoryCloses != seen.inventoryCloses) {
         seen.inventoryCloses = game.inventoryCloses;

@@ -150,6 +150,11 @@ const Copy kCopies[] = {
      [](UiRig& r) { r.game.click(client::PickTarget{client::kPickActor, 0, 0, kPlayerId}, true, false); }},
     {"alliance list asked again: its request", {alliance(), allianceLeft()}, {}, {}, {alliance(), allianceLeft()},
      [](UiRig& r) { return std::to_string(r.receivedCount(0xE9, -1)); }, "0", "0", "0"},
+    {"skill tree: its window", {}, {}, {}, {},
+     [](UiRig& r) { return std::string(r.ui.masterTree ? "open" : "closed"); }, "open", "closed", "open",
+     [](UiRig& r) {
+         if (!r.ui.masterTree) r.ui.keyPress(client::UiKey::A);
+     }},
     {"boxes queued as the world ends: the box shown", {}, {partyInvitation()}, {}, {partyInvitation()},
      [](UiRig& r) { return std::to_string(r.ui.modalBoxes.currentId); }, "0", "0", "119"},
 };
