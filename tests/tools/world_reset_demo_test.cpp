@@ -1,8 +1,8 @@
 // A return to the character list leaves nothing of the old world on the
 // screen. One run on the sample set opens windows, takes a gate, starts a
 // trade, gets letters, a party, an event's result, a castle's mark, a chat
-// room, a guild offer and notices, talks to an NPC, returns to the
-// character list and enters again; a second run enters fresh. After the
+// room, a guild offer and notices, talks to an NPC, opens the skill tree,
+// returns to the character list and enters again; a second run enters fresh. After the
 // entry both do the same (each window in turn, a walk), and every frame
 // they draw agrees, as the program writes it out as text ("--despejo"):
 // the interface's draw list and the scene. What differs is a state the
@@ -93,7 +93,7 @@ std::string firstWorld() {
       << "warp:0:121:147,walkto:118:150,wait:0.5,"  // the gate that leads nowhere holds the hero
       << "warp:9:128:128,wait:1.5," << rankingStep() << ",wait:1,shot:resultado,click:319:330,wait:0.3,"
       << "warp:0:130:134,wait:1," << test::roomStep("Ana", 7) << "," << guildNoticeStep() << "," << guildOfferStep()
-      << ",wait:0.3,falar,wait:1,shot:antes,pkt:C104F10201,";
+      << ",wait:0.3,falar,wait:1,tecla:mestre,wait:0.3,shot:antes,pkt:C104F10201,";
     return s.str();
 }
 
