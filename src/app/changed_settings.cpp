@@ -187,7 +187,8 @@ std::set<int> applyChangedSettings(ChangedSettingsEnv& env) {
                 ui.tripulacaoIntro = env.settings.getBool("TripulacaoIntro");
                 break;
             case 10:
-                env.uiScale = uiScaleOf(env.settings.get("EscalaUi"));
+                // The placement reads "EscalaUi" itself, as the hunt panel
+                // does when it opens.
                 if (env.placeTouchLayout) env.placeTouchLayout(env.drawableWidth, env.drawableHeight);
                 break;
             case 11:

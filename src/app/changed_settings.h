@@ -49,7 +49,6 @@ struct ChangedSettingsEnv {
     std::function<void()> openHuntPanel{};                  // the "#caca" command
     std::function<void(int width, int height)> placeTouchLayout{};
     std::function<void()> reloadControllerBindings{};
-    double uiScale = 1.0;                                   // "EscalaUi" / 100
     HuntConfig* hunt = nullptr;
 
     // Post-processing, ray tracing and weapon glow; skipped when absent.

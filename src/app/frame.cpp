@@ -197,15 +197,21 @@ void FrameDrawer::drawWorldScene() {
     Ui& ui = env_.ui;
     const LoopState& loop = env_.loop;
     setViewWidth(ui, loop.drawableWidth, loop.drawableHeight, game);
-    game.fillScene(sceneFrame_);
     // The gothic HUD's bar is a strip along the bottom: the view spans the
     // window's width above it.
-    sceneFrame_.fullWidthView = ui.gothicInterface;
-    if (sceneFrame_.fullWidthView) {
-        sceneFrame_.viewWidth = static_cast<int32_t>(gfx::UiLayout(loop.drawableWidth, loop.drawableHeight).virtualWidth);
-    }
-    sceneFrame_.quality = ui.glowQuality;
+    const bool wide = ui.gothicInterface;
+    const int32_t viewWidth =
+        wide ? static_cast<int32_t>(gfx::UiLayout(loop.drawableWidth, loop.drawableHeight).virtualWidth)
+             : game.viewWidth();
     const gfx::Camera camera = game.drawCamera();
+    // The game's visibility tests (bubbles, shop titles, auras, effects)
+    // see what this frame draws, whatever the window's shape.
+    game.viewAspect =
+        gfx::worldFrameView(loop.drawableWidth, loop.drawableHeight, camera.freeMode, wide, viewWidth).aspect;
+    game.fillScene(sceneFrame_);
+    sceneFrame_.fullWidthView = wide;
+    if (wide) sceneFrame_.viewWidth = viewWidth;
+    sceneFrame_.quality = ui.glowQuality;
     const bool dark = gfx::darkFogZone(loop.worldMapLoaded, camera.target.x, camera.target.y);
     renderer.options.fogEnabled = dark;
     if (dark) {
@@ -235,6 +241,9 @@ void FrameDrawer::drawPreWorldScene() {
     const double clock = env_.game.renderClock();
     const PreWorldScene scene = preWorldScene(static_cast<int>(env_.session.state));
     if (scene == PreWorldScene::Login) env_.startTimes.markLoginScreen();
+    // The figures of the login and the character list glow at the run's
+    // quality, as the world's do; no world frame may have set it yet.
+    renderer.frameQuality = gfx::clampFrameQuality(ui.glowQuality);
     if (scene == PreWorldScene::Login && ui.loginSceneActive()) {
         renderer.drawLoginScene(static_cast<float>(clock), ui.loginSceneFigures());
         return;

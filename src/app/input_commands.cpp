@@ -56,6 +56,14 @@ bool ScriptInputCommands::resolveScriptTarget(const std::string& word, float& x,
         y = button.y + button.height / 2;
         return true;
     }
+    // A touch button by its id: the first of that id.
+    if (word.size() > 1 && word[0] == '@' && env_.touchButtonPoints) {
+        const auto points = env_.touchButtonPoints(word.substr(1), 0.0f);
+        if (points.empty()) return false;
+        x = points.front().first;
+        y = points.front().second;
+        return true;
+    }
     return false;
 }
 

@@ -46,7 +46,8 @@ public:
     // True when the command is one of these (with enough arguments) and was
     // carried out; false leaves it to the script runner.
     bool scriptInputCommand(const std::string& name, const std::vector<std::string>& args);
-    // "@bag" (the point "bagpx" found) or "@usar" (the touch use button).
+    // "@bag" (the point "bagpx" found), "@usar" (the touch use button) or
+    // "@" and a touch button's id (the first button of that id).
     bool resolveScriptTarget(const std::string& word, float& x, float& y) const;
 
     float bagX = -1, bagY = -1;

@@ -137,6 +137,9 @@ bool routeInputEvent(const SDL_Event& event, EventRoute& route, int& pointerX, i
             if (route.touchControls && event.motion.which == SDL_TOUCH_MOUSEID) return true;
             pointerX = toDrawable(event.motion.x, route.drawableWidth, route.windowWidth);
             pointerY = toDrawable(event.motion.y, route.drawableHeight, route.windowHeight);
+            if (route.touchControls && route.mouseFinger && route.mouseFinger(1, pointerX, pointerY, route.time)) {
+                return true;
+            }
             StepEvent step = stepOf(route, StepEvent::Motion, pointerX, pointerY);
             step.delta = toDrawable(event.motion.xrel, route.drawableWidth, route.windowWidth);
             step.touch = event.motion.which == SDL_TOUCH_MOUSEID;
@@ -149,7 +152,12 @@ bool routeInputEvent(const SDL_Event& event, EventRoute& route, int& pointerX, i
             pointerX = toDrawable(event.button.x, route.drawableWidth, route.windowWidth);
             pointerY = toDrawable(event.button.y, route.drawableHeight, route.windowHeight);
             const int button = event.button.button;
-            if (event.type == SDL_MOUSEBUTTONDOWN) {
+            const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+            if (button == 1 && route.touchControls && route.mouseFinger &&
+                route.mouseFinger(down ? 0 : 2, pointerX, pointerY, route.time)) {
+                return true;
+            }
+            if (down) {
                 HuntInputEvent input;
                 input.kind = 0;
                 input.button = button;

@@ -57,6 +57,10 @@ struct EventRoute {
     // system makes of a finger are dropped, so that a finger acts once.
     bool touchControls = false;
     std::function<bool(int x, int y)> overInterface;
+    // Touch mode: the desktop mouse's left button as a finger on the touch
+    // buttons and panels (phase 0 down, 1 move, 2 up, at the event's time);
+    // true when it took the event.
+    std::function<bool(uint8_t phase, int x, int y, double time)> mouseFinger;
     std::function<void(StepEvent)> push;
     std::function<void()> toggleHunt;
     // Only for input that pauses the hunt.

@@ -197,6 +197,7 @@ std::optional<bool> applyFieldOption(const std::string& name, Arguments& args, L
         {"--demo-maquina", &LaunchOptions::demoMachine},
         {"--demo-bau", &LaunchOptions::demoVault},
         {"--demo-treinador", &LaunchOptions::demoTrainer},
+        {"--demo-classes", &LaunchOptions::demoClassLimit},
     };
     struct SecondsOption {
         const char* name;

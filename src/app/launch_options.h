@@ -75,6 +75,9 @@ struct LaunchOptions {
     int demoMachine = 0;  // "--demo-maquina CLASS": the chaos machine's NPC of that class
     int demoVault = 0;    // "--demo-bau CLASS": the vault keeper NPC of that class
     int demoTrainer = 0;  // "--demo-treinador CLASS": the pet trainer NPC of that class
+    // "--demo-classes N": the class limit of the demo's character list (the
+    // classes below it can be created); negative keeps the demo's own.
+    int demoClassLimit = -1;
     int demoQuest = 0;
     int demoQuestState = 255;
     std::vector<int> demoSkills;

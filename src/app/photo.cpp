@@ -11,7 +11,7 @@ bool PhotoTaker::take(Game& game, const std::string& server, bool clean, const s
                       const std::function<bool(const std::string& fileName)>& capture) {
     const std::string name = screenshotFileName(local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, counter);
     lastMessage =
-        photoMessage(game.text(459, "%s: Voc\xC3\xAA tirou uma foto"), name, server, game.selectedCharacter);
+        photoMessage(game.text(459, "%s: Voc\xC3\xAA tirou uma foto"), name, server, game.selectedCharacter());
     if (!clean) game.chatLine(lastMessage, 1);
     const bool written = capture(name);
     if (written) {

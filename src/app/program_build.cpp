@@ -32,6 +32,7 @@ DemoConfig demoConfigFor(const LaunchOptions& o) {
     config.monsterCount = o.demoMonsters;
     if (o.demoClass >= 0) config.monsterClass = o.demoClass;
     if (o.demoHero >= 0) config.heroClass = o.demoHero;
+    if (o.demoClassLimit >= 0) config.classLimit = static_cast<uint8_t>(std::min(o.demoClassLimit, 255));
     config.equipment = o.demoEquipment;
     config.ground = o.demoGround;
     config.npcs = o.demoNpcs != 0;
@@ -76,7 +77,6 @@ void Program::buildSession() {
         socketFactory = demoServer->factory();
         if (options.account.empty()) options.account = "demo";
         if (options.password.empty()) options.password = "ruvo";
-        if (options.character.empty()) options.character = demoConfig.heroName;
         sessionConfig.account = options.account;
         sessionConfig.password = options.password;
     }
@@ -96,6 +96,9 @@ void Program::loadGameTables() {
     game->loadBmdTables(&report);
     game->loadY14Tables(options.tables, &report);
     catalog.mergeItemIds(game->porItemIds);
+    // A later-edition row marked as a conflict is another item than the
+    // classic one of its code: its model and size are the row's too.
+    catalog.mergeItemIds(game->porConflictIds);
     std::fputs(report.c_str(), stdout);
     if (!options.monsterData.empty()) {
         game->loadMonsterNames(options.monsterData);
@@ -365,7 +368,6 @@ void Program::buildChangedSettings() {
     env.openHuntPanel = seams.openHuntPanel;
     env.placeTouchLayout = seams.placeTouchLayout;
     env.reloadControllerBindings = seams.reloadControllerBindings;
-    env.uiScale = uiScaleOf(settings().get("EscalaUi"));
     env.hunt = &hunt.config;
     env.graphics = &*graphics;
 }

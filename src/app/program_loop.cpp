@@ -163,6 +163,11 @@ EventRoute Program::eventRoute() {
     // The game menu's pages take the whole screen: no click beside them
     // reaches the world.
     route.overInterface = [this](int x, int y) { return ui->insideWindowRect(x, y) || ui->menuState != 0; };
+    if (options.touch && devices) {
+        route.mouseFinger = [this](uint8_t phase, int x, int y, double time) {
+            return devices->touch.mouseFinger(phase, x, y, time);
+        };
+    }
     route.push = [this](StepEvent step) { input->push(std::move(step)); };
     route.toggleHunt = [this] {
         if (seams.toggleHuntFlag) seams.toggleHuntFlag();
@@ -276,8 +281,29 @@ void Program::stepControllersTouchAndHunt(const FrameTime& time) {
     }
     if (seams.controllerFrame) seams.controllerFrame(time.end);
     const bool inWorld = session->state == ConnState::InWorld;
+    if (!inWorld) endWorldPanels();
     if (options.touch && seams.touchFrame) stepTouch(time, inWorld);
     stepHunt(inWorld);
+}
+
+// A return to the character list or a move to another server resets the
+// world the panels were filled from: a teleport list with the old hero's
+// rows, a skill-key panel that would bind the next hero's skill into the
+// old row's slot, or a hidden hunt panel taking the first tap of a
+// pre-game screen. Every opener is in the world, so none is open out of it.
+void Program::endWorldPanels() {
+    bool ended = false;
+    if (devices && devices->touch.panelOpen()) {
+        devices->touch.closePanels();
+        ended = true;
+    }
+    if (huntShell && huntShell->panel.open) {
+        huntShell->panel.open = false;
+        ended = true;
+    }
+    if (!ended) return;
+    std::printf("toque: pain\xC3\xA9is fechados fora do mundo\n");
+    std::fflush(stdout);
 }
 
 // The touch controls' frame; what they give back goes into the input queue.
@@ -421,10 +447,15 @@ void Program::followWorld(bool inWorld) {
     frame->syncWorld();
     LoadingScreenState& loading = loop.loading;
     loading.finish(inWorld, loop.worldMapLoaded, game->mapNumber);
+    const bool moving = session->movingServers();
     if (loading.active() && (session->state == ConnState::Closed || session->state == ConnState::Failed ||
-                             (!inWorld && loading.state == 2))) {
+                             (!inWorld && !moving && loading.state == 2))) {
         loading.reset();
     }
+    // A move to another game server enters the next world as a chosen
+    // character does: the loading screen covers it until that world's map
+    // is drawn, in place of the screens before the world.
+    if (moving && loading.state != 1) loading.begin();
     if (inWorld && game->overview.ready) {
         game->overview.ready = false;
         frame->uploadMinimap();

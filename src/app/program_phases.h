@@ -151,6 +151,9 @@ private:
     void stepControllersTouchAndHunt(const FrameTime& time);
     void stepTouch(const FrameTime& time, bool inWorld);
     void stepHunt(bool inWorld);
+    // Out of the world no touch panel stays open: they show the hero's own
+    // destinations, skills, potions and hunt values.
+    void endWorldPanels();
     void stepConnection(const FrameTime& time);
     void stepGame(const FrameTime& time);
     void stepScreenScript(const FrameTime& time);

@@ -41,16 +41,8 @@ ScreenScript::ScreenScript(Ui& ui, Game& game, const std::string& script) : ui_(
     }
 }
 
-bool ScreenScript::passwordFocused() const {
-    if (ui_.entryScreenActive()) {
-        if (ui_.entry.mode == 0) return std::clamp(ui_.entry.focus, 0, 1) == 1;
-        return std::clamp(ui_.entry.focus, 0, 3) >= 2;
-    }
-    return ui_.preGame.loginFocus == 1;
-}
-
 std::string ScreenScript::shownText(const Step& step) const {
-    if (step.verb == "texto" && passwordFocused()) return "texto:***";
+    if (step.verb == "texto" && ui_.typedTextIsSecret()) return "texto:***";
     return step.text;
 }
 
@@ -106,10 +98,8 @@ bool ScreenScript::tick(double now) {
             complete();
         }
     } else if (verb == "campo") {
-        // As a click on the field focuses it.
-        ui_.entry.focus = static_cast<int>(std::atol(arg.c_str()));
-        ui_.entry.wantsText = true;
-        ui_.caretCounter = 0;
+        // As a click on the field focuses it, on the form in front.
+        ui_.focusEntryField(static_cast<int>(std::atol(arg.c_str())));
         complete();
     } else if (verb == "clique") {
         if (clickHook) {

@@ -40,10 +40,8 @@ public:
 private:
     // Whether the screen of an "ate" step is shown now.
     bool screenShown(const std::string& screen) const;
-    // The focused entry field takes a password.
-    bool passwordFocused() const;
-    // The step's text as logs show it: what a step types into a password
-    // field is never shown.
+    // The step's text as logs show it: what a step types into a field drawn
+    // masked (a password, a code) is never shown.
     std::string shownText(const Step& step) const;
     void complete();
     void fail(const std::string& reason);

@@ -119,16 +119,11 @@ void installInputHooks(AutoScript& script, StepInput& input, Ui& ui, Game& game)
         e.text = text;
         input.push(std::move(e));
     };
-    script.queueKeyHook = [&input, event](int key, int heldKey) {
-        const auto push = [&](uint8_t type, int code) {
-            StepEvent e = event(type);
-            e.key = code;
-            input.push(std::move(e));
-        };
-        if (heldKey != 0) push(StepEvent::KeyDown, heldKey);
-        push(StepEvent::KeyDown, key);
-        push(StepEvent::KeyUp, key);
-        if (heldKey != 0) push(StepEvent::KeyUp, heldKey);
+    script.secretTypingHook = [&ui] { return ui.typedTextIsSecret(); };
+    script.queueKeyHook = [&input, event](int key, bool down) {
+        StepEvent e = event(down ? StepEvent::KeyDown : StepEvent::KeyUp);
+        e.key = key;
+        input.push(std::move(e));
     };
     script.wheelHook = [&input, event](int delta) {
         StepEvent e = event(StepEvent::Wheel);

@@ -200,6 +200,30 @@ std::vector<StepEvent> TouchShell::frame(const TouchFrame& f) {
     return controls.update(f.now, f.heroOnScreen, f.heroX, f.heroY);
 }
 
+bool TouchShell::mouseFinger(uint8_t phase, int x, int y, double gameTime) {
+    // A finger id no touch screen gives: the window system counts fingers
+    // from 0 up.
+    constexpr int64_t kMouseFinger = -2;
+    if (!env_.touchMode) return false;
+    if (phase == 0) {
+        const TouchControls& controls = inWorld() ? world : outside;
+        const bool huntPanel = hunt_ && hunt_->panel.open;
+        const bool otherPanel = potions.open || teleports.open || skillPicker.open;
+        if (huntPanel || (!otherPanel && controls.buttonUnder(static_cast<float>(x), static_cast<float>(y)) < 0)) {
+            return false;
+        }
+        mouseFingerDown_ = true;
+    } else if (!mouseFingerDown_) {
+        return false;
+    } else if (phase == 2) {
+        mouseFingerDown_ = false;
+    }
+    routeTouchEvent(TouchPoint{phase, kMouseFinger, static_cast<float>(x), static_cast<float>(y),
+                               env_.loop.touchClock},
+                    gameTime);
+    return true;
+}
+
 bool TouchShell::digitKey(int digit, bool ctrl) {
     if (!env_.touchMode || env_.ui.capturesKeys()) return false;
     if (!ctrl || !env_.ui.assignHoveredSkillKey(digit)) env_.game.selectSkillKey(digit);

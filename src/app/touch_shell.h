@@ -99,6 +99,13 @@ public:
     void readUiScale();
     void place(int width, int height);
     void routeTouchEvent(const TouchPoint& point, double gameTime);
+    // A desktop mouse's left button in touch mode (phase 0 down, 1 move, 2
+    // up): pressed on a shown touch button, or while the potion picker, the
+    // teleport list or the skill-key panel is open, it is a finger of its
+    // own until it comes up, so that a click presses the button instead of
+    // reaching the world behind it. False when the mouse is not such a
+    // finger (the hunt panel takes the mouse as the interface does).
+    bool mouseFinger(uint8_t phase, int x, int y, double gameTime);
     std::vector<StepEvent> frame(const TouchFrame& frame);
     void drawHud(gfx::DrawList& list);
     void drawPanels(gfx::DrawList& list);
@@ -143,6 +150,8 @@ private:
     void bindWorldCallbacks();
     void pushAll(std::vector<StepEvent> events, double gameTime);
     bool panelTouch(const TouchPoint& point);
+    // The mouse's left button is down as a finger.
+    bool mouseFingerDown_ = false;
     float labelSize(float pixels) const;
     void drawJoystick(gfx::DrawList& list, float alpha);
     void drawButtons(gfx::DrawList& list, float alpha);

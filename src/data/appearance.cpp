@@ -20,6 +20,14 @@ int32_t appearanceLevel(int32_t code) {
     return kLevels[code & 7];
 }
 
+int32_t appearanceLevelCode(int32_t level) {
+    int32_t code = 0;
+    for (int32_t c = 1; c < 8; ++c) {
+        if (appearanceLevel(c) <= level) code = c;
+    }
+    return code;
+}
+
 Appearance decodeAppearance(const std::vector<uint8_t>& bytes) { return decodeAppearance(bytes.data(), bytes.size()); }
 
 Appearance decodeAppearance(const uint8_t* b, size_t n) {

@@ -55,6 +55,9 @@ struct Appearance {
 
 // The item level a 3-bit appearance level code stands for.
 int32_t appearanceLevel(int32_t code);
+// The code of the highest level of the appearance's steps that the item
+// level reaches: what a server puts in the appearance for it.
+int32_t appearanceLevelCode(int32_t level);
 
 Appearance decodeAppearance(const std::vector<uint8_t>& bytes);
 Appearance decodeAppearance(const uint8_t* bytes, size_t length);

@@ -118,7 +118,8 @@ bool AutoScript::tick(double dt) {
         begin_ = clock();
         elapsed_ = 0;
         phase_ = 0;
-        if (logHook) logHook("begin " + steps_[index_].text);
+        secretStep_ = steps_[index_].verb == "digita" && secretTypingHook && secretTypingHook();
+        if (logHook) logHook("begin " + shownStepText());
     }
     elapsed_ += dt;
     if (runStep()) return !finished();
@@ -148,7 +149,7 @@ bool AutoScript::runStep() {
 
 void AutoScript::finish(bool ok, std::string note) {
     Result result;
-    result.step = steps_[index_].text;
+    result.step = shownStepText();
     result.ok = ok;
     result.begin = begin_;
     result.end = clock();
@@ -160,9 +161,15 @@ void AutoScript::finish(bool ok, std::string note) {
     results_.push_back(std::move(result));
     ++index_;
     started_ = false;
+    secretStep_ = false;
     phase_ = 0;
     scratch_ = 0;
     scratch2_ = 0;
+}
+
+std::string AutoScript::shownStepText() const {
+    const Step& step = steps_[index_];
+    return secretStep_ ? step.verb + ":***" : step.text;
 }
 
 std::string AutoScript::resultJson() const {

@@ -71,11 +71,13 @@ public:
     // false while there is none.
     std::function<bool(int index)> groundLabelHook;
     // ---- the input queue, which these reach as the window system's events
-    // do: typed text, a key (by the queue's key number, pressed while
-    // heldKey, when not 0, is held down around it), the wheel, and a button
-    // going down or up where the pointer is.
+    // do: typed text, a key going down or up (by the queue's key number),
+    // the wheel, and a button going down or up where the pointer is.
     std::function<void(const std::string& text)> typeHook;
-    std::function<void(int key, int heldKey)> queueKeyHook;
+    // Whether text typed now goes into a field drawn masked (a password or
+    // a code): a "digita" step into one is logged and reported as "***".
+    std::function<bool()> secretTypingHook;
+    std::function<void(int key, bool down)> queueKeyHook;
     std::function<void(int delta)> wheelHook;
     std::function<void(int button, bool down)> buttonHook;
 
@@ -212,6 +214,8 @@ private:
     int64_t chatCount() const;
     bool firstChatSince(int64_t since, const std::function<bool(int kind, const std::string& name)>& accept,
                         std::string* text) const;
+    // The current step's text as the log and the results show it.
+    std::string shownStepText() const;
     // Hands the line to the game; on refusal, fails after 10 s of step time.
     bool offerLine(const std::string& line);
 
@@ -221,6 +225,7 @@ private:
 
     // ---- the current step
     bool started_ = false;
+    bool secretStep_ = false;  // types into a masked field: its text is never shown
     double begin_ = 0;
     double elapsed_ = 0;  // frame times summed since the step began
     int phase_ = 0;

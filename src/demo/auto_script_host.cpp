@@ -247,10 +247,7 @@ void AutoScript::verbOtherPlayer(const Step& step, const Actor& hero) {
                            : std::atoi(weaponText.substr(0, slash).c_str()) * 32 +
                                  std::atoi(weaponText.substr(slash + 1).c_str());
     const int level = argInt(step.args, 3, 0);
-    int levelCode = 0;
-    for (int code = 0; code < 8; ++code) {
-        if (appearanceLevel(code) <= level) levelCode = code;
-    }
+    const int levelCode = appearanceLevelCode(level);
 
     bool excellent = false, ancient = false;
     int direction = 5, setIndex = -1, extraLevel = 0, wing = -1;

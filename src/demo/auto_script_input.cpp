@@ -32,7 +32,7 @@ void AutoScript::verbType(const Step& step, const Actor&) {
     }
     const std::string text = step.args.empty() ? std::string() : step.args[0];
     typeHook(text);
-    finish(true, text);
+    finish(true, secretStep_ ? "***" : text);
 }
 
 void AutoScript::verbPress(const Step& step, const Actor&) {
@@ -49,7 +49,10 @@ void AutoScript::verbPress(const Step& step, const Actor&) {
         finish(false, "aperta precisa da fila de entrada (host)");
         return;
     }
-    queueKeyHook(key, withCtrl ? kKeyCtrlLeft : 0);
+    if (withCtrl) queueKeyHook(kKeyCtrlLeft, true);
+    queueKeyHook(key, true);
+    queueKeyHook(key, false);
+    if (withCtrl) queueKeyHook(kKeyCtrlLeft, false);
     finish(true, name);
 }
 
@@ -75,8 +78,23 @@ void AutoScript::verbButton(const Step& step, const Actor&) {
 }
 
 // "segura" puts a button down and leaves it held, "solta" lets it go: what
-// the pointer does between them (a "mouse" step) is a drag.
+// the pointer does between them (a "mouse" step) is a drag. With "tecla"
+// and a key's name they hold and let go a key, over as many game steps
+// as the script waits between them (Alt and a digit held send a macro).
 void AutoScript::verbHoldButton(const Step& step, const Actor&) {
+    if (!step.args.empty() && step.args[0] == "tecla") {
+        const std::string name = step.args.size() > 1 ? step.args[1] : std::string();
+        int key = 0;
+        if (!queueKeyCode(name, key)) {
+            finish(false, "tecla desconhecida: '" + name + "'");
+        } else if (!queueKeyHook) {
+            finish(false, step.verb + " precisa da fila de entrada (host)");
+        } else {
+            queueKeyHook(key, step.verb == "segura");
+            finish(true, name);
+        }
+        return;
+    }
     const int button = argInt(step.args, 0, 1);
     if (!buttonHook || button < 1 || button > 3) {
         finish(false, step.verb + " precisa da fila de entrada (host) e de 1, 2 ou 3");
@@ -99,7 +117,7 @@ void AutoScript::verbTarget(const Step& step, const Actor&) {
 
 void AutoScript::verbEcho(const Step& step, const Actor& hero) {
     const std::string text = step.args.empty() ? std::string() : step.args[0];
-    const std::string own = hero.name.empty() ? game_.selectedCharacter : hero.name;
+    const std::string own = hero.name.empty() ? game_.selectedCharacter() : hero.name;
     for (const ServerMessage& record : game_.session.world.chatRecords) {
         if (record.kind == ServerMessage::Chat && record.name == own && record.text == text) {
             finish(true, formatString("eco depois de %.1f s", elapsed_));

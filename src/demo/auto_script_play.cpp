@@ -41,7 +41,7 @@ void AutoScript::verbChat(const Step& step, const Actor& hero) {
         phase_ = 1;
         return;
     }
-    const std::string own = hero.name.empty() ? game_.selectedCharacter : hero.name;
+    const std::string own = hero.name.empty() ? game_.selectedCharacter() : hero.name;
     const auto fromHero = [&](int, const std::string& name) { return name == own; };
     if (firstChatSince(start64_, fromHero, nullptr)) {
         finish(true, "echoed");
@@ -59,7 +59,7 @@ void AutoScript::verbCmd(const Step& step, const Actor& hero) {
         }
         return;
     }
-    const std::string own = hero.name.empty() ? game_.selectedCharacter : hero.name;
+    const std::string own = hero.name.empty() ? game_.selectedCharacter() : hero.name;
     const auto reply = [&](int kind, const std::string& name) { return kind != 0 || name != own; };
     std::string text;
     if (firstChatSince(start64_, reply, &text)) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include "data/appearance.h"
 #include "data/integers.h"
 #include "net/readers_world.h"
 
@@ -449,16 +450,46 @@ void DemoServer::logout(uint8_t kind) {
 }
 
 void DemoServer::characterList() {
+    // The figure's looks: the blade and the buckler in its hands, plain
+    // pieces of armour, no wings. The run's equipment changes what its hands
+    // hold (items of one-byte codes), its pieces of armour (by their index
+    // within their group) and its wings, at their levels.
+    constexpr int kNone = 31;  // a piece of armour not worn
+    std::array<int, 2> hands{0x03, 0xC0};
+    std::array<int, 5> pieces{};
+    std::array<int, 7> levels{};  // the hands', then the pieces'
     uint8_t wings = 0;
-    for (const DemoListEntry& e : config_.equipment)
+    for (const DemoListEntry& e : config_.equipment) {
         if (e.place == 7 && e.code >= 387 && e.code <= 390) wings = static_cast<uint8_t>(e.code - 386);
-    std::vector<uint8_t> body{0x00, 0x05, 0x00, 0x01, 0x00};
+        if (e.place < 0 || e.place > 6) continue;
+        const auto place = static_cast<size_t>(e.place);
+        if (place < 2) {
+            if (e.code >= 255) continue;
+            hands[place] = e.code < 0 ? 0xFF : e.code;
+        } else {
+            const int group = 5 + e.place;  // slot 2 holds the helms, group 7
+            if (e.code >= 0 && e.code / 32 != group) continue;
+            pieces[place - 2] = e.code < 0 ? kNone : e.code % 32;
+        }
+        levels[place] = e.code < 0 ? 0 : appearanceLevelCode(e.level);
+    }
+    uint32_t levelBits = 0;
+    for (size_t i = 0; i < levels.size(); ++i) levelBits |= static_cast<uint32_t>(levels[i]) << (3 * i);
+    uint8_t highBits = 0;
+    for (size_t i = 0; i < pieces.size(); ++i) highBits |= static_cast<uint8_t>(((pieces[i] >> 4) & 1) << (7 - i));
+    const auto low = [&pieces](size_t i) { return static_cast<uint8_t>(pieces[i] & 15); };
+    std::vector<uint8_t> body{0x00, config_.classLimit, 0x00, 0x01, 0x00};
     appendFixed(body, config_.heroName, 10);
     body.push_back(0x00);
     ovira::putU16(body, static_cast<uint16_t>(config_.heroLevel));
     body.push_back(0x00);
-    body.insert(body.end(), {static_cast<uint8_t>(config_.heroClass << 5), 0x03, 0xC0, 0x00, 0x00,
-                             0x0F, 0x00, 0x00, 0x00, wings, 0x00, 0x00, 0x00});
+    // Wings and pet: the wings' number in the ninth byte, no pet.
+    body.insert(body.end(), {static_cast<uint8_t>(config_.heroClass << 5), static_cast<uint8_t>(hands[0]),
+                             static_cast<uint8_t>(hands[1]), static_cast<uint8_t>(low(0) << 4 | low(1)),
+                             static_cast<uint8_t>(low(2) << 4 | low(3)), static_cast<uint8_t>(low(4) << 4 | 0x0F),
+                             static_cast<uint8_t>(levelBits >> 16), static_cast<uint8_t>(levelBits >> 8),
+                             static_cast<uint8_t>(levelBits), static_cast<uint8_t>(highBits | wings), 0x00, 0x00,
+                             0x00});
     body.push_back(config_.guildStatus);
     sendToClient(makeC1(0xF3, body));
 }
@@ -563,7 +594,7 @@ void DemoServer::viewport() {
                                 static_cast<uint8_t>(heroY_ + 3)};
     player.insert(player.end(), {0x40, 0xFF, 0xFF, 0xAA, 0xAA, 0xAF, 0x09, 0xFB, 0x00, 0x00, 0x40, 0x00, 0x00});
     player.insert(player.end(), 7, 0x00);
-    appendFixed(player, "Visitor", 10);
+    appendFixed(player, "Jandiro", 10);
     player.push_back(static_cast<uint8_t>(heroX_ + 1));
     player.push_back(static_cast<uint8_t>(heroY_ + 3));
     player.push_back(0x50);

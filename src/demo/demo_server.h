@@ -37,6 +37,8 @@ struct DemoConfig {
     std::string heroName = "DemoKnight";
     int heroClass = 1;
     int heroLevel = 100;
+    // The character list's class limit: the classes below it can be created.
+    uint8_t classLimit = 5;
     int monsterCount = 6;
     int monsterClass = 3;
     int monsterLife = 100;

@@ -63,6 +63,7 @@ bool queueKeyCode(std::string_view name, int& code) {
     constexpr QueueKey kQueueKeys[] = {
         {"enter", kKeyEnter}, {"esc", kKeyEscape},  {"apagar", kKeyBackspace}, {"tab", kKeyTab},
         {"pgup", kKeyPageUp}, {"pgdn", kKeyPageDown}, {"cima", kKeyUp},        {"baixo", kKeyDown},
+        {"alt", kKeyAltLeft},
     };
     for (const QueueKey& k : kQueueKeys) {
         if (name == k.name) {

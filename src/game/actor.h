@@ -116,7 +116,7 @@ struct Actor {
     int32_t castMark = 0;
     std::array<float, kPartKinds> partTime{};  // by part kind
     std::vector<ModelAttachment> parts;        // weapons, wings and other attached models
-    std::array<int32_t, 2> handAction{};       // the back weapon of hand slots 0 and 1
+    std::array<int32_t, 2> handAction{};       // the own animation of the weapon held in hand slot 0 or 1
     std::array<float, 2> handFrame{};
     float scale = 1.0f;
     bool modelReady = false;  // only actors with the flag are drawn

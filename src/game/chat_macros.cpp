@@ -50,7 +50,9 @@ const std::vector<KeywordEmote>& keywordEmotes() {
         {textRange(287, 290), {}, 121, 134},
         {textRange(292, 295), {}, 119, 135},
         {textRange(296, 302), {}, 123, 136},
-        {textRange(303, 305), {}, 127, 139},
+        // Only sent macros are searched: a semicolon typed in chat plays
+        // nothing, one in a macro plays this gesture.
+        {textRange(303, 305), {";"}, 127, 139},
         {textRange(306, 309), {"\xE3\x85\xA0.\xE3\x85\xA0", "\xE3\x85\x9C.\xE3\x85\x9C", "T_T"}, 125, 137},
         {{310, 311},
          {"\xE3\x85\xA1.\xE3\x85\xA1", "\xE3\x85\xA1.,\xE3\x85\xA1", "\xE3\x85\xA1,.\xE3\x85\xA1", "-.-", "-_-"},

@@ -29,7 +29,6 @@ constexpr int32_t kChatBarInset = 21;
 // The input bar's row and its small buttons.
 constexpr float kButtonsTop = 417, kButtonsBottom = 433;
 constexpr float kButtonsLeft = 295, kButtonPitch = 18, kButtonWidth = 16;
-constexpr float kInputBarTop = 415, kInputBarBottom = 443;
 
 // The kinds chatLineColors has a pair for; the others take the default.
 bool hasOwnChatColours(int32_t kind) { return kind >= 0 && kind <= 7 && kind != kLineDoubleAt; }
@@ -237,10 +236,10 @@ int32_t chatButtonAt(float mx, float my) {
 }
 
 int32_t chatInputBarAt(float mx, float my) {
-    if (!inSpan(my, kInputBarTop, kInputBarBottom)) return 0;
-    if (inSpan(mx, 186, 376)) return 1;
-    if (inSpan(mx, 376, 434)) return 2;
-    if (inSpan(mx, 434, 454)) return 3;
+    if (!inSpan(my, kChatBarTop, kChatBarBottom)) return 0;
+    for (size_t i = 0; i < kChatBarFields.size(); ++i) {
+        if (inSpan(mx, kChatBarFields[i].left, kChatBarFields[i].right)) return static_cast<int32_t>(i) + 1;
+    }
     return 0;
 }
 

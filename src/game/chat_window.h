@@ -37,6 +37,19 @@ std::vector<ChatPiece> chatFramePieces(const ChatLog& log, const ChatView& view,
 // The three small buttons over the input bar: 1 normal chat on or off,
 // 2 the window's size, 3 the transparency; 0 none.
 int32_t chatButtonAt(float x, float y);
+// The input bar's row and its three fields, left to right: the chat text,
+// the whisper name and the input mark's switch. Each field is one
+// rectangle, drawn where it is pressed: the bar's pictures frame these
+// spans and the texts start at their left edges. The mark is drawn at 432,
+// so its switch takes the press from there and the name field ends there.
+inline constexpr float kChatBarTop = 415, kChatBarBottom = 443;
+struct ChatBarField {
+    float left = 0, right = 0;  // [left, right)
+};
+inline constexpr std::array<ChatBarField, 3> kChatBarFields = {{{186, 376}, {376, 432}, {432, 454}}};
+// The chat text is drawn this far inside its field.
+inline constexpr float kChatBarTextInset = 5;
+
 // The input bar: 1 the text field, 2 the whisper name field, 3 the input
 // toggle; 0 none.
 int32_t chatInputBarAt(float x, float y);

@@ -42,10 +42,7 @@ Game::Game(Session& session_, const gfx::Assets& assets_, const ContentCatalog& 
     session.world.hooks.eventOfMap = rules::eventOfMap;
 }
 
-void Game::setCharacterName(const std::string& name) {
-    selectedCharacter = name;
-    session.selectedCharacter = name;
-}
+void Game::setCharacterName(const std::string& name) { session.selectedCharacter = name; }
 
 void Game::setMacroFile(const std::string& path) { macroPath = path; }
 

@@ -138,8 +138,13 @@ public:
     GameSeams seams;
 
     // ---- construction
-    // Also the session's character name to select.
+    // The character to select; the session keeps it (the one home of the
+    // chosen character's name), so a selection made by the session itself,
+    // the unattended login's pick of the list's first character, names the
+    // hero just the same.
     void setCharacterName(const std::string& name);
+    // The chosen character's name: the session's, read fresh.
+    const std::string& selectedCharacter() const { return session.selectedCharacter; }
     void setMacroFile(const std::string& path);
 
     // ---- start-up tables: the shell reads them once after building the
@@ -482,6 +487,9 @@ public:
     bool useInventoryItem(int32_t slot);
     // The use kind the inventory window offers (0: none).
     int32_t itemUseKind(const Item& item) const;
+    // The classic index whose use rules the item follows: an extension
+    // item's rule code when it names one, else its own index.
+    int32_t itemRuleIndex(const Item& item) const;
     // Starts the use cool-down and sends the use request.
     void useItemRequest(int32_t slot);
     // The script runner's use: no item checks.
@@ -1262,7 +1270,6 @@ public:
     OverviewImage overview;
     std::map<uint32_t, Actor> actors;
     std::vector<Actor*> actorList;  // id order
-    std::string selectedCharacter;
     // The server the player plays on: the name chosen in the server list, or
     // the address or word the run connected by; photos and deletions name it.
     std::string currentServerName;
@@ -1391,6 +1398,8 @@ public:
     // ---- camera, picking and the input folded into the step
     gfx::Camera camera;
     CameraRig cameraRig;
+    // The aspect of the world view's projection; the shell gives each world
+    // frame's before the game fills it.
     float viewAspect = 16.0f / 9.0f;
     ObjectFocus objectFocus;
     InputFold inputFold;
@@ -1647,6 +1656,11 @@ public:
     bool shopEntryFromBag = false;
     Item shopEntryItem;
     int64_t shopPendingPrice = 0;
+    // A price sent for an item still in the bag: the server answers for
+    // that bag slot, while the price waits under the shop slot the item
+    // moves to (-1 none).
+    int32_t shopPricedBagSlot = -1;
+    int32_t shopPricedShopSlot = -1;
     // Raised when the price question is answered no: the price box reopens.
     int32_t priceBoxCount = 0;
     int32_t shopPurchaseSlot = -1;
@@ -1735,6 +1749,13 @@ private:
     void ambientDraw(const gfx::ambient::Creature& c, size_t index, bool extra,
                      const std::vector<TrackedSnapshot>& prev, float t, gfx::SceneFrame& frame) const;
     void leaveWorld();
+    // What the game kept of the world it left: its copies of the world
+    // model's counters go back to a fresh model's values (the model is
+    // rebuilt for the next world), and what the server opened in it (boxes
+    // and their questions, the mixer, the split agreement, the keypad, the
+    // pending invitation, the talk) ends without a word to the server,
+    // which has forgotten it.
+    void forgetWorld();
     // The vault or a trade is open: tells the player and answers true.
     bool refuseWhileVaultOrTrade();
     // The jewel mixer's refused check and its question box.

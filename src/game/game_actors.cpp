@@ -176,8 +176,10 @@ void Game::animateParts(Actor& a, bool playerBody, int32_t attackSpeed, int32_t 
     for (const ModelAttachment& part : a.parts) {
         if (part.handSlot != 0 && part.handSlot != 1) continue;
         const size_t slot = size_t(part.handSlot);
+        // A weapon plays its own animation only in the hand, where the scene
+        // draws it with that animation; on the back it hangs still.
         const BackWeaponPose pose = backWeaponPose(a.appearance, part.handSlot, inSafeZone(a), a.action, mapNumber);
-        if (!pose.visible || pose.inHand) continue;
+        if (!pose.visible || !pose.inHand) continue;
         const HeldWeaponAnimation swing =
             heldWeaponAnimation(part.spec.modelId, a.action, playerActionBaseSpeed(1), attackRate, magicRate);
         if (!swing.animates) continue;
@@ -219,7 +221,7 @@ bool Game::advanceFrame(Actor& a, const ActionInfo& info, bool playerBody, int32
         speed = monsterActionSpeed(monster, a.action);
     }
     a.animSpeed = std::max(speed, 0.0f);
-    const bool listedName = playerBody && anyStartsWith(namePrefixes, isHeroId(a) ? selectedCharacter : a.name);
+    const bool listedName = playerBody && anyStartsWith(namePrefixes, isHeroId(a) ? selectedCharacter() : a.name);
     const float step = animationRateFactor(playerBody, monster, a.appearance.cls, a.action, a.frame, listedName,
                                            a.useCatalogModel) *
                        a.animSpeed;

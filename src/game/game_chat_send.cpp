@@ -72,7 +72,7 @@ Game::ChatResult Game::submitChat(const std::string& text, uint32_t openWindows,
         p.tileX = actor.tileX;
         p.tileY = actor.tileY;
         p.angle = actor.facing;
-        p.name = actor.isHero ? selectedCharacter : actor.name;
+        p.name = actor.isHero ? selectedCharacter() : actor.name;
         p.hasShop = session.world.shopTitles.count(static_cast<int32_t>(actor.id & 0x7FFF)) != 0;
         const int32_t index = static_cast<int32_t>(context.players.size());
         if (actor.isHero) context.heroIndex = index;
@@ -165,7 +165,7 @@ bool Game::sendChatText(const std::string& text) {
     // The guard counts a text dropped below as sent: retyping it at once
     // stays quiet as well.
     if (text.empty() || !chatGuard.allow(text)) return false;
-    if (selectedCharacter.find(kReservedCharacterName) != std::string::npos &&
+    if (selectedCharacter().find(kReservedCharacterName) != std::string::npos &&
         text[0] != '/' && text[0] != '!')
         return false;
     const Actor* hero = heroActor();
@@ -184,7 +184,7 @@ bool Game::sendChatText(const std::string& text) {
         }
     }
     ++chatSentCount;
-    return session.send(proto::buildChat(selectedCharacter, cutChatText(toWireText(text))));
+    return session.send(proto::buildChat(selectedCharacter(), cutChatText(toWireText(text))));
 }
 
 bool Game::sendWhisper(const std::string& target, const std::string& text) {

@@ -211,7 +211,7 @@ void Game::pkLinePacket(const std::vector<uint8_t>& f) {
     const std::string words = pkStatusText(pk.pkLevel);
     std::string name;
     if (pk.id == session.world.heroId)
-        name = selectedCharacter;
+        name = selectedCharacter();
     else if (const Actor* a = findActor(uint32_t(pk.id)))
         name = a->name;
     if (!words.empty() && !name.empty()) chatLine(name + ": " + words, 1);

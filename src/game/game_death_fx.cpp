@@ -24,7 +24,7 @@ constexpr int32_t kPlayerHitAction = 152;
 constexpr int32_t kSilentMonster = 14;
 constexpr int32_t kGateMonster = 61;
 constexpr int32_t kDebrisParticle = 1523;
-constexpr int32_t kSprayJoint = 264;
+constexpr int32_t kCrystalShard = 264;
 constexpr int32_t kRevavoJoint = 1552;
 constexpr int32_t kTeleportEffect = 1478;
 constexpr int32_t kTeleportAction = 105;
@@ -177,7 +177,9 @@ void Game::hitBlood(const Actor& attacker, const Actor& target) {
     const gfx::HitPoints hit = gfx::hitBloodPoints(
         body, bleeds, target.position(), [this] { return random(); },
         [&](gfx::V3 point) { blood.spawn(point, angle, randomSource()); });
-    for (const gfx::V3& point : hit.points) createJoint(kSprayJoint, 0, point, point, 0, 0, angle, 0, 0, 0);
+    // Shards bounce off the spraying body at each impact point: an effect of
+    // the effect list (the joint list has no such kind and would show none).
+    for (const gfx::V3& point : hit.points) spawnEffect(kCrystalShard, 0, point, 0, angle);
     // A spraying body rings as crystal under the blow.
     if (hit.flag) soundEvents.push_back(SoundEvent{"Sound/eHitCristal.wav"});
 }

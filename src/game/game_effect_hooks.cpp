@@ -253,7 +253,7 @@ bool Game::sendAreaHit(const gfx::effects::Effect& effect, gfx::V3 centre, float
             if (marked) a->hitFlash = kHitFlashSteps;
         }
     }
-    if (!rules::isStaffName(selectedCharacter)) {
+    if (!rules::isStaffName(selectedCharacter())) {
         session.send(proto::buildAreaHit(static_cast<uint8_t>(skill), tileByte(centre.x), tileByte(centre.y),
                                          static_cast<uint8_t>(effect.serial), ids, flag ? 1 : 0),
                      false);

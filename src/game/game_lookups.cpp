@@ -79,7 +79,7 @@ std::string Game::skillName(int skillId, const std::string& fallback) const {
 int64_t Game::charLevel() const {
     if (session.world.level > 0) return session.world.level;
     for (const auto& entry : session.characterList.entries) {
-        if (entry.name == selectedCharacter) return entry.level;
+        if (entry.name == selectedCharacter()) return entry.level;
     }
     return 0;
 }

@@ -95,36 +95,15 @@ void Game::leaveWorld() {
     ambient.map = -1;
     drops.clear();
     fullBagNotes.clear();
-    // A pick-up the old world never answered waits for nothing now; the
-    // copies of its counters start again with the new world's, at 0.
+    // A pick-up the old world never answered waits for nothing now.
     pickup = PickupState{};
-    reviveCount = questCount = rewardCount = didavCountSeen = petCommandCountSeen = 0;
-    // The party and the guild's lists are the character's in the world that
-    // went: a return to the character list ends them (another character may
-    // come), and a server move brings new ones (a party list names each
-    // member's map, so the member who moved gets one; the guild window asks
-    // for its lists when it opens).
-    partyList.count = 0;
-    guildState.forgetWorld();
-    guildNotices.forgetWorld();
-    // Boxes the old world queued and no frame in it showed would ask about
-    // its players in the next one, and its notices would go on over it.
-    popupQueue.clear();
-    noticeBoard = NoticeBoard{};
-    siegePopups.clear();
-    // Actor ids name other actors in the next world: no player stays picked
-    // and none speaks under an old id.
-    selectedActorId = 0;
-    bubbles.assign(kSpeechBubbles, BubbleSlot{});
-    // An alliance list asked for after the old world's answer is its own.
-    allianceListAt = -1.0;
     // The loaded world stays; the next entry reloads because no map is set.
     mapNumber = -1;
     // The ravens belong to the world that went, even where the next entry
     // is on the same map under the same hero id: each new one asks for its
     // record, which the world model no longer holds.
     ravens.clear();
-    horseWorn = false;
+    forgetWorld();
     ++worldResets;
     logEvent("de volta à seleção de personagem");
     pumpWasInWorld = false;
@@ -156,6 +135,8 @@ bool Game::loadMap(std::string* error) {
     actorList.clear();
     drops.clear();
     fullBagNotes.clear();
+    // The new map's actors reuse ids: the target panel names none of them.
+    lastAttackTarget = 0;
     clearTask();
     walk.lastSentTileX = walk.lastSentTileY = -1;
     buildOverview();

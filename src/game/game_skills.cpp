@@ -368,7 +368,7 @@ void Game::castSkill(int32_t skill, int32_t slot, Actor* target) {
             }
             sendSkillUse(skill, static_cast<uint16_t>(target->id));
             hero->attackStep = 1;
-            if (!rules::isStaffName(selectedCharacter)) {
+            if (!rules::isStaffName(selectedCharacter())) {
                 rules::CastTileInput in;
                 in.skill = skill;
                 in.map = mapNumber;
@@ -454,7 +454,7 @@ void Game::startSkillAttack(Actor& actor, int32_t skill) {
 // ---- the requests
 
 void Game::sendSkillUse(int32_t skill, uint16_t target) {
-    if (rules::isStaffName(selectedCharacter) || stunned()) return;
+    if (rules::isStaffName(selectedCharacter()) || stunned()) return;
     if (!rules::skillSendAllowed(lastSkillSendMs, gateNowMs(), skill)) return;
     session.send(proto::buildSkillUse(static_cast<uint8_t>(skill), target));
     ++statistics.attacks;
@@ -462,7 +462,7 @@ void Game::sendSkillUse(int32_t skill, uint16_t target) {
 }
 
 void Game::sendAreaSkill(Actor& hero, int32_t skill, uint16_t target) {
-    if (rules::isStaffName(selectedCharacter) || stunned()) return;
+    if (rules::isStaffName(selectedCharacter()) || stunned()) return;
     rules::AreaSkillInput in;
     in.skill = skill;
     in.facing = hero.facing;

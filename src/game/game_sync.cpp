@@ -86,7 +86,7 @@ void Game::syncHero() {
         hero.id = heroId;
         hero.kind = kActorPlayer;
         hero.isHero = true;
-        hero.name = selectedCharacter;
+        hero.name = selectedCharacter();
         standOnTile(*this, hero, w.x, w.y, w.direction);
         hero.destX = w.x;
         hero.destY = w.y;
@@ -96,7 +96,7 @@ void Game::syncHero() {
         hero.marker = w.heroGuild.second;
         hero.guildRank = w.heroGuild.status;
         for (const auto& entry : session.characterList.entries) {
-            if (entry.name == selectedCharacter && entry.appearance.size() >= 13)
+            if (entry.name == selectedCharacter() && entry.appearance.size() >= 13)
                 hero.appearance = decodeAppearance(entry.appearance);
         }
         actors[heroId] = std::move(hero);
@@ -430,9 +430,10 @@ void Game::linkParty() {
     const uint32_t heroId = static_cast<uint32_t>(session.world.heroId);
     for (const auto& [id, a] : actors) {
         if (a.kind != kActorPlayer || a.dead) continue;
-        view.push_back({static_cast<int32_t>(id), id == heroId ? selectedCharacter : a.name, static_cast<int32_t>(a.flags)});
+        view.push_back(
+            {static_cast<int32_t>(id), id == heroId ? selectedCharacter() : a.name, static_cast<int32_t>(a.flags)});
     }
-    partyList.matchView(view, selectedCharacter);
+    partyList.matchView(view, selectedCharacter());
 }
 
 }  // namespace ovira::client

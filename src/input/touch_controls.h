@@ -111,6 +111,8 @@ public:
     bool joystickCovered() const;
     bool joystickAccepts(float x, float y) const;
     bool buttonHidden(int i) const;
+    // The shown button a finger at (x, y) would press, -1 none.
+    int buttonUnder(float x, float y) const { return hitButton(x, y); }
     std::string buttonLabel(int i) const;
     int buttonKey(int i) const;
     bool holdPress(int i, int64_t finger, int key);

@@ -65,6 +65,7 @@ bool Session::open(const std::string& host, uint16_t port) {
 
 bool Session::connect(const std::string& host, uint16_t port) {
     peer_ = Peer::ConnectServer;
+    forgetMove();
     if (!open(host, port)) return false;
     // The connect server speaks plain frames without the chain.
     encoder_->setEnabled(false);
@@ -75,8 +76,20 @@ bool Session::connect(const std::string& host, uint16_t port) {
 
 bool Session::connectGameServer(const std::string& host, uint16_t port) {
     peer_ = Peer::GameServer;
+    forgetMove();
     state = ConnState::GsConnecting;
     return open(host, port);
+}
+
+void Session::forgetMove() {
+    // A move belongs to the login it was made in: a new login greets its
+    // server with the account's login, not with a map server's.
+    mapMoving = false;
+    mapMove = proto::MapServerMove{};
+}
+
+bool Session::movingServers() const {
+    return mapMoving && state != ConnState::InWorld && state != ConnState::Closed && state != ConnState::Failed;
 }
 
 void Session::close(const std::string& reason, const std::string& why) {

@@ -69,6 +69,11 @@ public:
     bool requestCharacterList();
     bool requestServerList();
     bool logout(uint8_t kind);
+    // A move to another game server is under way: from the move until the
+    // new server puts the hero into its world, or the connection ends.
+    // The player is still in the game meanwhile (the loading screen, not the
+    // screens before the world).
+    bool movingServers() const;
     bool moveItem(uint8_t fromKind, uint8_t fromSlot, const Item& item, uint8_t toKind, uint8_t toSlot);
     bool sellItem(uint8_t slot);
     bool sendKeepalive(bool automatic);
@@ -149,6 +154,8 @@ private:
     void onGameHello(const proto::Hello& hello);
     void onCharacterCreated(const proto::CharacterEntry& entry);
     void onMapServerMove(const proto::MapServerMove& move);
+    // No move under way nor made on this login.
+    void forgetMove();
     void onCapabilities(const proto::Capabilities& caps);
     // A server handover (F4 03 address, B1 00 map-server move) refused
     // because it came from the wrong server, in the wrong state or plain:

@@ -78,8 +78,7 @@ void Session::dispatch(const RxPacket& frame) {
                 }
             }
         } else if (sub == 0x02) {
-            mapMoving = false;
-            mapMove = proto::MapServerMove{};
+            forgetMove();
             if (bytes.size() > 4 && bytes[4] == 1 && state == ConnState::InWorld) {
                 world.reset();
                 // The server granted its extensions for this connection,

@@ -31,6 +31,10 @@ void WorldState::reset() {
     fresh.heroId = heroId;
     fresh.heroName = std::move(heroName);
     fresh.itemLevelCap = itemLevelCap;
+    // Chat records wait here only until the game takes them after the pump:
+    // a whisper that came just before a server move or the return to the
+    // character list belongs to the player, not to the world left.
+    fresh.messages = std::move(messages);
     fresh.hooks = std::move(hooks);
     *this = std::move(fresh);
 }

@@ -316,8 +316,9 @@ public:
     // Value equality of everything the state holds (the hooks excepted).
     friend bool operator==(const WorldState&, const WorldState&) = default;
 
-    // Back to a fresh state, keeping only the hero's id and name and the
-    // item level cap (the capability flags are cleared too).
+    // Back to a fresh state, keeping only the hero's id and name, the item
+    // level cap and the chat records the game has not taken yet (the
+    // capability flags are cleared too).
     void reset();
 
     // Bookkeeping of a C1 or C2 frame the client is sending, before it is

@@ -3,7 +3,11 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <mutex>
+#include <string>
+#include <string_view>
 
 namespace ovira::plataforma {
 
@@ -20,7 +24,12 @@ struct TransferContext {
     const Transporte::HeaderCallback* onHeader = nullptr;
     const Transporte::DataSink* onData = nullptr;
     bool headerCalled = false;
+    // The headers of an answer meant for the caller have all arrived.
     bool headersComplete = false;
+    // The answer whose headers are arriving: its status, and whether it
+    // names a Location (a redirect the library goes on to follow).
+    int blockStatus = 0;
+    bool blockRedirects = false;
     bool stoppedBySink = false;
     bool bodyIgnored = false;
     int status = 0;
@@ -40,17 +49,33 @@ void callHeader(TransferContext& ctx) {
     (*ctx.onHeader)(ctx.status, ctx.size);
 }
 
+// Whether the header line is the one of that name (any case).
+bool isHeader(std::string_view line, std::string_view name) {
+    if (line.size() <= name.size() || line[name.size()] != ':') return false;
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(line[i])) != name[i]) return false;
+    }
+    return true;
+}
+
 // Tracks whether the headers of the answer now arriving are complete, so that
 // a failure after them is told from a failure before any answer. A redirect's
-// answer starts a new block with its own status line.
+// answer starts a new block with its own status line, and is no answer for
+// the caller: the library follows it, and when the place it points to
+// cannot be reached, nothing was answered at all.
 size_t onHeaderLine(char* data, size_t size, size_t n, void* userData) {
     auto& ctx = *static_cast<TransferContext*>(userData);
     const size_t total = size * n;
     const std::string_view line(data, total);
     if (line.substr(0, 5) == "HTTP/") {
         ctx.headersComplete = false;
+        ctx.blockRedirects = false;
+        const size_t blank = line.find(' ');
+        ctx.blockStatus = blank == std::string_view::npos ? 0 : std::atoi(std::string(line.substr(blank + 1)).c_str());
+    } else if (isHeader(line, "location")) {
+        ctx.blockRedirects = ctx.blockStatus >= 300 && ctx.blockStatus < 400;
     } else if (line == "\r\n" || line == "\n") {
-        ctx.headersComplete = true;
+        ctx.headersComplete = !ctx.blockRedirects;
     }
     return total;
 }

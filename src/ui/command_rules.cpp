@@ -53,15 +53,17 @@ CommandAvailability commandAvailability(int command, const CommandContext& conte
     CommandAvailability bytes;
     bytes.fill(kCommandOffered);
     bytes[kCommandReachByte] = 0;
-    if (!context.hasTarget) return bytes;
+    // Only a live player is a command's target: a monster, an NPC or a
+    // fallen player under the pointer is nobody, whose refusals the window
+    // has no reason to tell.
+    if (!context.hasLiveTarget()) return bytes;
     const CommandPlayer& hero = context.hero;
     const CommandPlayer& target = context.target;
     // The reach is the target's own, chosen command or not: the window
     // names a near player in white before a command is picked.
-    bytes[kCommandReachByte] = context.hasLiveTarget() && std::abs(target.tileX - hero.tileX) < kCommandReach &&
-                                       std::abs(target.tileY - hero.tileY) < kCommandReach
-                                   ? 1
-                                   : 0;
+    bytes[kCommandReachByte] =
+        std::abs(target.tileX - hero.tileX) < kCommandReach && std::abs(target.tileY - hero.tileY) < kCommandReach ? 1
+                                                                                                                   : 0;
     if (command < 0) return bytes;
     const bool member = inParty(context, target.name);
     bytes[kCommandParty] = member ? kCommandNotNow : kCommandOffered;

@@ -414,6 +414,23 @@ bool Ui::entradaTecla(UiKey key) {
     }
 }
 
+bool Ui::entryFieldMasked() const {
+    if (entry.mode == 0) return std::clamp(entry.focus, 0, 1) == 1;
+    return std::clamp(entry.focus, 0, 3) >= 2;
+}
+
+void Ui::focusEntryField(int field) {
+    // The classic login box keeps its own focus; it shows while the
+    // account-entry screens are off.
+    if (!preGame.accountScreensOn) {
+        preGame.loginFocus = std::clamp(field, 0, 1);
+    } else {
+        entry.focus = field;
+        entry.wantsText = true;
+    }
+    caretCounter = 0;
+}
+
 bool Ui::entradaTexto(const std::string& text) {
     if (!entryScreenActive() || preGame.messageCode != 0) return false;
     const bool login = entry.mode == 0;

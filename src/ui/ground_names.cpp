@@ -33,7 +33,7 @@ pointer::Names Ui::nomesDoChao() const {
 }
 
 bool Ui::targetNameHidden() const {
-    if (!hideGroundLabels(game.mapNumber, game.selectedCharacter)) return false;
+    if (!hideGroundLabels(game.mapNumber, game.selectedCharacter())) return false;
     const Actor* pointed = game.hoveredActor != 0 ? game.findActor(game.hoveredActor) : nullptr;
     return pointed && !pointed->isHero && !(pointed->dead && pointed->alpha < kFadedAlpha);
 }
@@ -44,7 +44,7 @@ bool Ui::targetNameHidden() const {
 // hides, and flicker as it passes over the crowd.
 bool Ui::groundLabelsHidden() const {
     const Actor* hero = game.heroActor();
-    return hero && !hero->dead && hideGroundLabels(game.mapNumber, game.selectedCharacter);
+    return hero && !hero->dead && hideGroundLabels(game.mapNumber, game.selectedCharacter());
 }
 
 std::vector<GroundLabel> Ui::groundItemLabels(int exceptId) const {

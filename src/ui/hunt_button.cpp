@@ -15,6 +15,10 @@ namespace {
 
 constexpr uint32_t kLabelActive = 0xFF78D2F0u;
 constexpr uint32_t kLabelIdle = 0xFFC3D7E1u;
+constexpr float kLabelSize = 12.0f;
+constexpr float kLabelDrop = 7.0f;  // units from the button's rim to the label's middle
+// The ticker band's top line lies this many units above the band's top.
+constexpr float kTickerLineAbove = 3.0f;
 
 }  // namespace
 
@@ -26,13 +30,24 @@ HuntButtonPlace huntButtonPlacement(float edge, float sx, float sy, bool gothic)
     return place;
 }
 
+HuntButtonPlace Ui::huntButtonPlace() const {
+    const float sy = scaleY();
+    HuntButtonPlace place = huntButtonPlacement(static_cast<float>(windowsLeftEdge()), scaleX(), sy, gothicInterface);
+    // Over the gothic bar the ticker band rises to just above the bar, where
+    // the button's label would lie on the band and a passing text would run
+    // under it: the button rises until its outlined label clears the band's
+    // top line by a pixel.
+    const float labelBottom = place.y + place.radius + kLabelDrop * sy + font.lineHeight(kLabelSize) / 2.0f + 1.0f;
+    const float bandLine = (tickerBand().top - kTickerLineAbove) * sy - 1.0f;
+    if (labelBottom > bandLine) place.y -= labelBottom - bandLine;
+    return place;
+}
+
 // The round "Auto" button of the desktop layout; a press flips the hunt.
 void Ui::botaoCacaPc(gfx::DrawList& list) {
     if (!huntButtonShown || game.session.state != ConnState::InWorld || menuState == kSettingsPanelMenu) return;
-    const float sx = scaleX();
     const float sy = scaleY();
-    const HuntButtonPlace place =
-        huntButtonPlacement(static_cast<float>(windowsLeftEdge()), sx, sy, gothicInterface);
+    const HuntButtonPlace place = huntButtonPlace();
     const float r = place.radius;
     const float dx = static_cast<float>(mouseX) - place.x;
     const float dy = static_cast<float>(mouseY) - place.y;
@@ -44,7 +59,7 @@ void Ui::botaoCacaPc(gfx::DrawList& list) {
               hovered ? 0xFFFFFFFFu : 0xFFEBEBEBu, 0, 0, 1, 1);
     const std::string label =
         huntKeyName.empty() || huntKeyName == "Nenhuma" ? std::string("Auto") : "Auto (" + huntKeyName + ")";
-    font.drawOutlinedCentered(list, place.x, place.y + r + 7.0f * sy, label, 12.0f,
+    font.drawOutlinedCentered(list, place.x, place.y + r + kLabelDrop * sy, label, kLabelSize,
                               huntActive ? kLabelActive : kLabelIdle, true);
     const float height = 2 * r + 14.0f * sy;
     windowRects.push_back({place.x - r, place.y - r, 2 * r, height});

@@ -189,6 +189,8 @@ void Ui::personalShopKey() {
 
 void Ui::keyPress(UiKey key) {
     const auto click = [&] { game.playSound(uisound::kClick, nullptr, 1.0f); };
+    // Between two game servers no screen is up to take a key.
+    if (game.session.movingServers()) return;
 
     if (game.session.state != ConnState::InWorld) {
         if (preGame.messageCode != 0) {
@@ -306,8 +308,12 @@ void Ui::keyPress(UiKey key) {
     // The chat window's keys: the same actions as its buttons, the pages and
     // the remembered whisper targets.
     const auto chatAction = [&](ChatAction action) {
-        const ChatWindowState state{game.chatLog, game.chatView, game.chatTransparency, whisperHistory,
-                                    whisperTarget};
+        // A page is the rows the box shows, as for the wheel and the track:
+        // over the gothic bar the box may show fewer rows than its size.
+        ChatView shown = drawnChatView();
+        const bool page = action == ChatAction::PageBack || action == ChatAction::PageForward;
+        const ChatWindowState state{game.chatLog, page ? shown : game.chatView, game.chatTransparency,
+                                    whisperHistory, whisperTarget};
         if (!chatWindowAction(action, state, openWindowMask())) return;
         // A name stepped in is not the clicked field's text any more: the
         // next key edits it. At either end nothing changed, and a clicked
@@ -370,7 +376,17 @@ void Ui::keyPress(UiKey key) {
         }
         return;
     }
+    worldKey(key);
+}
 
+void Ui::hudButtonKey(UiKey key) {
+    if (game.session.state != ConnState::InWorld) return;
+    syncWindows();
+    worldKey(key);
+}
+
+void Ui::worldKey(UiKey key) {
+    const auto click = [&] { game.playSound(uisound::kClick, nullptr, 1.0f); };
     const uint32_t mask = openWindowMask();
     const auto windowKey = [&](uint32_t bit) {
         if (mask & bit) {
@@ -469,76 +485,103 @@ void Ui::keyPress(UiKey key) {
 
 // ---- typed text
 
-void Ui::textInput(const std::string& text) {
+// Where typed text goes: the first field in this order that takes it. One
+// rule for typing and for whether what is typed is a secret.
+Ui::TextTarget Ui::textTarget() const {
+    // During a move to another server nothing takes typing: the line being
+    // written waits for the next world.
+    if (game.session.movingServers()) return TextTarget::None;
     if (game.session.state != ConnState::InWorld) {
         if (preGame.messageCode != 0) {
-            if (preGame.messageCode == kCodedBoxWithText) appendWhole(preGame.messageInput, text, kCodedBoxLimit);
+            return preGame.messageCode == kCodedBoxWithText ? TextTarget::CodedBox : TextTarget::None;
+        }
+        if (entryScreenActive()) return TextTarget::EntryForm;
+        if (preGame.creatingCharacter) return TextTarget::NewCharacterName;
+        return preGame.accountScreensOn ? TextTarget::None : TextTarget::ClassicLogin;
+    }
+    if (popup.isOpen && (popup.kind & kPopupTextEntry)) return TextTarget::Popup;
+    if (messengerNameEntry() != 0) return TextTarget::MessengerName;
+    if (messengerRoomEntry() != 0 && !chatInputOpen) return TextTarget::RoomLine;
+    if (game.messenger.window(messengerLetterEntry()) && !chatInputOpen) return TextTarget::Letter;
+    if (guildNameEntry()) return TextTarget::GuildName;
+    if (modalBoxes.currentId == kBoxGuildPrivateId) return TextTarget::GuildPrivate;
+    if (ticketCodeEntryOpen()) return TextTarget::TicketCode;
+    return chatInputOpen ? TextTarget::Chat : TextTarget::None;
+}
+
+bool Ui::typedTextIsSecret() const {
+    switch (textTarget()) {
+        case TextTarget::CodedBox:
+        case TextTarget::GuildPrivate:
+        // Drawn plainly, but the request keeps it out of the trace: a code
+        // worth a ticket to whoever reads it.
+        case TextTarget::TicketCode: return true;
+        case TextTarget::EntryForm: return entryFieldMasked();
+        case TextTarget::ClassicLogin: return preGame.loginFocus != 0;
+        default: return false;
+    }
+}
+
+void Ui::textInput(const std::string& text) {
+    switch (textTarget()) {
+        case TextTarget::None: return;
+        case TextTarget::CodedBox: appendWhole(preGame.messageInput, text, kCodedBoxLimit); return;
+        case TextTarget::EntryForm: entradaTexto(text); return;
+        case TextTarget::NewCharacterName:
+            appendWhole(preGame.newCharacterName, text, kCharacterNameLimit);
+            return;
+        case TextTarget::ClassicLogin:
+            appendWhole(preGame.loginFocus == 0 ? preGame.loginAccount : preGame.loginPassword, text, kLoginFieldLimit);
+            return;
+        case TextTarget::Popup: popup.typeText(text); return;
+        case TextTarget::MessengerName:
+            if (MessengerWindow* window = game.messenger.window(messengerNameEntry())) {
+                appendEach(window->input, text, singleByteIn(32, 126), withinBytes(kMessengerNameLimit));
+                window->inputReady = false;  // the name is typed now, not picked
+            }
+            return;
+        case TextTarget::RoomLine:
+            if (MessengerWindow* window = game.messenger.window(messengerRoomEntry())) {
+                appendEach(window->input, text, notControl,
+                           [](const std::string& line) { return toWireText(line).size() <= kRoomLineLimit; });
+            }
+            return;
+        case TextTarget::Letter: {
+            MessengerWindow* letter = game.messenger.window(messengerLetterEntry());
+            const int field = std::clamp(letter->cursorField, 0, 2);
+            if (field == 0) {
+                // Names go out single-byte.
+                appendEach(letter->receiver, text, singleByteIn(33, 126), withinBytes(kLetterRecipientLimit));
+            } else if (field == 1) {
+                appendEach(letter->subject, text, notControl, [](const std::string& subject) {
+                    return toWireText(subject).size() <= kLetterSubjectLimit;
+                });
+            } else {
+                appendEach(letter->body, text, notControl, [](const std::string& body) {
+                    return messengerwin::letterTextSize(body) <= kLetterBodyLimit;
+                });
+            }
             return;
         }
-        if (entradaTexto(text)) return;
-        if (preGame.creatingCharacter) {
-            appendWhole(preGame.newCharacterName, text, kCharacterNameLimit);
-        } else if (!preGame.accountScreensOn) {
-            appendWhole(preGame.loginFocus == 0 ? preGame.loginAccount : preGame.loginPassword, text, kLoginFieldLimit);
+        case TextTarget::GuildName: appendWhole(guildCreateName, text, kGuildNameBytes); return;
+        case TextTarget::GuildPrivate:
+            appendEach(modalInput, text, singleByteIn(33, 126), withinBytes(kModalTextLimit));
+            return;
+        case TextTarget::TicketCode:
+            chatFocus = 0;
+            appendEach(chatText, text, singleByteIn(32, 126), withinBytes(kTicketCodeLimit));
+            return;
+        case TextTarget::Chat: {
+            const bool target = chatFocus == 1;
+            std::string& field = target ? whisperTarget : chatText;
+            bool& replace = target ? whisperSelected : chatTextSelected;
+            if (replace) {
+                field.clear();
+                replace = false;
+            }
+            appendWhole(field, text, target ? kWhisperTargetLimit : kChatTextLimit);
+            return;
         }
-        return;
-    }
-
-    if (popup.isOpen && (popup.kind & kPopupTextEntry)) {
-        popup.typeText(text);
-        return;
-    }
-    if (const int entry = messengerNameEntry(); entry != 0) {
-        if (MessengerWindow* window = game.messenger.window(entry)) {
-            appendEach(window->input, text, singleByteIn(32, 126), withinBytes(kMessengerNameLimit));
-            window->inputReady = false;  // the name is typed now, not picked
-        }
-        return;
-    }
-    if (const int room = messengerRoomEntry(); room != 0 && !chatInputOpen) {
-        if (MessengerWindow* window = game.messenger.window(room)) {
-            appendEach(window->input, text, notControl,
-                       [](const std::string& line) { return toWireText(line).size() <= kRoomLineLimit; });
-        }
-        return;
-    }
-    if (MessengerWindow* letter = game.messenger.window(messengerLetterEntry()); letter && !chatInputOpen) {
-        const int field = std::clamp(letter->cursorField, 0, 2);
-        if (field == 0) {
-            // Names go out single-byte.
-            appendEach(letter->receiver, text, singleByteIn(33, 126), withinBytes(kLetterRecipientLimit));
-        } else if (field == 1) {
-            appendEach(letter->subject, text, notControl,
-                       [](const std::string& subject) { return toWireText(subject).size() <= kLetterSubjectLimit; });
-        } else {
-            appendEach(letter->body, text, notControl, [](const std::string& body) {
-                return messengerwin::letterTextSize(body) <= kLetterBodyLimit;
-            });
-        }
-        return;
-    }
-    if (guildNameEntry()) {
-        appendWhole(guildCreateName, text, kGuildNameBytes);
-        return;
-    }
-    if (modalBoxes.currentId == kBoxGuildPrivateId) {
-        appendEach(modalInput, text, singleByteIn(33, 126), withinBytes(kModalTextLimit));
-        return;
-    }
-    if (ticketCodeEntryOpen()) {
-        chatFocus = 0;
-        appendEach(chatText, text, singleByteIn(32, 126), withinBytes(kTicketCodeLimit));
-        return;
-    }
-    if (chatInputOpen) {
-        const bool target = chatFocus == 1;
-        std::string& field = target ? whisperTarget : chatText;
-        bool& replace = target ? whisperSelected : chatTextSelected;
-        if (replace) {
-            field.clear();
-            replace = false;
-        }
-        appendWhole(field, text, target ? kWhisperTargetLimit : kChatTextLimit);
     }
 }
 

@@ -155,11 +155,7 @@ void UiPopup::digitEntry(int maxDigits) {
 // ---- drawing
 
 void Ui::popupWindow(gfx::DrawList& list) {
-    if (!popup.isOpen) {
-        guildRankPopup = false;
-        popupFromGuild = false;
-        return;
-    }
+    if (!popup.isOpen) return;
     if (guildRankPopup) {
         rankPopupWindow(list);
         return;

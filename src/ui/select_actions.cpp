@@ -1,6 +1,7 @@
 // What the character select screen does with presses, keys and the clock:
 // selection and the double press, entering, the deletion check, the
 // creation panel and its request, and the slide steps.
+#include <algorithm>
 #include <cstddef>
 #include <string>
 
@@ -51,6 +52,10 @@ void Ui::selectScreenAction(int action) {
             }
             preGame.creatingCharacter = s.newSlot >= 0;
             preGame.newCharacterName.clear();
+            // The panel shows a class the server creates: the one chosen
+            // last, or the highest below the server's limit (the first class
+            // when the limit leaves none).
+            s.newClass = std::clamp(s.newClass, 0, std::max(0, game.session.characterList.classLimit - 1));
             s.mode = 22;
             s.nextMode = 27;
             sound(uisound::kClick);

@@ -139,10 +139,11 @@ void Ui::endFrame(gfx::DrawList& list) {
         focusedFieldValid = focusedField.width > 0.0f && focusedField.height > 0.0f;
     }
 
-    // A box that was not drawn this frame cannot see its release: let go of
-    // it here, so no press outlives the button.
+    // A box that was not drawn this frame (its window closed while the
+    // button was held) cannot see its release: let go of it here, drag and
+    // repeat counts alike, so no press outlives the button.
     if (!leftButtonHeld) {
-        if (lbox::Box* box = activeListBox.get()) box->dragging = false;
+        if (lbox::Box* box = activeListBox.get()) box->handleMouse(0.0f, 0.0f, false);
         activeListBox.reset();
     }
 }
@@ -150,9 +151,12 @@ void Ui::endFrame(gfx::DrawList& list) {
 void Ui::buildCorpo(gfx::DrawList& list) {
     if (game.session.state == ConnState::InWorld) {
         buildWorld(list);
-    } else {
+    } else if (!game.session.movingServers()) {
         buildPreGame(list);
     }
+    // A move to another game server keeps the player in the game: the
+    // loading screen covers it, and neither the screens before the world
+    // nor their reset of the chat fields come between the two worlds.
 }
 
 void Ui::buildPreGame(gfx::DrawList& list) {

@@ -26,6 +26,7 @@
 #include "gfx/graphics_caps.h"
 #include "gfx/scene/model_draw.h"
 #include "net/item.h"
+#include "ui/hunt_button.h"
 #include "ui/modal_box.h"
 #include "ui/popup.h"
 #include "ui/select_screen.h"
@@ -415,10 +416,23 @@ public:
 
     // ---- keyboard, wheel and text
     void keyPress(UiKey key);
+    // A button of the bar that stands for a window key (the character,
+    // bag, party, command, guild and friends windows, the minimap): the
+    // key's action, also while the chat line, which takes typed keys, is
+    // open.
+    void hudButtonKey(UiKey key);
     // The key S with the inventory open: the hero's own shop opens or closes
     // from level 6, never during a trade.
     void personalShopKey();
     void textInput(const std::string& text);
+    // Text typed now would go into a field that holds a secret (one drawn
+    // masked: a password or a private id; or the event ticket's code):
+    // whoever logs what was typed must not write it out.
+    bool typedTextIsSecret() const;
+    // Focuses field N of the form in front as a click on it does: the
+    // account-entry form's field, else the classic login box's (0 account,
+    // 1 password).
+    void focusEntryField(int field);
     bool wheel(int delta);
     // Q, W, E (slot 0..2); assign while a Ctrl key is held.
     bool quickSlotKey(int slot, bool assign);
@@ -552,6 +566,8 @@ public:
     void entradaAtualizar();
     bool entradaTecla(UiKey key);
     bool entradaTexto(const std::string& text);
+    // The account-entry form's focused field is drawn masked.
+    bool entryFieldMasked() const;
     // The 3-D scenes behind the screens before the world. The login scene
     // shows until the game server accepts the login; its figures are the
     // three fixed ones and, with the crew setting on, two aboard the ship.
@@ -594,6 +610,13 @@ public:
     // The windows follow the NPC window, map entries, resets and the event
     // and shop counters (in the world only).
     void syncWindows();
+    // Once the game has left a world (its window-reset counter moved, in or
+    // out of the world): the copies of the world model's counters start
+    // again, and the windows, boxes and holds of that world end.
+    void followWorldReset();
+    // What the interface tidies when the NPC window of that kind ends (its
+    // held item back, its popup dismissed, its modes off).
+    void leftNpcWindow(int32_t kind);
     // Opens the boxes the game queued, in order; while the game holds them
     // back only box 120 passes and the others wait in the game's queue.
     void deliverModalRequests();
@@ -638,6 +661,9 @@ public:
         float top = 0;
     };
     TickerBand tickerBand() const;
+    // The desktop's auto-hunt button, its label kept clear of the ticker
+    // band.
+    HuntButtonPlace huntButtonPlace() const;
     // An entry of the game menu's main page.
     void gameMenuChoice(int entry);
     // ---- the settings panel
@@ -852,8 +878,9 @@ public:
     UiPopup popup;
     // What the guild windows mark on the open popup: it is the rank
     // appointment (drawn instead of the popup's own lines) or it belongs to
-    // the guild window (a change of its tab closes it). The popup window
-    // clears both while no popup is open.
+    // the guild window (a change of its tab closes it). The answer those
+    // popups are opened with clears both, so every way a popup closes
+    // forgets them before the next one opens.
     bool guildRankPopup = false;
     bool popupFromGuild = false;
     ModalBoxQueue modalBoxes;
@@ -959,6 +986,27 @@ public:
     int seniorTab = 0;
 
 private:
+    // The field that typed text reaches (textTarget), in the order it is
+    // looked for.
+    enum class TextTarget {
+        None,
+        CodedBox,
+        EntryForm,
+        NewCharacterName,
+        ClassicLogin,
+        Popup,
+        MessengerName,
+        RoomLine,
+        Letter,
+        GuildName,
+        GuildPrivate,
+        TicketCode,
+        Chat,
+    };
+    TextTarget textTarget() const;
+    // The world's window keys (and Escape's chain) once no field, box or
+    // open chat line took the key.
+    void worldKey(UiKey key);
     // The right-hand windows of the hero: the character window (statistics
     // and level-up points) and the inventory (equipment, bag, zen, footer
     // buttons, set options bar), with the tip of the set options.
@@ -1298,9 +1346,9 @@ private:
     // "/personalshop" asked for the own shop: it opens with the inventory
     // it needs, or a line says it could not.
     void openOwnShopFromChat();
-    // Empties the chat's field when the event dialogue has left its code
-    // entry since the last look.
-    void followTicketMode();
+    // Empties the chat's field when the event dialogue (now in that mode)
+    // has left its code entry since the last look.
+    void followTicketMode(int32_t mode);
     // The split server's agreement window (NPC interaction 6).
     void splitWindow(gfx::DrawList& list);
     // The veteran NPC's tabbed panel.

@@ -79,11 +79,10 @@ int exitMenuKind(ConnState state) {
     return kMenuScreenElsewhere;
 }
 
-void Ui::followTicketMode() {
+void Ui::followTicketMode(int32_t mode) {
     // However the dialogue left its code entry (its close button, walking
-    // away, the server's next frame), the typed code must not stay in the
-    // chat's field for the next Enter to post.
-    const int32_t mode = game.session.world.dialogMode;
+    // away, the server's next frame, the world's end), the typed code must
+    // not stay in the chat's field for the next Enter to post.
     if (mode == seen.ticketMode) return;
     if (seen.ticketMode == kTicketCodeEntry) {
         chatText.clear();
@@ -92,10 +91,80 @@ void Ui::followTicketMode() {
     seen.ticketMode = mode;
 }
 
+void Ui::leftNpcWindow(int32_t kind) {
+    switch (kind) {
+        case kWindowTrade:
+            dropHeldItem(heldTradeSlot);
+            if (zenPopupOpen && popup.isOpen) popup.dismiss();
+            zenPopupOpen = false;
+            break;
+        case kWindowVault:
+            dropHeldItem(heldVaultSlot);
+            if (vaultZenMode >= 0 && popup.isOpen) popup.dismiss();
+            vaultZenMode = -1;
+            break;
+        case kWindowShop:
+            // The shop's repairs end with it: no repair mode is left on
+            // (nor its button pressed) for the next NPC or the bag.
+            game.repairMode = 0;
+            game.shopCursorMode = 0;
+            game.repairOffered = false;
+            break;
+        case kWindowChaos: dropHeldItem(heldChaosSlot); break;
+        case kWindowPetTrainer: dropHeldItem(heldTrainerSlot); break;
+        // Closed by the server or by another NPC window: the tick of
+        // its agreement goes with it, so one OK never asks to move the
+        // account on a window opened later.
+        case kWindowSplit: game.closeSplitWindow(); break;
+        default: break;
+    }
+}
+
+void Ui::followWorldReset() {
+    if (game.worldResets == seenWindowResets) return;
+    seenWindowResets = game.worldResets;
+    // The world model is rebuilt with its counters back at their start:
+    // every copy of one starts there too, or the next world's first window,
+    // code entry or notice would look old (and its first frame would take
+    // the difference for a new NPC window).
+    seenNpcWindowCount = 0;
+    seen.personalShop = 0;
+    seen.siegeStanding = 0;
+    seen.siegeWeapon = 0;
+    followTicketMode(0);
+    codeEntrySerial = 0;
+    eventNoticeSeen = 0;
+    eventNoticeStart = -1.0;
+    // What the old world opened ends without an answer: whoever asked is
+    // gone with it, and an answer would reach the next world's server.
+    modalBoxes = ModalBoxQueue{};
+    modalInput.clear();
+    shopMessage = ShopMsgBox{};
+    siegeGuardRecord = {};
+    huntRecord = {};
+    leverRecord = {};
+    catapultRecord = {};
+    windows.siegeGuard = windows.hunt = windows.lever = false;
+    windows.createGuild = false;
+    guildCreateStep = GuildCreateStep{};
+    heldInventorySlot = heldTradeSlot = heldVaultSlot = heldChaosSlot = heldTrainerSlot = -1;
+    // The pet records went with the world: the horse and a hovered pet
+    // are asked for again, as on a first entry.
+    petWindowState = 0;
+    petTip = {};
+    leftNpcWindow(seen.npcWindowKind);
+    seen.npcWindowKind = kWindowNone;
+    closeAllExcept(0);
+    // The skill tree shows the hero's own master data: it closes with the
+    // other windows.
+    masterTree = false;
+}
+
 void Ui::syncWindows() {
     WorldState& world = game.session.world;
+    followWorldReset();
     if (game.session.state != ConnState::InWorld) return;
-    followTicketMode();
+    followTicketMode(world.dialogMode);
 
     if (world.windowCount != seenNpcWindowCount) {
         seenNpcWindowCount = world.windowCount;
@@ -124,22 +193,6 @@ void Ui::syncWindows() {
         catapultRecord = {};  // the weapon stays behind
         heldInventorySlot = heldTradeSlot = heldVaultSlot = -1;
     }
-    if (game.worldResets != seenWindowResets) {
-        seenWindowResets = game.worldResets;
-        closeAllExcept(0);
-        catapultRecord = {};
-        heldInventorySlot = heldTradeSlot = heldVaultSlot = heldChaosSlot = heldTrainerSlot = -1;
-        // The pet records went with the world: the horse and a hovered pet
-        // are asked for again, as on a first entry.
-        petWindowState = 0;
-        petTip = {};
-        // The new world's siege counters start again at 0: its first castle
-        // standing and siege weapon are news, even in its entry's frames.
-        seen.siegeStanding = seen.siegeWeapon = 0;
-        // The skill tree shows the hero's own master data: it closes with
-        // the other windows.
-        masterTree = false;
-    }
     if (game.inventoryCloses != seen.inventoryCloses) {
         seen.inventoryCloses = game.inventoryCloses;
         closeWindow(kInventory);
@@ -160,28 +213,7 @@ void Ui::syncWindows() {
     }
     const int kind = world.windowKind;
     if (kind != seen.npcWindowKind) {
-        switch (seen.npcWindowKind) {
-            case kWindowTrade:
-                dropHeldItem(heldTradeSlot);
-                if (zenPopupOpen && popup.isOpen) popup.dismiss();
-                zenPopupOpen = false;
-                break;
-            case kWindowVault:
-                dropHeldItem(heldVaultSlot);
-                if (vaultZenMode >= 0 && popup.isOpen) popup.dismiss();
-                vaultZenMode = -1;
-                break;
-            case kWindowShop:
-                // The shop's repairs end with it: no repair mode is left on
-                // (nor its button pressed) for the next NPC or the bag.
-                game.repairMode = 0;
-                game.shopCursorMode = 0;
-                game.repairOffered = false;
-                break;
-            case kWindowChaos: dropHeldItem(heldChaosSlot); break;
-            case kWindowPetTrainer: dropHeldItem(heldTrainerSlot); break;
-            default: break;
-        }
+        leftNpcWindow(seen.npcWindowKind);
         seen.npcWindowKind = kind;
         if (kind != kWindowNone) {
             // The NPC window itself is open through the kind: its bit stays
@@ -430,12 +462,13 @@ void Ui::gameMenuChoice(int entry) {
     };
     if (action == kMenuOptions) {
         // The settings panel when settings are attached, else the small
-        // options page; either goes back to the main page.
+        // options page; leaving either goes back to where the menu was
+        // opened from, not to the menu.
+        menuReturnPage = 0;
         if (settings) {
             openSettingsPanel();
             return;
         }
-        menuReturnPage = 0;
         menuState = kOptionsPage;
         return;
     }
@@ -469,6 +502,7 @@ void Ui::gameMenuChoice(int entry) {
 // The countdown announces each whole second left in the chat and the status
 // line; its last step ends the program through the shell's quit hook.
 void Ui::tick() {
+    followWorldReset();
     const int screen = exitMenuKind(game.session.state);
     if (screen != seen.screenKind) {
         if (seen.screenKind >= 0) {

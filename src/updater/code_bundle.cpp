@@ -188,10 +188,8 @@ bool Atualizador::trocarCodigo(const Manifesto& manifesto, const std::string& si
     }
     std::lock_guard<std::mutex> lock(statusMutex_);
     status_.executavelTrocado = true;
-    status_.fase = Fase::pronto;
+    endReadyLocked("Jogo atualizado: reiniciando...");
     status_.versao = manifesto.versao;
-    status_.texto = "Jogo atualizado: reiniciando...";
-    status_.bytesFeitos = status_.bytesTotal;
     return true;
 }
 

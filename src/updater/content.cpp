@@ -359,11 +359,9 @@ bool Atualizador::baixarConteudo(const Manifesto& manifesto, const EstadoLocal& 
     save(true);
 
     std::lock_guard<std::mutex> statusLock(statusMutex_);
-    status_.fase = Fase::pronto;
+    endReadyLocked(toDownload.empty() ? "O jogo já está atualizado." : "Conteúdo instalado.");
     status_.versao = manifesto.versao;
-    status_.texto = toDownload.empty() ? "O jogo já está atualizado." : "Conteúdo instalado.";
     status_.detalhe = "versão " + manifesto.versao;
-    status_.bytesFeitos = status_.bytesTotal;
     return true;
 }
 

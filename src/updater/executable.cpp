@@ -80,8 +80,7 @@ bool Atualizador::trocarExecutavel(const Manifesto& manifesto) {
     }
     std::lock_guard<std::mutex> lock(statusMutex_);
     status_.executavelTrocado = true;
-    status_.fase = Fase::pronto;
-    status_.texto = "Jogo atualizado: abrindo de novo...";
+    endReadyLocked("Jogo atualizado: abrindo de novo...");
     return true;
 }
 

@@ -130,6 +130,12 @@ void Atualizador::falhar(const std::string& mensagem) {
     definirFase(Fase::erro, mensagem, "");
 }
 
+void Atualizador::endReadyLocked(const std::string& texto) {
+    status_.fase = Fase::pronto;
+    status_.texto = texto;
+    status_.bytesFeitos = status_.bytesTotal;
+}
+
 void Atualizador::startCounting(uint64_t bytesTotal, uint64_t arquivosTotal) {
     std::lock_guard<std::mutex> lock(statusMutex_);
     status_.bytesTotal = bytesTotal;

@@ -120,6 +120,10 @@ public:
     void definirFase(Fase fase, const std::string& texto, const std::string& detalhe);
     // Prints "atualizador: <mensagem>" to standard error and ends in erro.
     void falhar(const std::string& mensagem);
+    // Ends the run in pronto with the text and the bar full: whatever the
+    // step counted is done. The caller holds the status mutex and sets the
+    // rest of what its end says.
+    void endReadyLocked(const std::string& texto);
     // The manifest was not usable: offline when the installed files are
     // (true), else erro.
     bool offlineOuFalha(const std::string& mensagem);

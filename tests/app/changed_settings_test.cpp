@@ -277,8 +277,9 @@ TEST(ChangedSettingsTest, AHuntChangeSavesEveryLineTheStoreDoesNotHold) {
     }
 }
 
-// The scale, controller and hunt groups reach their doors once each; the
-// "#caca" command opens the hunt panel only in touch mode.
+// The scale, controller and hunt groups reach their doors once each (the
+// placement the scale's door makes is the touch shell's test); the "#caca"
+// command opens the hunt panel only in touch mode.
 TEST(ChangedSettingsTest, TouchControllerAndHuntGroups) {
     for (const bool touch : {false, true}) {
         SettingsRig r;
@@ -305,7 +306,6 @@ TEST(ChangedSettingsTest, TouchControllerAndHuntGroups) {
         EXPECT_EQ(panels, touch ? 1 : 0);
         EXPECT_EQ(layouts, 1);  // two keys of the group, one layout
         EXPECT_EQ(reloads, 1);
-        EXPECT_DOUBLE_EQ(r.env.uiScale, 1.5);
         EXPECT_EQ(hunt.alcance, 7);
         EXPECT_NE(out.find("configuracoes: 1 chave(s) da ca\xC3\xA7" "a gravadas\n"), std::string::npos) << out;
         // The same values again change no line: nothing saved, nothing said.

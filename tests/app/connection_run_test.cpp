@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <regex>
 #include <string>
 #include <thread>
 
 #include "data/stb_image_decoder.h"
+#include "support/game_rig.h"
 #include "support/program_run.h"
 #include "support/scripted_server.h"
 #include "support/test_keys.h"
@@ -154,7 +156,7 @@ TEST(ConnectionRun, AClosedConnectionSaysWhyOnTheScreen) {
     test::ProgramRun run;
     std::thread child([&] {
         run = test::runBinary(OVIRA_BINARY_PATH,
-                              "--headless --sem-atualizar --size 640x480 --gs 127.0.0.1:" + std::to_string(port) +
+                              "--headless --sem-atualizar --draw-always --size 640x480 --gs 127.0.0.1:" + std::to_string(port) +
                                   " --shots '" + shots + "' --tela 'espera:1,foto:fechada' " + folders.args(),
                               "OVIRA_DT_FIXO=0.04");
         done = true;
@@ -183,6 +185,115 @@ TEST(ConnectionRun, AClosedConnectionSaysWhyOnTheScreen) {
         }
     }
     EXPECT_GT(right - left, 220) << left << ".." << right;
+}
+
+// A move to another game server (B1 00) while the hero stands in the world:
+// the map server takes its time to put the hero into its world. Meanwhile
+// the player sees the loading screen (a black screen whose picture band
+// lies between rows 100 and 356 at 640 x 480), not the screens before the
+// world; the map is loaded as an entry ("conexão"), and the line the
+// player was typing goes to the map server once there.
+TEST(ConnectionRun, AServerMoveShowsTheLoadingScreenAndKeepsTheTypedLine) {
+    using Clock = std::chrono::steady_clock;
+    test::ScriptedServer server(53);
+    const RunFolders folders(server.clientKeys());
+    const uint16_t gamePort = server.listenTcp(ServerRole::GameServer);
+    const uint16_t mapPort = server.listenTcp(ServerRole::GameServer);
+    ASSERT_NE(gamePort, 0);
+    ASSERT_NE(mapPort, 0);
+    server.onConnect(ServerRole::GameServer, {test::plainReply(test::gameHelloFrame(0x1234, "10442"))});
+    server.answer(ServerRole::GameServer, 0xF1, 0x01, {test::plainReply(test::loginResultFrame(1))});
+    server.answer(ServerRole::GameServer, 0xF3, 0x00,
+                  {test::plainReply(test::characterListFrame({{0, "Arqueira", 50}}))});
+    test::ServerConnection* game = nullptr;
+    test::ServerConnection* mapServer = nullptr;
+    Clock::time_point enteredAt{}, mapLoginAt{};
+    server.on(ServerRole::GameServer, 0xF3, 0x03, [&](test::ServerConnection& c, const test::ClientFrame&) {
+        c.sendEnciphered(test::joinedFrame(0, 120, 120));
+        game = &c;
+        enteredAt = Clock::now();
+    });
+    server.on(ServerRole::GameServer, 0xB1, 0x01, [&](test::ServerConnection& c, const test::ClientFrame&) {
+        mapServer = &c;
+        mapLoginAt = Clock::now();
+    });
+    const std::string shots = (folders.dir.path() / "fotos").string();
+    const std::string script =
+        "ate:mundo:20,espera:1,tecla:enter,texto:ola,foto:antes,espera:3,foto:mudando,ate:mundo:20,espera:1,"
+        "foto:depois,tecla:enter,espera:1";
+    std::atomic<bool> done{false};
+    test::ProgramRun run;
+    std::thread child([&] {
+        run = test::runBinary(OVIRA_BINARY_PATH,
+                              "--headless --sem-atualizar --draw-always --size 640x480 --gs 127.0.0.1:" +
+                                  std::to_string(gamePort) + kLogin + "--shots '" + shots + "' --tela '" + script +
+                                  "' " + folders.args(),
+                              "OVIRA_DT_FIXO=0.04");
+        done = true;
+    });
+    bool moved = false, arrived = false;
+    while (!done) {
+        server.service(20);
+        const Clock::time_point now = Clock::now();
+        // Two seconds in the world, then the move; five seconds at the map
+        // server before it answers the login with its world.
+        if (game && !moved && now - enteredAt > std::chrono::seconds(2)) {
+            game->sendEnciphered(test::mapServerMoveFrame("127.0.0.1", mapPort, {1, 2, 3, 4}));
+            moved = true;
+        }
+        if (mapServer && !arrived && now - mapLoginAt > std::chrono::seconds(5)) {
+            mapServer->sendEnciphered(test::joinedFrame(0, 122, 122));
+            arrived = true;
+        }
+    }
+    child.join();
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    ASSERT_TRUE(moved && arrived) << run.out;
+
+    // Both entries loaded their map behind the loading screen of an entry.
+    size_t entries = 0;
+    for (size_t at = run.out.find("(conex\xC3\xA3o)"); at != std::string::npos; at = run.out.find("(conex\xC3\xA3o)", at + 1))
+        ++entries;
+    EXPECT_EQ(entries, 2u) << run.out;
+    EXPECT_EQ(run.out.find("troca de mapa"), std::string::npos) << run.out;
+
+    const auto shotOf = [&shots](const std::string& name) {
+        data::RgbaImage image;
+        for (const auto& entry : fs::directory_iterator(shots)) {
+            const std::string file = entry.path().filename().string();
+            if (file.size() > name.size() + 4 && file.compare(file.size() - name.size() - 4, name.size(), name) == 0) {
+                const std::string png = test::readFile(entry.path());
+                data::decodeStbImage(reinterpret_cast<const uint8_t*>(png.data()), png.size(), image);
+            }
+        }
+        return image;
+    };
+    // Lit pixels outside the loading screen's picture band: none on the
+    // loading screen, the interface's in the world.
+    const auto litOutsideBand = [](const data::RgbaImage& shot) {
+        int lit = 0;
+        for (uint32_t y = 0; y < shot.height; ++y) {
+            if (y >= 100 && y < 356) continue;
+            for (uint32_t x = 0; x < shot.width; ++x) {
+                const uint8_t* p = &shot.pixels[(y * shot.width + x) * 4];
+                lit += p[0] + p[1] + p[2] > 60 ? 1 : 0;
+            }
+        }
+        return lit;
+    };
+    const data::RgbaImage before = shotOf("antes"), moving = shotOf("mudando"), after = shotOf("depois");
+    ASSERT_EQ(moving.width, 640u) << run.out;
+    ASSERT_EQ(before.width, 640u);
+    EXPECT_GT(litOutsideBand(before), 1000) << "the world's interface";
+    EXPECT_EQ(litOutsideBand(moving), 0) << "the loading screen during the move";
+    EXPECT_GT(litOutsideBand(after), 1000) << "back in the world";
+
+    // The typed line went to the map server after the move.
+    ASSERT_NE(mapServer, nullptr);
+    bool said = false;
+    for (const test::ClientFrame& f : mapServer->frames())
+        said = said || (f.head() == 0x00 && std::string(f.bytes.begin(), f.bytes.end()).find("ola") != std::string::npos);
+    EXPECT_TRUE(said) << "the line typed before the move";
 }
 
 }  // namespace

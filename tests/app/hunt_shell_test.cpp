@@ -43,10 +43,7 @@ struct HuntRig {
         rig.ui.huntButtonShown = true;
     }
 
-    HuntButtonPlace button() const {
-        return huntButtonPlacement(static_cast<float>(rig.ui.windowsLeftEdge()), rig.ui.scaleX(), rig.ui.scaleY(),
-                                   rig.ui.gothicInterface);
-    }
+    HuntButtonPlace button() const { return rig.ui.huntButtonPlace(); }
 };
 
 // The panel laid out for a desktop window and for a portrait phone: on

@@ -182,6 +182,54 @@ TEST(InputRouterTest, ButtonsScaleToDrawablePixelsAndFourAndFiveAreDropped) {
     }
 }
 
+// In touch mode the desktop mouse's left button goes to the touch layer
+// first, in drawable pixels with the event's time: where the layer takes it
+// (a button under it) nothing is queued and the hunt does not pause; where
+// it does not, it is queued as before. The pointer's motion is offered too
+// (the layer takes it while its mouse finger is down). Other buttons and the
+// touch emulation's own events never reach the layer.
+TEST(InputRouterTest, InTouchModeTheLeftButtonIsOfferedToTheTouchLayer) {
+    struct Case {
+        const char* what;
+        int button;
+        Uint32 which;
+        bool taken;  // the layer's answer
+        std::vector<uint8_t> offered;
+        size_t queued, pauses;
+    } cases[] = {
+        {"left on a touch button", 1, 0, true, {0, 1, 2}, 0, 0},
+        {"left on the world", 1, 0, false, {0, 1, 2}, 2, 1},
+        {"right", 3, 0, false, {1}, 2, 1},
+        {"touch emulation", 1, SDL_TOUCH_MOUSEID, true, {}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig r;
+        r.route.touchControls = true;
+        std::vector<uint8_t> offered;
+        r.route.mouseFinger = [&](uint8_t phase, int x, int y, double time) {
+            EXPECT_EQ(x, 200);
+            EXPECT_EQ(y, phase == 1 ? 102 : 100);
+            EXPECT_DOUBLE_EQ(time, 7.5);
+            offered.push_back(phase);
+            return c.taken;
+        };
+        r.button(SDL_MOUSEBUTTONDOWN, c.button, 100, 50, c.which);
+        SDL_Event motion{};
+        motion.type = SDL_MOUSEMOTION;
+        motion.motion.x = 100;
+        motion.motion.y = 51;
+        motion.motion.which = c.which;
+        routeInputEvent(motion, r.route, r.pointerX, r.pointerY);
+        r.button(SDL_MOUSEBUTTONUP, c.button, 100, 50, c.which);
+        EXPECT_EQ(offered, c.offered);
+        size_t presses = 0;
+        for (const StepEvent& e : r.pushed) presses += e.type == StepEvent::Press || e.type == StepEvent::Release;
+        EXPECT_EQ(presses, c.queued);
+        EXPECT_EQ(r.pauses.size(), c.pauses);
+    }
+}
+
 TEST(InputRouterTest, MotionWheelTextAndF12) {
     Rig r;
     SDL_Event e{};

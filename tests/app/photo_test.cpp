@@ -34,7 +34,7 @@ TEST(PhotoTakerTest, ChatLineAroundTheCaptureAndTheCounter) {
     local.tm_min = 5;
     for (const Case& c : cases) {
         test::GameRig rig;
-        rig.game.selectedCharacter = "Heroi";
+        rig.game.setCharacterName("Heroi");
         rig.takeSystemLog();
         PhotoTaker photo;
         photo.counter = c.counter;

@@ -308,6 +308,42 @@ TEST(ProgramRunTest, SigtermEndsARunningProgram) {
     EXPECT_NE(run.err.find("ovira: parada pedida por sinal\n"), std::string::npos) << run.err;
 }
 
+// A run with a window keeps what the player changes in the per-user
+// settings file; under the suite that file lies in the test run's own
+// folder (the next test starts this one as a player would).
+TEST(ProgramRunTest, AChangedSettingIsSavedInTheTestRunsOwnFolder) {
+    ShellFixture fixture;
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    ASSERT_NE(config, nullptr);
+    const fs::path registry = fs::path(config) / "ovira" / "registro.ini";
+    const test::ProgramRun run = runShell(
+        "--demo --duration 2 --size 640x480 --sem-atualizar --auto 'pref:FrameRate:45' " + fixture.dataArgs(),
+        "OVIRA_DT_FIXO=0.04");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("configuracoes: FrameRate=45\n"), std::string::npos) << run.out;
+    EXPECT_NE(test::readFile(registry).find("\nFrameRate=dword:0000002d\n"), std::string::npos) << registry;
+}
+
+// Whoever starts a test binary, by hand or through CTest, keeps their own
+// settings: the run above, started with a player's HOME and
+// XDG_CONFIG_HOME, saves its setting and leaves both folders as they were.
+TEST(ProgramRunTest, ATestRunLeavesTheSettingsFoldersOfItsStarterUntouched) {
+    test::TempDir player;
+    const fs::path home = player.path() / "casa";
+    const fs::path config = player.path() / "config";
+    fs::create_directories(home);
+    fs::create_directories(config);
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    const test::ProgramRun run = test::runBinary(
+        self, "--gtest_filter=ProgramRunTest.AChangedSettingIsSavedInTheTestRunsOwnFolder",
+        "GTEST_TOTAL_SHARDS=1 GTEST_SHARD_INDEX=0 HOME='" + home.string() + "' XDG_CONFIG_HOME='" + config.string() +
+            "'");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("[  PASSED  ] 1 test."), std::string::npos) << run.out;
+    EXPECT_TRUE(fs::is_empty(home));
+    EXPECT_TRUE(fs::is_empty(config));
+}
+
 // Leaving the game as a player does: Esc opens the game menu and its first
 // row, "Sair do jogo", sends the leave request; the server answers and
 // closes the connection, and the run ends at once with a normal exit, long

@@ -104,24 +104,74 @@ TEST(ScreenScriptRun, StepsWithoutHooksComplete) {
     EXPECT_FALSE(s.failed());
     EXPECT_EQ(r.ui.preGame.selectedGroup, 3);
     EXPECT_TRUE(r.ui.entry.keyboardShift);
-    EXPECT_EQ(r.ui.entry.focus, 1);
-    EXPECT_TRUE(r.ui.entry.wantsText);
+    // The account-entry screens are off: the field is the classic box's.
+    EXPECT_EQ(r.ui.preGame.loginFocus, 1);
     ScreenScript named = r.script("foto");
     named.tick(0);
     EXPECT_EQ(r.shots, Args{"tela"});
 }
 
-// Typed text is logged, except what goes into a password field.
+// Typed text is logged, except what goes into a field drawn masked, and
+// "campo" focuses the field of the form in front as a click does: on the
+// account-entry login form, on the classic login box (the screens off, at
+// the game server's greeting), on the registration form (its two password
+// fields) and in the deletion box's code field. The text lands where the
+// log says it went.
 TEST(ScreenScriptRun, APasswordIsNeverLogged) {
-    ScreenRig r;
-    r.ui.preGame.accountScreensOn = true;
-    r.rig.session.state = ConnState::Idle;
-    ScreenScript s = r.script("campo:0,texto:heroi,campo:1,texto:segredo,tecla:nada");
-    double now = 0;
-    while (s.tick(now)) now += 0.04;
-    for (const std::string& line : r.log) EXPECT_EQ(line.find("segredo"), std::string::npos) << line;
-    EXPECT_EQ(r.log, (Args{"tela: campo:0", "tela: texto:heroi", "tela: campo:1", "tela: texto:***",
-                           "tela: tecla:nada", "tela: FALHOU tecla:nada: tecla desconhecida"}));
+    enum Form { EntryLogin, ClassicBox, Registration, DeletionBox };
+    struct Case {
+        const char* what;
+        Form form;
+        const char* script;
+        Args log;
+    } cases[] = {
+        {"entry login", EntryLogin, "campo:0,texto:heroi,campo:1,texto:segredo,tecla:nada",
+         {"tela: campo:0", "tela: texto:heroi", "tela: campo:1", "tela: texto:***", "tela: tecla:nada",
+          "tela: FALHOU tecla:nada: tecla desconhecida"}},
+        {"classic box", ClassicBox, "campo:0,texto:heroi,campo:1,texto:segredo",
+         {"tela: campo:0", "tela: texto:heroi", "tela: campo:1", "tela: texto:***"}},
+        {"registration", Registration, "campo:0,texto:heroi,campo:2,texto:segredo,campo:3,texto:segredo",
+         {"tela: campo:0", "tela: texto:heroi", "tela: campo:2", "tela: texto:***", "tela: campo:3",
+          "tela: texto:***"}},
+        {"deletion box", DeletionBox, "texto:segredo", {"tela: texto:***"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScreenRig r;
+        Ui& ui = r.ui;
+        switch (c.form) {
+            case EntryLogin:
+            case Registration:
+                ui.preGame.accountScreensOn = true;
+                ui.entry.mode = c.form == Registration ? 1 : 0;
+                r.rig.session.state = ConnState::Idle;
+                break;
+            case ClassicBox: r.rig.session.state = ConnState::GsHello; break;
+            case DeletionBox:
+                r.rig.session.state = ConnState::CharList;
+                ui.showMessageCode(113);
+                break;
+        }
+        ScreenScript s = r.script(c.script);
+        double now = 0;
+        while (s.tick(now)) now += 0.04;
+        EXPECT_EQ(s.failed(), c.form == EntryLogin) << s.failure();
+        EXPECT_EQ(r.log, c.log);
+        for (const std::string& line : r.log) EXPECT_EQ(line.find("segredo"), std::string::npos) << line;
+        switch (c.form) {
+            case EntryLogin:
+            case ClassicBox:
+                EXPECT_EQ(ui.preGame.loginAccount, "heroi");
+                EXPECT_EQ(ui.preGame.loginPassword, "segredo");
+                break;
+            case Registration:
+                EXPECT_EQ(ui.entry.user, "heroi");
+                EXPECT_EQ(ui.entry.password, "segredo");
+                EXPECT_EQ(ui.entry.repeated, "segredo");
+                break;
+            case DeletionBox: EXPECT_EQ(ui.preGame.messageInput, "segredo"); break;
+        }
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "demo/auto_script.h"
 #include "demo/demo_server.h"
 #include "game/items/item_rules.h"
+#include "input/step_input.h"
 #include "support/ui_rig.h"
 
 namespace ovira::client {
@@ -201,6 +202,40 @@ TEST(ScriptHooks, UseItemAnswersTheBoxShown) {
     EXPECT_EQ(h.rig.ui.modalBoxes.currentId, 139) << "another box stays";
     script.answerHook(139, false);
     EXPECT_EQ(h.rig.ui.modalBoxes.currentId, 0);
+}
+
+// Typing through the input queue: "digita" into the guild kick box's
+// private id (a field drawn masked) lands there, but its log lines and its
+// result show "***"; typing into the chat line is shown as typed.
+TEST(ScriptHooks, TypingIntoAMaskedFieldIsNeverLogged) {
+    HookRig h(false);
+    ASSERT_TRUE(h.rig.enterFlatWorld(100, 100));
+    StepInput input{h.rig.game, h.rig.ui};
+    ScriptHookEnv env = h.env();
+    env.input = &input;
+    AutoScript script(h.rig.game, "digita:7654321,chat-aberto,digita:ola");
+    installActionScriptHooks(script, env);
+    std::vector<std::string> log;
+    script.logHook = [&log](const std::string& line) { log.push_back(line); };
+    // "chat-aberto" stands for the press that opens the chat line.
+    script.stepHook = [&h](const std::string& verb, const std::vector<std::string>&) {
+        if (verb != "chat-aberto") return false;
+        h.rig.ui.modalBoxes.close();
+        h.rig.ui.keyPress(UiKey::OpenChat);
+        return true;
+    };
+    h.rig.game.guildState.members = {GuildMember{"Ana"}};
+    h.rig.game.guildState.pendingRemoval = 0;
+    h.rig.ui.modalBoxes.openRequest(kBoxGuildPrivateId, {"remover"});
+    for (int i = 0; i < 20 && !script.finished(); ++i) script.tick(kStepSeconds);
+    ASSERT_TRUE(script.finished());
+    EXPECT_TRUE(script.allOk()) << script.resultJson();
+    EXPECT_EQ(h.rig.ui.modalInput, "7654321");
+    EXPECT_EQ(h.rig.ui.chatText, "ola");
+    for (const std::string& line : log) EXPECT_EQ(line.find("7654321"), std::string::npos) << line;
+    EXPECT_EQ(script.resultJson().find("7654321"), std::string::npos) << script.resultJson();
+    EXPECT_EQ(log.front(), "begin digita:***");
+    EXPECT_NE(script.resultJson().find("\"step\":\"digita:ola\""), std::string::npos) << script.resultJson();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/changed_settings.h"
 #include "app/hunt_shell.h"
 #include "app/input_devices.h"
 #include "app/launch_options.h"
@@ -21,6 +22,7 @@
 #include "gfx/draw_list.h"
 #include "input/step_input.h"
 #include "support/ui_rig.h"
+#include "support/ui_screen.h"
 
 namespace ovira::client {
 namespace {
@@ -132,6 +134,33 @@ TEST(TouchShellPlacement, LeftHandsMirrorTheButtons) {
         EXPECT_EQ(ui.insetLeft + ui.insetTop + ui.insetRight + ui.insetBottom, 0.0f) << what;
         EXPECT_FLOAT_EQ(ui.panelScreen().touchScale, ui.touchScale) << what;
     }
+}
+
+// The settings panel's "EscalaUi" reaches the controls through the scale
+// group's door: the placement made there takes the new scale from the
+// setting, its one home.
+TEST(TouchShellPlacement, AChangedInterfaceScalePlacesTheControlsAtIt) {
+    TouchDevicesRig r(true);
+    test::UiScreen screen{320, 240};
+    ASSERT_TRUE(screen.ok()) << screen.error();
+    InputDevices devices(r.env());
+    int width = 1080, height = 2400, worldMapLoaded = 0, reloadCountdown = 0;
+    r.loop.drawableWidth = width;
+    r.loop.drawableHeight = height;
+    ChangedSettingsEnv env{r.rig.ui, r.settings, r.store, false, r.rig.game, r.options, nullptr,
+                           width, height, screen.renderer(), worldMapLoaded, reloadCountdown, 5};
+    env.touchMode = true;
+    env.placeTouchLayout = [&devices](int w, int h) { devices.touch.place(w, h); };
+    testing::internal::CaptureStdout();
+    devices.touch.place(width, height);
+    const float density = devices.touch.placement.scale;
+    ASSERT_TRUE(r.settings.set("EscalaUi", 150));
+    r.rig.ui.pendingSettingKeys = {"EscalaUi"};
+    applyChangedSettings(env);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NEAR(devices.touch.placement.scale, density * 1.5f, 1e-4f);
+    EXPECT_NEAR(r.rig.ui.touchScale, density * 1.5f, 1e-4f);
+    EXPECT_NE(out.find("toque: 1080x2400, 3.94 px/dp (EscalaUi 1.50)"), std::string::npos) << out;
 }
 
 // A press near the name of an item on the ground picks it within a slack of

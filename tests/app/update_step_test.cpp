@@ -67,12 +67,40 @@ struct UpdateRig {
                          (signer ? *signer : signingKeys).sign(test::manifestBody(files, "1.0", 1, extra)));
     }
     std::optional<int> run() { return runUpdateStep(options, settings, 640, 480, env); }
+    // The last shot of the screen in that phase; empty (width 0) when none.
+    data::RgbaImage lastShot(const std::string& phase) const {
+        std::string last;
+        for (const std::string& name : shots()) {
+            if (name.ends_with("_" + phase + ".png")) last = name;
+        }
+        data::RgbaImage image;
+        if (last.empty()) return image;
+        const std::string png = test::readFile(shotsDir / last);
+        if (!data::decodeStbImage(reinterpret_cast<const uint8_t*>(png.data()), png.size(), image)) return {};
+        return image;
+    }
     std::vector<std::string> shots() const {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(shotsDir)) names.push_back(entry.path().filename().string());
         return names;
     }
 };
+
+// The right half of the progress bar of a 640 x 480 screen without the
+// panel pictures (x 320..490, y 246..256): pixels of the bar's golden fill
+// (200, 160, 70) over its dark trough. A full bar fills all of it, an empty
+// one none.
+int filledBarPixels(const data::RgbaImage& image) {
+    int n = 0;
+    for (uint32_t y = 246; y < 256 && y < image.height; ++y) {
+        for (uint32_t x = 320; x < 490 && x < image.width; ++x) {
+            const uint8_t* p = &image.pixels[(y * image.width + x) * 4];
+            n += p[0] > 150 && p[1] > 120 && p[2] < 120 ? 1 : 0;
+        }
+    }
+    return n;
+}
+constexpr int kFullBarPixels = 170 * 10 * 9 / 10;
 
 const std::vector<TestFile> kContent = {{"Data/Enc1.dat", "chave", "", true},
                                         {"Data/Local/item.bmd", test::testBytes(90000, 7)}};
@@ -91,15 +119,9 @@ TEST(UpdateStep, TheContentInstallsBehindTheScreenAndTheGameGoesOn) {
     EXPECT_NE(out.find("atualizador: pronto: "), std::string::npos) << out;
     // The screen was drawn: its last shot shows the finished run's panel,
     // its title and text light on the dark middle of the window.
-    std::string finished;
-    for (const std::string& name : rig.shots()) {
-        if (name.ends_with("_pronto.png")) finished = name;
-    }
-    ASSERT_FALSE(finished.empty()) << out;
-    const std::string png = test::readFile(rig.shotsDir / finished);
-    data::RgbaImage image;
-    ASSERT_TRUE(data::decodeStbImage(reinterpret_cast<const uint8_t*>(png.data()), png.size(), image));
-    ASSERT_EQ(image.width, 640u);
+    const data::RgbaImage image = rig.lastShot("pronto");
+    ASSERT_EQ(image.width, 640u) << out;
+    EXPECT_GT(filledBarPixels(image), kFullBarPixels) << "the content's bar ends full";
     int light = 0, lightOutside = 0;
     for (uint32_t y = 0; y < image.height; ++y) {
         for (uint32_t x = 0; x < image.width; ++x) {
@@ -153,6 +175,11 @@ TEST(UpdateStep, ANewExecutableAsksForARelaunch) {
         // The new program brings the content itself.
         EXPECT_FALSE(fs::exists(rig.installation.path() / "Data/Local/item.bmd"));
         EXPECT_EQ(err.find("o execut\xC3\xA1vel novo n\xC3\xA3o abriu") != std::string::npos, !works) << err;
+        // Its last frame, "Jogo atualizado: abrindo de novo...", shows the
+        // new program whole: the bar full, as the content's ends.
+        const data::RgbaImage image = rig.lastShot("pronto");
+        ASSERT_EQ(image.width, 640u) << err;
+        EXPECT_GT(filledBarPixels(image), kFullBarPixels);
     }
 }
 

@@ -361,6 +361,13 @@ TEST(SettingGroupTest, KeysFallIntoTheirGroups) {
         {"TripulacaoIntro", 8}, {"#volume", 9}, {"MusicOnOff", 9}, {"EscalaUi", 10}, {"ToqueNomesChao", 10},
         {"Toque", 10}, {"ControleA", 11}, {"Controle", 11}, {"#limitacao", 12}, {"#caca:alcance", 13},
         {"#caca", 0}, {"largura", 0}, {"Qualidade", 0}, {"", 0}, {"XToque", 0},
+        // Every other key of a group the renderer or the shell applies: one
+        // left out would change nothing until the next start.
+        {"Altura", 1}, {"Bloom", 3}, {"BloomIntensidade", 3}, {"BloomRaio", 3}, {"BloomQualidade", 3},
+        {"DistorcaoCalor", 3}, {"RayTracing", 4}, {"RtSombras", 4}, {"RtOclusao", 4}, {"RtQualidade", 4},
+        {"RtResolucao", 4}, {"RtForca", 4}, {"BrilhoArmas", 5}, {"BrilhoQualidade", 5}, {"BrilhoOutros", 5},
+        {"RastroArma", 5}, {"BrilhoArmaduras", 5}, {"Interface", 8}, {"SoundOnOff", 9}, {"#auto-ataque", 12},
+        {"#sussurro", 12}, {"#ajuda", 12},
     };
     for (const Case& c : cases) EXPECT_EQ(settingApplyGroup(c.key), c.group) << c.key;
 }

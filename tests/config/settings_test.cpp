@@ -31,6 +31,7 @@ TEST(Settings, ConstructorTakesTheProfileDefaults) {
     const Settings es(1);
     EXPECT_EQ(desktop.values().size(), 62u);
     EXPECT_EQ(es.values().size(), 62u);
+    ASSERT_EQ(settingOptions().size(), 62u);
     for (const SettingOption& o : settingOptions()) {
         SCOPED_TRACE(o.key);
         if (o.key == "Antiserrilhado") continue;

@@ -57,6 +57,16 @@ TEST(Appearance, LevelOfEachCode) {
     EXPECT_EQ(appearanceLevel(15), 13);
 }
 
+// An item level becomes the code of the highest step it reaches: each step's
+// own level and the one below it.
+TEST(Appearance, CodeOfEachLevel) {
+    const struct {
+        int32_t level, code;
+    } cases[] = {{0, 0}, {2, 0}, {3, 1}, {4, 1}, {5, 2}, {6, 2}, {7, 3}, {8, 3},
+                 {9, 4}, {10, 4}, {11, 5}, {12, 6}, {13, 7}, {15, 7}};
+    for (const auto& c : cases) EXPECT_EQ(appearanceLevelCode(c.level), c.code) << c.level;
+}
+
 TEST(Appearance, ChangesLevelsAndMaps) {
     Appearance a;
     applyEquipmentChange(a, 3, 8 * 32 + 5, 9, true, 1);

@@ -88,6 +88,7 @@ TEST(Decoding, ChangingOneStoredByteChangesItsOwnAndTheNextOnly) {
     auto changed = stored;
     changed[10] ^= 0x5A;
     const auto out = decodeChain(changed.data(), changed.size());
+    ASSERT_EQ(out.size(), stored.size());
     for (size_t i = 0; i < out.size(); ++i) {
         if (i == 10 || i == 11) EXPECT_NE(out[i], base[i]) << i;
         else EXPECT_EQ(out[i], base[i]) << i;

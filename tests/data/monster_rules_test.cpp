@@ -74,6 +74,33 @@ TEST(MonsterRules, RateFactorAndAttacks) {
     EXPECT_EQ(stepWrapCheck(5, 10, 3, 64), 3);
 }
 
+// The action after an idle loop's last frame. The two types with a third
+// idle pose take it only from r mod 16 = 12 up, choosing by the second
+// number's parity; every other drawing type alternates by r's parity; a
+// fixed model stands after an attack, a hit or a fall and repeats the rest.
+TEST(MonsterRules, ActionVariantOnEachSideOfItsLimits) {
+    struct Case {
+        bool fixed;
+        int32_t type, action, random, random2, variant;
+    };
+    const Case cases[] = {
+        {false, 251, 2, 11, 1, 0}, {false, 251, 2, 12, 1, 2}, {false, 251, 2, 12, 2, 1}, {false, 251, 2, 15, 0, 1},
+        {false, 251, 2, 16, 1, 0}, {false, 251, 2, 27, 1, 0}, {false, 251, 2, 28, 3, 2}, {false, 251, 0, 0, 1, 0},
+        {false, 254, 2, 11, 1, 0}, {false, 254, 2, 12, 1, 2}, {false, 254, 2, 12, 0, 1}, {false, 254, 2, 31, 5, 2},
+        {false, 254, 2, 32, 1, 0},
+        {false, 250, 2, 12, 1, 0}, {false, 252, 2, 13, 1, 1}, {false, 253, 2, 15, 0, 1}, {false, 255, 2, 12, 1, 0},
+        {false, 0, 5, 7, 0, 1},    {false, 120, 1, 8, 0, 0},
+        {true, 251, 0, 12, 1, 0},  {true, 251, 1, 12, 1, 0}, {true, 251, 2, 12, 1, 2}, {true, 0, 3, 1, 0, 0},
+        {true, 0, 4, 1, 0, 0},     {true, 0, 5, 1, 0, 0},    {true, 0, 6, 1, 0, 6},    {true, 0, 7, 1, 0, 7},
+        {true, 0, 8, 1, 0, 0},     {true, 0, 9, 1, 0, 0},    {true, 0, 10, 1, 0, 10},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(pickActionVariant(c.fixed, c.type, c.action, c.random, c.random2), c.variant)
+            << "fixed " << c.fixed << " type " << c.type << " action " << c.action << " r " << c.random << " q "
+            << c.random2;
+    }
+}
+
 TEST(MonsterRules, SpecialActionsKindsAndSounds) {
     EXPECT_FALSE(specialActionRule(30, 286, 3, 0).applies);
     EXPECT_FALSE(specialActionRule(29, 277, 0, 0).applies);

@@ -56,6 +56,42 @@ TEST(Text, EveryCp1252ByteRoundTrips) {
     }
 }
 
+// The code page's upper control range row by row, each code point written
+// out in UTF-8 by hand: a round trip alone cannot see two rows swapped.
+TEST(Text, EveryRowOfTheCp1252UpperControlRange) {
+    struct Row {
+        unsigned char byte;
+        const char* utf8;  // nullptr: undefined in the code page
+    };
+    const Row rows[] = {
+        {0x80, "\xE2\x82\xAC"}, {0x81, nullptr},        {0x82, "\xE2\x80\x9A"}, {0x83, "\xC6\x92"},
+        {0x84, "\xE2\x80\x9E"}, {0x85, "\xE2\x80\xA6"}, {0x86, "\xE2\x80\xA0"}, {0x87, "\xE2\x80\xA1"},
+        {0x88, "\xCB\x86"},     {0x89, "\xE2\x80\xB0"}, {0x8A, "\xC5\xA0"},     {0x8B, "\xE2\x80\xB9"},
+        {0x8C, "\xC5\x92"},     {0x8D, nullptr},        {0x8E, "\xC5\xBD"},     {0x8F, nullptr},
+        {0x90, nullptr},        {0x91, "\xE2\x80\x98"}, {0x92, "\xE2\x80\x99"}, {0x93, "\xE2\x80\x9C"},
+        {0x94, "\xE2\x80\x9D"}, {0x95, "\xE2\x80\xA2"}, {0x96, "\xE2\x80\x93"}, {0x97, "\xE2\x80\x94"},
+        {0x98, "\xCB\x9C"},     {0x99, "\xE2\x84\xA2"}, {0x9A, "\xC5\xA1"},     {0x9B, "\xE2\x80\xBA"},
+        {0x9C, "\xC5\x93"},     {0x9D, nullptr},        {0x9E, "\xC5\xBE"},     {0x9F, "\xC5\xB8"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(static_cast<int>(r.byte));
+        const std::string one(1, static_cast<char>(r.byte));
+        if (r.utf8) {
+            EXPECT_EQ(cp1252ToUtf8(one), r.utf8);
+            EXPECT_EQ(ovira::data::classicToUtf8(one.data(), 1), r.utf8);
+            EXPECT_EQ(utf8ToCp1252(r.utf8), one);
+        } else {
+            // The wire keeps the C1 control of the same value (two bytes,
+            // 0xC2 then the byte itself), which has no byte back; classic
+            // data shows the replacement character.
+            const std::string control = std::string("\xC2") + one;
+            EXPECT_EQ(cp1252ToUtf8(one), control);
+            EXPECT_EQ(ovira::data::classicToUtf8(one.data(), 1), "\xEF\xBF\xBD");
+            EXPECT_EQ(utf8ToCp1252(control), "?");
+        }
+    }
+}
+
 TEST(Text, WireAndClassicConversionsDifferOnUndefinedBytes) {
     const std::string bytes = "\x80\x81\xE9";
     EXPECT_EQ(cp1252ToUtf8(bytes), cp(0x20AC) + cp(0x81) + cp(0xE9));

@@ -2,6 +2,7 @@
 // the server's factory and feeds the server through its send tap; the tests
 // drive the session only through its own operations and its pump, and read
 // what the client learnt from the session's world state.
+#include "data/appearance.h"
 #include "data/content_catalog.h"
 #include "data/data_roots.h"
 #include "demo/demo_server.h"
@@ -195,6 +196,39 @@ TEST(DemoSessionTest, RegistrationThenLoginWithTheRegisteredAccount) {
     EXPECT_EQ(demo.session.state, ConnState::LoggedIn);
 }
 
+// The character list shows the figure with the run's equipment at its
+// levels: another blade at +9 and no buckler in the hands, an armour of
+// another index at +13 (the highest step), the helm left plain; without
+// equipment given, the blade and the buckler, plain.
+TEST(DemoSessionTest, TheCharacterListShowsTheRunsEquipmentAtItsLevels) {
+    struct Case {
+        const char* what;
+        std::vector<DemoListEntry> equipment;
+        int32_t right, left, armour, rightLevel, armourLevel;
+    };
+    const Case cases[] = {
+        {"the run's equipment", {{0, 4, 9}, {1, -1}, {3, 8 * 32 + 17, 15}}, 4, -1, 17, 9, 13},
+        {"the starting equipment", {}, 3, 192, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        DemoConfig config;
+        config.equipment = c.equipment;
+        DemoSession demo(config);
+        ASSERT_NO_FATAL_FAILURE(demo.enterWorld());
+        ASSERT_EQ(demo.session.characterList.entries.size(), 1u) << c.what;
+        const ovira::client::Appearance a = ovira::client::decodeAppearance(demo.session.characterList.entries[0].appearance);
+        EXPECT_EQ(a.rightHand, c.right) << c.what;
+        EXPECT_EQ(a.leftHand, c.left) << c.what;
+        EXPECT_EQ(a.armour, c.armour) << c.what;
+        EXPECT_EQ(a.helm, 0) << c.what;
+        EXPECT_EQ(a.rightLevel, c.rightLevel) << c.what;
+        EXPECT_EQ(a.armourLevel, c.armourLevel) << c.what;
+        EXPECT_EQ(a.helmLevel, 0) << c.what;
+        EXPECT_EQ(a.wings, -1) << c.what;
+        EXPECT_EQ(a.pet, -1) << c.what;
+    }
+}
+
 TEST(DemoSessionTest, FromIdleToTheWorldTheConfigurationDescribes) {
     DemoConfig config;
     config.connectServer = true;
@@ -203,6 +237,7 @@ TEST(DemoSessionTest, FromIdleToTheWorldTheConfigurationDescribes) {
     config.y = 50;
     config.heroName = "Heroina";
     config.heroLevel = 321;
+    config.classLimit = 2;
     config.monsterCount = 4;
     config.monsterClass = 9;
     config.sendSkills = true;
@@ -214,6 +249,7 @@ TEST(DemoSessionTest, FromIdleToTheWorldTheConfigurationDescribes) {
     ASSERT_EQ(demo.session.characterList.entries.size(), 1u);
     EXPECT_EQ(demo.session.characterList.entries[0].name, "Heroina");
     EXPECT_EQ(demo.session.characterList.entries[0].level, 321);
+    EXPECT_EQ(demo.session.characterList.classLimit, 2);
     EXPECT_EQ(demo.session.selectedCharacter, "Heroina");
 
     const WorldState& w = demo.world();
@@ -259,7 +295,7 @@ TEST(DemoSessionTest, FromIdleToTheWorldTheConfigurationDescribes) {
         EXPECT_EQ(it->second.x, s.x);
         EXPECT_EQ(it->second.y, s.y);
     }
-    EXPECT_EQ(w.viewport.at(77).name, "Visitor");
+    EXPECT_EQ(w.viewport.at(77).name, "Jandiro");
 
     ASSERT_EQ(w.groundItems.size(), 1u);
     const ovira::GroundItem& g = w.groundItems.begin()->second;
@@ -542,8 +578,6 @@ TEST(DemoSessionTest, TheDemoQuestRunsFromTheTalkToTheReward) {
     ASSERT_EQ(game.quests.size(), 1u);
     ASSERT_EQ(game.dialogs.size(), 6u);
     ASSERT_NO_FATAL_FAILURE(d.demo.enterWorld());
-    // The shell hands the game the character the player chose (level 100).
-    game.setCharacterName(d.demo.session.selectedCharacter);
     const auto steps = [&](int n) {
         for (int i = 0; i < n; ++i) game.update(kStepSeconds);
     };

@@ -68,7 +68,8 @@ TEST(ScriptKeys, QueueKeyCodesByName) {
         {"9", true, '9'},           {"`", false, -7},              {"{", false, -7},
         {"/", false, -7},           {":", false, -7},              {"A", false, -7},
         {"", false, -7},            {"ab", false, -7},             {"Enter", false, -7},
-        {"f", true, 'f'},           {"f10", false, -7},
+        {"f", true, 'f'},           {"f10", false, -7},            {"alt", true, kKeyAltLeft},
+        {"Alt", false, -7},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -46,7 +46,7 @@ void resetGame(Game& g, uint8_t setup) {
     w.x = setup == 0xFF ? -1 : setup;
     w.y = setup == 0xFF ? -1 : 255 - setup;
     g.mapNumber = setup % 32;
-    g.selectedCharacter = "Heroina";
+    g.setCharacterName("Heroina");
     g.actors.clear();
     g.ravens.clear();
     for (auto& p : g.pets) p = {};

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "game/chat_macros.h"
 
@@ -17,8 +18,8 @@ TEST(KeywordEmotes, TheFirstEntryWithAKeywordWins) {
     };
     const Case cases[] = {
         {"^^ bom dia", 133, 142},
-        {"bom dia; ^^", 133, 142},               // ";" alone is no keyword
-        {"ate logo;", 0, 0},
+        {"bom dia; ^^", 127, 139},               // ";" belongs to an earlier entry
+        {"ate logo;", 127, 139},
         {"ola ^^", 111, 131},                     // a text of the table, entry 0
         {"\xE3\x85\xA1.\xE3\x85\xA1", 129, 140},  // Hangul letters
         {"quero hustle", 146, 152},
@@ -44,7 +45,7 @@ TEST(KeywordEmotes, RowsInSearchOrder) {
     EXPECT_EQ(rows[0].textNumbers.front(), 270);
     EXPECT_EQ(rows[0].textNumbers.back(), 277);
     EXPECT_EQ(rows[0].action, 111);
-    EXPECT_TRUE(rows[6].words.empty());
+    EXPECT_EQ(rows[6].words, std::vector<std::string>{";"});
     EXPECT_EQ(rows[7].words[2], "T_T");
     EXPECT_EQ(rows[8].words.size(), 5u);
     EXPECT_EQ(rows[18].words[0], "hustle");

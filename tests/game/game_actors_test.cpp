@@ -282,6 +282,71 @@ TEST(GameActors, AStandingHeroTakesTheStanceOfWhatItsHandsHold) {
     EXPECT_EQ(w.hero->state, client::kStateStand);
 }
 
+// A weapon with an animation of its own plays it in the hand while its
+// player fights: a bow in the left hand through the shot (action 46), the
+// flail of model 571 its swing (its action 2) through the blow of action 35.
+// On the back in a safe zone neither moves, and the drawn part hangs there
+// still. Before, the weapon's animation ran only for the back, where nothing
+// drew it, and a held weapon never moved.
+TEST(GameActors, AHeldWeaponPlaysItsOwnAnimationInTheHand) {
+    struct Case {
+        const char* what;
+        int32_t code;          // the item in the hand
+        int32_t slot;          // 0 right, 1 left
+        int32_t action;        // the figure's
+        int32_t weaponAction;  // the weapon model's
+    };
+    const Case cases[] = {
+        {"a bow through the shot", 128, 1, 46, 0},
+        {"the flail of model 571 through the blow", 66, 0, 35, 2},
+    };
+    for (const Case& c : cases) {
+        for (const bool safe : {false, true}) {
+            const std::string what = std::string(c.what) + (safe ? ", in a safe zone" : "");
+            GameRig rig;
+            Game& g = rig.game;
+            rig.root.write("Player/Player.bmd", modelWithActions(163, 40));
+            rig.root.write("Item/Arma.bmd", modelWithActions(3, 8));
+            rig.catalog.modelTable[505 + c.code] = "Item/Arma.bmd";
+            ASSERT_TRUE(rig.enterFlatWorld(100, 100)) << what;
+            // The player's looks as the server sends them: class 1, the one
+            // item in its hand, no armour, wings or pet.
+            Actor& a = test::putInView(g, test::actorOnTile(90, client::kActorPlayer, 104, 100));
+            a.appearanceValid = false;
+            const auto hand = [&](int32_t slot) { return uint8_t(c.slot == slot ? c.code : 255); };
+            g.session.world.viewport[90].appearance = {1 << 5, hand(0), hand(1), 0xFF, 0xFF, 0xFF, 0, 0, 0, 0xF8,
+                                                       0,      0,       0};
+            rig.steps(1);
+            ASSERT_EQ(a.parts.size(), 1u) << what;
+            ASSERT_EQ(a.parts[0].handSlot, c.slot) << what;
+            if (safe) g.attributes[100 * 256 + 104] = 1;
+            a.state = client::kStateAttack;
+            ASSERT_TRUE(g.setAction(a, c.action)) << what;
+            rig.steps(3);
+            ASSERT_EQ(a.action, c.action) << what << ": still fighting";
+            const size_t slot = size_t(c.slot);
+            gfx::SceneFrame frame;
+            g.fillScene(frame);
+            const gfx::ModelDraw* drawn = nullptr;
+            for (const gfx::ModelDraw& d : frame.models) drawn = d.key == 90 ? &d : drawn;
+            ASSERT_NE(drawn, nullptr) << what;
+            ASSERT_EQ(drawn->attachments.size(), 1u) << what;
+            const gfx::ModelAttachment& weapon = drawn->attachments[0];
+            if (safe) {
+                EXPECT_EQ(a.handFrame[slot], 0.0f) << what << ": the weapon hangs on the back, still";
+                EXPECT_EQ(weapon.bone, 47) << what;
+                EXPECT_LT(weapon.frame, 0.0f) << what;
+                continue;
+            }
+            EXPECT_EQ(a.handAction[slot], c.weaponAction) << what;
+            EXPECT_GT(a.handFrame[slot], 0.5f) << what << ": three steps of the weapon's animation";
+            EXPECT_EQ(weapon.bone, c.slot == 0 ? 33 : 42) << what << ": in the hand";
+            EXPECT_EQ(weapon.action, c.weaponAction) << what;
+            EXPECT_GT(weapon.frame, 0.0f) << what << ": the drawn weapon moves";
+        }
+    }
+}
+
 TEST(GameActors, AFlinchEndsWithItsFirstRoundAndTheActorStandsAgain) {
     // A hit (head D9) makes the hero and the monster flinch once, and both
     // stand again after one round.

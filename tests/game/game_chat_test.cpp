@@ -198,7 +198,7 @@ std::vector<std::string> framesWithHead(ChatRig& rig, int head) {
 }
 
 TEST_F(GameChat, SentChatPassesTheGuardAndTheWhisperSwitchStaysLocal) {
-    g.selectedCharacter = "Heroi";
+    g.setCharacterName("Heroi");
     const size_t before = framesWithHead(rig, 0x00).size();
     EXPECT_TRUE(g.sendChatText("ol\xC3\xA1"));  // goes out in CP1252 with a closing zero
     EXPECT_FALSE(g.sendChatText("ol\xC3\xA1"));  // the same text again at once
@@ -224,7 +224,7 @@ Actor& heroBesideAna(ChatRig& rig) {
     hero.facing = 270;
     rig.game.actors[kAnaId].facing = 90;
     rig.session.world.level = 10;
-    rig.game.selectedCharacter = "Heroi";
+    rig.game.setCharacterName("Heroi");
     // Narrow letters: every line stays whole in the chat log.
     rig.game.textWidth = [](const std::string&) { return 1.0f; };
     return hero;
@@ -358,6 +358,22 @@ TEST_F(GameChat, MacroKeywordsPlayAGestureAndTellTheServer) {
     EXPECT_EQ(hero.action, 1);
     g.submitChat("^^ oi", 0, true);
     EXPECT_EQ(hero.action, 133);
+}
+
+// A semicolon is a keyword of sent macros only: typed in the chat it plays
+// nothing, sent by the macro keys (Alt and 1) it plays its gesture, ahead of
+// the smile of a later entry, and tells the server.
+TEST_F(GameChat, ASemicolonInASentMacroPlaysItsGesture) {
+    Actor& hero = heroBesideAna(rig);
+    hero.action = 1;
+    g.submitChat("bom dia; ^^", 0, false);
+    EXPECT_EQ(hero.action, 1);
+    EXPECT_TRUE(framesWithHead(rig, 0x18).empty());
+    rig.steps(71);
+    g.macros[0] = "bom dia; ^^";
+    g.sendChatMacros(true, 0x1);
+    EXPECT_EQ(hero.action, 127);
+    EXPECT_EQ(framesWithHead(rig, 0x18), (std::vector<std::string>{"C1 05 18 07 8B"}));
 }
 
 TEST_F(GameChat, MacroKeysSendEachSelectedSlotAndStartTheCoolDown) {

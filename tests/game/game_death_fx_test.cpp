@@ -74,10 +74,12 @@ TEST(GameDeathFx, AMonsterDiesWithItsDeathSoundAndAVoicedOneWithItsVoice) {
     g.monsterDeathFx(voiced);
     EXPECT_EQ(soundPaths(g), (std::vector<std::string>{"Sound/mLsDeath.wav"}));
 
-    // A second idle sound of "-" is none: of two idle calls at most one sounds.
+    // A second idle sound of "-" is none: of sixteen idle calls, each
+    // drawing one of the two, some sound the first and the others nothing.
     g.soundEvents.clear();
-    g.modelSound(plain, 0);
-    g.modelSound(plain, 0);
+    for (int call = 0; call < 16; ++call) g.modelSound(plain, 0);
+    ASSERT_GT(soundPaths(g).size(), 0u);
+    EXPECT_LT(soundPaths(g).size(), 16u);
     for (const std::string& path : soundPaths(g)) EXPECT_EQ(path, "Sound/a.wav");
 }
 
@@ -173,7 +175,12 @@ TEST(GameDeathFx, ABlowOnTheSprayingBodyRingsAsCrystal) {
         g.hitBlood(attacker, target);
         const std::vector<std::string> sounds = soundPaths(g);
         EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "Sound/eHitCristal.wav"), body == 379 ? 1 : 0);
-        for (const gfx::effects::Joint& j : started.joints()) EXPECT_EQ(j.kind, 264);
+        // The spraying body throws crystal shards (effect 264) from where
+        // the blow lands; the bleeding one none.
+        const std::vector<int32_t> shards = started.effects();
+        EXPECT_EQ(shards.empty(), body != 379);
+        for (const int32_t type : shards) EXPECT_EQ(type, 264);
+        EXPECT_TRUE(started.joints().empty());
     }
 }
 

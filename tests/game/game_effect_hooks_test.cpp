@@ -538,7 +538,7 @@ TEST(EffectServices, AHitReportNeedsATargetAndGroundThatTakesIt) {
     EXPECT_EQ(w.areaHits(), (std::vector<std::string>{"C1 0B 1D 00 76 82 05 01 02 00 01"}));
 
     // A staff character sends nothing, yet the hit counts.
-    w.g.selectedCharacter = "xholvanx";
+    w.g.setCharacterName("xholvanx");
     EXPECT_TRUE(w.g.sendAreaHit(e, {11850, 13050, 0}, 100, false));
     EXPECT_EQ(w.areaHits().size(), 1u);
 }

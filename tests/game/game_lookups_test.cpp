@@ -140,20 +140,20 @@ TEST(GameLookups, FallbacksTable) {
         {"char level from the world state",
          [=](GameRig& r) {
              characters(r);
-             r.game.selectedCharacter = "Arqueira";
+             r.game.setCharacterName("Arqueira");
              r.session.world.level = 80;
          },
          [=](const Game& g) { return number(g.charLevel()); }, "80"},
         {"char level from the character list",
          [=](GameRig& r) {
              characters(r);
-             r.game.selectedCharacter = "Arqueira";
+             r.game.setCharacterName("Arqueira");
          },
          [=](const Game& g) { return number(g.charLevel()); }, "57"},
         {"char level names compare exactly",
          [=](GameRig& r) {
              characters(r);
-             r.game.selectedCharacter = "arqueira";
+             r.game.setCharacterName("arqueira");
          },
          [=](const Game& g) { return number(g.charLevel()); }, "0"},
         {"hero class from the hero actor", withHero, [=](const Game& g) { return number(g.heroClass()); }, "3"},

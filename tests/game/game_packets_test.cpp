@@ -54,7 +54,7 @@ struct Arena {
         player.name = "Outro";
         g.actors[kPlayerId] = player;
         g.monsters[7] = {"Lesma Rubra", 3, 0};
-        g.selectedCharacter = "Heroina";
+        g.setCharacterName("Heroina");
         // No line is long enough to be split in the system log.
         g.textWidth = [](const std::string&) { return 0.0f; };
     }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -94,10 +95,55 @@ TEST(GameStart, FreshGameHoldsThePartsStartValues) {
     EXPECT_TRUE(rig.session.world.hooks.isNpcClass);
 }
 
+// The unattended login names no character and takes the list's first
+// (Arqueira, level 50): the game knows the hero by that name and level, and
+// her chat goes out under it. Back at the character list (F1 02, the world
+// reset), the next selection (Mago, level 12) names the hero anew.
+TEST(GameStart, TheCharacterTheLoginPicksNamesTheHero) {
+    GameRig rig;
+    ASSERT_TRUE(rig.enterFlatWorld(100, 100));
+    const auto chatNames = [&rig] {
+        std::vector<std::string> names;
+        for (const std::vector<uint8_t>& f : rig.framesWithHead(0x00)) {
+            const auto* name = reinterpret_cast<const char*>(f.data() + 3);
+            if (f.size() >= 13) names.emplace_back(name, strnlen(name, 10));
+        }
+        return names;
+    };
+    struct Expected {
+        const char* name;
+        int64_t level;
+    };
+    for (const Expected& e : {Expected{"Arqueira", 50}, Expected{"Mago", 12}}) {
+        SCOPED_TRACE(e.name);
+        if (std::string(e.name) == "Mago") {
+            rig.serverSends(test::c1Frame(Bytes().u8(0xF1).u8(0x02).u8(0x01)));
+            rig.steps(2);
+            ASSERT_EQ(rig.session.state, ConnState::LoggedIn);
+            ASSERT_TRUE(rig.session.requestCharacterList());
+            rig.steps(2);
+            ASSERT_EQ(rig.session.state, ConnState::CharList);
+            ASSERT_TRUE(rig.session.selectCharacter("Mago"));
+            rig.steps(2);
+            rig.serverSends(test::joinedFrame(0, 100, 100));
+            rig.steps(2);
+        }
+        EXPECT_EQ(rig.game.selectedCharacter(), e.name);
+        ASSERT_NE(rig.game.heroActor(), nullptr);
+        EXPECT_EQ(rig.game.heroActor()->name, e.name);
+        EXPECT_EQ(rig.game.charLevel(), e.level);
+        ASSERT_TRUE(rig.game.sendChatText(std::string("oi, sou ") + e.name));
+        rig.steps(1);
+        ASSERT_FALSE(chatNames().empty());
+        EXPECT_EQ(chatNames().back(), e.name);
+        rig.steps(25);  // past the chat's guard against a quick second line
+    }
+}
+
 TEST(GameStart, CharacterNameReachesTheSessionAndTextsMeasureSixPerCharacter) {
     GameRig rig;
     rig.game.setCharacterName("Arqueira");
-    EXPECT_EQ(rig.game.selectedCharacter, "Arqueira");
+    EXPECT_EQ(rig.game.selectedCharacter(), "Arqueira");
     EXPECT_EQ(rig.session.selectedCharacter, "Arqueira");
     rig.game.setMacroFile("Data/Macro.txt");
     EXPECT_EQ(rig.game.macroPath, "Data/Macro.txt");

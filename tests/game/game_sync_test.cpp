@@ -19,6 +19,7 @@ namespace {
 
 using client::Actor;
 using client::Game;
+using test::Bytes;
 using test::GameRig;
 
 constexpr uint32_t kSyncHero = 0x1234;
@@ -81,7 +82,7 @@ TEST(GameSync, ViewportEntriesMakeMoveAndRemoveActors) {
     EXPECT_FALSE(g.findActor(30)->walking);
 
     // Once the hero is placed it appears, named after the chosen character.
-    g.selectedCharacter = "Tarvena";
+    g.setCharacterName("Tarvena");
     w.x = 40;
     w.y = 41;
     w.direction = 1;
@@ -414,7 +415,7 @@ TEST(GameSync, PartyMembersLinkToThePlayersInView) {
     GameRig rig;
     Game& g = rig.game;
     rig.session.world.heroId = int32_t(kSyncHero);
-    g.selectedCharacter = "Tarvena";
+    g.setCharacterName("Tarvena");
     Actor hero = test::actorOnTile(kSyncHero, client::kActorPlayer, 1, 1);
     g.actors[kSyncHero] = hero;
     Actor friendly = test::actorOnTile(9, client::kActorPlayer, 2, 2);
@@ -447,8 +448,6 @@ TEST(GameSync, PartyMembersLinkToThePlayersInView) {
 }
 
 // ---- from the server's frames
-
-using test::Bytes;
 
 // The hero on a flat map, the effects the game spawns taken as they go.
 struct SyncWorld {
@@ -485,7 +484,7 @@ struct SyncWorld {
 TEST(GameSync, TheHerosRavenAsksForItsRecordAgainAfterAReturnToTheCharacterList) {
     SyncWorld w;
     const std::vector<uint8_t> ask{0xC1, 0x06, 0xA9, 0x00, 0x00, 0x01};
-    const auto ravenIn = [&w] {
+    const auto ravenIn = [] {
         Bytes b = Bytes().u8(0x22).u8(1);
         return test::c1Frame(test::putItem(b, test::makeItem(421)));
     };

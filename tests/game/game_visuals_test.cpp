@@ -176,6 +176,7 @@ TEST(GameVisuals, AnAimedStrokeSpawnsOnly311AndEndsTheSwing) {
     EXPECT_EQ(fx.effects()[0].arg0, 8);
     EXPECT_EQ(a.facing, 90.0f);
     // The swing itself starts no joint: the only one is the missile's own trail.
+    ASSERT_EQ(fx.joints().size(), 1u);
     for (const gfx::effects::Joint& j : fx.joints()) EXPECT_TRUE(j.ownerIsEffect) << j.kind;
     EXPECT_TRUE(g.flares.empty());  // and no ring of sparks
     EXPECT_EQ(g.castSerial, 1);  // skill 46 is '.', a cast that always counts

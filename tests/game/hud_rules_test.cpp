@@ -38,6 +38,32 @@ TEST(HudRules, BuffIconsFollowTheFixedOrderWithoutGaps) {
     EXPECT_TRUE(buffTextIds(53).empty());
 }
 
+// Each of the eight bits alone gives its own skill at the row's first place
+// with that skill's tooltip lines; all eight at once keep the row's order,
+// 25 units apart; no bit outside the row gives an icon.
+TEST(HudRules, EveryBuffBitGivesItsOwnSkillInTheRowsOrder) {
+    struct Row {
+        uint32_t bit;
+        int32_t skill;
+        std::vector<int32_t> textIds;
+    };
+    const Row rows[] = {
+        {0x200, 75, {1467}},   {0x400, 53, {}},       {0x800, 64, {1466}},   {0x1000, 67, {1468}},
+        {0x2000, 69, {1469}},  {0x4000, 70, {1470}},  {0x8000, 203, {1471}}, {0x10000, 204, {1638, 1639, 1472}},
+    };
+    uint32_t all = 0;
+    std::vector<BuffIcon> inOrder;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.bit);
+        EXPECT_EQ(buffIcons(r.bit), (std::vector<BuffIcon>{{r.bit, r.skill, 180}}));
+        EXPECT_EQ(buffTextIds(r.skill), r.textIds);
+        inOrder.push_back({r.bit, r.skill, 180.0f + 25.0f * static_cast<float>(inOrder.size())});
+        all |= r.bit;
+    }
+    EXPECT_EQ(buffIcons(all), inOrder);
+    EXPECT_TRUE(buffIcons(~all).empty());
+}
+
 TEST(HudRules, WearLevelsByShareOfDurabilityLeft) {
     struct Case {
         int32_t durability, maximum, level;

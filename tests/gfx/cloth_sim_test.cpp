@@ -206,6 +206,7 @@ TEST(ClothSim, SpheresPushTheClothOut) {
     sim.setupGrid(sheet, M4{}, {});
     for (int step = 0; step < 20; ++step) ASSERT_TRUE(sheet.update(sim, M4{}, {}, 0, 0, step, 1, 0.005f, 0));
     const V3 centre{0, -30, 0};
+    ASSERT_EQ(sim.particles.size(), 49u);
     for (size_t i = 7; i < sim.particles.size(); ++i) {
         EXPECT_GT(gfx::length(sim.particles[i].position - centre), 20 * 0.8f) << i;
     }

@@ -137,6 +137,7 @@ TEST(VertexStreamFake, RenewsItsStorageWhenFullAndGrowsToHoldAFrame) {
         float lastX = 0;
         std::memcpy(&lastX, drawn.back().data() + drawn.back().size() - 32, sizeof lastX);
         EXPECT_EQ(lastX, 490.0f);
+        ASSERT_FALSE(fake.named("glBufferSubData").empty());
         for (const GlCall& sub : fake.named("glBufferSubData")) {
             EXPECT_LE(sub.args[1] + sub.args[2], static_cast<double>(c.capacity));
         }

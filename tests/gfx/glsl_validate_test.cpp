@@ -38,6 +38,7 @@ TEST(GlslValidate, EveryProgramCompilesForDesktopAndEs) {
     ovira::test::TempDir dir;
     std::vector<shaders::ProgramSource> programs(ovira::test::initPrograms().begin(), ovira::test::initPrograms().end());
     programs.insert(programs.end(), shaders::postPrograms().begin(), shaders::postPrograms().end());
+    ASSERT_FALSE(programs.empty());
     for (const shaders::ProgramSource& p : programs) {
         for (bool es : {false, true}) {
             const std::pair<std::string_view, const char*> stages[] = {{p.vertex, "vert"}, {p.fragment, "frag"}};

@@ -129,6 +129,7 @@ TEST_F(IconsGl, ANewWindowSizeDropsTheItemIconsAndKeepsTheOthers) {
     EXPECT_EQ(renderer.glObjects.textures.size(), withIcons);
     renderer.setFrameSize(96, 80);
     EXPECT_EQ(renderer.glObjects.textures.size(), before + 2);
+    ASSERT_FALSE(renderer.uiTextures.empty());
     for (const auto& [key, name] : renderer.uiTextures) EXPECT_NE(key.rfind("item:", 0), 0u) << key;
 
     // Asked again, an icon is drawn anew.

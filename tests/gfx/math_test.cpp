@@ -138,6 +138,33 @@ TEST(Math, WorldViewport) {
     for (const Case& c : cases) EXPECT_EQ(worldViewport(c.w, c.h, c.limit, c.full), c.expected);
 }
 
+// The view a world frame draws and the aspect the game's visibility tests
+// share with it: the whole frame for a fixed camera; with the free camera
+// the whole width above the bar (48 of 480 lines, or of 640 columns on a
+// narrow window) or the world viewport of the view width.
+TEST(Math, WorldFrameView) {
+    struct Case {
+        int w, h;
+        bool freeMode, wide;
+        int viewWidth;
+        WorldViewport viewport;
+        float aspect;
+    };
+    const Case cases[] = {
+        {1920, 540, false, false, 640, {0, 0, 1920, 540}, 1920.0f / 540.0f},
+        {640, 1, false, false, 640, {0, 0, 640, 1}, 640.0f},
+        {1000, 700, true, true, 640, {0, 70, 1000, 630}, 1000.0f / 630.0f},
+        {1920, 540, true, true, 1706, {0, 54, 1920, 486}, 1920.0f / 486.0f},
+        {640, 960, true, true, 640, {0, 48, 640, 912}, 640.0f / 912.0f},
+        {1920, 1080, true, false, 640, {0, 108, 1440, 972}, 1440.0f / 972.0f},
+    };
+    for (const Case& c : cases) {
+        const FrameView view = worldFrameView(c.w, c.h, c.freeMode, c.wide, c.viewWidth);
+        EXPECT_EQ(view.viewport, c.viewport) << c.w << "x" << c.h;
+        EXPECT_FLOAT_EQ(view.aspect, c.aspect) << c.w << "x" << c.h;
+    }
+}
+
 TEST(Math, LoadingScreenFit) {
     struct Case {
         int w, h;

@@ -305,6 +305,7 @@ TEST(ModelProgramGl, EveryProgramBuildsOnAnEsContext) {
                              "uBright", "uAlphaTest", "uAlpha", "uEye", "uFog", "uFogColor", "uFlat", "uLit"}) {
         EXPECT_GE(bench.at(name), 0) << name;
     }
+    ASSERT_FALSE(ovira::test::initPrograms().empty());
     for (const shaders::ProgramSource& p : ovira::test::initPrograms()) {
         std::string error;
         EXPECT_NE(bench.renderer.buildProgram(std::string(p.vertex).c_str(), std::string(p.fragment).c_str(), &error),

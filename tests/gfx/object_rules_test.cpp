@@ -219,6 +219,7 @@ TEST(ObjectRules, AnimationValuesAtAMoment) {
 
 TEST(ObjectRules, EveryAnimationRowHasOneKeyOnly) {
     // No (map, type) pair is claimed by two rows: the first would hide the other.
+    ASSERT_GT(kObjectAnimRows.size(), 1u);
     for (size_t i = 0; i < kObjectAnimRows.size(); ++i) {
         for (size_t j = i + 1; j < kObjectAnimRows.size(); ++j) {
             const ObjectAnimRow &a = kObjectAnimRows[i], &b = kObjectAnimRows[j];

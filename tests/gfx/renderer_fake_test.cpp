@@ -161,6 +161,7 @@ TEST_F(Fixture, EsContextSwapsTheShaderHeader) {
     EXPECT_TRUE(renderer.caps.isEs);
     EXPECT_EQ(renderer.caps.textureSizeCap, 512);
     EXPECT_EQ(renderer.maxAnisotropy, 0.0f);  // no anisotropy extension
+    ASSERT_FALSE(fake.shaderSources.empty());
     for (const auto& [shader, source] : fake.shaderSources) {
         EXPECT_EQ(source.rfind("#version 300 es\n", 0), 0u);
     }

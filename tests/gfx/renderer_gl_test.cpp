@@ -97,6 +97,9 @@ TEST(RendererGl, DestroyedRendererLeavesNoTrackedName) {
     GlObjectTracker names = renderer->glObjects;
     ASSERT_FALSE(names.textures.empty());
     ASSERT_FALSE(names.buffers.empty());
+    ASSERT_FALSE(names.vertexArrays.empty());
+    ASSERT_FALSE(names.framebuffers.empty());
+    ASSERT_FALSE(names.renderbuffers.empty());
     ASSERT_EQ(names.programs.size(), 8u);
 
     auto isTexture = lookup<PFNGLISTEXTUREPROC>("glIsTexture");

@@ -319,6 +319,7 @@ TEST(RtBvh, RefitKeepsTheTreeAndContainsTheMovedBoxes) {
     // Refitting onto the same boxes reproduces every leaf exactly.
     std::vector<No> same = built.nodes;
     rt::reajustarBvh(same, built.order, boxes);
+    ASSERT_FALSE(same.empty());
     for (size_t i = 0; i < same.size(); ++i) {
         if (built.nodes[i].count == 0) continue;
         EXPECT_EQ(same[i].min, built.nodes[i].min) << i;

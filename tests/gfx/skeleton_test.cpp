@@ -159,11 +159,14 @@ TEST(Skeleton, OneKeyActionPosesItsKeyAtAnyFrame) {
 TEST(Skeleton, MissingActionsKeysAndBonesGiveIdentityLocals) {
     BmdModel noActions;
     noActions.bones = {boneWith(-1, {}), boneWith(0, {})};
+    ASSERT_EQ(boneMatrices(noActions, 0, 1.0f, BoneTurn{}).size(), 2u);
     for (const M4& m : boneMatrices(noActions, 0, 1.0f, BoneTurn{})) EXPECT_EQ(m, M4{});
+    ASSERT_EQ(blendedBoneMatrices(noActions, 0, 1.0f, 0, 1.0f, BoneTurn{}).size(), 2u);
     for (const M4& m : blendedBoneMatrices(noActions, 0, 1.0f, 0, 1.0f, BoneTurn{})) EXPECT_EQ(m, M4{});
 
     BmdModel model = walker();
     // Action 1 of a one-action model: identity; the cross-fade reads it as action 0.
+    ASSERT_EQ(boneMatrices(model, 1, 1.0f, BoneTurn{}).size(), 2u);
     for (const M4& m : boneMatrices(model, 1, 1.0f, BoneTurn{})) EXPECT_EQ(m, M4{});
     expectNear(blendedBoneMatrices(model, 1, 2.0f, 1, 2.0f, BoneTurn{})[0], turnAboutZ(0, {20, 0, 0}));
 

@@ -19,6 +19,7 @@
 #include "gfx/render/renderer.h"
 #include "support/bmd_writer.h"
 #include "support/gl_context.h"
+#include "support/heap_counter.h"
 #include "support/test_renderer.h"
 #include "support/test_glow_table.h"
 #include "support/test_model.h"
@@ -361,6 +362,102 @@ TEST_F(WeaponAuraGl, APreGameFigureGlowsAsOnesOwnAfterAWorldFrame) {
     EXPECT_GT(first, 0) << "the figure's blade gives off embers";
     renderer.drawSelectScene(0.5f, {figure}, background, -1);
     EXPECT_EQ(renderer.glintsUsed, first) << "each pre-game frame counts its own embers";
+}
+
+// With Bloom on, a figure of the character list whose +11 blade sheds
+// embers and gives its light, drawn in two frames at two places: neither
+// the bloom's list of glowing billboards nor the weapon lights grow from
+// frame to frame, and the first world frame after them, with nothing that
+// glows, stays black. Before, every pre-game frame added its embers to the
+// bloom's list and its light to the weapon lights, and the first world frame
+// replayed the whole pile into the bloom.
+TEST_F(WeaponAuraGl, PreGameFramesWithBloomKeepNoGlintsOrLightsForTheWorld) {
+    PostFxSettings bloom;
+    bloom.bloom = true;
+    renderer.setPostFx(bloom);
+    ASSERT_TRUE(renderer.postFxActive);
+    renderer.weaponGlowMode = true;
+    renderer.glowTable.luz = 7;  // blades of +7 and more give a light
+    const Camera camera;
+    const DrawList background;
+    // The first two slots of the character list, where the figures stand.
+    for (const V3 slot : {V3{0, 0, 0}, V3{100, 50, 0}}) {
+        ModelDraw figure = heroAt(slot, 1.0f);
+        figure.isHero = false;
+        figure.attachments = {bladeOf(11)};
+        renderer.drawSelectScene(0.5f, {figure}, background, -1);
+        ASSERT_GT(renderer.glintsUsed, 0) << "the figure's blade sheds embers";
+        EXPECT_TRUE(renderer.glowBillboards.empty()) << "a pre-game frame builds no bloom";
+        EXPECT_LE(renderer.glowLights.size(), 1u) << "one figure, one weapon light";
+    }
+    const std::vector<uint8_t> world = drawn(camera, SceneFrame{});
+    size_t lit = 0;
+    for (size_t i = 0; i < world.size(); i += 4) lit += world[i] + world[i + 1] + world[i + 2] > 0 ? 1 : 0;
+    EXPECT_EQ(lit, 0u) << "nothing glows in the world frame";
+}
+
+// A long stay on the character list with Bloom on, its figure's +11 blade
+// shedding embers every frame: after a few frames the renderer holds no
+// more memory however many frames follow (1000 here, some 40 s of a list). Before, each frame's embers were
+// kept for a bloom that only a world frame builds, a few kilobytes a frame
+// for as long as the list stayed.
+TEST_F(WeaponAuraGl, TheCharacterListHoldsNoMoreMemoryFrameAfterFrameWithBloom) {
+    if (!ovira::test::HeapCounter::available()) GTEST_SKIP() << "heap counting needs the sanitizer allocator";
+    PostFxSettings bloom;
+    bloom.bloom = true;
+    renderer.setPostFx(bloom);
+    renderer.weaponGlowMode = true;
+    const DrawList background;
+    ModelDraw figure = heroAt(V3{0, 0, 0}, 1.0f);
+    figure.isHero = false;
+    figure.attachments = {bladeOf(11)};
+    const std::vector<ModelDraw> figures{figure};
+    float t = 0.5f;
+    const auto frames = [&](int count) {
+        for (int frame = 0; frame < count; ++frame, t += 0.04f) {
+            renderer.drawSelectScene(t, figures, background, 0);
+            renderer.endFrame();
+        }
+    };
+    frames(20);
+    ASSERT_GT(renderer.glintsUsed, 0) << "the blade sheds embers";
+    const ovira::test::HeapCounter heap;
+    frames(1000);
+    // A frame's own passing needs (and what the driver's threads hold a
+    // while, up to some 300 kB) stay well below what 1000 frames of kept
+    // embers took (about 2.5 MB).
+    EXPECT_LT(heap.peakBytes(), 1536u << 10) << "peak bytes held over 1000 frames of the list";
+}
+
+// The first character list of a run, before any world frame, draws a +9
+// blade with the level glow (the improved glow off) at the full quality, as
+// every character list after a visit to the world does: the same pixels,
+// and not those of a plain +0 blade. Before, the renderer's quality started
+// at 0 and only a world frame set it, so the first list showed the gear
+// plain.
+TEST_F(WeaponAuraGl, TheFirstCharacterListShowsGearGlowingAsAfterTheWorld) {
+    renderer.weaponGlowMode = false;
+    const DrawList background;
+    const auto selectFrame = [&](int level) {
+        ModelDraw figure = heroAt(V3{0, 0, 0}, 1.0f);
+        figure.isHero = false;
+        figure.attachments = {bladeOf(level)};
+        renderer.drawSelectScene(0.5f, {figure}, background, -1);
+        std::vector<uint8_t> pixels;
+        EXPECT_TRUE(renderer.readFrame(pixels));
+        return pixels;
+    };
+    const std::vector<uint8_t> first = selectFrame(9);
+    drawn(Camera{}, SceneFrame{});  // a world frame at the default quality
+    const std::vector<uint8_t> again = selectFrame(9);
+    const std::vector<uint8_t> plain = selectFrame(0);
+    const auto differing = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        size_t n = 0;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i] ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(differing(first, again), 0u) << "the first list's blade glows as after the world";
+    EXPECT_GT(differing(again, plain), 0u) << "a +9 blade glows";
 }
 
 TEST_F(WeaponAuraGl, ShellsAreKeptForTheBloomOnlyWhileItIsBuilt) {

@@ -131,4 +131,40 @@ TEST_F(WorldFrameGl, BannerPixelsBecomeOpaqueRgba) {
     EXPECT_EQ(texels, (std::vector<uint8_t>{0x11, 0x22, 0x33, 255, 0x44, 0x55, 0x66, 255}));
 }
 
+// The banner's version is the world's count of owner marks, which starts
+// again at 0 in every new world. A frame without a banner ends the old
+// owner's: the flag shows its own picture again, and the new world's first
+// mark, again version 1, is uploaded. Before, the renderer kept version 1
+// and the old mark through the whole next world.
+TEST_F(WorldFrameGl, ANewWorldsFirstMarkReplacesTheLastWorldsBanner) {
+    auto getTexImage = reinterpret_cast<PFNGLGETTEXIMAGEPROC>(GlContext::getProc("glGetTexImage"));
+    ASSERT_NE(getTexImage, nullptr);
+    const auto bannerTexel = [&] {
+        std::vector<uint8_t> texel(4, 0);
+        renderer.gl.glBindTexture(GL_TEXTURE_2D, renderer.bannerTexture);
+        renderer.gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        getTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel.data());
+        return texel;
+    };
+    const auto markOf = [](uint32_t pixel) {
+        SceneFrame scene;
+        scene.bannerWidth = scene.bannerHeight = 1;
+        scene.bannerPixels = {pixel};
+        scene.bannerVersion = 1;
+        return scene;
+    };
+
+    renderer.renderScene(Camera{}, markOf(0x000000C0u));
+    ASSERT_NE(renderer.bannerTexture, 0u);
+    EXPECT_EQ(bannerTexel(), (std::vector<uint8_t>{0xC0, 0, 0, 255})) << "the first world's owner";
+
+    renderer.renderScene(Camera{}, SceneFrame{});  // the next world, no owner yet
+    EXPECT_EQ(renderer.bannerTexture, 0u) << "without an owner the flag shows its own picture";
+    EXPECT_EQ(renderer.bannerVersion, 0u);
+
+    renderer.renderScene(Camera{}, markOf(0x00C00000u));
+    ASSERT_NE(renderer.bannerTexture, 0u);
+    EXPECT_EQ(bannerTexel(), (std::vector<uint8_t>{0, 0, 0xC0, 255})) << "the next world's owner";
+}
+
 }  // namespace

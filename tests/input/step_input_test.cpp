@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/server_frames.h"
+#include "support/test_world.h"
 #include "support/ui_rig.h"
 
 namespace {
@@ -662,7 +664,7 @@ TEST(StepInputStep, TheOpenPartyWindowLeavesTheHiddenColumnUnpicked) {
         rig.player(0x123, "Bia", 101, 101);
         // Head 42: the hero first, then Bia, on the same map.
         ovira::test::Bytes list = ovira::test::Bytes().u8(0x42).u8(1).u8(2);
-        for (const std::string& name : {rig.game.selectedCharacter, std::string("Bia")}) {
+        for (const std::string& name : {rig.game.selectedCharacter(), std::string("Bia")}) {
             list.fixed(name, 10).u8(0).u8(0).u8(100).u8(100).zeros(2).u32(100).u32(100);
         }
         rig.serverSends(ovira::test::c1Frame(list));

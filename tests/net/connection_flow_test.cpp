@@ -251,6 +251,7 @@ TEST(ConnectionFlow, StopAtTheCharacterListSendsNothing) {
     EXPECT_FALSE(flow.failed);
     EXPECT_EQ(flow.selections, 0);
     // Keepalives still go out; no request of the flow does.
+    ASSERT_GT(rig.server.last().frames().size(), before);
     for (size_t i = before; i < rig.server.last().frames().size(); ++i)
         EXPECT_EQ(rig.server.last().frames()[i].head(), 0x0E) << i;
     EXPECT_EQ(rig.sent(0xF3, 0x03), 0u);

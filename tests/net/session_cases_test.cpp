@@ -120,6 +120,49 @@ TEST(SessionCases, MoveWithTwoQueuedFramesReconnectsToTheNewHost) {
     }
 }
 
+// A move is under way from the B1 00 until the new server puts the hero in
+// its world; it ends too with the connection. A new login after a move's
+// connection ended greets its server with the account's login, not with a
+// map-server login of the old move.
+TEST(SessionCases, AMoveIsUnderWayUntilTheNextWorldAndBelongsToItsLogin) {
+    enum class End { NextWorld, ConnectionLost };
+    for (const End end : {End::NextWorld, End::ConnectionLost}) {
+        Rig rig;
+        rig.server.addEndpoint("ms", 55902, ServerRole::GameServer);
+        rig.toGameHello();
+        Session& s = rig.session;
+        s.loginAccount = "conta";
+        s.selectedCharacter = "Arqueira";
+        s.state = ConnState::InWorld;
+        EXPECT_FALSE(s.movingServers());
+        rig.gs().sendEnciphered(test::mapServerMoveFrame("ms", 55902, {1, 2, 3, 4}));
+        s.poll(0);
+        EXPECT_TRUE(s.movingServers());
+        s.poll(0);  // the map server's hello: the map-server login goes out
+        ASSERT_EQ(s.state, ConnState::GsConnecting);
+        EXPECT_TRUE(s.movingServers());
+        ASSERT_EQ(rig.sentWithHead(0xB1), 1u);
+        if (end == End::NextWorld) {
+            rig.gs().sendEnciphered(test::characterSelectedFrame({1, 2, 3, 4}));
+            s.poll(0);
+            EXPECT_EQ(s.state, ConnState::InWorld);
+            EXPECT_FALSE(s.movingServers());
+            continue;
+        }
+        rig.gs().close();
+        s.poll(0);
+        EXPECT_EQ(s.state, ConnState::Closed);
+        EXPECT_FALSE(s.movingServers());
+
+        // The player logs in again on the first server.
+        ASSERT_TRUE(s.connectGameServer("gs", kGsPort));
+        ASSERT_EQ(s.poll(0), 1);
+        EXPECT_EQ(s.state, ConnState::GsHello) << "a hello to answer with the account's login";
+        EXPECT_FALSE(s.movingServers());
+        EXPECT_EQ(rig.sentWithHead(0xB1), 0u) << "no map-server login of the old move";
+    }
+}
+
 TEST(SessionCases, HandoversFromTheWrongServerOrStateAreDropped) {
     // Each case would move the client to "elsewhere" if it were followed.
     struct Case {

@@ -29,7 +29,7 @@ TEST(WorldState, StartValues) {
     EXPECT_EQ(siege::of(std::as_const(w)).ownGuildIndex, -1);
 }
 
-TEST(WorldState, ResetKeepsOnlyTheHeroAndTheItemLevelCap) {
+TEST(WorldState, ResetKeepsOnlyTheHeroTheItemLevelCapAndTheUntakenChat) {
     WorldState w;
     w.heroId = 0x1234;
     w.heroName = "Heroi";
@@ -53,8 +53,13 @@ TEST(WorldState, ResetKeepsOnlyTheHeroAndTheItemLevelCap) {
     w.deadIds.insert(4);
     siege::of(w).ownGuildIndex = 5;
     siege::of(w).markCounter = 2;
+    w.messages.push_back({ServerMessage::Whisper, "Caio", "psiu", 0});
 
     w.reset();
+
+    // The game takes the chat records after the pump that reset the model.
+    ASSERT_EQ(w.messages.size(), 1u);
+    EXPECT_EQ(w.messages[0].text, "psiu");
 
     EXPECT_EQ(w.heroId, 0x1234);
     EXPECT_EQ(w.heroName, "Heroi");

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "gfx/world/world.h"
+#include "net/connection_flow.h"
 #include "support/bytes.h"
 #include "support/server_frames.h"
 #include "support/terrain_writer.h"
@@ -14,6 +15,8 @@ namespace ovira::test {
 namespace {
 
 constexpr uint16_t kRigGamePort = 55901;
+// The second game server a move takes the hero to.
+constexpr uint16_t kRigMovePort = 55902;
 constexpr size_t kJoinedFrameSize = 52;
 
 }  // namespace
@@ -134,18 +137,26 @@ GameRig::GameRig()
       session("ovira", &server.clientKeys(), SessionConfig{}, nullptr, server.socketFactory()),
       game(session, assets, catalog) {
     server.addEndpoint("gs", kRigGamePort, ServerRole::GameServer);
+    server.addEndpoint("ms", kRigMovePort, ServerRole::GameServer);
     installStandardScript(server, StandardScript{});
 }
 
 bool walkIntoWorld(Session& session, client::Game& game, const std::string& host, uint16_t port, int maxSteps) {
     if (!session.connectGameServer(host, port)) return false;
-    bool loggedIn = false, asked = false, selected = false;
-    for (int i = 0; i < maxSteps && session.state != ConnState::InWorld; ++i) {
+    // The program's own unattended login, stepped after each game step as
+    // the program steps it. The character a test named beforehand (as
+    // "--char" names it) is selected; with none the flow takes the list's
+    // first, and the game knows the hero by the name it picked.
+    ConnectionFlow::Options options;
+    options.account = "conta";
+    options.password = "segredo";
+    options.character = session.selectedCharacter;
+    ConnectionFlow flow(session, options);
+    double now = 0;
+    for (int i = 0; i < maxSteps && session.state != ConnState::InWorld && !flow.failed; ++i) {
         game.update(client::kStepSeconds);
-        if (session.state == ConnState::GsHello && !loggedIn) loggedIn = session.login("conta", "segredo");
-        if (session.state == ConnState::LoggedIn && !asked) asked = session.requestCharacterList();
-        if (session.state == ConnState::CharList && !selected && !session.characterList.entries.empty())
-            selected = session.selectCharacter(session.characterList.entries.front().name);
+        now += client::kStepSeconds;
+        flow.step(now);
     }
     return session.state == ConnState::InWorld;
 }
@@ -181,6 +192,28 @@ bool GameRig::enterFlatWorld(uint8_t x, uint8_t y, uint8_t map) {
     root.write(testWorldDir(map) + "/Terrain.map", writeMap(fullLayers(0), false));
     if (!enterWorld()) return false;
     serverSends(joinedFrame(map, x, y));
+    steps(2);
+    game.attributes.assign(client::kGridCells, 0);
+    return game.heroActor() != nullptr;
+}
+
+void GameRig::leaveWorldBy(WorldExit exit) {
+    if (exit == WorldExit::CharacterList) {
+        serverSends(leaveAnswerFrame());
+    } else {
+        server.last().sendEnciphered(mapServerMoveFrame("ms", kRigMovePort, {1, 2, 3, 4}));
+    }
+    steps(2);
+}
+
+bool GameRig::enterAgain(uint8_t map, uint8_t x, uint8_t y, const std::vector<std::vector<uint8_t>>& burst) {
+    if (session.state == ConnState::LoggedIn || session.state == ConnState::CharList) {
+        if (session.characterList.entries.empty() ||
+            !session.selectCharacter(session.characterList.entries.front().name))
+            return false;
+    }
+    serverSends(joinedFrame(map, x, y));
+    for (const std::vector<uint8_t>& frame : burst) serverSends(frame);
     steps(2);
     game.attributes.assign(client::kGridCells, 0);
     return game.heroActor() != nullptr;

@@ -76,6 +76,12 @@ std::string testWorldDir(int map);
 // the game each time; true once the session is in the world.
 bool walkIntoWorld(Session& session, client::Game& game, const std::string& host, uint16_t port, int maxSteps);
 
+// How the server takes the hero out of a world, each as the session meets
+// it, with the world model reset: the return to the character list (C1 F1
+// 02 01), or a move to another game server (B1 00, whose server's hello
+// rebuilds the model).
+enum class WorldExit { CharacterList, ServerMove };
+
 struct GameRig {
     ScriptedServer server;
     TempDir root;
@@ -119,6 +125,13 @@ struct GameRig {
     // an open attribute grid, the server placing the hero on (x, y); true
     // once the hero's actor exists.
     bool enterFlatWorld(uint8_t x, uint8_t y, uint8_t map = 0);
+    // The server takes the hero out of the world that way; then steps.
+    void leaveWorldBy(WorldExit exit);
+    // Back into the world on the map and tile, as after leaveWorldBy: from
+    // the character list the first character is chosen again; the frames of
+    // burst come in the same batch as the entry (a server sends the world's
+    // news with it). True once the hero's actor exists.
+    bool enterAgain(uint8_t map, uint8_t x, uint8_t y, const std::vector<std::vector<uint8_t>>& burst = {});
     // An empty skill list and a skill table of blank records for every skill
     // number, with mana and AG to spare: a test teaches the skills it uses.
     void blankSkills();

@@ -92,6 +92,15 @@ struct UiRig : GameRig {
     void frame(int mouseX = 0, int mouseY = 0) { buildFrame(ui, list, width, height, mouseX, mouseY, window); }
     bool press(int x, int y, int button = 1) { return pressAt(ui, width, height, x, y, button, window); }
     void release() { ui.leftButtonHeld = ui.rightButtonHeld = false; }
+    // A left press and release at a point, as the player clicks, then the
+    // steps that carry its requests out and the next frame.
+    void click(int x, int y) {
+        frame(x, y);
+        press(x, y);
+        release();
+        steps(2);
+        frame(x, y);
+    }
 
     // ---- scenario writes
     // The session as if it had walked to that state (no dialogue).

@@ -52,13 +52,13 @@ TEST_F(ArrivalsDemo, FiguresTeleportInDropIntoViewAndLeaveWhenTheirDeathEnds) {
     const std::string common =
         "--demo --sem-atualizar --headless --draw-always --duration 60 --size 640x480 --no-ui --demo-npcs 0 " + data;
 
-    // The other player (id 0x4D, "Visitor", standing at 131, 133) uses the
+    // The other player (id 0x4D, "Jandiro", standing at 131, 133) uses the
     // teleport (C1 19, skill 6, on itself); its entry comes again at
     // (132, 136) without the new flag. Then a wall of the second kind (153),
     // summoned by the visitor (C1 1F, new flag), appears at (128, 134).
     const std::string visitor = test::hexOf(std::string("\x00\x4D\x84\x88", 4)) + "40FFFFAAAAAF09FB0000400000" +
-                                std::string(14, '0') + test::hexOf(test::padded("Visitor", 10)) + "848850000000";
-    const std::string wall = "80600099000000008086808650" + test::hexOf(test::padded("Visitor", 10));
+                                std::string(14, '0') + test::hexOf(test::padded("Jandiro", 10)) + "848850000000";
+    const std::string wall = "80600099000000008086808650" + test::hexOf(test::padded("Jandiro", 10));
     const std::string arrivals = "wait:1.5,shot:antes,srv:C1:00:19:06:00:4D:00:4D,wait:0.1,shot:sumindo,wait:1,"
                                  "shot:sumiu,srv:C1001201" + visitor + ",wait:0.1,shot:chegando,wait:1,shot:chegou,"
                                  "srv:C1001F01" + wall + ",wait:0.2,shot:muralha,wait:1,shot:muralha2";

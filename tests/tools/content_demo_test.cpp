@@ -102,6 +102,7 @@ TEST(ContentDemo, DropsAreLargeEnoughToSeeOnTheGround) {
     test::TempDir dir;
     std::string error;
     ASSERT_TRUE(demo_data::writeContent(dir.path(), &error)) << error;
+    ASSERT_FALSE(demo_data::sampleItems().empty());
     for (const demo_data::SampleItem& item : demo_data::sampleItems()) {
         if (item.slot >= 2 && item.slot <= 6) continue;
         data::BmdModel model;
@@ -144,6 +145,7 @@ TEST(ContentDemo, TheReadersAcceptTheSet) {
     for (const demo_data::SampleObjectKind& kind : demo_data::sampleObjectKinds()) paths.insert(kind.path);
     for (const demo_data::SampleObjectKind& kind : demo_data::sampleSeaObjectKinds()) paths.insert(kind.path);
     for (const demo_data::SampleVariant& variant : demo_data::sampleVariants()) paths.insert(variant.path);
+    ASSERT_FALSE(paths.empty());
     for (const std::string& path : paths) {
         data::BmdModel model;
         const data::LoadResult r = loadSampleModel(data, path, model);
@@ -947,12 +949,7 @@ using test::hexOf;
 using test::padded;
 using test::srvStep;
 
-// Whether the run's protocol trace holds a sent frame whose plain bytes
-// begin with this hex (lower case, after C1 and the length).
-bool traceSent(const fs::path& trace, const std::string& headAndBody) {
-    const std::string text = test::readFile(trace);
-    return std::regex_search(text, std::regex("[EP] c1[0-9a-f]{2}" + lowerHex(headAndBody)));
-}
+using test::traceSent;
 
 // How many pixels of the rectangle hold light text on the chat's dark box.
 double lightShare(const Picture& p, const PixelRect& r) {
@@ -960,8 +957,8 @@ double lightShare(const Picture& p, const PixelRect& r) {
 }
 
 // The demo hero types a line and whispers through the input queue; forty
-// lines from another player are scrolled back by the box's arrow and the
-// wheel; a server notice and a ticker come and go; another player invites
+// lines from another player are scrolled back by the box's arrow, the
+// wheel and Page Up; a server notice and a ticker come and go; another player invites
 // the hero to a party and challenges him to a duel, and the command window
 // asks him to trade. Each run is checked by its steps, its pictures and the
 // frames its protocol trace shows sent.
@@ -994,7 +991,10 @@ TEST_F(DemoOnContent, ChatNoticesPartyDuelAndCommandsOnScreen) {
          "", 300},
         {"rolagem",
          "wait:1," + lines + "mouse:439:334,chatlinha:linha 40,shot:rolagem-fim,click:439:334,chatlinha:linha 39,"
-         "roda:1,chatlinha:linha 36,shot:rolagem",
+         "roda:1,chatlinha:linha 36,shot:rolagem,"
+         // The tallest box shows 27 rows over the gothic bar: a page up
+         // from the newest line shows the oldest on top, line 1 over 27.
+         "tecla:f4,aperta:pgdn,chatlinha:linha 40,aperta:pgup,chatlinha:linha 27",
          "", 300},
         // The ticker's band lies over the classic bar; the help tip that
         // crosses it at the world's entry goes first.
@@ -1182,7 +1182,8 @@ fs::path freshShots(const char* run) {
 // the first shot); F1 shows the help page; "/move" opens the teleport
 // window, whose first row sends the move; Escape opens the menu, whose
 // "Opções" row opens the panel, where clicks raise the volume and the
-// frame cap and switch to the classic bar. The panel's 640 x 480 layout
+// frame cap and switch to the classic bar, and whose "Fechar" goes back to
+// the world. The panel's 640 x 480 layout
 // puts its tabs on two lines of five (Interface at 46,109, Som at 156,109,
 // Vídeo at 156,80, 108 x 26) and its first row at y 141, 26 high, with the
 // ">" button at 564..590. Last the resolution steps up to 800 x 600. A
@@ -1194,7 +1195,7 @@ TEST_F(DemoOnContent, TheMenusSettingsApplyAndStayAndTheGothicBarShows) {
         "tecla:esc,wait:0.3,shot:menu,click:320:160,wait:0.3,click:210:122,wait:0.2,click:577:206,wait:0.2,"
         "click:210:93,wait:0.2,click:577:206,wait:0.2,click:100:122,wait:0.2,click:577:154,wait:0.3,shot:painel,"
         "click:320:122,wait:0.3,shot:cacaantes,click:577:180,wait:0.3,shot:caca,"
-        "click:580:408,wait:0.2,tecla:esc,wait:0.5,shot:classica,"
+        "click:580:408,wait:0.5,shot:classica,"
         "tecla:esc,wait:0.2,click:320:160,wait:0.2,click:210:93,wait:0.2,click:577:154,wait:0.5,shot:resolucao";
     const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "ajustes";
     std::error_code ec;

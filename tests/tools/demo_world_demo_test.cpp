@@ -22,7 +22,7 @@ class DemoWorldOnSampleSet : public test::SampleSetSuite {};
 TEST_F(DemoWorldOnSampleSet, TheBagRefillsItsFreedSlotAndAWarpBackShowsThePeople) {
     std::filesystem::path shots;
     const char* script =
-        "wait:1,shop,drop:451,shop,item:14:448,item:12:448,warp:25:64:64,warp:0:130:134,waitplayer:Visitor:5,"
+        "wait:1,shop,drop:451,shop,item:14:448,item:12:448,warp:25:64:64,warp:0:130:134,waitplayer:Jandiro:5,"
         "shot:volta,falar:5";
     const test::ProgramRun run = runScript("mundo-demo", script, shots);
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;

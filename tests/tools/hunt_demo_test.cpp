@@ -49,10 +49,10 @@ TEST(HuntDemo, TheAutoButtonHuntsDrinksPicksUpAndStops) {
     // The hunt settings of the player's preferences: potions and pick-ups on.
     const fs::path ini = root.path() / "ovira.ini";
     std::ofstream(ini) << "CacaAutoPocao=1\nCacaColeta=1\nCacaColetaTudo=1\n";
-    // The "Auto" button of a 640x480 screen (gothic layout: centre 583, 347);
+    // The "Auto" button of a 640x480 screen (gothic layout: centre 583, 330, raised over the ticker band);
     // the server then drops the hero's life to 600 of 2400.
     const std::string script =
-        "wait:1,cursor:583:348,botao:1,wait:1,srv:C10026FF02580000,wait:1,shot:caca,wait:12,botao:1,wait:3,"
+        "wait:1,cursor:583:331,botao:1,wait:1,srv:C10026FF02580000,wait:1,shot:caca,wait:12,botao:1,wait:3,"
         "shot:parada";
     // Every frame is drawn: the interface follows the scripted pointer only in
     // the frames it builds.
@@ -152,7 +152,7 @@ TEST_F(HuntOnSampleSet, AChangeInThePanelStaysForTheNextStartOverARefusedValue) 
                                "' --tables '" + (root->path() / "tabelas").string() + "' --shots '" +
                                folder.string() + "' --size 640x480 --config '" + ini.string() + "'";
     const test::ProgramRun first = test::runSampleBinary(
-        common + " --duration 60 --auto 'wait:1,cursor:583:348,botao:3,wait:0.3,cursor:260:119,botao:1,wait:0.3'",
+        common + " --duration 60 --auto 'wait:1,cursor:583:331,botao:3,wait:0.3,cursor:260:119,botao:1,wait:0.3'",
         "OVIRA_DT_FIXO=0.1");
     ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
     EXPECT_NE(first.err.find("valor inv\xC3\xA1lido para alcance: 9"), std::string::npos) << first.err;
@@ -167,14 +167,38 @@ TEST_F(HuntOnSampleSet, AChangeInThePanelStaysForTheNextStartOverARefusedValue) 
     EXPECT_EQ(second.err.find("caca.ini linha"), std::string::npos) << second.err;
 }
 
+// Over the gothic bar the ticker band rises to just above the bar; the
+// "Auto (Home)" label of the button above it keeps clear of the band, at
+// 1024x768 (button centre 933, 530) with the entry's tip on the band: no
+// light pixel of the label lies in the band's rows under the button.
+TEST_F(HuntOnSampleSet, TheAutoLabelStandsAboveTheTickerBand) {
+    const test::ProgramRun run =
+        runOnSampleSet("caca-rotulo", "--size 1024x768 --interface gotica --duration 60 --demo-monsters 0",
+                       "wait:1.5,shot:faixa");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    const test::RunShot shot = test::runShot(runFolder("caca-rotulo"), "faixa");
+    ASSERT_EQ(shot.width, 1024);
+    const auto dark = [](int r, int g, int b) { return r + g + b < 120; };
+    // The band's top line: the first row under the button dark at both
+    // edges of the screen.
+    int bandTop = -1;
+    for (int y = 530; y < 700 && bandTop < 0; ++y) {
+        if (shot.is(5, y, dark) && shot.is(1018, y, dark)) bandTop = y;
+    }
+    ASSERT_GT(bandTop, 0);
+    const auto light = [](int r, int g, int b) { return r > 170 && g > 170 && b > 150; };
+    EXPECT_GT(test::pixelsIn(shot, 873, bandTop - 30, 993, bandTop, light), 30) << "the label, above the band";
+    EXPECT_EQ(test::pixelsIn(shot, 873, bandTop, 993, bandTop + 20, light), 0) << "nothing of it on the band";
+}
+
 // At 1280x720 the banner of a running hunt would lie over the game menu's
 // first two buttons ("Sair do jogo" and "Escolher servidor", 551..729 x
 // 91..167): the menu opened while hunting shows them as it does without the
-// hunt. The Auto button's centre (1194, 520) is the script's 597, 347 in
+// hunt. The Auto button's centre (1194, 497) is the script's 597, 331 in
 // 640x480 units.
 TEST_F(HuntOnSampleSet, TheBannerGivesWayToTheGameMenu) {
     const std::string script =
-        "wait:1,tecla:esc,wait:0.3,shot:menu,tecla:esc,wait:0.3,cursor:597:347,botao:1,wait:1,shot:caca,"
+        "wait:1,tecla:esc,wait:0.3,shot:menu,tecla:esc,wait:0.3,cursor:597:331,botao:1,wait:1,shot:caca,"
         "tecla:esc,wait:0.3,shot:menucaca";
     const test::ProgramRun run =
         runOnSampleSet("caca-faixa-menu", "--size 1280x720 --duration 60 --demo-monsters 0 --draw-always", script);

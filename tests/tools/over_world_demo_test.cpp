@@ -145,6 +145,27 @@ TEST_F(OverWorldDemo, ChatLinesFloatAsBubblesOverTheHeroAndAnotherPlayerAtTwoSiz
     }
 }
 
+// On a 32:9 window (1920 x 540) the gothic interface's view spans the whole
+// width: two players who speak at its outer strips, outside what a 16:9
+// view would show, carry their bubbles there, as one in the middle does.
+// Before, the game tested what is in view with a fixed 16:9 aspect and
+// dropped their bubbles while the players stood in sight.
+TEST_F(OverWorldDemo, OnAWideWindowThePlayersAtTheSidesKeepTheirBubbles) {
+    std::string script = "wait:1,outro:-9:-9:3:0,outro:9:9:3:0,waitplayer:Vitrine1,wait:0.3";
+    for (const char* name : {"Vitrine0", "Vitrine1"})
+        script += "," + srvStep(std::string(1, '\0') + padded(name, 10) + "Oi de longe");
+    script += ",wait:0.3,shot:bolhas";
+    const fs::path shots = freshFolder("bolhas-32x9");
+    const test::ProgramRun result = test::runSampleBinary(
+        args(shots, "1920x540", script) + " --demo-monsters 0 --draw-always", kFixedStep);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const OverShot shot = overShot(shots, "bolhas");
+    ASSERT_EQ(shot.width, 1920) << result.out;
+    // The outer quarters, above the interface: one player's speech in each.
+    EXPECT_GT(test::pixelsIn(shot, 0, 0, 480, 300, creamText), 20) << "the bubble at the left side";
+    EXPECT_GT(test::pixelsIn(shot, 1440, 0, 1920, 300, creamText), 20) << "the bubble at the right side";
+}
+
 // The shop label's name text and its title rows' light text.
 bool shopNameText(int r, int g, int b) { return r > 200 && g > 200 && b < 60; }
 bool shopTitleText(int r, int g, int b) { return r > 170 && g > 170 && b > 170 && std::abs(r - b) < 30; }

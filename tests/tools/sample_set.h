@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,9 @@ inline RunShot runShot(const std::filesystem::path& folder, const std::string& n
     return {};
 }
 
+// The green of a box's OK button.
+inline bool okGreen(int r, int g, int b) { return g > r + 30 && g > b + 20; }
+
 // Pixels of the rectangle [x0, x1) x [y0, y1) that pass the test.
 inline int pixelsIn(const RunShot& s, int x0, int y0, int x1, int y1, const std::function<bool(int, int, int)>& test) {
     int n = 0;
@@ -205,6 +209,14 @@ inline std::string le32(uint32_t v) {
     std::string out;
     for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
     return out;
+}
+
+// Whether the run's protocol trace holds a sent frame whose plain bytes
+// begin with this hex (after C1 and the length; either case).
+inline bool traceSent(const std::filesystem::path& trace, const std::string& headAndBody) {
+    std::string hex = headAndBody;
+    for (char& c : hex) c = static_cast<char>(c >= 'A' && c <= 'F' ? c - 'A' + 'a' : c);
+    return std::regex_search(readFile(trace), std::regex("[EP] c1[0-9a-f]{2}" + hex));
 }
 
 // The text padded with zero bytes to width.

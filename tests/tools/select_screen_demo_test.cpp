@@ -1,8 +1,10 @@
 // The character creation panel on the sample set, pressed where a player
-// presses it: the class arrows stop at the last class the server creates.
+// presses it: the class arrows stop at the last class the server creates;
+// the screen's side pieces join with no line across them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -14,7 +16,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class SelectScreenOnSampleSet : public test::SampleSetSuite {};
+class SelectScreenOnSampleSet : public test::SampleSetSuite {
+protected:
+    // The demo's account on its connect server, stopping at the character
+    // list, driven by the screen script alone (which ends the run; its
+    // "ate" step's own limit stops one that never reaches the list), with
+    // shots, trace and run log in the folder of that name.
+    static test::ProgramRun runScreens(const std::string& name, const std::string& extra, const std::string& screens,
+                                       const std::string& environment) {
+        const fs::path shots = runFolder(name);
+        std::error_code ec;
+        fs::remove_all(shots, ec);
+        fs::create_directories(shots, ec);
+        const std::string args = "--demo --sem-atualizar --headless --client-data '" +
+                                 (root->path() / "Data").string() + "' --tables '" +
+                                 (root->path() / "tabelas").string() + "' --shots '" + shots.string() + "' --trace '" +
+                                 (shots / "rastro.json").string() + "' --log '" + (shots / "diario.jsonl").string() +
+                                 "' --size 640x480 --account demo --password demo --pick-char " + extra + " --tela '" +
+                                 screens + "'";
+        return test::runSampleBinary(args, environment);
+    }
+};
 
 // The demo's character list allows classes below 5. From the panel's
 // first class (Cavaleiro, 1) four presses on the next arrow reach Lorde (4)
@@ -23,21 +45,10 @@ class SelectScreenOnSampleSet : public test::SampleSetSuite {};
 // 0x40 (4 x 16).
 TEST_F(SelectScreenOnSampleSet, TheClassArrowStopsAtTheLastClassTheServerCreates) {
     const fs::path shots = runFolder("classes");
-    std::error_code ec;
-    fs::remove_all(shots, ec);
-    fs::create_directories(shots, ec);
     const std::string next = "clique:368:278,espera:0.3,";
-    // The screen script ends the run; its "ate" step's own limit stops one
-    // that never reaches the character list.
     const std::string screens = "ate:personagens,espera:1,clique:320:150,espera:1.5," + next + next + next + next +
                                 "foto:classe,texto:Novato,clique:352:300,espera:0.5,fim";
-    const std::string args = "--demo --sem-atualizar --headless --client-data '" + (root->path() / "Data").string() +
-                             "' --tables '" + (root->path() / "tabelas").string() + "' --shots '" + shots.string() +
-                             "' --trace '" + (shots / "rastro.json").string() + "' --log '" +
-                             (shots / "diario.jsonl").string() +
-                             "' --size 640x480 --account demo --password demo --pick-char --tela '" +
-                             screens + "'";
-    const test::ProgramRun run = test::runSampleBinary(args, "OVIRA_DT_FIXO=0.1 OVIRA_LOG_SONS=1");
+    const test::ProgramRun run = runScreens("classes", "", screens, "OVIRA_DT_FIXO=0.1 OVIRA_LOG_SONS=1");
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("tela: roteiro ok"), std::string::npos) << run.out;
 
@@ -61,6 +72,67 @@ TEST_F(SelectScreenOnSampleSet, TheClassArrowStopsAtTheLastClassTheServerCreates
     const auto light = [](int r, int g, int b) { return r + g + b > 450; };
     EXPECT_GT(test::pixelsIn(shot, 300, 274, 314, 290, light), 5) << "the class name's left";
     EXPECT_GT(test::pixelsIn(shot, 326, 274, 340, 290, light), 5) << "the class name's right";
+    // The side pieces, one above the other, meet at y 259 with no frame line
+    // across them.
+    const auto bronze = [](int r, int g, int b) { return r > 120 && g > 90 && r - b > 60; };
+    EXPECT_EQ(test::pixelsIn(shot, 10, 250, 96, 268, bronze), 0) << "the left pieces' joint";
+    EXPECT_EQ(test::pixelsIn(shot, 545, 250, 631, 268, bronze), 0) << "the right pieces' joint";
+}
+
+// A server whose list allows only the first class ("--demo-classes 1"): the
+// panel opens on Mago (0), not on Cavaleiro, with both arrows covered, and
+// OK asks for class 0.
+TEST_F(SelectScreenOnSampleSet, ThePanelOpensOnAClassTheServerCreates) {
+    const fs::path shots = runFolder("classe-unica");
+    const test::ProgramRun run = runScreens(
+        "classe-unica", "--demo-classes 1",
+        "ate:personagens,espera:1,clique:320:150,espera:1.5,foto:classe,texto:Novato,clique:352:300,espera:0.5,fim",
+        "OVIRA_DT_FIXO=0.1");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("tela: roteiro ok"), std::string::npos) << run.out;
+
+    const std::string traced = test::readFile(shots / "rastro.json");
+    EXPECT_NE(traced.find("c10ff3014e6f7661746f0000000000"), std::string::npos) << "Mago's code";
+    EXPECT_EQ(traced.find("c10ff3014e6f7661746f0000000010"), std::string::npos) << "no Cavaleiro";
+
+    const test::RunShot shot = test::runShot(shots, "classe");
+    ASSERT_EQ(shot.width, 640) << run.out;
+    const auto dark = [](int r, int g, int b) { return r + g + b < 30; };
+    EXPECT_GT(test::pixelsIn(shot, 263, 269, 280, 287, dark), 250) << "the previous arrow covered";
+    EXPECT_GT(test::pixelsIn(shot, 360, 269, 377, 287, dark), 250) << "the next arrow covered";
+}
+
+// The hero's +13 jerkin and trousers glow gold on the character list at the
+// run's glow quality from the very first list, as they do after a visit to
+// the world (the menu's "Escolher personagem" leads back): the same pieces
+// drawn at glow quality 0 stay their plain green. Before, the first list
+// drew the gear plain until a world frame had set the quality.
+TEST_F(SelectScreenOnSampleSet, TheFirstCharacterListShowsTheGearGlowingAsAfterTheWorld) {
+    // The figure is chosen before each shot, so both show it lit alike.
+    const std::string screens =
+        "ate:personagens,espera:1,clique:280:320,espera:0.5,foto:primeira,clique:280:320,clique:280:320,"
+        "ate:mundo,espera:1,tecla:esc,espera:0.5,clique:320:130,ate:personagens,espera:1,clique:280:320,"
+        "espera:0.5,foto:segunda,fim";
+    const std::string gear = "--demo-equip 3:256:13,4:288:13 --brilho-armas original --pick-char --size 640x480 ";
+    std::future<test::ProgramRun> glowing = std::async(std::launch::async, [&] {
+        return runOnSampleSet("brilho-na-lista", gear + "--tela '" + screens + "'", "");
+    });
+    const test::ProgramRun plain =
+        runOnSampleSet("brilho-na-lista-0", gear + "--glow-quality 0 --tela '" + screens + "'", "");
+    const test::ProgramRun run = glowing.get();
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    ASSERT_EQ(plain.exitCode, 0) << plain.out << plain.err;
+    const auto gold = [](int r, int g, int b) { return r > 170 && g > 120 && b < 90 && r - b > 100; };
+    for (const char* shot : {"primeira", "segunda"}) {
+        const test::RunShot lit = test::runShot(runFolder("brilho-na-lista"), shot);
+        const test::RunShot dull = test::runShot(runFolder("brilho-na-lista-0"), shot);
+        ASSERT_EQ(lit.width, 640) << shot << run.out;
+        ASSERT_EQ(dull.width, 640) << shot << plain.out;
+        // The figure stands left of the middle.
+        const int glow = test::pixelsIn(lit, 240, 250, 320, 400, gold);
+        const int none = test::pixelsIn(dull, 240, 250, 320, 400, gold);
+        EXPECT_GT(glow, 2 * none + 150) << shot << ": the +13 pieces glow gold";
+    }
 }
 
 }  // namespace

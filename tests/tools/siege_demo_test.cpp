@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "sample_set.h"
@@ -94,6 +95,68 @@ TEST_F(CatapultOnSampleSet, TheWeaponsWindowClosesTheOthersFirst) {
     // The "Auto" button's light ring beside the column, centred on (393, 354).
     const auto light = [](int r, int g, int b) { return r + g + b > 500; };
     EXPECT_GT(test::pixelsIn(after, 376, 337, 411, 372, light), 30) << "the hunt button should show";
+}
+
+class CastleOnSampleSet : public test::SampleSetSuite {};
+
+// The castle through two worlds: on the castle map the siege's start brings
+// its files (the field under a dusky red light) and an owner's mark (red)
+// dresses the flag. The hero goes back to the character list and comes in
+// again: on the castle map the flag shows its own green bands, the next
+// siege brings its files again and the next owner's mark (blue) dresses the
+// flag. Before, the renderer kept the first world's red mark: the flag
+// showed it with no owner and never took the blue one.
+TEST_F(CastleOnSampleSet, TheCastlesSiegeFilesAndBannerFollowEveryWorld) {
+    const std::string start = "srv:C100B21701";
+    const std::string redMark = "srv:C100B902" + std::string(64, '4');
+    const std::string blueMark = "srv:C100B902" + std::string(64, 'C');
+    const std::string script = "warp:30:128:140,wait:1,shot:paz," + start + ",wait:0.5,shot:cerco," + redMark +
+                               ",wait:0.5,shot:marca,pkt:C104F10201,wait:2,warp:30:128:140,wait:1,shot:volta," +
+                               start + ",wait:0.5,shot:cerco2," + blueMark + ",wait:0.5,shot:marca2";
+    fs::path shots;
+    const test::ProgramRun result = runScript("castelo-de-novo", script, shots, "--no-ui --demo-monsters 0");
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(result.out.find("\"ok\":false"), std::string::npos) << result.out;
+    const std::string traced = test::readFile(shots / "rastro.json");
+    EXPECT_EQ(test::countOf(traced, "\"P c10ef303"), 2u) << "the character chosen twice";
+
+    // The field below the hero, and the flag's cloth above him.
+    const auto reddish = [](int r, int g, int b) { return r > g + 20 && r > b; };
+    const auto greenish = [](int r, int g, int b) { return g > r + 10 && g > b; };
+    const auto red = [](int r, int g, int b) { return r > 180 && g < 60 && b < 60; };
+    const auto blue = [](int r, int g, int b) { return b > 180 && r < 60 && g < 60; };
+    const auto bands = [](int r, int g, int b) { return g > 110 && r < 80 && b < 90; };
+    const auto field = [](const test::RunShot& s, const std::function<bool(int, int, int)>& test) {
+        return test::pixelsIn(s, 20, 300, 260, 420, test);
+    };
+    const auto cloth = [](const test::RunShot& s, const std::function<bool(int, int, int)>& test) {
+        return test::pixelsIn(s, 310, 0, 400, 110, test);
+    };
+    const int fieldSize = 240 * 120;
+    struct Shot {
+        const char* name;
+        bool siegeLight;
+        const char* flag;  // "bands", "red" or "blue"
+    };
+    const Shot expected[] = {
+        {"paz", false, "bands"},   {"cerco", true, "bands"},  {"marca", true, "red"},
+        {"volta", false, "bands"}, {"cerco2", true, "bands"}, {"marca2", true, "blue"},
+    };
+    for (const Shot& e : expected) {
+        SCOPED_TRACE(e.name);
+        const test::RunShot s = test::runShot(shots, e.name);
+        ASSERT_EQ(s.width, 640) << result.out;
+        if (e.siegeLight) {
+            EXPECT_GT(field(s, reddish), fieldSize * 9 / 10) << "the siege's light on the field";
+        } else {
+            EXPECT_GT(field(s, greenish), fieldSize * 9 / 10) << "the field's own light";
+        }
+        const std::string flag = e.flag;
+        EXPECT_EQ(cloth(s, bands) > 300, flag == "bands") << "the flag's own bands";
+        EXPECT_EQ(cloth(s, red) > 300, flag == "red") << "the first owner's red mark";
+        EXPECT_EQ(cloth(s, blue) > 300, flag == "blue") << "the next owner's blue mark";
+    }
+    EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
 }
 
 }  // namespace

@@ -112,11 +112,11 @@ TEST_F(TargetWhileHuntingOnSampleSet, TouchTapsMoveTheHuntsTargetAndItsPanelLies
 }
 
 TEST_F(TargetWhileHuntingOnSampleSet, TheControllersTargetSwitchMovesTheHuntsTarget) {
-    // The desktop's "Auto" button (640x480, centre 583, 347) switches the
+    // The desktop's "Auto" button (640x480, centre 583, 330) switches the
     // hunt on; the d-pad's left is the target switch.
     const std::string press = "pad:botao:esquerda:1,pad:botao:esquerda:0,";
     const std::string script =
-        "wait:1,pad:conectar,wait:0.3,cursor:583:348,botao:1,wait:2," + press + "wait:0.3," + press + "wait:1.5";
+        "wait:1,pad:conectar,wait:0.3,cursor:583:331,botao:1,wait:2," + press + "wait:0.3," + press + "wait:1.5";
     const test::ProgramRun result = run("controle", "--draw-always --size 640x480", script);
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     expectTheHuntKeepsToThePick(result, shotsOf("controle") / "rastro.json");

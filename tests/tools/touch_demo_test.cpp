@@ -318,6 +318,48 @@ TEST_F(TouchOnSampleSet, TheTeleportListScrollsAndTheSkillPickerBindsAKey) {
     EXPECT_GT(meanBrightness(picker, 714, 1175, 40), meanBrightness(picker, 205, 1175, 40) + 30);
 }
 
+// A desktop mouse on the touch layout, through the window system's own
+// events: a click on the round menu button opens the menu (it does not
+// reach the world behind it, where the hero would walk), a click on its
+// "Teleporte" opens the list, and a click on the list's first row (at y
+// 430) takes that destination.
+TEST_F(TouchOnSampleSet, AMouseClickPressesTheTouchButtonsAndTheListsRows) {
+    std::future<test::ProgramRun> started =
+        start("mouse-botoes", "wait:1,sdl:clique:@menu:0,wait:0.3,shot:menu,sdl:clique:@teleporteMenu:0,wait:0.3,"
+                              "shot:lista,sdl:clique:540:430,wait:0.5");
+    const test::ProgramRun run = started.get();
+    EXPECT_EQ(failedSteps(run.out), "") << run.out;
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(countOf(run.out, "teleporte: lista com 30 destinos"), 1u) << run.out;
+    EXPECT_EQ(countOf(run.out, "teleporte: Destino1\n"), 1u) << run.out;
+    EXPECT_EQ(statsField(run.out, "moves"), 0) << run.out;
+}
+
+// The teleport list open at a return to the character list (C1 05 F1 02 01)
+// ends with the world it was filled from: after the hero enters again, no
+// list dims the screen, and a tap where its first row stood takes no
+// destination.
+TEST_F(TouchOnSampleSet, TheTeleportListEndsAtTheReturnToTheCharacterList) {
+    std::future<test::ProgramRun> started =
+        start("lista-retorno",
+              "wait:1,dedo:desce:1:@menu:0,dedo:sobe:1:@menu:0,wait:0.2,"
+              "dedo:desce:2:@teleporteMenu:0,dedo:sobe:2:@teleporteMenu:0,wait:0.2,shot:lista,"
+              "srv:C105F10201,wait:2,shot:depois,dedo:desce:3:540:430,dedo:sobe:3:540:430,wait:0.5");
+    const test::ProgramRun run = started.get();
+    EXPECT_EQ(failedSteps(run.out), "") << run.out;
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(countOf(run.out, "teleporte: lista com 30 destinos"), 1u) << run.out;
+    EXPECT_EQ(countOf(run.out, "toque: pain\xC3\xA9is fechados fora do mundo"), 1u) << run.out;
+    EXPECT_EQ(countOf(run.out, "teleporte: Destino"), 0u) << run.out;
+    // The list's backdrop dims the whole screen; the world after the
+    // return is seen undimmed at the left edge, beside where the list was.
+    const test::RunShot list = test::runShot(shotsOf("lista-retorno"), "lista");
+    const test::RunShot after = test::runShot(shotsOf("lista-retorno"), "depois");
+    ASSERT_EQ(list.width, 1080);
+    ASSERT_EQ(after.width, 1080);
+    EXPECT_GT(meanBrightness(after, 20, 900, 15), meanBrightness(list, 20, 900, 15) + 15);
+}
+
 // The skill picker on the second page of skill keys: a swipe on the attack
 // button turns the page (its buttons read 6 7 8 9 0), the picker then
 // offers those digits, and the skill bound to the first lands on key 6,

@@ -22,8 +22,8 @@ class UseButtonOnSampleSet : public test::SampleSetSuite {};
 
 using test::countOf;
 
-// The button's wooden face.
-bool buttonFace(int r, int g, int b) { return std::abs(r - 126) < 18 && std::abs(g - 100) < 18 && std::abs(b - 74) < 18; }
+// The button's light wooden face (the panels' chosen style).
+bool buttonFace(int r, int g, int b) { return std::abs(r - 176) < 22 && std::abs(g - 146) < 22 && std::abs(b - 100) < 22; }
 
 TEST_F(UseButtonOnSampleSet, AHeldFlaskOffersUseAndTheTapDrinksItAHeldSwordDoesNot) {
     // The bag: two flasks (item 451) from slot 12, the sword (item 3) put in

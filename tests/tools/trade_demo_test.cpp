@@ -2,10 +2,12 @@
 // merchant's shop window shows its goods, a click on one buys it and the
 // bought potion dropped back on the shop sells it; a trade that another
 // player starts (hand-made server frames) shows both offers, keeps a zen
-// entry to nine typed digits and sends the hero's acceptance; the chaos
+// entry to nine typed digits and sends the hero's acceptance, held back
+// for a while after the hero's offer changed; the chaos
 // machine opens on its program box and shows its window, and on a server of
 // the later edition its recipe guide; the split server's agreement window
-// takes its box and its Cancelar.
+// takes its box and its Cancelar; the own shop opens after its question,
+// and not with a price the server refused.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -300,6 +302,27 @@ TEST_F(TradeDemo, TheTradeWindowShowsTheOffersOfBothSides) {
     EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
 }
 
+// The hero's flask dropped into the own offer holds the accept button back
+// as taking an item out does: red, and a press on it sends nothing; once
+// its 6 s (150 steps) ran out, the press sends the acceptance.
+TEST_F(TradeDemo, AnItemDroppedIntoTheOfferHoldsTheAcceptButtonBack) {
+    fs::path shots;
+    const std::string script =
+        "wait:1,srv:C10037014272756E610000000000FA00FFFFFFFF,wait:0.5,"
+        "mousebag:451,botao:1,wait:0.2,cursor:285:280,wait:0.2,botao:1,wait:0.3,cursor:100:100,wait:0.2,shot:travado,"
+        "click:369:402,wait:0.3,shot:recusado,wait:6.5,shot:livre,click:369:402,wait:0.5";
+    test::ProgramRun result;
+    ASSERT_TRUE(runPasses("oferta-travada", script, shots, result, kEveryFrame));
+    const auto tinted = [](int r, int g, int b) { return r > 40 && g < 10 && b < 10; };
+    const TradeShot held = shotNamed(shots, "travado");
+    const TradeShot free = shotNamed(shots, "livre");
+    ASSERT_GT(held.width, 0) << result.out;
+    ASSERT_GT(free.width, 0) << result.out;
+    EXPECT_GT(pixelsIn(held, 358, 391, 380, 413, tinted), 150) << "the accept button red after the drop";
+    EXPECT_LT(pixelsIn(free, 358, 391, 380, 413, tinted), 30) << "white again 6 s later";
+    EXPECT_EQ(timesTraced(shots, "E c1043c01"), 1u) << "only the press after the hold accepted";
+}
+
 TEST_F(TradeDemo, TheChaosMachineOpensOnItsProgramBoxThenItsWindow) {
     fs::path shots;
     const std::string script =
@@ -416,13 +439,20 @@ TEST_F(TradeDemo, TheAgreementWindowTicksItsBoxAndCancelsTheTalk) {
 // from "Em preparação" (dark red) to "Ainda aberta" (green), seen with the
 // pointer away from the goods (a hovered item shows its tooltip over it);
 // the shop's title balloon then shows over the hero.
+// The own shop's window opened from the bag's button, the axe carried onto
+// its first cell and priced at 90,000,000.
+const std::string kAxePricedInTheShop =
+    "wait:1,open:inventory,wait:0.3,click:538:407,wait:0.3,mousebag:33,botao:1,wait:0.2,cursor:285:120,"
+    "wait:0.2,botao:1,wait:0.3,digita:90000000,aperta:enter,wait:0.3,";
+// Then named, and "Abrir" pressed.
+const std::string kNamedAndOpened =
+    "click:300:75,wait:0.3,digita:Banca da Bruna,aperta:enter,wait:0.3,click:318:408,wait:0.3,";
+
 TEST_F(TradeDemo, TheOwnShopTakesAPriceAndANameAndOpensAfterItsQuestion) {
     fs::path shots;
-    const std::string script =
-        "wait:1,open:inventory,wait:0.3,click:538:407,wait:0.3,mousebag:33,botao:1,wait:0.2,cursor:285:120,"
-        "wait:0.2,botao:1,wait:0.3,digita:90000000,aperta:enter,wait:0.3,click:300:75,wait:0.3,"
-        "digita:Banca da Bruna,aperta:enter,wait:0.3,click:318:408,wait:0.3,shot:pergunta,click:281:162,"
-        "wait:0.5,srv:C1003F0201,cursor:600:300,wait:0.5,shot:aberta,tecla:inventario,wait:0.5,shot:balao";
+    const std::string script = kAxePricedInTheShop + kNamedAndOpened +
+                               "shot:pergunta,click:281:162,wait:0.5,srv:C1003F0201,cursor:600:300,wait:0.5,"
+                               "shot:aberta,tecla:inventario,wait:0.5,shot:balao";
     const test::ProgramRun result = run("loja-propria", script, shots, kEveryFrame);
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     const TradeShot asked = shotNamed(shots, "pergunta");
@@ -445,6 +475,25 @@ TEST_F(TradeDemo, TheOwnShopTakesAPriceAndANameAndOpensAfterItsQuestion) {
     EXPECT_GT(pixelsIn(balloon, 276, 84, 320, 98, orange), 40) << "the balloon's shop word";
     EXPECT_GT(pixelsIn(balloon, 276, 97, 364, 111, white), 35) << "the balloon's title";
     EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+}
+
+// The same shop, but the server refuses the axe's price (C1 06 3F 01 00
+// 14: the request named bag slot 20, where the axe lay): the axe in the
+// shop has no price, so "Abrir" asks nothing and sends no open request.
+TEST_F(TradeDemo, TheOwnShopWithARefusedPriceDoesNotOpen) {
+    fs::path shots;
+    const std::string script =
+        kAxePricedInTheShop + "srv:C1063F010014,wait:0.3," + kNamedAndOpened + "cursor:600:300,wait:0.3,shot:recusada";
+    const test::ProgramRun result = run("loja-preco-recusado", script, shots, kEveryFrame);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const TradeShot refused = shotNamed(shots, "recusada");
+    ASSERT_GT(refused.width, 0) << result.out;
+    // The question's box would stand over the world at (214, 100) with its
+    // OK at (255, 162); none is there.
+    const auto boxOk = [](int r, int g, int b) { return g > 80 && g > r + 25 && g > b + 25; };
+    EXPECT_LT(pixelsIn(refused, 256, 155, 306, 170, boxOk), 30) << "no question";
+    EXPECT_EQ(timesTraced(shots, "E c1283f02"), 0u) << "no open request";
+    EXPECT_EQ(timesTraced(shots, "E c1043f03"), 0u);
 }
 
 // The same opening on a wide screen (1280 x 720: scale 1.5, the right-hand

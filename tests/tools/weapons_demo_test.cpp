@@ -5,6 +5,8 @@
 // not.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <future>
 #include <string>
@@ -83,6 +85,49 @@ TEST(WeaponDemo, TheBowsArrowFliesAfterTheShotAndTheBladesSwingIsHeard) {
     const std::vector<std::string> swung = test::loggedFiles(blade / "diario.jsonl", "som");
     ASSERT_EQ(swung.size(), 1u);
     EXPECT_TRUE(swung[0] == "Sound/eSwingWeapon1.wav" || swung[0] == "Sound/eSwingWeapon2.wav") << swung[0];
+}
+
+// The sample's vane blade turns its weighted vane round the blade by the
+// model's own animation: held in the hero's hand outside the safe plaza, the
+// vane's magenta weight stands somewhere else in each of four shots 0.3 s
+// apart. Before, a weapon in the hand never played its animation and the
+// weight stood still.
+TEST(WeaponDemo, TheVaneBladeTurnsItsVaneInTheHand) {
+    test::TempDir root;
+    std::string error;
+    ASSERT_TRUE(demo_data::writeContent(root.path(), &error)) << error;
+    const fs::path shots = weaponDemoShots("catavento");
+    const test::ProgramRun result = test::runSampleBinary(
+        weaponDemoArgs(root, shots,
+                       "--size 1280x720 --demo-monsters 0 --demo-equip 0:2:0 --auto "
+                       "'wait:1,shot:a,wait:0.3,shot:b,wait:0.3,shot:c,wait:0.3,shot:d'"),
+        "OVIRA_DT_FIXO=0.1");
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const auto weight = [](int r, int g, int b) { return r > 180 && b > 180 && g < 120; };
+    // Where the weight stands in each shot: the middle of its pixels.
+    std::vector<std::pair<double, double>> places;
+    for (const char* name : {"a", "b", "c", "d"}) {
+        const test::RunShot shot = test::runShot(shots, name);
+        ASSERT_EQ(shot.width, 1280) << name << result.out;
+        double x = 0, y = 0;
+        int n = 0;
+        for (int py = 0; py < shot.height; ++py) {
+            for (int px = 0; px < shot.width; ++px) {
+                if (!shot.is(px, py, weight)) continue;
+                x += px;
+                y += py;
+                ++n;
+            }
+        }
+        ASSERT_GT(n, 40) << name << ": the weight in sight";
+        places.emplace_back(x / n, y / n);
+    }
+    double farthest = 0;
+    for (size_t i = 1; i < places.size(); ++i) {
+        farthest = std::max(farthest, std::hypot(places[i].first - places[0].first, places[i].second - places[0].second));
+    }
+    EXPECT_GT(farthest, 20.0) << "the vane turns round the blade";
+    EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
 }
 
 TEST(MonsterEffectsDemo, TheGlowingBeetleSmokesWhereThePlainOneDoesNot) {

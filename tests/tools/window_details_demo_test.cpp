@@ -8,7 +8,9 @@
 // hints leave the system lines readable; the window mode's switch shows its
 // state; the pet window's tab labels read both names apart; the quest
 // window's label reads the tab's own word; the storm keep's name shows whole
-// on a 1366x768 bar.
+// on a 1366x768 bar; no line crosses the shop's and the bag's grids where
+// their window's two back pictures join; the settings panel's "Restaurar"
+// reads dark on a light face.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -261,6 +263,36 @@ TEST_F(WindowDetailsOnSampleSet, TheStormKeepsNameShowsWholeOnAWideBar) {
     // 14 units (22 pixels), the wing's frame ends at 3 pixels.
     EXPECT_GT(pixelsIn(bar, 22, 725, 141, 748, titleLetters), 150);
     EXPECT_GT(pixelsIn(bar, 8, 725, 21, 748, titleLetters), 8) << "the title should reach left of its box";
+}
+
+// The right-hand windows' back is two pictures, its upper 256 units and the
+// 177 below: at 1280x720 in the gothic look (shrunk by a tenth) they meet at
+// y 345, across the shop's grid and the bag's. No line marks the joint: the
+// rows around it in the grids keep the grids' dark face, with no brown of a
+// frame in them.
+TEST_F(WindowDetailsOnSampleSet, NoLineCrossesTheShopAndBagGridsWhereTheBackJoins) {
+    const RunShot open = shotOfRun("grade-costura", "--size 1280x720 --interface gotica --duration 60 --demo-monsters 0",
+                                   "wait:1,falar:Ferreira Ilda,wait:1,shot:loja", "loja", 1280);
+    ASSERT_EQ(open.width, 1280);
+    const auto frameBrown = [](int r, int g, int b) { return r > 45 && r - b > 12 && g - b > 5; };
+    // The shop's grid (790..1000) and the bag's right part, clear of items.
+    EXPECT_EQ(pixelsIn(open, 790, 330, 1000, 362, frameBrown), 0);
+    EXPECT_EQ(pixelsIn(open, 1130, 330, 1255, 362, frameBrown), 0);
+    // The side frames run on through the joint.
+    EXPECT_EQ(pixelsIn(open, 1020, 330, 1022, 362, frameBrown), 64);
+}
+
+// The settings panel's "Restaurar" (the controller buttons' defaults) is a
+// chosen-style button whose text is dark: its face is a light wood, so the
+// word reads (at 1280x720 the button spans 378..610 x 486..512).
+TEST_F(WindowDetailsOnSampleSet, TheRestoreButtonsDarkWordStandsOnALightFace) {
+    const RunShot panel = shotOfRun("restaurar", "--size 1280x720 --duration 60 --demo-monsters 0",
+                                    "wait:1,open:configuracoes,open:aba-botoes,wait:0.3,shot:botoes", "botoes", 1280);
+    ASSERT_EQ(panel.width, 1280);
+    const auto light = [](int r, int g, int b) { return r + g + b > 360; };
+    const auto dark = [](int r, int g, int b) { return r + g + b < 120; };
+    EXPECT_GT(pixelsIn(panel, 378, 486, 610, 512, light), 3000) << "the face";
+    EXPECT_GT(pixelsIn(panel, 378, 486, 610, 512, dark), 300) << "the word on it";
 }
 
 }  // namespace

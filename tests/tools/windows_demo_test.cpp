@@ -49,7 +49,7 @@ std::string srvOf(const test::Bytes& frame) {
     return "srv:" + test::hexOf(std::string(b.begin(), b.end()));
 }
 
-bool okGreen(int r, int g, int b) { return g > r + 30 && g > b + 20; }
+using test::okGreen;
 bool bright(int r, int g, int b) { return r + g + b > 560; }
 
 TEST_F(WindowFaultsOnSampleSet, TheGreyEnterButtonPaysNothingAndTheKeypadGoesWithTheVault) {

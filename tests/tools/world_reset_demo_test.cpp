@@ -1,12 +1,20 @@
-// A return to the character list leaves nothing of the old world on the
-// screen. One run on the sample set opens windows, takes a gate, starts a
-// trade, gets letters, a party, an event's result, a castle's mark, a chat
-// room, a guild offer and notices, talks to an NPC, opens the skill tree,
-// returns to the character list and enters again; a second run enters fresh. After the
-// entry both do the same (each window in turn, a walk), and every frame
-// they draw agrees, as the program writes it out as text ("--despejo"):
-// the interface's draw list and the scene. What differs is a state the
-// old world left behind.
+// A return to the character list played on the demo's sample content
+// headless, with hand-made server frames: the server sends the hero back
+// (C1 05 F1 02 01) and the run picks the character again. What the first
+// world opened is gone in the second (the event result box, the jewel
+// mixer's page), the event result box opens again for the second world's
+// result, the split window's tick ends with its window however it ends, and
+// the keypad of the private ID goes with its world.
+//
+// And nothing else of the old world stays on the screen: one run opens
+// windows, takes a gate, starts a trade, gets letters, a party, an event's
+// result, a castle's mark, a chat room, a guild offer and notices, talks to
+// an NPC, opens the skill tree, returns to the character list and enters
+// again; a second run enters fresh. After the entry both do the same (each
+// window in turn, a walk), and every frame they draw agrees, as the program
+// writes it out as text ("--despejo"): the interface's draw list and the
+// scene. What differs is a state the old world left behind.
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,9 +22,11 @@
 #include <future>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "sample_set.h"
+#include "support/bytes.h"
 
 namespace ovira {
 namespace {
@@ -26,25 +36,131 @@ using test::le32;
 using test::padded;
 using test::srvStep;
 
-class WorldResetOnSampleSet : public test::SampleSetSuite {
+class WorldResetDemo : public test::SampleSetSuite {
 protected:
+    static test::ProgramRun run(const std::string& name, const std::string& script, const std::string& extra = "") {
+        return runOnSampleSet(name, "--interface classica --size 640x480 --duration 60 --demo-monsters 0 " + extra,
+                              script);
+    }
+    // A longer run that draws every frame and writes each shot's frame as
+    // text, started beside another.
     static std::future<test::ProgramRun> start(const std::string& name, const std::string& script) {
-        return std::async(std::launch::async, [name, script] {
-            return runOnSampleSet(name, "--interface classica --size 640x480 --duration 90 --demo-monsters 0 --draw-always --despejo",
-                                  script);
-        });
+        return std::async(std::launch::async, [name, script] { return run(name, script, "--draw-always --despejo"); });
     }
 };
 
-// The event's ranking (93) on the event map: the hero's own row, then two.
+// The server sends the hero back to the character list.
+const char* const kBackToCharacters = "srv:C100F10201";
+
+using test::okGreen;
+bool lit(int r, int g, int b) { return r + g + b > 450; }
+
+// The event result box's OK (box 139) and its ranking's rows.
+int resultOk(const test::RunShot& s) { return test::pixelsIn(s, 284, 320, 354, 341, okGreen); }
+int rankingRows(const test::RunShot& s) { return test::pixelsIn(s, 218, 124, 420, 156, lit); }
+
+// The score of a Vadar Uzarid square (head 93: the hero's rank 1, two rows).
 std::string rankingStep() {
-    std::string body = std::string("\x93\x01\x03", 3);
-    const struct {
+    test::Bytes ranking = test::Bytes().u8(0xC1).u8(0).u8(0x93).u8(1).u8(2);
+    const std::tuple<const char*, uint32_t, uint32_t, uint32_t> rows[] = {{"Ariadne", 900, 3, 1},
+                                                                          {"DemoKnight", 500, 1, 3}};
+    for (const auto& [name, score, a, b] : rows) ranking.fixed(name, 10).zeros(2).u32(score).u32(a).u32(b);
+    const std::vector<uint8_t>& bytes = ranking.data();
+    return "srv:" + test::hexOf(std::string(bytes.begin(), bytes.end()));
+}
+
+// On the square's map (9) the result box opens; the player closes it with
+// its OK, goes back to the character list and into the world again: the
+// next result opens the box again. A box left open at the return is not
+// drawn again, empty, in the next world.
+TEST_F(WorldResetDemo, TheEventResultBoxOpensAgainInTheNextWorldAndNoneIsLeftOver) {
+    const std::string closed = "wait:1,warp:9:128:128,wait:2," + rankingStep() + ",wait:1,shot:um,click:319:330,wait:0.5," +
+                               kBackToCharacters + ",wait:2,warp:9:128:128,wait:2," + rankingStep() +
+                               ",wait:1,shot:dois";
+    const test::ProgramRun first = run("resultado-de-novo", closed);
+    ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
+    const test::RunShot one = test::runShot(runFolder("resultado-de-novo"), "um");
+    const test::RunShot two = test::runShot(runFolder("resultado-de-novo"), "dois");
+    ASSERT_EQ(two.width, 640) << first.out;
+    EXPECT_GT(resultOk(one), 300) << "the first world's result";
+    EXPECT_GT(resultOk(two), 300) << "the next world's result";
+    EXPECT_GT(rankingRows(two), 100) << "with its ranking";
+    const std::string traced = test::readFile(runFolder("resultado-de-novo") / "rastro.json");
+    EXPECT_EQ(test::countOf(traced, "\"P c10ef303"), 2u) << "the character chosen twice";
+
+    const std::string leftOpen = "wait:1,warp:9:128:128,wait:2," + rankingStep() + ",wait:1,shot:aberta," +
+                                 kBackToCharacters + ",wait:2,shot:volta";
+    const test::ProgramRun second = run("resultado-esquecido", leftOpen);
+    ASSERT_EQ(second.exitCode, 0) << second.out << second.err;
+    const test::RunShot open = test::runShot(runFolder("resultado-esquecido"), "aberta");
+    const test::RunShot back = test::runShot(runFolder("resultado-esquecido"), "volta");
+    ASSERT_EQ(back.width, 640) << second.out;
+    EXPECT_GT(resultOk(open), 300);
+    EXPECT_LT(resultOk(back), 10) << "the old world's box in the next one";
+}
+
+// The jewel mixer's window (C1 04 30 09) shows its page; after the return
+// to the character list the next world shows none.
+TEST_F(WorldResetDemo, TheJewelMixerStaysInItsWorld) {
+    const std::string script = std::string("wait:2,shot:antes,srv:C1003009,wait:0.5,shot:joias,") + kBackToCharacters +
+                               ",wait:3,shot:volta";
+    const test::ProgramRun result = run("joias-de-volta", script);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const fs::path shots = runFolder("joias-de-volta");
+    const test::RunShot before = test::runShot(shots, "antes"), open = test::runShot(shots, "joias"),
+                        back = test::runShot(shots, "volta");
+    ASSERT_EQ(back.width, 640) << result.out;
+    // The page's dark panel spans 213..426 from y 120, over the grass.
+    const auto panel = [](int r, int g, int b) { return r < 45 && g < 40 && b < 35 && r - b < 15; };
+    EXPECT_LT(test::pixelsIn(before, 370, 140, 420, 200, panel), 50);
+    EXPECT_GT(test::pixelsIn(open, 370, 140, 420, 200, panel), 2000) << "the mixer's page";
+    EXPECT_LT(test::pixelsIn(back, 370, 140, 420, 200, panel), 50) << "the mixer's page in the next world";
+}
+
+// The split window (janela 5) ticked, then ended by the server (C1 03 82)
+// or by the return to the character list: the next split window starts
+// unticked, and its OK asks nothing ("Deseja mover sua conta...").
+TEST_F(WorldResetDemo, TheSplitWindowsTickEndsWithItsWindow) {
+    struct Case {
         const char* name;
-        uint32_t score, experience, zen;
-    } rows[] = {{"Ariadne", 900, 3, 1}, {"Boris", 700, 2, 2}, {"DemoKnight", 500, 1, 3}};
-    for (const auto& r : rows) body += padded(r.name, 10) + std::string(2, '\0') + le32(r.score) + le32(r.experience) + le32(r.zen);
-    return srvStep(body);
+        std::string end;
+    } cases[] = {{"divisao-fechada", "srv:C10382,wait:0.5"}, {"divisao-volta", std::string(kBackToCharacters) + ",wait:2"}};
+    for (const Case& c : cases) {
+        const std::string script = "wait:1,janela:5,wait:0.5,click:480:245,wait:0.3,mouse:100:300,wait:0.3,shot:marcado," +
+                                   c.end + ",janela:5,wait:0.5,shot:de-novo,click:545:330,wait:0.3,mouse:100:300,wait:0.5,shot:ok";
+        const test::ProgramRun result = run(c.name, script);
+        ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+        const fs::path shots = runFolder(c.name);
+        const test::RunShot ticked = test::runShot(shots, "marcado"), again = test::runShot(shots, "de-novo"),
+                            ok = test::runShot(shots, "ok");
+        ASSERT_EQ(ok.width, 640) << result.out;
+        // The ticked box is bright green; the question box stands in the
+        // middle with its red cancel button.
+        const auto tick = [](int r, int g, int b) { return g > 150 && g > r + 80 && g > b + 60; };
+        const auto cancelRed = [](int r, int g, int b) { return r > g + 40 && r > b + 50; };
+        EXPECT_GT(test::pixelsIn(ticked, 476, 241, 490, 255, tick), 30) << c.name << ": ticked";
+        EXPECT_LT(test::pixelsIn(again, 476, 241, 490, 255, tick), 5) << c.name << ": unticked again";
+        EXPECT_LT(test::pixelsIn(ok, 333, 190, 403, 210, cancelRed), 50) << c.name << ": no move question";
+    }
+}
+
+// The split window's OK asks to move the account; the question's OK opens
+// the keypad for the private ID. The keypad goes with the world at the
+// return to the character list: the next world shows none.
+TEST_F(WorldResetDemo, ThePrivateIdsKeypadStaysInItsWorld) {
+    const std::string script = "wait:1,janela:5,wait:0.5,click:480:245,wait:0.3,click:545:330,wait:0.3,"
+                               "mouse:100:300,wait:0.3,shot:pergunta,click:268:200,wait:0.3,mouse:100:300,wait:0.3,"
+                               "shot:teclado," +
+                               std::string(kBackToCharacters) + ",wait:2,shot:volta";
+    const test::ProgramRun result = run("teclado-de-volta", script);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const fs::path shots = runFolder("teclado-de-volta");
+    const test::RunShot asked = test::runShot(shots, "pergunta"), keypad = test::runShot(shots, "teclado"),
+                        back = test::runShot(shots, "volta");
+    ASSERT_EQ(back.width, 640) << result.out;
+    EXPECT_GT(test::pixelsIn(asked, 236, 190, 302, 210, okGreen), 300) << "the move question's OK";
+    EXPECT_GT(test::pixelsIn(keypad, 265, 240, 335, 260, okGreen), 60) << "the keypad's OK";
+    EXPECT_LT(test::pixelsIn(back, 265, 240, 335, 260, okGreen), 10) << "the keypad in the next world";
 }
 
 // The party list (42): the hero and Bruna, both on the hero's tile.
@@ -82,8 +198,8 @@ const char kAfter[] =
     "tecla:minimapa,wait:0.3,shot:mapa,tecla:minimapa,wait:0.2,"
     "mouse:320:240,walk:2:0,wait:0.5,shot:andou";
 
-// The first world of the returning run. The event's result box is closed
-// with its OK before the return.
+// The first world of the returning run; the event's result box is left
+// open.
 std::string firstWorld() {
     std::ostringstream s;
     s << "wait:1,tecla:personagem,wait:0.3,tecla:inventario,wait:0.3," << test::friendListStep(2) << ","
@@ -91,7 +207,7 @@ std::string firstWorld() {
       << ",wait:0.3,tecla:amigos,wait:0.5,click:490:288,wait:0.3,click:420:323,wait:0.3," << partyStep() << ","
       << kTradeSteps << ",wait:0.5," << markStep() << ",wait:0.3,"
       << "warp:0:121:147,walkto:118:150,wait:0.5,"  // the gate that leads nowhere holds the hero
-      << "warp:9:128:128,wait:1.5," << rankingStep() << ",wait:1,shot:resultado,click:319:330,wait:0.3,"
+      << "warp:9:128:128,wait:1.5," << rankingStep() << ",wait:1,shot:resultado,"
       << "warp:0:130:134,wait:1," << test::roomStep("Ana", 7) << "," << guildNoticeStep() << "," << guildOfferStep()
       << ",wait:0.3,falar,wait:1,tecla:mestre,wait:0.3,shot:antes,pkt:C104F10201,";
     return s.str();
@@ -99,8 +215,8 @@ std::string firstWorld() {
 
 // A shot's frame as text, its lines as the comparison takes them: the
 // system lines at the top left (their letters and bands) are the run's own
-// log, which outlives its worlds, and the sky's birds fly where chance
-// takes them, so only their number counts.
+// log, which outlives its worlds, and the sky's birds come and fly where
+// chance takes them.
 std::vector<std::string> frameLines(const fs::path& folder, const std::string& shot) {
     std::vector<std::string> lines;
     std::error_code ec;
@@ -109,7 +225,7 @@ std::vector<std::string> frameLines(const fs::path& folder, const std::string& s
         std::istringstream in(test::readFile(entry.path()));
         for (std::string line; std::getline(in, line);) {
             if (line.starts_with("quad ") && (line.ends_with(" FFFF9664") || line.ends_with(" 96000000"))) continue;
-            if (line.starts_with("effect Object1/Bird")) line = line.substr(0, line.find(" at "));
+            if (line.starts_with("effect Object1/Bird")) continue;
             lines.push_back(line);
         }
     }
@@ -129,7 +245,7 @@ std::string difference(const std::vector<std::string>& a, const std::vector<std:
     return out;
 }
 
-TEST_F(WorldResetOnSampleSet, AfterAReturnToTheCharacterListTheScreenIsAFreshEntrys) {
+TEST_F(WorldResetDemo, AfterAReturnToTheCharacterListTheScreenIsAFreshEntrys) {
     std::future<test::ProgramRun> returning = start("mundo-de-volta", firstWorld() + kAfter);
     std::future<test::ProgramRun> fresh = start("mundo-novo", kAfter);
     const test::ProgramRun back = returning.get(), first = fresh.get();

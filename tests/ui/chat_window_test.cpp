@@ -6,6 +6,8 @@
 // newest lines out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -283,6 +285,76 @@ TEST(ChatInputBar, FieldsWhisperHistoryAndMark) {
     EXPECT_NE(sent.find("ola"), std::string::npos);
 }
 
+// Each field of the input bar is pressed where it is drawn, at both of its
+// edges, on a 640x480 screen in the classic look and on a wide one in the
+// gothic look (slid to the centre, lifted): the text field and the whisper
+// field take the keyboard, the mark's switch (drawn from 432) turns the
+// mark. Where a field is drawn is read from the frame: the bar's left
+// picture gives the scale and place of its 268 units, the whisper name is
+// drawn at its field's left edge and the mark at its own.
+TEST(ChatInputBar, EveryFieldIsPressedWhereItIsDrawnAtBothEdges) {
+    struct Size {
+        int width, height;
+        bool gothic;
+    };
+    for (const Size size : {Size{640, 480, false}, Size{1280, 720, true}}) {
+        SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+        ChatRig rig(UiFont::Default);
+        rig.width = size.width;
+        rig.height = size.height;
+        rig.ui.gothicInterface = size.gothic;
+        rig.ui.keyPress(UiKey::Enter);
+        rig.frame(0, 0);  // the chat's first use empties its fields
+        rig.ui.textInput("x");
+        rig.ui.whisperTarget = "Ana";
+        rig.frame(0, 0);
+        const auto left = quadsOf(rig.list, "ptex:Interface/dialogue1.jpg");
+        const auto mark = quadsOf(rig.list, "ptex:Interface/dialogue2_1.jpg");
+        ASSERT_EQ(left.size(), 1u);
+        ASSERT_EQ(mark.size(), 1u);
+        const float unit = (left[0].x1 - left[0].x0) / 134.0f;
+        const auto pixelX = [&](float x640) { return left[0].x0 + (x640 - 186.0f) * unit; };
+        const int y = static_cast<int>((left[0].y0 + left[0].y1) / 2);
+
+        // Where each field's content is drawn: the text 5 units in, the
+        // whisper name at its field's edge, the mark at its own.
+        float nameX = 1e9f;
+        for (const Quad& q : quadsOf(rig.list, "font")) {
+            if (q.y0 >= left[0].y0 && q.y1 <= left[0].y1 && q.x0 >= pixelX(340)) nameX = std::min(nameX, q.x0);
+        }
+        EXPECT_NEAR(mark[0].x0, pixelX(432), 0.01f);
+        EXPECT_NEAR(nameX, pixelX(376), 1.5f) << "the whisper name starts at its field's edge";
+
+        struct Edge {
+            float x640;
+            int focus;    // the field with the keyboard after the press
+            bool markOn;  // the mark after the press
+        };
+        // From the mark on and the keyboard in the whisper field; each
+        // press changes one of the two.
+        const Edge edges[] = {
+            {186.2f, 0, true},   {431.8f, 1, true}, {375.8f, 0, true},  {376.2f, 1, true},
+            {432.2f, 1, false},  {453.8f, 1, true},
+        };
+        rig.ui.chatFocus = 1;
+        for (const Edge& e : edges) {
+            SCOPED_TRACE(e.x640);
+            const int x = static_cast<int>(std::floor(pixelX(e.x640)));
+            EXPECT_TRUE(rig.press(x, y));
+            rig.release();
+            EXPECT_EQ(rig.ui.chatFocus, e.focus);
+            EXPECT_EQ(rig.game.chatView.inputToggle, e.markOn);
+        }
+        // Beyond the bar's ends nothing of it answers.
+        for (const float outside : {185.0f, 455.0f}) {
+            rig.press(static_cast<int>(pixelX(outside)), y);
+            rig.release();
+            EXPECT_EQ(rig.ui.chatFocus, 1);
+            EXPECT_TRUE(rig.game.chatView.inputToggle);
+        }
+    }
+}
+
 // The keys that step the whisper names unmark a pressed field only when a
 // name changed: at the first slot Up changes nothing, and the field pressed
 // before it is still replaced by what is typed next.
@@ -335,7 +407,7 @@ TEST(ChatBox, ARightPressOnANameWhispersToIt) {
     ChatRig rig(UiFont::Default);
     ASSERT_TRUE(rig.font.loaded());
     rig.chat("Amigona", "oi");
-    rig.chat(rig.game.selectedCharacter, "eu");
+    rig.chat(rig.game.selectedCharacter(), "eu");
     rig.ui.keyPress(UiKey::Enter);
     // Row 0 (the hero's own line) at y 404, row 1 (Amigona's) at y 391;
     // names begin at x 196.

@@ -149,7 +149,9 @@ TEST(CursorDrawing, TheLastQuadOfEveryScreenFollowsThePointer) {
 TEST(CursorDrawing, HiddenByTheShellNothingIsDrawn) {
     PointerRig rig;
     rig.ui.cursorHidden = true;
+    ASSERT_TRUE(rig.enterWorld());  // a frame with more than the pointer in it
     rig.frame(300, 200);
+    ASSERT_FALSE(rig.list.quads().empty());
     for (const ovira::gfx::Quad& q : rig.list.quads()) {
         EXPECT_EQ(rig.list.textureKeys()[static_cast<size_t>(q.texture)].find("Cursor"), std::string::npos);
     }

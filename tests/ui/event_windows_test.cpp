@@ -62,15 +62,6 @@ std::vector<uint8_t> npcWindow(uint8_t byte) { return c1Frame({0x30, byte, 0, 0,
 
 struct EventRig : UiRig {
     EventRig() : UiRig(UiFont::Default) {}
-    // A left press and release at a 640x480 point, then the steps that carry
-    // the requests out.
-    void click(int x, int y) {
-        frame(x, y);
-        press(x, y);
-        release();
-        steps(2);
-        frame(x, y);
-    }
     void send(const std::vector<uint8_t>& f) {
         serverSends(f);
         steps(2);

@@ -39,6 +39,8 @@ void appendName(Frame& f, const std::string& name, size_t width) {
     for (size_t i = 0; i < width; ++i) f.push_back(i < name.size() ? static_cast<uint8_t>(name[i]) : 0);
 }
 
+const std::vector<Member> kMembers = {{"Mestra", 0x80}, {"Braco", 0x40}, {"Cardo", 0x00}};
+
 struct GuildRig {
     test::UiRig rig;
 
@@ -90,9 +92,18 @@ struct GuildRig {
         }
         ADD_FAILURE() << "member " << entry << " is not shown";
     }
+    // The hero masters the guild of kMembers; its rank button pressed with
+    // Cardo picked opens the appointment popup.
+    void rankPopupForCardo() {
+        heroInGuild(client::kGuildMaster);
+        openGuildWindow();
+        memberList(kMembers);
+        rig.frame();
+        selectMember(2);
+        click(493, 359);  // the rank button
+    }
 };
 
-const std::vector<Member> kMembers = {{"Mestra", 0x80}, {"Braco", 0x40}, {"Cardo", 0x00}};
 
 // The kick button reads what it does, asks first, then asks for the
 // private id, and only then sends the removal of the member selected.
@@ -159,13 +170,7 @@ TEST(GuildWindow, TheWheelAndThePageKeysScrollTheMemberList) {
 // its box; a cancel sends nothing and keeps the choice; OK sends the rank.
 TEST(GuildWindow, TheRankPopupChangesAMembersRank) {
     GuildRig r;
-    r.heroInGuild(client::kGuildMaster);
-    r.openGuildWindow();
-    r.memberList(kMembers);
-    r.rig.frame();
-    r.selectMember(2);
-
-    r.click(493, 359);  // the rank button
+    r.rankPopupForCardo();
     ASSERT_TRUE(r.rig.ui.popup.isOpen);
     ASSERT_TRUE(r.rig.ui.guildRankPopup);
     EXPECT_EQ(r.rig.ui.guildRankChoice, client::kGuildAssistant);
@@ -188,6 +193,31 @@ TEST(GuildWindow, TheRankPopupChangesAMembersRank) {
     appendName(expected, "Cardo", 10);
     EXPECT_EQ(r.rig.framesWithHead(0xE1), std::vector<Frame>{expected});
     EXPECT_EQ(r.rig.framesWithHead(0x52).size(), listRequests + 1);  // the list is asked for again
+}
+
+// A siege notice that closes the open popup to show itself, or that comes
+// after the player closed the rank popup with Escape, is the popup shown:
+// its lines, not the rank choice, and its OK sends no rank. The castle's
+// answer C1 05 B2 1F 00 (the list could not be read) brings such a notice.
+TEST(GuildWindow, ANoticeThatTakesTheRankPopupsPlaceIsShownAsItself) {
+    for (const bool escapeFirst : {false, true}) {
+        GuildRig r;
+        r.rankPopupForCardo();
+        ASSERT_TRUE(r.rig.ui.guildRankPopup) << escapeFirst;
+        if (escapeFirst) {
+            r.rig.ui.keyPress(client::UiKey::Escape);
+            ASSERT_FALSE(r.rig.ui.popup.isOpen);
+        }
+        r.rig.serverSends(c1({0xC1, 0, 0xB2, 0x1F, 0x00}));
+        r.rig.steps(2);
+        r.rig.frame();
+        ASSERT_TRUE(r.rig.ui.popup.isOpen) << escapeFirst;
+        EXPECT_FALSE(r.rig.ui.popup.lines.empty()) << escapeFirst;
+        EXPECT_FALSE(r.rig.ui.guildRankPopup) << escapeFirst;
+        EXPECT_FALSE(r.rig.ui.popupFromGuild) << escapeFirst;
+        r.click(294, 181);  // where the rank popup's OK would be
+        EXPECT_TRUE(r.rig.framesWithHead(0xE1).empty()) << escapeFirst;
+    }
 }
 
 // A member who is not the master sees no member buttons; the master's own

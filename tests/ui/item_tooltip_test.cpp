@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/item_sets.h"
+#include "data/items_ext.h"
 #include "ui/widgets/item_tooltip.h"
 
 namespace {
@@ -362,6 +363,43 @@ TEST(ItemTooltip, TheSetOptionsOfAnItemAreActiveAsTheWornSetHasThem) {
     EXPECT_TRUE(itemSetLines(table, 5, 1, view).empty()) << "an empty record";
 }
 
+// An extension set keeps its codes in its record and its full values
+// beside it (where a value slot holds 300, the record's byte holds 255);
+// every other slot of the wide values is 0. The item's list takes each
+// code from the record and each value from the wide values: the three
+// options of the row, not nineteen of code 0.
+TEST(ItemTooltip, AnExtensionSetListsItsOwnCodesWithTheirFullValues) {
+    ovira::data::ItemStatsExt ext;
+    std::string row = "set\t7\tRochedo";
+    // Pair 0 defence 300, pair 1 strength 7, pair 2 agility 260; the full
+    // set's first pair vitality 400; every class.
+    const int numbers[43] = {10, 300, 0, 7, 1, 260, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                             -1, -1, -1, -1, -1, -1, 3, 400, -1, -1, -1, -1, -1, -1, -1, -1, 1, 1, 1, 1, 1};
+    for (const int n : numbers) row += "\t" + std::to_string(n);
+    std::string error;
+    ASSERT_TRUE(ext.parse(row + "\n", &error)) << error;
+    ovira::calc::SetTable table;
+    table.typeTable.assign(512 * 4, 0);
+    table.typeTable[5 * 4] = 7;  // item 5's set of kind 1
+    table.records.resize(2);
+    table.names.resize(2);
+    table.applyExtensions(ext, false);
+    ASSERT_EQ(table.records.size(), 8u);
+
+    const std::vector<SetOption> options = itemSetLines(table, 5, 1, ovira::calc::SetBonus{});
+    struct Entry {
+        int code;
+        uint32_t value;
+    };
+    const Entry want[] = {{10, 300}, {0, 7}, {1, 260}, {3, 400}};
+    ASSERT_EQ(options.size(), std::size(want));
+    for (size_t i = 0; i < options.size(); ++i) {
+        EXPECT_EQ(options[i].code, want[i].code) << i;
+        EXPECT_EQ(options[i].value, want[i].value) << i;
+        EXPECT_FALSE(options[i].active) << i;
+    }
+}
+
 TEST(PetTooltip, HorseAndRavenRequirementsAndTheirOwnLines) {
     PetInput horse;
     horse.index = 420;
@@ -517,6 +555,7 @@ TEST(SpecialItemTooltip, EventEntryTablesMarkTheHerosRow) {
     for (size_t i = 1; i <= 6; ++i) EXPECT_EQ(lines[i].kind, i == 6 ? 8 : 0) << i;
     EXPECT_EQ(lines[8].kind, 7);
     gladiator.level = 10;
+    ASSERT_EQ(specialItemLines(item(445, 0), gladiator, 0, fallbackText).size(), 9u);
     for (const Line& l : specialItemLines(item(445, 0), gladiator, 0, fallbackText)) EXPECT_NE(l.kind, 8);
 
     HeroStats young;

@@ -276,6 +276,7 @@ TEST(FieldKeys, PopupEntryAndGuildKickText) {
         answers.push_back(code);
         return true;
     }, 0));
+    EXPECT_FALSE(rig.ui.typedTextIsSecret()) << "a name is no secret";
     rig.ui.textInput("a\xC3\xA7");
     rig.ui.keyPress(UiKey::Backspace);
     EXPECT_EQ(rig.ui.popup.input, "a");
@@ -292,6 +293,7 @@ TEST(FieldKeys, PopupEntryAndGuildKickText) {
     rig.game.guildState.pendingRemoval = 0;
     rig.ui.modalBoxes.openRequest(125, {"remover"});
     EXPECT_TRUE(rig.ui.wantsTextInput());
+    EXPECT_TRUE(rig.ui.typedTextIsSecret()) << "the private id, drawn masked";
     rig.ui.textInput("12 34");
     rig.ui.textInput("5678901");
     rig.ui.keyPress(UiKey::Backspace);
@@ -307,6 +309,7 @@ TEST(FieldKeys, TicketCodeTakesTheChatText) {
     KeyRig rig;
     rig.session.world.dialogMode = 3;
     rig.ui.chatFocus = 1;
+    EXPECT_TRUE(rig.ui.typedTextIsSecret()) << "kept out of the logs as the request keeps it out of the trace";
     rig.ui.textInput("ABCD-EFGH-IJKL-MN");
     EXPECT_EQ(rig.ui.chatText, "ABCD-EFGH-IJ");
     EXPECT_EQ(rig.ui.chatFocus, 0);
@@ -577,6 +580,33 @@ TEST(Wheel, TheGothicChatTakesTheWheelOnlyWhereItIsDrawn) {
     };
     EXPECT_TRUE(wheelAt(drawnTop + 10)) << "inside the drawn box";
     EXPECT_FALSE(wheelAt(drawnTop - 20)) << "over the world above it";
+}
+
+// Page Up and Page Down turn the gothic box by the rows it shows, as its
+// track does: 27 of the tallest 30, up to the oldest line and back.
+TEST(ChatKeys, PagesTurnByTheRowsTheGothicBoxShows) {
+    KeyRig rig;
+    rig.ui.gothicInterface = true;
+    for (int i = 0; i < 80; ++i) rig.game.chatLine("linha " + std::to_string(i), 0);
+    for (int i = 0; i < 8 && !(rig.game.chatView.docked && rig.game.chatView.lines == 30); ++i) {
+        rig.ui.keyPress(UiKey::F4);
+    }
+    ASSERT_EQ(rig.game.chatView.lines, 30);
+    rig.frame();
+    ASSERT_EQ(ovira::client::fitChatLines(30, rig.game.chatLog.bottom - 12), 27);
+    struct Step {
+        UiKey key;
+        int scroll;
+    };
+    const Step steps[] = {
+        {UiKey::PageUp, 27}, {UiKey::PageUp, 53}, {UiKey::PageUp, 53},  // 80 - 27: the oldest line on top
+        {UiKey::PageDown, 26}, {UiKey::PageDown, 0}, {UiKey::PageDown, 0},
+    };
+    for (const Step& s : steps) {
+        rig.ui.keyPress(s.key);
+        rig.frame();
+        EXPECT_EQ(rig.game.chatLog.scroll, s.scroll);
+    }
 }
 
 TEST(Wheel, VolumeRowOfTheOptionsPage) {

@@ -127,14 +127,16 @@ TEST(ListBoxRows, ThumbGeometry) {
     EXPECT_NEAR(g.thumbTop, 182, 0.02);
 }
 
-// A list box drawn in every frame by a window of the test.
+// A list box drawn in every frame by a window of the test, while the window
+// is shown.
 struct ListRig : UiRig {
     std::unique_ptr<Box> box = std::make_unique<Box>(boxOfTen());
+    bool shown = true;
 
     explicit ListRig(int total) {
         box->reset(total);
         testWindow([this](Ui& u, DrawList& list) {
-            if (box) u.listBox(list, *box, 0);
+            if (box && shown) u.listBox(list, *box, 0);
         });
     }
 };
@@ -244,6 +246,46 @@ TEST(ListBoxHold, ReleaseOutsideTheBoxStillEndsTheRepeat) {
     EXPECT_TRUE(rig.press(243, 295));
     EXPECT_EQ(rig.box->offset, before - 1);
     EXPECT_EQ(clickSounds(rig.game), 2);
+}
+
+// The window closes while an arrow or the track is held and the repeat is
+// running, and the button comes up with the box not drawn: when the window
+// opens again, a press acts once, is heard, and waits out the repeat's delay
+// before the next step, as the first press did.
+TEST(ListBoxHold, AWindowClosedWhileHeldLeavesNoRepeatBehind) {
+    struct Case {
+        const char* what;
+        int total, start;  // the list and its offset when first pressed
+        int x, y;          // the held control
+        int held, again;   // the offset when the window closes; after the press that opens it again
+        int sounds;        // click sounds of the two presses
+    };
+    // The arrow steps one row, the track a page (10 rows) towards the first
+    // rows: each acts at the press and again from the 16th held frame.
+    const Case cases[] = {
+        {"down arrow", 30, 20, 243, 295, 14, 13, 2},
+        {"track above the thumb", 100, 0, 243, 190, 60, 70, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ListRig rig(c.total);
+        rig.box->offset = c.start;
+        rig.press(c.x, c.y);
+        for (int i = 0; i < 20; ++i) rig.frame(c.x, c.y);  // repeating by now
+        ASSERT_EQ(rig.box->offset, c.held);
+        rig.shown = false;  // the window closes, the button still down
+        rig.frame(c.x, c.y);
+        rig.release();
+        rig.frame(c.x, c.y);
+        rig.shown = true;
+        rig.frame(c.x, c.y);
+        EXPECT_EQ(rig.box->arrowRepeat, 0);
+        EXPECT_EQ(rig.box->trackRepeat, 0);
+        rig.press(c.x, c.y);
+        for (int i = 0; i < 10; ++i) rig.frame(c.x, c.y);  // within the delay: no further step
+        EXPECT_EQ(rig.box->offset, c.again);
+        EXPECT_EQ(clickSounds(rig.game), c.sounds);
+    }
 }
 
 TEST(ListBoxHold, DroppedBoxIsLetGoOf) {

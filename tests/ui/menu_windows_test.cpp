@@ -440,6 +440,55 @@ TEST(GothicBar, EveryButtonButTheMapHasItsPicture) {
     }
 }
 
+// The chat line open takes typed keys, not a click on the bar: each window
+// button of either look opens its window (the map button its minimap), and
+// the line stays open with its text.
+TEST(GothicBar, WindowButtonsOfBothLooksActWithTheChatLineOpen) {
+    struct Case {
+        bool gothic;
+        size_t button;  // the gothic button, or
+        int x, y;       // the classic one's centre
+        uint32_t bit;   // 0: the minimap
+    };
+    const Case cases[] = {
+        {true, 0, 0, 0, 0},
+        {true, 1, 0, 0, kOpenCharacter},
+        {true, 2, 0, 0, kOpenInventory},
+        {true, 4, 0, 0, kOpenParty},
+        {true, 5, 0, 0, kOpenCommand},
+        {false, 0, 360, 464, kOpenParty},
+        {false, 0, 391, 464, kOpenCharacter},
+        {false, 0, 422, 464, kOpenInventory},
+        {false, 0, 32, 443, kOpenCommand},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.gothic ? kGothicButtons[c.button] : "classic") << " " << c.x);
+        UiRig rig;
+        rig.atState(ConnState::InWorld);
+        rig.ui.gothicInterface = c.gothic;
+        rig.ui.keyPress(UiKey::Enter);
+        rig.frame();
+        rig.ui.textInput("oi");
+        ASSERT_TRUE(rig.ui.chatInputOpen);
+        int x = c.x, y = c.y;
+        if (c.gothic) {
+            const GothicRect r = gothicLayout(rig.width, rig.height).buttons[c.button].scaled(
+                gothicLayout(rig.width, rig.height).s);
+            x = static_cast<int>(r.x + r.w / 2);
+            y = static_cast<int>(r.y + r.h / 2);
+        }
+        EXPECT_TRUE(rig.press(x, y));
+        rig.release();
+        if (c.bit == 0) {
+            EXPECT_TRUE(rig.ui.minimapShown);
+        } else {
+            EXPECT_NE(rig.ui.openWindowMask() & c.bit, 0u);
+        }
+        EXPECT_TRUE(rig.ui.chatInputOpen);
+        EXPECT_EQ(rig.ui.chatText, "oi");
+    }
+}
+
 TEST(GothicBar, APickedSkillBindsWhereItIsDroppedAndIsLostElsewhere) {
     UiRig rig;
     rig.atState(ConnState::InWorld);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -130,6 +131,48 @@ TEST(Tickers, TheGothicBarLeavesTheBandWholeAndTheTextEndsAtItsZero) {
 // A ticker notice (type 10) rises its band above the HUD, its text moves
 // left, stops while the pointer rests on the band, goes on when it leaves,
 // and once it has crossed, the band fades and nothing is left.
+// The desktop's "Auto" button stands above the ticker band at every size
+// and in both looks: its outlined label ends above the band's top line, so
+// a passing text never runs under it. Where the band leaves room (the
+// classic look) the button keeps its own place.
+TEST(Tickers, TheAutoButtonsLabelStaysAboveTheBand) {
+    struct Case {
+        int width, height;
+        bool gothic;
+    };
+    const Case cases[] = {{640, 480, true},  {1024, 768, true}, {1280, 720, true},
+                          {1920, 1080, true}, {640, 480, false}, {1280, 720, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << (c.gothic ? " gothic" : " classic"));
+        NoticeRig rig(UiFont::Default);
+        rig.width = c.width;
+        rig.height = c.height;
+        rig.ui.gothicInterface = c.gothic;
+        rig.ui.huntButtonShown = true;
+        rig.ui.huntKeyName = "Home";
+        rig.frame(0, 0);
+        const float sy = static_cast<float>(c.height) / 480.0f;
+        const float bandLine = (rig.ui.tickerBand().top - 3.0f) * sy;
+        const ovira::client::HuntButtonPlace place = rig.ui.huntButtonPlace();
+        float labelBottom = 0;
+        int glyphs = 0;
+        for (const Quad& q : ovira::test::quadsKeyed(rig.list, "font")) {
+            // The label's glyphs: under the button, within its 20 units.
+            if (std::abs((q.x0 + q.x1) / 2 - place.x) > 60 * sy || q.y0 < place.y + place.radius ||
+                q.y1 > place.y + place.radius + 20 * sy) {
+                continue;
+            }
+            labelBottom = std::max(labelBottom, q.y1);
+            ++glyphs;
+        }
+        ASSERT_GT(glyphs, 0) << "the label \"Auto (Home)\" is drawn";
+        EXPECT_LT(labelBottom, bandLine);
+        if (!c.gothic) {
+            EXPECT_FLOAT_EQ(place.y, (387.0f - 33.0f) * sy) << "the classic bar leaves the button its place";
+        }
+    }
+}
+
 TEST(Tickers, ANoticeCrossesTheBandAndDrains) {
     NoticeRig rig;
     rig.notice(10, "Castelo aberto", 0xFF00FFFFu);

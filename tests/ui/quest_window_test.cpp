@@ -126,6 +126,49 @@ TEST(QuestWindow, TheAcceptButtonWaitsForTheItemsAndThenSends) {
     }
 }
 
+// Once the server says the third quest is done (C1 05 A1 00 81: quest 0 in
+// progress, quest 3 done), class codes 3 and 4 are shown the third quest
+// record in a talk (its items asked for, no quest name line); a second
+// stage, another class, the quest not done or fewer than three records
+// keep the current one.
+TEST(QuestWindow, ClassesThreeAndFourSeeTheThirdRecordOnceTheThirdQuestIsDone) {
+    struct Case {
+        int cls;
+        bool secondStage;
+        uint8_t stateByte;
+        size_t records;
+        bool third;
+    };
+    const Case cases[] = {
+        {3, false, 0x81, 4, true},  {4, false, 0x81, 4, true},  {3, false, 0x41, 4, false},
+        {1, false, 0x81, 4, false}, {4, true, 0x81, 4, false},  {3, false, 0x81, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.cls << c.secondStage << int{c.stateByte} << c.records);
+        QuestRig rig;
+        ovira::data::QuestDef stone = rig.game.quests[0];
+        stone.name = "Pedra Lunar";
+        stone.requirementCount = 1;
+        stone.requirements[0].itemNumber = 9;
+        stone.requirements[0].itemCount = 1;
+        rig.game.quests.resize(c.records, rig.game.quests[0]);
+        if (c.records >= 3) rig.game.quests[2] = stone;
+        const auto classByte = static_cast<uint8_t>(c.cls << 5 | (c.secondStage ? 0x10 : 0));
+        rig.session.world.heroClass = classByte;
+        for (auto& entry : rig.session.characterList.entries) {
+            if (!entry.appearance.empty()) entry.appearance[0] = classByte;
+        }
+        rig.givePotions(2);  // the current record's items; none of the stone
+        rig.serverSends({0xC1, 0x05, 0xA1, 0x00, c.stateByte});
+        rig.steps(1);
+        rig.serverTalk();
+        ASSERT_EQ(rig.game.dialog.mode, 1);
+        rig.frame();
+        EXPECT_EQ(rig.quadsOfColour(kMissingColour) > 0, c.third);
+        EXPECT_EQ(rig.quadsOfColour(kNameColour) > 0, !c.third);
+    }
+}
+
 TEST(QuestWindow, TheCloseButtonEndsTheTalkOnTheServer) {
     QuestRig rig;
     rig.serverTalk();
@@ -231,6 +274,43 @@ TEST(QuestWindow, TheThirdTabsHeadingFillsItsPlaceholders) {
         ASSERT_LT(left, right) << formats[i];
         EXPECT_NEAR(right - left, rig.font.textWidth(shown[i], 12.0f), 3.0f) << formats[i];
     }
+}
+
+// Each of the view's three tabs is pressed to show it: the second shows the
+// Vadar Uzarid heading alone, the third the Didav Erozuv page with the
+// entries the server counted for it (C1 05 9F 02 03: three), the first the
+// quest again.
+TEST(QuestWindow, EachTabIsChosenByAPressOnIt) {
+    QuestRig rig;
+    rig.serverSends({0xC1, 0x05, 0x9F, 0x02, 0x03});
+    rig.steps(1);
+    rig.ui.keyPress(ovira::client::UiKey::T);
+    ASSERT_EQ(rig.game.dialog.kind, 2);
+    rig.frame();
+    // The window stands at 450: tab i at 470 + 51 i, 49 wide, rows 235-251.
+    const auto pressTab = [&](int i) {
+        EXPECT_TRUE(rig.press(470 + 51 * i + 24, 244));
+        rig.release();
+        rig.frame();
+    };
+    // The entry line at y 305, in the highlight colour.
+    const auto entryLineWidth = [&] {
+        float left = 1e9f, right = -1e9f;
+        for (const Quad& q : rig.list.quads()) {
+            if (q.colour != kAskedColour || q.y0 < 298.0f || q.y0 > 315.0f) continue;
+            left = std::min(left, q.x0);
+            right = std::max(right, q.x1);
+        }
+        return right - left;
+    };
+    const std::string entries = rig.ui.tableText(868, "Voc\xC3\xAA pode entrar %d vezes", {3});
+    pressTab(2);
+    EXPECT_EQ(rig.game.dialog.tab, 2);
+    EXPECT_NEAR(entryLineWidth(), rig.font.textWidth(entries, 12.0f), 3.0f);
+    pressTab(1);
+    EXPECT_EQ(rig.game.dialog.tab, 1);
+    pressTab(0);
+    EXPECT_EQ(rig.game.dialog.tab, 0);
 }
 
 TEST(QuestWindow, OnAWideScreenTheWindowSlidesRight) {

@@ -254,6 +254,39 @@ TEST(SelectScreen, TheCreationRequestReachesTheServer) {
     EXPECT_EQ(rig.framesWithHead(0xF3).size(), 1u);
 }
 
+// The panel opens on a class the server creates: Cavaleiro (1), the class
+// after each arrival, where the list's limit allows it, else the highest
+// class below the limit; a limit that allows none leaves the first class.
+// The press on the create bar opens it, the name and Enter send the class.
+TEST(SelectScreen, ThePanelOpensOnAClassTheServerCreates) {
+    const struct {
+        uint8_t limit;
+        int shown;
+    } cases[] = {{0, 0}, {1, 0}, {2, 1}, {5, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.limit));
+        UiRig rig;
+        ASSERT_TRUE(rig.session.connectGameServer("gs", kSelectGsPort));
+        rig.steps(1);
+        rig.atState(ConnState::LoggedIn);
+        rig.serverSends(ovira::test::characterListFrame({{0, "Arqueira", 50}}, c.limit));
+        rig.steps(1);
+        ASSERT_EQ(rig.session.state, ConnState::CharList);
+        ASSERT_EQ(rig.session.characterList.classLimit, c.limit);
+        rig.ui.selectScreen.slideY = 4;  // the create bar at rest
+        ASSERT_TRUE(rig.ui.selectScreenClick(300, 150));
+        EXPECT_EQ(rig.ui.selectScreen.newClass, c.shown);
+        rig.ui.textInput("Novata");
+        rig.ui.keyPress(ovira::client::UiKey::Enter);
+        rig.steps(1);
+        const auto frames = rig.framesWithHead(0xF3);
+        ASSERT_FALSE(frames.empty());
+        ASSERT_EQ(frames.back().size(), 15u);
+        EXPECT_EQ(frames.back()[3], 0x01);
+        EXPECT_EQ(frames.back()[14], c.shown * 16) << "the class code of the request";
+    }
+}
+
 TEST(SelectScreen, LeavingTheScreenResetsIt) {
     UiRig rig;
     rig.atState(ConnState::CharList);

@@ -434,10 +434,42 @@ TEST(SettingsWindow, OpensFromTheMenuAndQueuesWhatAClickChanged) {
     EXPECT_NE(settings.get("Interface"), before);
     EXPECT_EQ(rig.ui.pendingSettingKeys.back(), "Interface");
 
-    // Escape goes back to the menu's main page.
+    // Escape closes the panel and goes back to the world.
     rig.ui.keyPress(ovira::client::UiKey::Escape);
-    EXPECT_EQ(rig.ui.menuState, 110);
+    EXPECT_EQ(rig.ui.menuState, 0);
     EXPECT_FALSE(rig.ui.settingsPanel.open);
+}
+
+// The player's way in and out: Escape opens the game menu, "Opções" the
+// panel; Escape or the panel's "Fechar" closes it and leaves the player in
+// the world, not in the menu.
+TEST(SettingsWindow, ClosingThePanelOpenedFromTheMenuGoesBackToTheWorld) {
+    for (const bool byEscape : {true, false}) {
+        UiRig rig(ovira::test::UiFont::Default);
+        Settings settings;
+        rig.atState(ConnState::InWorld);
+        rig.ui.settings = &settings;
+        rig.frame();
+        rig.ui.keyPress(ovira::client::UiKey::Escape);
+        ASSERT_EQ(rig.ui.menuState, 110) << byEscape;
+        rig.frame();
+        EXPECT_TRUE(rig.press(320, 160));  // "Opções"
+        rig.release();
+        ASSERT_EQ(rig.ui.menuState, Ui::kSettingsPanelMenu) << byEscape;
+        rig.frame();
+        if (byEscape) {
+            rig.ui.keyPress(ovira::client::UiKey::Escape);
+        } else {
+            const SettingsLayout l = layoutSettingsPanel(rig.ui.settingsPanel, rig.ui.panelScreen(), rig.ui.panelEnv(),
+                                                         settings, rig.ui.panelValues(), rig.ui.measurePanelText());
+            EXPECT_TRUE(rig.press(static_cast<int>(l.close.x + l.close.w / 2), static_cast<int>(l.close.y + l.close.h / 2)));
+            rig.release();
+        }
+        EXPECT_FALSE(rig.ui.settingsPanel.open) << byEscape;
+        EXPECT_EQ(rig.ui.menuState, 0) << byEscape;
+        rig.frame();
+        EXPECT_EQ(rig.ui.menuState, 0) << byEscape;
+    }
 }
 
 // A tab whose rows take more than one page draws both page arrows where its

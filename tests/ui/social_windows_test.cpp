@@ -200,6 +200,47 @@ TEST(CommandWindow, TheNameAtThePointerIsWhiteForANearPlayer) {
     }
 }
 
+// The refusal hint under the title speaks of the player the press would
+// reach, as the mark and the name do: with the guild join chosen, a live
+// player who leads no guild gets "not a guild master" (text 507, black at
+// y 68); a monster, an NPC or a fallen player under the pointer gets no
+// hint at all.
+TEST(CommandWindow, TheRefusalHintIsForALivePlayerOnly) {
+    struct Case {
+        const char* name;
+        int32_t kind;
+        bool alive;
+        bool hint;
+    };
+    const Case cases[] = {
+        {"a live player", kActorPlayer, true, true},
+        {"a fallen player", kActorPlayer, false, false},
+        {"a monster", ovira::client::kActorMonster, true, false},
+        {"an NPC", ovira::client::kActorNpc, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorldRig rig(UiFont::Default);
+        rig.game.texts.resize(600);
+        rig.game.texts[507] = "Este jogador n\xC3\xA3o \xC3\xA9 o Mestre da Guilda";
+        Actor& under = rig.player(0x123, "Bia", 101, 100);
+        under.kind = c.kind;
+        under.dead = !c.alive;
+        rig.ui.keyPress(UiKey::D);
+        rig.frame(300, 200);
+        EXPECT_TRUE(rig.press(545, 63 + 28 * 5));  // row 5, the guild join
+        rig.release();
+        ASSERT_EQ(rig.ui.selectedCommand, 5);
+        rig.game.hoveredActor = 0x123;  // as the input queue's hover sets it
+        rig.frame(300, 200);
+        int hintGlyphs = 0;
+        for (const Quad& q : rig.list.quads()) {
+            hintGlyphs += q.colour == 0xFF000000u && q.texture != 0 && q.y0 >= 64 && q.y0 < 80 && q.x0 > 455 ? 1 : 0;
+        }
+        EXPECT_EQ(hintGlyphs > 0, c.hint) << hintGlyphs;
+    }
+}
+
 // Asked or refused, the trade is done with the window: below level 6, or
 // with a target selling in his personal shop, the line says why, no request
 // goes out, and the window closes with its choice.
@@ -345,7 +386,7 @@ TEST(PartyWindow, MembersLifeBarsAndTheirButtons) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WorldRig rig;
-        const std::string hero = rig.game.selectedCharacter;
+        const std::string hero = rig.game.selectedCharacter();
         const std::string first = c.heroLeads ? hero : "Lider";
         const std::string second = c.heroLeads ? "Lider" : hero;
         rig.partyList({{first, 0, 50, 100}, {second, 1, 150, 100}, {"Terceira", 2, 30, 0}});
@@ -393,7 +434,7 @@ TEST(PartyWindow, MembersLifeBarsAndTheirButtons) {
 // one out of view, and the life in tenths as small segments.
 TEST(PartyColumn, MembersInAndOutOfViewWithTheirLife) {
     WorldRig rig;
-    rig.partyList({{rig.game.selectedCharacter, 0, 80, 100}, {"Longe", 1, 100, 100}});
+    rig.partyList({{rig.game.selectedCharacter(), 0, 80, 100}, {"Longe", 1, 100, 100}});
     rig.serverSends(ovira::test::c1Frame(Bytes().u8(0x44).u8(2).u8(0x07).u8(0x1C)));
     rig.steps(1);
     rig.frame(0, 300);

@@ -272,6 +272,15 @@ struct TradeRig : TradingRig {
         EXPECT_EQ(session.world.windowKind, ovira::kWindowTrade) << session.world.trade.partnerName;
         return session.world.windowKind == ovira::kWindowTrade;
     }
+    // The bag's sword (slot 20) picked up and dropped on the own offer's
+    // first cell.
+    void offerBagSword() {
+        ASSERT_NE(session.world.inventory.count(20), 0u);
+        ASSERT_TRUE(press(bagX(20), bagY(20)));
+        frame(285, 280);
+        ASSERT_TRUE(press(285, 280));
+        EXPECT_EQ(ui.heldInventorySlot, -1);
+    }
     // Presses the zen button, types and answers OK on the popup.
     void offerZen(const std::string& typed) {
         press(298, 402);
@@ -328,16 +337,31 @@ TEST(TradeWindow, ShowsThePartnersOfferAndTakesZenOnlyAsTypedDigits) {
     EXPECT_EQ(rig.session.world.trade.ownReady, 1);
 }
 
+// An item dropped into the own offer changes it as much as one taken out:
+// the accept button refuses for 150 steps, then accepts.
+TEST(TradeWindow, AnItemDroppedIntoTheOfferHoldsTheAcceptButtonBack) {
+    TradeRig rig;
+    ASSERT_TRUE(rig.trading());
+    rig.offerBagSword();
+    rig.steps(1);
+    rig.frame();
+    rig.press(369, 402);
+    EXPECT_EQ(rig.session.world.trade.ownReady, 0) << "refused right after the drop";
+    rig.steps(148);
+    rig.frame();
+    rig.press(369, 402);
+    EXPECT_EQ(rig.session.world.trade.ownReady, 0) << "still refused at step 149";
+    rig.steps(2);
+    rig.frame();
+    rig.press(369, 402);
+    EXPECT_EQ(rig.session.world.trade.ownReady, 1) << "accepted once the 150 steps ran out";
+}
+
 TEST(TradeWindow, AnOwnItemTakenBackWithdrawsTheAcceptance) {
     TradeRig rig;
     ASSERT_TRUE(rig.trading());
     ASSERT_TRUE(rig.ui.openWindowMask() & ovira::client::Ui::kInventoryBit);
-    // The bag's sword (slot 20) dropped on the own offer's first cell.
-    ASSERT_NE(rig.session.world.inventory.count(20), 0u);
-    ASSERT_TRUE(rig.press(bagX(20), bagY(20)));
-    rig.frame(285, 280);
-    ASSERT_TRUE(rig.press(285, 280));
-    EXPECT_EQ(rig.ui.heldInventorySlot, -1);
+    rig.offerBagSword();
     rig.steps(3);
     // The demo refuses moves out of the inventory; the offer as the server
     // would confirm it.

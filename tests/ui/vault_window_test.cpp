@@ -50,6 +50,24 @@ TEST(VaultWindow, TheLockButtonShowsTheLockAndOpensTheKeypad) {
     EXPECT_TRUE(drawsTexture(v.rig.list, "ptex:Interface/Message_box1.jpg")) << "the keypad's panel";
 }
 
+// A locked vault asks for the PIN before an item leaves it, whichever way
+// the player takes it: a right press on the item in the vault's list opens
+// the take-out keypad and moves nothing, as carrying it to the bag does.
+TEST(VaultWindow, ARightPressOnALockedVaultsItemAsksForThePin) {
+    VaultUi v;
+    v.rig.session.world.vaultLocked = 1;
+    Item sword;
+    sword.index = 5;
+    sword.durability = 30;
+    v.rig.session.world.npcList = {{0, sword}};
+    v.rig.frame(285, 60);
+    v.rig.press(285, 60, 3);  // the first cell of the vault's list (275, 50)
+    v.rig.release();
+    v.rig.steps(1);
+    EXPECT_EQ(v.rig.game.keypadMode, 1) << "the take-out keypad";
+    EXPECT_TRUE(v.rig.framesWithHead(0x24).empty()) << "no move before the PIN";
+}
+
 // The zen entry reaches the limit of one transfer: exactly 100,000,000
 // goes out, one zen more gets the refusal that names the limit, and a tenth
 // digit never reaches the entry.

@@ -113,6 +113,9 @@ TEST(Executable, ARunReplacesTheExecutableBeforeTheContent) {
     EXPECT_EQ(s.texto, "Jogo atualizado: abrindo de novo...");
     EXPECT_EQ(s.detalhe, "");
     EXPECT_EQ(s.versao, "");
+    // The last frame shows the whole executable as done, as the content's does.
+    EXPECT_EQ(s.bytesTotal, kNewGame.size());
+    EXPECT_EQ(s.bytesFeitos, s.bytesTotal);
     EXPECT_EQ(runProgram(e.game), "novo\n");
     EXPECT_EQ(ovira::test::readFile(e.c.path("jogo.velho")), kOldGame);
     EXPECT_FALSE(e.c.exists("Data/a"));  // the new program installs the content

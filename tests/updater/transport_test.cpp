@@ -15,6 +15,7 @@
 #include "support/loopback_listener.h"
 #include "support/nginx_server.h"
 #include "support/temp_dir.h"
+#include "updater/updater.h"
 
 namespace atz = ovira::client::atualizador;
 using ovira::test::NginxServer;
@@ -78,6 +79,8 @@ protected:
             "    location = /desvio { return 302 /dados/a.bin; }\n"
             "    location = /para-http { return 302 http://127.0.0.1:" +
             std::to_string(ovira::test::unusedLoopbackPort()) + "/dados/a.bin; }\n"
+            "    location = /longe/manifesto.assinado { return 302 http://127.0.0.1:" +
+            std::to_string(ovira::test::unusedLoopbackPort()) + "/manifesto.assinado; }\n"
             "    location = /quebrado { return 500 \"falhou\"; }\n";
         server_ = new NginxServer(root_->path(), locations);
     }
@@ -189,15 +192,45 @@ TEST_F(HttpTransport, EmptyFileAndRedirect) {
     EXPECT_TRUE(r.body == kFile);
 }
 
-TEST_F(HttpTransport, RedirectsFromHttpsNeverGoDownToHttp) {
-    // The target is a port where nothing listens: a redirect that is followed
-    // fails to connect (7); one that is refused stops at the protocol (1).
-    Received r = fetch(*transport_, server_->urlHttp() + "/para-http");
-    EXPECT_EQ(r.answer.erro, "a leitura HTTP falhou (erro 7)");
-    r = fetch(*transport_, server_->urlHttps() + "/para-http");
-    EXPECT_EQ(r.answer.status, 302);
-    EXPECT_EQ(r.answer.erro, "a leitura HTTP falhou (erro 1)");
-    EXPECT_EQ(r.pieces, 0);
+// The target is a port where nothing listens. A redirect that is followed
+// fails to connect (7); one from https down to http is refused at the
+// protocol (1). Either way the redirect was no answer: nothing came back,
+// as when the first address cannot be reached, and no "HTTP 302" reaches
+// the updater's message.
+TEST_F(HttpTransport, ARedirectThatLeadsNowhereIsAFailedRequest) {
+    struct Case {
+        std::string base;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {server_->urlHttp(), "a requisição HTTP falhou (erro 7)"},
+        {server_->urlHttps(), "a requisição HTTP falhou (erro 1)"},
+    };
+    for (const Case& c : cases) {
+        const Received r = fetch(*transport_, c.base + "/para-http");
+        EXPECT_EQ(r.answer.status, 0) << c.base;
+        EXPECT_EQ(r.answer.tamanho, 0u) << c.base;
+        EXPECT_EQ(r.answer.erro, c.failure) << c.base;
+        EXPECT_EQ(r.headerCalls, 0) << c.base;
+        EXPECT_EQ(r.pieces, 0) << c.base;
+    }
+}
+
+// The update server sends the manifest's request on to a place that cannot
+// be reached: the fresh installation's update fails saying the request
+// failed, where it once said "HTTP 302" of an answer that never came.
+TEST_F(HttpTransport, AnUpdateWhoseManifestLeadsNowhereSaysTheRequestFailed) {
+    TempDir installation;
+    atz::Config config;
+    config.urlBase = server_->urlHttp() + "/longe";
+    config.pastaInstalacao = installation.path().string();
+    atz::Atualizador updater(*transport_, config);
+    testing::internal::CaptureStderr();
+    updater.executar();
+    testing::internal::GetCapturedStderr();
+    const atz::Situacao s = updater.estado();
+    EXPECT_EQ(s.fase, atz::Fase::erro);
+    EXPECT_EQ(s.texto, "Não foi possível baixar o conteúdo do jogo (manifesto: a requisição HTTP falhou (erro 7)).");
 }
 
 TEST_F(HttpTransport, AnswerCutOffInTheBodyIsAFailedRead) {

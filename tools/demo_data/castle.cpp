@@ -1,11 +1,16 @@
 // The castle map of the set (map 30, folder "World31"): a flat field of
-// trodden grass for the siege, the overview picture its tactical map shows
-// (a stone ring with a keep and gates, roads to it, a river to the west),
-// and the texts of the siege windows.
+// trodden grass for the siege, with the files the map takes while a siege
+// runs (a dusky red light), the castle's flag by the hero's arrival, the
+// overview picture its tactical map shows (a stone ring with a keep and
+// gates, roads to it, a river to the west), and the texts of the siege
+// windows.
 #include <cmath>
 #include <cstdlib>
 
 #include "content.h"
+#include "models.h"
+#include "support/image_writer.h"
+#include "support/terrain_writer.h"
 
 namespace ovira::demo_data {
 
@@ -14,6 +19,51 @@ namespace {
 constexpr int kCastleMap = 30;
 constexpr uint8_t kFieldHeight = 40;
 constexpr int kOverview = 256;
+constexpr int kSide = 256;
+// The flag (object type 12) stands two tiles up-screen of where the runs
+// put the hero (128, 140), at the field's height.
+constexpr float kFlagX = 126 * 100 + 50, kFlagY = 142 * 100 + 50, kFlagZ = kFieldHeight * 1.5f;
+constexpr Rgba kFieldLight{235, 225, 210, 255};
+constexpr Rgba kSiegeLight{200, 96, 70, 255};
+
+// The flag's own picture, shown while the castle has no owner's banner:
+// green and white bands.
+std::vector<uint8_t> flagPixels(int side) {
+    std::vector<uint8_t> rgba;
+    rgba.reserve(static_cast<size_t>(side * side * 4));
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const bool band = (y / (side / 4)) % 2 == 0;
+            rgba.insert(rgba.end(), {static_cast<uint8_t>(band ? 40 : 236), static_cast<uint8_t>(band ? 150 : 236),
+                                     static_cast<uint8_t>(band ? 60 : 230), 255});
+        }
+    }
+    return rgba;
+}
+
+// The castle's flag: a pole (mesh 0) and its cloth (mesh 1), which the
+// renderer dresses in the owner's banner when the castle has one.
+void writeFlag(Output& out) {
+    data::BmdModel m = rigidModel("Bandeira");
+    box(m, "Mastro.tga", 0, {0, 0, 220}, {6, 6, 220});
+    box(m, "Pano.tga", 0, {0, 100, 360}, {2, 95, 80});
+    out.data("Object31/Object13.bmd", bmd(m));
+    texture(out, "Object31/Mastro.tga", {110, 80, 50, 255}, 3132);
+    out.data(wrappedPath("Object31/Pano.tga"), wrappedPicture("Object31/Pano.tga", 32, 32, flagPixels(32)));
+    out.data(wrappedPath("Object31/Flag.tga"), wrappedPicture("Object31/Flag.tga", 32, 32, flagPixels(32)));
+}
+
+// The siege's files: the same open field under a dusky red light.
+void writeSiegeFiles(Output& out) {
+    out.data("World31/EncTerrain312.att",
+             ovira::test::writeScrambledAtt(kCastleMap, std::vector<uint8_t>(kSide * kSide, 0), false));
+    std::vector<uint8_t> light;
+    light.reserve(kSide * kSide * 4);
+    for (int i = 0; i < kSide * kSide; ++i) light.insert(light.end(), kSiegeLight.begin(), kSiegeLight.end());
+    ovira::test::TgaSpec spec;
+    spec.width = spec.height = kSide;
+    out.data("World31/TerrainLight2.OZT", ovira::test::wrapPayload(ovira::test::writeTga(spec, light), 4));
+}
 
 std::vector<uint8_t> fieldPixels(int side) {
     Noise noise(3030);
@@ -57,7 +107,9 @@ std::vector<uint8_t> overviewPixels() {
 }  // namespace
 
 void writeCastle(Output& out) {
-    writeFlatMap(out, {kCastleMap, "World31", 31, kFieldHeight, {235, 225, 210, 255}}, {});
+    writeFlatMap(out, {kCastleMap, "World31", 31, kFieldHeight, kFieldLight}, {{12, kFlagX, kFlagY, kFlagZ, 0, 1.0f}});
+    writeSiegeFiles(out);
+    writeFlag(out);
     out.data(wrappedPath("World31/TileGrass01.jpg"), wrappedPicture("World31/TileGrass01.jpg", 64, 64, fieldPixels(64)));
     out.data(wrappedPath("World31/Map1.jpg"), wrappedPicture("World31/Map1.jpg", kOverview, kOverview, overviewPixels()));
 }

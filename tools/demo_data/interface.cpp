@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "content.h"
+#include "game/chat_window.h"
 
 namespace ovira::demo_data {
 
 namespace {
 
-enum class Look { kPanel, kButton, kBar, kBarBack, kTextBox, kFrame, kGlow, kRing, kArt, kNight, kCheck, kOrb, kOk, kCancel, kWing, kSteelPanel, kIconSheet };
+enum class Look { kPanel, kButton, kBar, kBarBack, kTextBox, kFrame, kGlow, kRing, kArt, kNight, kCheck, kOrb, kOk, kCancel, kWing, kSteelPanel, kIconSheet, kChatBarLeft, kChatBarRight, kBackTop, kBackBottom, kPanelRows, kPanelTop, kPanelBottom };
 
 struct Picture {
     const char* path;
@@ -50,8 +51,10 @@ const Picture kPictures[] = {
     {"Logo/0On_Botton2.jpg", 64, 32, Look::kButton, {120, 60, 40, 255}},
     {"Logo/0Text_Box.jpg", 128, 16, Look::kTextBox, {16, 14, 12, 255}},
     {"Logo/interface01.tga", 256, 64, Look::kFrame, kBronze},
-    {"Logo/interface02.tga", 128, 256, Look::kPanel, kPanel},
-    {"Logo/interface03.tga", 128, 256, Look::kPanel, kPanel},
+    // The character screen's side pieces, one above the other: framed on
+    // the outside only, so that no line crosses them where they meet.
+    {"Logo/interface02.tga", 128, 256, Look::kPanelTop, kPanel},
+    {"Logo/interface03.tga", 128, 256, Look::kPanelBottom, kPanel},
     {"Logo/interface04.tga", 256, 128, Look::kPanel, {60, 44, 30, 235}},
     {"Logo/New_Character01.tga", 256, 256, Look::kPanel, kPanel},
     {"Logo/New_Character02.tga", 256, 64, Look::kPanel, kPanel},
@@ -64,8 +67,11 @@ const Picture kPictures[] = {
     {"Logo/Ok01.tga", 256, 64, Look::kButton, {60, 100, 50, 255}},
     {"Logo/Ok02.jpg", 64, 32, Look::kButton, {80, 140, 70, 255}},
     // Windows, bars and buttons of the game.
-    {"Interface/Item_Back01.jpg", 32, 32, Look::kTextBox, {30, 28, 34, 255}},
-    {"Interface/Item_Back02.jpg", 32, 32, Look::kTextBox, {44, 40, 52, 255}},
+    // The right-hand window's back, its upper 256 units and the 177 below:
+    // one tone, framed on the outside only, so that no line crosses the
+    // grids where the two meet.
+    {"Interface/Item_Back01.jpg", 32, 32, Look::kBackTop, {30, 28, 34, 255}},
+    {"Interface/Item_Back02.jpg", 32, 32, Look::kBackBottom, {30, 28, 34, 255}},
     {"Interface/Item_Money.jpg", 128, 32, Look::kTextBox, {40, 34, 20, 255}},
     {"Interface/Menu03_new_AG.jpg", 64, 64, Look::kButton, kButton},
     {"Interface/Message_box.jpg", 256, 64, Look::kPanel, kPanel},
@@ -82,7 +88,11 @@ const Picture kPictures[] = {
     {"Interface/exit_02.jpg", 64, 32, Look::kButton, {140, 104, 60, 255}},
     {"Interface/level01.jpg", 8, 8, Look::kBar, {240, 200, 80, 255}},
     {"Interface/message_back.tga", 256, 128, Look::kPanel, kPanel},
-    {"Interface/op1_b_all.tga", 64, 64, Look::kButton, kButton},
+    // The settings and touch panels' nine-slice faces, four rows of 16:
+    // normal, hovered, unavailable, and chosen: a light wood that carries
+    // the settings panel's dark words and the "Usar" button's outlined
+    // light one alike.
+    {"Interface/op1_b_all.tga", 64, 64, Look::kPanelRows, kButton},
     {"Interface/text_button.jpg", 64, 32, Look::kButton, kButton},
     {"Interface/win_check.tga", 32, 32, Look::kCheck, kBronze},
     {"Interface/nis_vframe.jpg", 8, 64, Look::kBarBack, kBronze},
@@ -101,8 +111,8 @@ const Picture kPictures[] = {
     {"Interface/nis_btnchat.jpg", 16, 16, Look::kButton, {70, 110, 150, 255}},
     {"Interface/nis_btnsize.jpg", 16, 16, Look::kButton, {90, 130, 80, 255}},
     {"Interface/nis_btnalpha.jpg", 16, 16, Look::kButton, {140, 100, 150, 255}},
-    {"Interface/dialogue1.jpg", 256, 32, Look::kTextBox, {24, 22, 30, 255}},
-    {"Interface/dialogue2.jpg", 256, 32, Look::kTextBox, {24, 22, 30, 255}},
+    {"Interface/dialogue1.jpg", 256, 32, Look::kChatBarLeft, {24, 22, 30, 255}},
+    {"Interface/dialogue2.jpg", 256, 32, Look::kChatBarRight, {24, 22, 30, 255}},
     {"Interface/dialogue2_1.jpg", 16, 16, Look::kCheck, kBronze},
     // The duel challenge's emblem and the plate the command window hangs
     // under the pointer.
@@ -417,13 +427,56 @@ void writeLabel(const Label& label, int width, int height, std::vector<uint8_t>&
     }
 }
 
+// A texel of one half of the chat's input bar. The interface stretches the
+// first 133 texels of each half over half of the bar and one texel row
+// over each unit of its height; the picture frames each of the bar's
+// fields in bronze at the very span where a press gives it the keyboard,
+// so that a field's frame and its press area are one rectangle.
+void chatBarTexel(bool rightHalf, int x, int y, int (&c)[4]) {
+    constexpr float kTexels = 133.0f;  // 0.5195 of 256
+    constexpr int kFrameTop = 4, kFrameBottom = 20;  // units 419 and 435
+    constexpr float kLine = 2.0f;  // whole pixels of bronze after filtering
+    const float barLeft = client::kChatBarFields.front().left;
+    const float half = (client::kChatBarFields.back().right - barLeft) / 2;
+    const float u = barLeft + (rightHalf ? half : 0.0f) + (static_cast<float>(x) + 0.5f) * half / kTexels;
+    const auto bronze = [&c] { c[0] = kBronze[0], c[1] = kBronze[1], c[2] = kBronze[2]; };
+    if (y == 0) {
+        bronze();
+        return;
+    }
+    if (y < kFrameTop || y > kFrameBottom) return;
+    // Past the bar's end the last field's frame goes on, so that the
+    // filtered last texel stays bronze.
+    if (u >= client::kChatBarFields.back().right) {
+        bronze();
+        return;
+    }
+    for (const client::ChatBarField& field : client::kChatBarFields) {
+        if (u < field.left || u >= field.right) continue;
+        if (y == kFrameTop || y == kFrameBottom || u < field.left + kLine || u >= field.right - kLine) {
+            bronze();
+        } else {
+            c[0] = 10, c[1] = 9, c[2] = 14;
+        }
+        return;
+    }
+}
+
 std::vector<uint8_t> draw(const Picture& p) {
     std::vector<uint8_t> rgba;
     rgba.reserve(static_cast<size_t>(p.width * p.height * 4));
     const float cx = (p.width - 1) * 0.5f, cy = (p.height - 1) * 0.5f;
     for (int y = 0; y < p.height; ++y) {
         for (int x = 0; x < p.width; ++x) {
-            const int edge = std::min(std::min(x, p.width - 1 - x), std::min(y, p.height - 1 - y));
+            // A piece that another continues (below a top piece, above a
+            // bottom one) has no edge on that side; a TGA's rows are stored
+            // from the bottom, so its first row is the picture's last.
+            const bool bottomUp = std::string_view(p.path).ends_with(".tga");
+            const int fromTop = bottomUp ? p.height - 1 - y : y, fromBottom = p.height - 1 - fromTop;
+            const int rowEdge = p.look == Look::kPanelTop      ? fromTop
+                                : p.look == Look::kPanelBottom ? fromBottom
+                                                               : std::min(y, p.height - 1 - y);
+            const int edge = std::min(std::min(x, p.width - 1 - x), rowEdge);
             const float r = std::hypot((x - cx) / (cx + 0.5f), (y - cy) / (cy + 0.5f));  // 0 centre, 1 edge
             int c[4] = {p.colour[0], p.colour[1], p.colour[2], p.colour[3]};
             const auto shade = [&c](int d) {
@@ -431,12 +484,17 @@ std::vector<uint8_t> draw(const Picture& p) {
             };
             switch (p.look) {
             case Look::kPanel:
+            case Look::kPanelTop:
+            case Look::kPanelBottom:
                 if (edge < 2) {
                     c[0] = kBronze[0], c[1] = kBronze[1], c[2] = kBronze[2], c[3] = 255;
                 } else if (edge < 4) {
                     shade(-20);
                 } else {
-                    shade(((x / 8 + y / 8) % 2) * 4 - static_cast<int>(y * 12 / p.height));
+                    // Pieces that continue each other keep one tone across
+                    // the joint: no fall of light within them.
+                    const bool joined = p.look != Look::kPanel;
+                    shade(((x / 8 + y / 8) % 2) * 4 - (joined ? 6 : static_cast<int>(y * 12 / p.height)));
                 }
                 break;
             case Look::kButton:
@@ -481,6 +539,24 @@ std::vector<uint8_t> draw(const Picture& p) {
             case Look::kTextBox:
                 if (edge < 1) c[0] = 120, c[1] = 100, c[2] = 70;
                 break;
+            case Look::kPanelRows: {
+                constexpr Rgba kRows[4] = {kButton, {120, 92, 60, 255}, {70, 66, 62, 255}, {176, 146, 100, 255}};
+                // A TGA's rows are stored from the bottom: the first row of
+                // the picture is its last quarter here.
+                const int row = 3 - std::min(y * 4 / p.height, 3), v = p.height / 4 - 1 - y % (p.height / 4);
+                c[0] = kRows[row][0], c[1] = kRows[row][1], c[2] = kRows[row][2], c[3] = 255;
+                shade(12 - v * 24 / (p.height / 4));
+                if (std::min(std::min(x, p.width - 1 - x), std::min(v, p.height / 4 - 1 - v)) < 1) shade(40);
+                break;
+            }
+            case Look::kBackTop:
+            case Look::kBackBottom: {
+                // The edge measured without the side the other piece joins.
+                const int outer = std::min(std::min(x, p.width - 1 - x),
+                                           p.look == Look::kBackTop ? y : p.height - 1 - y);
+                if (outer < 1) c[0] = 120, c[1] = 100, c[2] = 70;
+                break;
+            }
             case Look::kFrame:
                 if (edge >= 3) c[3] = 0;
                 break;
@@ -539,6 +615,10 @@ std::vector<uint8_t> draw(const Picture& p) {
                 }
                 break;
             }
+            case Look::kChatBarLeft:
+            case Look::kChatBarRight:
+                chatBarTexel(p.look == Look::kChatBarRight, x, y, c);
+                break;
             case Look::kCheck:
                 c[3] = (edge < 2 || std::abs(x - y) < 2 || std::abs(x + y - p.width) < 2) ? 255 : 0;
                 break;

@@ -478,6 +478,7 @@ const NamedColour kTextures[] = {
     {"Object12/Corvo.tga", {24, 22, 30, 255}},
     {"Item/Montaria.tga", {40, 220, 170, 255}},
     {"Item/Crina.tga", {20, 90, 70, 255}},
+    {"Item/Catavento.tga", {250, 30, 250, 255}},
     {"Skill/Corvo.tga", {150, 40, 230, 255}},
     {"Skill/CorvoOlho.tga", {255, 60, 40, 255}},
     {"Skill/Flecha.tga", {0, 255, 255, 255}},
@@ -499,6 +500,9 @@ const std::vector<SampleItem>& sampleItems() {
     static const std::vector<SampleItem> items = {
         {3, "L\xE2mina de Brasa", "Item/LaminaBrasa.bmd", 0, 1, 3, false, 9, 15, 0, 1, 900},
         {1, "Adaga de Osso", "Item/AdagaOsso.bmd", 0, 1, 2, false, 5, 9, 0, 1, 400},
+        // A blade with a weighted vane that turns around it: the model's own
+        // animation, which the hand that holds it plays.
+        {2, "L\xE2mina do Catavento", "Item/LaminaCatavento.bmd", 0, 1, 3, false, 8, 13, 0, 1, 1000},
         // A blade whose level puts a flare on the hand that swings it.
         {4, "L\xE2mina de Orvalho", "Item/LaminaOrvalho.bmd", 0, 1, 3, false, 10, 16, 0, 1, 1100},
         // A blade the item glow table knows (model 510): its second mesh,
@@ -680,6 +684,22 @@ void writeItems(Output& out) {
             box(m, "Aco.tga", 0, {0, -42, 0}, {1.2f, 37, 4});
             box(m, "Safira.tga", 0, {0, -42, 0}, {0.6f, 34, 4.6f});
             break;
+        case 2: {
+            // The vane's bone turns once round the blade in the eight keys
+            // of the model's action 0; its weight circles the blade.
+            constexpr int kVaneKeys = 8;
+            buildSkeleton(m, {{0, "Raiz", -1, {0, 0, 0}}, {1, "Catavento", 0, {0, 0, 46}}}, 2, {kVaneKeys},
+                          [](int, int key, int bone) {
+                              Pose p;
+                              if (bone == 1) p.rotation = {0, 0, 2 * kPi * static_cast<float>(key) / kVaneKeys};
+                              return p;
+                          });
+            box(m, "Madeira.tga", 0, {0, 0, -8}, {2, 2, 9});
+            box(m, "Aco.tga", 0, {0, 0, 40}, {1.2f, 4, 37});
+            box(m, "Aco.tga", 1, {14, 0, 0}, {14, 1.5f, 1.5f});
+            box(m, "Catavento.tga", 1, {32, 0, 0}, {7, 7, 7});
+            break;
+        }
         case 1:
             box(m, "Madeira.tga", 0, {0, 0, -5}, {2, 2, 6});
             box(m, "Osso.tga", 0, {0, 0, 16}, {1, 3.5f, 15});

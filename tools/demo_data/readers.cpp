@@ -73,6 +73,18 @@ constexpr PorItem kPorItems[] = {
 
 std::vector<uint8_t> porItems() {
     std::vector<std::vector<uint8_t>> rows;
+    // The later edition's own item 0/2, which is not the classic one: its
+    // row names it and draws it with the eclipse blade's model, one cell
+    // wide and three tall, for the right hand.
+    std::vector<uint8_t> twin = ovira::test::porRow(2, 0, 2, "Data\\Item\\", "LaminaEclipse.bmd", "L\xE2mina G\xEAmea");
+    ovira::test::setPorField(twin, data::kPfSlot, 0);
+    ovira::test::setPorField(twin, data::kPfWidth, 1);
+    ovira::test::setPorField(twin, data::kPfHeight, 3);
+    ovira::test::setPorField(twin, data::kPfDurability, 30);
+    for (const data::PorField cls : {data::kPfDW, data::kPfDK, data::kPfFE, data::kPfMG, data::kPfDL})
+        ovira::test::setPorField(twin, cls, 1);
+    ovira::test::setPorFlags(twin, false, true);
+    rows.push_back(std::move(twin));
     for (const PorItem& item : kPorItems) {
         std::vector<uint8_t> row = ovira::test::porRow(static_cast<uint32_t>(item.code), static_cast<uint16_t>(item.code / 32),
                                                        static_cast<uint16_t>(item.code % 32), "", "", item.name);
@@ -110,6 +122,9 @@ constexpr int kBreezeSprite = 3001;
 // The eclipse blade's twin built on the ember blade (0/3): the same row but
 // for its rule, so its tooltip shows what it takes from the ember blade.
 constexpr int kCrimsonBlade = 3003;
+// A juice of statistics built on the classic fruit (431): the box that asks
+// before it is drunk names the statistic its level gives.
+constexpr int kStillJuice = 3004;
 constexpr const char* kEclipseModel = "Item/LaminaEclipse.bmd";
 // A blade of its own model that borrows the glow of the candle blade (0/5,
 // whose second mesh the item glow table burns bright): its own second mesh,
@@ -117,12 +132,18 @@ constexpr const char* kEclipseModel = "Item/LaminaEclipse.bmd";
 constexpr int kDuskBlade = 3002;
 constexpr const char* kDuskModel = "Item/LaminaCrepusculo.bmd";
 
+std::string repeated(const std::string& cell, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += cell;
+    return out;
+}
+
 std::string extItemStats() {
     return "# item\tcodigo\tregra\tduas maos\tnivel\tskill\tdano min\tdano max\tdefesa %\tdefesa\tdefesa magica\t"
            "vel. ataque\tvel. andar\tdurabilidade\tdur. magica\tdano magico\tnivel req.\tforca\tagilidade\t"
            "energia\tvitalidade\tcomando\tvalor\tpreco\topcao\tclasses\tlugar\tasas\tconjunto 1\tconjunto 2\n"
            "item\t3000\t-1\t0\t40\t0\t30\t44\t0\t0\t0\t20\t0\t60\t0\t0\t40\t80\t30\t0\t0\t0\t0\t0\t1\t"
-           "1,1,1,1,1\t0\t-\t0\t0\n"
+           "1,1,1,1,1\t0\t-\t2\t0\n"
            // The breeze sprite, a companion of the pet slot (8).
            "item\t3001\t-1\t0\t1\t0\t0\t0\t0\t0\t0\t0\t0\t255\t0\t0\t1\t0\t0\t0\t0\t0\t0\t0\t0\t"
            "1,1,1,1,1\t8\t-\t0\t0\n"
@@ -130,6 +151,16 @@ std::string extItemStats() {
            "1,1,1,1,1\t0\t-\t0\t0\n"
            "item\t3003\t3\t0\t40\t0\t30\t44\t0\t0\t0\t20\t0\t60\t0\t0\t40\t80\t30\t0\t0\t0\t0\t0\t1\t"
            "1,1,1,1,1\t0\t-\t0\t0\n"
+           // The still juice, a fruit of statistics built on the classic one.
+           "item\t3004\t431\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t1\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t"
+           "1,1,1,1,1\t-1\t-\t0\t0\n"
+           // The rock set, which the classic set file lacks: the eclipse
+           // blade and the wicker buckler. Two pieces give defence 300 and
+           // strength 7, three agility 260 and energy 9, the whole set
+           // vitality 400; values above 255 keep their full size.
+           "set\t2\tRochedo\t10\t300\t0\t7\t1\t260\t2\t9" +
+           repeated("\t-1", 20) + "\t3\t400" + repeated("\t-1", 8) + repeated("\t1", 5) +
+           "\n"
            "price\t3000\t*\t250000\n"
            "price\t3001\t*\t90000\n";
 }
@@ -273,7 +304,8 @@ void writeExtensionTables(Output& out) {
               "# codigo\tgrupo\tindice\tmodelo\tlargura\taltura\n" + blade + "\t0\t20\t" + kEclipseModel + "\t1\t3\n" +
                   std::to_string(kBreezeSprite) + "\t13\t40\tPlayer/Helper01.bmd\t1\t1\n" +
                   std::to_string(kDuskBlade) + "\t0\t21\t" + kDuskModel + "\t1\t3\n" +
-                  std::to_string(kCrimsonBlade) + "\t0\t22\t" + kEclipseModel + "\t1\t3\n");
+                  std::to_string(kCrimsonBlade) + "\t0\t22\t" + kEclipseModel + "\t1\t3\n" +
+                  std::to_string(kStillJuice) + "\t13\t15\tItem/AmpolaRubra.bmd\t1\t1\n");
     out.table("item_glow_ext.txt", "# id\tregra\tnivel\texc\tanc\n" + blade + "\t0/3\tsim\tsim\tsim\n" +
                                        std::to_string(kDuskBlade) + "\t0/5\tsim\tsim\tsim\n");
     out.table("actor_models_ext.txt",
@@ -294,7 +326,8 @@ void writeExtensionTables(Output& out) {
     out.table("pt-br/items.tsv",
               blade + "\tL\xC3\xA2mina do Eclipse\n" + std::to_string(kBreezeSprite) + "\tFada da Brisa\n" +
                   std::to_string(kDuskBlade) + "\tL\xC3\xA2mina do Crep\xC3\xBAsculo\n" +
-                  std::to_string(kCrimsonBlade) + "\tL\xC3\xA2mina Rubra\n");
+                  std::to_string(kCrimsonBlade) + "\tL\xC3\xA2mina Rubra\n" + std::to_string(kStillJuice) +
+                  "\tSuco Sereno\n");
 }
 
 // ---- Monsters, map titles, chaos rates ----

@@ -61,15 +61,19 @@ std::vector<uint8_t> skillTable() {
 
 // The canvas armour of the demo knight (helm to boots, the first item of
 // each armour group) belongs to set 1 in its first kind: worn with the set
-// byte, two pieces or more give the set's options.
+// byte, two pieces or more give the set's options. The wicker buckler
+// belongs to set 2, which only the extension table holds (with the eclipse
+// blade it makes the rock set).
 std::vector<uint8_t> setTypes() {
     std::vector<std::vector<uint8_t>> types(512, std::vector<uint8_t>(4, 0));
     for (const int index : {224, 256, 288, 320, 352}) types[static_cast<size_t>(index)][0] = 1;
+    types[192][0] = 2;
     return ovira::test::writeRecordTable(types, keys::kItemSetTypeChecksum);
 }
 
-// Set 1: +10 strength from two pieces, +15 agility from three, and for the
-// whole set of five +20 vitality; every class may take them.
+// Set 1: +10 strength and +5 defence from two pieces, +15 agility from
+// three, and for the whole set of five +20 vitality; every class may take
+// them.
 std::vector<uint8_t> setOptions() {
     std::vector<uint8_t> record(76, 0);
     const std::string name = "Conjunto de Lona";
@@ -78,6 +82,8 @@ std::vector<uint8_t> setOptions() {
     for (const size_t code : {56, 57, 61, 62, 63, 64, 65}) record[code] = 255;
     record[32] = 0;  // strength
     record[44] = 10;
+    record[33] = 10;  // defence
+    record[45] = 5;
     record[34] = 1;  // agility
     record[46] = 15;
     record[60] = 5;  // pieces of the whole set
@@ -271,7 +277,16 @@ void writeClassicTables(Output& out) {
     potions.dialogue = {1, 2, 3, 4};
     quest.conditionCount = 1;
     quest.conditions[0] = {255, 0xFFFF, 1, 0, 0, 5};
-    out.data("Local/Quest.bmd", ovira::test::writeQuestBmd({quest}));
+    // Two later quests of the bridge; the third asks for the orb of the
+    // tides, and the classes that take it are shown it once the quest
+    // data says the third quest is done.
+    ovira::data::QuestDef marsh = quest;
+    marsh.name = "Ervas do Charco";
+    ovira::data::QuestDef tides = quest;
+    tides.name = "O Orbe das Mar\xE9s";
+    tides.requirements[0].itemNumber = 12;  // 14/12, the orb
+    tides.requirements[0].itemCount = 1;
+    out.data("Local/Quest.bmd", ovira::test::writeQuestBmd({quest, marsh, tides}));
 
     using ovira::test::dialogPage;
     out.data("Local/Dialog.bmd",

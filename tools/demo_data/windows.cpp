@@ -131,6 +131,14 @@ void addWindowTexts(std::vector<std::string>& texts) {
         {1140, "Miss\xC3\xA3o"},
         {1141, "Arena"},
         {1142, "Castelo"},
+        // The quest view's event pages: their headings, the second page's
+        // lines and the entries the hero has left.
+        {1145, "Vadar Uzarid"},
+        {1146, "Didav Erozuv"},
+        {869, "%d\xC2\xBA %s: %s do plano"},
+        {877, "Entre pelo port\xC3\xA3o do castelo"},
+        {878, "e ven\xC3\xA7" "a as tr\xC3\xAAs rodadas."},
+        {868, "Voc\xC3\xAA pode entrar %d vezes"},
         {1158, "A pra\xC3\xA7" "a anda tranquila hoje."},
         {1217, "Mascote"},
         // The pet window: the raven's requirement and its four commands, and
@@ -179,10 +187,11 @@ void addWindowTexts(std::vector<std::string>& texts) {
         {1632, "Taxa de entrada: %s zen"},
         {1633, "Pague a taxa para entrar"},
         {1634, "na \xC3\xA1rea de ca\xC3\xA7" "a."},
-        // A fruit without points to give and the four statistics a fruit
-        // names, the guild's answers to a request to join it, the kills box
+        // A fruit without points to give, the question before one is drunk
+        // and the four statistics a fruit names, the guild's answers to a request to join it, the kills box
         // that closes a storm keep's round, and the give-up button under
         // the siege guard's list.
+        {376, "Deseja beber o Suco?"},
         {166, "For\xC3\xA7" "a"},
         {167, "Agilidade"},
         {168, "Energia"},
@@ -230,6 +239,7 @@ void addWindowTexts(std::vector<std::string>& texts) {
         {424, "Voc\xC3\xAA pode transferir at\xC3\xA9 50 kk por vez"},
         {425, "Voc\xC3\xAA recebeu um convite para o grupo"},
         {447, "Concordo com o acordo acima"},
+        {448, "Deseja mover sua conta para o servidor dividido?"},
         {536, "Item caro demais!!!"},
         {539, "Deseja lavar o item?"},
         {572, "Se usar, seu item ser\xC3\xA1 elevado at\xC3\xA9 o n\xC3\xADvel 6 no m\xC3\xA1ximo"},
@@ -241,6 +251,7 @@ void addWindowTexts(std::vector<std::string>& texts) {
         {591, "Lavagem"},
         {685, "Minhas infos"},
         {695, "Escolha 4 d\xC3\xADgitos para a senha"},
+        {697, "Digite seu n\xC3\xBAmero de ID privado"},
         {734, "Escolha o programa de lavagem"},
         {736, "Criar Arma de Chaos"},
         {744, "Absorve %d%% de dano adicional"},
@@ -390,6 +401,7 @@ void addWindowTexts(std::vector<std::string>& texts) {
         {475, "Voc\xC3\xAA convidou %s para uma troca"},
         {476, "Voc\xC3\xAA convidou %s para entrar no seu grupo"},
         {1089, "Conjunto"},
+        {159, "Op\xC3\xA7\xC3\xB5" "es do item"},
         {198, "Custo"},
         {699, "Aceitar a miss\xC3\xA3o"},
         {188, "Dissolver"},
@@ -448,12 +460,51 @@ void addWindowTexts(std::vector<std::string>& texts) {
         {908, "/duelo"},
         {909, "/fimduelo"},
         {1117, "/loja"},
+        {1101, "Clique direito para digitar o pre\xC3\xA7o"},
+        {1119, "Falta o nome da loja ou o pre\xC3\xA7o do item."},
         {1118, "/comprar"},
         {1136, "/verloja on"},
         {1137, "/verloja off"},
         {1354, "/alianca"},
         {1356, "/hostil"},
         {1357, "/hostiloff"},
+        {248, "/guerra"},
+        {249, "/futebol"},
+        // The words of chat macros that play a gesture, six gestures'
+        // worth: a greeting, a farewell, applause, thanks, an apology and a
+        // laugh.
+        {270, "ol\xC3\xA1"},
+        {271, "oi pessoal"},
+        {272, "sauda\xC3\xA7\xC3\xB5" "es"},
+        {273, "bem-vindos"},
+        {274, "bom dia"},
+        {275, "boa tarde"},
+        {276, "boa noite"},
+        {277, "salve"},
+        {278, "tchau"},
+        {279, "adeus"},
+        {280, "at\xC3\xA9 mais"},
+        {281, "parab\xC3\xA9ns"},
+        {282, "bravo"},
+        {283, "muito bem"},
+        {284, "mandou bem"},
+        {285, "aplausos"},
+        {286, "show de bola"},
+        {287, "obrigado"},
+        {288, "obrigada"},
+        {289, "valeu"},
+        {290, "grato"},
+        {292, "desculpa"},
+        {293, "perd\xC3\xA3o"},
+        {294, "foi mal"},
+        {295, "sinto muito"},
+        {296, "haha"},
+        {297, "kkk"},
+        {298, "rsrs"},
+        {299, "hehe"},
+        {300, "que engra\xC3\xA7" "ado"},
+        {301, "morri de rir"},
+        {302, "risos"},
     };
     for (const auto& [number, line] : rest) texts[static_cast<size_t>(number)] = line;
 }

@@ -109,6 +109,8 @@ void Game::shopPriceCommit() {
                              static_cast<uint8_t>(target));
         }
         w.ownPrices[target] = shopPendingPrice;
+        shopPricedBagSlot = source;
+        shopPricedShopSlot = target;
     } else {
         session.send(proto::buildShopItemPrice(static_cast<uint8_t>(source), price));
         w.ownPrices[source] = shopPendingPrice;
@@ -199,8 +201,13 @@ void Game::shopPacket(const std::vector<uint8_t>& frame, size_t h) {
     const auto at = [&](size_t k) { return frame.size() > k ? frame[k] : -1; };
     switch (frame[h + 1]) {
         case 0x01:
-            if (frame.size() >= 5 && at(4) != 1 && session.world.shopMode == kShopOwn)
+            if (frame.size() >= 5 && at(4) != 1 && session.world.shopMode == kShopOwn) {
+                // The world model dropped the price of the slot named; a bag
+                // item's price waits under its shop slot, which goes too.
+                if (at(5) >= 0 && at(5) == shopPricedBagSlot) session.world.ownPrices.erase(shopPricedShopSlot);
                 session.send(proto::buildInventoryRequest());
+            }
+            if (at(5) >= 0 && at(5) == shopPricedBagSlot) shopPricedBagSlot = shopPricedShopSlot = -1;
             break;
         case 0x05:
             if (frame.size() >= 6 && at(5) == 3) chatLine(text(1120, "A loja não está aberta no momento."), 1);

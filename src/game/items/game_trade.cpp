@@ -29,10 +29,13 @@ bool Game::tradeDrop(int32_t sourceKind, int32_t sourceSlot, const Item& item, i
     if (!check.inside || !check.fits) return false;
     const int32_t target = x + kOfferColumns * y;
     if (sourceKind == kOfferKind && target == sourceSlot) return false;
-    // Changing the offer withdraws the hero's OK first.
+    // Changing the offer withdraws the hero's OK first, and holds it back
+    // as taking an item out does: the partner gets time to see the change.
     if (sourceKind == kBagKind) session.send(proto::buildTradeOk(0));
-    return session.moveItem(static_cast<uint8_t>(sourceKind), static_cast<uint8_t>(sourceSlot), item, kOfferKind,
-                            static_cast<uint8_t>(target));
+    const bool sent = session.moveItem(static_cast<uint8_t>(sourceKind), static_cast<uint8_t>(sourceSlot), item,
+                                       kOfferKind, static_cast<uint8_t>(target));
+    if (sent && sourceKind == kBagKind) tradeLock = kOkLockSteps;
+    return sent;
 }
 
 bool Game::tradeTake(int32_t offerSlot, const Item& item, int32_t targetSlot) {

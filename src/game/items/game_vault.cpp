@@ -88,6 +88,9 @@ bool Game::vaultAutoMove(int32_t sourceKind, int32_t sourceSlot, const Item& ite
     }
     if (target < 0) return false;
     playSound(kItemSound, nullptr, 1.0f);
+    // Out of a locked vault the PIN comes first, as for an item carried
+    // out of it.
+    if (sourceKind == kMoveVault) return vaultTake(sourceSlot, item, target);
     return session.moveItem(static_cast<uint8_t>(sourceKind), static_cast<uint8_t>(sourceSlot), item,
                             static_cast<uint8_t>(targetKind), static_cast<uint8_t>(target));
 }

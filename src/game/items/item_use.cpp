@@ -6,6 +6,7 @@
 
 #include "data/saturate.h"
 #include "game/game.h"
+#include "game/items/ext_items.h"
 #include "game/items/item_info.h"
 #include "net/requests.h"
 
@@ -102,15 +103,17 @@ bool Game::refuseWhileVaultOrTrade() {
     return true;
 }
 
+int32_t Game::itemRuleIndex(const Item& item) const {
+    if (item.index < 512) return item.index;
+    const data::ExtItemDef* record = extItem(item.index);
+    return record ? calc::ruleIndex(item, *record) : item.index;
+}
+
 int32_t Game::itemUseKind(const Item& item) const {
-    int32_t base = item.index;
-    if (item.index >= 512) {
-        if (const data::ExtItemDef* record = extItem(item.index)) base = record->ruleCode < 0 ? item.index : record->ruleCode;
-    }
     // The hero's status byte as the server last gave it; 255 before the
     // hero stands in the world.
     const int32_t status = heroActor() ? (session.world.statusByte & 0xFF) : 255;
-    return client::itemUseKind(base, item.level, status);
+    return client::itemUseKind(itemRuleIndex(item), item.level, status);
 }
 
 void Game::useItemRequest(int32_t slot) {
@@ -118,7 +121,7 @@ void Game::useItemRequest(int32_t slot) {
     session.send(proto::buildUseItem(static_cast<uint8_t>(slot), 0));
     const auto it = session.world.inventory.find(slot);
     if (it == session.world.inventory.end()) return;
-    const int32_t sound = useSoundKind(it->second.index);
+    const int32_t sound = useSoundKind(itemRuleIndex(it->second));
     if (sound == kUseSoundEat) playSound("Sound/pEatApple.wav", nullptr, 1.0f);
     if (sound == kUseSoundDrink) playSound("Sound/pDrink.wav", nullptr, 1.0f);
 }
@@ -131,9 +134,11 @@ bool Game::useInventoryItem(int32_t slot) {
     const Item item = it->second;
     const int32_t kind = itemUseKind(item);
     if (kind == kUseNone) return false;
+    // An extension item is used as the classic item it is built on.
+    const int32_t rule = itemRuleIndex(item);
 
     if (kind == kUseTicket) {
-        if (item.index == kTicketWithBox) {
+        if (rule == kTicketWithBox) {
             const int32_t npc = w.windowKind;
             if (npc == kWindowShop || npc == kWindowVault || npc == kWindowTrade || npc == kWindowAbismo ||
                 npc == kWindowCidadela)
@@ -141,7 +146,7 @@ bool Game::useInventoryItem(int32_t slot) {
             ticketLevelAsked = item.level;
             ticketSlotAsked = slot;
         }
-        return session.send(proto::buildEventTimeRequest(static_cast<uint8_t>(ticketKind(item.index)),
+        return session.send(proto::buildEventTimeRequest(static_cast<uint8_t>(ticketKind(rule)),
                                                          static_cast<uint8_t>(item.level)));
     }
     if (kind == kUseLearn) {
@@ -153,7 +158,7 @@ bool Game::useInventoryItem(int32_t slot) {
         if (porItemProfiles.empty() && w.energy < needs.reqEnergy) return false;
         // The scroll of the second quest asks for that quest finished: state
         // 2 in bits 4-5 of the first quest byte.
-        if (item.index == kQuestScroll && ((w.questBytes[0] >> 4) & 3) != 2) return false;
+        if (rule == kQuestScroll && ((w.questBytes[0] >> 4) & 3) != 2) return false;
     }
     if (kind == kUseFruit) {
         if (charLevel() < kFruitMinLevel) {
@@ -161,7 +166,7 @@ bool Game::useInventoryItem(int32_t slot) {
             return true;
         }
         useSlotAsked = slot;
-        const int32_t statistic = statFruitTextId(item.index, int32_t{item.level} << 3);
+        const int32_t statistic = statFruitTextId(rule, int32_t{item.level} << 3);
         const std::string word = statistic < 0 ? std::string() : text(statistic, statFruitWord(statistic));
         queueBox(
             {kBoxFruit, {text(376, "Deseja beber o Suco?"), word.empty() ? "(  )" : "( " + word + " )"}, -1});

@@ -57,12 +57,15 @@ SetBonus buildSetBonus(const SetTable& table, const std::vector<CountedSet>& set
         bonus.setNumber[tier] = counted.setNumber;
         const std::string name =
             counted.setNumber < table.names.size() ? table.names[counted.setNumber] : std::string();
-        if (bonus.names[tier].empty() || bonus.names[tier] == name) {
+        // A second set of a tier whose name slot is taken names itself in the
+        // other slot; its lines follow the first set's in the tier's list.
+        const bool named = bonus.names[tier].empty() || bonus.names[tier] == name;
+        if (named) {
             bonus.names[tier] = name;
         } else {
             (bonus.names[0].empty() ? bonus.names[0] : bonus.names[1]) = name;
-            bonus.extraCount = static_cast<uint8_t>(counted.pieces - 1);
         }
+        const size_t linesBefore = bonus.lines[tier].size();
 
         const auto override = table.valueOverride.find(counted.setNumber);
         auto valueAt = [&](size_t offset) -> uint32_t {
@@ -89,13 +92,12 @@ SetBonus buildSetBonus(const SetTable& table, const std::vector<CountedSet>& set
             }
         }
         if (int32_t{record[kFullSetCount]} - 2 <= steps) {
-            for (size_t k = 0; k < 5; ++k) {
-                if (offer(kFullSetCodes + k, kFullSetValues + k) && bonus.extraCount != 0) {
-                    data::countUp(bonus.extraCount);
-                }
-            }
+            for (size_t k = 0; k < 5; ++k) offer(kFullSetCodes + k, kFullSetValues + k);
             bonus.fullSet = true;
         }
+        // The tips place that set's title and find its options by this
+        // count: the lines it gave, its steps' and its full set's alike.
+        if (!named) bonus.extraCount = static_cast<uint8_t>(bonus.lines[tier].size() - linesBefore);
     }
     return bonus;
 }

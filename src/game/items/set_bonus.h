@@ -58,6 +58,8 @@ struct SetBonus {
     std::array<std::vector<SetBonusLine>, 2> lines;  // by set tier
     std::array<std::string, 2> names;
     std::array<uint16_t, 2> setNumber{};
+    // The lines at the end of a tier's list that belong to the set named in
+    // the other name slot (a second set of that tier); 0 when none.
     uint8_t extraCount = 0;
     bool fullSet = false;
 };

@@ -20,7 +20,7 @@ CommandPlayer commandPlayerOf(const Game& game, const Actor& actor) {
     p.tileX = actor.tileX;
     p.tileY = actor.tileY;
     p.angle = actor.facing;
-    p.name = actor.isHero ? game.selectedCharacter : actor.name;
+    p.name = actor.isHero ? game.selectedCharacter() : actor.name;
     p.hasShop = world.shopTitles.count(static_cast<int32_t>(actor.id & 0x7FFF)) != 0;
     p.busy = p.hasShop;
     const ObjectGuildState* guild = actor.isHero ? &world.heroGuild : world.findObject(static_cast<int32_t>(actor.id));
@@ -38,7 +38,7 @@ CommandContext Game::commandContext(uint32_t openWindows, uint32_t targetId) con
     CommandContext c;
     if (const Actor* hero = heroActor()) c.hero = commandPlayerOf(*this, *hero);
     c.hero.isHero = true;
-    c.hero.name = selectedCharacter;
+    c.hero.name = selectedCharacter();
     c.hero.guildIndex = world.heroGuild.guildIndex;
     c.hero.guildStatus = world.heroGuild.status;
     if (targetId != 0) {

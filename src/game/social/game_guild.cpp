@@ -33,7 +33,7 @@ void Game::guildPacket(int head, const std::vector<uint8_t>& f, size_t h) {
         const Actor* a = findActor(id & 0x7FFFu);
         known = a != nullptr;
         if (!a) return std::string();
-        return a->isHero ? selectedCharacter : a->name;
+        return a->isHero ? selectedCharacter() : a->name;
     };
     switch (head) {
         case 0x50: {
@@ -268,7 +268,7 @@ void Game::guildDisbandAsk() {
         return;
     }
     const auto own = std::find_if(g.members.begin(), g.members.end(),
-                                  [&](const GuildMember& m) { return m.name == selectedCharacter; });
+                                  [&](const GuildMember& m) { return m.name == selectedCharacter(); });
     g.pendingRemoval = own == g.members.end() ? -1 : static_cast<int32_t>(own - g.members.begin());
     queueBox({kBoxGuildPrivateId, {text(427, rules::guildMessageFallback(427)), text(428, rules::guildMessageFallback(428))}, -1});
 }

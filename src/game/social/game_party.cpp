@@ -26,7 +26,7 @@ void Game::partyPacket(int head, const std::vector<uint8_t>& frame, size_t h) {
 }
 
 bool Game::partyKick(int32_t index) {
-    if (!nameEquals(partyList, index, selectedCharacter)) return false;
+    if (!nameEquals(partyList, index, selectedCharacter())) return false;
     const auto number = static_cast<uint8_t>(partyList.members[static_cast<size_t>(index)].number);
     session.send(proto::buildPartyKick(number));
     return true;

@@ -27,15 +27,16 @@ const data::DialogEntry* dialogRecord(const std::vector<data::DialogEntry>& dial
 
 quest::Context Game::questContext() {
     WorldState& w = session.world;
-    // The class byte keeps the class in its top three bits, in the
-    // character list as in the hero's own data.
+    // The class byte keeps the class in its top three bits and the second
+    // stage in bit 4, in the character list as in the hero's own data.
     uint8_t classByte = w.heroClass;
     for (const auto& entry : session.characterList.entries) {
-        if (entry.name == selectedCharacter && !entry.appearance.empty()) classByte = entry.appearance.front();
+        if (entry.name == selectedCharacter() && !entry.appearance.empty()) classByte = entry.appearance.front();
     }
     const int32_t heroCls = (classByte >> 5) & 7;
+    const int32_t bits = heroCls | ((classByte & 0x10) ? 8 : 0);
     const int64_t level = w.level > 0 ? w.level : charLevel();
-    return quest::Context{quests, w.questBytes, &w.currentQuest, heroCls, level, w.money, w.inventory};
+    return quest::Context{quests, w.questBytes, &w.currentQuest, heroCls, bits, level, w.money, w.inventory};
 }
 
 quest::Texts Game::questTexts() const {

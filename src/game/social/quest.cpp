@@ -46,6 +46,11 @@ const data::QuestDef* Context::record() const {
     return &quests[static_cast<size_t>(q)];
 }
 
+const data::QuestDef* Context::shownRecord(bool thirdQuestDone, bool& third) const {
+    third = thirdQuestDone && (classBits == 3 || classBits == 4) && quests.size() >= 3;
+    return third ? &quests[2] : record();
+}
+
 int32_t Context::state(int32_t questNumber) const {
     if (questNumber < 0 || questNumber >= kQuestLimit) return 0;
     return (states[static_cast<size_t>(questNumber / 4)] >> (2 * (questNumber % 4))) & 3;

@@ -29,6 +29,7 @@ struct Context {
     const std::array<uint8_t, kStateBytes>& states;
     int32_t* quest = nullptr;
     int32_t heroClass = 0;  // low three bits of the class code
+    int32_t classBits = 0;  // the class code, bit 3 set for the second stage
     int64_t level = 0;
     int64_t zen = 0;
     const std::map<int32_t, Item>& inventory;
@@ -37,6 +38,10 @@ struct Context {
     // The record of the current quest number; null when negative or past
     // the table.
     const data::QuestDef* record() const;
+    // The record a talk shows: the current one, or, once the quest data
+    // says the third quest is done, for class codes 3 and 4 (no second
+    // stage) and at least three records, the third; `third` says which.
+    const data::QuestDef* shownRecord(bool thirdQuestDone, bool& third) const;
     // 1 in progress, 2 done, 3 not yet taken, 0 neither (and for quest
     // numbers outside 0..199).
     int32_t state(int32_t questNumber) const;

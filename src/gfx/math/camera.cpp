@@ -141,6 +141,28 @@ WorldViewport worldViewport(int windowWidth, int windowHeight, int widthLimit, b
     return v;
 }
 
+FrameView worldFrameView(int width, int height, bool freeMode, bool fullWidthView, int viewWidth) {
+    FrameView view;
+    if (!freeMode) {
+        view.viewport = {0, 0, width, height};
+        view.aspect = static_cast<float>(width) / static_cast<float>(height < 2 ? 1 : height);
+        return view;
+    }
+    if (fullWidthView) {
+        // The bottom bar keeps 48 of its own units: a 480th of the height,
+        // or on a window narrower than 4:3, where the bar is fitted to the
+        // width, a 640th of the width.
+        const int bar = std::min(height * 48 / 480, width * 48 / 640);
+        view.viewport = {0, bar, width, height - bar};
+    } else {
+        view.viewport = worldViewport(width, height, viewWidth, false);
+    }
+    view.aspect = view.viewport.height < 1
+                      ? 1.0f
+                      : static_cast<float>(view.viewport.width) / static_cast<float>(view.viewport.height);
+    return view;
+}
+
 ScreenFit loadingScreenFit(int width, int height, float bandTop, float bandBottom) {
     float w = static_cast<float>(std::max(width, 1)), h = static_cast<float>(std::max(height, 1));
     float sx = w / 640.0f, sy = h / 480.0f;

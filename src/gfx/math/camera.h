@@ -65,6 +65,17 @@ GroundFrustum groundFrustum(V3 target, int map, int viewWidth, int kind);
 bool insideGroundFrustum(const GroundFrustum& f, float cellX, float cellY, float margin);
 float frustumMargin(int map, int objectType);
 WorldViewport worldViewport(int windowWidth, int windowHeight, int widthLimit, bool fullHeight);
+
+// What a world frame of width x height pixels draws into and the aspect of
+// its projection: with the free camera the world viewport of the view width
+// (or, with fullWidthView, the whole width above the HUD bar's 48 of 480),
+// else the whole frame. The renderer draws with it; the game's visibility
+// tests take the same aspect.
+struct FrameView {
+    WorldViewport viewport;
+    float aspect = 1.0f;
+};
+FrameView worldFrameView(int width, int height, bool freeMode, bool fullWidthView, int viewWidth);
 ScreenFit loadingScreenFit(int windowWidth, int windowHeight, float bandTop, float bandBottom);
 
 }  // namespace ovira::gfx

@@ -82,8 +82,8 @@ void Renderer::drawBillboards(const M4& view, const M4& viewProjection) {
     if (billboards.empty()) return;
     drawBillboardQuads(billboards, view, viewProjection);
     // Glowing billboards are drawn again into the bloom source at the end of
-    // the frame, with this frame's matrices.
-    if (postFxActive && postFx.bloom) {
+    // the frame, with this frame's matrices: only a world frame builds one.
+    if (bloomBuilt) {
         for (const Billboard& b : billboards) {
             if (b.keepForBloom) glowBillboards.push_back(b);
         }

@@ -59,6 +59,11 @@ void Renderer::beginPregameFrame(float t) {
     // fresh budget of embers like every world frame.
     heroPresent = false;
     glintsUsed = 0;
+    // Nor does it build a bloom or hand its weapons' lights to the ground:
+    // what its figures would keep for them is dropped, not kept for the next
+    // world frame.
+    bloomBuilt = false;
+    glowLights.clear();
     gl.glClearColor(0, 0, 0, 1);
     gl.glClearStencil(0);
     gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);

@@ -299,9 +299,6 @@ void Renderer::noteMissing(const std::string& what) {
     if (missingAssets.size() < kMaxMissingAssets) missingAssets.push_back(what);
 }
 
-GLuint Renderer::uiFrameTarget() const {
-    if (postUiTarget) return postUiTarget;
-    return drawToScreen ? 0 : sceneFramebuffer;
-}
+GLuint Renderer::uiFrameTarget() const { return drawToScreen ? 0 : sceneFramebuffer; }
 
 }  // namespace ovira::gfx

@@ -703,8 +703,6 @@ public:
     GLuint whiteTexture = 0;
     GLuint fontTexture = 0;
     bool drawToScreen = false;
-    // Set by post-processing when the interface must draw into its target.
-    GLuint postUiTarget = 0;
     GLuint quadVertexArray = 0, quadBuffer = 0;
     // The interface's quads and the planar shadows' triangles, both
     // rebuilt every frame.
@@ -722,7 +720,10 @@ public:
     std::unique_ptr<WaterSurface> waterSurface;  // the sea maps' own, null elsewhere
     GLuint frameTarget = 0;  // 0: the scene target, or the window with drawToScreen
     WorldViewport frameViewport;
-    int32_t frameQuality = 0;
+    // The level glow's quality: each world frame takes its scene frame's,
+    // and the shell gives the pre-game frames the run's; 4, the scene
+    // frame's own default, until either does.
+    int32_t frameQuality = 4;
     V3 heroPosition;
     bool heroPresent = false;
     int32_t strongWind = 0;

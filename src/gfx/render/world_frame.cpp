@@ -51,8 +51,11 @@ void Renderer::renderScene(const Camera& camera, const SceneFrame& frame) {
     // 2, 3. Post-processing and ray-tracing targets.
     frameTarget = 0;
     if (postFxActive) preparePostTargets();
-    // The aura shells drawn this frame are kept for the bloom source.
+    // The aura shells and glowing billboards drawn this frame are kept for
+    // the bloom source, and only those.
     bloomBuilt = postFxActive && postFx.bloom;
+    bloomShells.clear();
+    glowBillboards.clear();
     rtActive = rayTracerReady() && world && mapHasShadows(map);
     if (rtActive && !postFxActive) frameTarget = sceneFramebuffer;
 
@@ -77,23 +80,9 @@ void Renderer::renderScene(const Camera& camera, const SceneFrame& frame) {
     gl.glDisable(GL_STENCIL_TEST);
 
     // 6. The 3-D viewport.
-    float aspect;
-    if (camera.freeMode) {
-        if (frame.fullWidthView) {
-            // The bottom bar keeps 48 of its own units: a 480th of the height,
-            // or on a window narrower than 4:3, where the bar is fitted to
-            // the width, a 640th of the width.
-            const int bar = std::min(height * 48 / 480, width * 48 / 640);
-            frameViewport = {0, bar, width, height - bar};
-        } else {
-            frameViewport = worldViewport(width, height, frame.viewWidth, false);
-        }
-        aspect = frameViewport.height < 1 ? 1.0f
-                                          : static_cast<float>(frameViewport.width) / frameViewport.height;
-    } else {
-        frameViewport = {0, 0, width, height};
-        aspect = static_cast<float>(width) / static_cast<float>(height < 2 ? 1 : height);
-    }
+    const FrameView shape = worldFrameView(width, height, camera.freeMode, frame.fullWidthView, frame.viewWidth);
+    frameViewport = shape.viewport;
+    const float aspect = shape.aspect;
     gl.glViewport(frameViewport.x, frameViewport.y, frameViewport.width, frameViewport.height);
 
     // 7. Matrices.
@@ -239,6 +228,16 @@ void Renderer::swapLightLists() {
 void Renderer::uploadBanner(const SceneFrame& frame) {
     if (frame.bannerVersion == bannerVersion) return;
     const int w = frame.bannerWidth, h = frame.bannerHeight;
+    if (frame.bannerPixels.empty() && (w <= 0 || h <= 0)) {
+        // No owner: the version is the world's count of owner marks, which
+        // every new world starts again at 0. Taking that 0 lets the new
+        // world's first mark (version 1 again) through, and the flag shows
+        // its own picture until it comes.
+        bannerVersion = frame.bannerVersion;
+        if (bannerTexture != whiteTexture) releaseGlObjects(gl, glObjects, GlObjectKind::Texture, {bannerTexture});
+        bannerTexture = 0;
+        return;
+    }
     if (w <= 0 || h <= 0 ||
         static_cast<uint64_t>(w) * static_cast<uint64_t>(h) != static_cast<uint64_t>(frame.bannerPixels.size())) {
         return;  // the previous banner stays

@@ -134,7 +134,8 @@ struct SceneFrame {
     bool groundCulling = true;              // false: placed objects are culled by distance only
     // The banner texture, row-major, red in bits 0..7, green 8..15, blue
     // 16..23. Used only when both sides are positive and their product is the
-    // pixel count; a new version is uploaded again.
+    // pixel count; a new version is uploaded again. No pixels and no size
+    // is no banner: the flags show their own picture.
     std::vector<uint32_t> bannerPixels;
     int32_t bannerWidth = 0;
     int32_t bannerHeight = 0;

@@ -77,7 +77,7 @@ bool Ui::hudMouseOver(float x, float y, float w, float h) const {
 }
 
 void Ui::hudKeyRegion(float x, float y, float w, float h, UiKey key) {
-    addHitRegion(x * scaleX(), y * scaleY(), w * scaleX(), h * scaleY(), [this, key] { keyPress(key); }, 1);
+    addHitRegion(x * scaleX(), y * scaleY(), w * scaleX(), h * scaleY(), [this, key] { hudButtonKey(key); }, 1);
 }
 
 void Ui::hudMenuButtons(gfx::DrawList& list) {

@@ -323,12 +323,12 @@ void Ui::hudGotico(gfx::DrawList& list) {
         }
         std::function<void()> action;
         switch (b) {
-            case 0: action = [this] { keyPress(UiKey::Tab); }; break;
-            case 1: action = [this] { keyPress(UiKey::C); }; break;
-            case 2: action = [this] { keyPress(UiKey::I); }; break;
+            case 0: action = [this] { hudButtonKey(UiKey::Tab); }; break;
+            case 1: action = [this] { hudButtonKey(UiKey::C); }; break;
+            case 2: action = [this] { hudButtonKey(UiKey::I); }; break;
             case 3: action = [this] { menuState = 147; }; break;
-            case 4: action = [this] { keyPress(UiKey::P); }; break;
-            default: action = [this] { keyPress(UiKey::D); }; break;
+            case 4: action = [this] { hudButtonKey(UiKey::P); }; break;
+            default: action = [this] { hudButtonKey(UiKey::D); }; break;
         }
         addHitRegion(r.x, r.y, r.w, r.h, std::move(action), 1);
         if (hovered) {

@@ -26,6 +26,7 @@ void Ui::guildSync() {
     for (GuildQuestion& prompt : std::exchange(guild.questions, {})) {
         const int32_t kind = prompt.kind;
         const auto answer = [this, kind](int code) {
+            popupFromGuild = false;
             game.guildAction(kind, code == kAnswerYes, code == kAnswerNo);
             return true;
         };
@@ -82,18 +83,14 @@ void Ui::rankPopupWindow(gfx::DrawList& list) {
     // The second option's region starts two units under its box.
     addHitRegion(234.0f * sx, 74.0f * sy, 170.0f * sx, 20.0f * sy, [this] { guildRankChoice = kGuildAssistant; }, 1);
     addHitRegion(234.0f * sx, 96.0f * sy, 170.0f * sx, 20.0f * sy, [this] { guildRankChoice = kGuildCommander; }, 1);
-    const auto closeRankPopup = [this] {
-        popup.dismiss();
-        guildRankPopup = false;
-    };
     textButton(list, 269.0f * sx, 172.0f * sy, 50.0f * sx, 18.0f * sy, game.text(228, "OK"),
-               [this, closeRankPopup] {
+               [this] {
                    game.guildAssignRank(guildRankChoice);
-                   closeRankPopup();
+                   popup.dismiss();
                },
                true);
-    textButton(list, 324.0f * sx, 172.0f * sy, 50.0f * sx, 18.0f * sy, game.text(229, "Cancelar"), closeRankPopup,
-               true);
+    textButton(list, 324.0f * sx, 172.0f * sy, 50.0f * sx, 18.0f * sy, game.text(229, "Cancelar"),
+               [this] { popup.dismiss(); }, true);
 }
 
 }  // namespace ovira::client

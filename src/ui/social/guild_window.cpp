@@ -246,7 +246,14 @@ void Ui::guildMembersTab(gfx::DrawList& list) {
 
 void Ui::guildRankButton(int memberIndex) {
     if (!game.guildPickMember(memberIndex)) return;
-    if (!popup.open({}, 0, nullptr, game.stepClock * 1000.0)) return;
+    // However the popup ends (its buttons, Escape, a tab, a notice that
+    // takes its place), its close forgets what it was.
+    const auto closed = [this](int) {
+        guildRankPopup = false;
+        popupFromGuild = false;
+        return true;
+    };
+    if (!popup.open({}, 0, closed, game.stepClock * 1000.0)) return;
     popupFromGuild = true;
     guildRankPopup = true;
 }

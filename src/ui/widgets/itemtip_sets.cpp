@@ -69,12 +69,37 @@ std::vector<Line> setOptionLines(const calc::SetBonus& view, const TextFn& text)
 namespace {
 
 // The view's entry at a position over both of its lists; null past them.
-const calc::SetBonusLine* viewEntry(const calc::SetBonus& view, int pos) {
-    if (pos < 0) return nullptr;
-    const auto p = static_cast<size_t>(pos);
-    if (p < view.lines[0].size()) return &view.lines[0][p];
-    if (p - view.lines[0].size() < view.lines[1].size()) return &view.lines[1][p - view.lines[0].size()];
+const calc::SetBonusLine* viewEntry(const calc::SetBonus& view, size_t pos) {
+    if (pos < view.lines[0].size()) return &view.lines[0][pos];
+    if (pos - view.lines[0].size() < view.lines[1].size()) return &view.lines[1][pos - view.lines[0].size()];
     return nullptr;
+}
+
+// Where a named set's lines lie in the view, over both lists: [first, end).
+struct ViewRange {
+    size_t first = 0;
+    size_t end = 0;
+};
+
+// A second set of one tier follows the first in that tier's list, its name
+// in the other name slot and its line count in the view's extra count: with
+// the first list in use that is the second name, else the first.
+ViewRange setRange(const calc::SetBonus& view, const std::string& name) {
+    const size_t size1 = view.lines[0].size(), size2 = view.lines[1].size();
+    const size_t extra = view.extraCount;
+    if (extra != 0 && size1 > 0 && extra <= size1) {
+        if (name == view.names[1]) return {size1 - extra, size1};
+        if (name == view.names[0]) return {0, size1 - extra};
+        return {};
+    }
+    if (extra != 0 && size1 == 0 && extra <= size2) {
+        if (name == view.names[0]) return {size2 - extra, size2};
+        if (name == view.names[1]) return {0, size2 - extra};
+        return {};
+    }
+    if (name == view.names[1]) return {size1, size1 + size2};
+    if (name == view.names[0]) return {0, size1};
+    return {};
 }
 
 }  // namespace
@@ -86,41 +111,38 @@ std::vector<SetOption> itemSetLines(const calc::SetTable& table, int32_t itemInd
     if (s <= 0 || static_cast<size_t>(s) >= table.records.size()) return out;
     const auto& record = table.records[static_cast<size_t>(s)];
     if (record[60] == 255) return out;
+    // The codes are the record's; an extension set keeps the full values,
+    // above a byte's reach, beside it (its other slots hold 0).
     const auto over = table.valueOverride.find(s);
-    const auto byteAt = [&](size_t k) -> int64_t {
+    const auto valueAt = [&](size_t k) -> int64_t {
         return over != table.valueOverride.end() ? over->second[k] : record[k];
     };
     const std::string name = static_cast<size_t>(s) < table.names.size() ? table.names[static_cast<size_t>(s)] : "";
-    const auto c = static_cast<uint8_t>(view.lines[0].size() - view.extraCount);
-    int pos = 0;
-    int limit = 0;
-    if (name == view.names[1]) {
-        pos = c;
-        limit = static_cast<uint8_t>(c + view.extraCount);
-    } else if (name == view.names[0]) {
-        limit = c;
-    }
-    const auto take = [&](int slot, int64_t code, int64_t value) {
-        if (code == 255) return;
-        const calc::SetBonusLine* entry = viewEntry(view, pos);
-        const bool active = entry != nullptr && entry->code == code && slot < limit && limit != 255;
-        if (active) ++pos;
-        out.push_back(SetOption{static_cast<uint8_t>(code), static_cast<uint32_t>(value), active});
+    const ViewRange range = setRange(view, name);
+    // The view's lines of the set are matched in order; the full set's
+    // stop counting at the first one the view lacks.
+    size_t pos = range.first;
+    bool fullSetMissed = false;
+    const auto matches = [&](uint8_t code) {
+        const calc::SetBonusLine* entry = pos < range.end ? viewEntry(view, pos) : nullptr;
+        return entry != nullptr && entry->code == code;
     };
-    for (int slot = 0; slot <= 12; ++slot) {
-        const auto k = static_cast<size_t>(slot);
+    const auto take = [&](size_t codeAt, size_t valueOffset, bool fullSet) {
+        const uint8_t code = record[codeAt];
+        if (code == 255) return;
+        if (fullSet && !fullSetMissed && !matches(code)) fullSetMissed = true;
+        const bool active = !(fullSet && fullSetMissed) && matches(code);
+        if (active) ++pos;
+        out.push_back(SetOption{code, static_cast<uint32_t>(valueAt(valueOffset)), active});
+    };
+    for (size_t slot = 0; slot <= 12; ++slot) {
         if (slot <= 5) {
-            take(slot, byteAt(32 + 2 * k), byteAt(44 + 2 * k));
-            take(slot, byteAt(33 + 2 * k), byteAt(45 + 2 * k));
+            take(32 + 2 * slot, 44 + 2 * slot, false);
+            take(33 + 2 * slot, 45 + 2 * slot, false);
         } else if (slot <= 7) {
-            take(slot, byteAt(50 + k), byteAt(52 + k));
+            take(50 + slot, 52 + slot, false);
         } else {
-            const int64_t code = byteAt(53 + k);
-            if (limit != 255) {
-                const calc::SetBonusLine* entry = viewEntry(view, pos);
-                limit = entry != nullptr && entry->code == code ? 13 : 255;
-            }
-            take(slot, code, byteAt(58 + k));
+            take(53 + slot, 58 + slot, true);
         }
     }
     return out;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "game/chat_window.h"
 #include "ui/ui.h"
 #include "ui/ui_sounds.h"
 #include "ui/widgets/fields.h"
@@ -15,9 +16,11 @@ namespace ovira::client {
 namespace chatbar {
 
 constexpr float kTextSize = 12.0f;
-constexpr float kBarLeft = 186.0f, kBarTop = 415.0f, kBarWidth = 268.0f;
-constexpr float kHalfWidth = 134.0f;
-constexpr float kTextFieldX = 191.0f, kWhisperFieldX = 376.0f;
+// The bar spans its three fields; its two pictures each cover half of it.
+constexpr ChatBarField kTextField = kChatBarFields[0], kWhisperField = kChatBarFields[1], kMarkField = kChatBarFields[2];
+constexpr float kBarLeft = kTextField.left, kBarTop = kChatBarTop, kBarWidth = kMarkField.right - kTextField.left;
+constexpr float kHalfWidth = kBarWidth / 2;
+constexpr float kTextFieldX = kTextField.left + kChatBarTextInset, kWhisperFieldX = kWhisperField.left;
 constexpr float kFieldTop = 420.0f, kFieldHeight = 16.0f;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kSelection = 0xFF969696u;
@@ -65,14 +68,14 @@ void Ui::chatInputBar(gfx::DrawList& list) {
         font.drawText(list, chatbar::kWhisperFieldX * sx, y, name, chatbar::kHistoryText, chatbar::kTextSize, false);
     }
     if (game.chatView.inputToggle) {
-        list.quad("ptex:Interface/dialogue2_1.jpg", 432.0f * sx, 420.0f * sy, 15.0f * sx, 16.0f * sy, chatbar::kWhite,
-                  0.0f, 0.0f, 0.9375f, 1.0f);
+        list.quad("ptex:Interface/dialogue2_1.jpg", chatbar::kMarkField.left * sx, 420.0f * sy, 15.0f * sx, 16.0f * sy,
+                  chatbar::kWhite, 0.0f, 0.0f, 0.9375f, 1.0f);
     }
 
     windowRects.push_back(
         WindowRect{chatbar::kBarLeft * sx, chatbar::kBarTop * sy, chatbar::kBarWidth * sx, 29.0f * sy});
     addHitRegion(
-        chatbar::kBarLeft * sx, chatbar::kBarTop * sy, chatbar::kBarWidth * sx, 28.0f * sy,
+        chatbar::kBarLeft * sx, chatbar::kBarTop * sy, chatbar::kBarWidth * sx, (kChatBarBottom - kChatBarTop) * sy,
         [this] {
             const int32_t part =
                 chatInputBarAt(static_cast<float>(clickX) / scaleX(), static_cast<float>(clickY) / scaleY());

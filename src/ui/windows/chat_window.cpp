@@ -237,7 +237,7 @@ void Ui::chatObject(gfx::DrawList& list) {
         }
     }
 
-    const std::string& hero = game.selectedCharacter;
+    const std::string& hero = game.selectedCharacter();
     // The row whose name is under the pointer: the one the right press
     // takes and the one that blinks. A line number counted from the newest
     // cannot tell the rows apart once a pause has pushed the older ones up,
@@ -283,7 +283,7 @@ void Ui::chatOverlayLog(gfx::DrawList& list) {
     const float sx = scaleX(), sy = scaleY();
     const float mx = static_cast<float>(mouseX) / sx, my = static_cast<float>(mouseY) / sy;
     const bool names = chatInputOpen && game.heroInSafeZone();
-    const std::string& hero = game.selectedCharacter;
+    const std::string& hero = game.selectedCharacter();
     const int blink = static_cast<int>(std::floor(game.stepClock * 25.0)) % 6;
     const size_t first = entries.size() > chatwin::kOverlayRows ? entries.size() - chatwin::kOverlayRows : 0;
     const float below = topBarHeight / sy;

@@ -39,7 +39,6 @@ void Ui::openSettingsPanel() {
     if (!caps.lastFailure.empty()) panelNotice = "Ray tracing desligado: falhou (" + caps.lastFailure + ")";
     settingsPanel.page = 0;
     sliderDragRow = -1;
-    if (menuState != kSettingsPanelMenu) menuReturnPage = menuState;
     menuState = kSettingsPanelMenu;
 }
 

@@ -98,7 +98,7 @@ void Ui::partyWindow(gfx::DrawList& list) {
                           fitTextSize(font, text, 158.0f * sx));
         }
     }
-    const std::string& hero = game.selectedCharacter;
+    const std::string& hero = game.selectedCharacter();
     int hoveredButton = -1;
     for (int32_t i = 0; i < count; ++i) {
         const PartyMember& member = party.members[static_cast<size_t>(i)];

@@ -182,10 +182,13 @@ void Ui::questWindow(gfx::DrawList& list) {
     const WorldState& world = game.session.world;
     if (talk) {
         const quest::Context context = game.questContext();
-        const data::QuestDef* record = context.record();
+        // Once the world model says the third quest is done, classes 3 and
+        // 4 are shown the third record, without the quest's name.
+        bool third = false;
+        const data::QuestDef* record = context.shownRecord(world.thirdQuestDone != 0, third);
         if (record) {
             questTextButton(list, x + 35.0f, 12.0f, 120.0f, game.dialogText(record->third), kHeaderColour, 0);
-            nameLine(world.currentQuest);
+            if (!third) nameLine(world.currentQuest);
         }
         if (dialog.mode == 1) {
             list.quad("ptex:Interface/Trading_line.jpg", x * sx, 325.0f * sy, 190.0f * sx, 10.0f * sy, kQuestWhite, 0.0f,
@@ -244,7 +247,9 @@ void Ui::questWindow(gfx::DrawList& list) {
                       i == 0 ? kQuestWhite : 0xFF334DFFu, 0.0f, 0.0f, 0.766f, 1.0f);
             centred(x + 44.5f + 51.0f * static_cast<float>(i), tabY + 1.0f, text(1140 + i, kTabNames[i]),
                     selected ? kQuestHighlight : kQuestWhite, kQuestText, false);
-            if (i == 0) addHitRegion(tabX * sx, tabY * sy, 49.0f * sx, tabH * sy, [this] { game.dialog.tab = 0; }, 1);
+            // Nothing else chooses a tab: each is the player's to press, or
+            // the event pages and their entry counts would never show.
+            addHitRegion(tabX * sx, tabY * sy, 49.0f * sx, tabH * sy, [this, i] { game.dialog.tab = i; }, 1);
         }
         if (tab == 0) {
             // The label reads the tab's own text, which the players' text

@@ -52,7 +52,7 @@ void Ui::ticketLines(gfx::DrawList& list, std::initializer_list<int> ids) {
 
 void Ui::ticketClose() {
     game.eventChipClose();
-    followTicketMode();
+    followTicketMode(game.session.world.dialogMode);
 }
 
 void Ui::ticketWindow(gfx::DrawList& list) {

@@ -104,6 +104,25 @@ TEST(GamePersonalShop, PricingAtValueCommitsAndMovesTheItem) {
     EXPECT_EQ(r.game.shopSetPrice("1"), -1);  // nothing pending any more
 }
 
+// A price sent with an item still in the bag is answered for the bag slot
+// the request named; the price waits under the shop slot the item goes to.
+// The server's refusal (C1 06 3F 01 00 20) takes that price away, the
+// acceptance (result 1) keeps it.
+TEST(GamePersonalShop, ARefusedPriceOfABagItemLeavesItsShopSlotUnpriced) {
+    for (const uint8_t result : {0, 1}) {
+        SCOPED_TRACE(int{result});
+        PersonalShopRig r;
+        r.world.inventory[20] = makeItem(20, 0, 40);
+        const int64_t value = r.game.itemValue(makeItem(20, 0, 40), r.game.itemBase(20), 2);
+        ASSERT_TRUE(r.game.shopPickItem(20, 77));
+        ASSERT_EQ(r.game.shopSetPrice(std::to_string(value)), 0);
+        ASSERT_EQ(r.world.ownPrices.count(77), 1u);
+        r.rig.serverSends({0xC1, 0x06, 0x3F, 0x01, result, 20});
+        r.rig.steps(1);
+        EXPECT_EQ(r.world.ownPrices.count(77), result == 1 ? 1u : 0u);
+    }
+}
+
 TEST(GamePersonalShop, PricesOutsideThirtyTwoBitsAreAskedAtTheNearestOneNotCut) {
     // 2^32 + 1500 once went out as 1500 zen: the request keeps 32 bits, so
     // such a price is brought to the nearest it can carry and asked about

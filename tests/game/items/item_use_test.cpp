@@ -129,6 +129,42 @@ TEST(ItemUse, RightClickRefusals) {
     EXPECT_TRUE(r.uses().empty());
 }
 
+// Items of the extension table built on a classic one (their rule code)
+// are used by its rules throughout: a juice on the fruit (431) names the
+// statistic its level gives, a ticket on the event ticket (467) asks for
+// its event's time, a draught on the red draught (450) is drunk with its
+// sound.
+TEST(ItemUse, AnExtensionItemIsUsedByTheRulesOfTheItemItIsBuiltOn) {
+    struct Case {
+        int32_t rule;
+        uint8_t level;
+        std::vector<PopupRequest> boxes;
+        std::vector<Frame> eventAsks;
+        std::vector<std::string> sounds;
+    };
+    const Case cases[] = {
+        {431, 2, {PopupRequest{150, {"Deseja beber o Suco?", "( Agilidade )"}, -1}}, {}, {}},
+        {467, 1, {}, {Frame{0xC1, 0x05, 0x91, 1, 1}}, {}},
+        {450, 0, {}, {}, {"Sound/pDrink.wav"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        UseRig r;
+        data::ExtItemDef record;
+        record.code = 3004;
+        record.ruleCode = c.rule;
+        r.rig.catalog.itemStatsExt.items[3004] = record;
+        r.world.inventory[30] = makeItem(3004, c.level);
+        r.game.soundEvents.clear();
+        EXPECT_TRUE(r.game.useInventoryItem(30));
+        EXPECT_EQ(r.game.popupQueue, c.boxes);
+        EXPECT_EQ(r.rig.framesWithHead(0x91), c.eventAsks);
+        std::vector<std::string> sounds;
+        for (const auto& e : r.game.soundEvents) sounds.push_back(e.path);
+        EXPECT_EQ(sounds, c.sounds);
+    }
+}
+
 TEST(ItemUse, TheFruitAsksFirst) {
     UseRig r;
     r.world.inventory[30] = makeItem(431, 2);

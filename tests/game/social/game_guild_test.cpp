@@ -247,7 +247,7 @@ TEST(GameGuild, KickGoesThroughThePrivateIdPopup) {
 TEST(GameGuild, LeavingAndDissolving) {
     GuildRig r;
     r.heroGuild(0x00, "Lobos", "");
-    r.game.selectedCharacter = "Heroi";
+    r.game.setCharacterName("Heroi");
     // Leaving with the hero missing from the list still asks for the ID,
     // and its answer sends nothing.
     r.game.guildDisbandAsk();

@@ -42,7 +42,7 @@ struct PartyRig {
 TEST(GameParty, MemberListLeavingAndKick) {
     PartyRig r;
     const std::string hero = "Heroi";
-    r.game.selectedCharacter = hero;
+    r.game.setCharacterName(hero);
     const Frame list = PartyRig::memberList({"Lider", hero, "Outro"});
     r.game.partyPacket(0x42, list, 2);
     ASSERT_EQ(r.game.partyList.size(), 3);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -237,6 +238,89 @@ TEST(SiegeDrain, TheCastleMapSwapsItsFilesWhenTheSiegeStartsAndLoadsWithTheRunni
     g.mapNumber = -1;
     ASSERT_TRUE(g.loadMap());
     EXPECT_EQ(g.attributes[1000], 0x08);
+}
+
+// The castle map's two sets of files: attributes 0x00 under a 4 x 4 light
+// map in peace, 0x08 under a 2 x 2 one while the siege runs.
+void writeCastleFiles(GameRig& rig) {
+    test::WorldFolder plain;
+    plain.map = 30;
+    plain.dir = test::testWorldDir(30);
+    plain.encBase = "EncTerrain31";
+    plain.layers = test::fullLayers(1);
+    plain.attributes.assign(kGridCells, 0x00);
+    plain.lightSide = 4;
+    plain.lightRgba.assign(4 * 4 * 4, 200);
+    test::writeWorldFolder(rig.root.path(), plain);
+    test::WorldFolder siegeFiles = plain;
+    siegeFiles.encBase = "EncTerrain312";
+    siegeFiles.attributes.assign(kGridCells, 0x08);
+    siegeFiles.writeObjects = false;
+    siegeFiles.lightSide = 0;
+    test::writeWorldFolder(rig.root.path(), siegeFiles);
+    rig.root.write(plain.dir + "/TerrainLight2.OZT", test::solidOzt(2, {180, 60, 40, 255}));
+}
+
+// The castle map follows the siege's start and end notices in every world
+// the hero enters: the world model counts the notices again from 0 after a
+// return to the character list or a new game server's hello, and the game's
+// own count follows it there. In the next world the castle's server sends
+// the siege's state right behind the world entry, then ends the siege and
+// starts it again.
+TEST(SiegeDrain, TheCastleMapFollowsTheSiegeInEveryWorldTheHeroEnters) {
+    struct Case {
+        const char* name;
+        std::function<bool(GameRig&)> resetWorld;
+    };
+    const Case cases[] = {
+        {"a return to the character list",
+         [](GameRig& rig) {
+             rig.serverSends(test::leaveAnswerFrame());
+             rig.steps(2);
+             if (!rig.session.selectCharacter(rig.session.characterList.entries.front().name)) return false;
+             rig.steps(2);
+             return true;
+         }},
+        {"a new game server's hello", [](GameRig& rig) { return rig.enterWorld(); }},
+    };
+    for (const Case& c : cases) {
+        GameRig rig;
+        Game& g = rig.game;
+        writeCastleFiles(rig);
+        ASSERT_TRUE(rig.enterWorld()) << c.name;
+        const auto siege = [&](bool on) {
+            rig.serverSends(test::siegeFlagFrame(on));
+            rig.steps(1);
+        };
+        const auto expectFiles = [&](const char* when, uint8_t attribute, int lightSide) {
+            ASSERT_EQ(g.attributes.size(), kGridCells) << c.name << ", " << when;
+            EXPECT_EQ(g.attributes[1000], attribute) << c.name << ", " << when;
+            EXPECT_EQ(g.world.terrain.light.width, lightSide) << c.name << ", " << when;
+        };
+        rig.serverSends(test::joinedFrame(30, 100, 100));
+        rig.steps(2);
+        ASSERT_EQ(g.mapNumber, 30) << c.name;
+        expectFiles("in peace", 0x00, 4);
+        siege(true);
+        expectFiles("at the siege's start", 0x08, 2);
+        siege(false);
+        expectFiles("at its end", 0x00, 4);
+        siege(true);
+        siege(false);
+        ASSERT_EQ(siege::of(rig.session.world).terrainCounter, 4) << c.name;
+
+        ASSERT_TRUE(c.resetWorld(rig)) << c.name;
+        rig.serverSends(test::joinedFrame(30, 100, 100));
+        rig.serverSends(test::siegeFlagFrame(true));
+        rig.steps(2);
+        ASSERT_EQ(g.mapNumber, 30) << c.name;
+        ASSERT_EQ(siege::of(rig.session.world).terrainCounter, 1) << c.name << ": counted again from 0";
+        expectFiles("entering the next world during its siege", 0x08, 2);
+        siege(false);
+        expectFiles("at the next siege's end", 0x00, 4);
+        siege(true);
+        expectFiles("at the next siege's start", 0x08, 2);
+    }
 }
 
 // The hero's siege role follows its guild as the frames change it: a guild

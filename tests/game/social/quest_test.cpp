@@ -72,7 +72,7 @@ struct Hero {
     std::map<int32_t, Item> inventory;
 
     Context context(int32_t cls = 0, int64_t level = 1, int64_t zen = 0) {
-        return Context{quests, states, &current, cls, level, zen, inventory};
+        return Context{quests, states, &current, cls, cls, level, zen, inventory};
     }
 };
 

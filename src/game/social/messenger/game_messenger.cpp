@@ -30,7 +30,7 @@ void Game::messengerSync() {
     messenger.heroLevel = static_cast<int32_t>(charLevel());
     messenger.lowLevelShown = chatLog.hasRecent(textLookup(kLowLevelText), 1);
     messenger.statusText = textLookup(messenger.statusTextId);
-    messenger.ownName = selectedCharacter;
+    messenger.ownName = selectedCharacter();
 }
 
 namespace {

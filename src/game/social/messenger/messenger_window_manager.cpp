@@ -207,7 +207,7 @@ void Messenger::processEvent(const Event& event, MessengerEffects& fx) {
         return;
     }
     case 3:
-        if (MessengerWindow* win = window(id)) {
+        if (window(id) != nullptr) {
             fx.sounds.push_back(25);
             // On the friend book it turns the page: the rows past the last
             // one shown, and after the last page the first again.

@@ -1,0 +1,58 @@
+// What the game forgets with a world it left: its copies of the world
+// model's counters and the states a server opened there.
+#include "game/game.h"
+#include "game/items/jewel_mix.h"
+
+namespace ovira::client {
+
+void Game::forgetWorld() {
+    // The world model starts its counters at 0 again; a copy left at the
+    // old world's value would take the new world's first frames for old
+    // news (a result box that never opens, a respawn never seen).
+    lastRankingCount = 0;
+    lastTicketCount = 0;
+    reviveCount = 0;
+    questCount = 0;
+    rewardCount = 0;
+    didavCountSeen = 0;
+    petCommandCountSeen = 0;
+    // The next world's actors reuse ids: none of them was attacked or
+    // picked for a command yet.
+    lastAttackTarget = 0;
+    selectedActorId = 0;
+    // The party was the old character's in the old world: a server that
+    // keeps it sends its list again in the next (a party list names each
+    // member's map, so a member who moved gets one).
+    partyList.count = 0;
+    // So were the guild's lists and notices: the guild window asks for its
+    // lists again when it opens.
+    guildState.forgetWorld();
+    guildNotices.forgetWorld();
+    // No old actor id speaks over an actor of the next world.
+    bubbles.assign(kSpeechBubbles, BubbleSlot{});
+    // The hero's horse is asked for again as the next world shows it worn.
+    horseWorn = false;
+
+    // Boxes the old world asked for, and the questions waiting on their
+    // answers: a late answer must not act in the next world.
+    popupQueue.clear();
+    siegePopups.clear();
+    // Its notices would go on over the next world, and an alliance list
+    // asked for after its answer would go to the next world's server.
+    noticeBoard = NoticeBoard{};
+    allianceListAt = -1.0;
+    holdModalBoxes = false;
+    itemConfirmStep = 0;
+    invitation = {};
+    dialog.kind = 0;
+    jewelRequest.reset();
+    jewelList.clear();
+    jewelState = kJewelClosed;
+    splitAgreed = false;
+    chaosProgramPending = false;
+    pendingMixKind = -1;
+    closeVaultKeypad();
+    pendingVault = {};
+}
+
+}  // namespace ovira::client

@@ -1,0 +1,143 @@
+// The game across a world it leaves: the world model is rebuilt with its
+// counters at 0 on the return to the character list and on a move to
+// another game server, so the game's copies of them start again, and the
+// next world's first frames are news even when they come with the entry;
+// chat that came with the reset is still read.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/bytes.h"
+#include "support/game_rig.h"
+#include "game/social/command_window.h"
+#include "support/server_frames.h"
+
+namespace ovira {
+namespace {
+
+using test::Bytes;
+using test::GameRig;
+using test::WorldExit;
+
+constexpr WorldExit kExits[] = {WorldExit::CharacterList, WorldExit::ServerMove};
+
+const char* nameOf(WorldExit exit) { return exit == WorldExit::CharacterList ? "character list" : "server move"; }
+
+// The event map of the score box (Vadar Uzarid).
+constexpr uint8_t kEventMap = 9;
+
+// A frame applied in one world, the world left that way, and the same frame
+// applied in the next world with its entry: each time the game reacts as a
+// reader of it would see (a box queued for the interface, which takes it; a
+// window sync the event windows follow; a quest talk opened).
+TEST(WorldReset, TheNextWorldsFirstFramesAreNews) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> frame;
+        std::function<int(client::Game&)> reactions;
+    };
+    const auto boxesOf = [](int kind) {
+        return [kind](client::Game& g) {
+            const int n = static_cast<int>(std::count_if(g.popupQueue.begin(), g.popupQueue.end(),
+                                                         [kind](const client::PopupRequest& r) { return r.kind == kind; }));
+            g.popupQueue.clear();
+            return n;
+        };
+    };
+    const Case cases[] = {
+        {"score box", test::c1Frame(Bytes().u8(0x93).u8(1).u8(0)), boxesOf(139)},
+        {"ticket dialog", test::c1Frame(Bytes().u8(0x94).u8(1).u16(0)),
+         [](client::Game& g) { return g.windowSyncCount; }},
+        {"quest state", test::c1Frame(Bytes().u8(0xA1).u8(0).u8(1)),
+         [](client::Game& g) { return g.dialogOpenCount; }},
+    };
+    for (const WorldExit exit : kExits) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " after a " + nameOf(exit));
+            GameRig rig;
+            ASSERT_TRUE(rig.enterFlatWorld(100, 100, kEventMap));
+            const int before = c.reactions(rig.game);
+            rig.serverSends(c.frame);
+            rig.steps(2);
+            const int first = c.reactions(rig.game);
+            ASSERT_EQ(first - before, 1);
+            rig.leaveWorldBy(exit);
+            ASSERT_FALSE(rig.game.inWorld());
+            const int between = c.reactions(rig.game);
+            ASSERT_TRUE(rig.enterAgain(kEventMap, 100, 100, {c.frame}));
+            EXPECT_EQ(c.reactions(rig.game) - between, 1);
+        }
+    }
+}
+
+// A whisper in the same batch as the reset reaches the chat: the game takes
+// the world model's chat records only after the pump that reset it.
+TEST(WorldReset, AWhisperThatCameWithTheResetIsRead) {
+    for (const WorldExit exit : kExits) {
+        SCOPED_TRACE(nameOf(exit));
+        GameRig rig;
+        ASSERT_TRUE(rig.enterFlatWorld(100, 100));
+        rig.serverSends(test::c1Frame(Bytes().u8(0x02).fixed("Caio", 10).raw("ainda aqui?")));
+        rig.leaveWorldBy(exit);
+        ASSERT_FALSE(rig.game.inWorld());
+        ASSERT_FALSE(rig.game.chatLog.entries.empty());
+        EXPECT_EQ(rig.game.chatLog.entries.back().name, "Caio");
+        EXPECT_EQ(rig.game.chatLog.entries.back().text, "ainda aqui?");
+    }
+}
+
+// The player picked for the commands in one world is nobody in the next,
+// even when a player of the next world, in view with the entry, has the
+// same id.
+TEST(WorldReset, ThePlayerPickedForTheCommandsStaysInItsWorld) {
+    const auto playerInView = [](uint16_t id, const char* name) {
+        const std::vector<uint8_t> looks = {0x23, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+        return test::c1Frame(Bytes().u8(0x12).u8(1).u16be(0x8000 | id).u8(101).u8(101).raw(looks).zeros(3).u32(0)
+                                 .fixed(name, 10).u8(101).u8(101).u8(0x53));
+    };
+    for (const WorldExit exit : kExits) {
+        SCOPED_TRACE(nameOf(exit));
+        GameRig rig;
+        ASSERT_TRUE(rig.enterFlatWorld(100, 100));
+        rig.serverSends(playerInView(0x0210, "Jogador"));
+        rig.steps(2);
+        ASSERT_TRUE(rig.game.pickPlayer(0x0210));
+        ASSERT_TRUE(rig.game.commandContext(0).hasTarget);
+        EXPECT_EQ(rig.game.commandContext(0).target.name, "Jogador");
+        rig.leaveWorldBy(exit);
+        ASSERT_TRUE(rig.enterAgain(0, 100, 100, {playerInView(0x0210, "Outro")}));
+        ASSERT_NE(rig.game.findActor(0x0210), nullptr);
+        EXPECT_FALSE(rig.game.commandContext(0).hasTarget) << "another player the hero never picked";
+    }
+}
+
+// The party of the world left is no party of the next: the HUD lists no
+// member and the party's rules see none, until a server sends a list.
+TEST(WorldReset, TheOldWorldsPartyIsNoPartyInTheNext) {
+    const auto member = [](Bytes& b, const char* name) {
+        b.fixed(name, 10).u8(1).u8(0).u8(100).u8(100).zeros(2).u32(500).u32(1000);
+    };
+    Bytes list = Bytes().u8(0x42).u8(1).u8(2);
+    member(list, "Arqueira");
+    member(list, "Vizinha");
+    for (const WorldExit exit : kExits) {
+        SCOPED_TRACE(nameOf(exit));
+        GameRig rig;
+        ASSERT_TRUE(rig.enterFlatWorld(100, 100));
+        rig.serverSends(test::c1Frame(list));
+        rig.steps(2);
+        ASSERT_EQ(rig.game.partyList.size(), 2);
+        rig.leaveWorldBy(exit);
+        ASSERT_TRUE(rig.enterAgain(0, 100, 100));
+        EXPECT_EQ(rig.game.partyList.size(), 0);
+        rig.serverSends(test::c1Frame(list));
+        rig.steps(2);
+        EXPECT_EQ(rig.game.partyList.size(), 2) << "the next world's list";
+    }
+}
+
+}  // namespace
+}  // namespace ovira

@@ -1,0 +1,138 @@
+// The chat's input bar on the sample set, as a player meets it: the fields
+// are found where a shot shows them framed, and a second run presses each
+// of them just inside both of its drawn edges. A press on the whisper name's
+// frame gives that field the keyboard (the line goes out as a whisper to
+// the name typed there), a press on the text's frame gives it back, and the
+// mark's frame turns the mark. At two window sizes in the gothic look: a
+// wide one (square units, the bar centred) and a 4:3 one (stretched). And
+// the bar of the HUD below still answers its buttons while the line is
+// open.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "sample_set.h"
+#include "ui/hud/gothic_layout.h"
+
+namespace ovira {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ChatBarOnSampleSet : public test::SampleSetSuite {};
+
+// The sample set's bronze (176, 132, 70), of the bar's frames and its mark.
+bool bronze(int r, int g, int b) { return std::abs(r - 176) < 16 && std::abs(g - 132) < 16 && std::abs(b - 70) < 16; }
+
+struct FrameLine {
+    int start = 0, end = 0;  // pixels [start, end]
+};
+
+// The bronze runs along one row of a shot, between two columns.
+std::vector<FrameLine> bronzeRuns(const test::RunShot& shot, int y, int x0, int x1) {
+    std::vector<FrameLine> runs;
+    bool in = false;
+    for (int x = x0; x < x1; ++x) {
+        const bool on = shot.is(x, y, bronze);
+        if (on && !in) runs.push_back({x, x});
+        if (on) runs.back().end = x;
+        in = on;
+    }
+    return runs;
+}
+
+TEST_F(ChatBarOnSampleSet, EveryDrawnFieldTakesThePressAtBothOfItsEdges) {
+    struct Size {
+        int width, height;
+    };
+    // The gothic look lifts the chat by 12 units and its bar by 7 more.
+    constexpr float kLift = 19;
+    const Size sizes[] = {{1280, 720}, {800, 600}};
+    for (const Size& size : sizes) {
+        const std::string name = "barra-" + std::to_string(size.width);
+        SCOPED_TRACE(name);
+        const std::string options = "--size " + std::to_string(size.width) + "x" + std::to_string(size.height) +
+                                    " --interface gotica --duration 60 --demo-monsters 0";
+        // The bar open with its mark off: the fields' frames alone.
+        const test::ProgramRun seen =
+            runOnSampleSet(name + "-campos", options, "wait:1,tecla:chat,tecla:f3,wait:0.3,shot:campos");
+        ASSERT_EQ(seen.exitCode, 0) << seen.out << seen.err;
+        const test::RunShot fields = test::runShot(runFolder(name + "-campos"), "campos");
+        ASSERT_EQ(fields.width, size.width);
+        const float scale = static_cast<float>(size.height) / 480.0f;
+        const int y = static_cast<int>((427.0f - kLift) * scale);
+        // The bar is centred: 268 units about the middle of the window.
+        const float scaleX = 3 * size.width > 4 * size.height ? scale : static_cast<float>(size.width) / 640.0f;
+        const int half = static_cast<int>(150 * scaleX);
+        const std::vector<FrameLine> frames = bronzeRuns(fields, y, size.width / 2 - half, size.width / 2 + half);
+        // Four frame lines: the bar's ends and the two between its fields.
+        ASSERT_EQ(frames.size(), 4u) << "three framed fields along row " << y;
+        // The script's clicks are in 640x480 units stretched over the whole
+        // window (x * width / 640 pixels, cut to a whole pixel): each goes
+        // to the unit whose pixel is the nearest to the field's inside edge
+        // that still lies within the drawn field.
+        const auto inside = [&](size_t field, bool leftEdge) {
+            const int pixel = leftEdge ? frames[field].end + 1 : frames[field + 1].start - 1;
+            const int x = leftEdge ? (pixel * 640 + size.width - 1) / size.width
+                                   : ((pixel + 1) * 640 + size.width - 1) / size.width - 1;
+            return std::to_string(x) + ":" + std::to_string((y * 480 + size.height - 1) / size.height);
+        };
+        const std::string script =
+            "wait:1,tecla:chat,tecla:f3,wait:0.2,"
+            "click:" + inside(1, true) + ",wait:0.2,digita:Ana,click:" + inside(0, false) +
+            ",wait:0.2,digita:um,aperta:enter,wait:0.5,"
+            "tecla:chat,wait:0.2,click:" + inside(1, false) + ",wait:0.2,digita:Bia,click:" + inside(0, true) +
+            ",wait:0.2,digita:dois,aperta:enter,wait:0.5,"
+            "tecla:chat,wait:0.2,click:" + inside(2, true) + ",wait:0.3,shot:marca,click:" + inside(2, false) +
+            ",wait:0.3,shot:semmarca";
+        const test::ProgramRun pressed = runOnSampleSet(name, options, script);
+        ASSERT_EQ(pressed.exitCode, 0) << pressed.out << pressed.err;
+        const fs::path trace = runFolder(name) / "rastro.json";
+        // Head 02: the name in 10 bytes, then the text.
+        EXPECT_TRUE(test::traceSent(trace, "02" + test::hexOf(test::padded("Ana", 10)) + test::hexOf("um")))
+            << "the whisper field's left edge and the text field's right edge";
+        EXPECT_TRUE(test::traceSent(trace, "02" + test::hexOf(test::padded("Bia", 10)) + test::hexOf("dois")))
+            << "the whisper field's right edge and the text field's left edge";
+        // The mark's field: its left edge turns the mark on, its right edge
+        // off again.
+        const test::RunShot on = test::runShot(runFolder(name), "marca");
+        const test::RunShot off = test::runShot(runFolder(name), "semmarca");
+        ASSERT_EQ(on.width, size.width);
+        ASSERT_EQ(off.width, size.width);
+        const int markLeft = frames[2].end + 1, markRight = frames[3].start;
+        const int top = y - static_cast<int>(5 * scale), bottom = y + static_cast<int>(5 * scale);
+        EXPECT_GT(test::pixelsIn(on, markLeft, top, markRight, bottom, bronze), 10);
+        EXPECT_EQ(test::pixelsIn(off, markLeft, top, markRight, bottom, bronze), 0);
+    }
+}
+
+// With the chat line open and a word typed, a click on the gothic bar's
+// bag button opens the bag: the line takes the typed keys, not the bar's
+// buttons; it stays open and Enter then says the word.
+TEST_F(ChatBarOnSampleSet, TheBarsButtonsOpenTheirWindowsWithTheChatLineOpen) {
+    const client::GothicLayout layout = client::gothicLayout(640, 480);
+    const client::GothicRect bag = layout.buttons[2].scaled(layout.s);
+    const std::string at = std::to_string(static_cast<int>(bag.x + bag.w / 2)) + ":" +
+                           std::to_string(static_cast<int>(bag.y + bag.h / 2));
+    const test::ProgramRun run =
+        runOnSampleSet("barra-botoes", "--size 640x480 --interface gotica --duration 60 --demo-monsters 0",
+                       "wait:1,tecla:chat,wait:0.2,shot:antes,digita:oi,click:" + at +
+                           ",wait:0.3,shot:bolsa,aperta:enter,wait:0.5");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    const test::RunShot before = test::runShot(runFolder("barra-botoes"), "antes");
+    const test::RunShot opened = test::runShot(runFolder("barra-botoes"), "bolsa");
+    ASSERT_EQ(before.width, 640);
+    ASSERT_EQ(opened.width, 640);
+    // The bag's window fills the right-hand column (450..640, 20..400).
+    EXPECT_GT(test::changedPixelsIn(before, opened, 460, 40, 630, 380), 20000);
+    // Head 00: the hero's name in 10 bytes, then the line.
+    EXPECT_TRUE(test::traceSent(runFolder("barra-botoes") / "rastro.json",
+                                "00" + test::hexOf(test::padded("DemoKnight", 10)) + test::hexOf("oi")));
+}
+
+}  // namespace
+}  // namespace ovira

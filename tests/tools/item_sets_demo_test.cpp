@@ -1,0 +1,117 @@
+// The sets of the demo's sample content in their tips, played headless at
+// 640x480 in the classic look (the inventory at the right edge, x 450): the
+// rock set, which only the extension table holds, lists its own options in
+// a piece's tooltip; worn beside two canvas pieces, the set-options tip
+// puts each set's title right above its own options and a canvas piece
+// shows as active the options the hero has.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "sample_set.h"
+
+namespace ovira {
+namespace {
+
+namespace fs = std::filesystem;
+
+using test::RunShot;
+
+class ItemSetsOnSampleSet : public test::SampleSetSuite {
+protected:
+    static fs::path play(const std::string& name, const std::string& script, const std::string& extra) {
+        const test::ProgramRun run =
+            runOnSampleSet(name, "--interface classica --size 640x480 --duration 60 --demo-monsters 0 " + extra, script);
+        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_EQ(run.out.find("missing:"), std::string::npos) << run.out;
+        return runFolder(name);
+    }
+};
+
+using Colour = std::function<bool(int, int, int)>;
+
+// The tooltips' line colours: a set's title, an option the hero has and one
+// it lacks.
+bool setTitleYellow(int r, int g, int b) { return r > 200 && g > 150 && b < 90; }
+bool setOptionBlue(int r, int g, int b) { return b > 200 && g > 130 && r > 90 && r < 170; }
+bool setOptionGrey(int r, int g, int b) {
+    return r > 75 && r < 125 && std::abs(r - g) < 10 && std::abs(g - b) < 10;
+}
+
+bool setTipWhite(int r, int g, int b) { return r > 200 && g > 200 && b > 200; }
+
+// The coloured text lines of a part of the shot, top to bottom, one letter
+// each by the colour most of its rows hold ('y' title, 'b' active option,
+// 'g' inactive option); white lines and the rows between lines are left
+// out.
+std::string setTipLineColours(const RunShot& shot, int x0, int x1, int y0, int y1) {
+    const std::pair<char, Colour> kinds[] = {{'y', setTitleYellow}, {'b', setOptionBlue}, {'g', setOptionGrey}};
+    std::string lines;
+    std::map<char, int> band;
+    const auto closeBand = [&] {
+        char letter = 0;
+        int most = 0;
+        for (const auto& [l, n] : band) {
+            if (n > most) most = n, letter = l;
+        }
+        if (letter != 0 && letter != 'w') lines += letter;
+        band.clear();
+    };
+    for (int y = y0; y < y1; ++y) {
+        char row = 0;
+        if (test::pixelsIn(shot, x0, y, x1, y + 1, setTipWhite) >= 2) {
+            row = 'w';
+        } else {
+            int best = 0;
+            for (const auto& [letter, colour] : kinds) {
+                const int n = test::pixelsIn(shot, x0, y, x1, y + 1, colour);
+                if (n > best) best = n, row = letter;
+            }
+        }
+        if (row == 0) {
+            closeBand();
+        } else {
+            ++band[row];
+        }
+    }
+    closeBand();
+    return lines;
+}
+
+// The eclipse blade of the rock set lies in the bag (slot 12, three cells
+// tall from row 200) with its set byte: its tooltip lists the set's five
+// options (defence 300, strength 7, agility 260, energy 9 and vitality
+// 400), grey as none is worn, under the item's set-options title.
+TEST_F(ItemSetsOnSampleSet, AnExtensionSetsPieceListsTheSetsOwnOptions) {
+    const fs::path shots =
+        play("conjunto-extensao", "wait:1,open:inventory,wait:1,mouse:475:205,wait:0.5,shot:dica",
+             "--demo-equip '12:3000:0:0:1'");
+    const RunShot tip = test::runShot(shots, "dica");
+    ASSERT_GT(tip.width, 0);
+    EXPECT_EQ(setTipLineColours(tip, 400, 550, 100, 220), "yggggg");
+}
+
+// Two sets of the first kind worn: the rock set's eclipse blade and wicker
+// buckler in the hands, the canvas helm and jacket. Over the set bar the
+// tip lists the rock set's two options under its title, then the canvas
+// set's title and its two options (strength 10, defence 5); the canvas
+// helm's tooltip shows those two as the hero's (blue) and the agility and
+// whole-set lines it lacks in grey.
+TEST_F(ItemSetsOnSampleSet, TwoSetsOfOneKindKeepTheirTitlesAndTheirActiveOptions) {
+    const fs::path shots = play("dois-conjuntos",
+                                "wait:1,open:inventory,wait:1,mouse:545:32,wait:0.5,shot:conjuntos,"
+                                "mouse:545:66,wait:0.5,shot:capuz",
+                                "--demo-equip '0:3000:0:0:1,1:192:0:0:1,2:224:0:0:1,3:256:0:0:1'");
+    const RunShot sets = test::runShot(shots, "conjuntos");
+    const RunShot helm = test::runShot(shots, "capuz");
+    ASSERT_GT(sets.width, 0);
+    ASSERT_GT(helm.width, 0);
+    EXPECT_EQ(setTipLineColours(sets, 400, 640, 44, 140), "ybbybb");
+    EXPECT_EQ(setTipLineColours(helm, 456, 634, 150, 244), "ybbgg");
+}
+
+}  // namespace
+}  // namespace ovira

@@ -1,0 +1,82 @@
+// The way in on the sample set: the unattended login that names no
+// character plays the one it picks, under that character's name and level;
+// a password typed by the screen script into the classic login box lands
+// in the password field and never in the log.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "sample_set.h"
+#include "support/program_run.h"
+
+namespace ovira {
+namespace {
+
+namespace fs = std::filesystem;
+
+class LoginOnSampleSet : public test::SampleSetSuite {};
+
+// The operator's unattended run: a connect server, an account and a
+// password, no "--char". The demo's connect server leads to its one
+// character, DemoKnight of level 100, whom the login takes as the list's
+// first. His chat line goes out under his name, the bubble and the chat
+// window show it, and the HUD fills its experience bar for his level (a
+// hero without a name has no level, and no bar).
+TEST_F(LoginOnSampleSet, TheUnattendedLoginPlaysTheCharacterItPicks) {
+    const test::ProgramRun run = runOnSampleSet(
+        "login-sem-personagem",
+        "--demo-cs --cs 127.0.0.1:44405 --account heroi77 --password s3nh4x --size 640x480 --duration 60",
+        "wait:1,chat:oi,open:hud-prova,wait:0.5,shot:heroi");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find("\"ok\":false"), std::string::npos) << run.out;
+    const std::string traced = test::readFile(runFolder("login-sem-personagem") / "rastro.json");
+    EXPECT_NE(traced.find("c11000" + test::traceHex(test::padded("DemoKnight", 10) + "oi")), std::string::npos)
+        << "the chat line under the hero's name";
+
+    const test::RunShot shot = test::runShot(runFolder("login-sem-personagem"), "heroi");
+    ASSERT_EQ(shot.width, 640) << run.out;
+    // The bar's light blue fill (about 100, 180, 240) over its dark blue
+    // trough (about 35, 45, 100), left of its middle.
+    const auto barFill = [](int, int g, int b) { return g > 140 && b > 200; };
+    EXPECT_GT(test::pixelsIn(shot, 190, 426, 290, 431, barFill), 400) << "the experience bar of level 100";
+}
+
+// The classic login box (the demo's game server greets first, "--manual"
+// leaves the login to the player) comes with the demo's account and
+// password filled in. The script focuses the password field, erases its
+// four letters and types "zz": the log shows "texto:***", never the
+// password, and the box shows the account "demo" still whole over a
+// password of two stars.
+TEST_F(LoginOnSampleSet, APasswordTypedIntoTheClassicBoxStaysOutOfTheLog) {
+    const std::string erase = "tecla:apagar,tecla:apagar,tecla:apagar,tecla:apagar,";
+    const test::ProgramRun run =
+        runOnSampleSet("login-classico",
+                       "--manual --size 640x480 --tela 'espera:2,campo:1," + erase +
+                           "texto:zz,espera:0.5,foto:login,fim'",
+                       "");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("tela: texto:***\n"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("texto:zz"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("tela: roteiro ok"), std::string::npos) << run.out;
+
+    const test::RunShot shot = test::runShot(runFolder("login-classico"), "login");
+    ASSERT_EQ(shot.width, 640) << run.out;
+    const auto lit = [](int r, int g, int b) { return r > 150 && g > 150 && b > 150; };
+    // The rightmost lit pixel of a field's row: how far its text reaches.
+    const auto reach = [&](int y0, int y1) {
+        int right = -1;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 296; x < 420; ++x)
+                if (shot.is(x, y, lit)) right = std::max(right, x);
+        return right - 296;
+    };
+    // "demo" reaches about 27 pixels, "zz" and a caret 10; two stars about
+    // 9, four 18.
+    EXPECT_GT(reach(303, 320), 20) << "the account keeps its four letters";
+    EXPECT_LT(reach(325, 342), 14) << "two stars, not four";
+}
+
+}  // namespace
+}  // namespace ovira
