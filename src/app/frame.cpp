@@ -25,7 +25,9 @@
 #include "gfx/math/camera.h"
 #include "gfx/render/frame_rules.h"
 #include "gfx/render/renderer.h"
+#include "gfx/scene/frame_text.h"
 #include "net/session.h"
+#include "plataforma/atomic_file.h"
 #include "ui/loading_screen.h"
 #include "ui/ui.h"
 #include "ui/widgets/font.h"
@@ -34,14 +36,19 @@ namespace ovira::client {
 
 namespace {
 
+// A shot's file name without its extension: NNN-NAME.
+std::string shotStem(const std::string& name, uint64_t number) {
+    char digits[24];
+    std::snprintf(digits, sizeof digits, "%03llu-", static_cast<unsigned long long>(number));
+    return digits + name;
+}
+
 // A screenshot of what was drawn into the scene target, as DIR/NNN-NAME.png:
 // one counter numbers every shot of the run, whatever asked for it, so the
 // files sort in the order they were taken.
 bool writeShot(gfx::Renderer& renderer, const std::string& folder, const std::string& name, uint64_t& counter) {
     if (folder.empty()) return false;
-    char number[24];
-    std::snprintf(number, sizeof number, "%03llu-", static_cast<unsigned long long>(counter++));
-    const std::string path = folder + "/" + number + name + ".png";
+    const std::string path = folder + "/" + shotStem(name, counter++) + ".png";
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     std::vector<uint8_t> rgba;
@@ -323,7 +330,18 @@ void FrameDrawer::drawOverlays(bool inWorld) {
 void FrameDrawer::takeScreenshot(const std::string& name) {
     if (env_.options.shotsDir.empty()) return;
     drawFrame(false);
+    const uint64_t number = screenshotCounter_;
     writeShot(env_.renderer, env_.options.shotsDir, name, screenshotCounter_);
+    if (env_.options.frameText) {
+        // Beside the picture, what it was drawn from: the interface's draw
+        // list and, in the world, the scene record.
+        std::string text = "# interface\n" + gfx::drawListText(drawList_, Font::kTextureKey);
+        if (env_.session.state == ConnState::InWorld) text += "# cena\n" + gfx::sceneFrameText(sceneFrame_);
+        const std::string path = env_.options.shotsDir + "/" + shotStem(name, number) + ".txt";
+        std::string error;
+        if (!plataforma::writeFileAtomically(path, text, &error))
+            std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), error.c_str());
+    }
     env_.renderer.drawToScreen = !env_.options.headless;
 }
 

@@ -48,6 +48,9 @@ struct LaunchOptions {
     bool touch = false;
     bool virtualController = false;
     bool drawAlways = false;
+    // Each shot also writes its frame as text (the draw list and the scene
+    // record) to NNN-NAME.txt beside the picture.
+    bool frameText = false;
     int fps = -1;
     int vsync = -1;
     bool interpolate = true;

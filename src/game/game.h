@@ -1383,6 +1383,8 @@ public:
     int32_t didavCountSeen = 0;
     int32_t petCommandCountSeen = 0;
     int32_t ravenMap = -1;  // the map the ravens belong to
+    // Equipment slot 8 held the horse at the last pet refresh of this world.
+    bool horseWorn = false;
     uint32_t stunRefusals = 0;
     // Player names that slow some animations down (the frame advance's name
     // test).

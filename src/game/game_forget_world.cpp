@@ -21,13 +21,26 @@ void Game::forgetWorld() {
     lastAttackTarget = 0;
     selectedActorId = 0;
     // The party was the old character's in the old world: a server that
-    // keeps it sends its list again in the next.
+    // keeps it sends its list again in the next (a party list names each
+    // member's map, so a member who moved gets one).
     partyList.count = 0;
+    // So were the guild's lists and notices: the guild window asks for its
+    // lists again when it opens.
+    guildState.forgetWorld();
+    guildNotices.forgetWorld();
+    // No old actor id speaks over an actor of the next world.
+    bubbles.assign(kSpeechBubbles, BubbleSlot{});
+    // The hero's horse is asked for again as the next world shows it worn.
+    horseWorn = false;
 
     // Boxes the old world asked for, and the questions waiting on their
     // answers: a late answer must not act in the next world.
     popupQueue.clear();
     siegePopups.clear();
+    // Its notices would go on over the next world, and an alliance list
+    // asked for after its answer would go to the next world's server.
+    noticeBoard = NoticeBoard{};
+    allianceListAt = -1.0;
     holdModalBoxes = false;
     itemConfirmStep = 0;
     invitation = {};

@@ -18,6 +18,7 @@ namespace ovira::client {
 namespace {
 
 constexpr int32_t kMountEffect = 1566;
+constexpr int32_t kHorseItem = 420;
 constexpr int32_t kRavenItem = 421;
 constexpr int32_t kRelationRing = 436;
 constexpr int32_t kPetOptionsKind = 68668;
@@ -31,6 +32,8 @@ constexpr int32_t kRingRelation = 4;
 constexpr int32_t kRushCommand = 5;
 constexpr int32_t kMissileCommand = 6;
 constexpr int32_t kNoTarget = 0xFFFF;
+// The pet information request's kind for the horse.
+constexpr uint8_t kHorseRequest = 1;
 
 bool closedGearMap(int32_t map) { return map >= 18 && map <= 23; }
 bool mountItem(int32_t code) { return code >= 418 && code <= 420; }
@@ -399,6 +402,14 @@ void Game::syncActorMarks() {
         ravens[id] = gfx::raven::State::spawn(id, a.tileX, a.tileY, heightAt(tileCentre(a.tileX), tileCentre(a.tileY)));
         session.send(proto::buildPetInfoRequest(0, 0, 1));
     }
+    // The hero's horse has its record asked for as it comes to be worn (a
+    // world entry too), as a raven's is as it appears: its price, its
+    // defence and the pet trainer's page read that record whether or not a
+    // window that asks for it has been opened.
+    const auto worn = w.inventory.find(kPetSlot);
+    const bool horse = worn != w.inventory.end() && worn->second.index == kHorseItem;
+    if (horse && !horseWorn) session.send(proto::buildPetInfoRequest(kHorseRequest, 0, kPetSlot));
+    horseWorn = horse;
 
     if (w.petCommandCount != petCommandCountSeen) {
         petCommandCountSeen = w.petCommandCount;

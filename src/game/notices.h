@@ -52,6 +52,9 @@ struct GuildNotices {
 
     // One row of a notice, at the end.
     void add(std::string row);
+    // A world left: its notices go, and the count moves on so that the
+    // guild window's box starts over.
+    void forgetWorld();
 };
 
 struct TickerItem {

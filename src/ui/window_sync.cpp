@@ -155,6 +155,9 @@ void Ui::followWorldReset() {
     leftNpcWindow(seen.npcWindowKind);
     seen.npcWindowKind = kWindowNone;
     closeAllExcept(0);
+    // The skill tree shows the hero's own master data: it closes with the
+    // other windows.
+    masterTree = false;
 }
 
 void Ui::syncWindows() {

@@ -503,14 +503,6 @@ TEST(GameSync, TheHerosRavenAsksForItsRecordAgainAfterAReturnToTheCharacterList)
     EXPECT_EQ(w.rig.framesWithHead(0xA9), (std::vector<std::vector<uint8_t>>{ask, ask}));
 }
 
-// A player in view (head 12) with its thirteen appearance bytes.
-std::vector<uint8_t> playerInView(uint16_t id, uint8_t x, uint8_t y, const std::string& name,
-                                  const std::vector<uint8_t>& appearance) {
-    Bytes b = Bytes().u8(0x12).u8(1).u16be(static_cast<uint16_t>(0x8000 | id)).u8(x).u8(y);
-    for (uint8_t v : appearance) b.u8(v);
-    b.zeros(3).u32(0).fixed(name, 10).u8(x).u8(y).u8(0x30);
-    return test::c2Frame(b);
-}
 
 // Head 65: the guilds of figures in view, one 12-byte entry for an id with
 // its status and marker bytes.
@@ -525,7 +517,7 @@ TEST(GameSyncFrames, FiguresMadeAfterTheirMarksShowTheMarkerAura) {
     SyncWorld w;
     std::vector<uint8_t> looks(13, 0xFF);
     looks[0] = 0x20;
-    w.rig.serverSends(playerInView(0x0301, 102, 100, "Marcado", looks));
+    w.rig.serverSends(test::playerInViewFrame(0x0301, 102, 100, "Marcado", looks));
     w.rig.serverSends(guildMarks(0x0301, 7, 1));
     w.rig.serverSends(guildMarks(static_cast<uint16_t>(w.rig.session.world.heroId), 9, 1));
     w.rig.steps(1);
@@ -640,14 +632,14 @@ TEST(GameSyncFrames, RelationMarksOverThePlayers) {
     flagged[9] = plain[9] = 0;
     flagged[12] = 0x02;           // the flag bit
     plain[12] = 0;
-    w.receive(playerInView(0x0301, 102, 100, "Arauto", flagged));
-    w.receive(playerInView(0x0302, 103, 100, "Andarilho", plain));
+    w.receive(test::playerInViewFrame(0x0301, 102, 100, "Arauto", flagged));
+    w.receive(test::playerInViewFrame(0x0302, 103, 100, "Andarilho", plain));
     ASSERT_NE(w.g.findActor(0x0301), nullptr);
     ASSERT_NE(w.g.findActor(0x0302), nullptr);
     EXPECT_EQ(w.g.findActor(0x0301)->relation, 4u) << "a flag that its appearance carries";
     EXPECT_EQ(w.g.findActor(0x0302)->relation, 0u);
     // The flag taken off (a new appearance) takes the mark with it.
-    w.receive(playerInView(0x0301, 102, 100, "Arauto", plain));
+    w.receive(test::playerInViewFrame(0x0301, 102, 100, "Arauto", plain));
     EXPECT_EQ(w.g.findActor(0x0301)->relation, 0u);
 
     SyncWorld staff(0, "holvan");
@@ -675,8 +667,8 @@ TEST(GameSyncFrames, NewSideEntriesMarkTheirPlayersAndSidesOneToThreeStay) {
     for (const Case& c : {Case{1, 1u}, Case{3, 3u}, Case{4, 0u}}) {
         SCOPED_TRACE(c.value);
         SyncWorld w;
-        w.receive(playerInView(0x0301, 102, 100, "Arauto", plain));
-        w.receive(playerInView(0x0302, 103, 100, "Andarilho", plain));
+        w.receive(test::playerInViewFrame(0x0301, 102, 100, "Arauto", plain));
+        w.receive(test::playerInViewFrame(0x0302, 103, 100, "Andarilho", plain));
         ASSERT_NE(w.g.findActor(0x0301), nullptr);
         ASSERT_NE(w.g.findActor(0x0302), nullptr);
         WorldState& world = w.rig.session.world;
@@ -690,7 +682,7 @@ TEST(GameSyncFrames, NewSideEntriesMarkTheirPlayersAndSidesOneToThreeStay) {
     }
     // A count that went back (a new list of the server) marks nobody.
     SyncWorld w;
-    w.receive(playerInView(0x0302, 103, 100, "Andarilho", plain));
+    w.receive(test::playerInViewFrame(0x0302, 103, 100, "Andarilho", plain));
     ASSERT_NE(w.g.findActor(0x0302), nullptr);
     WorldState& world = w.rig.session.world;
     world.didavList = {{0x0302, 2}};

@@ -36,6 +36,14 @@ std::vector<uint8_t> leaveAnswerFrame() { return c1Frame(Bytes().u8(0xF1).u8(0x0
 
 std::vector<uint8_t> siegeFlagFrame(bool on) { return c1Frame(Bytes().u8(0xB2).u8(0x17).u8(on ? 1 : 0)); }
 
+std::vector<uint8_t> playerInViewFrame(uint16_t id, uint8_t x, uint8_t y, const std::string& name,
+                                       const std::vector<uint8_t>& appearance) {
+    Bytes b = Bytes().u8(0x12).u8(1).u16be(static_cast<uint16_t>(0x8000 | id)).u8(x).u8(y);
+    for (uint8_t v : appearance) b.u8(v);
+    b.zeros(3).u32(0).fixed(name, 10).u8(x).u8(y).u8(0x30);
+    return c2Frame(b);
+}
+
 gfx::effects::Effect liveEffect(int32_t type, int32_t subType, uint32_t owner, gfx::V3 position) {
     gfx::effects::Effect e;
     e.live = true;
@@ -160,16 +168,24 @@ bool GameRig::reenterWorld(const std::vector<std::vector<uint8_t>>& entryFrames,
     for (int i = 0; i < maxSteps && session.state == ConnState::InWorld; ++i) steps(1);
     if (session.state == ConnState::InWorld || session.characterList.entries.empty()) return false;
     steps(1);  // a step out of the world: the game leaves it
-    if (!entryFrames.empty()) {
-        auto burst = std::make_shared<std::vector<std::vector<uint8_t>>>(entryFrames);
-        server.on(ServerRole::GameServer, 0xF3, 0x03, [burst](ServerConnection& c, const ClientFrame&) {
-            for (const std::vector<uint8_t>& frame : *burst) c.sendPlain(frame);
-            burst->clear();  // this pick's only
-        });
-    }
+    sendWithNextEntry(entryFrames);
     if (!session.selectCharacter(session.characterList.entries.front().name)) return false;
     for (int i = 0; i < maxSteps && session.state != ConnState::InWorld; ++i) steps(1);
     return session.state == ConnState::InWorld;
+}
+
+bool GameRig::reconnectWorld(const std::vector<std::vector<uint8_t>>& entryFrames, int maxSteps) {
+    sendWithNextEntry(entryFrames);
+    return walkIntoWorld(session, game, "gs", kRigGamePort, maxSteps);
+}
+
+void GameRig::sendWithNextEntry(const std::vector<std::vector<uint8_t>>& entryFrames) {
+    if (entryFrames.empty()) return;
+    auto burst = std::make_shared<std::vector<std::vector<uint8_t>>>(entryFrames);
+    server.on(ServerRole::GameServer, 0xF3, 0x03, [burst](ServerConnection& c, const ClientFrame&) {
+        for (const std::vector<uint8_t>& frame : *burst) c.sendPlain(frame);
+        burst->clear();  // this pick's only
+    });
 }
 
 bool GameRig::enterFlatWorld(uint8_t x, uint8_t y, uint8_t map) {

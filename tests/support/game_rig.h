@@ -27,6 +27,10 @@ std::vector<uint8_t> teleportFrame(uint8_t map, uint8_t x, uint8_t y);
 std::vector<uint8_t> leaveAnswerFrame();
 // C1 B2 17: the server starts (on) or ends the castle siege.
 std::vector<uint8_t> siegeFlagFrame(bool on);
+// C2 12: a player with its thirteen appearance bytes comes into view on
+// (x, y).
+std::vector<uint8_t> playerInViewFrame(uint16_t id, uint8_t x, uint8_t y, const std::string& name,
+                                       const std::vector<uint8_t>& appearance);
 
 // A live effect slot of a type and sub type, owned by an actor, at a point;
 // the rest as a fresh slot has it.
@@ -99,6 +103,10 @@ struct GameRig {
     // place and bag: they are applied with the entry, before the game's
     // first step in the new world.
     bool reenterWorld(const std::vector<std::vector<uint8_t>>& entryFrames = {}, int maxSteps = 50);
+    // The world reset of a new game-server hello: the client connects to
+    // the game server again (as a move to another server does), is greeted,
+    // logs in and picks the first character; the entry burst as above.
+    bool reconnectWorld(const std::vector<std::vector<uint8_t>>& entryFrames = {}, int maxSteps = 50);
     // The server sends a frame to the game-server connection.
     void serverSends(const std::vector<uint8_t>& frame);
     // Whole steps of 40 ms.
@@ -127,6 +135,10 @@ struct GameRig {
     // An empty skill list and a skill table of blank records for every skill
     // number, with mana and AG to spare: a test teaches the skills it uses.
     void blankSkills();
+
+private:
+    // The server follows its answer to the next character pick with these.
+    void sendWithNextEntry(const std::vector<std::vector<uint8_t>>& entryFrames);
 };
 
 }  // namespace ovira::test

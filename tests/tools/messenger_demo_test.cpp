@@ -20,7 +20,10 @@
 namespace ovira {
 namespace {
 
+using test::friendListStep;
+using test::letterStep;
 using test::padded;
+using test::roomStep;
 using test::srvStep;
 using test::traceHex;
 
@@ -40,40 +43,6 @@ protected:
 // The friend book opens at (390, 262), 250 x 170: its list rows, 14 high,
 // start at y 302; the last of its seven rows is at y 386.
 constexpr int kBookRowX = 420, kBookFirstRowY = 309, kBookLastRowY = 393;
-
-// The friend list (C0): no letter waiting, a mail box of twenty, the
-// friends "Amigo00" ... online on server 0. The list shows them from the
-// last name down.
-std::string friendListStep(int count) {
-    std::string body = std::string("\xC0\x00\x00", 3) + static_cast<char>(20) + static_cast<char>(count);
-    for (int i = 0; i < count; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "Amigo%02d", i);
-        body += padded(name, 10) + std::string(1, '\0');
-    }
-    return srvStep(body);
-}
-
-// A listed letter (C6) numbered n, dated so that the list keeps the
-// numbers' order.
-std::string letterStep(int n) {
-    char date[16];
-    std::snprintf(date, sizeof date, "01/%02d", n);
-    const std::string body = std::string("\xC6\x00", 2) + static_cast<char>(n) + std::string(1, '\0') +
-                             padded("Rem" + std::to_string(n), 10) + padded(date, 10) + std::string(1, '\0') +
-                             padded("10:00", 8) + std::string(11, '\0') + padded("Assunto" + std::to_string(n), 32) +
-                             "\x01";
-    return srvStep(body);
-}
-
-// The game server grants a room (CA) with that friend on a chat server
-// that refuses the connection at once: the room window opens all the same.
-std::string roomStep(const std::string& friendName, int room) {
-    const std::string body = "\xCA" + padded("127.0.0.2", 15) + static_cast<char>(room) + std::string(1, '\0') +
-                             std::string("\x01\x00\x00\x00", 4) + std::string(1, '\0') + padded(friendName, 10) +
-                             "\x01";
-    return srvStep(body);
-}
 
 // A letter's content (C7) numbered n with its text, no figure; the
 // server's answer to its deletion (C8, result 1).

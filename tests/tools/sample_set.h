@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstdint>
 #include <filesystem>
@@ -203,6 +204,13 @@ inline std::string traceHex(const std::string& bytes) {
     return hex;
 }
 
+// A little-endian 32-bit number, as the frames carry it.
+inline std::string le32(uint32_t v) {
+    std::string out;
+    for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+    return out;
+}
+
 // Whether the run's protocol trace holds a sent frame whose plain bytes
 // begin with this hex (after C1 and the length; either case).
 inline bool traceSent(const std::filesystem::path& trace, const std::string& headAndBody) {
@@ -223,6 +231,40 @@ inline std::string padded(const std::string& text, size_t width) {
 inline std::string srvStep(const std::string& body) { return "srv:C100" + hexOf(body); }
 // The same with a C2 frame, for bodies of more than 252 bytes.
 inline std::string srvWideStep(const std::string& body) { return "srv:C20000" + hexOf(body); }
+
+// The messenger's frames as "srv" steps. The friend list (C0): no letter
+// waiting, a mail box of twenty, the friends "Amigo00" ... online on server
+// 0 (the list shows them from the last name down).
+inline std::string friendListStep(int count) {
+    std::string body = std::string("\xC0\x00\x00", 3) + static_cast<char>(20) + static_cast<char>(count);
+    for (int i = 0; i < count; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Amigo%02d", i);
+        body += padded(name, 10) + std::string(1, '\0');
+    }
+    return srvStep(body);
+}
+
+// A listed letter (C6) numbered n, dated so that the list keeps the
+// numbers' order.
+inline std::string letterStep(int n) {
+    char date[16];
+    std::snprintf(date, sizeof date, "01/%02d", n);
+    const std::string body = std::string("\xC6\x00", 2) + static_cast<char>(n) + std::string(1, '\0') +
+                             padded("Rem" + std::to_string(n), 10) + padded(date, 10) + std::string(1, '\0') +
+                             padded("10:00", 8) + std::string(11, '\0') + padded("Assunto" + std::to_string(n), 32) +
+                             "\x01";
+    return srvStep(body);
+}
+
+// The game server grants a room (CA) with that friend on a chat server
+// that refuses the connection at once: the room window opens all the same.
+inline std::string roomStep(const std::string& friendName, int room) {
+    const std::string body = "\xCA" + padded("127.0.0.2", 15) + static_cast<char>(room) + std::string(1, '\0') +
+                             std::string("\x01\x00\x00\x00", 4) + std::string(1, '\0') + padded(friendName, 10) +
+                             "\x01";
+    return srvStep(body);
+}
 
 // A headless 640x480 demo run on the sample set under root, without the
 // demo's own monsters, playing the action script and writing its shots to

@@ -28,6 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using test::hexOf;
+using test::le32;
 using test::padded;
 using test::pixelsIn;
 using test::RunShot;
@@ -59,13 +60,6 @@ std::string failedSteps(const std::string& out) {
         failed += out.substr(out.rfind("{\"step\"", k), out.find('}', k) - out.rfind("{\"step\"", k) + 1) + " ";
     }
     return failed;
-}
-
-// A little-endian 32-bit number, as the frames carry it.
-std::string le32(uint32_t v) {
-    std::string out;
-    for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
-    return out;
 }
 
 // The dark face of a notice box: most of its upper half.

@@ -464,20 +464,24 @@ TEST(PetTooltip, TheHorsesBoxWaitsForItsAnswerAndAsksAgainInANewWorld) {
 TEST(PetWindow, ShowsTheHorsesRecordWithItsLifeGauge) {
     EventRig rig;
     ASSERT_TRUE(rig.enterWorld());
+    const std::vector<uint8_t> horse{0xC1, 0x06, 0xA9, 0x01, 0x00, 0x08};
     rig.session.world.inventory[8] = makeItem(420, 0, 200);
+    // The game asks for the horse the hero now wears.
+    rig.steps(1);
+    EXPECT_EQ(rig.framesWithHead(0xA9), (std::vector<std::vector<uint8_t>>{horse}));
     ASSERT_TRUE(rig.ui.toggleWindow(ovira::client::winbit::kCharacter));
     rig.frame();
     // The character window alone asks for the horse once.
     rig.steps(2);
     rig.frame();
-    EXPECT_EQ(rig.framesWithHead(0xA9), (std::vector<std::vector<uint8_t>>{{0xC1, 0x06, 0xA9, 0x01, 0x00, 0x08}}));
+    EXPECT_EQ(rig.framesWithHead(0xA9), (std::vector<std::vector<uint8_t>>{horse, horse}));
     // The pet button opens the window, which asks for both pets.
     rig.click(545, 405);
     ASSERT_TRUE(rig.ui.windows.pet);
     const auto asked = rig.framesWithHead(0xA9);
-    ASSERT_EQ(asked.size(), 3u);
-    EXPECT_EQ(asked[1], (std::vector<uint8_t>{0xC1, 0x06, 0xA9, 0x00, 0x00, 0x01}));
-    EXPECT_EQ(asked[2], (std::vector<uint8_t>{0xC1, 0x06, 0xA9, 0x01, 0x00, 0x08}));
+    ASSERT_EQ(asked.size(), 4u);
+    EXPECT_EQ(asked[2], (std::vector<uint8_t>{0xC1, 0x06, 0xA9, 0x00, 0x00, 0x01}));
+    EXPECT_EQ(asked[3], horse);
 
     const auto gauge = [&]() -> float {
         for (const Quad& q : quadsColoured(rig.list, 0xFF000FE0u)) return q.x1 - q.x0;

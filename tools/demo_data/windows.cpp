@@ -408,6 +408,7 @@ void addWindowTexts(std::vector<std::string>& texts) {
         {189, "Sair"},
         {427, "Se quiser sair da sua guilda"},
         {428, "voc\xC3\xAA deve informar seu n\xC3\xBAmero de ID privado"},
+        {429, "Voc\xC3\xAA recebeu uma oferta para entrar em uma guilda."},
         {483, "[Aviso da guilda] %s"},
         {1037, "Sim"},
         {1038, "N\xC3\xA3o"},

@@ -62,6 +62,11 @@ struct GuildState {
     int32_t left = 0;
     int32_t created = 0;
     int32_t masterQuestions = 0;
+
+    // A world left: its lists, questions and the values their answers act
+    // on go; the counters carry on (the windows compare them with their own
+    // copies) and the lists' two move on, so the windows' boxes start over.
+    void forgetWorld();
 };
 
 // The colour of a mark pixel: the low 4 bits index the palette, 0 is clear.

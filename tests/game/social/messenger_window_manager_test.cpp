@@ -285,14 +285,20 @@ TEST(MessengerWindows, ResetKeepsTheListsAndShutdownEmptiesThem) {
     MessengerEffects fx;
     m.addFriend("Kaela", 1);
     m.letterCache[3] = {1, 2, 3};
-    m.openWindow(1, 10, 10, "a", fx);
+    const int32_t room = m.openWindow(1, 10, 10, "a", fx);
     m.pendingChats.push_back("Kaela");
+    // Its close was asked for and the reset came before the step that
+    // carries it out: the closed window makes no click afterwards.
+    m.pushEvent(4, room);
     m.reset(fx);
     EXPECT_TRUE(m.windows.empty());
     EXPECT_TRUE(m.chatWindows.empty());
     EXPECT_TRUE(m.pendingChats.empty());
     EXPECT_TRUE(m.friendServerUp);
     EXPECT_EQ(m.friends.size(), 1u);
+    MessengerEffects after;
+    m.step({}, after);
+    EXPECT_TRUE(after.sounds.empty());
     m.shutdown();
     EXPECT_FALSE(m.friendServerUp);
     EXPECT_TRUE(m.friends.empty());

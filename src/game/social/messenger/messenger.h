@@ -166,6 +166,9 @@ struct MessengerEffects {
     std::vector<LetterSend> letterSends;
 };
 
+// The mail box's size before a friend list has given it.
+inline constexpr int32_t kMailboxUnknown = -1;
+
 struct Messenger {
     struct Friend {
         std::string name;   // at most 10 bytes, wire encoding
@@ -200,7 +203,7 @@ struct Messenger {
     int32_t friendSort = 0;  // 0 by name, 1 by state
     int32_t selectedFriend = 0;
     std::vector<std::string> friendNames;
-    int32_t mailboxSize = 0;
+    int32_t mailboxSize = kMailboxUnknown;
     std::vector<LetterEntry> letters;
     int32_t letterSort = 0;  // 0 read first, 2 by date and time
     int32_t nextLetterX = -1, nextLetterY = -1;

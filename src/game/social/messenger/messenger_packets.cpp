@@ -201,7 +201,8 @@ void Messenger::letterPacket(const std::vector<uint8_t>& f, const TextTableLooku
             if (added || letterSort != 2) sortLetters(letterSort);
         }
         if (open) rebuildLetterView();
-        if (static_cast<int64_t>(letters.size()) >= mailboxSize) fx.textLines.push_back(1073);
+        if (mailboxSize != kMailboxUnknown && static_cast<int64_t>(letters.size()) >= mailboxSize)
+            fx.textLines.push_back(1073);
         return;
     }
     case 0xC7:

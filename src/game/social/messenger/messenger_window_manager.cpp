@@ -352,6 +352,8 @@ void Messenger::reset(MessengerEffects&) {
     unreadWindows.clear();
     unreadWindowCount = 0;
     pendingChats.clear();
+    // What was queued for the windows that went would act on none.
+    events.clear();
     minimiseAllPhase = 0;
     minimisedByAll.clear();
     questionWindows.clear();
@@ -370,6 +372,9 @@ void Messenger::emptyLists() {
     friends.clear();
     letters.clear();
     letterCache.clear();
+    // The mail box's size comes with the friend list: until the new one
+    // arrives no letter finds the box full.
+    mailboxSize = kMailboxUnknown;
     selectedFriend = 0;
     friendNames.clear();
     selectedLetter = 0;
