@@ -99,9 +99,10 @@ TEST_F(PlayerWindowsOnSampleSet, TheHiddenPartyColumnAimsNoPartySkill) {
     }
 }
 
-// The character window asks for the horse (C1 06 A9 01 00 08) once,
-// however often it opens; the pet window asks for the raven and the horse,
-// and its close lets the character window ask for the horse again.
+// The game asks for the worn horse (C1 06 A9 01 00 08) as the world is
+// entered, and the character window asks once more, however often it
+// opens; the pet window asks for the raven and the horse, and its close
+// lets the character window ask for the horse again.
 TEST_F(PlayerWindowsOnSampleSet, TheHorseIsAskedForOnceUntilThePetWindowCloses) {
     const std::string toggle = "tecla:personagem,wait:0.3,tecla:personagem,wait:0.3,";
     const std::string script = "wait:1," + toggle + toggle + toggle +
@@ -112,13 +113,13 @@ TEST_F(PlayerWindowsOnSampleSet, TheHorseIsAskedForOnceUntilThePetWindowCloses) 
     const std::string traced = traceOf("cavalo-uma-vez");
     const size_t raven = traced.find("c106a9000001");
     ASSERT_NE(raven, std::string::npos) << "the pet window asks for the raven";
-    EXPECT_EQ(test::countOf(traced.substr(0, raven), "c106a9010008"), 1u) << "the character window's one request";
+    EXPECT_EQ(test::countOf(traced.substr(0, raven), "c106a9010008"), 2u) << "the entry's and the character window's one request";
     EXPECT_EQ(test::countOf(traced.substr(raven), "c106a9010008"), 2u) << "the pet window's, then again after it";
 }
 
 // A return to the character list (the logout request, kind 1) and the
-// character picked again: the character window asks for the horse again,
-// as on the first entry. Before, the request stayed made for the whole
+// character picked again: the entry and the character window ask for the
+// horse again, as on the first entry. Before, the request stayed made for the whole
 // run, and the new world's horse was never asked for.
 TEST_F(PlayerWindowsOnSampleSet, TheHorseIsAskedForAgainAfterAReturnToTheCharacterList) {
     const std::string script = "wait:1,tecla:personagem,wait:0.5,tecla:personagem,wait:0.3,pkt:C104F10201,wait:2,"
@@ -129,8 +130,8 @@ TEST_F(PlayerWindowsOnSampleSet, TheHorseIsAskedForAgainAfterAReturnToTheCharact
     const std::string traced = traceOf("cavalo-de-novo");
     const size_t back = traced.find("\"E c105f10201\"");
     ASSERT_NE(back, std::string::npos) << "the way back to the character list";
-    EXPECT_EQ(test::countOf(traced.substr(0, back), "c106a9010008"), 1u) << "the first world's request";
-    EXPECT_EQ(test::countOf(traced.substr(back), "c106a9010008"), 1u) << "the next world's";
+    EXPECT_EQ(test::countOf(traced.substr(0, back), "c106a9010008"), 2u) << "the first world's requests";
+    EXPECT_EQ(test::countOf(traced.substr(back), "c106a9010008"), 2u) << "the next world's";
 }
 
 // A horse in the first bag cell under the pointer: its box asks for its
