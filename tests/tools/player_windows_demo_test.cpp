@@ -161,5 +161,26 @@ TEST_F(PlayerWindowsOnSampleSet, AHorsesBoxWaitsForItsRecordInEachWorld) {
     EXPECT_GT(test::changedPixelsIn(waiting, answered, 460, 70, 560, 195), 2000) << "the box with the answer";
 }
 
+// The riding pet's name and its life gauge stand together at the right of
+// the screen, on a wide window as on a 4:3 one. Before, the gauge kept
+// inside 640 units while the name stood in the widened space: on 1280x720
+// the bar lay some 300 pixels left of its name, under nothing.
+TEST_F(PlayerWindowsOnSampleSet, ThePetsGaugeStandsUnderItsNameOnAnyWindow) {
+    const auto gauge = [](int r, int g, int b) { return g > 150 && r < 100 && b < 150; };
+    for (const char* size : {"1280x720", "1024x768"}) {
+        SCOPED_TRACE(size);
+        const std::string name = std::string("corcel-") + size;
+        const test::ProgramRun result = runOnSampleSet(
+            name, std::string("--size ") + size + " --duration 60 --demo-monsters 0 --demo-equip 8:418", "wait:1.5,shot:pet");
+        ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+        const test::RunShot shot = test::runShot(runFolder(name), "pet");
+        ASSERT_GT(shot.width, 0);
+        const int band = shot.height / 12;  // the gauge's rows, under the top edge
+        const int right = test::pixelsIn(shot, shot.width - 140, 0, shot.width, band, gauge);
+        EXPECT_GT(right, 40) << "the gauge beside the right edge, under its name";
+        EXPECT_EQ(test::pixelsIn(shot, 0, 0, shot.width - 140, band, gauge), 0) << "no gauge away from its name";
+    }
+}
+
 }  // namespace
 }  // namespace ovira
