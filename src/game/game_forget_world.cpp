@@ -20,6 +20,9 @@ void Game::forgetWorld() {
     // picked for a command yet.
     lastAttackTarget = 0;
     selectedActorId = 0;
+    // Nor is any of them the player the hero was told to follow: a click
+    // in the next world walks where it points.
+    combat.followId = -1;
     // The party was the old character's in the old world: a server that
     // keeps it sends its list again in the next (a party list names each
     // member's map, so a member who moved gets one).
@@ -53,6 +56,9 @@ void Game::forgetWorld() {
     pendingMixKind = -1;
     closeVaultKeypad();
     pendingVault = {};
+    // A price sent for a bag item waited for the old server's answer about
+    // that bag slot; the next world's answers are about its own prices.
+    shopPricedBagSlot = shopPricedShopSlot = -1;
 }
 
 }  // namespace ovira::client

@@ -15,6 +15,7 @@
 #include "support/bytes.h"
 #include "support/server_frames.h"
 #include "support/ui_rig.h"
+#include "ui/command_rules.h"
 
 namespace ovira {
 namespace {
@@ -67,8 +68,8 @@ std::vector<uint8_t> letterListed(uint8_t n) {
 std::vector<uint8_t> chatFrom(const std::string& name, const std::string& text) {
     return c1Frame(Bytes().u8(0x00).fixed(name, 10).raw(text).u8(0));
 }
-std::vector<uint8_t> player(const std::string& name) {
-    return test::playerInViewFrame(kPlayerId, kHeroX + 1, kHeroY, name, std::vector<uint8_t>(13, 0xFF));
+std::vector<uint8_t> player(const std::string& name, uint8_t east = 1) {
+    return test::playerInViewFrame(kPlayerId, kHeroX + east, kHeroY, name, std::vector<uint8_t>(13, 0xFF));
 }
 
 // Three guilds in the alliance, then the answer that one left it, which
@@ -79,6 +80,23 @@ std::vector<uint8_t> alliance() {
     return c2Frame(b);
 }
 std::vector<uint8_t> allianceLeft() { return c1Frame(Bytes().u8(0xEB).u8(1).u8(1)); }
+
+// Where the hero walks, "x,y"; empty when it walks nowhere.
+std::string walkGoal(UiRig& r) {
+    const client::HeroTask& task = r.game.task;
+    return task.kind == client::kTaskWalk ? std::to_string(task.tileX) + "," + std::to_string(task.tileY) : "";
+}
+// A click on the ground a few tiles east of the hero.
+void clickGround(UiRig& r) { r.game.click(client::PickTarget{client::kPickTile, kHeroX + 5, kHeroY, 0}, false, false); }
+
+// The bag's list with item 20 in one slot (a bag slot, or one of the own
+// shop's from 76 on); the server's refusal of the price sent for a slot.
+std::vector<uint8_t> itemAt(uint8_t slot) {
+    return c1Frame(Bytes().u8(0xF3).u8(0x10).u8(1).u8(slot).u8(20).u8(0).u8(40).u8(0).u8(0));
+}
+std::vector<uint8_t> priceRefused(uint8_t slot) { return c1Frame(Bytes().u8(0x3F).u8(0x01).u8(0).u8(slot)); }
+constexpr uint8_t kBagSlot = 20, kShopSlot = 77;
+const std::string kHighestPrice = "4294967295";
 
 std::vector<uint8_t> partyInvitation() { return c1Frame(Bytes().u8(0x40).u16be(kPlayerId)); }
 
@@ -100,6 +118,7 @@ struct Copy {
     std::string reset;  // after the new entry
     std::string after;  // after the frames in the new world
     std::function<void(UiRig&)> act = {};  // what the player does after the frames
+    std::function<void(UiRig&)> actAgain = {};  // in the new world, where it differs
 };
 
 const Copy kCopies[] = {
@@ -155,6 +174,33 @@ const Copy kCopies[] = {
      [](UiRig& r) {
          if (!r.ui.masterTree) r.ui.keyPress(client::UiKey::A);
      }},
+    // The old world's price of a bag item waits for its answer under the
+    // bag slot; the new world's refusal of that slot is not about the price
+    // the new world gave the shop slot the item went to there.
+    {"a bag item's price awaiting its answer: the own shop's price", {itemAt(kBagSlot)}, {}, {}, {itemAt(kShopSlot)},
+     [](UiRig& r) { return std::to_string(r.session.world.ownPrices.count(kShopSlot)); }, "1", "0", "1",
+     [](UiRig& r) {
+         r.game.shopEditMode();
+         if (r.game.shopPickItem(kBagSlot, kShopSlot)) r.game.shopSetPrice(kHighestPrice);
+     },
+     [](UiRig& r) {
+         r.game.shopEditMode();
+         if (r.game.shopEditPrice(kShopSlot)) r.game.shopSetPrice(kHighestPrice);
+         r.serverSends(priceRefused(kBagSlot));
+         r.steps(2);
+     }},
+    // The hero follows a party member (the command window's follow); in
+    // the next world a click on the ground walks there, even where the
+    // player with that id is in view again.
+    {"the player followed: the hero's walk after a click", {partyList(), player("Bruna", 2)}, {}, {},
+     {player("Bruna", 2)}, walkGoal, "102,100", "", "105,100",
+     [](UiRig& r) {
+         const client::CommandTextLookup lookup = [](int, const std::string& fallback) { return fallback; };
+         r.game.applyCommandEffects(
+             client::buildCommandEffects(client::kCommandFollow, r.game.commandContext(0, kPlayerId), lookup));
+         clickGround(r);
+     },
+     clickGround},
     {"boxes queued as the world ends: the box shown", {}, {partyInvitation()}, {}, {partyInvitation()},
      [](UiRig& r) { return std::to_string(r.ui.modalBoxes.currentId); }, "0", "0", "119"},
 };
@@ -203,7 +249,7 @@ TEST(WorldReset, EveryCopyFollowsTheWorldItCameFrom) {
         EXPECT_EQ(c.reader(rig), c.reset) << "after the new entry";
 
         send(c.again);
-        if (c.act) c.act(rig);
+        if (const auto& act = c.actAgain ? c.actAgain : c.act; act) act(rig);
         settle(1);
         EXPECT_EQ(c.reader(rig), c.after) << "in the new world";
     }
