@@ -23,6 +23,9 @@ void Game::forgetWorld() {
     // Nor is any of them the player the hero was told to follow: a click
     // in the next world walks where it points.
     combat.followId = -1;
+    // The skill chosen was a slot of the old hero's list: the next hero
+    // (maybe another character) starts at its first, as an entry does.
+    combat.selectedSkillSlot = 0;
     // The party was the old character's in the old world: a server that
     // keeps it sends its list again in the next (a party list names each
     // member's map, so a member who moved gets one).

@@ -89,6 +89,11 @@ std::string walkGoal(UiRig& r) {
 // A click on the ground a few tiles east of the hero.
 void clickGround(UiRig& r) { r.game.click(client::PickTarget{client::kPickTile, kHeroX + 5, kHeroY, 0}, false, false); }
 
+// The hero's skill list: two skills, in slots 0 and 1.
+std::vector<uint8_t> skills(uint8_t first, uint8_t second) {
+    return c1Frame(Bytes().u8(0xF3).u8(0x11).u8(2).u8(0).u8(0).u8(first).u8(0x08).u8(1).u8(second).u8(0x08));
+}
+
 // The bag's list with item 20 in one slot (a bag slot, or one of the own
 // shop's from 76 on); the server's refusal of the price sent for a slot.
 std::vector<uint8_t> itemAt(uint8_t slot) {
@@ -201,6 +206,12 @@ const Copy kCopies[] = {
          clickGround(r);
      },
      clickGround},
+    // The skill chosen is a slot of the old hero's list: the next world's
+    // hero (another character, with other skills) starts at its first, as
+    // an entry does.
+    {"the skill chosen: the skill a right press casts", {skills(5, 6)}, {}, {}, {skills(7, 8)},
+     [](UiRig& r) { return std::to_string(r.game.skillAt(r.game.combat.selectedSkillSlot)); }, "6", "0", "7",
+     [](UiRig& r) { r.game.setCurrentSkill(1); }, [](UiRig&) {}},
     {"boxes queued as the world ends: the box shown", {}, {partyInvitation()}, {}, {partyInvitation()},
      [](UiRig& r) { return std::to_string(r.ui.modalBoxes.currentId); }, "0", "0", "119"},
 };
