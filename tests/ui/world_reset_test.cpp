@@ -12,6 +12,7 @@
 
 #include "game/picking.h"
 #include "game/social/command_window.h"
+#include "net/server_frames.h"
 #include "support/bytes.h"
 #include "support/server_frames.h"
 #include "support/ui_rig.h"
@@ -93,6 +94,29 @@ void clickGround(UiRig& r) { r.game.click(client::PickTarget{client::kPickTile, 
 std::vector<uint8_t> skills(uint8_t first, uint8_t second) {
     return c1Frame(Bytes().u8(0xF3).u8(0x11).u8(2).u8(0).u8(0).u8(first).u8(0x08).u8(1).u8(second).u8(0x08));
 }
+
+// The hero's master data, granted by the server: a tree open with points,
+// whose first cell holds node 7; the skill tree opened on it. A press on the
+// node chooses it; "Aprender" asks the server to learn the node shown.
+void masterTreeOpen(UiRig& r) {
+    r.session.world.capabilityFlags |= static_cast<uint32_t>(Capability::MasterLevel);
+    proto::MasterLevel level;
+    level.points = 3;
+    level.levelLimit = 200;
+    level.flags = 1;
+    proto::MasterNode node;
+    node.number = 7;
+    node.tree = 1;
+    node.maxLevel = 20;
+    node.effectByte2 = 3;
+    r.serverSends(proto::writeMasterLevel(level));
+    r.serverSends(proto::writeMasterTree(0, {node}));
+    r.steps(2);
+    if (!r.ui.masterTree) r.ui.keyPress(client::UiKey::A);
+    r.frame();
+}
+void pressFirstNode(UiRig& r) { r.click(42 + 10, 70 + 10); }
+void pressLearn(UiRig& r) { r.click(428 + 40, 388 + 10); }
 
 // The bag's list with item 20 in one slot (a bag slot, or one of the own
 // shop's from 76 on); the server's refusal of the price sent for a slot.
@@ -212,6 +236,20 @@ const Copy kCopies[] = {
     {"the skill chosen: the skill a right press casts", {skills(5, 6)}, {}, {}, {skills(7, 8)},
      [](UiRig& r) { return std::to_string(r.game.skillAt(r.game.combat.selectedSkillSlot)); }, "6", "0", "7",
      [](UiRig& r) { r.game.setCurrentSkill(1); }, [](UiRig&) {}},
+    // The node chosen in the old hero's tree: the next hero's tree (here
+    // with a node of that number) opens with none chosen, and "Aprender"
+    // learns nothing the player did not choose there.
+    {"the skill tree's node chosen: the learn requests", {}, {}, {}, {},
+     [](UiRig& r) { return std::to_string(r.receivedCount(0xF9, 0x3A)); }, "1", "1", "1",
+     [](UiRig& r) {
+         masterTreeOpen(r);
+         pressFirstNode(r);
+         pressLearn(r);
+     },
+     [](UiRig& r) {
+         masterTreeOpen(r);
+         pressLearn(r);
+     }},
     {"boxes queued as the world ends: the box shown", {}, {partyInvitation()}, {}, {partyInvitation()},
      [](UiRig& r) { return std::to_string(r.ui.modalBoxes.currentId); }, "0", "0", "119"},
 };
