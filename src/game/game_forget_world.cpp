@@ -59,6 +59,9 @@ void Game::forgetWorld() {
     pendingMixKind = -1;
     closeVaultKeypad();
     pendingVault = {};
+    // The castle's taxes were the old server's castle's: the next world's
+    // shops add none until its server names its own.
+    shopTaxPercent = chaosTaxPercent = 0;
     // A price sent for a bag item waited for the old server's answer about
     // that bag slot; the next world's answers are about its own prices.
     shopPricedBagSlot = shopPricedShopSlot = -1;

@@ -118,6 +118,12 @@ void masterTreeOpen(UiRig& r) {
 void pressFirstNode(UiRig& r) { r.click(42 + 10, 70 + 10); }
 void pressLearn(UiRig& r) { r.click(428 + 40, 388 + 10); }
 
+// The castle's tax on the NPC shops (kind 2) or on the chaos machine and
+// the pet trainer (kind 1), in percent.
+std::vector<uint8_t> castleTax(uint8_t kind, uint8_t percent) {
+    return c1Frame(Bytes().u8(0xB2).u8(0x1A).u8(kind).u8(percent));
+}
+
 // The bag's list with item 20 in one slot (a bag slot, or one of the own
 // shop's from 76 on); the server's refusal of the price sent for a slot.
 std::vector<uint8_t> itemAt(uint8_t slot) {
@@ -250,6 +256,11 @@ const Copy kCopies[] = {
          masterTreeOpen(r);
          pressLearn(r);
      }},
+    // The castle's taxes were the old server's: until the next one says
+    // its own, its shops show none.
+    {"the castle's taxes: the shop's and the chaos machine's", {castleTax(2, 3), castleTax(1, 5)}, {}, {}, {},
+     [](UiRig& r) { return std::to_string(r.game.shopTaxPercent) + "/" + std::to_string(r.game.chaosTaxPercent); },
+     "3/5", "0/0", "0/0"},
     {"boxes queued as the world ends: the box shown", {}, {partyInvitation()}, {}, {partyInvitation()},
      [](UiRig& r) { return std::to_string(r.ui.modalBoxes.currentId); }, "0", "0", "119"},
 };
