@@ -148,14 +148,10 @@ TEST_F(ArrivalsDemo, FiguresTeleportInDropIntoViewAndLeaveWhenTheirDeathEnds) {
 // The line of a shot's frame text ("--despejo") that draws the figure with
 // this key; empty when none does.
 std::string modelLineOf(const fs::path& folder, const std::string& shot, int key) {
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec)) {
-        if (!entry.path().filename().string().ends_with("-" + shot + ".txt")) continue;
-        std::istringstream in(test::readFile(entry.path()));
-        const std::string mark = " key " + std::to_string(key) + " ";
-        for (std::string line; std::getline(in, line);) {
-            if (line.starts_with("model ") && line.find(mark) != std::string::npos) return line;
-        }
+    std::istringstream in(test::runShotText(folder, shot));
+    const std::string mark = " key " + std::to_string(key) + " ";
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with("model ") && line.find(mark) != std::string::npos) return line;
     }
     return {};
 }
