@@ -20,9 +20,12 @@ void Game::forgetWorld() {
     // picked for a command yet.
     lastAttackTarget = 0;
     selectedActorId = 0;
-    // Nor is any of them the player the hero was told to follow: a click
-    // in the next world walks where it points.
+    // Nor is any of them the player the hero was told to follow (a click in
+    // the next world walks where it points) or the monster the automatic
+    // attack repeated its skill on.
     combat.followId = -1;
+    combat.lockedTarget = -1;
+    repeatMode = -1;
     // The skill chosen was a slot of the old hero's list: the next hero
     // (maybe another character) starts at its first, as an entry does.
     combat.selectedSkillSlot = 0;

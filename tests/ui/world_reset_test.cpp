@@ -118,6 +118,29 @@ void masterTreeOpen(UiRig& r) {
 void pressFirstNode(UiRig& r) { r.click(42 + 10, 70 + 10); }
 void pressLearn(UiRig& r) { r.click(428 + 40, 388 + 10); }
 
+// A monster of class 12 beside the hero.
+constexpr uint16_t kMonsterId = 0x0402;
+std::vector<uint8_t> monster() {
+    return c1Frame(Bytes().u8(0x13).u8(1).u16be(0x8000 | kMonsterId).u8(0).u8(12).u32(0).u8(kHeroX + 2).u8(kHeroY)
+                       .u8(kHeroX + 2).u8(kHeroY).u8(0x20));
+}
+// The automatic attack on, skill 9 chosen and cast at the monster with a
+// click of the right button: its repetition locks on the monster.
+void castAtMonster(UiRig& r) {
+    r.blankSkills();
+    r.serverSends(skills(9, 10));
+    r.steps(2);
+    r.game.autoAttack = true;
+    r.game.skillTable.skills[9].Range = 6;
+    r.game.setCurrentSkill(0);
+    if (client::Actor* hero = r.game.heroActor()) hero->action = 1;
+    const client::PickTarget at{client::kPickActor, kHeroX + 2, kHeroY, kMonsterId};
+    r.game.rightButton(true, at, 0);
+    r.game.rightButton(false, at, 0);
+    r.steps(2);
+}
+std::string lockedOn(UiRig& r) { return std::to_string(r.game.combat.lockedTarget); }
+
 // The castle's tax on the NPC shops (kind 2) or on the chaos machine and
 // the pet trainer (kind 1), in percent.
 std::vector<uint8_t> castleTax(uint8_t kind, uint8_t percent) {
@@ -261,6 +284,11 @@ const Copy kCopies[] = {
     {"the castle's taxes: the shop's and the chaos machine's", {castleTax(2, 3), castleTax(1, 5)}, {}, {}, {},
      [](UiRig& r) { return std::to_string(r.game.shopTaxPercent) + "/" + std::to_string(r.game.chaosTaxPercent); },
      "3/5", "0/0", "0/0"},
+    // The automatic attack's repetition locked on a monster of the old
+    // world: in the next one, where a monster with that id is in view with
+    // the entry, the hero casts at nothing the player did not aim at.
+    {"the monster the skill repeats on: the lock", {monster()}, {}, {monster()}, {},
+     lockedOn, std::to_string(kMonsterId), "-1", "-1", castAtMonster, [](UiRig&) {}},
     {"boxes queued as the world ends: the box shown", {}, {partyInvitation()}, {}, {partyInvitation()},
      [](UiRig& r) { return std::to_string(r.ui.modalBoxes.currentId); }, "0", "0", "119"},
 };
