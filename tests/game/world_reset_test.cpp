@@ -20,11 +20,16 @@ namespace {
 
 using test::Bytes;
 using test::GameRig;
-using test::WorldExit;
+using test::WorldReset;
 
-constexpr WorldExit kExits[] = {WorldExit::CharacterList, WorldExit::ServerMove};
-
-const char* nameOf(WorldExit exit) { return exit == WorldExit::CharacterList ? "character list" : "server move"; }
+// Out of the world and back in, that way, on the map and tile; the frames
+// of entry come with the entry. whileOut runs between the two.
+bool reenter(GameRig& rig, WorldReset way, uint8_t map, std::vector<std::vector<uint8_t>> entry = {},
+             const std::function<void()>& whileOut = {}) {
+    entry.insert(entry.begin(), test::joinedFrame(map, 100, 100));
+    const bool back = way == WorldReset::NewHello ? rig.reconnectWorld(entry, whileOut) : rig.reenterWorld(entry, whileOut);
+    return back && rig.game.heroActor() != nullptr;
+}
 
 // The event map of the score box (Vadar Uzarid).
 constexpr uint8_t kEventMap = 9;
@@ -54,9 +59,9 @@ TEST(WorldReset, TheNextWorldsFirstFramesAreNews) {
         {"quest state", test::c1Frame(Bytes().u8(0xA1).u8(0).u8(1)),
          [](client::Game& g) { return g.dialogOpenCount; }},
     };
-    for (const WorldExit exit : kExits) {
+    for (const WorldReset way : test::kWorldResets) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.what) + " after a " + nameOf(exit));
+            SCOPED_TRACE(std::string(c.what) + " after " + test::worldResetName(way));
             GameRig rig;
             ASSERT_TRUE(rig.enterFlatWorld(100, 100, kEventMap));
             const int before = c.reactions(rig.game);
@@ -64,10 +69,11 @@ TEST(WorldReset, TheNextWorldsFirstFramesAreNews) {
             rig.steps(2);
             const int first = c.reactions(rig.game);
             ASSERT_EQ(first - before, 1);
-            rig.leaveWorldBy(exit);
-            ASSERT_FALSE(rig.game.inWorld());
-            const int between = c.reactions(rig.game);
-            ASSERT_TRUE(rig.enterAgain(kEventMap, 100, 100, {c.frame}));
+            int between = 0;
+            ASSERT_TRUE(reenter(rig, way, kEventMap, {c.frame}, [&] {
+                ASSERT_FALSE(rig.game.inWorld());
+                between = c.reactions(rig.game);
+            }));
             EXPECT_EQ(c.reactions(rig.game) - between, 1);
         }
     }
@@ -76,16 +82,17 @@ TEST(WorldReset, TheNextWorldsFirstFramesAreNews) {
 // A whisper in the same batch as the reset reaches the chat: the game takes
 // the world model's chat records only after the pump that reset it.
 TEST(WorldReset, AWhisperThatCameWithTheResetIsRead) {
-    for (const WorldExit exit : kExits) {
-        SCOPED_TRACE(nameOf(exit));
+    for (const WorldReset way : test::kWorldResets) {
+        SCOPED_TRACE(test::worldResetName(way));
         GameRig rig;
         ASSERT_TRUE(rig.enterFlatWorld(100, 100));
         rig.serverSends(test::c1Frame(Bytes().u8(0x02).fixed("Caio", 10).raw("ainda aqui?")));
-        rig.leaveWorldBy(exit);
-        ASSERT_FALSE(rig.game.inWorld());
-        ASSERT_FALSE(rig.game.chatLog.entries.empty());
-        EXPECT_EQ(rig.game.chatLog.entries.back().name, "Caio");
-        EXPECT_EQ(rig.game.chatLog.entries.back().text, "ainda aqui?");
+        ASSERT_TRUE(reenter(rig, way, 0, {}, [&rig] {
+            ASSERT_FALSE(rig.game.inWorld());
+            ASSERT_FALSE(rig.game.chatLog.entries.empty());
+            EXPECT_EQ(rig.game.chatLog.entries.back().name, "Caio");
+            EXPECT_EQ(rig.game.chatLog.entries.back().text, "ainda aqui?");
+        }));
     }
 }
 
@@ -98,8 +105,8 @@ TEST(WorldReset, ThePlayerPickedForTheCommandsStaysInItsWorld) {
         return test::c1Frame(Bytes().u8(0x12).u8(1).u16be(0x8000 | id).u8(101).u8(101).raw(looks).zeros(3).u32(0)
                                  .fixed(name, 10).u8(101).u8(101).u8(0x53));
     };
-    for (const WorldExit exit : kExits) {
-        SCOPED_TRACE(nameOf(exit));
+    for (const WorldReset way : test::kWorldResets) {
+        SCOPED_TRACE(test::worldResetName(way));
         GameRig rig;
         ASSERT_TRUE(rig.enterFlatWorld(100, 100));
         rig.serverSends(playerInView(0x0210, "Jogador"));
@@ -107,8 +114,7 @@ TEST(WorldReset, ThePlayerPickedForTheCommandsStaysInItsWorld) {
         ASSERT_TRUE(rig.game.pickPlayer(0x0210));
         ASSERT_TRUE(rig.game.commandContext(0).hasTarget);
         EXPECT_EQ(rig.game.commandContext(0).target.name, "Jogador");
-        rig.leaveWorldBy(exit);
-        ASSERT_TRUE(rig.enterAgain(0, 100, 100, {playerInView(0x0210, "Outro")}));
+        ASSERT_TRUE(reenter(rig, way, 0, {playerInView(0x0210, "Outro")}));
         ASSERT_NE(rig.game.findActor(0x0210), nullptr);
         EXPECT_FALSE(rig.game.commandContext(0).hasTarget) << "another player the hero never picked";
     }
@@ -123,15 +129,14 @@ TEST(WorldReset, TheOldWorldsPartyIsNoPartyInTheNext) {
     Bytes list = Bytes().u8(0x42).u8(1).u8(2);
     member(list, "Arqueira");
     member(list, "Vizinha");
-    for (const WorldExit exit : kExits) {
-        SCOPED_TRACE(nameOf(exit));
+    for (const WorldReset way : test::kWorldResets) {
+        SCOPED_TRACE(test::worldResetName(way));
         GameRig rig;
         ASSERT_TRUE(rig.enterFlatWorld(100, 100));
         rig.serverSends(test::c1Frame(list));
         rig.steps(2);
         ASSERT_EQ(rig.game.partyList.size(), 2);
-        rig.leaveWorldBy(exit);
-        ASSERT_TRUE(rig.enterAgain(0, 100, 100));
+        ASSERT_TRUE(reenter(rig, way, 0));
         EXPECT_EQ(rig.game.partyList.size(), 0);
         rig.serverSends(test::c1Frame(list));
         rig.steps(2);
