@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,7 +14,11 @@
 #include "support/bytes.h"
 #include "support/game_rig.h"
 #include "game/social/command_window.h"
+#include "gfx/effects/pets.h"
 #include "support/server_frames.h"
+#include "support/terrain_writer.h"
+#include "support/test_world.h"
+#include "support/world_writer.h"
 
 namespace ovira {
 namespace {
@@ -141,6 +146,103 @@ TEST(WorldReset, TheOldWorldsPartyIsNoPartyInTheNext) {
         rig.serverSends(test::c1Frame(list));
         rig.steps(2);
         EXPECT_EQ(rig.game.partyList.size(), 2) << "the next world's list";
+    }
+}
+
+// What the hero's world showed of itself ends with it, by each way out of it
+// and by a warp to another map: a monster skill's steps still to come and
+// its models on the ground, the joints (the barrier's rings about the hero,
+// whose end the next world never sends) and the flying helper's place. The
+// hero comes back far from where he stood: nothing of the old world fires
+// or is drawn there, and the helper starts beside him.
+TEST(WorldReset, TheOldWorldsEffectsEndWithIt) {
+    enum class Way { CharacterList, NewHello, MapChange };
+    constexpr uint16_t kBeast = 0x0300;
+    constexpr int32_t kSkill = 77;
+    constexpr uint8_t kOtherMap = 2;
+    const auto helperInSlot = [] {
+        Bytes b = Bytes().u8(0x22).u8(8);
+        return test::c1Frame(test::putItem(b, test::makeItem(416)));
+    };
+    for (const Way way : {Way::CharacterList, Way::NewHello, Way::MapChange}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        GameRig rig;
+        client::Game& g = rig.game;
+        rig.root.write(test::testWorldDir(kOtherMap) + "/Terrain.map", test::writeMap(test::fullLayers(0), false));
+        // The skill's script: a model on the ground and sparks at once, a
+        // joint and more sparks later.
+        client::FxUnit unit;
+        client::FxStep model;
+        model.kind = client::kFxModel;
+        model.file = "Monster/Pedra.bmd";
+        model.life = 500;
+        client::FxStep joint;
+        joint.kind = client::kFxJoint;
+        joint.type = 1452;
+        joint.delay = 400;
+        client::FxStep sparks;
+        sparks.kind = client::kFxSpark;
+        sparks.delay = 600;
+        client::FxStep firstSparks = sparks;
+        firstSparks.delay = 0;
+        unit.steps = {model, firstSparks, joint, sparks};
+        rig.catalog.monsterSkillFx.units[kSkill] = unit;
+
+        ASSERT_TRUE(rig.enterFlatWorld(100, 100));
+        const auto heroId = static_cast<uint16_t>(rig.session.world.heroId);
+        rig.serverSends(helperInSlot());
+        rig.serverSends(test::c1Frame(Bytes().u8(0x13).u8(1).u16be(0x8000 | kBeast).u8(0).u8(12).u32(0)
+                                          .u8(102).u8(100).u8(102).u8(100).u8(0x20)));
+        rig.steps(2);
+        ASSERT_NE(g.findActor(kBeast), nullptr);
+        // The server granted the monster skills; the beast casts at the
+        // hero, and the barrier rings the hero.
+        rig.session.world.capabilityFlags |= 0x2000;
+        rig.serverSends(test::extFrame(
+            0x52, Bytes().u32(kBeast).u32(12).u32(kSkill).u32(heroId).zeros(4).u16(100).u16(100).u8(3).zeros(6)));
+        rig.serverSends(test::c1Frame(Bytes().u8(0x07).u8(1).u32(0x100).u16be(heroId)));
+        rig.steps(2);
+        ASSERT_EQ(g.mskillModels.size(), 1u) << "the skill's model on the ground";
+        ASSERT_EQ(g.mskillQueue.size(), 2u) << "its joint and sparks to come";
+        const auto sparksFlying = [&g] {
+            int n = 0;
+            for (const gfx::PoolParticle& p : test::liveParticles(g)) n += p.type == 1477 ? 1 : 0;
+            return n;
+        };
+        ASSERT_GT(sparksFlying(), 0);
+        const auto rings = [&] {
+            int n = 0;
+            for (const gfx::effects::Joint& j : test::liveJoints(g)) n += j.kind == 268 ? 1 : 0;
+            return n;
+        };
+        ASSERT_GT(rings(), 0) << "the barrier's rings";
+        ASSERT_NE(gfx::findPetSlot(g.pets, heroId), -1) << "the helper beside the hero";
+        const uint64_t fired = g.mskillSteps;
+
+        // The hero comes back 70 tiles away on each axis.
+        const std::vector<std::vector<uint8_t>> entry = {test::joinedFrame(0, 30, 30), helperInSlot()};
+        if (way == Way::CharacterList) {
+            ASSERT_TRUE(rig.reenterWorld(entry));
+        } else if (way == Way::NewHello) {
+            ASSERT_TRUE(rig.reconnectWorld(entry));
+        } else {
+            rig.serverSends(test::teleportFrame(kOtherMap, 30, 30));
+            rig.steps(1);
+            ASSERT_EQ(g.mapNumber, kOtherMap);
+        }
+        EXPECT_EQ(sparksFlying(), 0) << "the old world's sparks";
+        const client::Actor* hero = g.heroActor();
+        ASSERT_NE(hero, nullptr);
+        const int helper = gfx::findPetSlot(g.pets, heroId);
+        ASSERT_NE(helper, -1) << "the helper comes with the hero";
+        const gfx::PetSlot& slot = g.pets[static_cast<size_t>(helper)];
+        EXPECT_LE(std::abs(slot.position.x - hero->x), 256.0f) << "the helper starts beside the hero";
+        EXPECT_LE(std::abs(slot.position.y - hero->y), 256.0f);
+
+        rig.steps(30);  // past the old steps' times
+        EXPECT_EQ(g.mskillSteps, fired) << "no step of the old world fired";
+        EXPECT_TRUE(g.mskillModels.empty()) << "no old model drawn";
+        EXPECT_EQ(rings(), 0) << "no barrier the next world never started";
     }
 }
 
