@@ -293,15 +293,13 @@ const Copy kCopies[] = {
      [](UiRig& r) { return std::to_string(r.ui.modalBoxes.currentId); }, "0", "0", "119"},
 };
 
-// The two ways the session resets the world model: the server lets the
+// By both ways the session resets the world model: the server lets the
 // hero return to the character list (F1 02), or a game server greets the
 // client anew (a move to another server).
-enum class Reset { CharacterList, NewHello };
-
 TEST(WorldReset, EveryCopyFollowsTheWorldItCameFrom) {
-    for (const Reset way : {Reset::CharacterList, Reset::NewHello})
+    for (const test::WorldReset way : test::kWorldResets)
     for (const Copy& c : kCopies) {
-        SCOPED_TRACE(std::string(c.name) + (way == Reset::NewHello ? ", a new hello" : ", the character list"));
+        SCOPED_TRACE(std::string(c.name) + ", " + test::worldResetName(way));
         UiRig rig;
         ASSERT_TRUE(rig.enterFlatWorld(kHeroX, kHeroY));
         rig.game.texts.resize(kMailboxFullText + 1);
@@ -331,7 +329,7 @@ TEST(WorldReset, EveryCopyFollowsTheWorldItCameFrom) {
         for (const std::vector<uint8_t>& f : c.leaving) rig.serverSends(f);
         Frames entry{test::joinedFrame(0, kHeroX, kHeroY)};
         entry.insert(entry.end(), c.entry.begin(), c.entry.end());
-        ASSERT_TRUE(way == Reset::NewHello ? rig.reconnectWorld(entry) : rig.reenterWorld(entry));
+        ASSERT_TRUE(way == test::WorldReset::NewHello ? rig.reconnectWorld(entry) : rig.reenterWorld(entry));
         // Longer than the half second a scheduled request waits.
         settle(20);
         EXPECT_EQ(c.reader(rig), c.reset) << "after the new entry";
