@@ -52,13 +52,18 @@ GTEST_TOTAL_SHARDS=$total GTEST_SHARD_INDEX=$index "$bin" 2>&1 | tee "$log"
 status=${PIPESTATUS[0]}
 # The leak checker's own thread-stopping helper now and then crashes at exit
 # ("Tracer caught signal"), after every case passed: no leak check was made.
-# The shard runs once more so that the check is made.
-if [ "$status" -ne 0 ] && ran_to_the_end && grep -q '^\[  PASSED  \]' "$log" && ! grep -q '^\[  FAILED  \]' "$log" &&
-  grep -q '^Tracer caught signal' "$log"; then
-  echo "gtest_shard: o verificador de vazamentos caiu ao sair; a fatia roda de novo"
+# The shard runs again so that the check is made; on a loaded machine the
+# crash can come twice in a row, so it gets up to three more tries.
+leak_checker_crashed() {
+  [ "$status" -ne 0 ] && ran_to_the_end && grep -q '^\[  PASSED  \]' "$log" && ! grep -q '^\[  FAILED  \]' "$log" &&
+    grep -q '^Tracer caught signal' "$log"
+}
+for attempt in 1 2 3; do
+  leak_checker_crashed || break
+  echo "gtest_shard: o verificador de vazamentos caiu ao sair; a fatia roda de novo ($attempt)"
   GTEST_TOTAL_SHARDS=$total GTEST_SHARD_INDEX=$index "$bin" 2>&1 | tee "$log"
   status=${PIPESTATUS[0]}
-fi
+done
 if ran_to_the_end; then
   # GoogleTest's own closing lines name every failed case; a leak found at
   # exit shows its report after them and fails the shard through the status.
