@@ -135,7 +135,7 @@ public:
     static constexpr int kDemoMaxMana = 210;
     static constexpr int kDemoPotionHeal = 250;
     static constexpr int kSecondPlayerId = 77;
-    // Most creatures one viewport frame lists (its count is one byte).
+    // Most creatures or ground items one viewport frame lists (its count is one byte).
     static constexpr uint8_t kMaxViewportEntries = 255;
     static constexpr int kQuestNpcId = 70;
     static constexpr int kMachineNpcId = 71;
@@ -165,6 +165,7 @@ public:
 
     void welcome();
     void viewport();
+    static std::vector<uint8_t>& nextViewportEntry(std::vector<std::vector<uint8_t>>& frames);
     void putItem(int slot, int code, int level, int excellent, int set);
 
     // Script hooks.
