@@ -445,8 +445,11 @@ void DemoServer::login(const std::vector<uint8_t>& p) {
 
 void DemoServer::logout(uint8_t kind) {
     sendToClient(makeC1(0xF1, {0x02, kind}));
-    constexpr uint8_t kLeaveTheGame = 0;
-    if (kind == kLeaveTheGame && socket_) socket_->hangUp();
+    constexpr uint8_t kLeaveTheGame = 0, kBackToServers = 2;
+    // A player going back to the server list leaves this game server as one
+    // leaving the game does; his next connection is to the connect server.
+    if (kind == kBackToServers) connectServerPending_ = config_.connectServer;
+    if ((kind == kLeaveTheGame || kind == kBackToServers) && socket_) socket_->hangUp();
 }
 
 void DemoServer::characterList() {

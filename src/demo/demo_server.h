@@ -208,7 +208,8 @@ private:
     void connectServerRequest(const std::vector<uint8_t>& p, uint8_t sub);
     void accountRequest(const std::vector<uint8_t>& p);
     void login(const std::vector<uint8_t>& p);
-    // The logout answer; a leave of the game (kind 0) then hangs up.
+    // The logout answer; a leave of the game (kind 0) or a return to the
+    // server list (kind 2) then hangs up.
     void logout(uint8_t kind);
     void characterList();
     void enterWorld();

@@ -954,9 +954,11 @@ public:
     // The game menu's page to go back to (0 none); the page is menuState.
     int menuReturnPage = 0;
     QuitCountdown quitCountdown;
-    // The player left the game from the world: the server answers the leave
-    // by closing the connection, and then the program ends.
-    bool quitWhenDisconnected = false;
+    // What the close that answers the player's logout leads to: a leave of
+    // the game ends the program, a choice of another server goes back to the
+    // server list.
+    enum class AfterLogout { Nothing, Quit, ServerList };
+    AfterLogout afterLogout = AfterLogout::Nothing;
     // The trade's popup is open (set by the trade window), the vault popup's
     // entry (-1 none): a closing NPC window dismisses them.
     bool zenPopupOpen = false;
