@@ -47,6 +47,9 @@ public:
     std::function<void(const std::string& name)> shotHook;
     std::function<void(const std::string& name)> openHook;
     std::function<void(int x, int y)> pointerHook;
+    // The pointer on the cells of a bag item (slot, size in cells), at the
+    // design point x, y while the inventory is closed.
+    std::function<void(int slot, int width, int height, int x, int y)> bagPointerHook;
     std::function<void(int x, int y)> clickHook;
     std::function<void(UiKey key)> keyHook;
     std::function<bool(const std::string& key, const std::string& value)> prefHook;
