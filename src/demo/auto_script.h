@@ -170,6 +170,7 @@ private:
     void verbMyShop(const Step& step, const Actor& hero);
     // Player, request, packet and state verbs.
     void verbWaitplayer(const Step& step, const Actor& hero);
+    void answerBox(int kind, bool accept);
     void verbAnswer(const Step& step, const Actor& hero);
     void verbPartyinvite(const Step& step, const Actor& hero);
     void verbPartyaccept(const Step& step, const Actor& hero);
