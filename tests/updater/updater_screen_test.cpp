@@ -400,4 +400,41 @@ TEST(UpdaterScreen, QuittingCancelsTheRun) {
     EXPECT_TRUE(t.c.exists("Data/a.parcial"));
 }
 
+// A server gone silent holds no cancel up: Escape during the manifest's
+// request, or closing the window during a file's, ends the silent transfer
+// at once through the run's cancel flag, not when its time-out runs out.
+TEST(UpdaterScreen, ACancelEndsATransferTheServerLeftSilent) {
+    struct Case {
+        const char* name;
+        bool manifest;  // else the file stalls
+        bool escape;    // else the window closes
+    };
+    const Case cases[] = {{"manifest, Escape", true, true}, {"file, window closed", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessScreen t;
+        t.options.shotsDir.clear();
+        const std::string content = ovira::test::testBytes(4000, 5);
+        t.c.publish({{"Data/a", content}}, "1", 1);
+        const std::string silent = c.manifest ? t.c.manifestUrl() : t.c.urlOf(content);
+        t.c.transport.stall(silent);
+        t.c.transport.onRequest = [&](const std::string& url, uint64_t) {
+            if (url != silent) return;
+            SDL_Event ev{};
+            if (c.escape) {
+                ev.type = SDL_KEYDOWN;
+                ev.key.keysym.sym = SDLK_ESCAPE;
+            } else {
+                ev.type = SDL_QUIT;
+            }
+            SDL_PushEvent(&ev);
+        };
+        const ovira::client::UpdaterOutcome r = t.run();
+        EXPECT_FALSE(r.proceed);
+        EXPECT_EQ(r.message, "atualização cancelada");
+        EXPECT_EQ(t.c.transport.cancelledStalls(), 1) << "the cancel, not the silence's end, stopped it";
+        EXPECT_EQ(t.c.transport.inFlight(), 0);
+    }
+}
+
 }  // namespace
