@@ -369,6 +369,33 @@ TEST(UpdaterScreen, AClickOnAnErrorRunsAgain) {
     }
 }
 
+// The retry's run lasts past the two seconds the error had left: the screen
+// waits for its outcome and does not end it half-way as a success.
+TEST(UpdaterScreen, ARetryOutlastingTheErrorsDeadlineEndsOnItsOwnOutcome) {
+    HeadlessScreen t;
+    t.options.shotsDir.clear();
+    t.c.publish({{"Data/Enc1.dat", "chave"}}, "1", 1);
+    t.c.transport.fail(t.c.manifestUrl(), {500});
+    std::atomic<int> manifestRequests{0};
+    t.c.transport.onRequest = [&](const std::string& url, uint64_t) {
+        if (url == t.c.manifestUrl() && ++manifestRequests == 2) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        }
+    };
+    std::thread click([&] {
+        while (manifestRequests == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        SDL_Event ev{};
+        ev.type = SDL_MOUSEBUTTONUP;
+        SDL_PushEvent(&ev);
+    });
+    const ovira::client::UpdaterOutcome r = t.run();
+    click.join();
+    EXPECT_EQ(manifestRequests, 2);
+    EXPECT_TRUE(r.proceed) << r.message;
+    EXPECT_EQ(t.c.read("Data/Enc1.dat"), "chave") << r.message;
+}
+
 TEST(UpdaterScreen, QuittingCancelsTheRun) {
     HeadlessScreen t;
     t.options.shotsDir.clear();
