@@ -152,7 +152,20 @@ bool GameControllers::controllerInterfaceMode() const {
 
 bool GameControllers::touchPanelShown() const { return touch && touch->panelOpen(); }
 
+void GameControllers::releaseHeldButtons() {
+    // The reset forgets which buttons are down, so their own releases would
+    // send nothing: A's left press (a slider dragging on), X's right press
+    // and a held action end here, as if the buttons had come up.
+    const bool mode = controllerInterfaceMode();
+    for (int button = 0; button < kControllerButtonCount; ++button) {
+        for (const ControllerEvent& e : controllerButtonEvent(state_, button, false, mode)) {
+            dispatchControllerEvent(e, env_.input.lastTime, false);
+        }
+    }
+}
+
 void GameControllers::reloadBindings() {
+    releaseHeldButtons();
     state_.reset();
     skillKeys_.releaseSource(kRepeatController);
     state_.bindings = loadControllerBindings(env_.settings);

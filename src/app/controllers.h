@@ -158,6 +158,8 @@ private:
     void injectPointer(uint8_t type, int button, float x, float y, double time);
     void injectKey(int key, double time);
     void releaseWalk(double time);
+    // Every button still down goes up through its ordinary release.
+    void releaseHeldButtons();
     void dispatchAction(const ControllerEvent& event, double time, bool fromStick);
     void contextPress(double time);
     void vibrate();

@@ -19,7 +19,7 @@ namespace ovira::client {
 
 namespace {
 
-constexpr int kFirstBagSlot = 12;
+constexpr int kFirstBagSlot = 12, kLastBagSlot = 75;
 
 // One press or release of a mouse button at a window point, one click.
 SDL_Event mouseButtonEvent(Uint32 type, Uint32 windowId, int button, int x, int y) {
@@ -98,11 +98,14 @@ void ScriptInputCommands::bagPixel(const std::vector<std::string>& args) {
         if (item.index != code) continue;
         int32_t width = 1, height = 1;
         game.itemSize(item.index, width, height);
-        int px = 0, py = 0;
-        if (!bagSlotCursor(slot, width, height, px, py)) continue;
-        const gfx::UiLayout layout(env_.loop.drawableWidth, env_.loop.drawableHeight);
-        bagX = (layout.virtualWidth - 640.0f + static_cast<float>(px)) * layout.scaleX;
-        bagY = static_cast<float>(py) * layout.scaleY;
+        float x = 0, y = 0;
+        if (slot > kLastBagSlot) continue;
+        if (!env_.ui.bagSlotPoint(slot, std::max(width, 1), std::max(height, 1), x, y)) {
+            std::printf("[auto] bagpx: mochila fechada\n");
+            return;
+        }
+        bagX = x;
+        bagY = y;
         std::printf("[auto] bagpx: item %d no slot %d em %.0f,%.0f\n", code, slot, static_cast<double>(bagX),
                     static_cast<double>(bagY));
         return;

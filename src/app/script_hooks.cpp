@@ -282,6 +282,9 @@ void installActionScriptHooks(AutoScript& script, const ScriptHookEnv& env) {
     script.shotHook = [&shots = env.requestedShots](const std::string& name) { shots.push_back(name); };
     script.openHook = [env](const std::string& word) { screenStateCommand(word, env); };
     script.pointerHook = [&pointer](int x, int y) { pointer.moveTo(x, y); };
+    script.bagPointerHook = [&pointer](int slot, int width, int height, int x, int y) {
+        pointer.moveToBag(slot, width, height, x, y);
+    };
     script.clickHook = [&pointer](int x, int y) { pointer.clickAt(x, y); };
     script.cursorHook = [&pointer](int x, int y) { pointer.pressAt(x, y); };
     script.hoverHook = [&pointer](uint32_t actorId) { pointer.follow(actorId); };

@@ -14,6 +14,14 @@ void ScriptedPointer::moveTo(int px, int py) {
     y = py;
     actor = 0;
     pressX = pressY = -1;
+    bagSlot = -1;
+}
+
+void ScriptedPointer::moveToBag(int slot, int width, int height, int px, int py) {
+    moveTo(px, py);
+    bagSlot = slot;
+    bagWidth = width;
+    bagHeight = height;
 }
 
 void ScriptedPointer::clickAt(int px, int py) {
@@ -26,14 +34,21 @@ void ScriptedPointer::pressAt(int px, int py) {
     pressY = py;
     x = y = -1;
     actor = 0;
+    bagSlot = -1;
 }
 
 void ScriptedPointer::follow(uint32_t actorId) {
     actor = actorId;
-    if (actorId != 0) x = y = -1;
+    if (actorId != 0) {
+        x = y = -1;
+        bagSlot = -1;
+    }
 }
 
-void ScriptedPointer::dropPositions() { x = y = pressX = pressY = -1; }
+void ScriptedPointer::dropPositions() {
+    x = y = pressX = pressY = -1;
+    bagSlot = -1;
+}
 
 bool ScriptedPointer::clickDue() {
     if (pendingClicks <= 0) return false;
@@ -66,6 +81,13 @@ PointerPoint framePointer(const ScriptedPointer& scripted, const Ui& ui, int poi
     // out like the interface's windows: the scripted point follows it.
     const bool modalWindow =
         (ui.menuState != 0 && ui.menuState != Ui::kSettingsPanelMenu) || ui.modalBoxes.currentId != 0;
+    // The bag stands at the window's right edge and keeps square cells, so
+    // no stretch of the design point finds it on a window of another shape.
+    float bagX = 0, bagY = 0;
+    if (scripted.bagSlot >= 0 && scripted.x >= 0 && mouseX < 0 &&
+        ui.bagSlotPoint(scripted.bagSlot, scripted.bagWidth, scripted.bagHeight, bagX, bagY)) {
+        return {static_cast<int>(bagX), static_cast<int>(bagY)};
+    }
     return framePointer(scripted, pointerX, pointerY, width, height, modalWindow, mouseX, mouseY);
 }
 

@@ -21,12 +21,19 @@ struct ScriptedPointer {
     int pendingClicks = 0;
     // The actor the pointer follows, 0 none.
     uint32_t actor = 0;
+    // The bag item (slot 12..75, -1 none, and its size in cells) whose
+    // cells the pointer stays on wherever the inventory draws them; x, y
+    // hold the same place in the 640x480 design while it is closed.
+    int bagSlot = -1, bagWidth = 1, bagHeight = 1;
     // A window size a script asks for: applied by the loop when at least
     // 640x480, then cleared to 0.
     int pendingWidth = 0, pendingHeight = 0;
 
-    // The pointer there; the press and the actor are dropped.
+    // The pointer there; the press, the actor and the bag item are dropped.
     void moveTo(int px, int py);
+    // The pointer on a bag item's cells, at (px, py) of the design while
+    // the inventory is closed.
+    void moveToBag(int slot, int width, int height, int px, int py);
     // The same, with a click two drawn frames on.
     void clickAt(int px, int py);
     // A press there; the pointer and the actor are dropped.
@@ -56,7 +63,8 @@ PointerPoint interfacePoint(int x, int y, int width, int height);
 PointerPoint framePointer(const ScriptedPointer& scripted, int pointerX, int pointerY, int width, int height,
                           bool modalWindow, int mouseX, int mouseY);
 // The same with the interface's own answer to whether a modal window lies
-// open (a menu page other than the settings panel, or a message box).
+// open (a menu page other than the settings panel, or a message box), and
+// the bag item's cells where the interface last drew them.
 PointerPoint framePointer(const ScriptedPointer& scripted, const Ui& ui, int pointerX, int pointerY, int width,
                           int height, int mouseX, int mouseY);
 

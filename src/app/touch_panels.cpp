@@ -91,10 +91,8 @@ std::vector<PanelRect> TouchShell::panelTargets() const {
         for (size_t i = 0; i < potions.entries.size(); ++i) targets.push_back(potions.cellRect(i));
         targets.push_back(potions.close);
     } else if (teleports.open) {
-        const PanelRect& list = teleports.listRect;
         for (size_t i = 0; i < teleports.rows.size(); ++i) {
-            const PanelRect row = teleports.rowRect(i);
-            if (row.y >= list.y && row.y + row.h <= list.y + list.h) targets.push_back(row);
+            if (teleports.rowShown(i)) targets.push_back(teleports.rowRect(i));
         }
         targets.push_back(teleports.closeRect);
     } else if (skillPicker.open) {
@@ -262,8 +260,8 @@ void TouchShell::drawTeleportList(gfx::DrawList& list) {
     font.drawTruncated(list, l.x + 0.58f * l.w, headY, "N\xC3\xADvel", 0xFF7FB2FFu, v * 0.85f, 0.18f * l.w - gap);
     font.drawTruncated(list, l.x + 0.76f * l.w, headY, "Custo", 0xFF7FB2FFu, v * 0.85f, 0.24f * l.w - gap);
     for (size_t i = 0; i < teleports.rows.size(); ++i) {
+        if (!teleports.rowShown(i)) continue;
         const PanelRect row = teleports.rowRect(i);
-        if (row.y < l.y || row.y + row.h > l.y + l.h) continue;
         const TouchMenuRow& entry = teleports.rows[i];
         drawPanel9(list, row.x, row.y + 2, row.w, row.h - 4, entry.available ? 0 : 2, 0xFFFFFFFFu);
         const uint32_t colour = entry.available ? 0xFFE0F2FAu : 0xFF6E7882u;

@@ -196,8 +196,18 @@ void TouchShell::routeTouchEvent(const TouchPoint& point, double gameTime) {
 }
 
 std::vector<StepEvent> TouchShell::frame(const TouchFrame& f) {
+    // A finger still on one set of controls when the session crosses the
+    // world's edge (a return to the character list, a move to another
+    // server, the entry itself) lifts where the other set takes it, so the
+    // first would never see it go: it lets go of it here, or the next world
+    // would find the joystick taken, a button held and the hunt paused for
+    // good (or a pre-game screen a stale finger's long press).
     TouchControls& controls = f.inWorld ? world : outside;
-    return controls.update(f.now, f.heroOnScreen, f.heroX, f.heroY);
+    std::vector<StepEvent> out;
+    (f.inWorld ? outside : world).releaseFingers(out);
+    std::vector<StepEvent> events = controls.update(f.now, f.heroOnScreen, f.heroX, f.heroY);
+    out.insert(out.end(), events.begin(), events.end());
+    return out;
 }
 
 bool TouchShell::mouseFinger(uint8_t phase, int x, int y, double gameTime) {

@@ -47,6 +47,9 @@ public:
     std::function<void(const std::string& name)> shotHook;
     std::function<void(const std::string& name)> openHook;
     std::function<void(int x, int y)> pointerHook;
+    // The pointer on the cells of a bag item (slot, size in cells), at the
+    // design point x, y while the inventory is closed.
+    std::function<void(int slot, int width, int height, int x, int y)> bagPointerHook;
     std::function<void(int x, int y)> clickHook;
     std::function<void(UiKey key)> keyHook;
     std::function<bool(const std::string& key, const std::string& value)> prefHook;
@@ -167,6 +170,7 @@ private:
     void verbMyShop(const Step& step, const Actor& hero);
     // Player, request, packet and state verbs.
     void verbWaitplayer(const Step& step, const Actor& hero);
+    void answerBox(int kind, bool accept);
     void verbAnswer(const Step& step, const Actor& hero);
     void verbPartyinvite(const Step& step, const Actor& hero);
     void verbPartyaccept(const Step& step, const Actor& hero);

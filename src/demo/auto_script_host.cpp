@@ -139,7 +139,10 @@ void AutoScript::verbMousebag(const Step& step, const Actor&) {
         if (width < 1 || height < 1) width = height = 1;
         int x = 0, y = 0;
         if (!bagSlotCursor(slot, width, height, x, y)) continue;
-        if (pointerHook) pointerHook(x, y);
+        if (bagPointerHook)
+            bagPointerHook(slot, width, height, x, y);
+        else if (pointerHook)
+            pointerHook(x, y);
         finish(true, formatString("item %u in bag slot %d (%dx%d): cursor %d,%d", static_cast<unsigned>(item.index),
                                   slot, width, height, x, y));
         return;

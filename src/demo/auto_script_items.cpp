@@ -18,7 +18,7 @@ namespace ovira::client {
 namespace {
 
 constexpr int kSkillSlots = 64;
-constexpr int kFirstPetCommandSlot = 120;
+constexpr int kFirstPetCommandSlot = 120, kPetCommands = 4;
 constexpr double kNoSkillSeconds = 5.0;
 constexpr double kCastSeconds = 15.0;
 constexpr double kPetSeconds = 10.0;
@@ -34,12 +34,14 @@ constexpr int kPartyBox = 0x77;
 constexpr int kShopClasses[] = {244, 245, 246, 250, 251, 253, 254, 255};
 constexpr int kShopMaxExtraBuys = 8;
 
-// The first bag slot whose item has the code; -1 when none. Negative codes
-// never match.
+// The first bag slot (12..75) whose item has the code; -1 when none. The
+// personal shop's cells after the bag are not the bag: an item put up for
+// sale is neither used, dropped nor worn from there. Negative codes never
+// match.
 int bagSlotOf(const WorldState& world, int code) {
     if (code < 0) return -1;
     for (const auto& [slot, item] : world.inventory) {
-        if (slot >= kFirstBagSlot && item.index == code) return slot;
+        if (slot >= kFirstBagSlot && slot <= kLastBagSlot && item.index == code) return slot;
     }
     return -1;
 }
@@ -218,6 +220,12 @@ void AutoScript::verbSkillon(const Step& step, const Actor&) {
 
 void AutoScript::verbPet(const Step& step, const Actor& hero) {
     const int n = argInt(step.args, 0, 0);
+    // The raven knows four commands; any other number selects no command
+    // slot, and the cast would be whatever skill was selected before.
+    if (n < 0 || n >= kPetCommands) {
+        finish(false, formatString("comando %d do corvo fora de 0..%d", n, kPetCommands - 1));
+        return;
+    }
     game_.setCurrentSkill(kFirstPetCommandSlot + n);
     const PickTarget target = skillTarget(hero);
     if (trySkill(target, 0) == static_cast<int>(SkillUse::Cast)) {
@@ -592,16 +600,22 @@ void AutoScript::verbWaitplayer(const Step& step, const Actor&) {
     }
 }
 
+// Through the interface when the shell gave the way, so that the box it
+// shows closes with the one answer; else to the game directly.
+void AutoScript::answerBox(int kind, bool accept) {
+    if (answerHook) {
+        answerHook(kind, accept);
+    } else {
+        game_.modalAnswer(kind, accept);
+    }
+}
+
 void AutoScript::verbAnswer(const Step& step, const Actor&) {
     const bool accept = step.verb == "aceitar";
     const auto kind = static_cast<int>(argHex(step.args, 0, kPartyBox));
     const double seconds = argReal(step.args, 1, 30.0);
     if (game_.invitation.kind == kind) {
-        if (answerHook) {
-            answerHook(kind, accept);
-        } else {
-            game_.modalAnswer(kind, accept);
-        }
+        answerBox(kind, accept);
         finish(true,
                formatString("caixa 0x%02X respondida (%s) depois de %.1f s", kind, step.verb.c_str(), elapsed_));
     } else if (elapsed_ > seconds) {
@@ -638,7 +652,7 @@ void AutoScript::verbPartyaccept(const Step& step, const Actor&) {
             if (elapsed_ > seconds) finish(false, "no party request");
             return;
         }
-        game_.modalAnswer(kPartyBox, true);
+        answerBox(kPartyBox, true);
         phase_ = 1;
     }
     const int members = game_.partyList.size();

@@ -445,8 +445,11 @@ void DemoServer::login(const std::vector<uint8_t>& p) {
 
 void DemoServer::logout(uint8_t kind) {
     sendToClient(makeC1(0xF1, {0x02, kind}));
-    constexpr uint8_t kLeaveTheGame = 0;
-    if (kind == kLeaveTheGame && socket_) socket_->hangUp();
+    constexpr uint8_t kLeaveTheGame = 0, kBackToServers = 2;
+    // A player going back to the server list leaves this game server as one
+    // leaving the game does; his next connection is to the connect server.
+    if (kind == kBackToServers) connectServerPending_ = config_.connectServer;
+    if ((kind == kLeaveTheGame || kind == kBackToServers) && socket_) socket_->hangUp();
 }
 
 void DemoServer::characterList() {
@@ -559,21 +562,26 @@ void DemoServer::enterWorld() {
     viewport();
 }
 
+// The viewport frames' entry count is one byte: a list longer than that goes
+// out in several frames of at most kMaxViewportEntries each, so neither the
+// count nor the frame length ever wraps. Returns the body the next entry is
+// written to, its count already raised.
+std::vector<uint8_t>& DemoServer::nextViewportEntry(std::vector<std::vector<uint8_t>>& frames) {
+    if (frames.empty() || frames.back()[0] == kMaxViewportEntries) frames.push_back({0x00});
+    ++frames.back()[0];
+    return frames.back();
+}
+
 void DemoServer::viewport() {
-    // The frame's entry count is one byte: a crowd larger than that goes out
-    // in several frames of at most kMaxViewportEntries each, so neither the
-    // count nor the frame length ever wraps.
     std::vector<std::vector<uint8_t>> frames;
     auto creature = [&](int id, int cls, int x, int y, uint8_t dir) {
-        if (frames.empty() || frames.back()[0] == kMaxViewportEntries) frames.push_back({0x00});
-        std::vector<uint8_t>& body = frames.back();
+        std::vector<uint8_t>& body = nextViewportEntry(frames);
         putU16BE(body, static_cast<uint16_t>(id | 0x8000));
         putU16BE(body, static_cast<uint16_t>(cls));
         body.insert(body.end(), 4, 0x00);
         for (int v : {x, y, x, y}) body.push_back(static_cast<uint8_t>(v));
         body.push_back(dir);
         body.insert(body.end(), 3, 0x00);
-        ++body[0];
     };
     for (const DemoMonster& m : monsters_)
         if (!m.dead) creature(m.id, m.monsterClass, m.x, m.y, 0x50);
@@ -601,17 +609,16 @@ void DemoServer::viewport() {
     player.insert(player.end(), 3, 0x00);
     sendToClient(makeC2(0x12, player));
 
-    if (!groundItems_.empty()) {
-        std::vector<uint8_t> ground{static_cast<uint8_t>(groundItems_.size())};
-        for (const DemoGroundItem& g : groundItems_) {
-            ground.push_back(static_cast<uint8_t>((g.id >> 8) | 0x80));
-            ground.push_back(static_cast<uint8_t>(g.id));
-            ground.push_back(static_cast<uint8_t>(g.x));
-            ground.push_back(static_cast<uint8_t>(g.y));
-            ground.insert(ground.end(), g.bytes.begin(), g.bytes.end());
-        }
-        sendToClient(makeC2(0x20, ground));
+    std::vector<std::vector<uint8_t>> groundFrames;
+    for (const DemoGroundItem& g : groundItems_) {
+        std::vector<uint8_t>& ground = nextViewportEntry(groundFrames);
+        ground.push_back(static_cast<uint8_t>((g.id >> 8) | 0x80));
+        ground.push_back(static_cast<uint8_t>(g.id));
+        ground.push_back(static_cast<uint8_t>(g.x));
+        ground.push_back(static_cast<uint8_t>(g.y));
+        ground.insert(ground.end(), g.bytes.begin(), g.bytes.end());
     }
+    for (const std::vector<uint8_t>& body : groundFrames) sendToClient(makeC2(0x20, body));
 }
 
 bool DemoServer::mapCommand(const std::vector<uint8_t>& p, size_t h) {

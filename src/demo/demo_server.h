@@ -135,7 +135,7 @@ public:
     static constexpr int kDemoMaxMana = 210;
     static constexpr int kDemoPotionHeal = 250;
     static constexpr int kSecondPlayerId = 77;
-    // Most creatures one viewport frame lists (its count is one byte).
+    // Most creatures or ground items one viewport frame lists (its count is one byte).
     static constexpr uint8_t kMaxViewportEntries = 255;
     static constexpr int kQuestNpcId = 70;
     static constexpr int kMachineNpcId = 71;
@@ -165,6 +165,7 @@ public:
 
     void welcome();
     void viewport();
+    static std::vector<uint8_t>& nextViewportEntry(std::vector<std::vector<uint8_t>>& frames);
     void putItem(int slot, int code, int level, int excellent, int set);
 
     // Script hooks.
@@ -207,7 +208,8 @@ private:
     void connectServerRequest(const std::vector<uint8_t>& p, uint8_t sub);
     void accountRequest(const std::vector<uint8_t>& p);
     void login(const std::vector<uint8_t>& p);
-    // The logout answer; a leave of the game (kind 0) then hangs up.
+    // The logout answer; a leave of the game (kind 0) or a return to the
+    // server list (kind 2) then hangs up.
     void logout(uint8_t kind);
     void characterList();
     void enterWorld();

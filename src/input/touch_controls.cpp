@@ -221,6 +221,37 @@ void TouchControls::stopWalking(std::vector<StepEvent>& events) {
     walking_ = false;
 }
 
+void TouchControls::releaseFingers(std::vector<StepEvent>& out) {
+    releaseKeysOfOldLayout(out);
+    releaseHold();
+    hold_ = Hold{};
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        // A potion press sent nothing yet; every other key went down with
+        // its press.
+        if (slots_[i] != -1 && layout_.buttons[i].kind == kTouchKey && static_cast<int>(i) != potion_.button) {
+            out.push_back(touchKeyEvent(StepEvent::KeyUp, layout_.buttons[i].key));
+        }
+        slots_[i] = -1;
+    }
+    aim_ = AimPress{};
+    potion_ = PotionPress{};
+    swipe_ = Swipe{};
+    joystickFinger_ = -1;
+    joystickVx_ = joystickVy_ = 0;
+    floatX_ = floatY_ = -1;
+    stopWalking(out);
+    for (const ScreenPoint& point : points_) {
+        if (point.state == 1) out.push_back(makeTouchEvent(StepEvent::Release, 1, point.x, point.y));
+        if (point.state == 2) out.push_back(makeTouchEvent(StepEvent::Release, 3, point.x, point.y));
+    }
+    points_.clear();
+    pinchLast_ = pinchAccum_ = 0;
+    for (StepEvent& e : out) {
+        e.width = placement_.width;
+        e.height = placement_.height;
+    }
+}
+
 int TouchControls::hitButton(float x, float y) const {
     int best = -1;
     float bestDistance = 0;

@@ -119,6 +119,11 @@ public:
     void releaseHold();
     TouchAim aimVector() const;
     void stopWalking(std::vector<StepEvent>& events);
+    // Lets go of every finger the controls hold without what its lift would
+    // do (no tap, cast or potion): the pointer buttons and keys they hold go
+    // up, the joystick, hold, aim and screen points end. For fingers whose
+    // lift the controls will never see (the world they pressed in is gone).
+    void releaseFingers(std::vector<StepEvent>& out);
 
     std::vector<StepEvent> touch(const TouchEvent& event);
     std::vector<StepEvent> update(double now, bool heroOnScreen, float heroX, float heroY);

@@ -25,6 +25,19 @@ PanelRect TouchMenuList::rowRect(size_t i) const {
     return {listRect.x, listRect.y + static_cast<float>(i) * rowHeight - scroll, listRect.w, rowHeight - 4};
 }
 
+bool TouchMenuList::rowShown(size_t i) const {
+    const PanelRect row = rowRect(i);
+    return i < rows.size() && row.y >= listRect.y && row.y + row.h <= listRect.y + listRect.h;
+}
+
+int TouchMenuList::rowAt(float x, float y) const {
+    if (!listRect.contains(x, y)) return -1;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rowShown(i) && rowRect(i).contains(x, y)) return static_cast<int>(i);
+    }
+    return -1;
+}
+
 int TouchMenuList::touch(int phase, float x, float y) {
     if (!open) return -1;
     if (phase == 0) {
@@ -50,13 +63,10 @@ int TouchMenuList::touch(int phase, float x, float y) {
         open = false;
         return -1;
     }
-    if (!listRect.contains(x, y)) return -1;
-    const float offset = (y - listRect.y + scroll) / rowHeight;
-    if (offset < 0) return -1;
-    const auto row = static_cast<size_t>(offset);
-    if (row >= rows.size() || !rows[row].available) return -1;
+    const int row = rowAt(x, y);
+    if (row < 0 || !rows[static_cast<size_t>(row)].available) return -1;
     open = false;
-    return static_cast<int>(row);
+    return row;
 }
 
 void TouchSkillPicker::layout(int32_t width, int32_t height, float scale) {

@@ -37,6 +37,11 @@ struct TouchMenuList {
     // phase 0 down, 1 move, 2 up; the chosen row's index, else -1.
     int touch(int phase, float x, float y);
     PanelRect rowRect(size_t i) const;
+    // A row is drawn, and taken by a tap, only while it lies wholly inside
+    // the list area: a row cut by the scroll is left blank.
+    bool rowShown(size_t i) const;
+    // The shown row whose rectangle holds the point, -1 none.
+    int rowAt(float x, float y) const;
     float maxScroll() const;
 };
 

@@ -31,6 +31,7 @@ struct TransferContext {
     int blockStatus = 0;
     bool blockRedirects = false;
     bool stoppedBySink = false;
+    const std::atomic<bool>* cancel = nullptr;
     bool bodyIgnored = false;
     int status = 0;
     uint64_t size = 0;
@@ -78,6 +79,13 @@ size_t onHeaderLine(char* data, size_t size, size_t n, void* userData) {
         ctx.headersComplete = !ctx.blockRedirects;
     }
     return total;
+}
+
+// Called by the library while a transfer runs, waiting or not: a set cancel
+// flag aborts it.
+int onProgress(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto& ctx = *static_cast<const TransferContext*>(userData);
+    return ctx.cancel && ctx.cancel->load() ? 1 : 0;
 }
 
 size_t onBody(char* data, size_t size, size_t n, void* userData) {
@@ -131,8 +139,8 @@ class CurlTransport final : public Transporte {
 public:
     explicit CurlTransport(TransportOptions options) : options_(std::move(options)) {}
 
-    Resposta buscar(const std::string& url, uint64_t offset, const HeaderCallback& onHeader,
-                    const DataSink& onData) override {
+    Resposta buscar(const std::string& url, uint64_t offset, const HeaderCallback& onHeader, const DataSink& onData,
+                    const std::atomic<bool>* cancel) override {
         Resposta r;
         const std::string scheme = validScheme(url);
         if (scheme.empty()) {
@@ -155,6 +163,7 @@ public:
         ctx.curl = curl;
         ctx.onHeader = &onHeader;
         ctx.onData = &onData;
+        ctx.cancel = cancel;
 
         curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
         curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
@@ -181,6 +190,9 @@ public:
         curl_easy_setopt(curl, CURLOPT_HEADERDATA, &ctx);
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &ctx);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &ctx);
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
 
         const CURLcode rc = curl_easy_perform(curl);
         long code = 0;
@@ -191,11 +203,13 @@ public:
         if (answered) {
             r.status = ctx.status;
             r.tamanho = ctx.size;
-            if (ctx.stoppedBySink) {
+            if (ctx.stoppedBySink || rc == CURLE_ABORTED_BY_CALLBACK) {
                 r.erro = "parado";
             } else if (rc != CURLE_OK && !ctx.bodyIgnored) {
                 r.erro = textoFalha("a leitura HTTP", rc);
             }
+        } else if (rc == CURLE_ABORTED_BY_CALLBACK) {
+            r.erro = "parado";
         } else {
             r.erro = textoFalha("a requisição HTTP", rc);
         }

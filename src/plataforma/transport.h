@@ -3,6 +3,7 @@
 // interface; the one implementation (curl_transport.h) stays with the platform.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -30,9 +31,11 @@ public:
 
     // One GET of an absolute http or https URL from byte `offset` on (0 for
     // the whole resource). Only a 200 or 206 answer's body reaches the sink.
-    // Safe to call from several threads at once.
+    // Once `cancel` (when given) is set, the request ends soon with the
+    // error "parado", however long the server stays silent or the connect
+    // takes. Safe to call from several threads at once.
     virtual Resposta buscar(const std::string& url, uint64_t offset, const HeaderCallback& onHeader,
-                            const DataSink& onData) = 0;
+                            const DataSink& onData, const std::atomic<bool>* cancel = nullptr) = 0;
 };
 
 }  // namespace ovira::client::atualizador

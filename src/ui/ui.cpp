@@ -452,7 +452,7 @@ void Ui::withGothicTransform(gfx::DrawList& list, bool transformed, const std::f
     }
     const bool outer = inTransform;
     inTransform = true;
-    withTransform(list, 0.9f, 64.0f * scaleX(), 0.0f, draw);
+    withTransform(list, kGothicShrink, kGothicShift * scaleX(), 0.0f, draw);
     inTransform = outer;
 }
 

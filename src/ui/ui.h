@@ -345,6 +345,8 @@ public:
                        const std::function<void()>& draw);
     // The gothic look shrinks a window group by 10 % towards the right edge
     // of the 640-unit area; the classic look draws it as it is.
+    static constexpr float kGothicShrink = 0.9f;
+    static constexpr float kGothicShift = 64.0f;  // 640 units
     void withGothicTransform(gfx::DrawList& list, bool transformed, const std::function<void()>& draw);
     // Cuts what was drawn in these ranges at the right edge R (pixels):
     // textures are cut, not squeezed.
@@ -539,6 +541,13 @@ public:
     // The centre of the label of the index-th ground item shown (pixels)
     // and that item's id; false when it has none or names are hidden.
     bool groundLabelCentre(int index, float& x, float& y, int* itemId = nullptr) const;
+    // The middle of an item of width x height cells in bag slot 12..75 where
+    // the inventory draws the bag now (pixels, at the size of the last
+    // build); false for another slot, an empty size or a closed inventory.
+    bool bagSlotPoint(int slot, int width, int height, float& x, float& y) const;
+    // The bag grid's top-left corner and cell (pixels, before the window
+    // group's shift and shrink) for the inventory's left edge (640 units).
+    void bagGrid(float left, float& x, float& y, float& cell) const;
     // The ground item whose label lies nearest to a pixel point, within a
     // margin (pixels) around each label; 0 when none or names are hidden.
     int groundLabelPick(int x, int y, float margin) const;
@@ -872,6 +881,7 @@ public:
     bool repairButtonShown = false;
     // The inventory's left edge (640 units) as it was last drawn.
     float inventoryLeft = 450.0f;
+
     PetTipCache petTip;
     // ---- windows, popup, modal boxes and the fields keys reach
     OpenWindows windows;
@@ -954,9 +964,11 @@ public:
     // The game menu's page to go back to (0 none); the page is menuState.
     int menuReturnPage = 0;
     QuitCountdown quitCountdown;
-    // The player left the game from the world: the server answers the leave
-    // by closing the connection, and then the program ends.
-    bool quitWhenDisconnected = false;
+    // What the close that answers the player's logout leads to: a leave of
+    // the game ends the program, a choice of another server goes back to the
+    // server list.
+    enum class AfterLogout { Nothing, Quit, ServerList };
+    AfterLogout afterLogout = AfterLogout::Nothing;
     // The trade's popup is open (set by the trade window), the vault popup's
     // entry (-1 none): a closing NPC window dismisses them.
     bool zenPopupOpen = false;

@@ -495,7 +495,9 @@ void Ui::gameMenuChoice(int entry) {
                              : action == kMenuOtherCharacter ? kLogoutSelect
                                                               : kLogoutLeave;
         game.session.send(proto::buildLogout(kind));
-        quitWhenDisconnected = kind == kLogoutLeave;
+        afterLogout = kind == kLogoutLeave     ? AfterLogout::Quit
+                      : kind == kLogoutServers ? AfterLogout::ServerList
+                                               : AfterLogout::Nothing;
     }
     backToReturnPage();
 }
@@ -531,9 +533,10 @@ void Ui::tick() {
     }
 
     const ConnState state = game.session.state;
-    if (quitWhenDisconnected && (state == ConnState::Closed || state == ConnState::Failed)) {
-        quitWhenDisconnected = false;
-        if (quitHook) quitHook();
+    if (afterLogout != AfterLogout::Nothing && (state == ConnState::Closed || state == ConnState::Failed)) {
+        const AfterLogout after = std::exchange(afterLogout, AfterLogout::Nothing);
+        if (after == AfterLogout::Quit && quitHook) quitHook();
+        if (after == AfterLogout::ServerList && backToServersHook) backToServersHook();
     }
 
     popup.tick(game.stepClock * 1000.0);

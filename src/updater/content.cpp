@@ -138,7 +138,8 @@ bool Atualizador::baixarArquivo(const std::string& url, const std::string& desti
                     // A piece past the declared size is kept and then stops
                     // the transfer; the check below throws the file away.
                     return !writeFailed && counted <= tamanho;
-                });
+                },
+                &cancelar);
             if (r.status != 200 && r.status != 206 && r.status != 416) {
                 const std::string reason = r.status != 0   ? "HTTP " + std::to_string(r.status)
                                            : !r.erro.empty() ? r.erro

@@ -201,7 +201,8 @@ void Atualizador::executar() {
                 }
                 manifestText.append(reinterpret_cast<const char*>(data), static_cast<size_t>(n));
                 return true;
-            });
+            },
+            &cancelar);
         if (cancelar.load()) return;
         if (r.status != 200) {
             std::string reason = r.status != 0   ? "HTTP " + std::to_string(r.status)

@@ -293,6 +293,9 @@ UpdaterOutcome UpdaterScreen(atualizador::Transporte& transport, const atualizad
                 }
             }
             if (running && clicked && s.fase == Fase::erro) {
+                // The error's deadline goes with its run: the new run ends
+                // the screen only on its own outcome.
+                deadline = -1;
                 run->join();
                 run.reset();
                 try {

@@ -353,6 +353,25 @@ TEST(ControllerRun, SettingsTakeEffectAtOnce) {
     EXPECT_LT(lightShare(shots + "/000-sem.png", 14, 36), 0.05);
 }
 
+// A "Controle…" setting changed with A reloads the bindings, which forgets
+// the buttons held down: A's release must still end the left press it
+// made, or the dead-zone slider it clicked follows the cursor when the
+// stick moves it on. The click sets the slider once, and only once (every
+// frame is drawn: the interface drags in the frames it builds).
+TEST(ControllerRun, ASettingChangedWithAEndsItsPressLikeAnyOther) {
+    const PadRun fixture;
+    const std::string right = "pad:botao:direita:1,pad:botao:direita:0,";
+    const test::ProgramRun run = fixture.run(
+        "wait:0.3,open:configuracoes,open:aba-controle,wait:0.3," + right + right +
+            "wait:0.2,pad:botao:a:1,wait:0.1,pad:botao:a:0,wait:0.2,pad:eixo:lx:1,wait:0.3,pad:eixo:lx:0,wait:0.3",
+        "--demo-monsters 0 --controle-virtual --draw-always");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    // The d-pad hops from the middle to the "Zona morta" row's arrow, then
+    // onto its slider.
+    ASSERT_EQ(countLines(run.out, "controle: clique em 510,206"), 1u) << run.out;
+    EXPECT_EQ(countLines(run.out, "configuracoes: ControleZonaMorta="), 1u) << run.out;
+}
+
 // A touch button buzzes through the controller's motors at 0.45 (29491 of
 // 65535 on both) while "ToqueVibrar" is on; switched off, nothing rumbles.
 TEST(ControllerRun, TouchButtonsBuzzThroughTheControllerUnlessSwitchedOff) {

@@ -224,6 +224,84 @@ TEST(TouchShellTarget, OnlyTheChosenTargetHoldsForEveryPath) {
     EXPECT_EQ(r.targetLock.currentTarget(), 20u);
 }
 
+// Fingers still down on the world's controls when the world ends lift
+// where the outside controls take them: the world's controls let go of them
+// all the same. In the next world no press is left over, the joystick and
+// the buttons are free, the key and the walk went up, the attack holds no
+// repeat (which kept the hunt paused) and a new finger takes the joystick.
+// The control case lifts the fingers in the world.
+TEST(TouchShellWorldExit, FingersLiftedOutsideTheWorldLeaveNothingHeldInTheNext) {
+    struct Case {
+        const char* name;
+        bool leave;
+        test::WorldExit exit;
+    };
+    const Case cases[] = {{"lifted in the world", false, test::WorldExit::CharacterList},
+                          {"character list", true, test::WorldExit::CharacterList},
+                          {"server move", true, test::WorldExit::ServerMove}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TouchDevicesRig r(true);
+        std::ofstream(r.rig.root.path() / "toque.txt")
+            << "joystick 0.12 0.66 70\nbotao tecla x 0.85 0.3 30 X\nbotao golpe ataque 0.85 0.7 30 Atacar\n";
+        ASSERT_TRUE(r.rig.enterFlatWorld(100, 100));
+        Actor& monster = r.rig.addActor(20, kActorMonster, "m20");
+        monster.monsterIndex = 1;
+        monster.tileX = 101;
+        monster.tileY = 100;
+        r.loop.drawableWidth = r.rig.width;
+        r.loop.drawableHeight = r.rig.height;
+        InputDevices devices(r.env());
+        TouchShell& touch = devices.touch;
+        touch.attachHunt(r.hunt);
+        testing::internal::CaptureStdout();
+        touch.place(r.rig.width, r.rig.height);
+        const TouchCircle stick = touch.world.joystickPlacement();
+        const TouchCircle key = touch.world.buttonRect(0), attack = touch.world.buttonRect(1);
+        const auto finger = [&](uint8_t phase, int64_t id, float x, float y) {
+            touch.routeTouchEvent(TouchPoint{phase, id, x, y, r.loop.touchClock}, 0);
+        };
+        // As the main loop does: the frame's events go into the queue.
+        const auto frame = [&](bool inWorld) {
+            const std::vector<StepEvent> events = touch.frame(TouchFrame{r.loop.touchClock, inWorld, inWorld, 320, 240});
+            for (const StepEvent& e : events) r.input.push(e);
+            return events;
+        };
+        finger(0, 1, stick.x, stick.y);
+        finger(1, 1, stick.x + stick.radius / 2, stick.y);
+        finger(0, 2, key.x, key.y);
+        finger(0, 3, attack.x, attack.y);
+        frame(true);
+        ASSERT_TRUE(touch.world.walking());
+        ASSERT_TRUE(touch.world.buttonPressed(0));
+        ASSERT_EQ(touch.world.holdButton(), 1) << "the attack repeats while held";
+        ASSERT_EQ(r.input.pushKeys.count('x'), 1u);
+
+        if (c.leave) r.rig.leaveWorldBy(c.exit);
+        const size_t queued = r.input.events.size();
+        for (int64_t id : {1, 2, 3}) finger(2, id, 0, 0);
+        frame(!c.leave);
+        EXPECT_TRUE(std::any_of(r.input.events.begin() + static_cast<std::ptrdiff_t>(queued), r.input.events.end(),
+                                [](const StepEvent& e) { return e.type == StepEvent::Release && e.button == 1; }))
+            << "the walk's left button went up";
+        if (c.leave) ASSERT_TRUE(r.rig.enterAgain(0, 100, 100));
+        testing::internal::GetCapturedStdout();
+
+        EXPECT_EQ(r.input.pushKeys.count('x'), 0u) << "the key went up";
+        const std::vector<StepEvent> next = frame(true);
+        EXPECT_TRUE(std::none_of(next.begin(), next.end(), [](const StepEvent& e) {
+            return e.type == StepEvent::Press;
+        })) << "no press of the old world";
+        EXPECT_FALSE(touch.world.joystickHeld());
+        EXPECT_FALSE(touch.world.walking());
+        EXPECT_FALSE(touch.world.buttonPressed(0));
+        EXPECT_FALSE(touch.world.buttonPressed(1));
+        EXPECT_EQ(touch.world.holdButton(), -1);
+        finger(0, 5, stick.x, stick.y);
+        EXPECT_TRUE(touch.world.joystickHeld()) << "a new finger takes the joystick";
+    }
+}
+
 // Without a haptic device the touch buzz does nothing, quietly, whatever
 // the setting says; the touch controls' buzz goes through it.
 TEST(TouchShellBuzz, WithoutAHapticDeviceNothingRumbles) {

@@ -648,6 +648,78 @@ TEST(AutoScriptItemVerbs, ItemVerbsWithoutTheItemFailAtOnce) {
     }
 }
 
+// The bag is slots 12 to 75: an item in the personal shop's first cell
+// (76) is neither used, dropped nor worn, and no request goes out for it;
+// the same item in the bag's last slot is.
+TEST(AutoScriptItemVerbs, ItemVerbsTakeTheBagAndNotTheShopCells) {
+    struct Case {
+        const char* step;
+        int head;  // of the request the step sends
+        const char* note;
+    } cases[] = {
+        {"drop:33", 0x23, "no item 33 to drop"},
+        {"use:33", 0x26, "no item 33 in the bag"},
+        {"equip:33:1", 0x24, "no item 33 in the bag"},
+    };
+    for (const Case& c : cases) {
+        for (const uint8_t slot : {uint8_t{75}, uint8_t{76}}) {
+            SCOPED_TRACE(std::string(c.step) + " slot " + std::to_string(slot));
+            WorldRig w;
+            std::vector<uint8_t> pickup{0xC1, 0x09, 0x22, slot};
+            client::appendItem(pickup, 33, 0, 20, 0);
+            w.rig.serverSends(pickup);
+            w.rig.steps(1);
+            ASSERT_EQ(w.rig.session.world.inventory.count(slot), 1u);
+            AutoScript s = w.script(c.step);
+            s.tick(0.04);
+            w.rig.steps(2);
+            const bool inBag = slot == 75;
+            EXPECT_EQ(w.rig.receivedCount(c.head, -1) > 0, inBag);
+            if (inBag) continue;
+            ASSERT_EQ(s.results().size(), 1u);
+            EXPECT_FALSE(s.results()[0].ok);
+            EXPECT_EQ(s.results()[0].note, c.note);
+        }
+    }
+}
+
+// "pet:N" takes the raven's four commands only: another number fails at
+// once, with no skill cast in its place.
+TEST(AutoScriptItemVerbs, PetTakesOnlyTheRavensFourCommands) {
+    struct Case {
+        int n;
+        bool refused;
+    } cases[] = {{-1, true}, {0, false}, {3, false}, {4, true}, {-120, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.n);
+        WorldRig w;
+        const int64_t requests = w.rig.game.statistics.skillRequests;
+        AutoScript s = w.script("pet:" + std::to_string(c.n));
+        s.tick(0.04);
+        ASSERT_EQ(s.results().size(), c.refused ? 1u : 0u);
+        EXPECT_EQ(w.rig.game.statistics.skillRequests, requests) << "no skill cast";
+        if (!c.refused) continue;
+        EXPECT_FALSE(s.results()[0].ok);
+        EXPECT_EQ(s.results()[0].note, formatString("comando %d do corvo fora de 0..3", c.n));
+    }
+}
+
+// "partyaccept" answers the party request through the interface's box
+// when the shell gave the way, as "aceitar" does: one answer, from the box.
+TEST(AutoScriptItemVerbs, PartyacceptAnswersThroughTheInterfacesBox) {
+    WorldRig w;
+    w.rig.serverSends({0xC1, 0x05, 0x40, 0x80, 0x09});  // a party request from player 9
+    w.rig.steps(1);
+    ASSERT_EQ(w.rig.game.invitation.kind, 0x77);
+    std::vector<std::string> answers;
+    AutoScript s = w.script("partyaccept:1");
+    s.answerHook = [&](int kind, bool accept) { answers.push_back(formatString("%02X %d", kind, accept)); };
+    s.tick(0.04);
+    w.rig.steps(2);
+    EXPECT_EQ(answers, std::vector<std::string>{"77 1"});
+    EXPECT_EQ(w.rig.receivedCount(0x41, -1), 0) << "no answer behind the box";
+}
+
 // A potion stack is used up one at a time: the server's lower count is the
 // use, as an emptied slot is; a count that stays is a failure after 5 s.
 TEST(AutoScriptItemVerbs, UseSucceedsWhenTheStacksCountDrops) {

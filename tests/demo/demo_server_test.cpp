@@ -122,18 +122,27 @@ TEST(DemoServerTest, AnswerOfEachRequestKind) {
     }
 }
 
-// A leave of the game is answered and then the server hangs up, as a game
-// server does; going back to the character or server list keeps the line.
+// A leave of the game or a return to the server list is answered and then
+// the server hangs up, as a game server does; going back to the character
+// list keeps the line. Only the return to the server list makes the next
+// connection the connect server's.
 TEST(DemoServerTest, ALeaveIsAnsweredAndTheConnectionCloses) {
     struct Case {
         uint8_t kind;
         const char* answer;
         bool closed;
+        bool connectServerNext;
     };
-    const Case cases[] = {{0, "C1 05 F1 02 00", true}, {1, "C1 05 F1 02 01", false}, {2, "C1 05 F1 02 02", false}};
+    const Case cases[] = {{0, "C1 05 F1 02 00", true, false},
+                          {1, "C1 05 F1 02 01", false, false},
+                          {2, "C1 05 F1 02 02", true, true}};
     for (const Case& c : cases) {
-        Demo demo;
+        DemoConfig config;
+        config.connectServer = true;
+        Demo demo(config);
+        ASSERT_FALSE(demo.server.connectServerPending());  // as in the game server's world
         demo.server.handle(ovira::proto::buildLogout(c.kind).bytes);
+        EXPECT_EQ(demo.server.connectServerPending(), c.connectServerNext) << int(c.kind);
         EXPECT_FALSE(demo.socket->isClosed()) << "the answer is read first";
         EXPECT_EQ(demo.drain(), std::vector<std::string>{c.answer}) << int(c.kind);
         EXPECT_EQ(demo.socket->isClosed(), c.closed) << int(c.kind);

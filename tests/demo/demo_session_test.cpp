@@ -308,6 +308,20 @@ TEST(DemoSessionTest, FromIdleToTheWorldTheConfigurationDescribes) {
     EXPECT_EQ(g.item.level, 2);
 }
 
+// The ground list's count is one byte: a list past 255 items is split so the
+// client keeps every item, up to as many as it keeps at all.
+TEST(DemoSessionTest, EveryGroundItemReachesTheClientPastTheOneByteCount) {
+    for (size_t count : {size_t{255}, size_t{256}, size_t{300}, WorldState::kGroundItemsKept}) {
+        SCOPED_TRACE(count);
+        DemoConfig config;
+        config.ground.assign(count, DemoListEntry{0, 451, 0, 0, 0});
+        DemoSession demo(config);
+        ASSERT_NO_FATAL_FAILURE(demo.enterWorld());
+        EXPECT_EQ(demo.world().groundItems.size(), count);
+        EXPECT_EQ(demo.world().malformedFrames, 0);
+    }
+}
+
 TEST(DemoSessionTest, ScriptHooksReachTheWorldStateOfAnExtendedClient) {
     DemoConfig config;
     config.x = 100;

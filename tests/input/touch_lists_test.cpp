@@ -48,11 +48,13 @@ TEST(TouchMenuListTest, DragScrollsAndChoosesNothingAShortMoveChooses) {
     list.touch(1, 500, y - 3000);
     EXPECT_FLOAT_EQ(list.scroll, max);
     list.touch(2, 500, y);
-    // 9 px is still a tap: the row under the lift point at this scroll.
-    list.touch(0, 500, y);
-    list.touch(1, 500, y + 9);
-    const int expected = static_cast<int>((y + 9 - list.listRect.y + list.scroll) / list.rowHeight);
-    EXPECT_EQ(list.touch(2, 500, y + 9), expected);
+    // 9 px is still a tap: the row under the lift point at this scroll
+    // (row 30 lies 30 * 56 - 1437.6 px below the list's top).
+    ASSERT_FLOAT_EQ(max, 40 * 56 - list.listRect.h);
+    const float rowTop = list.listRect.y + 30 * 56 - max;
+    list.touch(0, 500, rowTop + 10);
+    list.touch(1, 500, rowTop + 19);
+    EXPECT_EQ(list.touch(2, 500, rowTop + 19), 30);
     EXPECT_FALSE(list.open);
     EXPECT_EQ(list.touch(0, 500, y), -1);  // closed: nothing
 }
@@ -80,6 +82,58 @@ TEST(TouchMenuListTest, UnavailableRowsBlankSpaceAndOutsideTaps) {
     list.open = true;
     EXPECT_EQ(list.touch(2, 500, list.rowRect(1).y + 5), -1);
     EXPECT_TRUE(list.open);
+}
+
+// At interface scale 1.5 ten destinations overflow the list; scrolled by a
+// part of a row, the top and bottom rows are cut and left blank. A tap
+// takes exactly the rows drawn, each within its own rectangle: on a cut
+// row's strip, or in the gap under a row, it takes none.
+TEST(TouchMenuListTest, ATapTakesOnlyARowDrawnWhollyInsideTheList) {
+    TouchMenuList list;
+    for (int i = 0; i < 10; ++i) list.rows.push_back({"Destino " + std::to_string(i), 0, 0, true});
+    list.layout(1280, 720, 1.5f);
+    list.open = true;
+    ASSERT_GT(list.maxScroll(), list.rowHeight);
+    list.scroll = 0.5f * list.rowHeight;  // half of row 0 above the list
+    const PanelRect& area = list.listRect;
+    // The first and last rows wholly inside.
+    size_t first = 0, last = 0;
+    for (size_t i = 0; i < list.rows.size(); ++i) {
+        const PanelRect r = list.rowRect(i);
+        if (r.y < area.y || r.y + r.h > area.y + area.h) continue;
+        if (first == 0) first = i;
+        last = i;
+    }
+    ASSERT_EQ(first, 1u);
+    ASSERT_LT(last + 1, list.rows.size()) << "the row below the last is cut";
+    const PanelRect top = list.rowRect(first), bottom = list.rowRect(last);
+    struct Case {
+        const char* where;
+        float y;
+        int row;
+    };
+    const Case cases[] = {
+        {"row 0's visible strip", area.y + 1, -1},
+        {"the first shown row's top edge", top.y, static_cast<int>(first)},
+        {"just above it", top.y - 0.5f, -1},
+        {"the first shown row's last line", top.y + top.h - 0.5f, static_cast<int>(first)},
+        {"the gap under it", top.y + top.h + 0.5f, -1},
+        {"the last shown row's last line", bottom.y + bottom.h - 0.5f, static_cast<int>(last)},
+        {"the cut row's strip below", bottom.y + list.rowHeight + 1, -1},
+        {"the list's last line", area.y + area.h - 0.5f, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        ASSERT_TRUE(area.contains(area.x + 10, c.y));
+        EXPECT_EQ(list.rowAt(area.x + 10, c.y), c.row);
+        list.open = true;
+        list.touch(0, area.x + 10, c.y);
+        EXPECT_EQ(list.touch(2, area.x + 10, c.y), c.row);
+        EXPECT_EQ(list.open, c.row < 0);
+        for (size_t i = 0; i < list.rows.size(); ++i) {
+            EXPECT_EQ(list.rowShown(i), i >= first && i <= last) << i;
+        }
+    }
 }
 
 TEST(TouchSkillPickerTest, BindsToTheSelectedButtonAndMovesOn) {

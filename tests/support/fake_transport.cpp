@@ -1,6 +1,8 @@
 #include "support/fake_transport.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace ovira::test {
 
@@ -62,8 +64,18 @@ int FakeTransport::inFlight() const {
     return inFlight_;
 }
 
+void FakeTransport::stall(const std::string& url) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stalled_.push_back(url);
+}
+
+int FakeTransport::cancelledStalls() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return cancelledStalls_;
+}
+
 Resposta FakeTransport::buscar(const std::string& url, uint64_t start, const HeaderCallback& onHeader,
-                               const DataSink& onData) {
+                               const DataSink& onData, const std::atomic<bool>* cancel) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         requests_.push_back({url, start});
@@ -78,6 +90,26 @@ Resposta FakeTransport::buscar(const std::string& url, uint64_t start, const Hea
     } guard{*this};
     // Before the answer is chosen, so that the hook may still change it.
     if (onRequest) onRequest(url, start);
+
+    bool silent = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        silent = std::find(stalled_.begin(), stalled_.end(), url) != stalled_.end();
+    }
+    if (silent) {
+        Resposta r;
+        for (int waited = 0; waited < 20000; ++waited) {
+            if (cancel && cancel->load()) {
+                std::lock_guard<std::mutex> lock(mutex_);
+                ++cancelledStalls_;
+                r.erro = "parado";
+                return r;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        r.erro = "falha simulada";
+        return r;
+    }
 
     Object object;
     bool found = false;

@@ -1,7 +1,8 @@
 // An update server in memory for updater tests: objects by URL, answers with
 // byte ranges (206), whole objects (200) or 416, queued failures, oversize
-// bodies, bodies generated on the fly, hooks at every request and piece, and
-// the record of every request. Safe to call from several threads at once.
+// bodies, bodies generated on the fly, silent answers that only a cancel
+// ends, hooks at every request and piece, and the record of every request.
+// Safe to call from several threads at once.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +37,11 @@ public:
     // at all, with a transport error).
     void fail(const std::string& url, std::vector<int> status);
     void remove(const std::string& url);
+    // The requests of the URL get no answer, as from a server gone silent,
+    // until their cancel flag is set (or 20 s pass).
+    void stall(const std::string& url);
+    // Stalled requests that their cancel flag ended.
+    int cancelledStalls() const;
 
     // Called on the requesting thread before each answer, and after each
     // piece handed to the sink (with the bytes handed over so far).
@@ -50,7 +56,7 @@ public:
     int inFlight() const;
 
     client::atualizador::Resposta buscar(const std::string& url, uint64_t start, const HeaderCallback& onHeader,
-                                         const DataSink& onData) override;
+                                         const DataSink& onData, const std::atomic<bool>* cancel) override;
 
 private:
     struct Object {
@@ -65,6 +71,8 @@ private:
     std::map<std::string, Object> objects_;
     std::map<std::string, std::deque<int>> failures_;
     std::vector<Request> requests_;
+    std::vector<std::string> stalled_;
+    int cancelledStalls_ = 0;
     int inFlight_ = 0;
 };
 

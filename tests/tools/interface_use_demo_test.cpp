@@ -269,6 +269,36 @@ TEST_F(InterfaceUseOnSampleSet, TheScriptCursorCountsIn640x480UnitsAtAnySize) {
     EXPECT_GT(test::pixelsIn(p.shot("dica"), 830, 300, 1110, 450, light), 300) << "the axe's tooltip";
 }
 
+// "mousebag" puts the pointer on the item's cells wherever the inventory
+// draws them: on a wide window (the bag at the right edge) and on a tall
+// one (square cells, not stretched with the design) the worn axe of bag
+// slot 20 shows its tooltip above it, and the press picks it up rather than
+// walking the hero. In the gothic look, the shrunk window group as well.
+TEST_F(InterfaceUseOnSampleSet, MousebagPointsAtTheItemOnWindowsOfAnyShape) {
+    struct Case {
+        const char* size;
+        const char* look;
+        int x0, y0, x1, y1;  // above the axe, where its tooltip's text stands
+    };
+    const Case cases[] = {{"1280x720", "gotica", 987, 225, 1107, 315},
+                          {"720x1280", "gotica", 505, 395, 625, 485},
+                          {"1280x720", "classica", 940, 230, 1150, 330}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.size) + " " + c.look);
+        const std::string name = std::string("mousebag-") + c.size + "-" + c.look;
+        const test::ProgramRun run = runOnSampleSet(
+            name, std::string("--size ") + c.size + " --interface " + c.look + " --duration 60",
+            "wait:1,tecla:inventario,wait:0.3,mousebag:33,wait:0.3,shot:dica,botao:1,wait:1.5,shot:apos");
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_EQ(run.out.find("\"ok\":false"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("STATS kills=0 attacks=0 skills=0 moves=0 "), std::string::npos)
+            << "the press walked the hero: " << run.out;
+        const test::RunShot tip = test::runShot(runFolder(name), "dica");
+        ASSERT_GT(tip.width, 0) << run.out;
+        EXPECT_GT(test::pixelsIn(tip, c.x0, c.y0, c.x1, c.y1, light), 200) << "the axe's tooltip";
+    }
+}
+
 // Ten bundles of blessings (bag slots 50 to 59, levels 0 to 9, shown as 10
 // to 100) at the jewel mixer's dissolve page (its NPC window, C1 30 09):
 // the list opens on its first eight rows; three notches of the wheel over

@@ -78,5 +78,28 @@ TEST_F(LoginOnSampleSet, APasswordTypedIntoTheClassicBoxStaysOutOfTheLog) {
     EXPECT_LT(reach(325, 342), 14) << "two stars, not four";
 }
 
+// "Escolher servidor" from the game menu: the game server answers the
+// logout and hangs up, and the player lands on the connect server's list
+// (not on the game server's login box), picks a server again and walks back
+// into the world through the character list.
+TEST_F(LoginOnSampleSet, ChoosingAnotherServerFromTheWorldLeadsToTheServerList) {
+    const std::string enter = "ate:servidores:5,servidor:0,ate:personagens:5,espera:1,clique:280:320,clique:280:320,"
+                              "ate:mundo,espera:1,";
+    const std::string screens = "ate:entrar,campo:0,texto:heroi,campo:1,texto:segredo,tecla:enter," + enter +
+                                "tecla:esc,espera:0.5,clique:320:101," + enter + "fim";
+    const test::ProgramRun run =
+        runOnSampleSet("outro-servidor", "--demo-cs --manual --size 640x480 --tela '" + screens + "'", "");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("tela: roteiro ok"), std::string::npos) << run.out;
+    // The logout to the server list, then the connect server's server
+    // choice and a new login.
+    const std::string traced = test::readFile(runFolder("outro-servidor") / "rastro.json");
+    const size_t logout = traced.find("c105f10202");
+    ASSERT_NE(logout, std::string::npos) << traced;
+    const size_t chosen = traced.find("c106f4030000", logout);
+    EXPECT_NE(chosen, std::string::npos) << "a server chosen again after the logout";
+    EXPECT_NE(traced.find("c131f101", chosen), std::string::npos) << "a new login";
+}
+
 }  // namespace
 }  // namespace ovira

@@ -369,6 +369,33 @@ TEST(UpdaterScreen, AClickOnAnErrorRunsAgain) {
     }
 }
 
+// The retry's run lasts past the two seconds the error had left: the screen
+// waits for its outcome and does not end it half-way as a success.
+TEST(UpdaterScreen, ARetryOutlastingTheErrorsDeadlineEndsOnItsOwnOutcome) {
+    HeadlessScreen t;
+    t.options.shotsDir.clear();
+    t.c.publish({{"Data/Enc1.dat", "chave"}}, "1", 1);
+    t.c.transport.fail(t.c.manifestUrl(), {500});
+    std::atomic<int> manifestRequests{0};
+    t.c.transport.onRequest = [&](const std::string& url, uint64_t) {
+        if (url == t.c.manifestUrl() && ++manifestRequests == 2) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        }
+    };
+    std::thread click([&] {
+        while (manifestRequests == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        SDL_Event ev{};
+        ev.type = SDL_MOUSEBUTTONUP;
+        SDL_PushEvent(&ev);
+    });
+    const ovira::client::UpdaterOutcome r = t.run();
+    click.join();
+    EXPECT_EQ(manifestRequests, 2);
+    EXPECT_TRUE(r.proceed) << r.message;
+    EXPECT_EQ(t.c.read("Data/Enc1.dat"), "chave") << r.message;
+}
+
 TEST(UpdaterScreen, QuittingCancelsTheRun) {
     HeadlessScreen t;
     t.options.shotsDir.clear();
@@ -398,6 +425,43 @@ TEST(UpdaterScreen, QuittingCancelsTheRun) {
     EXPECT_EQ(t.c.transport.inFlight(), 0);
     EXPECT_FALSE(t.c.exists("Data/a"));
     EXPECT_TRUE(t.c.exists("Data/a.parcial"));
+}
+
+// A server gone silent holds no cancel up: Escape during the manifest's
+// request, or closing the window during a file's, ends the silent transfer
+// at once through the run's cancel flag, not when its time-out runs out.
+TEST(UpdaterScreen, ACancelEndsATransferTheServerLeftSilent) {
+    struct Case {
+        const char* name;
+        bool manifest;  // else the file stalls
+        bool escape;    // else the window closes
+    };
+    const Case cases[] = {{"manifest, Escape", true, true}, {"file, window closed", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessScreen t;
+        t.options.shotsDir.clear();
+        const std::string content = ovira::test::testBytes(4000, 5);
+        t.c.publish({{"Data/a", content}}, "1", 1);
+        const std::string silent = c.manifest ? t.c.manifestUrl() : t.c.urlOf(content);
+        t.c.transport.stall(silent);
+        t.c.transport.onRequest = [&](const std::string& url, uint64_t) {
+            if (url != silent) return;
+            SDL_Event ev{};
+            if (c.escape) {
+                ev.type = SDL_KEYDOWN;
+                ev.key.keysym.sym = SDLK_ESCAPE;
+            } else {
+                ev.type = SDL_QUIT;
+            }
+            SDL_PushEvent(&ev);
+        };
+        const ovira::client::UpdaterOutcome r = t.run();
+        EXPECT_FALSE(r.proceed);
+        EXPECT_EQ(r.message, "atualização cancelada");
+        EXPECT_EQ(t.c.transport.cancelledStalls(), 1) << "the cancel, not the silence's end, stopped it";
+        EXPECT_EQ(t.c.transport.inFlight(), 0);
+    }
 }
 
 }  // namespace

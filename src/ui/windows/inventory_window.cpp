@@ -55,6 +55,35 @@ constexpr int64_t kOwnShopLevel = 6;
 
 }  // namespace invwin
 
+void Ui::bagGrid(float left, float& x, float& y, float& cell) const {
+    const float sx = scaleX(), sy = scaleY();
+    // Square cells, however the window stretches the design.
+    cell = std::min(sx, sy) * invwin::kBagCell;
+    x = (left + invwin::kBagX) * sx;
+    y = invwin::kBagY * sy;
+}
+
+bool Ui::bagSlotPoint(int slot, int width, int height, float& x, float& y) const {
+    const int last = invwin::kFirstBagSlot + invwin::kBagSide * invwin::kBagSide - 1;
+    const uint32_t mask = openWindowMask();
+    if ((mask & kInventoryBit) == 0 || slot < invwin::kFirstBagSlot || slot > last || width < 1 || height < 1) {
+        return false;
+    }
+    float gridX = 0, gridY = 0, cell = 0;
+    bagGrid(inventoryLeftEdge(mask, game.session.world.windowKind), gridX, gridY, cell);
+    const int local = slot - invwin::kFirstBagSlot;
+    x = gridX + (static_cast<float>(local % invwin::kBagSide) + static_cast<float>(width) / 2.0f) * cell;
+    y = gridY + (static_cast<float>(local / invwin::kBagSide) + static_cast<float>(height) / 2.0f) * cell;
+    // The inventory's group of windows is shrunk in the gothic look and
+    // then moved to the right edge of a wide window.
+    if (gothicInterface) {
+        x = x * kGothicShrink + kGothicShift * scaleX();
+        y *= kGothicShrink;
+    }
+    x += extraWidth();
+    return true;
+}
+
 void Ui::inventoryWindow(gfx::DrawList& list) {
     repairButtonShown = false;
     const uint32_t mask = openWindowMask();
@@ -111,8 +140,8 @@ void Ui::inventoryWindow(gfx::DrawList& list) {
     for (const auto& [slot, item] : world.inventory) {
         if (slot >= invwin::kFirstBagSlot && slot < invwin::kFirstBagSlot + 64 && item.index >= 0) bag[slot] = item;
     }
-    const float cell = std::min(sx, sy) * invwin::kBagCell;
-    const float bagX = (left + invwin::kBagX) * sx, bagY = invwin::kBagY * sy;
+    float bagX = 0, bagY = 0, cell = 0;
+    bagGrid(left, bagX, bagY, cell);
     itemGrid(list, bagX, bagY, invwin::kBagSide, invwin::kBagSide, cell, bag, invwin::kFirstBagSlot, heldInventorySlot,
              [this](int slot) { bagClick(slot); },
              [this](int slot) {
