@@ -490,21 +490,26 @@ TEST(GameVisuals, ADeadBodySinksFadesAndLeavesByItsRemovalCountdown) {
 // The server brings an object back under the dying body's id (its view
 // frame gives the entry a new generation): when the body's countdown ends
 // the new entry stays, and the next synchronisation makes its live actor.
-// Before, the body's end erased the new entry and the object never showed.
+// The session synchronises the actors every step while the body dies: the
+// body keeps its own entry's generation. Before, the body's end erased the
+// new entry (the body had taken its generation) and the object never
+// showed.
 TEST(GameVisuals, AnObjectBackUnderADyingBodysIdOutlivesTheBody) {
     for (const bool back : {false, true}) {
         SCOPED_TRACE(back ? "brought back" : "left dead");
         DyingBody d(0);
-        if (back) {
-            // As a new view frame of id 4 leaves it.
-            ViewportObject& entry = d.rig.session.world.viewport[4];
-            entry.id = 4;
-            entry.kind = client::kActorMonster;
-            entry.x = 12;
-            entry.y = 10;
-            ++entry.generation;
+        // The body's own entry, where it fell.
+        ViewportObject& entry = d.rig.session.world.viewport[4];
+        entry.id = 4;
+        entry.kind = client::kActorMonster;
+        entry.x = 12;
+        entry.y = 10;
+        // As a new view frame of id 4 leaves it.
+        if (back) ++entry.generation;
+        for (int i = 0; i < 300 && !d.body().gone; ++i) {
+            d.g.syncHero();
+            d.g.deathTick(d.body());
         }
-        for (int i = 0; i < 300 && !d.body().gone; ++i) d.g.deathTick(d.body());
         ASSERT_TRUE(d.body().gone);
         EXPECT_EQ(d.rig.session.world.viewport.count(4), back ? 1u : 0u);
         d.g.removeFinishedActors();
