@@ -489,7 +489,8 @@ TEST(GameVisuals, ADeadBodySinksFadesAndLeavesByItsRemovalCountdown) {
 
 // The server brings an object back under the dying body's id (its view
 // frame gives the entry a new generation): when the body's countdown ends
-// the new entry stays, and the next synchronisation makes its live actor.
+// the new entry stays, and the next synchronisation makes its live actor;
+// a body left dead takes its entry and what was kept beside it.
 // The session synchronises the actors every step while the body dies: the
 // body keeps its own entry's generation. Before, the body's end erased the
 // new entry (the body had taken its generation) and the object never
@@ -504,6 +505,8 @@ TEST(GameVisuals, AnObjectBackUnderADyingBodysIdOutlivesTheBody) {
         entry.kind = client::kActorMonster;
         entry.x = 12;
         entry.y = 10;
+        // What the world keeps of the object beside its entry.
+        d.rig.session.world.shopTitles[4] = "Banca";
         // As a new view frame of id 4 leaves it.
         if (back) ++entry.generation;
         for (int i = 0; i < 300 && !d.body().gone; ++i) {
@@ -512,6 +515,9 @@ TEST(GameVisuals, AnObjectBackUnderADyingBodysIdOutlivesTheBody) {
         }
         ASSERT_TRUE(d.body().gone);
         EXPECT_EQ(d.rig.session.world.viewport.count(4), back ? 1u : 0u);
+        // The body's end forgets it all, as its leaving the view would: a
+        // later object under the id shows no shop of its own.
+        if (!back) EXPECT_EQ(d.rig.session.world.shopTitles.count(4), 0u);
         d.g.removeFinishedActors();
         d.g.syncHero();
         EXPECT_EQ(d.g.actors.count(4), back ? 1u : 0u);
