@@ -525,6 +525,33 @@ TEST(GameVisuals, AnObjectBackUnderADyingBodysIdOutlivesTheBody) {
     }
 }
 
+// A body that bursts at the end of its death motion leaves the list unseen
+// before its removal countdown: it takes its own view entry with it, as the
+// countdown's end would, and the synchronisation of the following steps
+// makes no standing figure of it. Before, the entry stayed and the burst
+// monster stood there again, alive, until the server took it from view.
+TEST(GameVisuals, ABodyThatBurstsTakesItsEntryWithIt) {
+    DyingBody d(0);
+    d.body().bodyId = 349;  // a body that bursts
+    ViewportObject& entry = d.rig.session.world.viewport[4];
+    entry.id = 4;
+    entry.kind = client::kActorMonster;
+    entry.x = 12;
+    entry.y = 10;
+    bool burst = false;
+    for (int i = 0; i < 40; ++i) {
+        d.g.syncHero();
+        if (d.g.actors.count(4) != 0) {
+            d.g.deathTick(d.body());
+            burst = burst || d.body().exploded;
+        }
+        d.g.removeFinishedActors();
+    }
+    EXPECT_TRUE(burst);
+    EXPECT_EQ(d.g.actors.count(4), 0u) << "no figure made again from the body's entry";
+    EXPECT_EQ(d.rig.session.world.viewport.count(4), 0u);
+}
+
 TEST(GameVisuals, DeathStepsOfTheCastleMapsSparkAndTheHeroNeverLeaves) {
     // On the castle maps a body that is not thrown sparks on the odd steps
     // from 15 to 25.
