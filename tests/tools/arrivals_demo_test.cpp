@@ -3,8 +3,9 @@
 // by the teleport at its new tile; a wall a player summons drops into view
 // with its flash, its sound and its debris; a killed monster lies, then
 // sinks as it fades, and is gone once its removal countdown has run, its
-// viewport entry with it; one the server brings back under the dying
-// body's id stands there once the body has gone.
+// viewport entry with it; one that bursts stays gone; one the server
+// brings back under the dying body's id stands there once the body has
+// gone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -170,6 +171,30 @@ TEST_F(ArrivalsDemo, AMonsterBackUnderADyingBodysIdShowsOnceTheBodyHasGone) {
     ASSERT_EQ(shot.width, 640) << run.out;
     EXPECT_GT(test::pixelsIn(shot, 0, 0, 640, 430, deepRed), 200) << "the creature stands there";
     EXPECT_EQ(lastViewportCount(log), 2) << "the creature's entry beside the visitor's";
+}
+
+// The red bubble (class 86, body 349) bursts at the end of its death motion
+// and is seen no more: the body leaves unseen before its removal countdown
+// and takes its view entry with it. Before, the entry stayed and the next
+// synchronisation made the bubble again, standing where it burst.
+TEST_F(ArrivalsDemo, ABurstMonsterStaysGone) {
+    const fs::path log = runFolder("estouro") / "diario.jsonl";
+    const test::ProgramRun run = runOnSampleSet(
+        "estouro",
+        "--size 640x480 --duration 60 --no-ui --draw-always --demo-npcs 0 --demo-monsters 1 --demo-class 86 --log '" +
+            log.string() + "'",
+        "wait:1.5,shot:viva,srv:C1:00:17:AL:00:EU,wait:3,shot:estourou", "OVIRA_DT_FIXO=0.1 OVIRA_LOG_SONS=1");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find("\"ok\":false"), std::string::npos) << run.out;
+    const std::vector<std::string> heard = test::loggedFiles(log, "som");
+    EXPECT_NE(std::find(heard.begin(), heard.end(), "Sound/mBone2.wav"), heard.end()) << "the burst";
+    const test::RunShot alive = test::runShot(runFolder("estouro"), "viva");
+    const test::RunShot after = test::runShot(runFolder("estouro"), "estourou");
+    ASSERT_EQ(alive.width, 640) << run.out;
+    ASSERT_EQ(after.width, 640) << run.out;
+    EXPECT_GT(test::pixelsIn(alive, 0, 0, 640, 430, deepRed), 200) << "the bubble before the kill";
+    EXPECT_EQ(test::pixelsIn(after, 0, 0, 640, 430, deepRed), 0) << "nothing of it after the burst";
+    EXPECT_EQ(lastViewportCount(log), 1) << "only the visitor's entry is left";
 }
 
 // The server's death frame for the hero riding its horse, and no respawn:
