@@ -92,11 +92,17 @@ void Game::clearTask() {
 
 void Game::removeFinishedActors() {
     const uint32_t heroId = static_cast<uint32_t>(session.world.heroId);
-    std::erase_if(actors, [heroId](const auto& entry) {
+    std::erase_if(actors, [this, heroId](const auto& entry) {
         const Actor& a = entry.second;
+        if (entry.first == heroId) return false;
+        if (a.gone) return true;
         // A body whose removal countdown runs leaves by it, not by its
-        // opacity.
-        return entry.first != heroId && ((a.dead && a.alpha <= 0.0f && a.deathCount <= 0) || a.gone);
+        // opacity. One that burst leaves unseen before its countdown: it
+        // takes its entry as the countdown's end would, or the next
+        // synchronisation would make it again, standing.
+        if (!a.dead || a.alpha > 0.0f || a.deathCount > 0) return false;
+        bodyLeaves(a);
+        return true;
     });
 }
 

@@ -970,6 +970,10 @@ public:
     void deathBlood(Actor& actor);
     // One 40 ms step of a dying body.
     void deathTick(Actor& actor);
+    // A body that leaves the list takes its own view entry with what the
+    // world kept of it, as its leaving the view would; a newer entry under
+    // its id (a new generation) is another object's and stays.
+    void bodyLeaves(const Actor& actor);
     // One step of the hit-shock shaking; an empty bone list uses the pose.
     void skeletonShock(Actor& actor, const std::vector<gfx::skillfx::Bone>& bones);
     // A monster's attack step as its step rules see it (pose, target,

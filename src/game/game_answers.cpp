@@ -64,10 +64,9 @@ void Game::groundItemsGonePacket(const std::vector<uint8_t>& f, size_t h) {
 }
 
 void Game::pickupAnswerPacket(const std::vector<uint8_t>& f, size_t h) {
-    pickup.pending = false;
     // One answer per request: the same head brings the money a purchase
     // leaves, which must not sound or be told as a pick-up.
-    const bool expected = std::exchange(pickup.answerExpected, false);
+    const bool expected = std::exchange(pickup.pending, false);
     if (f.size() < h + 2 || !expected) return;
     const int result = f[h + 1];
     if (result == 0xFF) return;
@@ -83,9 +82,8 @@ void Game::pickupAnswerPacket(const std::vector<uint8_t>& f, size_t h) {
 }
 
 void Game::itemObtainedPacket(const std::vector<uint8_t>& f) {
-    pickup.pending = false;
     proto::SlotItem obtained;
-    const bool expected = std::exchange(pickup.answerExpected, false);
+    const bool expected = std::exchange(pickup.pending, false);
     if (!proto::readItemObtained(f, obtained) || !expected) return;
     playSound(pickupSound(obtained.item.index), nullptr, 1.0f);
     chatLine(text(918, "obtido(s)") + " " + itemName(pickup.item.item), kLineInfo);

@@ -219,8 +219,9 @@ struct PickupState {
         none.id = -1;
         return none;
     }();
-    bool answerExpected = false;
     bool onGround = false;
+    // The request awaits its one answer (22 or F9 23): the same head brings
+    // the money a purchase leaves, which is no pick-up.
     bool pending = false;
 };
 

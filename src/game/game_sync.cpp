@@ -169,10 +169,13 @@ void Game::syncHero() {
         }
         Actor& a = *actor;
         a.seen = 1;
-        const bool freshGeneration = isNew || entry.generation != a.viewGeneration;
+        // A dying body keeps its own entry's generation: a newer entry under
+        // its id is another object, made once the body has gone (the body's
+        // end leaves that entry in place).
+        const bool freshGeneration = isNew || (!a.dead && entry.generation != a.viewGeneration);
         if (freshGeneration) {
             a.viewGeneration = entry.generation;
-            if (!isNew && !a.dead) {
+            if (!isNew) {
                 standOnTile(*this, a, entry.x, entry.y, entry.direction);
                 a.walking = false;
                 a.slideSteps = 0;

@@ -296,7 +296,6 @@ void Game::updateTask() {
             } else if (!pickup.pending) {
                 session.send(proto::buildPickUp(static_cast<uint16_t>(ground.id)));
                 pickup.item = ground;
-                pickup.answerExpected = true;
                 pickup.onGround = true;
                 pickup.pending = true;
                 ++statistics.pickups;

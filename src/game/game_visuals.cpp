@@ -341,13 +341,19 @@ void Game::deathTick(Actor& actor) {
     }
     if (removed && heroActor() != &actor) {
         actor.gone = true;
-        // Only the body's own entry goes: an object the server brought back
-        // under the id while the body was dying (a new generation) is a new
-        // one, made at the next synchronisation.
-        const auto entry = session.world.viewport.find(static_cast<int32_t>(actor.id));
-        if (entry != session.world.viewport.end() && entry->second.generation == actor.viewGeneration) {
-            session.world.viewport.erase(entry);
-        }
+        bodyLeaves(actor);
+    }
+}
+
+void Game::bodyLeaves(const Actor& actor) {
+    // Only the body's own entry goes, with what the world kept of it (a
+    // shop title, its equipment tables): an object the server brought back
+    // under the id while the body was dying (a new generation) is a new
+    // one, made at the next synchronisation.
+    const auto entry = session.world.viewport.find(static_cast<int32_t>(actor.id));
+    if (entry != session.world.viewport.end() && entry->second.generation == actor.viewGeneration) {
+        session.world.viewport.erase(entry);
+        session.world.forgetObject(static_cast<int32_t>(actor.id));
     }
 }
 

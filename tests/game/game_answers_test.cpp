@@ -39,7 +39,6 @@ struct AnswerRig {
         g.pickup.item.id = id;
         g.pickup.item.amount = amount;
         g.pickup.item.item.index = index;
-        g.pickup.answerExpected = true;
         g.pickup.onGround = true;
         g.pickup.pending = true;
     }
@@ -105,9 +104,8 @@ TEST(ItemAnswers, ItemPickupLinesAndSounds) {
     cut.apply(Bytes().u8(0x22).u8(3).u8(0xCD).u8(0).u8(0));
     EXPECT_EQ(cut.sounds(), std::vector<std::string>{"Sound/pGetItem.wav"});
 
-    // No answer expected: only the pending flag clears.
+    // No pick-up awaits an answer: the frame is no pick-up's.
     AnswerRig idle;
-    idle.g.pickup.pending = true;
     idle.apply(Bytes().u8(0x22).u8(3).u8(0xCD).u8(0).u8(0).u8(0x80).u8(0));
     EXPECT_FALSE(idle.g.pickup.pending);
     EXPECT_TRUE(idle.g.soundEvents.empty());

@@ -489,29 +489,67 @@ TEST(GameVisuals, ADeadBodySinksFadesAndLeavesByItsRemovalCountdown) {
 
 // The server brings an object back under the dying body's id (its view
 // frame gives the entry a new generation): when the body's countdown ends
-// the new entry stays, and the next synchronisation makes its live actor.
-// Before, the body's end erased the new entry and the object never showed.
+// the new entry stays, and the next synchronisation makes its live actor;
+// a body left dead takes its entry and what was kept beside it.
+// The session synchronises the actors every step while the body dies: the
+// body keeps its own entry's generation. Before, the body's end erased the
+// new entry (the body had taken its generation) and the object never
+// showed.
 TEST(GameVisuals, AnObjectBackUnderADyingBodysIdOutlivesTheBody) {
     for (const bool back : {false, true}) {
         SCOPED_TRACE(back ? "brought back" : "left dead");
         DyingBody d(0);
-        if (back) {
-            // As a new view frame of id 4 leaves it.
-            ViewportObject& entry = d.rig.session.world.viewport[4];
-            entry.id = 4;
-            entry.kind = client::kActorMonster;
-            entry.x = 12;
-            entry.y = 10;
-            ++entry.generation;
+        // The body's own entry, where it fell.
+        ViewportObject& entry = d.rig.session.world.viewport[4];
+        entry.id = 4;
+        entry.kind = client::kActorMonster;
+        entry.x = 12;
+        entry.y = 10;
+        // What the world keeps of the object beside its entry.
+        d.rig.session.world.shopTitles[4] = "Banca";
+        // As a new view frame of id 4 leaves it.
+        if (back) ++entry.generation;
+        for (int i = 0; i < 300 && !d.body().gone; ++i) {
+            d.g.syncHero();
+            d.g.deathTick(d.body());
         }
-        for (int i = 0; i < 300 && !d.body().gone; ++i) d.g.deathTick(d.body());
         ASSERT_TRUE(d.body().gone);
         EXPECT_EQ(d.rig.session.world.viewport.count(4), back ? 1u : 0u);
+        // The body's end forgets it all, as its leaving the view would: a
+        // later object under the id shows no shop of its own.
+        if (!back) EXPECT_EQ(d.rig.session.world.shopTitles.count(4), 0u);
         d.g.removeFinishedActors();
         d.g.syncHero();
         EXPECT_EQ(d.g.actors.count(4), back ? 1u : 0u);
         if (back) EXPECT_FALSE(d.g.actors.at(4).dead);
     }
+}
+
+// A body that bursts at the end of its death motion leaves the list unseen
+// before its removal countdown: it takes its own view entry with it, as the
+// countdown's end would, and the synchronisation of the following steps
+// makes no standing figure of it. Before, the entry stayed and the burst
+// monster stood there again, alive, until the server took it from view.
+TEST(GameVisuals, ABodyThatBurstsTakesItsEntryWithIt) {
+    DyingBody d(0);
+    d.body().bodyId = 349;  // a body that bursts
+    ViewportObject& entry = d.rig.session.world.viewport[4];
+    entry.id = 4;
+    entry.kind = client::kActorMonster;
+    entry.x = 12;
+    entry.y = 10;
+    bool burst = false;
+    for (int i = 0; i < 40; ++i) {
+        d.g.syncHero();
+        if (d.g.actors.count(4) != 0) {
+            d.g.deathTick(d.body());
+            burst = burst || d.body().exploded;
+        }
+        d.g.removeFinishedActors();
+    }
+    EXPECT_TRUE(burst);
+    EXPECT_EQ(d.g.actors.count(4), 0u) << "no figure made again from the body's entry";
+    EXPECT_EQ(d.rig.session.world.viewport.count(4), 0u);
 }
 
 TEST(GameVisuals, DeathStepsOfTheCastleMapsSparkAndTheHeroNeverLeaves) {

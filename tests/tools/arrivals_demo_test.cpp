@@ -3,8 +3,9 @@
 // by the teleport at its new tile; a wall a player summons drops into view
 // with its flash, its sound and its debris; a killed monster lies, then
 // sinks as it fades, and is gone once its removal countdown has run, its
-// viewport entry with it. Another player's blade, changed in view, is drawn
-// with its own look.
+// viewport entry with it; one that bursts stays gone; one the server
+// brings back under the dying body's id stands there once the body has
+// gone. Another player's blade, changed in view, is drawn with its own look.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -178,6 +179,58 @@ TEST_F(ArrivalsDemo, AnotherPlayersNewBladeShowsItsOwnLook) {
     EXPECT_NE(ancient.find("/508+0a "), std::string::npos) << "the ancient one of its kind\n" << ancient;
 }
 
+// The server brings the fire creature back (its view frame again, with
+// the new flag, at the same tile, id 100, the demo's first monster) one
+// second after the hero killed it, while the body still lies there. Once
+// the body has gone the creature stands there: the pointer finds it
+// living, the shot shows its red, and the world model holds its entry
+// beside the visitor's. Before, the body's end took the new entry with it
+// and the creature never showed.
+TEST_F(ArrivalsDemo, AMonsterBackUnderADyingBodysIdShowsOnceTheBodyHasGone) {
+    const std::string back = test::srvStep(std::string("\x13\x01\x80\x64\x00\x25", 6) + std::string(4, '\0') +
+                                           "\x84\x84\x84\x84\x50" + std::string(3, '\0'));
+    const std::string script =
+        "wait:1.5,srv:C1:00:17:AL:00:EU,wait:1," + back + ",wait:1,shot:morto,wait:5,hover:37,shot:voltou";
+    const fs::path log = runFolder("de-volta") / "diario.jsonl";
+    const test::ProgramRun run = runOnSampleSet(
+        "de-volta",
+        "--size 640x480 --duration 60 --no-ui --draw-always --demo-npcs 0 --demo-monsters 1 --demo-class 37 --log '" +
+            log.string() + "'",
+        script);
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("\"step\":\"hover:37\",\"ok\":true"), std::string::npos) << "the creature in view\n"
+                                                                                      << run.out;
+    EXPECT_NE(run.out.find("actor 100 class 37 at 132,132"), std::string::npos) << run.out;
+    const test::RunShot shot = test::runShot(runFolder("de-volta"), "voltou");
+    ASSERT_EQ(shot.width, 640) << run.out;
+    EXPECT_GT(test::pixelsIn(shot, 0, 0, 640, 430, deepRed), 200) << "the creature stands there";
+    EXPECT_EQ(lastViewportCount(log), 2) << "the creature's entry beside the visitor's";
+}
+
+// The red bubble (class 86, body 349) bursts at the end of its death motion
+// and is seen no more: the body leaves unseen before its removal countdown
+// and takes its view entry with it. Before, the entry stayed and the next
+// synchronisation made the bubble again, standing where it burst.
+TEST_F(ArrivalsDemo, ABurstMonsterStaysGone) {
+    const fs::path log = runFolder("estouro") / "diario.jsonl";
+    const test::ProgramRun run = runOnSampleSet(
+        "estouro",
+        "--size 640x480 --duration 60 --no-ui --draw-always --demo-npcs 0 --demo-monsters 1 --demo-class 86 --log '" +
+            log.string() + "'",
+        "wait:1.5,shot:viva,srv:C1:00:17:AL:00:EU,wait:3,shot:estourou", "OVIRA_DT_FIXO=0.1 OVIRA_LOG_SONS=1");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find("\"ok\":false"), std::string::npos) << run.out;
+    const std::vector<std::string> heard = test::loggedFiles(log, "som");
+    EXPECT_NE(std::find(heard.begin(), heard.end(), "Sound/mBone2.wav"), heard.end()) << "the burst";
+    const test::RunShot alive = test::runShot(runFolder("estouro"), "viva");
+    const test::RunShot after = test::runShot(runFolder("estouro"), "estourou");
+    ASSERT_EQ(alive.width, 640) << run.out;
+    ASSERT_EQ(after.width, 640) << run.out;
+    EXPECT_GT(test::pixelsIn(alive, 0, 0, 640, 430, deepRed), 200) << "the bubble before the kill";
+    EXPECT_EQ(test::pixelsIn(after, 0, 0, 640, 430, deepRed), 0) << "nothing of it after the burst";
+    EXPECT_EQ(lastViewportCount(log), 1) << "only the visitor's entry is left";
+}
+
 // The server's death frame for the hero riding its horse, and no respawn:
 // the body falls and fades, the horse fades with it, and both stay gone
 // for as long as the server keeps the hero dead (shots at 9 and 12 s after
@@ -192,8 +245,6 @@ TEST_F(ArrivalsDemo, ADeadHeroAndItsHorseStayGoneUntilTheServerRevivesIt) {
     // where they stand in the middle of the view.
     const auto yellow = [](int r, int g, int b) { return r > 180 && g > 150 && b < 90; };
     const auto teal = [](int r, int g, int b) { return r < 90 && g > 150 && b > 110; };
-    // The canvas jacket's cape, a slate blue.
-    const auto cape = [](int r, int g, int b) { return b > r + 18 && b > g + 14 && b > 50 && b < 130 && r < 90; };
     const auto inBox = [](const test::RunShot& shot, const auto& colour) {
         return test::pixelsIn(shot, 260, 90, 380, 230, colour);
     };
@@ -201,13 +252,13 @@ TEST_F(ArrivalsDemo, ADeadHeroAndItsHorseStayGoneUntilTheServerRevivesIt) {
     ASSERT_GT(alive.width, 0) << run.out;
     ASSERT_GT(inBox(alive, yellow), 200) << "the hero before the death";
     ASSERT_GT(inBox(alive, teal), 200) << "the horse before the death";
-    ASSERT_GT(inBox(alive, cape), 50) << "the cape before the death";
+    ASSERT_GT(inBox(alive, test::capeSlate), 50) << "the cape before the death";
     EXPECT_LT(inBox(test::runShot(shots, "um"), teal), 20) << "the horse fades first";
     for (const char* late : {"nove", "doze"}) {
         const test::RunShot shot = test::runShot(shots, late);
         EXPECT_LT(inBox(shot, yellow), 20) << late << ": the body has faded";
         EXPECT_LT(inBox(shot, teal), 20) << late << ": and so has the horse";
-        EXPECT_LT(inBox(shot, cape), 20) << late << ": and the cape, which does not hang there alone";
+        EXPECT_LT(inBox(shot, test::capeSlate), 20) << late << ": and the cape, which does not hang there alone";
     }
 }
 

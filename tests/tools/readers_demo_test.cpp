@@ -308,7 +308,6 @@ TEST_F(ReadersOnSampleSet, TheBlessingJewelIsNamedAsTheWindowsNameIt) {
 
 // ---- The cape ----
 
-bool capeSlate(const uint8_t* c) { return c[2] > c[0] + 18 && c[2] > c[1] + 14 && c[2] > 50 && c[2] < 130 && c[0] < 90; }
 bool heroSaffron(const uint8_t* c) { return c[0] > 110 && c[1] > 0.6 * c[0] && c[2] < 0.45 * c[0]; }
 
 struct CapeInShot {
@@ -323,7 +322,7 @@ CapeInShot capeIn(const test::RunShot& s) {
     CapeInShot out;
     for (int y = 0; y < s.height * 6 / 10; ++y) {
         for (int x = s.width * 3 / 10; x < s.width * 7 / 10; ++x) {
-            if (capeSlate(s.at(x, y))) {
+            if (s.is(x, y, test::capeSlate)) {
                 ++out.pixels;
                 cx += x;
                 cy += y;

@@ -176,18 +176,24 @@ inline std::vector<std::string> loggedFiles(const std::filesystem::path& log, co
 }
 
 // Pixels of [x0, x1) x [y0, y1) that differ clearly (by more than 90 over
-// the three channels) between two shots of one size.
-inline int changedPixelsIn(const RunShot& a, const RunShot& b, int x0, int y0, int x1, int y1) {
+// the three channels) between two shots of one size; with a test, only
+// those whose colour in the first shot passes it.
+inline int changedPixelsIn(const RunShot& a, const RunShot& b, int x0, int y0, int x1, int y1,
+                           const std::function<bool(int, int, int)>& inFirst = nullptr) {
     int n = 0;
     for (int y = std::max(y0, 0); y < std::min(y1, std::min(a.height, b.height)); ++y) {
         for (int x = std::max(x0, 0); x < std::min(x1, std::min(a.width, b.width)); ++x) {
             const uint8_t* p = a.at(x, y);
             const uint8_t* q = b.at(x, y);
+            if (inFirst && !inFirst(p[0], p[1], p[2])) continue;
             n += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 90 ? 1 : 0;
         }
     }
     return n;
 }
+
+// The muted slate of the cape the cloth table hangs on the canvas jacket.
+inline bool capeSlate(int r, int g, int b) { return b > r + 18 && b > g + 14 && b > 50 && b < 130 && r < 90; }
 
 // How often a text occurs in a run's output.
 inline size_t countOf(const std::string& text, const std::string& what) {

@@ -1,7 +1,8 @@
 // The world as a player sees and hears it, played headless on the demo's
 // sample set: a bright blade lying on the ground with its sparkles, the cry
 // of a struck monster, the sparks of a spark-throwing monster, the castle
-// gate's sound, a camera that stays still on a raising cell, a mount that
+// gate's sound, a purchase after a pick-up heard and told as a purchase, a
+// camera that stays still on a raising cell, a mount that
 // fades under its dying rider, a hero that turns to the pointer, the siege
 // side in a plain click, the statistics of a lifted armour and the siege
 // role of a commander who left his guild.
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -101,6 +103,43 @@ TEST_F(SeenAndHeardOnSampleSet, TheCastleGateGrindsWithASoundTheDataHolds) {
     const std::string gate = "Sound/BattleCastle/oCDoorMove.wav";
     EXPECT_EQ(soundsOf("portao", gate), 2u);
     EXPECT_TRUE(fs::exists(root->path() / "Data" / gate)) << "the gate's sound should be a file of the data";
+}
+
+// A pick-up takes one answer. The money a purchase leaves comes on the
+// pick-up's head (22 FE): after a pick-up the server answered (the hero
+// drops a bag item and picks it up) the purchase sounds the one pick-up
+// sound the money brings, and after a click on a ground item the server
+// does not know, which it refuses (22 FF), the purchase tells nothing in
+// the notices' corner. Before, the pick-up's answer was still awaited at
+// the purchase: it sounded twice, and after the refusal the corner told
+// "obtido(s) 0 Zen".
+TEST_F(SeenAndHeardOnSampleSet, APurchaseAfterAPickUpIsNoPickUp) {
+    const std::string env = "OVIRA_DT_FIXO=0.1 OVIRA_LOG_SONS=1";
+    std::future<test::ProgramRun> answered = std::async(std::launch::async, [&] {
+        return played("compra-apanhado", "--demo-monsters 0 " + logOption("compra-apanhado"),
+                      "wait:1,loot,wait:2,shop,wait:2", env);
+    });
+    // A loaf (448) under the hero (130, 134), the hero's feet at (320, 198).
+    const std::string loaf = test::srvWideStep(std::string("\x20\x01\x01\x23\x82\x86\xC0\x00\x01\x80\x00", 11));
+    played("compra-recusado", "--demo-monsters 0 --draw-always " + logOption("compra-recusado"),
+           "wait:1," + loaf + ",wait:0.5,mouse:320:198,wait:0.2,botao:1,wait:1,shop,wait:2,shot:depois", env);
+    answered.get();
+    EXPECT_TRUE(test::traceSent(runFolder("compra-recusado") / "rastro.json", "220123")) << "the click's pick-up";
+    EXPECT_NE(test::readFile(runFolder("compra-recusado") / "rastro.json").find("c10422ff"), std::string::npos)
+        << "the refusal";
+    // What the purchase sounds: from the shop window's opening on.
+    const auto purchaseSounds = [](const std::string& run) {
+        const std::vector<std::string> heard = test::loggedFiles(runFolder(run) / "diario.jsonl", "som");
+        const auto opened = std::find(heard.rbegin(), heard.rend(), "Sound/iCreateWindow.wav");
+        return static_cast<size_t>(std::count(heard.rbegin(), opened, "Sound/pGetItem.wav"));
+    };
+    EXPECT_EQ(purchaseSounds("compra-apanhado"), 1u) << "after an answered pick-up";
+    EXPECT_EQ(purchaseSounds("compra-recusado"), 1u) << "after a refused pick-up";
+    EXPECT_EQ(soundsOf("compra-recusado", "Sound/pGetItem.wav"), 1u) << "the refusal sounds nothing";
+    // The notices' blue letters at the top left, over the paving.
+    const auto letters = [](int r, int, int b) { return b > r + 40 && b > 100; };
+    EXPECT_EQ(test::pixelsIn(shotOf("compra-recusado", "depois"), 0, 0, 160, 16, letters), 0)
+        << "no line told of the purchase's money";
 }
 
 // On the waste's lookout (cells of bit 0x80) the follow camera raises its

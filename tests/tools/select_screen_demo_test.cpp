@@ -1,6 +1,8 @@
 // The character creation panel on the sample set, pressed where a player
 // presses it: the class arrows stop at the last class the server creates;
-// the screen's side pieces join with no line across them.
+// the screen's side pieces join with no line across them. The list's
+// figure wears what the world's wears: the gear's glow and the armour's
+// cape.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -133,6 +135,30 @@ TEST_F(SelectScreenOnSampleSet, TheFirstCharacterListShowsTheGearGlowingAsAfterT
         const int none = test::pixelsIn(dull, 240, 250, 320, 400, gold);
         EXPECT_GT(glow, 2 * none + 150) << shot << ": the +13 pieces glow gold";
     }
+}
+
+// The hero's canvas jacket carries the cloth table's slate cape, and the
+// list's figure wears it as the world's does: against the same hero in the
+// raw-hide jerkin (the same cut, no cloth row), the canvas run's shot has
+// the cape's slate behind the figure where the other shows the starry sky.
+// Before, the list's figure took only the class's own pieces and stood
+// there without its cape.
+TEST_F(SelectScreenOnSampleSet, TheListsFigureWearsTheArmoursCape) {
+    const std::string screens = "ate:personagens,espera:1,clique:280:320,espera:0.5,foto:lista,fim";
+    std::future<test::ProgramRun> leather = std::async(std::launch::async, [&] {
+        return runScreens("capa-lista-couro", "--demo-equip 3:257", screens, "OVIRA_DT_FIXO=0.1");
+    });
+    const test::ProgramRun canvas = runScreens("capa-lista", "", screens, "OVIRA_DT_FIXO=0.1");
+    const test::ProgramRun plain = leather.get();
+    ASSERT_EQ(canvas.exitCode, 0) << canvas.out << canvas.err;
+    ASSERT_EQ(plain.exitCode, 0) << plain.out << plain.err;
+    const test::RunShot caped = test::runShot(runFolder("capa-lista"), "lista");
+    const test::RunShot bare = test::runShot(runFolder("capa-lista-couro"), "lista");
+    ASSERT_EQ(caped.width, 640) << canvas.out;
+    ASSERT_EQ(bare.width, 640) << plain.out;
+    // The figure stands left of the middle; its body is gold or brown, never
+    // slate, so only the cape is slate in one shot and not in the other.
+    EXPECT_GT(test::changedPixelsIn(caped, bare, 220, 240, 340, 400, test::capeSlate), 50) << "the cape on the list";
 }
 
 }  // namespace

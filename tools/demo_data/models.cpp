@@ -590,6 +590,9 @@ const std::vector<SampleActor>& sampleActors() {
         {253, true, "Guarda Otavio", "Npc/Guarda.bmd", "1.0"},
         // The pet trainer of the demo's runs ("--demo-treinador 252").
         {252, true, "Domadora Brisa", "Npc/Ferreira.bmd", "1.0"},
+        // Body 349: at the end of its death motion it bursts into shards and
+        // is seen no more.
+        {86, false, "Bolha Rubra", "Monster/Fagulha.bmd", "1.0", 349},
     };
     return actors;
 }

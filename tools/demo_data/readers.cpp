@@ -364,10 +364,10 @@ constexpr const char* kChaosRates =
 
 // ---- Sounds ----
 
-// Sounds the game asks for that the rest of the set lacks: the hits' blows
-// and the scenery's birds.
+// Sounds the game asks for that the rest of the set lacks: the hits' blows,
+// the scenery's birds and a bursting body.
 constexpr const char* kReaderSounds[] = {
-    "eShortBlow1", "eShortBlow2", "eShortBlow3", "eBlow1", "eBlow2", "eBlow3", "eBlow4", "aBird1", "aBird2",
+    "eShortBlow1", "eShortBlow2", "eShortBlow3", "eBlow1", "eBlow2", "eBlow3", "eBlow4", "aBird1", "aBird2", "mBone2",
 };
 
 }  // namespace
