@@ -80,14 +80,16 @@ void ChatLog::add(const ChatView& view, const std::string& name, const std::stri
 }
 
 void ChatLog::clampScroll(const ChatView& view) {
-    // A log that fits its rows has nothing to scroll: a scroll kept from a
-    // smaller box would hide the newest lines with no key to bring them back.
-    if (static_cast<int64_t>(entries.size()) <= view.lines) {
+    // A log whose shown lines fit its rows has nothing to scroll: a scroll
+    // kept from a smaller box would hide the newest lines under empty rows.
+    // The docked box hides the system lines, so it counts what it shows,
+    // not what the log holds.
+    const int32_t visible = visibleCount(view);
+    if (visible <= view.lines) {
         scroll = 0;
         return;
     }
-    const int32_t visible = visibleCount(view);
-    if (visible >= view.lines && visible - scroll < view.lines) scroll = visible - view.lines;
+    if (visible - scroll < view.lines) scroll = visible - view.lines;
 }
 
 int32_t ChatLog::visibleCount(const ChatView& view) const {

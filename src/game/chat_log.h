@@ -179,8 +179,8 @@ struct ChatLog {
     void updateHover(float x, float y);
     void fadeHover();
     // While every row can be filled, the view never shows fewer lines than
-    // it has rows; a log that fits its rows is not scrolled. Whoever changes
-    // the rows or what shows clamps again.
+    // it has rows; a log whose shown lines fit its rows is not scrolled.
+    // Whoever changes the rows or what shows clamps again.
     void clampScroll(const ChatView& view);
 };
 

@@ -65,19 +65,6 @@ gfx::BoneSprite boneSprite(int32_t bone, gfx::V3 offset, const char* texture, fl
     return s;
 }
 
-gfx::BoneSprite glowSprite(const gfx::ItemGlowPoint& p) {
-    gfx::BoneSprite s;
-    s.bone = p.bone;
-    s.offset = p.offset;
-    s.texture = gfx::glowTexture(p.type);
-    s.size = p.scale;
-    s.colour[0] = p.color.x;
-    s.colour[1] = p.color.y;
-    s.colour[2] = p.color.z;
-    s.rotation = p.rotation;
-    return s;
-}
-
 // NPCs of these effect kinds carry a lantern on the start map.
 bool isLanternNpc(int32_t effectKind) { return effectKind >= 209 && effectKind <= 211; }
 
@@ -325,15 +312,7 @@ void Game::fillScene(gfx::SceneFrame& frame) const {
         }
 
         // A5. The limbs of a full armour set of +9 and more shine.
-        if (playerBody && !labyrinth) {
-            const int setLevel = fullSetLevelOf(a.appearance);
-            if (setLevel > 0) {
-                d.prismLevel = setLevel;
-                glowPoints.clear();
-                gfx::fullSetGlowPoints(kSetGlowModel + a.appearance.piece(4), a.alpha, {33, 42}, glowPoints);
-                for (const gfx::ItemGlowPoint& p : glowPoints) d.boneSprites.push_back(glowSprite(p));
-            }
-        }
+        if (playerBody && !labyrinth) addFullSetShine(a.appearance, a.alpha, d);
 
         // A6. Position and angles.
         const PoseSample pose = blendPose({a.prevState.position, a.prevState.facing, a.prevState.valid},

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "data/content_catalog.h"
+#include "game/actor.h"
 #include "game/blend.h"
 
 namespace ovira::client {
@@ -17,6 +18,27 @@ std::vector<gfx::ClothInstance> armourClothPieces(const ContentCatalog& catalog,
     return {};
 }
 
+gfx::BoneSprite glowSprite(const gfx::ItemGlowPoint& p) {
+    gfx::BoneSprite s;
+    s.bone = p.bone;
+    s.offset = p.offset;
+    s.texture = gfx::glowTexture(p.type);
+    s.size = p.scale;
+    s.colour[0] = p.color.x;
+    s.colour[1] = p.color.y;
+    s.colour[2] = p.color.z;
+    s.rotation = p.rotation;
+    return s;
+}
+
+void addFullSetShine(const Appearance& appearance, float alpha, gfx::ModelDraw& d) {
+    const int setLevel = fullSetLevelOf(appearance);
+    if (setLevel <= 0) return;
+    d.prismLevel = setLevel;
+    std::vector<gfx::ItemGlowPoint> points;
+    gfx::fullSetGlowPoints(kSetGlowModel + appearance.piece(4), alpha, {33, 42}, points);
+    for (const gfx::ItemGlowPoint& p : points) d.boneSprites.push_back(glowSprite(p));
+}
 
 namespace {
 

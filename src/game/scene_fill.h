@@ -10,9 +10,11 @@
 
 #include "data/appearance.h"
 #include "game/game_records.h"
-#include "gfx/math/math3d.h"
-#include "gfx/scene/sprite_draw.h"
 #include "gfx/cloth_table.h"
+#include "gfx/effects/item_glow.h"
+#include "gfx/math/math3d.h"
+#include "gfx/scene/model_draw.h"
+#include "gfx/scene/sprite_draw.h"
 #include "gfx/world/cloth_pieces.h"
 
 namespace ovira::client {
@@ -23,6 +25,14 @@ class ContentCatalog;
 // (a classic armour by its number, an extension armour by its code): the
 // world's figures and the character list's wear the same.
 std::vector<gfx::ClothInstance> armourClothPieces(const ContentCatalog& catalog, const Appearance& appearance);
+
+// A glow point as a bone sprite of the draw it is given to.
+gfx::BoneSprite glowSprite(const gfx::ItemGlowPoint& p);
+
+// The shine of a full armour set of +9 and more: the body's prism level and
+// the glows on both arms, as opaque as the wearer. The world's figures and
+// the character list's shine the same; nothing for a body without a set.
+void addFullSetShine(const Appearance& appearance, float alpha, gfx::ModelDraw& d);
 
 // A 32-bit generator seeded by actor and world step, so that an actor's
 // sparkle pattern is the same in every frame drawn within one step and

@@ -54,6 +54,8 @@ gfx::ModelDraw playerFigure(const ContentCatalog& catalog, const Appearance& app
     // The armour's own pieces, as the world's figure wears them.
     const std::vector<gfx::ClothInstance> worn = armourClothPieces(catalog, appearance);
     d.clothPieces.insert(d.clothPieces.end(), worn.begin(), worn.end());
+    // A full set of +9 and more shines on the list as in the world.
+    addFullSetShine(appearance, 1.0f, d);
 
     d.scale = classModelScale(cls, false);
     d.action = kFigureStandAction;

@@ -144,10 +144,11 @@ TEST(ChatLogAdd, ScrolledBackEachVisibleMessageMovesScrollByOneUntilTheClamp) {
     EXPECT_EQ(log.entries.size(), 13u);
     EXPECT_EQ(log.scroll, 4);
 
-    // Docked, a kind-1 line is not visible: scroll stays.
+    // Docked, a kind-1 line is not visible, and the box shows only the two
+    // rows of Ana's line: they fit its rows, so there is nothing to scroll.
     view.docked = true;
     log.add(view, "", "info", 1, kPerByte);
-    EXPECT_EQ(log.scroll, 4);
+    EXPECT_EQ(log.scroll, 0);
 
     // Scrolled so far back that fewer than 6 rows would remain: clamped to
     // the oldest full page (15 visible - 6).

@@ -193,22 +193,31 @@ TEST(ChatLogScroll, MovesAndClampsBetweenTheNewestAndTheOldestPage) {
 }
 
 // Scrolled back three entries in a box of six rows, the box grows to
-// thirty: where the log then fits its rows there is nothing to scroll and the
-// newest entry shows at once; a longer log keeps the lines it showed, and one
-// page forward brings the newest back. Before, a log shorter than the grown
-// box kept its scroll with the newest lines hidden, and no key moved it.
+// thirty: where the lines it shows then fit its rows there is nothing to
+// scroll and the newest entry shows at once; a longer log keeps the lines
+// it showed, and one page forward brings the newest back. The docked box
+// hides the system lines, so it counts what it shows, not all the log
+// holds. Before, a log shorter than the grown box kept its scroll with the
+// newest lines hidden, and no key moved it; and a log of more than thirty
+// entries, most of them hidden, kept its scroll with the newest lines under
+// empty rows.
 TEST(ChatLogScroll, AGrownBoxAlwaysLetsTheNewestLineBackIn) {
     struct Case {
-        int entries;
+        int shown, hidden;
         int32_t grownScroll;  // right after the box grew
     };
-    const Case cases[] = {{9, 0}, {29, 0}, {30, 0}, {31, 1}, {40, 3}};
+    const Case cases[] = {{9, 0, 0},  {29, 0, 0}, {30, 0, 0}, {31, 0, 1}, {40, 0, 3},
+                          {9, 40, 0}, {20, 15, 0}, {30, 5, 0}, {31, 5, 1}, {40, 10, 3}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.entries);
-        const std::string newest = std::to_string(c.entries - 1);
+        SCOPED_TRACE(std::to_string(c.shown) + " shown, " + std::to_string(c.hidden) + " hidden");
+        const std::string newest = std::to_string(c.shown - 1);
         for (const bool byHandle : {false, true}) {
             SCOPED_TRACE(byHandle ? "the handle dragged up" : "the size cycle");
-            ChatLog log = logOf(c.entries);
+            // The system lines come between the chat lines, the newest in front.
+            ChatLog log = logOf(c.shown);
+            for (int i = 0; i < c.hidden; ++i) {
+                log.entries.insert(log.entries.end() - std::min(i, c.shown), {"", "aviso", client::kLineInfo, 0});
+            }
             ChatView view = viewOf(6, true);
             log.scrollBy(view, -3);
             ASSERT_EQ(log.scroll, 3);
@@ -225,6 +234,19 @@ TEST(ChatLogScroll, AGrownBoxAlwaysLetsTheNewestLineBackIn) {
             }
             ASSERT_EQ(view.lines, 30);
             EXPECT_EQ(log.scroll, c.grownScroll);
+            if (c.grownScroll == 0) {
+                const std::vector<ChatRow> rows = log.rows(view);
+                ASSERT_FALSE(rows.empty());
+                EXPECT_EQ(log.entries[size_t(rows.front().entry)].text, newest) << "the newest at the bottom";
+                EXPECT_EQ(rows.size(), size_t(c.shown)) << "every shown line";
+            } else if (c.hidden > 0) {
+                // Still scrolled back: a hidden line leaves the view where it
+                // is, a shown one moves it a step so that the same lines stay.
+                log.add(view, "", "aviso", client::kLineInfo, {});
+                EXPECT_EQ(log.scroll, c.grownScroll);
+                log.add(view, "", newest, 3, {});
+                EXPECT_EQ(log.scroll, c.grownScroll + 1);
+            }
             log.scrollBy(view, view.lines);
             const std::vector<ChatRow> rows = log.rows(view);
             EXPECT_TRUE(std::any_of(rows.begin(), rows.end(),

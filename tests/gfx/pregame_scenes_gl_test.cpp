@@ -238,6 +238,35 @@ TEST_F(PregameScenesGl, SelectSmokeGrowsSettlesAndKeepsItsClock) {
     if (!kept.empty()) EXPECT_EQ(renderer.selectSmoke[0].z, kept[0].z);
 }
 
+// A scene shown again after frames of another takes its clock again: the
+// minute spent in the world (or on the login screen) is no stall to catch
+// up. Before, the character list's smoke came back a minute behind and ran
+// 25 steps a frame for the next seconds, and the login companion likewise.
+TEST_F(PregameScenesGl, ASceneShownAgainTakesItsClockAgain) {
+    start(64, 48);
+    addModel("Logo/Logo05.bmd", ovira::test::twoBoneModel({"logo.jpg"}, 1, 150.0f));
+    const DrawList background = greyBackground(64, 48);
+    for (int f = 0; f <= 5; ++f) renderer.drawSelectScene(0.2f * static_cast<float>(f), {}, background, -1);
+    ASSERT_NEAR(renderer.selectSmokeClock, 1.0f, 0.041f);
+
+    // A minute in the world, then the character list again.
+    SceneFrame world;
+    world.time = 30.0f;
+    renderer.renderScene(Camera{}, world);
+    renderer.drawSelectScene(61.0f, {}, background, -1);
+    EXPECT_EQ(renderer.selectSmokeClock, 61.0f) << "no step to catch up";
+    renderer.drawSelectScene(61.2f, {}, background, -1);
+    EXPECT_NEAR(renderer.selectSmokeClock, 61.2f, 0.041f);
+
+    // The login screen, left for the character list and shown again.
+    renderer.drawLoginScene(62.0f, {});
+    renderer.drawLoginScene(62.4f, {});
+    ASSERT_NEAR(renderer.loginClock, 62.4f, 0.041f);
+    renderer.drawSelectScene(70.0f, {}, background, -1);
+    renderer.drawLoginScene(120.0f, {});
+    EXPECT_EQ(renderer.loginClock, 120.0f);
+}
+
 TEST_F(PregameScenesGl, SelectFunnelsOnlyAroundAValidSelection) {
     start(160, 120);
     addModel("Player/Figure.bmd", ovira::test::twoBoneModel({"body.jpg"}, 1, 30.0f));

@@ -161,5 +161,35 @@ TEST_F(SelectScreenOnSampleSet, TheListsFigureWearsTheArmoursCape) {
     EXPECT_GT(test::changedPixelsIn(caped, bare, 220, 240, 340, 400, test::capeSlate), 50) << "the cape on the list";
 }
 
+// The hero in a full set of +9 (helm, armour, trousers, gloves and boots of
+// one kind) shines on the character list as in the world: the glows on
+// both arms brighten the figure beside the same set at +8, which has no
+// shine. Before, the list drew the full set as dull as the +8 one.
+TEST_F(SelectScreenOnSampleSet, AFullSetOfNineShinesOnTheCharacterList) {
+    const std::string screens = "ate:personagens,espera:1,clique:280:320,espera:0.5,foto:lista,fim";
+    const auto gear = [](int level) {
+        std::string list;
+        for (const int code : {224, 256, 288, 320, 352}) {
+            list += (list.empty() ? "" : ",") + std::to_string(code / 32 - 5) + ":" + std::to_string(code) + ":" +
+                    std::to_string(level);
+        }
+        return "--demo-equip " + list + " --pick-char --size 640x480 ";
+    };
+    std::future<test::ProgramRun> shining = std::async(std::launch::async, [&] {
+        return runOnSampleSet("conjunto-9", gear(9) + "--tela '" + screens + "'", "");
+    });
+    const test::ProgramRun dull = runOnSampleSet("conjunto-8", gear(8) + "--tela '" + screens + "'", "");
+    const test::ProgramRun run = shining.get();
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    ASSERT_EQ(dull.exitCode, 0) << dull.out << dull.err;
+    const test::RunShot lit = test::runShot(runFolder("conjunto-9"), "lista");
+    const test::RunShot plain = test::runShot(runFolder("conjunto-8"), "lista");
+    ASSERT_EQ(lit.width, 640) << run.out;
+    ASSERT_EQ(plain.width, 640) << dull.out;
+    // The figure stands left of the middle.
+    const int changed = test::changedPixelsIn(lit, plain, 200, 220, 360, 420);
+    EXPECT_GT(changed, 200) << "the shine on the arms";
+}
+
 }  // namespace
 }  // namespace ovira

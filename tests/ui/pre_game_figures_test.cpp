@@ -3,6 +3,7 @@
 // character in its slot, and the pointer's pick among them.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -80,6 +81,46 @@ TEST(PlayerFigure, WearsTheArmoursClothRowsAsTheWorldDoes) {
     a.armour = 6;  // no rows of its own
     EXPECT_EQ(playerFigure(rig.catalog, a, 0).clothPieces.size(), builtIn);
     ovira::gfx::clearClothTable();
+}
+
+// A full armour set of +9 and more shines on the character list as in the
+// world: the body's prism level (the lowest level of the set) and the glows
+// on both arms. Before, the list's figure wore the set dull.
+TEST(PlayerFigure, AFullSetOfNineOrMoreShinesAsInTheWorld) {
+    struct Case {
+        const char* what;
+        int cls;
+        std::array<int32_t, 5> ids;
+        std::array<int32_t, 5> levels;
+        int prism;  // 0: no shine
+    };
+    const Case cases[] = {
+        {"a full set of +9 and more", 1, {5, 5, 5, 5, 5}, {9, 11, 10, 9, 12}, 9},
+        {"one piece at +8", 1, {5, 5, 5, 5, 5}, {9, 9, 9, 8, 9}, 0},
+        {"one piece of another set", 1, {5, 5, 6, 5, 5}, {9, 9, 9, 9, 9}, 0},
+        {"the helmless class without a helm", 3, {-1, 7, 7, 7, 7}, {0, 10, 10, 10, 10}, 10},
+        {"another class without a helm", 1, {-1, 7, 7, 7, 7}, {0, 10, 10, 10, 10}, 0},
+    };
+    UiRig rig;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Appearance a;
+        a.cls = c.cls;
+        for (int i = 0; i < 5; ++i) {
+            a.piece(i) = c.ids[static_cast<size_t>(i)];
+            a.pieceLevel(i) = c.levels[static_cast<size_t>(i)];
+        }
+        const ModelDraw d = playerFigure(rig.catalog, a, 1.0);
+        EXPECT_EQ(d.prismLevel, c.prism);
+        std::vector<int32_t> bones;
+        for (const ovira::gfx::BoneSprite& s : d.boneSprites) bones.push_back(s.bone);
+        if (c.prism > 0) {
+            EXPECT_EQ(bones, (std::vector<int32_t>{33, 27, 26, 42, 36, 35}));
+            for (const ovira::gfx::BoneSprite& s : d.boneSprites) EXPECT_FALSE(s.texture.empty());
+        } else {
+            EXPECT_TRUE(bones.empty());
+        }
+    }
 }
 
 // A held item's bright mesh is that of the model its path names: the

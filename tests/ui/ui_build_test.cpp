@@ -626,6 +626,63 @@ TEST(UiBuild, SkillTooltipIsDrawnInItsRememberedScope) {
     EXPECT_FLOAT_EQ(boxes[0].y1, 444);
 }
 
+// A pet command's tip stands over the gothic bar's slot that holds it, in
+// the widened space of a window wider than 4:3, or over the classic bar's
+// cell; it keeps inside the screen. Before, the tip kept inside 640 units
+// while the gothic slot stood at 810: its box lay left of 640, some 180
+// pixels from the slot it names.
+TEST(UiBuild, APetCommandTipStandsOverItsSlotOnAWideWindow) {
+    for (const bool gothic : {true, false}) {
+        SCOPED_TRACE(gothic ? "gothic" : "classic");
+        UiRig rig(UiFont::Default);
+        rig.atState(ConnState::InWorld);
+        rig.width = 1280;  // 1280 x 480: the gothic bar's slots reach far right
+        rig.ui.gothicInterface = gothic;
+        rig.putHero(100, 100).appearance.cls = 4;  // the class that commands the raven
+        rig.session.world.skills = {{0, 120, 0}};
+        rig.game.combat.skillHotkeys[0] = 8;
+        // The gothic bar's slot of the digit 8 (810..842), or the classic
+        // bar's cell, centred by 320 pixels (304..336).
+        const float centre = gothic ? 826.0f : 640.0f;
+        rig.frame(static_cast<int>(centre), 450);
+        ASSERT_EQ(rig.ui.hoveredSkill.slot, 0);
+        std::vector<Quad> boxes;
+        for (const Quad& q : rig.list.quads()) {
+            if (q.colour == 0xCC000000u && q.y1 <= 445.0f && q.x1 - q.x0 > 20.0f) boxes.push_back(q);
+        }
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NEAR((boxes[0].x0 + boxes[0].x1) / 2.0f, centre, 1.5f) << "over the slot";
+        EXPECT_LE(boxes[0].x1, 1280.0f);
+    }
+}
+
+// A long skill tip over the last cell of a full picker row keeps on the
+// screen: the bar's group is centred, 320 pixels from the screen's left
+// edge, and the tip stops at the screen's right edge. Before, it kept
+// inside a screen shifted right by those 320 pixels and ran past the edge.
+TEST(UiBuild, ASkillTipAtThePickersRightEndKeepsOnTheScreen) {
+    UiRig rig(UiFont::Default);
+    rig.atState(ConnState::InWorld);
+    rig.width = 1280;
+    rig.putHero(100, 100);
+    rig.game.skillTable.skills.resize(21);
+    rig.game.skillTable.skills[20].name = std::string(120, 'W');
+    for (int32_t slot = 0; slot < 20; ++slot) rig.session.world.skills.push_back({slot, slot + 1, 0});
+    rig.frame();
+    EXPECT_TRUE(rig.press(320 + 320, 460));  // the bar's cell opens the picker
+    rig.release();
+    ASSERT_TRUE(rig.ui.skillPickerOpen);
+    rig.frame(320 + 620, 390);  // the row's last cell, 608..640
+    ASSERT_EQ(rig.ui.hoveredSkill.slot, 19);
+    std::vector<Quad> boxes;
+    for (const Quad& q : rig.list.quads()) {
+        if (q.colour == 0xC8000000u) boxes.push_back(q);
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    ASSERT_GT(boxes[0].x1 - boxes[0].x0, 700.0f) << "a tip wider than the room right of its cell";
+    EXPECT_FLOAT_EQ(boxes[0].x1, 1280.0f);
+}
+
 // The knight's combo line rides on the world state's combo byte: with it
 // set, a level-220 knight's tip for skill 19 gains the red-banded line.
 TEST(UiBuild, TheSkillTipShowsTheComboLineOnlyWithTheComboByte) {

@@ -207,6 +207,17 @@ void Renderer::drawSceneActors(const std::vector<ModelDraw>& models, const M4& v
     gl.glBindVertexArray(0);
 }
 
+void Renderer::showScene(FrameScene scene) {
+    if (scene == sceneShown) return;
+    sceneShown = scene;
+    switch (scene) {
+        case FrameScene::World: particleClock = -1.0f; break;
+        case FrameScene::Login: loginClock = -1.0f; break;
+        case FrameScene::Select: selectSmokeClock = -1.0f; break;
+        case FrameScene::None: break;
+    }
+}
+
 int Renderer::advanceSelectSmoke(float t) {
     if (selectSmokeClock < 0 || t < selectSmokeClock) selectSmokeClock = t;
     int steps = 0;
@@ -220,6 +231,7 @@ int Renderer::advanceSelectSmoke(float t) {
 
 void Renderer::drawSelectScene(float t, const std::vector<ModelDraw>& models, const DrawList& background,
                                int selected) {
+    showScene(FrameScene::Select);
     const int width = options.width, height = options.height;
     beginPregameFrame(t);
     drawUi(background);
@@ -328,6 +340,7 @@ std::vector<ModelDraw> Renderer::anchorSceneFigures(std::vector<ModelDraw> model
 }
 
 void Renderer::drawLoginScene(float t, const std::vector<ModelDraw>& models) {
+    showScene(FrameScene::Login);
     const int width = options.width, height = options.height;
     beginPregameFrame(t);
     pregameDepthState();

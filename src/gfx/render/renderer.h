@@ -436,6 +436,14 @@ public:
     // each returns the steps taken.
     int advanceSelectSmoke(float t);
     int advanceLoginCompanion(float t);
+    // What a frame draws: the world frame (also the plain frame before a
+    // world), or one of the two pre-game scenes.
+    enum class FrameScene : uint8_t { None, World, Login, Select };
+    // Called by each scene's frame: a scene shown again after frames of
+    // another takes its clock again, for the time spent in the other is no
+    // stall to catch up (after minutes in the world the character list's
+    // smoke would run 25 steps a frame for seconds).
+    void showScene(FrameScene scene);
 
     std::vector<SceneModelPose> sceneModelPoses;
     std::vector<SmokePuff> selectSmoke;
@@ -446,6 +454,7 @@ public:
     float loginClock = -1.0f;
     uint32_t loginRandom = 777;
     bool loginStarted = false;
+    FrameScene sceneShown = FrameScene::None;  // the scene of the last frame
 
     // ---- placed-object effects, the renderer's particles and clocks, sprites
     // A particle thrown by a placed object (or a sparkle over a ground item).

@@ -41,6 +41,7 @@ void Renderer::setFogUniforms(const ShaderProgram& program, const M4& viewProjec
 }
 
 void Renderer::renderScene(const Camera& camera, const SceneFrame& frame) {
+    showScene(FrameScene::World);
     const bool world = loadedMap.set;
     // Without a world the per-map rules are those of map 0.
     const int map = world ? loadedMap.number : 0;

@@ -74,9 +74,14 @@ void Ui::petCommandTip(gfx::DrawList& list, int slot, float anchorX, float botto
         return font.textWidth(line.text, 12.0f, line.bold) / sx;
     };
     const float lineHeight = static_cast<float>(font.lineHeightRounded(12.0f)) / sy;
-    const float height = itemtip::layout(lines, measure, lineHeight, anchorX, 0.0f, 640.0f).height;
-    const itemtip::Box box = itemtip::layout(lines, measure, lineHeight, anchorX, std::max(0.0f, bottomY - height),
-                                             640.0f);
+    // The tip keeps inside the screen's right edge as seen from the frame it
+    // is drawn in: the gothic bar's slots stand in the widened space of a
+    // window wider than 4:3, where 640 units would pull the tip away from
+    // its slot.
+    const float right = (static_cast<float>(screenWidth) - static_cast<float>(slideOffset)) / sx;
+    const float height = itemtip::layout(lines, measure, lineHeight, anchorX, 0.0f, right).height;
+    const itemtip::Box box =
+        itemtip::layout(lines, measure, lineHeight, anchorX, std::max(0.0f, bottomY - height), right);
     list.rect(box.x * sx, box.y * sy, box.width * sx, box.height * sy, 0xCC000000u);
     tipBoxLines(list, lines, box);
 }

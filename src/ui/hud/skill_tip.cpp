@@ -149,7 +149,11 @@ void Ui::skillTip(gfx::DrawList& list, int slot, float anchorX, float anchorY) {
     }
     const float w = widest + 16.0f;
     float x = anchorX * scaleX() - w / 2.0f;
-    x = std::max(0.0f, std::min(x, static_cast<float>(screenWidth) - w));
+    // Kept on the screen, whose edges lie the scope's slide away from this
+    // frame's: a tip of the centred bar would otherwise be kept inside a
+    // screen shifted right by half the widened space.
+    const float slide = static_cast<float>(slideOffset);
+    x = std::max(-slide, std::min(x, static_cast<float>(screenWidth) - slide - w));
     const float y = std::max(0.0f, anchorY * scaleY() - height);
     list.rect(x, y, w, height, 0xC8000000u);
     float lineY = y + 2.0f;
