@@ -234,11 +234,11 @@ TEST(TouchShellWorldExit, FingersLiftedOutsideTheWorldLeaveNothingHeldInTheNext)
     struct Case {
         const char* name;
         bool leave;
-        test::WorldExit exit;
+        test::WorldReset reset;
     };
-    const Case cases[] = {{"lifted in the world", false, test::WorldExit::CharacterList},
-                          {"character list", true, test::WorldExit::CharacterList},
-                          {"server move", true, test::WorldExit::ServerMove}};
+    const Case cases[] = {{"lifted in the world", false, test::WorldReset::CharacterList},
+                          {"character list", true, test::WorldReset::CharacterList},
+                          {"server move", true, test::WorldReset::NewHello}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TouchDevicesRig r(true);
@@ -277,14 +277,27 @@ TEST(TouchShellWorldExit, FingersLiftedOutsideTheWorldLeaveNothingHeldInTheNext)
         ASSERT_EQ(touch.world.holdButton(), 1) << "the attack repeats while held";
         ASSERT_EQ(r.input.pushKeys.count('x'), 1u);
 
-        if (c.leave) r.rig.leaveWorldBy(c.exit);
-        const size_t queued = r.input.events.size();
-        for (int64_t id : {1, 2, 3}) finger(2, id, 0, 0);
-        frame(!c.leave);
-        EXPECT_TRUE(std::any_of(r.input.events.begin() + static_cast<std::ptrdiff_t>(queued), r.input.events.end(),
-                                [](const StepEvent& e) { return e.type == StepEvent::Release && e.button == 1; }))
-            << "the walk's left button went up";
-        if (c.leave) ASSERT_TRUE(r.rig.enterAgain(0, 100, 100));
+        // The fingers lift: in the world, or out of it while the session is
+        // at the character list or moving to the other server.
+        const auto lift = [&] {
+            const size_t queued = r.input.events.size();
+            for (int64_t id : {1, 2, 3}) finger(2, id, 0, 0);
+            frame(!c.leave);
+            EXPECT_TRUE(std::any_of(r.input.events.begin() + static_cast<std::ptrdiff_t>(queued), r.input.events.end(),
+                                    [](const StepEvent& e) { return e.type == StepEvent::Release && e.button == 1; }))
+                << "the walk's left button went up";
+        };
+        if (c.leave) {
+            const std::vector<std::vector<uint8_t>> entry{test::joinedFrame(0, 100, 100)};
+            const bool back = c.reset == test::WorldReset::NewHello ? r.rig.reconnectWorld(entry, lift)
+                                                                    : r.rig.reenterWorld(entry, lift);
+            ASSERT_TRUE(back);
+            r.rig.steps(2);
+            r.rig.game.attributes.assign(client::kGridCells, 0);
+            ASSERT_NE(r.rig.game.heroActor(), nullptr);
+        } else {
+            lift();
+        }
         testing::internal::GetCapturedStdout();
 
         EXPECT_EQ(r.input.pushKeys.count('x'), 0u) << "the key went up";
