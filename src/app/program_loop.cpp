@@ -351,10 +351,11 @@ void Program::stepHunt(bool inWorld) {
     }
 }
 
-// The unattended flow drives the session; without it, a login asks for the
+// The unattended flow drives the session until the player leaves the world
+// through the menu; without it (or after that), a login asks for the
 // character list once.
 void Program::stepConnection(const FrameTime& time) {
-    if (mode.connectionFlowOn) {
+    if (mode.connectionFlowOn && !flow->handedToPlayer()) {
         const int selectionsBefore = flow->selections;
         if (!flow->failed) flow->step(time.gameClock);
         if (flow->selections != selectionsBefore) loop.loading.begin();

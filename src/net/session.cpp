@@ -261,7 +261,11 @@ bool Session::sendAccountRequest(int operation, const TxPacket& packet) {
 
 bool Session::requestCharacterList() { return send(proto::buildCharacterListRequest(), false); }
 bool Session::requestServerList() { return send(proto::buildServerListRequest(), false); }
-bool Session::logout(uint8_t kind) { return send(proto::buildLogout(kind), false); }
+bool Session::logout(uint8_t kind) {
+    if (!send(proto::buildLogout(kind), false)) return false;
+    askedLogoutKind = kind;
+    return true;
+}
 
 bool Session::moveItem(uint8_t fromKind, uint8_t fromSlot, const Item& item, uint8_t toKind, uint8_t toSlot) {
     return send(proto::buildItemMove(fromKind, fromSlot, item, toKind, toSlot), false);
