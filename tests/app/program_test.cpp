@@ -434,6 +434,31 @@ TEST(ProgramRunTest, FailuresBeforeTheLoopEndWithTheirCodes) {
     }
 }
 
+// A server address that does not read is a usage fault whichever option
+// gave it: the parser's reason on standard error and code 2, before any
+// connection was tried.
+TEST(ProgramRunTest, AnUnreadableServerAddressIsAUsageFaultForEitherOption) {
+    ShellFixture fixture;
+    const std::pair<const char*, const char*> addresses[] = {
+        {"semporta", "falta a porta (nome:porta ou ip:porta)"},
+        {"a b:1", "caractere inv\xC3\xA1lido no nome"},
+        {"servidor:0", "porta fora de 1..65535"},
+        {":55901", "falta o nome ou o IP"},
+    };
+    for (const char* option : {"--cs", "--gs"}) {
+        for (const auto& [address, reason] : addresses) {
+            const test::ProgramRun run = runShell(std::string("--headless --sem-atualizar ") + option + " '" +
+                                                  address + "' " + fixture.dataArgs());
+            const std::string what = std::string(option) + " " + address;
+            EXPECT_EQ(run.exitCode, 2) << what << "\n" << run.err;
+            EXPECT_TRUE(hasLine(run.err, "endere\xC3\xA7o do servidor inv\xC3\xA1lido \"" + std::string(address) +
+                                             "\": " + reason))
+                << what << "\n" << run.err;
+            EXPECT_EQ(run.err.find("cannot connect"), std::string::npos) << what << "\n" << run.err;
+        }
+    }
+}
+
 // Files the player named that cannot be used are said on standard error and
 // the run goes on without them (or with the default font).
 TEST(ProgramRunTest, UnusableNamedFilesAreSaidAndTheRunGoesOn) {
