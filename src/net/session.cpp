@@ -46,7 +46,9 @@ bool Session::open(const std::string& host, uint16_t port) {
     encoder_ = std::make_unique<FrameEncoder>(keys_ != nullptr ? &keys_->encryption : nullptr);
     decoder_ = std::make_unique<FrameDecoder>(keys_ != nullptr ? &keys_->decryption : nullptr);
     decoder_->setStrict(config.strictSerial);
-    received.clear();
+    // The received queue is left as it is: a connection opened from inside a
+    // poll (a move to another server, the connect server's address) follows
+    // frames the world model has applied and the game has not taken yet.
     keepaliveArmed = false;
     // The reason a previous connection ended is not this one's.
     lastError.clear();
