@@ -52,7 +52,12 @@ int Program::run() {
 }
 
 void Program::showErrorBox(const char* title, const std::string& text) const {
-    if (options.headless) return;
+    // Without a window nobody could answer a box: what it would say goes to
+    // the log, where an unattended run's reader finds it.
+    if (options.headless) {
+        std::fprintf(stderr, "%s\n", boxLogLine(title, text).c_str());
+        return;
+    }
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text.c_str(), windowSystem.window);
 }
 

@@ -546,6 +546,8 @@ void Program::checkStopConditions(const FrameTime& time, bool inWorld) {
     if (!inWorld && reachedWorld && sessionGone && !loop.quitRequested) {
         std::fprintf(stderr, "session ended: %s %s\n", Session::stateName(session->state),
                      session->errorText().c_str());
+        // The player would otherwise see the window just close.
+        showErrorBox("ovira", lostConnectionText(session->errorText()));
         loop.failed = true;
         loop.running = false;
     }

@@ -459,6 +459,39 @@ TEST(ProgramRunTest, AnUnreadableServerAddressIsAUsageFaultForEitherOption) {
     }
 }
 
+// A connection that ends in the world stops the run as a failure, and the
+// player is told in a box (a run without a window logs the box's text); the
+// player's own "Sair do jogo" from the game menu, which the server answers
+// by hanging up, is a plain end: no box, no failure.
+TEST(ProgramRunTest, AConnectionLostInTheWorldIsToldInABox) {
+    ShellFixture fixture;
+    struct Case {
+        const char* what;
+        std::string drive;
+        int code;
+        bool box;
+    } cases[] = {
+        {"the server hangs up", "--auto 'wait:1,pkt:C105F10200,wait:3'", 1, true},
+        {"the menu's leave", "--tela 'ate:mundo:20,espera:1,tecla:esc,espera:0.5,clique:320:70,espera:5,fim'", 0,
+         false},
+    };
+    const std::string box = "caixa: ovira: A conex\xC3\xA3o com o servidor caiu: o servidor encerrou a "
+                            "conex\xC3\xA3o. O jogo vai fechar.";
+    for (const Case& c : cases) {
+        const test::ProgramRun run =
+            runShell("--headless --demo --duration 30 --size 640x480 --sem-atualizar " + c.drive + " " +
+                         fixture.dataArgs(),
+                     "OVIRA_DT_FIXO=0.1");
+        EXPECT_EQ(run.exitCode, c.code) << c.what << "\n" << run.out << run.err;
+        EXPECT_TRUE(hasLine(run.out, "STATS ")) << c.what;
+        EXPECT_NE(run.out.find(" phase=closed "), std::string::npos) << c.what << "\n" << run.out;
+        EXPECT_EQ(hasLine(run.err, box), c.box) << c.what << "\n" << run.err;
+        EXPECT_EQ(hasLine(run.err, "session ended: closed o servidor encerrou a conex\xC3\xA3o"), c.box)
+            << c.what << "\n" << run.err;
+        EXPECT_EQ(run.err.find("connection flow failed"), std::string::npos) << c.what << "\n" << run.err;
+    }
+}
+
 // Files the player named that cannot be used are said on standard error and
 // the run goes on without them (or with the default font).
 TEST(ProgramRunTest, UnusableNamedFilesAreSaidAndTheRunGoesOn) {
