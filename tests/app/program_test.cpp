@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -1409,6 +1410,44 @@ TEST(ProgramRunTest, ActionScriptItemVerbsInTheDemo) {
         const std::string line = std::string("[auto] step ") + e.step + " -> " + (e.ok ? "ok" : "FAILED") + " (" + e.note;
         EXPECT_TRUE(hasLine(run.out, line)) << line << "\n" << run.out;
     }
+}
+
+// A photo of a minute in which an earlier run took one (the counter starts
+// at 0 each run) takes the next free number: the earlier photo is kept.
+TEST(ProgramRunTest, APhotoNeverReplacesAnEarlierRunsPhoto) {
+    ShellFixture fixture;
+    const fs::path photos = fixture.dir.path() / "fotos";
+    fs::create_directories(photos);
+    // The earlier run's photo, of this minute and the next two (a minute
+    // may turn over before the key is pressed).
+    std::vector<fs::path> earlier;
+    const std::time_t now = std::time(nullptr);
+    for (int minute = 0; minute < 3; ++minute) {
+        const std::time_t then = now + 60 * minute;
+        std::tm local{};
+        localtime_r(&then, &local);
+        char name[64];
+        std::strftime(name, sizeof name, "Screen(%m_%d-%H_%M)-0000.jpg", &local);
+        earlier.push_back(photos / name);
+        std::ofstream(earlier.back()) << "foto antiga";
+    }
+    InProcessRun run;
+    {
+        const WorkingFolder inPhotos(photos);
+        run = runInProcess({"--headless", "--demo", "--duration", "30", "--size", "640x480", "--sem-atualizar",
+                            "--auto", "wait:1,sdl:tecla:PrintScreen,wait:1", "--client-data", fixture.clientData,
+                            "--tables", fixture.tables},
+                           ProgramSeams{});
+    }
+    ASSERT_EQ(run.code, 0) << run.out;
+    std::smatch taken;
+    const std::string out = run.out;
+    ASSERT_TRUE(std::regex_search(out, taken, std::regex("\\[photo\\] (Screen\\(\\d\\d_\\d\\d-\\d\\d_\\d\\d\\)-0001\\.jpg)")))
+        << run.out;
+    const std::string written = test::readFile(photos / taken[1].str());
+    ASSERT_GT(written.size(), 2u);
+    EXPECT_EQ(written.substr(0, 2), "\xFF\xD8");  // a JPEG
+    for (const fs::path& file : earlier) EXPECT_EQ(test::readFile(file), "foto antiga") << file;
 }
 
 TEST(FrameRules, PhotoNameAndMessage) {
