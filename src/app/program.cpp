@@ -332,7 +332,9 @@ void Program::leaveTheGame() {
     }
     session->close("exit");
     game->messenger.shutdown();
-    if (persist() && !saveVolumeLevel(store(), audio.volumeLevel)) {
+    // A level given with "--volume" is the run's own and never saved: a
+    // level the player set meanwhile was saved when it was set.
+    if (persist() && options.volume < 0 && !saveVolumeLevel(store(), audio.volumeLevel)) {
         std::fprintf(stderr, "preferencias: nao consegui gravar VolumeLevel\n");
     }
 }

@@ -135,8 +135,10 @@ void Program::loadGameTables() {
 }
 
 void Program::startAudioAndMacros() {
-    startAudio(audio, &*dataRoots, options.headless, options.mute, options.volume,
-               loadVolumeLevel(store(), persist()));
+    // The stored level is not even read (nor its default written) when the
+    // run brings its own.
+    const int storedLevel = options.volume >= 0 ? 0 : loadVolumeLevel(store(), persist());
+    startAudio(audio, &*dataRoots, options.headless, options.mute, options.volume, storedLevel);
     std::string macroFile = options.macroFile;
     if (macroFile.empty() && !options.headless) macroFile = baseFolder + "Data/Macro.txt";
     if (macroFile.empty()) return;

@@ -493,6 +493,40 @@ TEST(ProgramRunTest, AConnectionLostInTheWorldIsToldInABox) {
     }
 }
 
+// "--volume" is a value of the run: the settings file keeps the player's
+// level (or none), while a level the player sets in the panel during such a
+// run is the player's and is kept.
+TEST(ProgramRunTest, TheVolumeOptionIsNeverSaved) {
+    ShellFixture fixture;
+    struct Case {
+        const char* what;
+        const char* stored;  // the settings file before the run
+        const char* script;
+        const char* after;   // its VolumeLevel line after the run, "" for none
+    } cases[] = {
+        {"a level stored", "VolumeLevel=7\n", "wait:1", "VolumeLevel=7"},
+        {"none stored", "", "wait:1", ""},
+        // Esc, "Op\xC3\xA7\xC3\xB5" "es", the "Som" tab, the volume's ">".
+        {"the player's step up", "VolumeLevel=7\n",
+         "wait:1,tecla:esc,wait:0.3,click:320:160,wait:0.5,click:210:121,wait:0.5,click:576:205,wait:0.5",
+         "VolumeLevel=3"},
+    };
+    for (const Case& c : cases) {
+        const fs::path settings = fixture.dir.write("volume.ini", c.stored);
+        // With a window, so that the settings are kept.
+        const test::ProgramRun run = runShell("--demo --mute --duration 30 --size 640x480 --sem-atualizar --volume 2 "
+                                              "--config '" + settings.string() + "' --auto '" + c.script + "' " +
+                                                  fixture.dataArgs(),
+                                              "OVIRA_DT_FIXO=0.1 SDL_VIDEODRIVER=offscreen");
+        ASSERT_EQ(run.exitCode, 0) << c.what << "\n" << run.out << run.err;
+        const std::string text = test::readFile(settings);
+        std::smatch line;
+        const std::string found =
+            std::regex_search(text, line, std::regex("VolumeLevel=[^\r\n]*")) ? line.str() : std::string();
+        EXPECT_EQ(found, c.after) << c.what << "\n" << text;
+    }
+}
+
 // Files the player named that cannot be used are said on standard error and
 // the run goes on without them (or with the default font).
 TEST(ProgramRunTest, UnusableNamedFilesAreSaidAndTheRunGoesOn) {
