@@ -495,7 +495,7 @@ void Program::runAfterRenderAids(const FrameTime& time, bool inWorld) {
         for (const std::string& name : loop.requestedShots) frame->takeScreenshot(name);
         loop.requestedShots.clear();
     }
-    if (options.flowShots > 0 && !inWorld) takePhaseShot(time.start);
+    if (options.flowShots > 0 && !inWorld) takePhaseShot(time.gameClock);
     selectClicks.step(*ui, time.start, inWorld);
     if (options.shotEvery > 0 && (inWorld || options.manual || options.pickCharacter) &&
         game->frameClock >= nextShot) {
@@ -505,17 +505,20 @@ void Program::runAfterRenderAids(const FrameTime& time, bool inWorld) {
 }
 
 // Flow-phase shots: one per visit of the server list, the game server's
-// greeting and the character list, once the phase has lasted a while.
-void Program::takePhaseShot(double frameStart) {
+// greeting and the character list, once the phase has lasted a while. The
+// while is on the game clock, the one the flow's pause in the phase runs on:
+// with a fixed frame time the two clocks part, and a phase could end before
+// a shot timed on the other came due.
+void Program::takePhaseShot(double gameClock) {
     const int state = static_cast<int>(session->state);
     if (state != phaseShotState) {
         phaseShotState = state;
-        phaseShotDue = frameStart + 0.75 * options.flowShots;
+        phaseShotDue = gameClock + 0.75 * options.flowShots;
         phaseShotTaken = false;
     }
     const bool shown = session->state == ConnState::CsList || session->state == ConnState::GsHello ||
                        session->state == ConnState::CharList;
-    if (phaseShotTaken || frameStart < phaseShotDue || !shown) return;
+    if (phaseShotTaken || gameClock < phaseShotDue || !shown) return;
     frame->takeScreenshot(std::string("fase-") + Session::stateName(session->state));
     phaseShotTaken = true;
 }

@@ -1271,21 +1271,27 @@ TEST(ProgramRunTest, TheHuntKeySwitchesTheHuntOnAndOff) {
 }
 
 // The unattended flow through the demo's connect server pauses in each
-// phase; each phase shown on a screen gets one shot, in order.
+// phase; each phase shown on a screen gets one shot, in order, whether the
+// game clock follows the real one or a fixed frame time runs it faster.
 TEST(ProgramRunTest, FlowShotsTakeOnePicturePerPhase) {
-    ShellFixture fixture;
-    const std::string shots = (fixture.dir.path() / "fases").string();
-    const InProcessRun run = runInProcess({"--headless", "--demo", "--demo-cs", "--flow-shots", "0.3", "--duration",
-                                           "6", "--size", "640x480", "--sem-atualizar", "--shots", shots,
-                                           "--client-data", fixture.clientData, "--tables", fixture.tables},
-                                          ProgramSeams{});
-    ASSERT_EQ(run.code, 0) << run.out;
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(shots)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"000-fase-cs-list.png", "001-fase-gs-hello.png",
-                                               "002-fase-char-list.png"}))
-        << run.out;
+    for (const char* frameTime : {"", "0.1"}) {
+        ShellFixture fixture;
+        test::EnvGuard clock({"OVIRA_DT_FIXO"});
+        if (*frameTime != '\0') test::EnvGuard::set("OVIRA_DT_FIXO", frameTime);
+        const std::string shots = (fixture.dir.path() / "fases").string();
+        const InProcessRun run = runInProcess({"--headless", "--demo", "--demo-cs", "--flow-shots", "0.3",
+                                               "--duration", "6", "--size", "640x480", "--sem-atualizar", "--shots",
+                                               shots, "--client-data", fixture.clientData, "--tables",
+                                               fixture.tables},
+                                              ProgramSeams{});
+        ASSERT_EQ(run.code, 0) << frameTime << "\n" << run.out;
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(shots)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"000-fase-cs-list.png", "001-fase-gs-hello.png",
+                                                   "002-fase-char-list.png"}))
+            << "frame time " << frameTime << "\n" << run.out;
+    }
 }
 
 // The way into the world in the demo: the select screen pauses for its
