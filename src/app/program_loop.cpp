@@ -537,16 +537,19 @@ void Program::checkStopConditions(const FrameTime& time, bool inWorld) {
             loop.failed = true;
         }
     }
-    // A flow that fails in the frame another stop came in is still told.
-    if (mode.connectionFlowOn && flow->failed) {
-        std::fprintf(stderr, "connection flow failed: %s\n", flow->status.c_str());
-        loop.failed = true;
-        loop.running = false;
-    }
     // A connection that closes as the player quits (the server's answer to
     // leaving the game) ends the run as the player asked.
     const bool sessionGone = session->state == ConnState::Closed || session->state == ConnState::Failed;
-    if (!inWorld && reachedWorld && sessionGone && !loop.quitRequested) {
+    const bool connectionLost = !inWorld && reachedWorld && sessionGone && !loop.quitRequested;
+    // A flow that fails in the frame another stop came in is still told.
+    if (mode.connectionFlowOn && flow->failed) {
+        std::fprintf(stderr, "connection flow failed: %s\n", flow->status.c_str());
+        // One box a run: a lost connection says its own.
+        if (!connectionLost) showErrorBox("ovira", flowFailureText(flow->status));
+        loop.failed = true;
+        loop.running = false;
+    }
+    if (connectionLost) {
         std::fprintf(stderr, "session ended: %s %s\n", Session::stateName(session->state),
                      session->errorText().c_str());
         // The player would otherwise see the window just close.
