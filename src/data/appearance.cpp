@@ -81,6 +81,7 @@ Appearance applyEquipmentChange(Appearance& a, int32_t slot, int32_t code, int32
         int32_t& hand = slot == 0 ? a.rightHand : a.leftHand;
         int32_t& handLevel = slot == 0 ? a.rightLevel : a.leftLevel;
         uint8_t& handExcellent = slot == 0 ? a.rightExcellent : a.leftExcellent;
+        uint8_t& handAncient = slot == 0 ? a.rightAncient : a.leftAncient;
         hand = valid ? code : -1;
         if (valid) {
             handLevel = level;
@@ -88,13 +89,15 @@ Appearance applyEquipmentChange(Appearance& a, int32_t slot, int32_t code, int32
         } else {
             handExcellent = 0;
         }
+        // The new weapon brings its own look: an ancient flag left from the
+        // one it replaced would draw a plain blade with the set's sheen.
+        handAncient = valid && ancientLook(setByte);
     } else if (slot >= 2 && slot <= 6) {
         const int i = slot - 2;
         a.piece(i) = valid ? code % 32 : -1;
         a.pieceLevel(i) = valid ? level : 0;
         a.pieceExcellent[static_cast<size_t>(i)] = valid && excellent;
-        const int32_t set = setByte & 3;
-        a.pieceAncient[static_cast<size_t>(i)] = valid && (set == 1 || set == 2);
+        a.pieceAncient[static_cast<size_t>(i)] = valid && ancientLook(setByte);
     } else if (slot == 7) {
         a.wings = valid ? code : -1;
     } else if (slot == 8) {

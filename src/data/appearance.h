@@ -62,6 +62,12 @@ int32_t appearanceLevelCode(int32_t level);
 Appearance decodeAppearance(const std::vector<uint8_t>& bytes);
 Appearance decodeAppearance(const uint8_t* bytes, size_t length);
 
+// An item shows the ancient look when its set byte names set type 1 or 2.
+inline bool ancientLook(int32_t setByte) {
+    const int32_t set = setByte & 3;
+    return set == 1 || set == 2;
+}
+
 // Slots: 0 right hand, 1 left hand, 2..6 helm..boots, 7 wings, 8 pet.
 Appearance applyEquipmentChange(Appearance& a, int32_t slot, int32_t code, int32_t level, bool excellent,
                                 int32_t setByte);
@@ -78,8 +84,7 @@ void appearanceLevelsFromEquipment(Appearance& a, const ItemMap& equipment) {
         if (found != equipment.end() && found->second.index >= 0) {
             level = found->second.level;
             excellent = found->second.excellent != 0;
-            const int32_t set = found->second.set & 3;
-            ancient = set == 1 || set == 2;
+            ancient = ancientLook(found->second.set);
         }
         if (i < 5) {
             a.pieceLevel(i) = level;

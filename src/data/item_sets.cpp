@@ -1,6 +1,7 @@
 #include "data/item_sets.h"
 
 #include <algorithm>
+#include <array>
 
 namespace ovira::calc {
 
@@ -9,6 +10,12 @@ namespace {
 uint8_t typeByte(int32_t v) { return v < 0 ? 255 : static_cast<uint8_t>(v); }
 uint8_t valueByte(int32_t v) { return v < 0 ? 0 : v > 255 ? 255 : static_cast<uint8_t>(v); }
 uint8_t classByte(int32_t v) { return v < 1 ? 0 : static_cast<uint8_t>(v); }
+
+std::array<uint8_t, data::kSetRecordSize> emptyRecord() {
+    std::array<uint8_t, data::kSetRecordSize> record{};
+    record.fill(255);
+    return record;
+}
 
 }  // namespace
 
@@ -39,7 +46,11 @@ void SetTable::applyExtensions(const data::ItemStatsExt& ext, bool extended) {
             if (n <= 0 || n > data::kMaxSetNumber) continue;
             const auto at = static_cast<size_t>(n);
             if (at < records.size() && at < names.size() && !names[at].empty() && records[at][0] != 255) continue;
-            if (records.size() < at + 1) records.resize(at + 1, std::array<uint8_t, data::kSetRecordSize>{});
+            // The records grown below the row's stand for no set, as an unused
+            // classic record does: every option code and the full set's piece
+            // count 255. Zero bytes would read as a set of strength +0 lines
+            // whose full set two pieces already reach.
+            if (records.size() < at + 1) records.resize(at + 1, emptyRecord());
             if (names.size() < at + 1) names.resize(at + 1);
 
             const auto& x = row.numbers;

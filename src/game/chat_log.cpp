@@ -80,6 +80,12 @@ void ChatLog::add(const ChatView& view, const std::string& name, const std::stri
 }
 
 void ChatLog::clampScroll(const ChatView& view) {
+    // A log that fits its rows has nothing to scroll: a scroll kept from a
+    // smaller box would hide the newest lines with no key to bring them back.
+    if (static_cast<int64_t>(entries.size()) <= view.lines) {
+        scroll = 0;
+        return;
+    }
     const int32_t visible = visibleCount(view);
     if (visible >= view.lines && visible - scroll < view.lines) scroll = visible - view.lines;
 }
@@ -145,7 +151,10 @@ std::vector<ChatRow> ChatLog::rows(const ChatView& view) const {
 }
 
 void ChatLog::scrollBy(const ChatView& view, int32_t n) {
-    if (static_cast<int64_t>(entries.size()) < view.lines) return;
+    if (static_cast<int64_t>(entries.size()) < view.lines) {
+        clampScroll(view);
+        return;
+    }
     // A floating page is six rows, and the silence periods take rows of
     // their own: the page back from the bottom counts the entries whose rows,
     // gaps included, fill six.

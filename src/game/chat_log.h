@@ -178,10 +178,9 @@ struct ChatLog {
     // once per frame.
     void updateHover(float x, float y);
     void fadeHover();
-
-private:
     // While every row can be filled, the view never shows fewer lines than
-    // it has rows.
+    // it has rows; a log that fits its rows is not scrolled. Whoever changes
+    // the rows or what shows clamps again.
     void clampScroll(const ChatView& view);
 };
 

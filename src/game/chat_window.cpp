@@ -285,6 +285,7 @@ bool chatWindowAction(ChatAction action, const ChatWindowState& state, uint32_t 
         case ChatAction::CycleSize:
             view.cycleSize();
             state.log.place(view, openWindows);
+            state.log.clampScroll(view);
             return true;
         case ChatAction::NextTransparency:
             state.transparency = nextChatTransparency(state.transparency);

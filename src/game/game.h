@@ -1159,7 +1159,7 @@ public:
     // players hold or carry.
     void weaponTickFx();
     // The particles players shed by map and action, and the smoke of actors
-    // still appearing; a new map first empties the particle pool.
+    // still appearing.
     void playerParticles();
     void appearSmoke(Actor& actor);
     gfx::ambient::AmbientEnv ambientEnv();
@@ -1487,7 +1487,6 @@ public:
     // The trails are drawn smooth, in the colours of the weapon glow, while
     // the weapon-glow trail setting is on and its table has level rows.
     bool smoothTrails = false;
-    int32_t particleMap = -1;  // the map the particle pool was last emptied for
     std::vector<gfx::PetSlot> pets = std::vector<gfx::PetSlot>(gfx::kPetSlots);
     uint32_t petFollowerState = 0;  // the flying pets' shared random state
     std::vector<gfx::CompanionSpark> petSparkles;
@@ -1749,6 +1748,13 @@ private:
     void ambientDraw(const gfx::ambient::Creature& c, size_t index, bool extra,
                      const std::vector<TrackedSnapshot>& prev, float t, gfx::SceneFrame& frame) const;
     void leaveWorld();
+    // The running visuals of the world the hero was in, all placed in its
+    // coordinates and tied to its actors' ids and effect slots, end with it
+    // (on leaving it and on a map change): the effects, joints and
+    // particles, a monster skill's steps still to come and its models on
+    // the ground, and the pets, which the next sync makes again beside
+    // their owners.
+    void endWorldEffects();
     // What the game kept of the world it left: its copies of the world
     // model's counters go back to a fresh model's values (the model is
     // rebuilt for the next world), and what the server opened in it (boxes

@@ -2,6 +2,7 @@
 // player sees and hears of them, and the release of the game's own waits.
 // The world state has already stored what each frame says.
 #include <string>
+#include <utility>
 
 #include "data/text.h"
 #include "game/chat_commands.h"
@@ -64,7 +65,10 @@ void Game::groundItemsGonePacket(const std::vector<uint8_t>& f, size_t h) {
 
 void Game::pickupAnswerPacket(const std::vector<uint8_t>& f, size_t h) {
     pickup.pending = false;
-    if (f.size() < h + 2 || !pickup.answerExpected) return;
+    // One answer per request: the same head brings the money a purchase
+    // leaves, which must not sound or be told as a pick-up.
+    const bool expected = std::exchange(pickup.answerExpected, false);
+    if (f.size() < h + 2 || !expected) return;
     const int result = f[h + 1];
     if (result == 0xFF) return;
     const int32_t index = f.size() >= h + 7 ? classicItemIndex(&f[h + 2]) : -1;
@@ -81,7 +85,8 @@ void Game::pickupAnswerPacket(const std::vector<uint8_t>& f, size_t h) {
 void Game::itemObtainedPacket(const std::vector<uint8_t>& f) {
     pickup.pending = false;
     proto::SlotItem obtained;
-    if (!proto::readItemObtained(f, obtained) || !pickup.answerExpected) return;
+    const bool expected = std::exchange(pickup.answerExpected, false);
+    if (!proto::readItemObtained(f, obtained) || !expected) return;
     playSound(pickupSound(obtained.item.index), nullptr, 1.0f);
     chatLine(text(918, "obtido(s)") + " " + itemName(pickup.item.item), kLineInfo);
 }

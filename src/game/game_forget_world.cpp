@@ -20,6 +20,15 @@ void Game::forgetWorld() {
     // picked for a command yet.
     lastAttackTarget = 0;
     selectedActorId = 0;
+    // Nor is any of them the player the hero was told to follow (a click in
+    // the next world walks where it points) or the monster the automatic
+    // attack repeated its skill on.
+    combat.followId = -1;
+    combat.lockedTarget = -1;
+    repeatMode = -1;
+    // The skill chosen was a slot of the old hero's list: the next hero
+    // (maybe another character) starts at its first, as an entry does.
+    combat.selectedSkillSlot = 0;
     // The party was the old character's in the old world: a server that
     // keeps it sends its list again in the next (a party list names each
     // member's map, so a member who moved gets one).
@@ -53,6 +62,12 @@ void Game::forgetWorld() {
     pendingMixKind = -1;
     closeVaultKeypad();
     pendingVault = {};
+    // The castle's taxes were the old server's castle's: the next world's
+    // shops add none until its server names its own.
+    shopTaxPercent = chaosTaxPercent = 0;
+    // A price sent for a bag item waited for the old server's answer about
+    // that bag slot; the next world's answers are about its own prices.
+    shopPricedBagSlot = shopPricedShopSlot = -1;
 }
 
 }  // namespace ovira::client

@@ -89,7 +89,7 @@ void Game::mapFxTick() {
         });
     }
     refreshObjects();
-    if (castleMap && castle.countdown >= 0) --castle.countdown;
+    castle.collapseStep(mapNumber);
     applyMapFx(frame);
 }
 

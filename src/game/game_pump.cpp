@@ -85,7 +85,7 @@ void Game::leaveWorld() {
     actors.clear();
     actorList.clear();
     clearTask();
-    effectList.clear();
+    endWorldEffects();
     walk.lastSentTileX = walk.lastSentTileY = -1;
     // A gate or teleport taken in the old world waits for no warp there.
     gateState = GateState{};
@@ -109,6 +109,23 @@ void Game::leaveWorld() {
     pumpWasInWorld = false;
 }
 
+void Game::endWorldEffects() {
+    effectList.clear();
+    // A joint follows an actor id or an effect slot, which the next world
+    // gives to others; a barrier's rings would circle the next character
+    // for good, as no end of it comes for an actor that never had it.
+    jointList.clear();
+    particlePool.clear();
+    // Pending steps would fire at the old world's points, at whatever actor
+    // of the next world took their caster's id.
+    mskillQueue.clear();
+    mskillModels.clear();
+    // A flying pet kept would fly back from the old map's place for half a
+    // minute; made again, it starts beside its owner.
+    for (gfx::PetSlot& slot : pets) slot.live = false;
+    petSparkles.clear();
+}
+
 bool Game::loadMap(std::string* error) {
     const int n = session.world.map;
     if (n < 0 || n == mapNumber) return true;
@@ -125,7 +142,7 @@ bool Game::loadMap(std::string* error) {
     }
     if (!loadError.empty()) std::fprintf(stderr, "map %d (%s): %s\n", n, fresh.dir.c_str(), loadError.c_str());
 
-    effectList.clear();
+    endWorldEffects();
     world = std::move(fresh);
     ++worldRevision;
     mapNumber = n;

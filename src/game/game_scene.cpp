@@ -35,7 +35,6 @@ constexpr int32_t kSecondBodyMonster = 77;
 constexpr int32_t kLanternModel = 642;
 constexpr int32_t kSeededGlowModel = 672;  // its glow pulses from a per-actor draw
 constexpr int32_t kHeadBone = 19;
-constexpr int32_t kArmourSection = 8;  // the item section of body armour
 constexpr int32_t kHelperBrightMesh = 1;  // the helper pet's glowing mesh
 constexpr int32_t kEveryMeshBright = -2;  // a layer whose every mesh is added on top
 constexpr int32_t kGuildTableEnd = 2000;
@@ -480,20 +479,8 @@ void Game::fillScene(gfx::SceneFrame& frame) const {
             if (!gfx::clothPieceShown(cls, int32_t(i), wings, sideColour)) d.hiddenClothPieces |= 1u << i;
         }
         if (player) {
-            // The armour's own pieces from the cloth table, by its item key.
-            int32_t section = -1;
-            int32_t index = -1;
-            if (a.appearance.armour >= 0) {
-                section = kArmourSection;
-                index = a.appearance.armour;
-            } else if (const ItemIdEntry* entry = catalog.findItemIdEntry(a.appearance.pieceExtCode[1])) {
-                section = entry->group;
-                index = entry->index;
-            }
-            if (section >= 0) {
-                std::vector<gfx::ClothInstance> worn = gfx::tablePiecesFor(section, index, a.appearance.armourLevel);
-                d.clothPieces.insert(d.clothPieces.end(), worn.begin(), worn.end());
-            }
+            const std::vector<gfx::ClothInstance> worn = armourClothPieces(catalog, a.appearance);
+            d.clothPieces.insert(d.clothPieces.end(), worn.begin(), worn.end());
         }
         // A wearer faded out (a body at the end of its death) takes its cape
         // with it: cloth is drawn opaque and would hang there alone.

@@ -341,7 +341,13 @@ void Game::deathTick(Actor& actor) {
     }
     if (removed && heroActor() != &actor) {
         actor.gone = true;
-        session.world.viewport.erase(static_cast<int32_t>(actor.id));
+        // Only the body's own entry goes: an object the server brought back
+        // under the id while the body was dying (a new generation) is a new
+        // one, made at the next synchronisation.
+        const auto entry = session.world.viewport.find(static_cast<int32_t>(actor.id));
+        if (entry != session.world.viewport.end() && entry->second.generation == actor.viewGeneration) {
+            session.world.viewport.erase(entry);
+        }
     }
 }
 

@@ -109,10 +109,6 @@ void Game::appearSmoke(Actor& a) {
 }
 
 void Game::playerParticles() {
-    if (mapNumber != particleMap) {
-        particleMap = mapNumber;
-        particlePool.clear();
-    }
     const int64_t t = nowMs();
     for (auto& [id, a] : actors) {
         if (a.exploded) continue;

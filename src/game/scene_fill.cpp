@@ -3,9 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/content_catalog.h"
 #include "game/blend.h"
 
 namespace ovira::client {
+
+std::vector<gfx::ClothInstance> armourClothPieces(const ContentCatalog& catalog, const Appearance& appearance) {
+    constexpr int32_t kArmourSection = 8;  // the item section of body armour
+    if (appearance.armour >= 0) return gfx::tablePiecesFor(kArmourSection, appearance.armour, appearance.armourLevel);
+    if (const ItemIdEntry* entry = catalog.findItemIdEntry(appearance.pieceExtCode[1])) {
+        return gfx::tablePiecesFor(entry->group, entry->index, appearance.armourLevel);
+    }
+    return {};
+}
+
 
 namespace {
 

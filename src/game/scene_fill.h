@@ -8,11 +8,21 @@
 #include <string>
 #include <vector>
 
+#include "data/appearance.h"
 #include "game/game_records.h"
 #include "gfx/math/math3d.h"
 #include "gfx/scene/sprite_draw.h"
+#include "gfx/cloth_table.h"
+#include "gfx/world/cloth_pieces.h"
 
 namespace ovira::client {
+
+class ContentCatalog;
+
+// The worn armour's own cloth pieces from the cloth table, by its item key
+// (a classic armour by its number, an extension armour by its code): the
+// world's figures and the character list's wear the same.
+std::vector<gfx::ClothInstance> armourClothPieces(const ContentCatalog& catalog, const Appearance& appearance);
 
 // A 32-bit generator seeded by actor and world step, so that an actor's
 // sparkle pattern is the same in every frame drawn within one step and

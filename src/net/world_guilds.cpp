@@ -75,6 +75,13 @@ Result applyGuildInfo(WorldState& w, const FrameView& v) {
         entry.mark[2 * i] = v.at(25 + i) >> 4;
         entry.mark[2 * i + 1] = v.at(25 + i) & 15;
     }
+    // A war may begin before its opponent was described: the name found
+    // only now gives the war its index, or the opponent's members in view
+    // would stay unattackable until they are named again.
+    if (w.warActive && w.warOpponentIndex < 0 && !entry.name.empty() && entry.name == w.warOpponentName) {
+        w.warOpponentIndex = index;
+        w.refreshRelations();
+    }
     return Result::Done;
 }
 

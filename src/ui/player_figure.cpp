@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "data/content_catalog.h"
+#include "game/scene_fill.h"
 #include "gfx/scene/item_rules.h"
 #include "gfx/world/cloth_pieces.h"
 
@@ -50,6 +51,9 @@ gfx::ModelDraw playerFigure(const ContentCatalog& catalog, const Appearance& app
             d.hiddenClothPieces |= 1u << i;
         }
     }
+    // The armour's own pieces, as the world's figure wears them.
+    const std::vector<gfx::ClothInstance> worn = armourClothPieces(catalog, appearance);
+    d.clothPieces.insert(d.clothPieces.end(), worn.begin(), worn.end());
 
     d.scale = classModelScale(cls, false);
     d.action = kFigureStandAction;

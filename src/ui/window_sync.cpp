@@ -155,8 +155,9 @@ void Ui::followWorldReset() {
     seen.npcWindowKind = kWindowNone;
     closeAllExcept(0);
     // The skill tree shows the hero's own master data: it closes with the
-    // other windows.
+    // other windows, and the node chosen in it was of that data.
     masterTree = false;
+    masterSelectedNode = 0;
 }
 
 void Ui::syncWindows() {

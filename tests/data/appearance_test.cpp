@@ -1,6 +1,8 @@
 // Decoding and changing a player figure's visible equipment.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "data/appearance.h"
 #include "data/catalog_records.h"
 
@@ -87,6 +89,26 @@ TEST(Appearance, ChangesLevelsAndMaps) {
     EXPECT_EQ(a.armourLevel, 0);
     EXPECT_EQ(a.pieceExcellent[1], 0);
     EXPECT_EQ(a.pieceAncient[1], 0);
+
+    // A player seen with ancient weapons in both hands changes them: each
+    // hand's look follows the item it now holds, and an empty hand has none.
+    std::vector<uint8_t> seen(13, 0);
+    seen[0] = 1 << 5;
+    seen[1] = 5;
+    seen[2] = 3;
+    seen[11] = 0x06;
+    Appearance held = decodeAppearance(seen);
+    ASSERT_EQ(held.rightAncient, 1);
+    ASSERT_EQ(held.leftAncient, 1);
+    applyEquipmentChange(held, 0, 3, 0, false, 0);
+    EXPECT_EQ(held.rightHand, 3);
+    EXPECT_EQ(held.rightAncient, 0);
+    applyEquipmentChange(held, 1, -1, 0, false, 2);
+    EXPECT_EQ(held.leftAncient, 0);
+    applyEquipmentChange(held, 1, 20, 0, false, 2);
+    EXPECT_EQ(held.leftAncient, 1);
+    applyEquipmentChange(held, 0, 3, 0, false, 4);
+    EXPECT_EQ(held.rightAncient, 0) << "a set byte's bonus steps alone are no set";
 
     a.helmLevel = 9;
     a.armourLevel = 7;

@@ -37,8 +37,11 @@ TEST(SetTable, ClassicSetStaysAndNewSetGrowsTheTable) {
     EXPECT_EQ(t.names[3], "Set 3");
     ASSERT_EQ(t.records.size(), 91u);
     ASSERT_EQ(t.names.size(), 91u);
+    // The records between stand for no set: no option codes, no full set.
+    std::array<uint8_t, 76> none{};
+    none.fill(255);
     for (size_t n = 40; n < 90; ++n) {
-        EXPECT_EQ(t.records[n], (std::array<uint8_t, 76>{})) << n;
+        EXPECT_EQ(t.records[n], none) << n;
         EXPECT_TRUE(t.names[n].empty());
     }
     EXPECT_EQ(t.names[90], "Novo");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/chat_log.h"
+#include "game/chat_window.h"
 
 namespace ovira {
 namespace {
@@ -191,11 +192,52 @@ TEST(ChatLogScroll, MovesAndClampsBetweenTheNewestAndTheOldestPage) {
     }
 }
 
-TEST(ChatLogScroll, FewerEntriesThanRowsChangeNothing) {
+// Scrolled back three entries in a box of six rows, the box grows to
+// thirty: where the log then fits its rows there is nothing to scroll and the
+// newest entry shows at once; a longer log keeps the lines it showed, and one
+// page forward brings the newest back. Before, a log shorter than the grown
+// box kept its scroll with the newest lines hidden, and no key moved it.
+TEST(ChatLogScroll, AGrownBoxAlwaysLetsTheNewestLineBackIn) {
+    struct Case {
+        int entries;
+        int32_t grownScroll;  // right after the box grew
+    };
+    const Case cases[] = {{9, 0}, {29, 0}, {30, 0}, {31, 1}, {40, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entries);
+        const std::string newest = std::to_string(c.entries - 1);
+        for (const bool byHandle : {false, true}) {
+            SCOPED_TRACE(byHandle ? "the handle dragged up" : "the size cycle");
+            ChatLog log = logOf(c.entries);
+            ChatView view = viewOf(6, true);
+            log.scrollBy(view, -3);
+            ASSERT_EQ(log.scroll, 3);
+            if (byHandle) {
+                log.bottom = 420;
+                log.resizeTo(view, 0);
+            } else {
+                float transparency = 1.0f;
+                client::WhisperSlots slots;
+                std::string whisperName;
+                const client::ChatWindowState state{log, view, transparency, slots, whisperName};
+                view.lines = 27;  // the cycle goes from 27 straight to 30
+                client::chatWindowAction(client::ChatAction::CycleSize, state, 0);
+            }
+            ASSERT_EQ(view.lines, 30);
+            EXPECT_EQ(log.scroll, c.grownScroll);
+            log.scrollBy(view, view.lines);
+            const std::vector<ChatRow> rows = log.rows(view);
+            EXPECT_TRUE(std::any_of(rows.begin(), rows.end(),
+                                    [&](const ChatRow& r) { return log.entries[size_t(r.entry)].text == newest; }));
+        }
+    }
+}
+
+TEST(ChatLogScroll, FewerEntriesThanRowsLeaveNothingToScroll) {
     ChatLog log = logOf(5);
     log.scroll = 3;
     log.scrollBy(viewOf(6, true), -6);
-    EXPECT_EQ(log.scroll, 3);
+    EXPECT_EQ(log.scroll, 0);
 }
 
 TEST(ChatLogScroll, HiddenEntriesNeverMakeTheScrollNegative) {

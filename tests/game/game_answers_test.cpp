@@ -68,6 +68,19 @@ TEST(ItemAnswers, MoneyPickupLineAndTheItemThatLeftTheGround) {
     EXPECT_FALSE(a.g.pickup.pending);
     EXPECT_EQ(a.rig.takeSystemLog(), "obtido(s) 1500 Zen");
     EXPECT_EQ(a.sounds(), std::vector<std::string>{"Sound/pGetItem.wav"});
+    // The pick-up had its answer: the money a later purchase leaves comes
+    // on the same head and is no pick-up, told or sounded.
+    a.apply(Bytes().u8(0x22).u8(0xFE).u8(0xCF).u8(0).u8(0).u8(0x80).u8(0));
+    EXPECT_EQ(a.rig.takeSystemLog(), "");
+    EXPECT_EQ(a.sounds(), std::vector<std::string>{"Sound/pGetItem.wav"});
+
+    // A refused pick-up (FF) is its answer too.
+    AnswerRig refused;
+    refused.pickingUp(0x0102, 1500, 463);
+    refused.apply(Bytes().u8(0x22).u8(0xFF).zeros(5));
+    refused.apply(Bytes().u8(0x22).u8(0xFE).u8(0xCF).u8(0).u8(0).u8(0x80).u8(0));
+    EXPECT_EQ(refused.rig.takeSystemLog(), "");
+    EXPECT_TRUE(refused.sounds().empty());
 
     AnswerRig gone;
     gone.pickingUp(0x0102, 1500, 463);

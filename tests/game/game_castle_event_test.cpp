@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "support/bmd_writer.h"
 #include "support/game_rig.h"
 #include "support/server_frames.h"
+#include "support/world_writer.h"
 
 namespace ovira {
 namespace {
@@ -40,7 +43,10 @@ struct Castle {
     GameRig rig;
     Game& g = rig.game;
 
-    explicit Castle(uint8_t map = kCastleMap, uint8_t x = 40, uint8_t y = 73) {
+    // prepare writes what the map needs beyond its flat ground.
+    explicit Castle(uint8_t map = kCastleMap, uint8_t x = 40, uint8_t y = 73,
+                    const std::function<void(GameRig&)>& prepare = {}) {
+        if (prepare) prepare(rig);
         EXPECT_TRUE(rig.enterFlatWorld(x, y, map));
     }
     void sends(const std::vector<uint8_t>& frame) {
@@ -176,6 +182,60 @@ TEST(CastleEvent, CollapseOnlyInItsStage) {
     c.sends(castleFrame(9));
     EXPECT_EQ(c.g.castle.stage, 255);
     EXPECT_TRUE(c.g.lineClear(40, 73, 46, 79));
+}
+
+// A castle map whose first wall group (type 2) stands on these tiles; the
+// hero enters on (40, 73).
+struct WalledCastle : Castle {
+    explicit WalledCastle(const std::vector<std::pair<int, int>>& walls) : Castle(kCastleMap, 40, 73, [&](GameRig& r) {
+        test::WorldFolder folder;
+        folder.map = kCastleMap;
+        folder.dir = test::testWorldDir(kCastleMap);
+        folder.scrambled = false;
+        folder.layers = test::fullLayers(0);
+        for (const auto& [x, y] : walls)
+            folder.objects.objects.push_back({2, {x * 100.0f + 50, y * 100.0f + 50, 0}, {}, 1.0f});
+        test::writeWorldFolder(r.root, folder);
+    }) {}
+    // The event's start, its timer past the first stage's own values (41..46
+    // would keep telling stage 0), and the first collapse.
+    void collapse() {
+        sends(kStart);
+        sends(kFirstStageTimer);
+        sends(castleFrame(6, Bytes().u16(300).u16(0).u16(40)));
+        ASSERT_EQ(g.castle.stage, 0);
+        sends(kFirstCollapse);
+        ASSERT_EQ(g.castle.stage, 1);
+    }
+};
+
+// The collapse ends with its countdown even where none of the falling walls
+// is in view then: the stage moves on, and the walls the hero walks up to
+// afterwards are gone, as their ground is walled off.
+TEST(CastleEvent, AWallGroupOutOfViewFallsAllTheSame) {
+    WalledCastle c({{200, 200}, {201, 200}});
+    c.collapse();
+    c.rig.steps(45);
+    EXPECT_EQ(c.g.castle.stage, 2);
+    EXPECT_EQ(c.g.castle.countdown, -1);
+    c.sends(test::teleportFrame(kCastleMap, 200, 196));
+    c.rig.steps(2);
+    ASSERT_EQ(c.g.heroActor()->tileY, 196);
+    ASSERT_EQ(c.g.objectFx.size(), 2u);
+    for (const gfx::mapfx::ObjectFx& wall : c.g.objectFx) EXPECT_EQ(wall.state, gfx::mapfx::kObjectGone);
+}
+
+// In view the falling walls sink together, faster every step (by 0.4 a
+// step, not by 0.4 a wall): in the third step of the fall, at the count of
+// 27, each is (30 - 27) x 1.8 under its base, the speed 1.0 having grown
+// twice.
+TEST(CastleEvent, FallingWallsInViewSinkTogether) {
+    WalledCastle c({{41, 72}, {39, 74}, {42, 75}});
+    c.collapse();
+    for (int i = 0; i < 40 && c.g.castle.countdown > 26; ++i) c.rig.steps(1);
+    ASSERT_EQ(c.g.castle.countdown, 26);
+    ASSERT_EQ(c.g.objectFx.size(), 3u);
+    for (const gfx::mapfx::ObjectFx& wall : c.g.objectFx) EXPECT_FLOAT_EQ(wall.z, wall.baseZ - 5.4f);
 }
 
 TEST(CastleEvent, TheOpeningPoseTurnsEveryFigureThatHasIt) {

@@ -487,6 +487,33 @@ TEST(GameVisuals, ADeadBodySinksFadesAndLeavesByItsRemovalCountdown) {
     EXPECT_EQ(d.g.actors.count(4), 0u);
 }
 
+// The server brings an object back under the dying body's id (its view
+// frame gives the entry a new generation): when the body's countdown ends
+// the new entry stays, and the next synchronisation makes its live actor.
+// Before, the body's end erased the new entry and the object never showed.
+TEST(GameVisuals, AnObjectBackUnderADyingBodysIdOutlivesTheBody) {
+    for (const bool back : {false, true}) {
+        SCOPED_TRACE(back ? "brought back" : "left dead");
+        DyingBody d(0);
+        if (back) {
+            // As a new view frame of id 4 leaves it.
+            ViewportObject& entry = d.rig.session.world.viewport[4];
+            entry.id = 4;
+            entry.kind = client::kActorMonster;
+            entry.x = 12;
+            entry.y = 10;
+            ++entry.generation;
+        }
+        for (int i = 0; i < 300 && !d.body().gone; ++i) d.g.deathTick(d.body());
+        ASSERT_TRUE(d.body().gone);
+        EXPECT_EQ(d.rig.session.world.viewport.count(4), back ? 1u : 0u);
+        d.g.removeFinishedActors();
+        d.g.syncHero();
+        EXPECT_EQ(d.g.actors.count(4), back ? 1u : 0u);
+        if (back) EXPECT_FALSE(d.g.actors.at(4).dead);
+    }
+}
+
 TEST(GameVisuals, DeathStepsOfTheCastleMapsSparkAndTheHeroNeverLeaves) {
     // On the castle maps a body that is not thrown sparks on the odd steps
     // from 15 to 25.

@@ -5,7 +5,9 @@
 #include "game/game.h"
 #include "support/bmd_writer.h"
 #include "support/game_rig.h"
+#include "support/terrain_writer.h"
 #include "support/test_model.h"
+#include "support/world_writer.h"
 
 namespace ovira {
 namespace {
@@ -44,21 +46,28 @@ TEST(GameWeaponFx, AHeldThunderStaffStartsItsJointsUnlessItsPlayerIsAnOutlaw) {
 namespace ovira {
 namespace {
 
-// A new map empties the game's particle pool once; an appearing actor
-// smokes for its remaining steps.
+// A warp to another map empties the game's particle pool, one on the same
+// map keeps it; an appearing actor smokes for its remaining steps.
 TEST(GamePlayerParticles, ANewMapEmptiesThePoolAndAppearingSmokeCountsDown) {
     test::GameRig rig;
     Game& g = rig.game;
+    rig.root.write(test::testWorldDir(3) + "/Terrain.map", test::writeMap(test::fullLayers(0), false));
+    ASSERT_TRUE(rig.enterFlatWorld(100, 100, 2));
     const float light[3] = {1, 1, 1};
     const gfx::RandomSource zero = [] { return 0; };
-    g.mapNumber = 2;
-    g.playerParticles();
+    const auto smoke = [&g] {
+        int n = 0;
+        for (const gfx::PoolParticle& p : test::liveParticles(g)) n += p.type == 1523 ? 1 : 0;
+        return n;
+    };
     ASSERT_GE(g.particlePool.create(1523, {100, 100, 0}, {}, light, 1, 1.0f, zero, -1), 0);
-    g.playerParticles();
-    EXPECT_EQ(g.particlePool.liveCount(), 1);  // the same map keeps it
-    g.mapNumber = 3;
-    g.playerParticles();
-    EXPECT_EQ(g.particlePool.liveCount(), 0);
+    rig.serverSends(test::teleportFrame(2, 120, 120));
+    rig.steps(1);
+    EXPECT_EQ(smoke(), 1);  // the same map keeps it
+    rig.serverSends(test::teleportFrame(3, 120, 120));
+    rig.steps(1);
+    ASSERT_EQ(g.mapNumber, 3);
+    EXPECT_EQ(smoke(), 0);
 
     Actor m = test::actorOnTile(9, client::kActorMonster, 10, 10);
     m.appearTicks = 2;

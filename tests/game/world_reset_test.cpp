@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,18 +14,27 @@
 #include "support/bytes.h"
 #include "support/game_rig.h"
 #include "game/social/command_window.h"
+#include "gfx/effects/pets.h"
 #include "support/server_frames.h"
+#include "support/terrain_writer.h"
+#include "support/test_world.h"
+#include "support/world_writer.h"
 
 namespace ovira {
 namespace {
 
 using test::Bytes;
 using test::GameRig;
-using test::WorldExit;
+using test::WorldReset;
 
-constexpr WorldExit kExits[] = {WorldExit::CharacterList, WorldExit::ServerMove};
-
-const char* nameOf(WorldExit exit) { return exit == WorldExit::CharacterList ? "character list" : "server move"; }
+// Out of the world and back in, that way, on the map and tile; the frames
+// of entry come with the entry. whileOut runs between the two.
+bool reenter(GameRig& rig, WorldReset way, uint8_t map, std::vector<std::vector<uint8_t>> entry = {},
+             const std::function<void()>& whileOut = {}) {
+    entry.insert(entry.begin(), test::joinedFrame(map, 100, 100));
+    const bool back = way == WorldReset::NewHello ? rig.reconnectWorld(entry, whileOut) : rig.reenterWorld(entry, whileOut);
+    return back && rig.game.heroActor() != nullptr;
+}
 
 // The event map of the score box (Vadar Uzarid).
 constexpr uint8_t kEventMap = 9;
@@ -54,9 +64,9 @@ TEST(WorldReset, TheNextWorldsFirstFramesAreNews) {
         {"quest state", test::c1Frame(Bytes().u8(0xA1).u8(0).u8(1)),
          [](client::Game& g) { return g.dialogOpenCount; }},
     };
-    for (const WorldExit exit : kExits) {
+    for (const WorldReset way : test::kWorldResets) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.what) + " after a " + nameOf(exit));
+            SCOPED_TRACE(std::string(c.what) + " after " + test::worldResetName(way));
             GameRig rig;
             ASSERT_TRUE(rig.enterFlatWorld(100, 100, kEventMap));
             const int before = c.reactions(rig.game);
@@ -64,10 +74,11 @@ TEST(WorldReset, TheNextWorldsFirstFramesAreNews) {
             rig.steps(2);
             const int first = c.reactions(rig.game);
             ASSERT_EQ(first - before, 1);
-            rig.leaveWorldBy(exit);
-            ASSERT_FALSE(rig.game.inWorld());
-            const int between = c.reactions(rig.game);
-            ASSERT_TRUE(rig.enterAgain(kEventMap, 100, 100, {c.frame}));
+            int between = 0;
+            ASSERT_TRUE(reenter(rig, way, kEventMap, {c.frame}, [&] {
+                ASSERT_FALSE(rig.game.inWorld());
+                between = c.reactions(rig.game);
+            }));
             EXPECT_EQ(c.reactions(rig.game) - between, 1);
         }
     }
@@ -76,16 +87,17 @@ TEST(WorldReset, TheNextWorldsFirstFramesAreNews) {
 // A whisper in the same batch as the reset reaches the chat: the game takes
 // the world model's chat records only after the pump that reset it.
 TEST(WorldReset, AWhisperThatCameWithTheResetIsRead) {
-    for (const WorldExit exit : kExits) {
-        SCOPED_TRACE(nameOf(exit));
+    for (const WorldReset way : test::kWorldResets) {
+        SCOPED_TRACE(test::worldResetName(way));
         GameRig rig;
         ASSERT_TRUE(rig.enterFlatWorld(100, 100));
         rig.serverSends(test::c1Frame(Bytes().u8(0x02).fixed("Caio", 10).raw("ainda aqui?")));
-        rig.leaveWorldBy(exit);
-        ASSERT_FALSE(rig.game.inWorld());
-        ASSERT_FALSE(rig.game.chatLog.entries.empty());
-        EXPECT_EQ(rig.game.chatLog.entries.back().name, "Caio");
-        EXPECT_EQ(rig.game.chatLog.entries.back().text, "ainda aqui?");
+        ASSERT_TRUE(reenter(rig, way, 0, {}, [&rig] {
+            ASSERT_FALSE(rig.game.inWorld());
+            ASSERT_FALSE(rig.game.chatLog.entries.empty());
+            EXPECT_EQ(rig.game.chatLog.entries.back().name, "Caio");
+            EXPECT_EQ(rig.game.chatLog.entries.back().text, "ainda aqui?");
+        }));
     }
 }
 
@@ -98,8 +110,8 @@ TEST(WorldReset, ThePlayerPickedForTheCommandsStaysInItsWorld) {
         return test::c1Frame(Bytes().u8(0x12).u8(1).u16be(0x8000 | id).u8(101).u8(101).raw(looks).zeros(3).u32(0)
                                  .fixed(name, 10).u8(101).u8(101).u8(0x53));
     };
-    for (const WorldExit exit : kExits) {
-        SCOPED_TRACE(nameOf(exit));
+    for (const WorldReset way : test::kWorldResets) {
+        SCOPED_TRACE(test::worldResetName(way));
         GameRig rig;
         ASSERT_TRUE(rig.enterFlatWorld(100, 100));
         rig.serverSends(playerInView(0x0210, "Jogador"));
@@ -107,8 +119,7 @@ TEST(WorldReset, ThePlayerPickedForTheCommandsStaysInItsWorld) {
         ASSERT_TRUE(rig.game.pickPlayer(0x0210));
         ASSERT_TRUE(rig.game.commandContext(0).hasTarget);
         EXPECT_EQ(rig.game.commandContext(0).target.name, "Jogador");
-        rig.leaveWorldBy(exit);
-        ASSERT_TRUE(rig.enterAgain(0, 100, 100, {playerInView(0x0210, "Outro")}));
+        ASSERT_TRUE(reenter(rig, way, 0, {playerInView(0x0210, "Outro")}));
         ASSERT_NE(rig.game.findActor(0x0210), nullptr);
         EXPECT_FALSE(rig.game.commandContext(0).hasTarget) << "another player the hero never picked";
     }
@@ -123,19 +134,115 @@ TEST(WorldReset, TheOldWorldsPartyIsNoPartyInTheNext) {
     Bytes list = Bytes().u8(0x42).u8(1).u8(2);
     member(list, "Arqueira");
     member(list, "Vizinha");
-    for (const WorldExit exit : kExits) {
-        SCOPED_TRACE(nameOf(exit));
+    for (const WorldReset way : test::kWorldResets) {
+        SCOPED_TRACE(test::worldResetName(way));
         GameRig rig;
         ASSERT_TRUE(rig.enterFlatWorld(100, 100));
         rig.serverSends(test::c1Frame(list));
         rig.steps(2);
         ASSERT_EQ(rig.game.partyList.size(), 2);
-        rig.leaveWorldBy(exit);
-        ASSERT_TRUE(rig.enterAgain(0, 100, 100));
+        ASSERT_TRUE(reenter(rig, way, 0));
         EXPECT_EQ(rig.game.partyList.size(), 0);
         rig.serverSends(test::c1Frame(list));
         rig.steps(2);
         EXPECT_EQ(rig.game.partyList.size(), 2) << "the next world's list";
+    }
+}
+
+// What the hero's world showed of itself ends with it, by each way out of it
+// and by a warp to another map: a monster skill's steps still to come and
+// its models on the ground, the joints (the barrier's rings about the hero,
+// whose end the next world never sends) and the flying helper's place. The
+// hero comes back far from where he stood: nothing of the old world fires
+// or is drawn there, and the helper starts beside him.
+TEST(WorldReset, TheOldWorldsEffectsEndWithIt) {
+    enum class Way { CharacterList, NewHello, MapChange };
+    constexpr uint16_t kBeast = 0x0300;
+    constexpr int32_t kSkill = 77;
+    constexpr uint8_t kOtherMap = 2;
+    const auto helperInSlot = [] {
+        Bytes b = Bytes().u8(0x22).u8(8);
+        return test::c1Frame(test::putItem(b, test::makeItem(416)));
+    };
+    for (const Way way : {Way::CharacterList, Way::NewHello, Way::MapChange}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        GameRig rig;
+        client::Game& g = rig.game;
+        rig.root.write(test::testWorldDir(kOtherMap) + "/Terrain.map", test::writeMap(test::fullLayers(0), false));
+        // The skill's script: a model on the ground and sparks at once, a
+        // joint and more sparks later.
+        client::FxUnit unit;
+        client::FxStep model;
+        model.kind = client::kFxModel;
+        model.file = "Monster/Pedra.bmd";
+        model.life = 500;
+        client::FxStep joint;
+        joint.kind = client::kFxJoint;
+        joint.type = 1452;
+        joint.delay = 400;
+        client::FxStep sparks;
+        sparks.kind = client::kFxSpark;
+        sparks.delay = 600;
+        client::FxStep firstSparks = sparks;
+        firstSparks.delay = 0;
+        unit.steps = {model, firstSparks, joint, sparks};
+        rig.catalog.monsterSkillFx.units[kSkill] = unit;
+
+        ASSERT_TRUE(rig.enterFlatWorld(100, 100));
+        const auto heroId = static_cast<uint16_t>(rig.session.world.heroId);
+        rig.serverSends(helperInSlot());
+        rig.serverSends(test::c1Frame(Bytes().u8(0x13).u8(1).u16be(0x8000 | kBeast).u8(0).u8(12).u32(0)
+                                          .u8(102).u8(100).u8(102).u8(100).u8(0x20)));
+        rig.steps(2);
+        ASSERT_NE(g.findActor(kBeast), nullptr);
+        // The server granted the monster skills; the beast casts at the
+        // hero, and the barrier rings the hero.
+        rig.session.world.capabilityFlags |= 0x2000;
+        rig.serverSends(test::extFrame(
+            0x52, Bytes().u32(kBeast).u32(12).u32(kSkill).u32(heroId).zeros(4).u16(100).u16(100).u8(3).zeros(6)));
+        rig.serverSends(test::c1Frame(Bytes().u8(0x07).u8(1).u32(0x100).u16be(heroId)));
+        rig.steps(2);
+        ASSERT_EQ(g.mskillModels.size(), 1u) << "the skill's model on the ground";
+        ASSERT_EQ(g.mskillQueue.size(), 2u) << "its joint and sparks to come";
+        const auto sparksFlying = [&g] {
+            int n = 0;
+            for (const gfx::PoolParticle& p : test::liveParticles(g)) n += p.type == 1477 ? 1 : 0;
+            return n;
+        };
+        ASSERT_GT(sparksFlying(), 0);
+        const auto rings = [&] {
+            int n = 0;
+            for (const gfx::effects::Joint& j : test::liveJoints(g)) n += j.kind == 268 ? 1 : 0;
+            return n;
+        };
+        ASSERT_GT(rings(), 0) << "the barrier's rings";
+        ASSERT_NE(gfx::findPetSlot(g.pets, heroId), -1) << "the helper beside the hero";
+        const uint64_t fired = g.mskillSteps;
+
+        // The hero comes back 70 tiles away on each axis.
+        const std::vector<std::vector<uint8_t>> entry = {test::joinedFrame(0, 30, 30), helperInSlot()};
+        if (way == Way::CharacterList) {
+            ASSERT_TRUE(rig.reenterWorld(entry));
+        } else if (way == Way::NewHello) {
+            ASSERT_TRUE(rig.reconnectWorld(entry));
+        } else {
+            rig.serverSends(test::teleportFrame(kOtherMap, 30, 30));
+            rig.steps(1);
+            ASSERT_EQ(g.mapNumber, kOtherMap);
+        }
+        EXPECT_EQ(sparksFlying(), 0) << "the old world's sparks";
+        const client::Actor* hero = g.heroActor();
+        ASSERT_NE(hero, nullptr);
+        const int helper = gfx::findPetSlot(g.pets, heroId);
+        ASSERT_NE(helper, -1) << "the helper comes with the hero";
+        const gfx::PetSlot& slot = g.pets[static_cast<size_t>(helper)];
+        EXPECT_LE(std::abs(slot.position.x - hero->x), 256.0f) << "the helper starts beside the hero";
+        EXPECT_LE(std::abs(slot.position.y - hero->y), 256.0f);
+
+        rig.steps(30);  // past the old steps' times
+        EXPECT_EQ(g.mskillSteps, fired) << "no step of the old world fired";
+        EXPECT_TRUE(g.mskillModels.empty()) << "no old model drawn";
+        EXPECT_EQ(rings(), 0) << "no barrier the next world never started";
     }
 }
 

@@ -39,6 +39,14 @@ TEST(FrameText, TheScenesThingsWithoutTheClock) {
     hero.action = 3;
     hero.frame = 7.25f;
     hero.partPaths = {"Player/Capuz.bmd"};
+    // A held weapon's look: its glow model and level, excellent and ancient
+    // marks as the parts' glows carry them.
+    ModelAttachment blade;
+    blade.modelPath = "Item/Blade.bmd";
+    blade.glowModel = 508;
+    blade.level = 7;
+    blade.ancient = true;
+    hero.attachments.push_back(blade);
     frame.models.push_back(hero);
     EffectModelDraw bird;
     bird.modelPath = "Object1/Bird01.bmd";
@@ -55,7 +63,7 @@ TEST(FrameText, TheScenesThingsWithoutTheClock) {
               "header quality 4 wind 0 weather 0 hero 100/1 view 640 banner 0x0\n"
               "visibility 2x255 1x0 1x255\n"
               "model Player/Player.bmd key 77 hero at 13050 13450 90 turn 90 scale 1000 action 3 alpha 1000 outlines 0"
-              " part Player/Capuz.bmd cloth 0\n"
+              " part Player/Capuz.bmd with Item/Blade.bmd/508+7a cloth 0\n"
               "decal Effect/Mark.jpg at 50 60 size 80 80\n"
               "effect Object1/Bird01.bmd at 100 200 300 action 0\n");
 }

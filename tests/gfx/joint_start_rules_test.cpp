@@ -86,6 +86,9 @@ TEST(JointStartRules, RandomValuesComeInEachRowsOwnOrder) {
     pierce.angle = {10, 20, 45};
     JointSpec swirl = jointRequest(1552, 7, 6);
     swirl.targetPos = {500, 500, 0};
+    // A level-up flare (wide) and a blue sinking spiral (narrow).
+    JointSpec levelUp = jointRequest(1551, 0, 40);
+    JointSpec sinking = jointRequest(1579, 10, 8);
     const Case cases[] = {
         {"laser: odd draw turns one way, then two tilts", laser,
          [](const Joint& j) {
@@ -142,6 +145,22 @@ TEST(JointStartRules, RandomValuesComeInEachRowsOwnOrder) {
              EXPECT_EQ(j.life, 10);
              EXPECT_EQ(j.maxPoints, 30);
              EXPECT_FALSE(j.advance);
+         }},
+        {"level-up spiral: climb, radius, start on the circle, then the wide flare's climb", levelUp,
+         [](const Joint& j) {
+             EXPECT_EQ(j.speed, 40.0f);
+             EXPECT_EQ(j.spin.y, 217.0f);              // 18467 % 500 - 250
+             EXPECT_FLOAT_EQ(j.spin.z, 2.84f);         // (6334 % 250 + 200) x 0.01
+             EXPECT_EQ(j.life, 50);
+             EXPECT_EQ(j.blendMode, 1);
+         }},
+        {"narrow sinking spiral: its climb from the first draw", sinking,
+         [](const Joint& j) {
+             EXPECT_EQ(j.speed, 40.0f);
+             EXPECT_FLOAT_EQ(j.spin.z, 0.41f);         // 41 % 150 x 0.01
+             EXPECT_EQ(j.spin.y, 217.0f);
+             EXPECT_EQ(j.life, 100);
+             EXPECT_EQ(j.blendMode, 1);
          }},
         {"swirl: whole degrees taken as radians around its goal", swirl,
          [](const Joint& j) {

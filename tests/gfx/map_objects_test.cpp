@@ -346,21 +346,47 @@ TEST(CastleState, AFallingGroupSmokesSinksAndIsGone) {
     s.collapseTick(18, 2, {}, 150, wall, {}, frame);
     EXPECT_EQ(frame.particles.size(), 1u) << "only on the collapse's own map";
 
-    // Ten steps left at a fall speed of 2: 40 under its base.
+    // The smoking steps speed nothing up.
+    s.collapseStep(19);
+    EXPECT_EQ(s.countdown, 39);
+    EXPECT_FLOAT_EQ(s.fallSpeed, 1);
+
+    // Ten steps left at a fall speed of 2: 40 under its base, the same for
+    // every object of the group; the step, not each object, speeds the fall.
     s.countdown = 10;
     s.fallSpeed = 2;
+    ObjectFx secondWall = wall;
     s.collapseTick(19, 2, {}, 150, wall, {}, frame);
+    s.collapseTick(19, 2, {}, 150, secondWall, {}, frame);
     EXPECT_FLOAT_EQ(wall.z, 260);
+    EXPECT_FLOAT_EQ(secondWall.z, 260);
+    s.collapseStep(18);
+    EXPECT_EQ(s.countdown, 10) << "only on the collapse's own map";
+    s.collapseStep(19);
     EXPECT_FLOAT_EQ(s.fallSpeed, 2.4f);
+    EXPECT_EQ(s.countdown, 9);
     s.countdown = 0;
     s.collapseTick(19, 2, {}, 150, wall, {}, frame);
     EXPECT_EQ(wall.state, kObjectGone);
+    EXPECT_EQ(s.stage, 1) << "the step moves the stage on";
+    s.collapseStep(19);
     EXPECT_EQ(s.stage, 2);
     EXPECT_EQ(s.active, -1);
     EXPECT_EQ(s.map, -1);
     EXPECT_EQ(s.countdown, -1);
     s.collapseTick(19, 13, {}, 150, wall, drawsOf({0}), frame);
     EXPECT_EQ(frame.particles.size(), 1u) << "nothing runs after the collapse";
+    s.collapseStep(19);
+    EXPECT_EQ(s.stage, 2);
+
+    // A stage the server's timer told meanwhile stands when the count runs
+    // out; the collapse ends all the same.
+    s.beginCollapse(4, 19, out);
+    s.stage = 3;
+    s.countdown = 0;
+    s.collapseStep(19);
+    EXPECT_EQ(s.stage, 3);
+    EXPECT_EQ(s.countdown, -1);
 }
 
 // Which object types fall in which stage of the collapse (the first

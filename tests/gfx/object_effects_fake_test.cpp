@@ -398,6 +398,32 @@ TEST_F(ObjectEffectsFake, ParticleClockTakesFixedStepsWithACatchUpCap) {
     }
 }
 
+// A new world takes the clock again: the time spent outside the world (on
+// the character list, where no world frame runs) is no stall to catch up,
+// or the next map's rain and fires would run 25 steps a frame. The same
+// world after a stall still catches up.
+TEST_F(ObjectEffectsFake, ANewWorldTakesTheParticleClockAgain) {
+    for (const bool fresh : {false, true}) {
+        SCOPED_TRACE(fresh ? "a new world" : "the same world");
+        ovira::data::World first, second;
+        first.placed.resize(2);
+        second.placed.resize(3);
+        renderer.world = &first;
+        renderer.frameTime = 10.0f;
+        renderer.advanceParticles({}, {});
+        renderer.frameTime = 10.1f;
+        ASSERT_EQ(renderer.advanceParticles({}, {}), 2);
+        // A minute later the next world frame comes.
+        if (fresh) renderer.world = &second;
+        renderer.frameTime = 70.1f;
+        EXPECT_EQ(renderer.advanceParticles({}, {}), fresh ? 0 : 25);
+        renderer.frameTime = 70.2f;
+        EXPECT_EQ(renderer.advanceParticles({}, {}), fresh ? 2 : 25);
+        renderer.world = nullptr;
+        renderer.particleClock = -1.0f;
+    }
+}
+
 // The pool's particles are given the ground only when a world is loaded on
 // a map that has terrain (not 10 or 132); otherwise they step without one.
 TEST_F(ObjectEffectsFake, PoolParticlesStepOnTheGroundOnlyOfAMapWithTerrain) {

@@ -65,6 +65,22 @@ TEST(WorldGuilds, Frames) {
              g.name = "Nova";
              for (int i = 0; i < 64; ++i) g.mark[i] = i == 0 ? 1 : i == 1 ? 15 : (i % 2 == 0 ? 2 : 3);
          }},
+        // The war began before the opponent was described: its name now
+        // finds its index, and its members in view become attackable.
+        {"the war's opponent described after the war started", c2(info),
+         [](WorldState& w) {
+             GuildEntry& g = w.guilds[0];
+             g.allianceName = "Alianca";
+             g.name = "Nova";
+             for (int i = 0; i < 64; ++i) g.mark[i] = i == 0 ? 1 : i == 1 ? 15 : (i % 2 == 0 ? 2 : 3);
+             w.warOpponentIndex = 0;
+             w.viewport[0x0200].guild.relation = 2;
+         },
+         [](WorldState& w) {
+             w.warActive = 1;
+             w.warOpponentName = "Nova";
+             w.viewport[0x0200].guild.guildIndex = 0;
+         }},
         {"information of an unregistered guild", c2(Bytes().u8(0x66).u32(11).zeros(49)), {}},
         {"information short", c2(Bytes().u8(0x66).u32(10).zeros(47)), {}, {}, true},
         {"alliance names", c2(Bytes().u8(0x67).u8(2).u16be(0x0101).zeros(2).u32(10).u8(9).fixed("Uniao", 8).zeros(3)

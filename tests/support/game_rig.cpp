@@ -163,20 +163,36 @@ bool walkIntoWorld(Session& session, client::Game& game, const std::string& host
 
 bool GameRig::enterWorld(int maxSteps) { return walkIntoWorld(session, game, "gs", kRigGamePort, maxSteps); }
 
-bool GameRig::reenterWorld(const std::vector<std::vector<uint8_t>>& entryFrames, int maxSteps) {
+const char* worldResetName(WorldReset reset) {
+    return reset == WorldReset::CharacterList ? "the return to the character list" : "a new game-server hello";
+}
+
+bool GameRig::reenterWorld(const std::vector<std::vector<uint8_t>>& entryFrames,
+                           const std::function<void()>& whileOut, int maxSteps) {
     serverSends(leaveAnswerFrame());
     for (int i = 0; i < maxSteps && session.state == ConnState::InWorld; ++i) steps(1);
     if (session.state == ConnState::InWorld || session.characterList.entries.empty()) return false;
     steps(1);  // a step out of the world: the game leaves it
+    if (whileOut) whileOut();
     sendWithNextEntry(entryFrames);
     if (!session.selectCharacter(session.characterList.entries.front().name)) return false;
     for (int i = 0; i < maxSteps && session.state != ConnState::InWorld; ++i) steps(1);
     return session.state == ConnState::InWorld;
 }
 
-bool GameRig::reconnectWorld(const std::vector<std::vector<uint8_t>>& entryFrames, int maxSteps) {
-    sendWithNextEntry(entryFrames);
-    return walkIntoWorld(session, game, "gs", kRigGamePort, maxSteps);
+bool GameRig::reconnectWorld(const std::vector<std::vector<uint8_t>>& entryFrames,
+                             const std::function<void()>& whileOut, int maxSteps) {
+    const int logins = receivedCount(0xB1, 0x01);
+    server.last().sendEnciphered(mapServerMoveFrame("ms", kRigMovePort, {1, 2, 3, 4}));
+    for (int i = 0; i < maxSteps && receivedCount(0xB1, 0x01) == logins; ++i) steps(1);
+    if (receivedCount(0xB1, 0x01) == logins || !session.movingServers()) return false;
+    steps(1);  // a step out of the world: the game leaves it
+    if (whileOut) whileOut();
+    // The other server answers the move's login with the hero's entry.
+    server.last().sendEnciphered(characterSelectedFrame(StandardScript{}.selectedBytes));
+    for (const std::vector<uint8_t>& frame : entryFrames) serverSends(frame);
+    for (int i = 0; i < maxSteps && session.state != ConnState::InWorld; ++i) steps(1);
+    return session.state == ConnState::InWorld;
 }
 
 void GameRig::sendWithNextEntry(const std::vector<std::vector<uint8_t>>& entryFrames) {
@@ -192,28 +208,6 @@ bool GameRig::enterFlatWorld(uint8_t x, uint8_t y, uint8_t map) {
     root.write(testWorldDir(map) + "/Terrain.map", writeMap(fullLayers(0), false));
     if (!enterWorld()) return false;
     serverSends(joinedFrame(map, x, y));
-    steps(2);
-    game.attributes.assign(client::kGridCells, 0);
-    return game.heroActor() != nullptr;
-}
-
-void GameRig::leaveWorldBy(WorldExit exit) {
-    if (exit == WorldExit::CharacterList) {
-        serverSends(leaveAnswerFrame());
-    } else {
-        server.last().sendEnciphered(mapServerMoveFrame("ms", kRigMovePort, {1, 2, 3, 4}));
-    }
-    steps(2);
-}
-
-bool GameRig::enterAgain(uint8_t map, uint8_t x, uint8_t y, const std::vector<std::vector<uint8_t>>& burst) {
-    if (session.state == ConnState::LoggedIn || session.state == ConnState::CharList) {
-        if (session.characterList.entries.empty() ||
-            !session.selectCharacter(session.characterList.entries.front().name))
-            return false;
-    }
-    serverSends(joinedFrame(map, x, y));
-    for (const std::vector<uint8_t>& frame : burst) serverSends(frame);
     steps(2);
     game.attributes.assign(client::kGridCells, 0);
     return game.heroActor() != nullptr;

@@ -76,11 +76,13 @@ std::string testWorldDir(int map);
 // the game each time; true once the session is in the world.
 bool walkIntoWorld(Session& session, client::Game& game, const std::string& host, uint16_t port, int maxSteps);
 
-// How the server takes the hero out of a world, each as the session meets
-// it, with the world model reset: the return to the character list (C1 F1
-// 02 01), or a move to another game server (B1 00, whose server's hello
-// rebuilds the model).
-enum class WorldExit { CharacterList, ServerMove };
+// The two ways the session resets the world model under the hero, for the
+// tests that go through both: the return to the character list
+// (GameRig::reenterWorld) and a new game-server hello
+// (GameRig::reconnectWorld).
+enum class WorldReset { CharacterList, NewHello };
+inline constexpr WorldReset kWorldResets[] = {WorldReset::CharacterList, WorldReset::NewHello};
+const char* worldResetName(WorldReset reset);
 
 struct GameRig {
     ScriptedServer server;
@@ -100,13 +102,19 @@ struct GameRig {
     // first character is picked again on the same connection; true once the
     // session is back in the world. The server follows its answer to that
     // pick with entryFrames, as a world entry's burst brings the hero's
-    // place and bag: they are applied with the entry, before the game's
-    // first step in the new world.
-    bool reenterWorld(const std::vector<std::vector<uint8_t>>& entryFrames = {}, int maxSteps = 50);
-    // The world reset of a new game-server hello: the client connects to
-    // the game server again (as a move to another server does), is greeted,
-    // logs in and picks the first character; the entry burst as above.
-    bool reconnectWorld(const std::vector<std::vector<uint8_t>>& entryFrames = {}, int maxSteps = 50);
+    // place (a joinedFrame) and bag: they are applied with the entry, before
+    // the game's first step in the new world. whileOut, when given, runs at
+    // the character list, once the game has stepped out of the world.
+    bool reenterWorld(const std::vector<std::vector<uint8_t>>& entryFrames = {},
+                      const std::function<void()>& whileOut = {}, int maxSteps = 50);
+    // The world reset of a new game-server hello, as a move to another
+    // game server brings it: the server sends the move (B1 00), the client
+    // connects to the other server, is greeted and logs in there with the
+    // move's codes (B1 01), and that server puts the hero in the world
+    // (F3 03) followed by entryFrames as above. whileOut runs during the
+    // move, after the new hello, before the entry.
+    bool reconnectWorld(const std::vector<std::vector<uint8_t>>& entryFrames = {},
+                        const std::function<void()>& whileOut = {}, int maxSteps = 50);
     // The server sends a frame to the game-server connection.
     void serverSends(const std::vector<uint8_t>& frame);
     // Whole steps of 40 ms.
@@ -125,13 +133,6 @@ struct GameRig {
     // an open attribute grid, the server placing the hero on (x, y); true
     // once the hero's actor exists.
     bool enterFlatWorld(uint8_t x, uint8_t y, uint8_t map = 0);
-    // The server takes the hero out of the world that way; then steps.
-    void leaveWorldBy(WorldExit exit);
-    // Back into the world on the map and tile, as after leaveWorldBy: from
-    // the character list the first character is chosen again; the frames of
-    // burst come in the same batch as the entry (a server sends the world's
-    // news with it). True once the hero's actor exists.
-    bool enterAgain(uint8_t map, uint8_t x, uint8_t y, const std::vector<std::vector<uint8_t>>& burst = {});
     // An empty skill list and a skill table of blank records for every skill
     // number, with mana and AG to spare: a test teaches the skills it uses.
     void blankSkills();

@@ -3,13 +3,15 @@
 // by the teleport at its new tile; a wall a player summons drops into view
 // with its flash, its sound and its debris; a killed monster lies, then
 // sinks as it fades, and is gone once its removal countdown has run, its
-// viewport entry with it.
+// viewport entry with it. Another player's blade, changed in view, is drawn
+// with its own look.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <future>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -141,6 +143,39 @@ TEST_F(ArrivalsDemo, FiguresTeleportInDropIntoViewAndLeaveWhenTheirDeathEnds) {
     EXPECT_LT(fading, lying / 2) << "and shows less";
     EXPECT_EQ(count(d[3], deepRed), 0) << "the body is gone";
     EXPECT_EQ(lastViewportCount(deathShots / "diario.jsonl"), 1) << "only the visitor's entry is left";
+}
+
+// The line of a shot's frame text ("--despejo") that draws the figure with
+// this key; empty when none does.
+std::string modelLineOf(const fs::path& folder, const std::string& shot, int key) {
+    std::istringstream in(test::runShotText(folder, shot));
+    const std::string mark = " key " + std::to_string(key) + " ";
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with("model ") && line.find(mark) != std::string::npos) return line;
+    }
+    return {};
+}
+
+// Another player comes into view holding an ancient blade (item 5; bit 2 of
+// the look's byte 11), then the server shows it taking a plain blade (item 3,
+// C1 25, set byte 0) and then an ancient one of the same kind (set byte 1):
+// each time the figure draws the blade it now holds with that blade's own
+// look, never the sheen of the one it put away.
+TEST_F(ArrivalsDemo, AnotherPlayersNewBladeShowsItsOwnLook) {
+    const std::string visitor = test::hexOf(std::string("\x00\x4D\x84\x88", 4)) + "2005FFAAAAAF09FB0000400400" +
+                                std::string(14, '0') + test::hexOf(test::padded("Jandiro", 10)) + "848850000000";
+    const std::string script = "wait:1.5,srv:C1001201" + visitor + ",wait:1,shot:antiga,srv:C10025004D0300000000,"
+                               "wait:0.5,shot:simples,srv:C10025004D0300000001,wait:0.5,shot:antiga-nova";
+    fs::path shots;
+    const test::ProgramRun run = runScript("arma-trocada", script, shots, "--demo-monsters 0 --despejo");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    const std::string held = modelLineOf(shots, "antiga", 0x4D);
+    ASSERT_NE(held.find(" with "), std::string::npos) << "the visitor and its blade\n" << held << run.out;
+    EXPECT_NE(held.find("/510+0a "), std::string::npos) << "the ancient blade it came with\n" << held;
+    const std::string plain = modelLineOf(shots, "simples", 0x4D);
+    EXPECT_NE(plain.find("/508+0 "), std::string::npos) << "the plain blade, plain\n" << plain;
+    const std::string ancient = modelLineOf(shots, "antiga-nova", 0x4D);
+    EXPECT_NE(ancient.find("/508+0a "), std::string::npos) << "the ancient one of its kind\n" << ancient;
 }
 
 // The server's death frame for the hero riding its horse, and no respawn:

@@ -134,5 +134,36 @@ TEST_F(ChatBarOnSampleSet, TheBarsButtonsOpenTheirWindowsWithTheChatLineOpen) {
                                 "00" + test::hexOf(test::padded("DemoKnight", 10)) + test::hexOf("oi")));
 }
 
+// Twenty lines in the floating box, a page back, then F4 grows the box to
+// thirty rows: the log fits the grown box, so the box shows every line
+// from the newest down, and six lines more and a page forward add to it.
+// Before, the box kept the page back: the newest lines stayed hidden under
+// a box drawn only from line 14 down, and no key or wheel brought them back.
+TEST_F(ChatBarOnSampleSet, AChatBoxGrownPastItsLinesShowsTheNewestAgain) {
+    std::string script = "wait:1,";
+    const auto line = [](const std::string& who, const std::string& text) {
+        return test::srvStep(std::string(1, '\0') + test::padded(who, 10) + text + std::string(1, '\0')) + ",";
+    };
+    for (int n = 1; n <= 20; ++n) script += line("Fulano", "linha " + std::to_string(n));
+    script += "wait:0.3,tecla:pgup,wait:0.2,tecla:f4,wait:0.3,shot:crescida,";
+    for (int n = 21; n <= 26; ++n) script += line("Beltrano", "nova " + std::to_string(n));
+    script += "wait:0.3,tecla:pgdn,wait:0.3,shot:seguida";
+    const test::ProgramRun run =
+        runOnSampleSet("chat-crescida", "--size 1280x720 --duration 60 --demo-monsters 0", script);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find("\"ok\":false"), std::string::npos) << run.out;
+    // The line text's pale blue-white over the box's dark ground.
+    const auto text = [](int r, int g, int b) { return r > 170 && g > 180 && b > 200 && b >= r; };
+    for (const char* shot : {"crescida", "seguida"}) {
+        SCOPED_TRACE(shot);
+        const test::RunShot s = test::runShot(runFolder("chat-crescida"), shot);
+        ASSERT_EQ(s.width, 1280);
+        // The rows of lines 1..6 of the twenty, above where line 14 ended.
+        EXPECT_GT(test::pixelsIn(s, 450, 200, 600, 330, text), 200);
+    }
+    // Twenty-six lines: the first fills a row near the box's top.
+    EXPECT_GT(test::pixelsIn(test::runShot(runFolder("chat-crescida"), "seguida"), 450, 80, 600, 200, text), 100);
+}
+
 }  // namespace
 }  // namespace ovira

@@ -1585,8 +1585,9 @@ TEST_F(DemoOnContent, TheItemWindowsMoveWearDrinkThrowAndSpendPoints) {
 }
 
 // What effects leave in the picture: a level up lays its glowing rings on
-// the ground around the hero, and a cast skill's white glow shines at the
-// hero. The runs without them take their shot at the same moment, after a
+// the ground around the hero and its white flares spiral up around him
+// (a second later they stand over his body), and a cast skill's white glow
+// shines at the hero. The runs without them take their shot at the same moment, after a
 // server frame the game ignores. In the grove the braziers' embers, smoke
 // and flares, which only the renderer's particles make, change from one
 // shot to the next.
@@ -1598,7 +1599,7 @@ TEST_F(DemoOnContent, EffectsShowAroundTheHeroAndOverThePlacedObjects) {
     const EffectRun runs[] = {
         {"efeito-sem", "wait:1,srv:C103FE,wait:0.3,shot:efeito"},
         // A level up in the frame's full 18 bytes (level 101, 5 points).
-        {"efeito-nivel", "wait:1,srv:C100F30565000500C8006400320000000000,wait:0.3,shot:efeito"},
+        {"efeito-nivel", "wait:1,srv:C100F30565000500C8006400320000000000,wait:0.3,shot:efeito,wait:0.9,shot:sobe"},
         {"efeito-skill", "wait:1,skill:0,wait:0.2,shot:efeito"},
         {"efeito-bosque", "warp:11:64:64,wait:1,shot:efeito,wait:0.5,shot:efeito2"},
     };
@@ -1638,6 +1639,10 @@ TEST_F(DemoOnContent, EffectsShowAroundTheHeroAndOverThePlacedObjects) {
     // The hero's armour has a glint of its own; the glow comes on top.
     EXPECT_GT(glow(cast, aroundFeet), glow(plain, aroundFeet) + 50) << "the cast's glow should shine at the hero";
     EXPECT_LT(glow(plain, aroundFeet), 30);
+    const Picture risen = readPng(checkedShot(fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "efeito-nivel", "sobe"));
+    ASSERT_EQ(risen.width, 640);
+    const Region overBody{0.42f, 0.2f, 0.58f, 0.4f};
+    EXPECT_GT(glow(risen, overBody), glow(plain, overBody) + 500) << "the level up's flares should rise around the hero";
     // Above the hero, right of the map's greeting, only the braziers' fires
     // move.
     const Picture later = readPng(checkedShot(fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "efeito-bosque", "efeito2"));

@@ -101,5 +101,28 @@ TEST_F(GuildOnSampleSet, TheMarkPaintedWithTheHeldButtonIsShownAndSent) {
     EXPECT_EQ(run.out.find("missing:"), std::string::npos) << run.out;
 }
 
+// A war that begins before the enemy guild is described: the war (62)
+// names "Inimigo", then the guilds in view (65) give the hero guild 888 and
+// the other player (id 0x300) guild 777, and only then the two guilds'
+// records (66) name them. The enemy in view is attackable: the hero's
+// strikes land on him. Before, his guild's name came after the war had
+// looked for it, and he stayed out of reach for the whole war.
+TEST_F(GuildOnSampleSet, AnEnemyWhoseGuildIsNamedAfterTheWarBeganCanBeStruck) {
+    const auto record = [](const std::string& numberHex, const std::string& name) {
+        return "srv:C1006600" + numberHex + "00" + std::string(16, '0') + test::hexOf(test::padded(name, 8)) +
+               std::string(64, '0');
+    };
+    const std::string script = "wait:1,outro:1:0:0:0,waitplayer:Vitrine0," +
+                               test::srvStep("\x62" + test::padded("Inimigo", 8) + std::string(2, '\0')) +
+                               ",srv:C2000065027803000000" "0203EU000000" "0903000000" "02038300000000,wait:0.3," +
+                               record("09030000", "Inimigo") + "," + record("78030000", "Aliados") +
+                               ",wait:0.5,hitp:Vitrine0:3";
+    const test::ProgramRun run =
+        runOnSampleSet("guerra-depois", "--interface classica --size 640x480 --duration 60 --demo-monsters 0", script);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find("\"ok\":false"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("golpes"), std::string::npos) << run.out;
+}
+
 }  // namespace
 }  // namespace ovira

@@ -3,12 +3,14 @@
 // rock set, which only the extension table holds, lists its own options in
 // a piece's tooltip; worn beside two canvas pieces, the set-options tip
 // puts each set's title right above its own options and a canvas piece
-// shows as active the options the hero has.
+// shows as active the options the hero has; a piece whose set no set file
+// holds lists no options.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 
 #include "sample_set.h"
@@ -92,6 +94,25 @@ TEST_F(ItemSetsOnSampleSet, AnExtensionSetsPieceListsTheSetsOwnOptions) {
     const RunShot tip = test::runShot(shots, "dica");
     ASSERT_GT(tip.width, 0);
     EXPECT_EQ(setTipLineColours(tip, 400, 550, 100, 220), "yggggg");
+}
+
+// The plank shield's set byte names set 3, which neither set file holds;
+// the reed set of the extension table (set 4) makes the table grow past it.
+// Its tooltip lists no set options: the tip's shade (the frame's only quad
+// of that colour, as "--despejo" writes it) holds its name and three lines,
+// not a set's title and nineteen options running off the screen.
+TEST_F(ItemSetsOnSampleSet, APieceOfASetNoFileHoldsListsNoOptions) {
+    const fs::path shots = play("conjunto-vazio", "wait:1,open:inventory,wait:1,mouse:475:215,wait:0.5,shot:dica",
+                                "--demo-equip '12:193:0:0:1' --despejo");
+    std::istringstream text(test::runShotText(shots, "dica"));
+    int shades = 0, left = 0, top = 0, right = 0, bottom = 0;
+    for (std::string line; std::getline(text, line);) {
+        if (!line.starts_with("quad white ") || !line.ends_with(" CC000000")) continue;
+        ++shades;
+        std::istringstream(line.substr(11)) >> left >> top >> right >> bottom;
+    }
+    ASSERT_EQ(shades, 1) << "the tip";
+    EXPECT_LT(bottom - top, 90) << "its name and three lines";
 }
 
 // Two sets of the first kind worn: the rock set's eclipse blade and wicker

@@ -99,9 +99,10 @@ TEST_F(PlayerWindowsOnSampleSet, TheHiddenPartyColumnAimsNoPartySkill) {
     }
 }
 
-// The character window asks for the horse (C1 06 A9 01 00 08) once,
-// however often it opens; the pet window asks for the raven and the horse,
-// and its close lets the character window ask for the horse again.
+// The game asks for the worn horse (C1 06 A9 01 00 08) as the world is
+// entered, and the character window asks once more, however often it
+// opens; the pet window asks for the raven and the horse, and its close
+// lets the character window ask for the horse again.
 TEST_F(PlayerWindowsOnSampleSet, TheHorseIsAskedForOnceUntilThePetWindowCloses) {
     const std::string toggle = "tecla:personagem,wait:0.3,tecla:personagem,wait:0.3,";
     const std::string script = "wait:1," + toggle + toggle + toggle +
@@ -112,13 +113,13 @@ TEST_F(PlayerWindowsOnSampleSet, TheHorseIsAskedForOnceUntilThePetWindowCloses) 
     const std::string traced = traceOf("cavalo-uma-vez");
     const size_t raven = traced.find("c106a9000001");
     ASSERT_NE(raven, std::string::npos) << "the pet window asks for the raven";
-    EXPECT_EQ(test::countOf(traced.substr(0, raven), "c106a9010008"), 1u) << "the character window's one request";
+    EXPECT_EQ(test::countOf(traced.substr(0, raven), "c106a9010008"), 2u) << "the entry's and the character window's one request";
     EXPECT_EQ(test::countOf(traced.substr(raven), "c106a9010008"), 2u) << "the pet window's, then again after it";
 }
 
 // A return to the character list (the logout request, kind 1) and the
-// character picked again: the character window asks for the horse again,
-// as on the first entry. Before, the request stayed made for the whole
+// character picked again: the entry and the character window ask for the
+// horse again, as on the first entry. Before, the request stayed made for the whole
 // run, and the new world's horse was never asked for.
 TEST_F(PlayerWindowsOnSampleSet, TheHorseIsAskedForAgainAfterAReturnToTheCharacterList) {
     const std::string script = "wait:1,tecla:personagem,wait:0.5,tecla:personagem,wait:0.3,pkt:C104F10201,wait:2,"
@@ -129,8 +130,8 @@ TEST_F(PlayerWindowsOnSampleSet, TheHorseIsAskedForAgainAfterAReturnToTheCharact
     const std::string traced = traceOf("cavalo-de-novo");
     const size_t back = traced.find("\"E c105f10201\"");
     ASSERT_NE(back, std::string::npos) << "the way back to the character list";
-    EXPECT_EQ(test::countOf(traced.substr(0, back), "c106a9010008"), 1u) << "the first world's request";
-    EXPECT_EQ(test::countOf(traced.substr(back), "c106a9010008"), 1u) << "the next world's";
+    EXPECT_EQ(test::countOf(traced.substr(0, back), "c106a9010008"), 2u) << "the first world's requests";
+    EXPECT_EQ(test::countOf(traced.substr(back), "c106a9010008"), 2u) << "the next world's";
 }
 
 // A horse in the first bag cell under the pointer: its box asks for its
@@ -158,6 +159,27 @@ TEST_F(PlayerWindowsOnSampleSet, AHorsesBoxWaitsForItsRecordInEachWorld) {
     // where the inventory alone does not change.
     EXPECT_LT(test::changedPixelsIn(away, waiting, 460, 70, 560, 195), 100) << "a box before the answer";
     EXPECT_GT(test::changedPixelsIn(waiting, answered, 460, 70, 560, 195), 2000) << "the box with the answer";
+}
+
+// The riding pet's name and its life gauge stand together at the right of
+// the screen, on a wide window as on a 4:3 one. Before, the gauge kept
+// inside 640 units while the name stood in the widened space: on 1280x720
+// the bar lay some 300 pixels left of its name, under nothing.
+TEST_F(PlayerWindowsOnSampleSet, ThePetsGaugeStandsUnderItsNameOnAnyWindow) {
+    const auto gauge = [](int r, int g, int b) { return g > 150 && r < 100 && b < 150; };
+    for (const char* size : {"1280x720", "1024x768"}) {
+        SCOPED_TRACE(size);
+        const std::string name = std::string("corcel-") + size;
+        const test::ProgramRun result = runOnSampleSet(
+            name, std::string("--size ") + size + " --duration 60 --demo-monsters 0 --demo-equip 8:418", "wait:1.5,shot:pet");
+        ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+        const test::RunShot shot = test::runShot(runFolder(name), "pet");
+        ASSERT_GT(shot.width, 0);
+        const int band = shot.height / 12;  // the gauge's rows, under the top edge
+        const int right = test::pixelsIn(shot, shot.width - 140, 0, shot.width, band, gauge);
+        EXPECT_GT(right, 40) << "the gauge beside the right edge, under its name";
+        EXPECT_EQ(test::pixelsIn(shot, 0, 0, shot.width - 140, band, gauge), 0) << "no gauge away from its name";
+    }
 }
 
 }  // namespace

@@ -104,7 +104,7 @@ const ReportLine kReport[] = {
     {"item_ids_ext\\.txt: (\\d+) itens", 5},
     {"item_cloths_y14\\.txt: (\\d+) itens", 1},
     {"item_meshes_y14\\.txt: (\\d+) modelos", 1},
-    {"item_stats_ext\\.txt: (\\d+) itens, 1 conjuntos, 0 tipos de conjunto", 5},
+    {"item_stats_ext\\.txt: (\\d+) itens, 2 conjuntos, 0 tipos de conjunto", 5},
     {"pets_y14\\.txt: (\\d+) itens", 1},
     {"item_glow_ext\\.txt: (\\d+) itens", 2},
     {"monster_skill_fx\\.txt: (\\d+) unidades", -1},

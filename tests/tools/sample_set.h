@@ -134,6 +134,16 @@ inline RunShot runShot(const std::filesystem::path& folder, const std::string& n
     return {};
 }
 
+// The frame a run's "--despejo" wrote beside the named shot, as text; empty
+// when there is none.
+inline std::string runShotText(const std::filesystem::path& folder, const std::string& name) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        if (entry.path().filename().string().ends_with("-" + name + ".txt")) return readFile(entry.path());
+    }
+    return {};
+}
+
 // The green of a box's OK button.
 inline bool okGreen(int r, int g, int b) { return g > r + 30 && g > b + 20; }
 

@@ -2,7 +2,9 @@
 // splashes on the flagstones, the keep's spark pillars crackle and its
 // lightning strikes (the map effects), and the emerald colossus in front of
 // the hero wears the green passes of its boss body. On the first map the
-// server's rain starts the rain's loop, which the run log names.
+// server's rain starts the rain's loop, which the run log names. The keep's
+// first wall group (its spark pillars) falls in the castle event's first
+// collapse, also out of the hero's sight.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -100,6 +102,37 @@ TEST_F(StormDemo, RainSparksLightningAndTheColossusPassesOnTheKeep) {
     const fs::path firstMap = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / runs[2].name;
     EXPECT_TRUE(has(test::loggedFiles(firstMap / "diario.jsonl", "laco"), "Sound/aRain.wav")) << done[2].out;
     EXPECT_FALSE(has(test::loggedFiles(storm / "diario.jsonl", "laco"), "Sound/aRain.wav"));
+}
+
+// The placed objects' shown bytes of a shot's frame as text ("--despejo"):
+// runs of count x value, "" without the line.
+std::string shownObjects(const fs::path& folder, const std::string& shot) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        if (!entry.path().filename().string().ends_with("-" + shot + ".txt")) continue;
+        const std::string text = test::readFile(entry.path());
+        const size_t at = text.find("\nvisibility ");
+        if (at == std::string::npos) return "";
+        return text.substr(at + 12, text.find('\n', at + 1) - at - 12);
+    }
+    return "";
+}
+
+// The event starts (9B 05), its timer tells the first stage and then moves
+// past it (9B 06), and the first collapse comes (9B 08) while the hero
+// stands on the keep's far side, the three spark pillars of the falling
+// group out of his view as the countdown runs out. He walks up to them:
+// they are gone, as the ground they stood on is walled off.
+TEST_F(StormDemo, TheFirstCollapseFellsThePillarsOutOfSightToo) {
+    const std::string script = "wait:1,shot:antes,srv:C1049B05,srv:C10A9B06010000002900,wait:0.3,"
+                               "srv:C10A9B06010000002800,wait:0.3,srv:C1049B08,wait:3,warp:18:64:64,wait:1,shot:perto";
+    const test::ProgramRun run = runOnSampleSet(
+        "desabamento-longe", "--size 640x480 --duration 60 --demo-map 18 --demo-pos 64 20 --demo-monsters 0 "
+                             "--demo-npcs 0 --despejo", script);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    const fs::path shots = runFolder("desabamento-longe");
+    EXPECT_EQ(shownObjects(shots, "antes"), "3x1 2x255") << "the pillars stand, the other two by their own rule";
+    EXPECT_EQ(shownObjects(shots, "perto"), "3x0 2x255") << "the pillars fell";
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 // world opened is gone in the second (the event result box, the jewel
 // mixer's page), the event result box opens again for the second world's
 // result, the split window's tick ends with its window however it ends, and
-// the keypad of the private ID goes with its world.
+// the keypad of the private ID goes with its world. The barrier's rings
+// about the hero go with it too, and after a warp to another map the
+// helper comes along beside the hero.
 //
 // And nothing else of the old world stays on the screen: one run opens
 // windows, takes a gate, starts a trade, gets letters, a party, an event's
@@ -18,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <sstream>
@@ -163,6 +166,66 @@ TEST_F(WorldResetDemo, ThePrivateIdsKeypadStaysInItsWorld) {
     EXPECT_LT(test::pixelsIn(back, 265, 240, 335, 260, okGreen), 10) << "the keypad in the next world";
 }
 
+// The lines of a shot's frame as text ("--despejo") that start with a
+// prefix.
+std::vector<std::string> dumpLines(const fs::path& folder, const std::string& shot, const std::string& prefix) {
+    std::vector<std::string> lines;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        if (!entry.path().filename().string().ends_with("-" + shot + ".txt")) continue;
+        std::istringstream in(test::readFile(entry.path()));
+        for (std::string line; std::getline(in, line);)
+            if (line.starts_with(prefix)) lines.push_back(line);
+    }
+    return lines;
+}
+
+// The barrier (C1 07 with bit 0x100 on the hero, 0x1903) rings the hero
+// with its blue ribbons; the server sends the hero back to the character
+// list and the run picks him again: the next world never started a
+// barrier, so none rings him there (nor will an end of it ever come).
+TEST_F(WorldResetDemo, TheBarriersRingsStayInTheirWorld) {
+    const std::string script = std::string("wait:1,srv:C10A0701000100001903,wait:2,shot:barreira,") +
+                               kBackToCharacters + ",wait:3,shot:volta";
+    const test::ProgramRun result = run("barreira-de-volta", script, "--despejo");
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const fs::path shots = runFolder("barreira-de-volta");
+    const std::string ring = "trail Effect/flareBlue.jpg";
+    EXPECT_EQ(dumpLines(shots, "barreira", ring).size(), 5u) << "the barrier's rings";
+    ASSERT_FALSE(dumpLines(shots, "volta", "model ").empty()) << result.out;
+    EXPECT_TRUE(dumpLines(shots, "volta", ring).empty()) << "rings in the next world";
+    EXPECT_EQ(test::countOf(test::readFile(shots / "rastro.json"), "\"P c10ef303"), 2u) << "the character chosen twice";
+}
+
+// The hero's helper (item 416 in the pet place) flies beside the hero on
+// map 0; a warp puts the hero on map 11, some 9000 units away, and a second
+// later the helper is beside him there, not on its way back from the old
+// map's place.
+TEST_F(WorldResetDemo, TheHelperArrivesBesideTheHeroAfterAWarp) {
+    const test::ProgramRun result =
+        run("ajudante-viagem", "wait:2,shot:antes,warp:11:40:40,wait:1,shot:depois", "--despejo --demo-equip 8:416");
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const fs::path shots = runFolder("ajudante-viagem");
+    // "... at x y z ..." of the first line of a kind, as whole units.
+    const auto placeOf = [&shots](const std::string& shot, const std::string& prefix) {
+        const std::vector<std::string> lines = dumpLines(shots, shot, prefix);
+        std::pair<int, int> xy{-100000, -100000};
+        if (lines.empty()) return xy;
+        std::istringstream in(lines.front().substr(lines.front().find(" at ") + 4));
+        in >> xy.first >> xy.second;
+        return xy;
+    };
+    for (const char* shot : {"antes", "depois"}) {
+        SCOPED_TRACE(shot);
+        const auto hero = placeOf(shot, "model Player/Player.bmd key 6403 hero");
+        const auto helper = placeOf(shot, "effect Player/Helper01.bmd");
+        ASSERT_GT(hero.first, 0) << result.out;
+        EXPECT_LT(std::abs(helper.first - hero.first), 400) << "the helper beside the hero";
+        EXPECT_LT(std::abs(helper.second - hero.second), 400);
+    }
+    EXPECT_LT(placeOf("depois", "model Player/Player.bmd key 6403 hero").first, 5000) << "the hero on map 11's tile";
+}
+
 // The party list (42): the hero and Bruna, both on the hero's tile.
 std::string partyStep() {
     std::string body = std::string("\x42\x00\x02", 3);
@@ -218,17 +281,11 @@ std::string firstWorld() {
 // log, which outlives its worlds, and the sky's birds come and fly where
 // chance takes them.
 std::vector<std::string> frameLines(const fs::path& folder, const std::string& shot) {
-    std::vector<std::string> lines;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec)) {
-        if (!entry.path().filename().string().ends_with("-" + shot + ".txt")) continue;
-        std::istringstream in(test::readFile(entry.path()));
-        for (std::string line; std::getline(in, line);) {
-            if (line.starts_with("quad ") && (line.ends_with(" FFFF9664") || line.ends_with(" 96000000"))) continue;
-            if (line.starts_with("effect Object1/Bird")) continue;
-            lines.push_back(line);
-        }
-    }
+    std::vector<std::string> lines = dumpLines(folder, shot, "");
+    std::erase_if(lines, [](const std::string& line) {
+        return (line.starts_with("quad ") && (line.ends_with(" FFFF9664") || line.ends_with(" 96000000"))) ||
+               line.starts_with("effect Object1/Bird");
+    });
     return lines;
 }
 

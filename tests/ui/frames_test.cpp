@@ -132,6 +132,10 @@ TEST(WidgetFrames, TooltipFrameKeepsInsideAndColoursByTheme) {
     EXPECT_EQ(bar.rects[2].colour, 0xFF000A32u);
     bar = ovira::client::tooltipFrame(10, 430, 50, 2, 0, true, true);
     EXPECT_FLOAT_EQ(bar.y, 426);  // 433 - (2 + 5)
+    // In the widened space of a 16:9 window (853 units) a bar at 780 fits
+    // (780 + 54 < 853); one at 800 is pulled back to 853 - 55.
+    EXPECT_FLOAT_EQ(ovira::client::tooltipFrame(780, 20, 50, 2, 0, false, true, 853).x, 780);
+    EXPECT_FLOAT_EQ(ovira::client::tooltipFrame(800, 20, 50, 2, 0, false, true, 853).x, 798);
 }
 
 TEST(WidgetFrames, TouchButtonGlowsOnlyWhenActiveOrPressed) {

@@ -10,6 +10,7 @@
 
 #include "data/item_sets.h"
 #include "data/items_ext.h"
+#include "game/items/set_bonus.h"
 #include "ui/widgets/item_tooltip.h"
 
 namespace {
@@ -367,7 +368,9 @@ TEST(ItemTooltip, TheSetOptionsOfAnItemAreActiveAsTheWornSetHasThem) {
 // beside it (where a value slot holds 300, the record's byte holds 255);
 // every other slot of the wide values is 0. The item's list takes each
 // code from the record and each value from the wide values: the three
-// options of the row, not nineteen of code 0.
+// options of the row, not nineteen of code 0. The records the row made the
+// table grow by below it are no set: an item whose classic set byte names
+// one lists nothing, and two such pieces give no bonus.
 TEST(ItemTooltip, AnExtensionSetListsItsOwnCodesWithTheirFullValues) {
     ovira::data::ItemStatsExt ext;
     std::string row = "set\t7\tRochedo";
@@ -381,6 +384,7 @@ TEST(ItemTooltip, AnExtensionSetListsItsOwnCodesWithTheirFullValues) {
     ovira::calc::SetTable table;
     table.typeTable.assign(512 * 4, 0);
     table.typeTable[5 * 4] = 7;  // item 5's set of kind 1
+    table.typeTable[6 * 4] = 4;  // item 6's: between the classic records and the row
     table.records.resize(2);
     table.names.resize(2);
     table.applyExtensions(ext, false);
@@ -398,6 +402,11 @@ TEST(ItemTooltip, AnExtensionSetListsItsOwnCodesWithTheirFullValues) {
         EXPECT_EQ(options[i].value, want[i].value) << i;
         EXPECT_FALSE(options[i].active) << i;
     }
+
+    EXPECT_TRUE(itemSetLines(table, 6, 1, ovira::calc::SetBonus{}).empty()) << "a record the table grew by";
+    const ovira::calc::SetBonus worn = ovira::calc::buildSetBonus(table, {{4, 2, 0}}, 0, 0);
+    EXPECT_TRUE(worn.lines[0].empty());
+    EXPECT_FALSE(worn.fullSet);
 }
 
 TEST(PetTooltip, HorseAndRavenRequirementsAndTheirOwnLines) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/cloth_table.h"
 #include "gfx/scene/pregame_scene.h"
 #include "support/ui_rig.h"
 #include "ui/player_figure.h"
@@ -55,6 +56,30 @@ TEST(PlayerFigure, TheCapeClassShowsItsRobeOnlyWithTheCape) {
     EXPECT_EQ(bare.hiddenClothPieces, 1u << 2);
     a.wings = 446;
     EXPECT_EQ(playerFigure(rig.catalog, a, 0).hiddenClothPieces, 0u);
+}
+
+// The armour's own cloth rows dress the character list's figure as they
+// dress the world's: a classic armour by its number, after the class's
+// built-in pieces. Before, the list showed the built-in pieces alone and a
+// cape worn in the world was missing there.
+TEST(PlayerFigure, WearsTheArmoursClothRowsAsTheWorldDoes) {
+    UiRig rig;
+    ovira::gfx::clearClothTable();
+    ovira::gfx::ClothTableEntry row;
+    row.section = 8;
+    row.index = 5;
+    row.piece.width = 40;
+    ovira::gfx::clothTable()[{8, 5}] = {row};
+    Appearance a;
+    a.cls = 1;
+    const size_t builtIn = playerFigure(rig.catalog, a, 0).clothPieces.size();
+    a.armour = 5;
+    const ModelDraw dressed = playerFigure(rig.catalog, a, 0);
+    ASSERT_EQ(dressed.clothPieces.size(), builtIn + 1);
+    EXPECT_FLOAT_EQ(dressed.clothPieces.back().width, 40.0f);
+    a.armour = 6;  // no rows of its own
+    EXPECT_EQ(playerFigure(rig.catalog, a, 0).clothPieces.size(), builtIn);
+    ovira::gfx::clearClothTable();
 }
 
 // A held item's bright mesh is that of the model its path names: the

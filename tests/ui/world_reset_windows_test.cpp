@@ -24,12 +24,8 @@ using ovira::gfx::Quad;
 using ovira::test::Bytes;
 using ovira::test::UiFont;
 using ovira::test::UiRig;
-using ovira::test::WorldExit;
+using ovira::test::WorldReset;
 namespace winbit = ovira::client::winbit;
-
-constexpr WorldExit kExits[] = {WorldExit::CharacterList, WorldExit::ServerMove};
-
-const char* nameOf(WorldExit exit) { return exit == WorldExit::CharacterList ? "character list" : "server move"; }
 
 std::vector<uint8_t> frameOf(const Bytes& body) { return ovira::test::c1Frame(body); }
 
@@ -63,14 +59,19 @@ struct ResetRig : UiRig {
         steps(2);
         frame();
     }
-    // Out of the world and back, with a frame drawn on each side as the
-    // shell draws them.
-    void leave(WorldExit exit) {
-        leaveWorldBy(exit);
-        frame();
-    }
-    bool back(const std::vector<std::vector<uint8_t>>& burst = {}, uint8_t map = kEventMap) {
-        if (!enterAgain(map, kHeroTile, kHeroTile, burst)) return false;
+    // Out of the world that way and back on the map, with a frame drawn on
+    // each side as the shell draws them; whileOut runs out of the world,
+    // after its frame, and the burst comes with the entry.
+    bool reenter(WorldReset way, const std::vector<std::vector<uint8_t>>& burst = {},
+                 const std::function<void()>& whileOut = {}, uint8_t map = kEventMap) {
+        std::vector<std::vector<uint8_t>> entry{ovira::test::joinedFrame(map, kHeroTile, kHeroTile)};
+        entry.insert(entry.end(), burst.begin(), burst.end());
+        const auto out = [&] {
+            frame();
+            if (whileOut) whileOut();
+        };
+        if (!(way == WorldReset::NewHello ? reconnectWorld(entry, out) : reenterWorld(entry, out))) return false;
+        if (!game.heroActor()) return false;
         frame();
         return true;
     }
@@ -126,20 +127,19 @@ TEST(WorldResetWindows, EachReaderShowsTheNextWorldsNewsAsTheFirst) {
          frameOf(Bytes().u8(0x94).u8(2).u16(0)), [](ResetRig& r) { return r.ui.chatText.empty(); },
          [](ResetRig& r) { r.send(frameOf(Bytes().u8(0x94).u8(0).u16(0))); }, false},
     };
-    for (const WorldExit exit : kExits) {
+    for (const WorldReset way : ovira::test::kWorldResets) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.what) + " after a " + nameOf(exit));
+            SCOPED_TRACE(std::string(c.what) + " after " + ovira::test::worldResetName(way));
             ResetRig rig;
             ASSERT_TRUE(rig.enter());
             if (c.prepare) c.prepare(rig);
             rig.send(c.frame);
             ASSERT_TRUE(c.shows(rig)) << "in the first world";
             c.after(rig);
-            rig.leave(exit);
             if (c.withEntry) {
-                ASSERT_TRUE(rig.back({c.frame}));
+                ASSERT_TRUE(rig.reenter(way, {c.frame}));
             } else {
-                ASSERT_TRUE(rig.back());
+                ASSERT_TRUE(rig.reenter(way));
                 if (c.prepare) c.prepare(rig);
                 rig.send(c.frame);
             }
@@ -152,8 +152,8 @@ TEST(WorldResetWindows, EachReaderShowsTheNextWorldsNewsAsTheFirst) {
 // of the next world is no new NPC window, so the pointer stays where it is
 // and the quest talk the server opened with the entry stays open.
 TEST(WorldResetWindows, TheFirstFrameBackMovesNoPointerAndClosesNothing) {
-    for (const WorldExit exit : kExits) {
-        SCOPED_TRACE(nameOf(exit));
+    for (const WorldReset way : ovira::test::kWorldResets) {
+        SCOPED_TRACE(ovira::test::worldResetName(way));
         ResetRig rig;
         rig.width = 1920;
         rig.height = 1080;
@@ -167,8 +167,7 @@ TEST(WorldResetWindows, TheFirstFrameBackMovesNoPointerAndClosesNothing) {
         ASSERT_EQ(warps.size(), 1u) << "a new NPC window moves the pointer";
         rig.send(npcClose());
 
-        rig.leave(exit);
-        ASSERT_TRUE(rig.back({frameOf(Bytes().u8(0xA1).u8(0).u8(1))}));
+        ASSERT_TRUE(rig.reenter(way, {frameOf(Bytes().u8(0xA1).u8(0).u8(1))}));
         rig.frame(960, 540);
         rig.frame(960, 540);
         EXPECT_EQ(warps.size(), 1u) << "no NPC window opened in the next world";
@@ -220,16 +219,16 @@ TEST(WorldResetWindows, WhatTheOldWorldOpenedEndsWithIt) {
          },
          [](ResetRig& r) { return r.game.keypadMode != 0; }, 0},
     };
-    for (const WorldExit exit : kExits) {
+    for (const WorldReset way : ovira::test::kWorldResets) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.what) + " after a " + nameOf(exit));
+            SCOPED_TRACE(std::string(c.what) + " after " + ovira::test::worldResetName(way));
             ResetRig rig;
             ASSERT_TRUE(rig.enter());
             c.open(rig);
             ASSERT_TRUE(c.isOpen(rig)) << "opened in the first world";
-            rig.leave(exit);
-            EXPECT_FALSE(c.isOpen(rig)) << "at the character list or during the move";
-            ASSERT_TRUE(rig.back());
+            ASSERT_TRUE(rig.reenter(way, {}, [&] {
+                EXPECT_FALSE(c.isOpen(rig)) << "at the character list or during the move";
+            }));
             rig.frame();
             EXPECT_FALSE(c.isOpen(rig)) << "in the next world";
             EXPECT_EQ(rig.ui.modalBoxes.currentId, 0);
@@ -257,13 +256,11 @@ TEST(WorldResetWindows, TheSplitAgreementEndsWithItsWindow) {
         {"another NPC window", [](ResetRig& r) { r.send(npcWindow(0)); }},
         {"return to the character list",
          [](ResetRig& r) {
-             r.leave(WorldExit::CharacterList);
-             ASSERT_TRUE(r.back());
+             ASSERT_TRUE(r.reenter(WorldReset::CharacterList));
          }},
         {"server move",
          [](ResetRig& r) {
-             r.leave(WorldExit::ServerMove);
-             ASSERT_TRUE(r.back());
+             ASSERT_TRUE(r.reenter(WorldReset::NewHello));
          }},
     };
     for (const Case& c : cases) {
@@ -292,13 +289,15 @@ TEST(WorldResetWindows, TheChatLineWaitsThroughAServerMove) {
     rig.ui.textInput("ola");
     rig.frame();
     ASSERT_EQ(rig.ui.chatText, "ola");
-    rig.leave(WorldExit::ServerMove);
-    ASSERT_TRUE(rig.session.movingServers());
-    rig.ui.keyPress(ovira::client::UiKey::Enter);
-    rig.ui.textInput("x");
-    rig.frame();
-    rig.frame();
-    ASSERT_TRUE(rig.back());
+    bool moving = false;
+    ASSERT_TRUE(rig.reenter(WorldReset::NewHello, {}, [&rig, &moving] {
+        moving = rig.session.movingServers();
+        rig.ui.keyPress(ovira::client::UiKey::Enter);
+        rig.ui.textInput("x");
+        rig.frame();
+        rig.frame();
+    }));
+    ASSERT_TRUE(moving);
     EXPECT_EQ(rig.ui.chatText, "ola");
     rig.ui.keyPress(ovira::client::UiKey::Enter);
     rig.steps(2);
@@ -333,8 +332,7 @@ TEST(WorldResetWindows, TheTargetPanelNamesNoCreatureOfTheNextWorld) {
             rig.send(frameOf(Bytes().u8(0xF3).u8(0x04).u8(kHeroTile).u8(kHeroTile).u8(2).u8(0).zeros(20)));
             ASSERT_EQ(rig.game.mapNumber, 2);
         } else {
-            rig.leave(way == Way::CharacterList ? WorldExit::CharacterList : WorldExit::ServerMove);
-            ASSERT_TRUE(rig.back({}, 0));
+            ASSERT_TRUE(rig.reenter(way == Way::CharacterList ? WorldReset::CharacterList : WorldReset::NewHello, {}, {}, 0));
         }
         rig.send(monsterInView(77));
         ASSERT_NE(rig.game.findActor(77), nullptr);

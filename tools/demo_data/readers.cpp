@@ -161,6 +161,9 @@ std::string extItemStats() {
            "set\t2\tRochedo\t10\t300\t0\t7\t1\t260\t2\t9" +
            repeated("\t-1", 20) + "\t3\t400" + repeated("\t-1", 8) + repeated("\t1", 5) +
            "\n"
+           // The reed set, which no sample item belongs to yet: two pieces
+           // give agility 5.
+           "set\t4\tJunco\t1\t5" + repeated("\t-1", 26) + repeated("\t-1", 10) + repeated("\t1", 5) + "\n"
            "price\t3000\t*\t250000\n"
            "price\t3001\t*\t90000\n";
 }

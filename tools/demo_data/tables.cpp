@@ -68,6 +68,9 @@ std::vector<uint8_t> setTypes() {
     std::vector<std::vector<uint8_t>> types(512, std::vector<uint8_t>(4, 0));
     for (const int index : {224, 256, 288, 320, 352}) types[static_cast<size_t>(index)][0] = 1;
     types[192][0] = 2;
+    // The plank shield names a set neither set file holds (set 3, below the
+    // reed set of the extension table): it belongs to none.
+    types[193][0] = 3;
     return ovira::test::writeRecordTable(types, keys::kItemSetTypeChecksum);
 }
 

@@ -470,6 +470,7 @@ void addWindowTexts(std::vector<std::string>& texts) {
         {1357, "/hostiloff"},
         {248, "/guerra"},
         {249, "/futebol"},
+        {526, "A guerra contra %s come\xC3\xA7ou!"},
         // The words of chat macros that play a gesture, six gestures'
         // worth: a greeting, a farewell, applause, thanks, an apology and a
         // laugh.

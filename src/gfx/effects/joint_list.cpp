@@ -106,6 +106,10 @@ int JointList::liveCount() const {
     return static_cast<int>(std::count_if(slots.begin(), slots.end(), [](const Joint& j) { return j.live; }));
 }
 
+void JointList::clear() {
+    for (Joint& j : slots) j.live = false;
+}
+
 void JointList::kill(int32_t kind, int32_t target, int32_t sub) {
     for (Joint& j : slots) {
         if (j.live && j.kind == kind && j.target == target && (sub == -1 || j.sub == sub)) j.live = false;

@@ -160,6 +160,9 @@ public:
     // is not handled, every slot is live or the kind's start refused it.
     int create(const JointSpec& request);
     int liveCount() const;
+    // Ends every joint (their world is gone); the random source and the
+    // sound hook stay.
+    void clear();
     // Ends every live joint of a kind on a target, of a sub-type unless sub
     // is -1.
     void kill(int32_t kind, int32_t target, int32_t sub);

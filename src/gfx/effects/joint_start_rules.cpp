@@ -97,13 +97,14 @@ void startFlare(JointList& list, Joint& j, const JointSpec& request) {
             if (w > 10) j.life = 50;
             j.width = w;
             j.color = request.ownerColor;
-            if (plain && j.sub == 18) {
-                j.blendMode = 4;
-                j.spin.z = static_cast<float>(list.next() % 150) * 0.01f;
-                j.speed = 40;
-                j.spin.y = static_cast<float>(list.next() % 500 - 250);
-                if (w > 10) j.spin.z = static_cast<float>(list.next() % 250 + 200) * 0.01f;
-            }
+            if (plain && j.sub == 18) j.blendMode = 4;
+            // Every spiral has its radius (speed), its own start on the
+            // circle (spin.y) and its climb (spin.z): without them it stays
+            // on its goal, a ribbon of no area.
+            j.spin.z = static_cast<float>(list.next() % 150) * 0.01f;
+            j.speed = 40;
+            j.spin.y = static_cast<float>(list.next() % 500 - 250);
+            if (w > 10) j.spin.z = static_cast<float>(list.next() % 250 + 200) * 0.01f;
             break;
         case 6:
             j.life = plain ? 20 : 15; j.maxPoints = plain ? 30 : 15; j.width = w; paint(j, 1, 1, 1);

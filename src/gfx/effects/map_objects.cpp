@@ -120,9 +120,13 @@ void CastleState::objectTick(int32_t type, V3 pos, V3 angle, ObjectFx& fx, const
     }
 }
 
+bool CastleState::collapsing(int32_t currentMap) const {
+    return castleMap(currentMap) && map == currentMap && active >= 0 && countdown >= 0;
+}
+
 void CastleState::collapseTick(int32_t currentMap, int32_t type, V3 pos, float heroHeight, ObjectFx& fx,
-                               const Random& random, Frame& frame) {
-    if (!castleMap(currentMap) || map != currentMap || active < 0 || countdown < 0) return;
+                               const Random& random, Frame& frame) const {
+    if (!collapsing(currentMap)) return;
     int32_t group = -1;
     if (type < 6 || within(type, 13, 17)) group = 1;
     else if (within(type, 24, 29)) group = 7;
@@ -138,13 +142,23 @@ void CastleState::collapseTick(int32_t currentMap, int32_t type, V3 pos, float h
         frame.quake = static_cast<float>(draw(random) % 3 - 3) * 0.1f;
     } else if (countdown > 0) {
         fx.z = fx.baseZ - static_cast<float>(30 - countdown) * fallSpeed;
-        fallSpeed += 0.4f;
     } else {
         hide(fx);
-        stage += 1;
+    }
+}
+
+void CastleState::collapseStep(int32_t currentMap) {
+    if (!collapsing(currentMap)) return;
+    if (countdown == 0) {
+        // The server's timer may have told another stage meanwhile; that
+        // one stands.
+        if (stage == 1 || stage == 4 || stage == 7) stage += 1;
         fallSpeed = -1.0f;
         map = active = countdown = -1;
+        return;
     }
+    if (countdown < 30) fallSpeed += 0.4f;
+    --countdown;
 }
 
 void CastleState::countSparks(int32_t type, int& pending, int& counter, ObjectFx& fx) {

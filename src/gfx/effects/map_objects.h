@@ -133,10 +133,15 @@ struct CastleState {
     // The sparks of an object and which objects the stage shows or hides.
     void objectTick(int32_t type, V3 pos, V3 angle, ObjectFx& fx, const Random& random, Frame& frame) const;
     // One placed object while a collapse runs on `currentMap`: the falling
-    // group smokes, then sinks ever faster, then is gone and the stage moves
-    // on (the object that sees the countdown run out ends the collapse).
+    // group smokes, then sinks ever faster, then is gone. It runs only for
+    // the objects in view, so it moves no state of the collapse itself.
     void collapseTick(int32_t currentMap, int32_t type, V3 pos, float heroHeight, ObjectFx& fx,
-                      const Random& random, Frame& frame);
+                      const Random& random, Frame& frame) const;
+    // The collapse's own step, once per game step after its objects: while
+    // the group sinks it falls 0.4 faster each step; the countdown runs
+    // down, and when it has run out the stage moves on (2, 5 or 8) and the
+    // collapse ends, whether or not an object of the group was in view.
+    void collapseStep(int32_t currentMap);
     // Counts a spark pillar (type 3) in view: the first after the start
     // message sparks, then one per pending spark; `counter` counts the
     // pillars seen.
@@ -144,6 +149,10 @@ struct CastleState {
     // Smoke over the ground that is about to fall, and the quake with it.
     void groundSmoke(int32_t currentMap, int32_t tileX, int32_t tileY, float height, const Random& random,
                      Frame& frame) const;
+
+private:
+    // A collapse runs on this map.
+    bool collapsing(int32_t currentMap) const;
 };
 
 // The path of a map-effect sound id; empty for an unknown id.

@@ -28,7 +28,9 @@ RandomSource Renderer::randomSource() {
 int Renderer::advanceParticles(V3 target, V3 eye) {
     swapLightLists();
 
-    // A new world starts with no particles and fresh per-object state.
+    // A new world starts with no particles and fresh per-object state, and
+    // with its own clock: the time since the last world frame was spent
+    // outside any world, not a stall to catch up.
     const void* placedList = world ? static_cast<const void*>(world->placed.data()) : nullptr;
     const size_t placedCount = world ? world->placed.size() : 0;
     if (world && (placedList != placedSeen || placedCount != placedSeenCount)) {
@@ -39,6 +41,7 @@ int Renderer::advanceParticles(V3 target, V3 eye) {
         objectLastEmitStep.assign(placedCount, 0);
         objectScriptCounter.assign(placedCount, 0.0f);
         objectPool.clear();
+        particleClock = -1.0f;
     }
 
     const float t = frameTime;

@@ -25,7 +25,8 @@ void modelLine(std::string& out, const ModelDraw& m) {
     for (const PartGlow& g : m.partGlows)
         out += formatString(" glow %d+%d%s%s", g.glowModel, g.level, g.excellent ? "x" : "", g.ancient ? "a" : "");
     for (const ModelAttachment& a : m.attachments)
-        out += formatString(" with %s/%d+%d", a.modelPath.c_str(), a.glowModel, a.level);
+        out += formatString(" with %s/%d+%d%s%s", a.modelPath.c_str(), a.glowModel, a.level, a.excellent ? "x" : "",
+                            a.ancient ? "a" : "");
     for (const MeshLayer& l : m.meshLayers) out += formatString(" layer %d/%d", l.mesh, l.kind);
     if (m.showGuildMark) {
         out += " mark ";

@@ -79,7 +79,11 @@ void Ui::petGaugeEntry(gfx::DrawList& list, const PetBarLayout& bar) {
     }
     font.drawText(list, bar.right * sx - font.textWidth(caption, 12.0f), bar.top * sy, caption, kCommonWhite, 12.0f,
                   false);
-    const FramedBar frame = tooltipFrame(bar.left, bar.top + 12.0f, 50.0f, 2.0f, bar.fillWidth, false, true);
+    // The bar is placed from the windows' left edge, which on a window wider
+    // than 4:3 lies in the widened space: it keeps inside that width, under
+    // its name.
+    const FramedBar frame =
+        tooltipFrame(bar.left, bar.top + 12.0f, 50.0f, 2.0f, bar.fillWidth, false, true, layout().virtualWidth);
     for (const BarRect& r : frame.rects) {
         list.rect(r.x * sx, r.y * sy, r.w * sx, r.h * sy, r.colour);
         list.last().additive = r.additive ? 1 : 0;

@@ -58,11 +58,11 @@ void panelSpans(float from, float to, bool tiled, float tile, Emit emit) {
 
 // ---- free primitives
 
-FramedBar tooltipFrame(float x, float y, float w, float h, float fill, bool redTheme, bool keepInside) {
+FramedBar tooltipFrame(float x, float y, float w, float h, float fill, bool redTheme, bool keepInside, float right) {
     if (keepInside) {
         x = std::max(x, 0.0f);
         y = std::max(y, 0.0f);
-        if (x + w + 4.0f > 640.0f) x = 640.0f - (w + 5.0f);
+        if (x + w + 4.0f > right) x = right - (w + 5.0f);
         if (y + h + 4.0f > 433.0f) y = 433.0f - (h + 5.0f);
     }
     FramedBar bar;

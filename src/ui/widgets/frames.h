@@ -35,8 +35,11 @@ struct FramedBar {
 };
 
 // A gauge w x h at (x, y) filled over its first `fill` units; red or green.
-// keepInside pulls it back inside the 640 x 433 area above the HUD.
-FramedBar tooltipFrame(float x, float y, float w, float h, float fill, bool redTheme, bool keepInside);
+// keepInside pulls it back inside the area above the HUD, 433 units high
+// and `right` wide: 640, or the virtual width of a window wider than 4:3
+// for a gauge placed in that widened space.
+FramedBar tooltipFrame(float x, float y, float w, float h, float fill, bool redTheme, bool keepInside,
+                       float right = 640.0f);
 
 // The pieces the two panels are drawn with, left to right and top to bottom.
 std::vector<PanelPiece> panel9Pieces(float x, float y, float w, float h, int row);

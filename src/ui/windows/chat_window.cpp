@@ -275,7 +275,10 @@ void Ui::chatObject(gfx::DrawList& list) {
         }
         piece(x, y, entry.text, chatTextColors(entry.kind, normal, shown));
     }
-    if (view.lines != fittedLines) game.chatView.lines = view.lines;
+    if (view.lines != fittedLines) {
+        game.chatView.lines = view.lines;
+        log.clampScroll(game.chatView);
+    }
 }
 
 void Ui::chatOverlayLog(gfx::DrawList& list) {
