@@ -298,12 +298,12 @@ TEST(GameWarp, ANoticeThatCameWithAServerMoveIsShownInTheNextWorld) {
     ASSERT_TRUE(rig.enterFlatWorld(100, 100));
     rig.game.tickers = client::Tickers{};
     rig.serverSends(noticeFrame(10, 1, "Mudando de servidor"));
-    rig.leaveWorldBy(test::WorldExit::ServerMove);
-    ASSERT_FALSE(rig.game.inWorld());
-    const auto& waiting = rig.game.tickers.upper.queue;
-    ASSERT_EQ(waiting.size(), 1u);
-    EXPECT_EQ(waiting.begin()->second.text, "Mudando de servidor");
-    ASSERT_TRUE(rig.enterAgain(0, 100, 100));
+    ASSERT_TRUE(rig.reconnectWorld({test::joinedFrame(0, 100, 100)}, [&rig] {
+        ASSERT_FALSE(rig.game.inWorld());
+        const auto& waiting = rig.game.tickers.upper.queue;
+        ASSERT_EQ(waiting.size(), 1u);
+        EXPECT_EQ(waiting.begin()->second.text, "Mudando de servidor");
+    }));
     rig.steps(2);
     EXPECT_TRUE(rig.game.tickers.upper.queue.empty());
     EXPECT_NE(rig.game.tickers.upper.display.find("Mudando de servidor"), std::string::npos)
