@@ -160,14 +160,15 @@ std::set<int> applyChangedSettings(ChangedSettingsEnv& env) {
                     GraphicsHooks& graphics = *env.graphics;
                     graphics.applyWeaponGlow();
                     graphics.applyWeaponTrail();
-                    // What this build cannot show yet is said in the panel,
-                    // unless ray tracing already said how it went.
-                    if (groups.count(4) != 0) {
-                    } else if (graphics.glowOn && !graphics.tableLoaded) {
-                        ui.panelNotice = "Brilho melhorado: tabela n\xC3\xA3o inclu\xC3\xAD" "da nesta vers\xC3\xA3o; "
-                                         "fica o brilho embutido";
-                    } else if (graphics.glowOn && env.settings.get("RastroArma") == 1 && !graphics.trailOn) {
-                        ui.panelNotice = "Rastro do golpe n\xC3\xA3o inclu\xC3\xAD" "do nesta vers\xC3\xA3o";
+                    // An improved glow switched on but not drawn is said in
+                    // the panel with its reason (the file's problem, most
+                    // often), unless ray tracing already said how it went;
+                    // the trail goes with it.
+                    if (groups.count(4) == 0 && !graphics.glowProblem.empty()) {
+                        const bool trailAsked = env.settings.get("RastroArma") == 1;
+                        ui.panelNotice = "Brilho melhorado indispon\xC3\xADvel (" + graphics.glowProblem +
+                                         "): fica o brilho embutido" +
+                                         (trailAsked ? ", sem rastro do golpe" : "");
                     }
                 }
                 break;

@@ -45,12 +45,22 @@ void GraphicsHooks::applyWeaponGlow() {
         tableTried = true;
         std::string error = std::string(kGlowTableFile) + ": leitor " + kNotInThisBuild;
         tableLoaded = seams_.readGlowTable && seams_.readGlowTable(options_.tables + "/" + kGlowTableFile, &error);
-        if (!tableLoaded) std::fprintf(stderr, "aviso: %s; usando o brilho do 42.17\n", error.c_str());
+        if (!tableLoaded) {
+            std::fprintf(stderr, "aviso: %s; usando o brilho do 42.17\n", error.c_str());
+            tableError_ = error;
+        }
     }
     const bool rows = tableLoaded && seams_.installGlowTable && seams_.installGlowTable();
     // Without a table (or without the aura program) the level glow of the
     // reference edition stands in.
     renderer_.weaponGlowMode = glowOn && rows && renderer_.auraProgram;
+    glowProblem.clear();
+    if (glowOn && !tableLoaded)
+        glowProblem = tableError_;
+    else if (glowOn && !rows)
+        glowProblem = std::string(kGlowTableFile) + " sem n\xC3\xADveis";
+    else if (glowOn && !renderer_.auraProgram)
+        glowProblem = "o programa do brilho n\xC3\xA3o compilou nesta placa";
     glow = readGlowSettings(settings_);
     renderer_.glowSettings = {glow.quality, glow.others};
     armourGlow = glowOn && settings_.get("BrilhoArmaduras") == 1;

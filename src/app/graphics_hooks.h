@@ -77,6 +77,10 @@ public:
     bool glowOn = false;
     bool tableTried = false;
     bool tableLoaded = false;
+    // Why the improved glow, though switched on, is not drawn (the table
+    // reader's message, or the renderer's lack); empty when it is drawn or
+    // off.
+    std::string glowProblem;
     GlowSettings glow;
     bool armourGlow = false;
     bool wingGlow = false;
@@ -94,6 +98,7 @@ private:
     std::vector<std::string> hdFoldersAtStart_;
     const GraphicsSeams& seams_;
     bool trailNoticeShown_ = false;
+    std::string tableError_;  // the reader's message of the one failed read
 };
 
 // The fixed-mode world camera: every game step it follows the hero from

@@ -48,6 +48,31 @@ std::string connectFailureText(const std::string& address, const std::string& er
            "cliente (ovira --recursos, linha pacote.servidor).";
 }
 
+std::string lostConnectionText(const std::string& error) {
+    return "A conex\xC3\xA3o com o servidor caiu" + (error.empty() ? std::string() : ": " + error) +
+           ".\n\nO jogo vai fechar.";
+}
+
+std::string flowFailureText(const std::string& status) {
+    return "A entrada no jogo falhou: " + status + ".\n\nO jogo vai fechar.";
+}
+
+std::string boxLogLine(const char* title, const std::string& text) {
+    std::string line = std::string("caixa: ") + title + ": ";
+    bool blank = false;
+    for (const char c : text) {
+        // The box's line breaks become one space each run of them.
+        if (c == '\n') {
+            blank = true;
+            continue;
+        }
+        if (blank) line += ' ';
+        blank = false;
+        line += c;
+    }
+    return line;
+}
+
 bool canWriteFile(const std::string& path, std::string* why) {
     std::error_code ec;
     const std::filesystem::path file = std::filesystem::u8path(path);

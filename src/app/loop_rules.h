@@ -44,6 +44,16 @@ bool unseenDisplay(const char* driver, const char* requestedDriver, bool headles
 // the session's error and where the compiled address can be read.
 std::string connectFailureText(const std::string& address, const std::string& error);
 
+// The message box of a connection that ended after the world was reached:
+// the session's error, when it has one, and that the game closes.
+std::string lostConnectionText(const std::string& error);
+
+// The message box of an unattended way in that gave up: the flow's status.
+std::string flowFailureText(const std::string& status);
+
+// A message box's text on one line, as a run without a window logs it.
+std::string boxLogLine(const char* title, const std::string& text);
+
 // Whether a file can be written at path: opened for appending (an existing
 // file keeps its bytes; one made only for the trial is removed again). A
 // missing or read-only folder answers false, with the system's reason in why.

@@ -1,7 +1,8 @@
 // The photo key's picture: its file name from the local time and the photo
 // counter, its chat line (before the capture, so that it shows in the
 // picture, or after it when Shift was held), its progress lines and the
-// counter that advances whether or not the file could be written.
+// counter that advances whether or not the file could be written; a number
+// whose file exists already is skipped.
 #pragma once
 
 #include <ctime>
@@ -12,8 +13,11 @@ namespace ovira::client {
 
 class Game;
 
+// Photo numbers run 0000 to 9999.
+inline constexpr int kPhotoNumbers = 10000;
+
 struct PhotoTaker {
-    int counter = 0;          // the next photo's number, below 10000
+    int counter = 0;          // the next photo's number, below kPhotoNumbers
     std::string lastMessage;  // the chat line of the last photo
 
     // capture writes the frame to the file name and answers whether it

@@ -52,7 +52,12 @@ int Program::run() {
 }
 
 void Program::showErrorBox(const char* title, const std::string& text) const {
-    if (options.headless) return;
+    // Without a window nobody could answer a box: what it would say goes to
+    // the log, where an unattended run's reader finds it.
+    if (options.headless) {
+        std::fprintf(stderr, "%s\n", boxLogLine(title, text).c_str());
+        return;
+    }
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text.c_str(), windowSystem.window);
 }
 
@@ -327,7 +332,9 @@ void Program::leaveTheGame() {
     }
     session->close("exit");
     game->messenger.shutdown();
-    if (persist() && !saveVolumeLevel(store(), audio.volumeLevel)) {
+    // A level given with "--volume" is the run's own and never saved: a
+    // level the player set meanwhile was saved when it was set.
+    if (persist() && options.volume < 0 && !saveVolumeLevel(store(), audio.volumeLevel)) {
         std::fprintf(stderr, "preferencias: nao consegui gravar VolumeLevel\n");
     }
 }

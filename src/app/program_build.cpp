@@ -135,8 +135,10 @@ void Program::loadGameTables() {
 }
 
 void Program::startAudioAndMacros() {
-    startAudio(audio, &*dataRoots, options.headless, options.mute, options.volume,
-               loadVolumeLevel(store(), persist()));
+    // The stored level is not even read (nor its default written) when the
+    // run brings its own.
+    const int storedLevel = options.volume >= 0 ? 0 : loadVolumeLevel(store(), persist());
+    startAudio(audio, &*dataRoots, options.headless, options.mute, options.volume, storedLevel);
     std::string macroFile = options.macroFile;
     if (macroFile.empty() && !options.headless) macroFile = baseFolder + "Data/Macro.txt";
     if (macroFile.empty()) return;
@@ -207,19 +209,24 @@ Program::ExitCode Program::startConnection() {
 // A game server given, the connect server, or the demo.
 Program::ExitCode Program::connectFirst() {
     game->currentServerName = directServerName(options);
+    // An address that does not read is a usage fault, whichever option
+    // gave it: nothing was tried, so the parser's reason is what is said.
+    const auto unreadable = [](const std::string& text, std::string& host, uint16_t& port) {
+        std::string reason;
+        if (parseServerAddress(text, &host, &port, &reason)) return false;
+        std::fprintf(stderr, "%s\n", reason.c_str());
+        return true;
+    };
     if (!options.demo && !options.gs.empty()) {
         std::string host;
         uint16_t port = 0;
-        if (!parseServerAddress(options.gs, &host, &port) || !session->connectGameServer(host, port)) {
+        if (unreadable(options.gs, host, port)) return 2;
+        if (!session->connectGameServer(host, port)) {
             std::fprintf(stderr, "cannot connect to %s: %s\n", options.gs.c_str(), session->errorText().c_str());
             return 3;
         }
     } else if (!options.demo) {
-        std::string parseError;
-        if (!parseServerAddress(options.cs, &connectServer.host, &connectServer.port, &parseError)) {
-            std::fprintf(stderr, "%s\n", parseError.c_str());
-            return 2;
-        }
+        if (unreadable(options.cs, connectServer.host, connectServer.port)) return 2;
         // The game servers the connect server names are reached on its own
         // host: an address it gives for its own network is no way in.
         session->config.overrideHost = connectServer.host;

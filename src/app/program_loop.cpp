@@ -351,10 +351,11 @@ void Program::stepHunt(bool inWorld) {
     }
 }
 
-// The unattended flow drives the session; without it, a login asks for the
+// The unattended flow drives the session until the player leaves the world
+// through the menu; without it (or after that), a login asks for the
 // character list once.
 void Program::stepConnection(const FrameTime& time) {
-    if (mode.connectionFlowOn) {
+    if (mode.connectionFlowOn && !flow->handedToPlayer()) {
         const int selectionsBefore = flow->selections;
         if (!flow->failed) flow->step(time.gameClock);
         if (flow->selections != selectionsBefore) loop.loading.begin();
@@ -494,7 +495,7 @@ void Program::runAfterRenderAids(const FrameTime& time, bool inWorld) {
         for (const std::string& name : loop.requestedShots) frame->takeScreenshot(name);
         loop.requestedShots.clear();
     }
-    if (options.flowShots > 0 && !inWorld) takePhaseShot(time.start);
+    if (options.flowShots > 0 && !inWorld) takePhaseShot(time.gameClock);
     selectClicks.step(*ui, time.start, inWorld);
     if (options.shotEvery > 0 && (inWorld || options.manual || options.pickCharacter) &&
         game->frameClock >= nextShot) {
@@ -504,17 +505,20 @@ void Program::runAfterRenderAids(const FrameTime& time, bool inWorld) {
 }
 
 // Flow-phase shots: one per visit of the server list, the game server's
-// greeting and the character list, once the phase has lasted a while.
-void Program::takePhaseShot(double frameStart) {
+// greeting and the character list, once the phase has lasted a while. The
+// while is on the game clock, the one the flow's pause in the phase runs on:
+// with a fixed frame time the two clocks part, and a phase could end before
+// a shot timed on the other came due.
+void Program::takePhaseShot(double gameClock) {
     const int state = static_cast<int>(session->state);
     if (state != phaseShotState) {
         phaseShotState = state;
-        phaseShotDue = frameStart + 0.75 * options.flowShots;
+        phaseShotDue = gameClock + 0.75 * options.flowShots;
         phaseShotTaken = false;
     }
     const bool shown = session->state == ConnState::CsList || session->state == ConnState::GsHello ||
                        session->state == ConnState::CharList;
-    if (phaseShotTaken || frameStart < phaseShotDue || !shown) return;
+    if (phaseShotTaken || gameClock < phaseShotDue || !shown) return;
     frame->takeScreenshot(std::string("fase-") + Session::stateName(session->state));
     phaseShotTaken = true;
 }
@@ -533,18 +537,23 @@ void Program::checkStopConditions(const FrameTime& time, bool inWorld) {
             loop.failed = true;
         }
     }
-    // A flow that fails in the frame another stop came in is still told.
-    if (mode.connectionFlowOn && flow->failed) {
-        std::fprintf(stderr, "connection flow failed: %s\n", flow->status.c_str());
-        loop.failed = true;
-        loop.running = false;
-    }
     // A connection that closes as the player quits (the server's answer to
     // leaving the game) ends the run as the player asked.
     const bool sessionGone = session->state == ConnState::Closed || session->state == ConnState::Failed;
-    if (!inWorld && reachedWorld && sessionGone && !loop.quitRequested) {
+    const bool connectionLost = !inWorld && reachedWorld && sessionGone && !loop.quitRequested;
+    // A flow that fails in the frame another stop came in is still told.
+    if (mode.connectionFlowOn && flow->failed) {
+        std::fprintf(stderr, "connection flow failed: %s\n", flow->status.c_str());
+        // One box a run: a lost connection says its own.
+        if (!connectionLost) showErrorBox("ovira", flowFailureText(flow->status));
+        loop.failed = true;
+        loop.running = false;
+    }
+    if (connectionLost) {
         std::fprintf(stderr, "session ended: %s %s\n", Session::stateName(session->state),
                      session->errorText().c_str());
+        // The player would otherwise see the window just close.
+        showErrorBox("ovira", lostConnectionText(session->errorText()));
         loop.failed = true;
         loop.running = false;
     }

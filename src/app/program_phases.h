@@ -164,7 +164,7 @@ private:
     bool headlessDraws(bool inWorld) const;
     void renderFrame(bool inWorld);
     void runAfterRenderAids(const FrameTime& time, bool inWorld);
-    void takePhaseShot(double frameStart);
+    void takePhaseShot(double gameClock);
     void checkStopConditions(const FrameTime& time, bool inWorld);
     void paceFrame(const FrameTime& time);
 

@@ -60,7 +60,6 @@ StartupPreferences openStartupPreferences(const LaunchOptions& options, const st
     return result;
 }
 
-std::vector<std::string> huntSettingKeys() { return iniKeys(formatHuntConfig(HuntConfig{})); }
 
 HuntConfig loadStartupHuntSettings(prefs::Store& store, const std::string& baseFolder, std::FILE* out,
                                    std::FILE* err) {

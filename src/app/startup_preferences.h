@@ -37,9 +37,6 @@ void migrateOlderSettingsFiles(prefs::Store& store, int kind, const std::string&
 StartupPreferences openStartupPreferences(const LaunchOptions& options, const std::string& baseFolder,
                                           std::FILE* out = stdout, std::FILE* err = stderr);
 
-// The keys of the hunt settings, as the default hunt text lists them.
-std::vector<std::string> huntSettingKeys();
-
 // Carries "caca.ini" of the program folder into the store, then reads the
 // hunt settings from the store over the defaults.
 HuntConfig loadStartupHuntSettings(prefs::Store& store, const std::string& baseFolder, std::FILE* out = stdout,

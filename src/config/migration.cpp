@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "config/hunt_config.h"
 #include "config/ini_text.h"
 #include "config/setting_options.h"
 #include "config/settings.h"
@@ -81,9 +82,26 @@ LegacyMigrationResult migrateLegacySettings(prefs::Store& store, const std::map<
     return result;
 }
 
+std::vector<std::string> huntSettingKeys() { return iniKeys(formatHuntConfig(HuntConfig{})); }
+
 int migrateHuntFile(prefs::Store& store, std::string_view fileText) {
-    int written = 0;
+    const std::vector<std::string> known = huntSettingKeys();
+    // Stored under the name the loader asks for; a key of no setting keeps
+    // its spelling. In the file's order, the last value of each.
+    std::vector<std::pair<std::string, std::string>> pairs;
     for (const auto& [key, value] : iniPairs(fileText)) {
+        std::string name = key;
+        for (const std::string& own : known) {
+            if (toLower(own) == toLower(key)) name = own;
+        }
+        const auto same = std::find_if(pairs.begin(), pairs.end(), [&](const auto& p) { return p.first == name; });
+        if (same != pairs.end())
+            same->second = value;
+        else
+            pairs.emplace_back(name, value);
+    }
+    int written = 0;
+    for (const auto& [key, value] : pairs) {
         const std::string storeKey = kHuntKeyPrefix + key;
         if (store.getString(storeKey).has_value()) continue;
         if (store.setString(storeKey, value)) ++written;

@@ -32,8 +32,14 @@ LegacyMigrationResult migrateLegacySettings(prefs::Store& store, const std::map<
 // Prefix of the hunt settings' keys in the store.
 inline constexpr const char* kHuntKeyPrefix = "Caca";
 
+// The keys of the hunt settings, as the default hunt text lists them.
+std::vector<std::string> huntSettingKeys();
+
 // Every pair of the hunt settings text (known key or not) whose "Caca" key
-// has no text yet; returns the number of values written.
+// has no text yet; returns the number of values written. The file's reader
+// takes its keys in any letter case and a later line over an earlier one: a
+// known key is stored under the program's own spelling, with the file's last
+// value.
 int migrateHuntFile(prefs::Store& store, std::string_view fileText);
 
 // The pairs whose stored text is absent or different; returns the number of

@@ -221,7 +221,9 @@ void Game::eventPopup(int32_t type, int32_t a, int32_t b) {
 void Game::textBox(int32_t number) { noticeBox(textLookup(number)); }
 
 void Game::noticePacket(const std::vector<uint8_t>& frame, size_t /*h*/) {
-    if (!inWorld()) return;
+    // A notice that came just before a move to another server is still the
+    // player's news: the move keeps the player in the game.
+    if (!inWorld() && !session.movingServers()) return;
     proto::Notice notice;
     if (!proto::readNoticeFull(frame, notice)) return;
     if (notice.type < 10 || notice.type > 15 || notice.text.empty()) return;

@@ -16,6 +16,10 @@ void ConnectionFlow::give(std::string text) {
 }
 
 void ConnectionFlow::step(double now) {
+    if (handedToPlayer()) {
+        status = "entry left to the player";
+        return;
+    }
     const ConnState state = session_.state;
     const int s = static_cast<int>(state);
     if (s != lastState) {

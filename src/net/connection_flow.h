@@ -4,6 +4,8 @@
 // the connection ends, the login is refused or goes unanswered for 30 s, a
 // server says nothing for 30 s where only it can move on or leaves a
 // repeated request unanswered for 30 s, or there is nothing to select.
+// Once the client itself asked to log out (the player's menu), the way back
+// in is the player's: the flow does nothing more.
 #pragma once
 
 #include <string>
@@ -43,6 +45,10 @@ public:
     void step(double now);
 
     const Options& options() const { return options_; }
+    // The player left the world through the menu (leave, another character,
+    // another server): from then on the entry screens are theirs, and the
+    // flow neither picks again nor fails on the connection the logout ends.
+    bool handedToPlayer() const { return session_.askedLogoutKind >= 0; }
 
     int lastState = 0;
     double stateSince = 0;

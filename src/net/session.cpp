@@ -46,7 +46,9 @@ bool Session::open(const std::string& host, uint16_t port) {
     encoder_ = std::make_unique<FrameEncoder>(keys_ != nullptr ? &keys_->encryption : nullptr);
     decoder_ = std::make_unique<FrameDecoder>(keys_ != nullptr ? &keys_->decryption : nullptr);
     decoder_->setStrict(config.strictSerial);
-    received.clear();
+    // The received queue is left as it is: a connection opened from inside a
+    // poll (a move to another server, the connect server's address) follows
+    // frames the world model has applied and the game has not taken yet.
     keepaliveArmed = false;
     // The reason a previous connection ended is not this one's.
     lastError.clear();
@@ -261,7 +263,11 @@ bool Session::sendAccountRequest(int operation, const TxPacket& packet) {
 
 bool Session::requestCharacterList() { return send(proto::buildCharacterListRequest(), false); }
 bool Session::requestServerList() { return send(proto::buildServerListRequest(), false); }
-bool Session::logout(uint8_t kind) { return send(proto::buildLogout(kind), false); }
+bool Session::logout(uint8_t kind) {
+    if (!send(proto::buildLogout(kind), false)) return false;
+    askedLogoutKind = kind;
+    return true;
+}
 
 bool Session::moveItem(uint8_t fromKind, uint8_t fromSlot, const Item& item, uint8_t toKind, uint8_t toSlot) {
     return send(proto::buildItemMove(fromKind, fromSlot, item, toKind, toSlot), false);

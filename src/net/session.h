@@ -123,6 +123,10 @@ public:
     std::string pendingDeleteName;
     bool mapMoving = false;
     int logoutCount = 0;
+    // The kind of the last logout the client asked for through `logout` (the
+    // player's menu, the exit); -1 before any. Kept across connections: once
+    // the player left the world by choice, the way back in is theirs.
+    int askedLogoutKind = -1;
     proto::MapServerMove mapMove;
     std::string selectedCharacter;
     std::array<uint8_t, 4> selectedBytes{};

@@ -11,7 +11,6 @@
 
 #include "game/siege_state.h"
 #include "game/social/messenger/messenger.h"
-#include "net/requests.h"
 #include "ui/ui.h"
 #include "ui/ui_sounds.h"
 #include "ui/widgets/name_checks.h"
@@ -494,7 +493,7 @@ void Ui::gameMenuChoice(int entry) {
         const uint8_t kind = action == kMenuOtherServer        ? kLogoutServers
                              : action == kMenuOtherCharacter ? kLogoutSelect
                                                               : kLogoutLeave;
-        game.session.send(proto::buildLogout(kind));
+        game.session.logout(kind);
         afterLogout = kind == kLogoutLeave     ? AfterLogout::Quit
                       : kind == kLogoutServers ? AfterLogout::ServerList
                                                : AfterLogout::Nothing;

@@ -6,7 +6,9 @@
 #include <optional>
 #include <string>
 
+#include "app/glow_hooks.h"
 #include "app/graphics_hooks.h"
+#include "app/trail_hooks.h"
 #include "app/launch_options.h"
 #include "config/preferences.h"
 #include "config/settings.h"
@@ -118,20 +120,59 @@ TEST(ChangedSettingsTest, GroupsTakeTheirNewValues) {
     EXPECT_EQ(out.find("volume"), std::string::npos) << out;
 }
 
-// What the renderer cannot show yet is said in the panel, never silent.
-TEST(ChangedSettingsTest, TheImprovedGlowWithoutItsTableSaysSo) {
-    SettingsRig r;
-    ASSERT_TRUE(r.screen.ok()) << r.screen.error();
-    GraphicsCaps caps;
-    gfx::Assets roots("", [](const std::string&) { return std::string(); });
-    const GraphicsSeams seams;
-    GraphicsHooks graphics(r.settings, r.screen.renderer(), caps, r.options, roots, {}, seams);
-    r.env.graphics = &graphics;
-    ASSERT_TRUE(r.settings.set("BrilhoArmas", 1));
-    r.rig.ui.pendingSettingKeys = {"BrilhoArmas"};
-    r.apply();
-    EXPECT_EQ(r.rig.ui.panelNotice,
-              "Brilho melhorado: tabela n\xC3\xA3o inclu\xC3\xAD" "da nesta vers\xC3\xA3o; fica o brilho embutido");
+// An improved glow switched on in the panel but not drawn is said in the
+// panel with what is really the case: the glow table of the tables folder,
+// read by the program's own reader, missing or wrong at a line; the trail,
+// which needs it, goes with it. A sound table says nothing.
+TEST(ChangedSettingsTest, AnImprovedGlowThatCannotShowSaysWhy) {
+    struct Case {
+        const char* what;
+        const char* table;  // brilho_armas.txt; nullptr: none
+        bool trail;
+        std::string notice;  // with the tables folder's path for "%s"
+    };
+    const std::string keep = "): fica o brilho embutido";
+    const Case cases[] = {
+        {"no file", nullptr, false,
+         "Brilho melhorado indispon\xC3\xADvel (brilho_armas.txt ausente: %s/brilho_armas.txt" + keep},
+        {"no file, trail asked", nullptr, true,
+         "Brilho melhorado indispon\xC3\xADvel (brilho_armas.txt ausente: %s/brilho_armas.txt" + keep +
+             ", sem rastro do golpe"},
+        {"a bad line", "anel_set\t9\n2\t90,150,255\n", false,
+         "Brilho melhorado indispon\xC3\xADvel (brilho_armas.txt linha 2: "},
+        {"a sound table", "anel_set\t9\n2\t90,150,255\t200,230,255\t0.25\t0.8\t0.4\t0\n", true, ""},
+    };
+    for (const Case& c : cases) {
+        SettingsRig r;
+        ASSERT_TRUE(r.screen.ok()) << r.screen.error();
+        test::TempDir tables;
+        if (c.table) tables.write("brilho_armas.txt", c.table);
+        r.options.tables = tables.path().string();
+        GraphicsCaps caps;
+        gfx::Assets roots("", [](const std::string&) { return std::string(); });
+        GraphicsSeams seams;
+        wireGlowTableHooks(seams, r.screen.renderer());
+        GraphicsHooks graphics(r.settings, r.screen.renderer(), caps, r.options, roots, {}, seams);
+        wireWeaponTrailHooks(seams, r.rig.game, r.screen.renderer());
+        r.env.graphics = &graphics;
+        ASSERT_TRUE(r.settings.set("BrilhoArmas", 1));
+        ASSERT_TRUE(r.settings.set("RastroArma", c.trail ? 1 : 0));
+        r.rig.ui.pendingSettingKeys = {"BrilhoArmas", "RastroArma"};
+        testing::internal::CaptureStderr();
+        r.apply();
+        testing::internal::GetCapturedStderr();
+        std::string notice = c.notice;
+        if (const size_t at = notice.find("%s"); at != std::string::npos) notice.replace(at, 2, r.options.tables);
+        if (notice.empty()) {
+            EXPECT_EQ(r.rig.ui.panelNotice, "") << c.what;
+            EXPECT_TRUE(r.screen.renderer().weaponGlowMode) << c.what;
+            EXPECT_EQ(graphics.trailOn, c.trail) << c.what;
+        } else {
+            EXPECT_EQ(r.rig.ui.panelNotice.substr(0, notice.size()), notice) << c.what << "\n" << r.rig.ui.panelNotice;
+            EXPECT_FALSE(r.screen.renderer().weaponGlowMode) << c.what;
+            EXPECT_FALSE(graphics.trailOn) << c.what;
+        }
+    }
 }
 
 TEST(ChangedSettingsTest, GraphicsGroupsReachTheRendererAndTheGame) {

@@ -103,6 +103,10 @@ TEST(ConnectionRun, ASilentOrClosingConnectServerEndsTheUnattendedRun) {
                                                             "' " + folders.args());
         EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
         EXPECT_TRUE(hasLine(run.err, c.line)) << run.err;
+        // The player is told in a box (logged by a run without a window).
+        const std::string status = c.line.substr(c.line.find(": ") + 2);
+        EXPECT_TRUE(hasLine(run.err, "caixa: ovira: A entrada no jogo falhou: " + status + ". O jogo vai fechar."))
+            << run.err;
         EXPECT_NE(test::readFile(trace).find("\"" + c.event + "\""), std::string::npos);
     }
 }

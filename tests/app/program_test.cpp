@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -431,6 +432,98 @@ TEST(ProgramRunTest, FailuresBeforeTheLoopEndWithTheirCodes) {
         const test::ProgramRun run = runShell(c.args, c.environment);
         EXPECT_EQ(run.exitCode, c.code) << c.what << "\n" << run.out << run.err;
         if (!c.errLine.empty()) EXPECT_TRUE(hasLine(run.err, c.errLine)) << c.what << "\n" << run.err;
+    }
+}
+
+// A server address that does not read is a usage fault whichever option
+// gave it: the parser's reason on standard error and code 2, before any
+// connection was tried.
+TEST(ProgramRunTest, AnUnreadableServerAddressIsAUsageFaultForEitherOption) {
+    ShellFixture fixture;
+    const std::pair<const char*, const char*> addresses[] = {
+        {"semporta", "falta a porta (nome:porta ou ip:porta)"},
+        {"a b:1", "caractere inv\xC3\xA1lido no nome"},
+        {"servidor:0", "porta fora de 1..65535"},
+        {":55901", "falta o nome ou o IP"},
+    };
+    for (const char* option : {"--cs", "--gs"}) {
+        for (const auto& [address, reason] : addresses) {
+            const test::ProgramRun run = runShell(std::string("--headless --sem-atualizar ") + option + " '" +
+                                                  address + "' " + fixture.dataArgs());
+            const std::string what = std::string(option) + " " + address;
+            EXPECT_EQ(run.exitCode, 2) << what << "\n" << run.err;
+            EXPECT_TRUE(hasLine(run.err, "endere\xC3\xA7o do servidor inv\xC3\xA1lido \"" + std::string(address) +
+                                             "\": " + reason))
+                << what << "\n" << run.err;
+            EXPECT_EQ(run.err.find("cannot connect"), std::string::npos) << what << "\n" << run.err;
+        }
+    }
+}
+
+// A connection that ends in the world stops the run as a failure, and the
+// player is told in a box (a run without a window logs the box's text); the
+// player's own "Sair do jogo" from the game menu, which the server answers
+// by hanging up, is a plain end: no box, no failure.
+TEST(ProgramRunTest, AConnectionLostInTheWorldIsToldInABox) {
+    ShellFixture fixture;
+    struct Case {
+        const char* what;
+        std::string drive;
+        int code;
+        bool box;
+    } cases[] = {
+        {"the server hangs up", "--auto 'wait:1,pkt:C105F10200,wait:3'", 1, true},
+        {"the menu's leave", "--tela 'ate:mundo:20,espera:1,tecla:esc,espera:0.5,clique:320:70,espera:5,fim'", 0,
+         false},
+    };
+    const std::string box = "caixa: ovira: A conex\xC3\xA3o com o servidor caiu: o servidor encerrou a "
+                            "conex\xC3\xA3o. O jogo vai fechar.";
+    for (const Case& c : cases) {
+        const test::ProgramRun run =
+            runShell("--headless --demo --duration 30 --size 640x480 --sem-atualizar " + c.drive + " " +
+                         fixture.dataArgs(),
+                     "OVIRA_DT_FIXO=0.1");
+        EXPECT_EQ(run.exitCode, c.code) << c.what << "\n" << run.out << run.err;
+        EXPECT_TRUE(hasLine(run.out, "STATS ")) << c.what;
+        EXPECT_NE(run.out.find(" phase=closed "), std::string::npos) << c.what << "\n" << run.out;
+        EXPECT_EQ(hasLine(run.err, box), c.box) << c.what << "\n" << run.err;
+        EXPECT_EQ(hasLine(run.err, "session ended: closed o servidor encerrou a conex\xC3\xA3o"), c.box)
+            << c.what << "\n" << run.err;
+        EXPECT_EQ(run.err.find("connection flow failed"), std::string::npos) << c.what << "\n" << run.err;
+    }
+}
+
+// "--volume" is a value of the run: the settings file keeps the player's
+// level (or none), while a level the player sets in the panel during such a
+// run is the player's and is kept.
+TEST(ProgramRunTest, TheVolumeOptionIsNeverSaved) {
+    ShellFixture fixture;
+    struct Case {
+        const char* what;
+        const char* stored;  // the settings file before the run
+        const char* script;
+        const char* after;   // its VolumeLevel line after the run, "" for none
+    } cases[] = {
+        {"a level stored", "VolumeLevel=7\n", "wait:1", "VolumeLevel=7"},
+        {"none stored", "", "wait:1", ""},
+        // Esc, "Op\xC3\xA7\xC3\xB5" "es", the "Som" tab, the volume's ">".
+        {"the player's step up", "VolumeLevel=7\n",
+         "wait:1,tecla:esc,wait:0.3,click:320:160,wait:0.5,click:210:121,wait:0.5,click:576:205,wait:0.5",
+         "VolumeLevel=3"},
+    };
+    for (const Case& c : cases) {
+        const fs::path settings = fixture.dir.write("volume.ini", c.stored);
+        // With a window, so that the settings are kept.
+        const test::ProgramRun run = runShell("--demo --mute --duration 30 --size 640x480 --sem-atualizar --volume 2 "
+                                              "--config '" + settings.string() + "' --auto '" + c.script + "' " +
+                                                  fixture.dataArgs(),
+                                              "OVIRA_DT_FIXO=0.1 SDL_VIDEODRIVER=offscreen");
+        ASSERT_EQ(run.exitCode, 0) << c.what << "\n" << run.out << run.err;
+        const std::string text = test::readFile(settings);
+        std::smatch line;
+        const std::string found =
+            std::regex_search(text, line, std::regex("VolumeLevel=[^\r\n]*")) ? line.str() : std::string();
+        EXPECT_EQ(found, c.after) << c.what << "\n" << text;
     }
 }
 
@@ -1178,21 +1271,27 @@ TEST(ProgramRunTest, TheHuntKeySwitchesTheHuntOnAndOff) {
 }
 
 // The unattended flow through the demo's connect server pauses in each
-// phase; each phase shown on a screen gets one shot, in order.
+// phase; each phase shown on a screen gets one shot, in order, whether the
+// game clock follows the real one or a fixed frame time runs it faster.
 TEST(ProgramRunTest, FlowShotsTakeOnePicturePerPhase) {
-    ShellFixture fixture;
-    const std::string shots = (fixture.dir.path() / "fases").string();
-    const InProcessRun run = runInProcess({"--headless", "--demo", "--demo-cs", "--flow-shots", "0.3", "--duration",
-                                           "6", "--size", "640x480", "--sem-atualizar", "--shots", shots,
-                                           "--client-data", fixture.clientData, "--tables", fixture.tables},
-                                          ProgramSeams{});
-    ASSERT_EQ(run.code, 0) << run.out;
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(shots)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"000-fase-cs-list.png", "001-fase-gs-hello.png",
-                                               "002-fase-char-list.png"}))
-        << run.out;
+    for (const char* frameTime : {"", "0.1"}) {
+        ShellFixture fixture;
+        test::EnvGuard clock({"OVIRA_DT_FIXO"});
+        if (*frameTime != '\0') test::EnvGuard::set("OVIRA_DT_FIXO", frameTime);
+        const std::string shots = (fixture.dir.path() / "fases").string();
+        const InProcessRun run = runInProcess({"--headless", "--demo", "--demo-cs", "--flow-shots", "0.3",
+                                               "--duration", "6", "--size", "640x480", "--sem-atualizar", "--shots",
+                                               shots, "--client-data", fixture.clientData, "--tables",
+                                               fixture.tables},
+                                              ProgramSeams{});
+        ASSERT_EQ(run.code, 0) << frameTime << "\n" << run.out;
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(shots)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"000-fase-cs-list.png", "001-fase-gs-hello.png",
+                                                   "002-fase-char-list.png"}))
+            << "frame time " << frameTime << "\n" << run.out;
+    }
 }
 
 // The way into the world in the demo: the select screen pauses for its
@@ -1351,6 +1450,44 @@ TEST(ProgramRunTest, ActionScriptItemVerbsInTheDemo) {
         const std::string line = std::string("[auto] step ") + e.step + " -> " + (e.ok ? "ok" : "FAILED") + " (" + e.note;
         EXPECT_TRUE(hasLine(run.out, line)) << line << "\n" << run.out;
     }
+}
+
+// A photo of a minute in which an earlier run took one (the counter starts
+// at 0 each run) takes the next free number: the earlier photo is kept.
+TEST(ProgramRunTest, APhotoNeverReplacesAnEarlierRunsPhoto) {
+    ShellFixture fixture;
+    const fs::path photos = fixture.dir.path() / "fotos";
+    fs::create_directories(photos);
+    // The earlier run's photo, of this minute and the next two (a minute
+    // may turn over before the key is pressed).
+    std::vector<fs::path> earlier;
+    const std::time_t now = std::time(nullptr);
+    for (int minute = 0; minute < 3; ++minute) {
+        const std::time_t then = now + 60 * minute;
+        std::tm local{};
+        localtime_r(&then, &local);
+        char name[64];
+        std::strftime(name, sizeof name, "Screen(%m_%d-%H_%M)-0000.jpg", &local);
+        earlier.push_back(photos / name);
+        std::ofstream(earlier.back()) << "foto antiga";
+    }
+    InProcessRun run;
+    {
+        const WorkingFolder inPhotos(photos);
+        run = runInProcess({"--headless", "--demo", "--duration", "30", "--size", "640x480", "--sem-atualizar",
+                            "--auto", "wait:1,sdl:tecla:PrintScreen,wait:1", "--client-data", fixture.clientData,
+                            "--tables", fixture.tables},
+                           ProgramSeams{});
+    }
+    ASSERT_EQ(run.code, 0) << run.out;
+    std::smatch taken;
+    const std::string out = run.out;
+    ASSERT_TRUE(std::regex_search(out, taken, std::regex("\\[photo\\] (Screen\\(\\d\\d_\\d\\d-\\d\\d_\\d\\d\\)-0001\\.jpg)")))
+        << run.out;
+    const std::string written = test::readFile(photos / taken[1].str());
+    ASSERT_GT(written.size(), 2u);
+    EXPECT_EQ(written.substr(0, 2), "\xFF\xD8");  // a JPEG
+    for (const fs::path& file : earlier) EXPECT_EQ(test::readFile(file), "foto antiga") << file;
 }
 
 TEST(FrameRules, PhotoNameAndMessage) {

@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <set>
+#include <memory>
 
 #include "app/launch_options.h"
 #include "support/env_guard.h"
@@ -95,13 +94,41 @@ TEST(StartupPreferencesTest, BadStoredHuntValueKeepsTheDefaults) {
     EXPECT_NE(text.find("; ca\xC3\xA7" "a com o padr\xC3\xA3o\n"), std::string::npos) << text;
 }
 
-TEST(StartupPreferencesTest, HuntKeysAreThoseOfTheDefaultText) {
-    const auto keys = huntSettingKeys();
-    ASSERT_FALSE(keys.empty());
-    EXPECT_NE(std::find(keys.begin(), keys.end(), "Alcance"), keys.end());
-    EXPECT_NE(std::find(keys.begin(), keys.end(), "ToqueOpacidade"), keys.end());
-    std::set<std::string> unique(keys.begin(), keys.end());
-    EXPECT_EQ(unique.size(), keys.size());
+// "caca.ini" is read with its keys in any letter case (a hand edit may
+// write "ALCANCE = 7"): whatever spelling the file has, every kind of store
+// gives the file's value back at this start and the next, and the last line
+// of a key written twice wins, as the file's own reader takes it.
+TEST(StartupPreferencesTest, HuntFileKeysMatchInAnyLetterCase) {
+    struct Case {
+        const char* file;
+        int alcance;
+    };
+    const Case cases[] = {
+        {"[Caca]\nAlcance=3\n", 3},
+        {"[Caca]\nalcance=4\n", 4},
+        {"[Caca]\nALCANCE = 7 # perto\n", 7},
+        {"[Caca]\nAlcance=2\naLcAnCe=5\n", 5},
+    };
+    for (const Case& c : cases) {
+        for (const char* kind : {"arquivo", "memoria", "registro"}) {
+            TempDir dir;
+            dir.write("caca.ini", c.file);
+            std::unique_ptr<prefs::Store> store;
+            if (std::string(kind) == "arquivo")
+                store = std::make_unique<prefs::IniStore>(dir.withSlash() + "prefs.ini");
+            else if (std::string(kind) == "memoria")
+                store = std::make_unique<prefs::MemoryStore>();
+            else
+                store = std::make_unique<prefs::RegistryStore>(dir.withSlash() + "registro.ini");
+            for (const char* start : {"first start", "next start"}) {
+                CapturedStream out;
+                CapturedStream err;
+                const HuntConfig hunt = loadStartupHuntSettings(*store, dir.withSlash(), out.stream(), err.stream());
+                EXPECT_EQ(hunt.alcance, c.alcance) << c.file << kind << " " << start;
+                EXPECT_EQ(err.text(), "") << c.file << kind;
+            }
+        }
+    }
 }
 
 TEST(StartupPreferencesTest, RegistryStoreTakesTheOlderConfigFile) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "config/ini_text.h"
@@ -175,6 +176,15 @@ TEST(HuntMigration, CommentIsCutAndSecondRunWritesNothing) {
     // A value changed in the file after it moved into the store is not taken over.
     EXPECT_EQ(migrateHuntFile(store, "Alcance=3\n"), 0);
     EXPECT_EQ(store.getString("CacaAlcance"), "8");
+}
+
+TEST(HuntMigration, HuntKeysAreThoseOfTheDefaultText) {
+    const auto keys = huntSettingKeys();
+    ASSERT_FALSE(keys.empty());
+    EXPECT_NE(std::find(keys.begin(), keys.end(), "Alcance"), keys.end());
+    EXPECT_NE(std::find(keys.begin(), keys.end(), "ToqueOpacidade"), keys.end());
+    std::set<std::string> unique(keys.begin(), keys.end());
+    EXPECT_EQ(unique.size(), keys.size());
 }
 
 TEST(HuntMigration, SaveWritesOnlyChangedValuesAndLoadKeepsKeyOrder) {

@@ -150,9 +150,11 @@ TEST(DemoSessionTest, ConnectServerDialogueThenTheWelcomeOnTheSecondSocket) {
 
     ASSERT_TRUE(demo.session.send(ovira::proto::buildServerSelect(20)));
     demo.pump();
-    // The address answer was read from the first socket (the session drops
-    // what it had queued when it moves); the second one greets.
-    EXPECT_EQ(demo.received(), (std::vector<std::string>{"C1 0C F1 00 01 19 03 31 30 34 34 32"}));
+    // The address answer was read from the first socket (the session keeps
+    // what it had queued when it opens the next); the second one greets.
+    EXPECT_EQ(demo.received(), (std::vector<std::string>{
+                                   "C1 16 F4 03 64 65 6D 6F 00 00 00 00 00 00 00 00 00 00 00 00 00 00",
+                                   "C1 0C F1 00 01 19 03 31 30 34 34 32"}));
     EXPECT_EQ(demo.session.gameServerHost, kDemoHost);
     EXPECT_EQ(demo.session.gameServerPort, 0);
     EXPECT_EQ(demo.server.socket(), demo.session.socket());

@@ -290,6 +290,26 @@ TEST(GameWarp, ServerNoticesReachTheirTicker) {
     EXPECT_EQ(w.g.tickers.lower.queue.size(), 2u);
 }
 
+// A notice the server sent just before it moved the hero to another game
+// server, in the same batch as the move, waits in its band and crosses the
+// screen in the next world.
+TEST(GameWarp, ANoticeThatCameWithAServerMoveIsShownInTheNextWorld) {
+    GameRig rig;
+    ASSERT_TRUE(rig.enterFlatWorld(100, 100));
+    rig.game.tickers = client::Tickers{};
+    rig.serverSends(noticeFrame(10, 1, "Mudando de servidor"));
+    ASSERT_TRUE(rig.reconnectWorld({test::joinedFrame(0, 100, 100)}, [&rig] {
+        ASSERT_FALSE(rig.game.inWorld());
+        const auto& waiting = rig.game.tickers.upper.queue;
+        ASSERT_EQ(waiting.size(), 1u);
+        EXPECT_EQ(waiting.begin()->second.text, "Mudando de servidor");
+    }));
+    rig.steps(2);
+    EXPECT_TRUE(rig.game.tickers.upper.queue.empty());
+    EXPECT_NE(rig.game.tickers.upper.display.find("Mudando de servidor"), std::string::npos)
+        << rig.game.tickers.upper.display;
+}
+
 // One tip for every level up to 400, read from Slide.bmd by the game's loader.
 void loadOneTip(WarpWorld& w) {
     data::SlideTable slides;

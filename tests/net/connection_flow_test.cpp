@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "net/connection_flow.h"
+#include "net/requests.h"
 #include "net/session.h"
 #include "support/bytes.h"
 #include "support/scripted_server.h"
+#include "support/server_frames.h"
 
 namespace ovira {
 namespace {
@@ -255,6 +257,52 @@ TEST(ConnectionFlow, StopAtTheCharacterListSendsNothing) {
     for (size_t i = before; i < rig.server.last().frames().size(); ++i)
         EXPECT_EQ(rig.server.last().frames()[i].head(), 0x0E) << i;
     EXPECT_EQ(rig.sent(0xF3, 0x03), 0u);
+}
+
+// The player's own way out of the world (the menu's logout, through
+// Session::logout) hands the way back in to the player: the flow picks no
+// character again and fails on nothing the logout brings, a connection the
+// server then ends included. A script's raw logout frame is no choice of
+// the player's: the flow walks back in.
+TEST(ConnectionFlow, ThePlayersLogoutHandsTheWayInBack) {
+    struct Case {
+        const char* what;
+        bool throughTheMenu;
+        uint8_t kind;
+        bool serverHangsUp;
+        int selections;
+        ConnState end;
+    };
+    const Case cases[] = {
+        {"menu: another character", true, 1, false, 1, ConnState::LoggedIn},
+        {"menu: another server", true, 2, true, 1, ConnState::Closed},
+        {"menu: leave the game", true, 0, true, 1, ConnState::Closed},
+        {"script's raw frame", false, 1, false, 2, ConnState::InWorld},
+    };
+    for (const Case& c : cases) {
+        GameRig rig({{0, "Arqueira", 50}});
+        rig.server.answer(ServerRole::GameServer, 0xF3, 0x03,
+                          {test::encipheredReply(test::characterSelectedFrame({1, 2, 3, 4}))});
+        rig.server.answer(ServerRole::GameServer, 0xF1, 0x02,
+                          {plainReply(test::c1Frame(test::Bytes().u8(0xF1).u8(0x02).u8(c.kind)))});
+        ConnectionFlow flow(rig.session, login());
+        for (int i = 0; i < 12 && rig.session.state != ConnState::InWorld; ++i) rig.frame(flow, rig.now + 0.25);
+        ASSERT_EQ(rig.session.state, ConnState::InWorld) << c.what;
+        const size_t listRequests = rig.sent(0xF3, 0x00);
+
+        if (c.throughTheMenu)
+            ASSERT_TRUE(rig.session.logout(c.kind)) << c.what;
+        else
+            ASSERT_TRUE(rig.session.send(proto::buildLogout(c.kind))) << c.what;
+        rig.frame(flow, rig.now + 0.25);
+        if (c.serverHangsUp) rig.server.last().close();
+        for (const double end = rig.now + 40; rig.now < end;) rig.frame(flow, rig.now + 0.25);
+
+        EXPECT_EQ(rig.session.state, c.end) << c.what;
+        EXPECT_EQ(flow.selections, c.selections) << c.what;
+        EXPECT_EQ(rig.sent(0xF3, 0x00), listRequests + (c.throughTheMenu ? 0u : 1u)) << c.what;
+        EXPECT_FALSE(flow.failed) << c.what << ": " << flow.status;
+    }
 }
 
 TEST(ConnectionFlow, LoginRefusals) {

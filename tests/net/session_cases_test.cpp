@@ -95,7 +95,11 @@ TEST(SessionCases, MoveWithTwoQueuedFramesReconnectsToTheNewHost) {
         EXPECT_EQ(s.poll(0), 3) << c.host;
         EXPECT_EQ(s.state, ConnState::GsConnecting);
         EXPECT_TRUE(s.mapMoving);
-        EXPECT_TRUE(s.takeReceived().empty());
+        // The first hello (no game took it here) and the move itself; the
+        // two after the move are dropped.
+        std::vector<int> heads;
+        for (const RxPacket& frame : s.takeReceived()) heads.push_back(frame.headCode());
+        EXPECT_EQ(heads, (std::vector<int>{0xF1, 0xB1})) << c.host;
         EXPECT_TRUE(old.clientClosed());
         ASSERT_EQ(rig.server.connections().size(), 2u);
         EXPECT_EQ(rig.gs().host(), c.host);
@@ -118,6 +122,32 @@ TEST(SessionCases, MoveWithTwoQueuedFramesReconnectsToTheNewHost) {
         EXPECT_TRUE(s.keepaliveArmed);
         EXPECT_EQ(s.lastKeepaliveMs, 9000);
     }
+}
+
+// The frames that came before a move, in an earlier poll or in the move's
+// own batch, were applied to the world and wait for the game: the new
+// connection keeps them (only what follows the move on the old connection
+// is dropped).
+TEST(SessionCases, FramesBeforeAMoveStayForTheGame) {
+    Rig rig;
+    rig.server.addEndpoint("ms", 55902, ServerRole::GameServer);
+    rig.toGameHello();
+    Session& s = rig.session;
+    s.takeReceived();
+    s.loginAccount = "conta";
+    s.selectedCharacter = "Arqueira";
+    s.state = ConnState::InWorld;
+    test::ServerConnection& old = rig.gs();
+    old.sendPlain(frameWithHead(0x30));
+    EXPECT_EQ(s.poll(0), 1);
+    old.sendPlain(frameWithHead(0x31));
+    old.sendEnciphered(test::mapServerMoveFrame("ms", 55902, {1, 2, 3, 4}));
+    old.sendPlain(frameWithHead(0x32));
+    EXPECT_EQ(s.poll(0), 3);
+    ASSERT_EQ(s.state, ConnState::GsConnecting);
+    std::vector<int> heads;
+    for (const RxPacket& frame : s.takeReceived()) heads.push_back(frame.headCode());
+    EXPECT_EQ(heads, (std::vector<int>{0x30, 0x31, 0xB1}));
 }
 
 // A move is under way from the B1 00 until the new server puts the hero in
