@@ -28,7 +28,7 @@ bool ensureConnected(Session& session, const ConnectServerAddress& address, std:
 void backToServers(Session& session, const ConnectServerAddress& address, bool loginFirstEntry,
                    std::string& statusMessage) {
     if (address.host.empty()) {
-        statusMessage = "reconectar: reinicie o cliente";
+        statusMessage = kRestartText;
         return;
     }
     session.close("back to servers");

@@ -27,6 +27,9 @@ struct ConnectServerAddress {
 };
 
 inline constexpr const char* kNoConnectionText = "Sem conex\xC3\xA3o com o servidor. Tente de novo.";
+// The way back to the servers without a connect server to go to: the
+// session stays closed, and the screen asks the player to start again.
+inline constexpr const char* kRestartText = "reconectar: reinicie o cliente";
 
 // True when the connect-server connection is up (or was just made again);
 // on a failed reconnect the status message names the session's error.

@@ -540,7 +540,11 @@ void Program::checkStopConditions(const FrameTime& time, bool inWorld) {
     // A connection that closes as the player quits (the server's answer to
     // leaving the game) ends the run as the player asked.
     const bool sessionGone = session->state == ConnState::Closed || session->state == ConnState::Failed;
-    const bool connectionLost = !inWorld && reachedWorld && sessionGone && !loop.quitRequested;
+    // Nor is the close that answers the player's own way back to the
+    // servers when there is no connect server to go to: the screen says to
+    // start again, and the run stays to show it.
+    const bool closedForServers = ui->preGame.preGameStatus == kRestartText;
+    const bool connectionLost = !inWorld && reachedWorld && sessionGone && !loop.quitRequested && !closedForServers;
     // A flow that fails in the frame another stop came in is still told.
     if (mode.connectionFlowOn && flow->failed) {
         std::fprintf(stderr, "connection flow failed: %s\n", flow->status.c_str());

@@ -101,5 +101,20 @@ TEST_F(LoginOnSampleSet, ChoosingAnotherServerFromTheWorldLeadsToTheServerList) 
     EXPECT_NE(traced.find("c131f101", chosen), std::string::npos) << "a new login";
 }
 
+// Without a connect server (the plain demo) the way back to the servers
+// has nowhere to go: the game server's close answers the player's own
+// logout, the screen asks for a new start, and the run goes on to show it
+// and ends as the script ends. Before, that close was told in a box as a
+// lost connection and the program closed with a failure.
+TEST_F(LoginOnSampleSet, ChoosingAnotherServerWithoutAConnectServerIsNoLostConnection) {
+    const test::ProgramRun run = runOnSampleSet(
+        "sem-servidores", "--size 640x480 --tela 'ate:mundo,espera:1,tecla:esc,espera:0.5,clique:320:101,espera:2,fim'",
+        "");
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("tela: roteiro ok"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err.find("caixa:"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("session ended"), std::string::npos) << run.err;
+}
+
 }  // namespace
 }  // namespace ovira
