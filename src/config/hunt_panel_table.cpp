@@ -157,34 +157,54 @@ HuntPanelValues huntPanelValuesFromConfig(const HuntConfig& config, int32_t joys
 }
 
 void HuntPanelValues::applyTo(HuntConfig& config) const {
+    // Only the slots that differ from what the settings show are written:
+    // a slot holds a whole, clamped or shortened copy of what a hand-edited
+    // caca.ini may hold (3600 s between buffs, a delay of 2,5 s, a third
+    // buff), and a change of one row must not rewrite the others with it.
+    const HuntPanelValues shown = huntPanelValuesFromConfig(config, config.joystick, config.toqueOpacidade);
     const HuntPanelValues& v = *this;
-    config.autoPocao = v[kAutoPotion] != 0;
-    config.autoPocaoHp = v[kAutoPotionHp];
-    config.autoPocaoMp = v[kAutoPotionMp];
-    config.alcance = v[kRange];
-    config.voltarInicio = v[kReturnToStart] != 0;
-    config.coleta = v[kPickUp] != 0;
-    config.coletaZen = v[kPickUpZen] != 0;
-    config.coletaJoias = v[kPickUpJewels] != 0;
-    config.coletaExcelentes = v[kPickUpExcellent] != 0;
-    config.coletaAncient = v[kPickUpAncient] != 0;
-    config.coletaTudo = v[kPickUpAll] != 0;
-    config.joystick = v[kJoystick];
-    config.toqueOpacidade = v[kOpacity];
-    config.skillsLayout = v[kSkills];
-    config.skillBasica = v[kBasicSkill] >= 1 && v[kBasicSkill] <= 9 ? '0' + v[kBasicSkill] : 0;
+    const auto changed = [&](size_t slot) { return v[slot] != shown[slot]; };
+    const auto setFlag = [&](size_t slot, bool& field) {
+        if (changed(slot)) field = v[slot] != 0;
+    };
+    const auto setNumber = [&](size_t slot, int32_t& field) {
+        if (changed(slot)) field = v[slot];
+    };
+    setFlag(kAutoPotion, config.autoPocao);
+    setNumber(kAutoPotionHp, config.autoPocaoHp);
+    setNumber(kAutoPotionMp, config.autoPocaoMp);
+    setNumber(kRange, config.alcance);
+    setFlag(kReturnToStart, config.voltarInicio);
+    setFlag(kPickUp, config.coleta);
+    setFlag(kPickUpZen, config.coletaZen);
+    setFlag(kPickUpJewels, config.coletaJoias);
+    setFlag(kPickUpExcellent, config.coletaExcelentes);
+    setFlag(kPickUpAncient, config.coletaAncient);
+    setFlag(kPickUpAll, config.coletaTudo);
+    setNumber(kJoystick, config.joystick);
+    setNumber(kOpacity, config.toqueOpacidade);
+    setNumber(kSkills, config.skillsLayout);
+    if (changed(kBasicSkill)) {
+        config.skillBasica = v[kBasicSkill] >= 1 && v[kBasicSkill] <= 9 ? '0' + v[kBasicSkill] : 0;
+    }
     for (size_t rule = 0; rule < 2; ++rule) {
         HuntSkillRule& r = config.skillRules[rule];
         const size_t at = kRule1Key + rule * kRuleSlots;
-        r.key = keyOfSlot(v[at]);
-        r.condicao = v[at + 1] != 0;
-        r.minimo = v[at + 2];
-        r.atraso = v[at + 3];
+        if (changed(at)) r.key = keyOfSlot(v[at]);
+        setFlag(at + 1, r.condicao);
+        setNumber(at + 2, r.minimo);
+        if (changed(at + 3)) r.atraso = v[at + 3];
     }
-    config.buffIntervalo = v[kBuffInterval];
-    config.buffs.clear();
-    for (const size_t at : {size_t{kBuff1}, size_t{kBuff2}}) {
-        if (v[at] != 0) config.buffs.push_back(keyOfSlot(v[at]));
+    if (changed(kBuffInterval)) config.buffIntervalo = v[kBuffInterval];
+    // The panel shows the first two buffs; those after them stay behind the
+    // ones it gives.
+    if (changed(kBuff1) || changed(kBuff2)) {
+        std::vector<int32_t> buffs;
+        for (const size_t at : {size_t{kBuff1}, size_t{kBuff2}}) {
+            if (v[at] != 0) buffs.push_back(keyOfSlot(v[at]));
+        }
+        if (config.buffs.size() > 2) buffs.insert(buffs.end(), config.buffs.begin() + 2, config.buffs.end());
+        config.buffs = std::move(buffs);
     }
 }
 

@@ -20,7 +20,8 @@ struct HuntPanelValues {
     int32_t& operator[](size_t i) { return slots[i]; }
     int32_t operator[](size_t i) const { return slots[i]; }
     friend bool operator==(const HuntPanelValues&, const HuntPanelValues&) = default;
-    // Writes the values into the settings; fields without a slot keep theirs.
+    // Writes the slots that differ from the settings' own into them; the
+    // other fields, and those without a slot, keep what they hold.
     void applyTo(HuntConfig& config) const;
 };
 

@@ -44,6 +44,26 @@ struct HuntRig {
     }
 
     HuntButtonPlace button() const { return rig.ui.huntButtonPlace(); }
+
+    // The hunt settings read from the store as at a start; the hero in a
+    // flat world; a right press on the "Auto" button opens the panel.
+    void startAndOpenPanel() {
+        state.config = loadStartupHuntSettings(store, (dir.path() / "nada" / "").string());
+        ASSERT_TRUE(rig.enterFlatWorld(100, 100));
+        rig.putHero(100, 100);
+        rig.frame();
+        const HuntButtonPlace place = button();
+        rig.press(static_cast<int>(place.x), static_cast<int>(place.y), 3);
+        rig.release();
+        ASSERT_TRUE(hunt.panel.open);
+        rig.frame();
+    }
+    // A press and release on the centre of a rectangle, and a frame.
+    void pressCentre(const PanelRect& r) {
+        rig.press(static_cast<int>(r.x + r.w / 2), static_cast<int>(r.y + r.h / 2));
+        rig.release();
+        rig.frame();
+    }
 };
 
 // The panel laid out for a desktop window and for a portrait phone: on
@@ -219,29 +239,16 @@ TEST(HuntShellTest, APanelChangeMadeByItsOwnClicksIsSavedAndReadAtTheNextStart) 
     // defaults, and the store keeps the bad line until a save replaces it.
     ASSERT_TRUE(h.store.setString("CacaAlcance", "9"));
     testing::internal::CaptureStderr();
-    h.state.config = loadStartupHuntSettings(h.store, (h.dir.path() / "nada" / "").string());
+    h.startAndOpenPanel();
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(h.state.config.alcance, 6);
-    ASSERT_TRUE(h.rig.enterFlatWorld(100, 100));
-    h.rig.putHero(100, 100);
-    h.rig.frame();
-    // A right press on the "Auto" button opens the panel.
-    const HuntButtonPlace place = h.button();
-    h.rig.press(static_cast<int>(place.x), static_cast<int>(place.y), 3);
-    h.rig.release();
     ASSERT_TRUE(h.hunt.panel.open);
-    h.rig.frame();
+    EXPECT_EQ(h.state.config.alcance, 6);
     const TouchHuntPanel& panel = h.hunt.panel;
-    const auto pressCentre = [&h](const PanelRect& r) {
-        h.rig.press(static_cast<int>(r.x + r.w / 2), static_cast<int>(r.y + r.h / 2));
-        h.rig.release();
-        h.rig.frame();
-    };
-    pressCentre(panel.valueRects[0]);  // "Poção automática" on
-    pressCentre(panel.minusRects[1]);  // life threshold 50 -> 45
-    pressCentre(panel.pageRect);
+    h.pressCentre(panel.valueRects[0]);  // "Poção automática" on
+    h.pressCentre(panel.minusRects[1]);  // life threshold 50 -> 45
+    h.pressCentre(panel.pageRect);
     const size_t buff = static_cast<size_t>(findHuntPanelRow("Buff1") - huntPanelRows().data());
-    pressCentre(panel.valueRects[buff]);  // Buff 1 -> key 1
+    h.pressCentre(panel.valueRects[buff]);  // Buff 1 -> key 1
     EXPECT_TRUE(h.state.config.autoPocao);
     EXPECT_EQ(h.state.config.autoPocaoHp, 45);
     ASSERT_EQ(h.state.config.buffs.size(), 1u);
@@ -269,6 +276,30 @@ TEST(HuntShellTest, APanelChangeMadeByItsOwnClicksIsSavedAndReadAtTheNextStart) 
     EXPECT_EQ(read.autoPocaoHp, 45);
     EXPECT_EQ(read.buffs, std::vector<int32_t>{'1'});
     EXPECT_FALSE(read.enabled);
+}
+
+// Values set by hand in the hunt settings that the panel shows only
+// clamped, truncated or cut short: a click on another row of the panel
+// saves that row and leaves them in the live settings and in the store.
+TEST(HuntShellTest, APanelClickKeepsTheHandSetValuesOfTheOtherRows) {
+    HuntRig h;
+    ASSERT_TRUE(h.store.setString("CacaBuffIntervalo", "3600"));
+    ASSERT_TRUE(h.store.setString("CacaBuffs", "1,2,3"));
+    ASSERT_TRUE(h.store.setString("CacaSkill1Atraso", "2,5"));
+    h.startAndOpenPanel();
+    ASSERT_TRUE(h.hunt.panel.open);
+    ASSERT_EQ(h.state.config.buffIntervalo, 3600);
+    h.pressCentre(h.hunt.panel.valueRects[0]);  // "Poção automática"
+
+    EXPECT_TRUE(h.state.config.autoPocao);
+    EXPECT_EQ(h.state.config.buffIntervalo, 3600);
+    EXPECT_EQ(h.state.config.buffs, (std::vector<int32_t>{'1', '2', '3'}));
+    EXPECT_EQ(h.state.config.skillRules[0].atraso, 2.5);
+    const std::string ini = test::readFile(h.iniPath);
+    EXPECT_NE(ini.find("CacaAutoPocao=1"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("CacaBuffIntervalo=3600"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("CacaBuffs=1,2,3"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("CacaSkill1Atraso=2,5"), std::string::npos) << ini;
 }
 
 }  // namespace

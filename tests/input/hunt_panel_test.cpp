@@ -94,18 +94,19 @@ TEST(HuntPanelTable, ValuesComeFromTheSettingsAndGoBack) {
     EXPECT_TRUE(back.skillRules[0].condicao);
     EXPECT_EQ(back.skillRules[0].minimo, 3);
     EXPECT_EQ(back.skillRules[1].key, '7');
-    EXPECT_EQ(back.buffs, (std::vector<int32_t>{'3', '5'}));  // a third buff is dropped
+    EXPECT_EQ(back.buffs, (std::vector<int32_t>{'3', '5'}));  // the two the panel shows
     EXPECT_EQ(back.joystick, 2);
     EXPECT_EQ(back.toqueOpacidade, 30);
     EXPECT_EQ(back.coletaNivel, 9);
 
-    // Zero slots give no key at all, and an empty buff list.
+    // Zero slots give no key at all; of the buffs only the third, which the
+    // panel never showed, is left.
     HuntPanelValues none;
     HuntConfig cleared = config;
     none.applyTo(cleared);
     EXPECT_EQ(cleared.skillBasica, 0);
     EXPECT_EQ(cleared.skillRules[0].key, 0);
-    EXPECT_TRUE(cleared.buffs.empty());
+    EXPECT_EQ(cleared.buffs, std::vector<int32_t>{'7'});
 }
 
 // Lays the panel out at 1280x720 and taps the centre of a rectangle.
@@ -128,6 +129,46 @@ struct PanelRig {
     int32_t value(const char* key) { return panel.values[static_cast<size_t>(row(key).slot)]; }
     void set(const char* key, int32_t v) { panel.values[static_cast<size_t>(row(key).slot)] = v; }
 };
+
+// Settings set by hand that the slots hold only clamped, truncated or cut
+// short: a tap on one row of the panel writes that row's field and leaves
+// them as they were; a tap on their own row writes its value.
+TEST(TouchHuntPanelTest, ATapKeepsTheHandSetValuesOfTheOtherRows) {
+    HuntConfig hand;
+    hand.buffIntervalo = 3600;
+    hand.buffs = {'1', '2', '3'};
+    hand.skillRules[0] = HuntSkillRule{'4', false, 2, 2.5};
+    hand.skillRules[1] = HuntSkillRule{'5', true, 1, 0.5};
+    struct Case {
+        const char* key;
+        bool page2, minus;
+        double interval, delay1;
+        std::vector<int32_t> buffs;
+        bool potion;
+    };
+    const Case cases[] = {
+        {"AutoPocao", false, false, 3600, 2.5, {'1', '2', '3'}, true},
+        {"Alcance", false, false, 3600, 2.5, {'1', '2', '3'}, false},
+        {"BuffIntervalo", true, true, 590, 2.5, {'1', '2', '3'}, false},
+        {"Skill1Atraso", true, false, 3600, 3, {'1', '2', '3'}, false},
+        {"Buff2", true, false, 3600, 2.5, {'1', '3', '3'}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        PanelRig rig;
+        HuntConfig config = hand;
+        rig.panel.values = huntPanelValuesFromConfig(config, config.joystick, config.toqueOpacidade);
+        if (c.page2) rig.panel.tap(PanelRig::cx(rig.panel.pageRect), PanelRig::cy(rig.panel.pageRect));
+        ASSERT_TRUE(c.minus ? rig.tapMinus(c.key) : rig.tapValue(c.key));
+        ASSERT_TRUE(rig.panel.changed);
+        rig.panel.values.applyTo(config);
+        EXPECT_EQ(config.buffIntervalo, c.interval);
+        EXPECT_EQ(config.skillRules[0].atraso, c.delay1);
+        EXPECT_EQ(config.skillRules[1].atraso, 0.5);
+        EXPECT_EQ(config.buffs, c.buffs);
+        EXPECT_EQ(config.autoPocao, c.potion);
+    }
+}
 
 TEST(TouchHuntPanelTest, LayoutPlacesTwoColumnsOfTheCurrentPage) {
     PanelRig rig;

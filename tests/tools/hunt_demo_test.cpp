@@ -5,8 +5,8 @@
 // second press stops it. A click beside the game menu does not pause it.
 // Its settings panel: a mouse click on it places the touch controls again
 // as a finger's tap does, and a change made there stays for the next start
-// even where the store held a refused value; the banner gives way to the
-// game menu.
+// even where the store held a refused value, without rewriting the values
+// set by hand in its other rows; the banner gives way to the game menu.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -88,7 +88,29 @@ TEST(HuntDemo, TheAutoButtonHuntsDrinksPicksUpAndStops) {
     EXPECT_LT(without * 4, withBanner) << "and go with the hunt (" << shots << "): " << without;
 }
 
-class HuntOnSampleSet : public test::SampleSetSuite {};
+class HuntOnSampleSet : public test::SampleSetSuite {
+protected:
+    // A fresh run folder whose "ovira.ini" holds the text, for runs that
+    // save what the player changes: not headless, only the folder's store.
+    static fs::path storeWith(const std::string& name, const std::string& text) {
+        const fs::path folder = runFolder(name);
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+        fs::create_directories(folder, ec);
+        std::ofstream(folder / "ovira.ini") << text;
+        return folder / "ovira.ini";
+    }
+    static test::ProgramRun savingRun(const fs::path& ini, const std::string& script) {
+        return test::runSampleBinary("--demo --sem-atualizar --client-data '" + (root->path() / "Data").string() +
+                                         "' --tables '" + (root->path() / "tabelas").string() + "' --shots '" +
+                                         ini.parent_path().string() + "' --size 640x480 --config '" + ini.string() +
+                                         "' --duration 60 --auto '" + script + "'",
+                                     "OVIRA_DT_FIXO=0.1");
+    }
+    // A right press on "Auto" opens the panel of a 640x480 window; a click on
+    // its first row turns the potions on.
+    static constexpr const char* kPotionClick = "wait:1,cursor:583:331,botao:3,wait:0.3,cursor:260:119,botao:1,wait:0.3";
+};
 
 // With the hunt on, a click on the world pauses it; with the game menu
 // open (Escape), a click on the world beside the menu is the interface's
@@ -142,18 +164,8 @@ TEST_F(HuntOnSampleSet, AMouseClickOnTheHuntPanelPlacesTheTouchControlsAgain) {
 // record, so the next start reads the range and the potions without a
 // warning. Not headless: only then does a run keep what the player changed.
 TEST_F(HuntOnSampleSet, AChangeInThePanelStaysForTheNextStartOverARefusedValue) {
-    const fs::path folder = runFolder("caca-grava");
-    std::error_code ec;
-    fs::remove_all(folder, ec);
-    fs::create_directories(folder, ec);
-    const fs::path ini = folder / "ovira.ini";
-    std::ofstream(ini) << "CacaAlcance=9\n";
-    const std::string common = "--demo --sem-atualizar --client-data '" + (root->path() / "Data").string() +
-                               "' --tables '" + (root->path() / "tabelas").string() + "' --shots '" +
-                               folder.string() + "' --size 640x480 --config '" + ini.string() + "'";
-    const test::ProgramRun first = test::runSampleBinary(
-        common + " --duration 60 --auto 'wait:1,cursor:583:331,botao:3,wait:0.3,cursor:260:119,botao:1,wait:0.3'",
-        "OVIRA_DT_FIXO=0.1");
+    const fs::path ini = storeWith("caca-grava", "CacaAlcance=9\n");
+    const test::ProgramRun first = savingRun(ini, kPotionClick);
     ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
     EXPECT_NE(first.err.find("valor inv\xC3\xA1lido para alcance: 9"), std::string::npos) << first.err;
     EXPECT_NE(first.out.find("caca: painel aberto"), std::string::npos) << first.out;
@@ -161,10 +173,26 @@ TEST_F(HuntOnSampleSet, AChangeInThePanelStaysForTheNextStartOverARefusedValue) 
     EXPECT_NE(stored.find("CacaAlcance=6"), std::string::npos) << stored;
     EXPECT_NE(stored.find("CacaAutoPocao=1"), std::string::npos) << stored;
 
-    const test::ProgramRun second = test::runSampleBinary(common + " --duration 60 --auto 'wait:1'", "OVIRA_DT_FIXO=0.1");
+    const test::ProgramRun second = savingRun(ini, "wait:1");
     ASSERT_EQ(second.exitCode, 0) << second.out << second.err;
     EXPECT_NE(second.out.find("caca.ini: alcance 6, pocao 1"), std::string::npos) << second.out;
     EXPECT_EQ(second.err.find("caca.ini linha"), std::string::npos) << second.err;
+}
+
+// Values set by hand that the panel shows only clamped, truncated or cut
+// short (buffs every 3600 s, three buffs, a delay of 2,5 s): the same click
+// on the panel's first row turns the potions on and leaves them stored as
+// they were.
+TEST_F(HuntOnSampleSet, AChangeInThePanelKeepsTheValuesSetByHand) {
+    const fs::path ini = storeWith("caca-mao", "CacaBuffIntervalo=3600\nCacaBuffs=1,2,3\nCacaSkill1Atraso=2,5\n");
+    const test::ProgramRun run = savingRun(ini, kPotionClick);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("caca: painel aberto"), std::string::npos) << run.out;
+    const std::string stored = test::readFile(ini);
+    EXPECT_NE(stored.find("CacaAutoPocao=1"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("CacaBuffIntervalo=3600"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("CacaBuffs=1,2,3"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("CacaSkill1Atraso=2,5"), std::string::npos) << stored;
 }
 
 // Over the gothic bar the ticker band rises to just above the bar; the
