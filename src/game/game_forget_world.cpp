@@ -39,8 +39,11 @@ void Game::forgetWorld() {
     guildNotices.forgetWorld();
     // No old actor id speaks over an actor of the next world.
     bubbles.assign(kSpeechBubbles, BubbleSlot{});
-    // The hero's horse is asked for again as the next world shows it worn.
+    // The hero's horse is asked for again as the next world shows it worn,
+    // and a mount worn there is mounted again (its dust rises as at a first
+    // entry).
     horseWorn = false;
+    mountCode = -1;
 
     // Boxes the old world asked for, and the questions waiting on their
     // answers: a late answer must not act in the next world.

@@ -63,6 +63,13 @@ TEST(WorldReset, TheNextWorldsFirstFramesAreNews) {
          [](client::Game& g) { return g.windowSyncCount; }},
         {"quest state", test::c1Frame(Bytes().u8(0xA1).u8(0).u8(1)),
          [](client::Game& g) { return g.dialogOpenCount; }},
+        // The bag with a mount (418) in the pet slot: the hero mounting
+        // outside a safe zone raises its dust, in each world it enters.
+        {"mount's dust", test::c1Frame(Bytes().u8(0xF3).u8(0x10).u8(1).u8(8).u8(0xA2).u8(0).u8(200).u8(0x80).u8(0)),
+         [](client::Game& g) {
+             const std::vector<int32_t> types = test::liveEffectTypes(g);
+             return static_cast<int>(std::count(types.begin(), types.end(), 1566));
+         }},
     };
     for (const WorldReset way : test::kWorldResets) {
         for (const Case& c : cases) {
