@@ -141,6 +141,10 @@ HuntAction decideHunt(HuntState& state, const HuntView& view) {
     // character) is gone: the walk back must not lead to its tile numbers
     // here.
     if (state.startX >= 0 && state.startMapEntry != view.mapEntry) state.startX = state.startY = -1;
+    if (state.pickMapEntry != view.mapEntry) {
+        state.pickAttempts.clear();
+        state.pickMapEntry = view.mapEntry;
+    }
     // Switched on before the world, or the hero came to a new map: home is
     // where the hero first stands there.
     if (state.config.enabled && state.startX < 0) {

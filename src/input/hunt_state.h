@@ -22,6 +22,9 @@ struct HuntState {
     HuntConfig config;
 
     std::vector<HuntPickAttempt> pickAttempts;
+    // The map entry the attempts' item ids belong to: on another map or in
+    // another world an id names another item.
+    int32_t pickMapEntry = -1;
     double lastHpPotion = -1e9;
     double lastMpPotion = -1e9;
     double pausedUntil = -1e9;  // before this only potions are drunk

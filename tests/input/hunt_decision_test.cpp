@@ -281,6 +281,23 @@ TEST(HuntDecision, PicksUpWantedItemsBeforeANewTargetAndGivesUpAfterSixSeconds) 
     view.items = {plain, zen};
     EXPECT_EQ(decideHunt(state, view), act(HuntAction::PickUp, 0, 40));
 
+    // An item given up on in one world, and one of the next world under the
+    // same id (a return to the character list or a server move between,
+    // which the hero never saw leave the ground): the new one is chosen.
+    for (const bool nextWorld : {false, true}) {
+        SCOPED_TRACE(nextWorld ? "the next world" : "the same world");
+        HuntState given = hunting();
+        given.config.coleta = true;
+        HuntView there = world(0);
+        there.items = {zen};
+        EXPECT_EQ(decideHunt(given, there), act(HuntAction::PickUp, 0, 40));
+        there.now = 7;
+        EXPECT_EQ(decideHunt(given, there), HuntAction{}) << "given up on";
+        if (nextWorld) ++there.mapEntry;
+        there.now = 8;
+        EXPECT_EQ(decideHunt(given, there), nextWorld ? act(HuntAction::PickUp, 0, 40) : HuntAction{});
+    }
+
     // The pick-up range is the larger of the two ranges only while hunting.
     HuntState idle;
     idle.config.coletaAlcance = 2;
