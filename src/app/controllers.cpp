@@ -474,10 +474,10 @@ void GameControllers::dispatchAction(const ControllerEvent& event, double time, 
             return;
         case kPadActionLockTarget:
             if (env_.targetLock.lockedTarget() != 0) {
-                env_.targetLock.lock = 0;
+                env_.targetLock.lockOn(0);
                 env_.game.chatLine("Alvo solto.", 1);
             } else {
-                env_.targetLock.lock = env_.targetLock.currentTarget();
+                env_.targetLock.lockOn(env_.targetLock.currentTarget());
                 if (env_.targetLock.lock != 0) env_.game.attack(env_.targetLock.lock);
             }
             return;

@@ -42,8 +42,17 @@ std::vector<uint32_t> targetCandidates(const Game& game, int range) {
 TargetLock::TargetLock(Game& game, Settings& settings, prefs::Store& store, bool persist, HuntShell& hunt)
     : game_(game), settings_(settings), store_(store), persist_(persist), hunt_(hunt) {}
 
+void TargetLock::lockOn(uint32_t id) {
+    lock = id;
+    lockMapEntry_ = game_.mapEntries;
+}
+
 uint32_t TargetLock::lockedTarget() {
     if (lock == 0) return 0;
+    if (lockMapEntry_ != game_.mapEntries) {
+        lock = 0;
+        return 0;
+    }
     const Actor* target = game_.findActor(lock);
     const Actor* hero = game_.heroActor();
     if (target && hero && actorAlive(*target) && target->state != kStateDying && tileDistance(*hero, *target) <= kLockRange) {
@@ -91,7 +100,7 @@ void TargetLock::lockTarget(float dx, float dy, int width, int height) {
             }
         }
         if (best != 0) {
-            lock = best;
+            lockOn(best);
             game_.attack(best);
             std::printf("alvo: travado %u\n", best);
             return;
@@ -100,7 +109,7 @@ void TargetLock::lockTarget(float dx, float dy, int width, int height) {
     // The hunt's own target moves on, so a running hunt keeps to the pick.
     const uint32_t pick = static_cast<uint32_t>(cycleTarget(hunt_.state, hunt_.buildHuntSnapshot(monotonicSeconds())));
     if (pick == 0) return;
-    lock = pick;
+    lockOn(pick);
     game_.attack(pick);
     std::printf("alvo: travado %u\n", pick);
 }

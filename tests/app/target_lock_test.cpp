@@ -104,15 +104,27 @@ TEST(TargetLockTest, LockHoldsOnlyWhileItsMonsterLivesNearby) {
     LockRig r;
     TargetLock& lock = r.lock;
     Actor& m = r.monster(20, 104, 100);
-    lock.lock = 20;
+    lock.lockOn(20);
     EXPECT_EQ(lock.lockedTarget(), 20u);
     m.tileX = 109;  // 9 tiles away
     EXPECT_EQ(lock.lockedTarget(), 0u);
     EXPECT_EQ(lock.lock, 0u);
     m.tileX = 101;
-    lock.lock = 20;
+    lock.lockOn(20);
     m.state = kStateDying;
     EXPECT_EQ(lock.lockedTarget(), 0u);
+    // Locked on one map, and a monster of the next (a warp, or a return to
+    // the character list or a server move, which load the map again) under
+    // the same id, as near: the lock was the old monster's, and is let go.
+    m.state = 0;
+    lock.lockOn(20);
+    ASSERT_EQ(lock.lockedTarget(), 20u);
+    r.rig.game.session.world.map = 1;  // as a warp's frame leaves it
+    r.rig.game.loadMap();
+    r.rig.putHero(100, 100);
+    r.monster(20, 101, 100);
+    EXPECT_EQ(lock.lockedTarget(), 0u);
+    EXPECT_EQ(lock.lock, 0u);
 }
 
 TEST(TargetLockTest, CurrentTargetFallsBackToTheNearestUnlessOnlyTheChosenOneCounts) {
@@ -134,7 +146,7 @@ TEST(TargetLockTest, CurrentTargetFallsBackToTheNearestUnlessOnlyTheChosenOneCou
     testing::internal::CaptureStdout();
     lock.lockTarget(0, 0, 640, 480);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "alvo: travado 40\n");
-    lock.lock = 0;
+    lock.lockOn(0);
     r.huntState.config.alcance = 6;
     r.monster(20, 102, 100);
     testing::internal::CaptureStdout();
@@ -181,7 +193,7 @@ TEST(TargetLockTest, MarkerOnlyInTheWorldWithItsSettingAndAVisibleTarget) {
     LockRig r;
     TargetLock& lock = r.lock;
     r.monster(20, 101, 100);
-    lock.lock = 20;
+    lock.lockOn(20);
     gfx::DrawList list;
     lock.drawTargetMarker(list, 480, 0.0, 640, false);
     EXPECT_EQ(list.quads().size(), 0u);
@@ -206,7 +218,7 @@ TEST(TargetLockTest, MarkerStandsOverTheBubbleOnHighGround) {
         LockRig r;
         Actor& monster = r.monster(20, 101, 100);
         monster.z = ground;
-        r.lock.lock = 20;
+        r.lock.lockOn(20);
         gfx::DrawList list;
         r.lock.drawTargetMarker(list, 480, 0.0, 640, true);
         ASSERT_EQ(list.quads().size(), 1u);
