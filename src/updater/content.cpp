@@ -196,11 +196,19 @@ bool Atualizador::baixarConteudo(const Manifesto& manifesto, const EstadoLocal& 
         // look at its size.
         if (caminhoAceito(a.caminho)) installedMap[a.caminho] = a;
     }
+    const std::map<std::string, ArquivoInstalado> installedBefore = installedMap;
+    // A run that stops before any file changed leaves the installation as
+    // whole (or not) as it found it.
+    const auto contentChanged = [&] {
+        return !std::equal(installedMap.begin(), installedMap.end(), installedBefore.begin(), installedBefore.end(),
+                           [](const auto& a, const auto& b) { return a.first == b.first && a.second.sha256 == b.second.sha256; });
+    };
     const std::string stateFile = statePath();
     const auto save = [&](bool complete) {  // under resultsMutex
         EstadoLocal e;
         e.versao = complete ? manifesto.versao : instalado.versao;
         e.serie = complete ? manifesto.serie : instalado.serie;
+        e.completo = complete || (instalado.completo && !contentChanged());
         for (const auto& [path, record] : installedMap) e.arquivos.push_back(record);
         gravarEstadoLocal(stateFile, e);
     };

@@ -150,7 +150,11 @@ bool Atualizador::offlineOuFalha(const std::string& mensagem) {
     EstadoLocal installed;
     lerEstadoLocal(statePath(), installed);
     bool usable = false;
-    if (!installed.arquivos.empty()) {
+    if (!installed.completo) {
+        // The last run stopped half-way: a part of a first installation, or
+        // old files beside new ones, is no game to start.
+        usable = false;
+    } else if (!installed.arquivos.empty()) {
         // Sizes only: hashing the whole installation here would keep a player
         // without a connection waiting for nothing.
         usable = std::all_of(installed.arquivos.begin(), installed.arquivos.end(), [&](const ArquivoInstalado& a) {

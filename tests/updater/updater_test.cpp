@@ -233,6 +233,49 @@ TEST(Updater, UnusableManifestFallsBackToTheInstalledFiles) {
     }
 }
 
+TEST(Updater, OfflineOnlyAfterARunThatEnded) {
+    UpdateScenario c;
+    const auto files = threeFiles();
+    const auto serverGone = [&] {
+        c.transport.fail(c.manifestUrl(), {404});
+        return c.run();
+    };
+    // A first installation whose last file the server refuses: the files
+    // fetched before are recorded for the next run, yet they are no game.
+    c.publish(files, "1.0", 3);
+    c.transport.fail(c.urlOf(files[2].content), {404});
+    ASSERT_EQ(c.run().fase, atz::Fase::erro);
+    ASSERT_FALSE(c.pathsInState().empty());
+    const atz::Situacao cutFirst = serverGone();
+    EXPECT_EQ(cutFirst.fase, atz::Fase::erro);
+    EXPECT_EQ(cutFirst.texto, "Não foi possível baixar o conteúdo do jogo (manifesto: HTTP 404).");
+
+    ASSERT_EQ(c.run().fase, atz::Fase::pronto);
+    const atz::Situacao whole = serverGone();
+    EXPECT_EQ(whole.fase, atz::Fase::offline);
+    EXPECT_EQ(whole.versao, "1.0");
+
+    // An update that stops before any file changed leaves the old whole.
+    std::vector<TestFile> newer = files;
+    newer[1].content = ovira::test::testBytes(70000, 7);
+    newer[2].content = ovira::test::testBytes(300, 8);
+    c.publish(newer, "2.0", 4);
+    atz::Config oneAtATime = c.config();
+    oneAtATime.trabalhadores = 1;
+    c.transport.fail(c.urlOf(newer[1].content), {404});
+    ASSERT_EQ(c.run(oneAtATime).fase, atz::Fase::erro);
+    ASSERT_EQ(c.read("Data/Local/item.bmd"), files[1].content);
+    const atz::Situacao untouched = serverGone();
+    EXPECT_EQ(untouched.fase, atz::Fase::offline);
+    EXPECT_EQ(untouched.versao, "1.0");
+
+    // One that stops half-way leaves old files beside new ones.
+    c.transport.fail(c.urlOf(newer[2].content), {404});
+    ASSERT_EQ(c.run(oneAtATime).fase, atz::Fase::erro);
+    ASSERT_EQ(c.read("Data/Local/item.bmd"), newer[1].content);
+    EXPECT_EQ(serverGone().fase, atz::Fase::erro);
+}
+
 TEST(Updater, ManifestRefusals) {
     const std::vector<TestFile> files = {{"Data/a", "novo"}};
     struct Case {
