@@ -117,10 +117,12 @@ bool Atualizador::baixarArquivo(const std::string& url, const std::string& desti
         }
         bytesRecebidos_ += h;
         uint64_t counted = h;
+        std::string cutShort;
 
         if (h < tamanho || (tamanho == 0 && !exists)) {
             PartialFile partialFile(partialPath, h > 0);
             bool writeFailed = !partialFile.isOpen();
+            bool stoppedHere = false;  // the sink, not the line, ended the body
             const Resposta r = transport_.buscar(
                 url, h,
                 [&](int status, uint64_t) {
@@ -131,15 +133,22 @@ bool Atualizador::baixarArquivo(const std::string& url, const std::string& desti
                     }
                 },
                 [&](const uint8_t* data, uint64_t n) {
-                    if (cancelar.load() || writeFailed) return false;
+                    if (cancelar.load() || writeFailed) {
+                        stoppedHere = true;
+                        return false;
+                    }
                     if (!partialFile.writeAll(data, n)) writeFailed = true;
                     bytesRecebidos_ += n;
                     counted += n;
                     // A piece past the declared size is kept and then stops
                     // the transfer; the check below throws the file away.
-                    return !writeFailed && counted <= tamanho;
+                    stoppedHere = writeFailed || counted > tamanho;
+                    return !stoppedHere;
                 },
                 &cancelar);
+            // The line dropped in the middle of the body: the bytes that came
+            // stay for the next attempt, which waits as after any failure.
+            if (!r.erro.empty() && !stoppedHere) cutShort = r.erro;
             if (r.status != 200 && r.status != 206 && r.status != 416) {
                 const std::string reason = r.status != 0   ? "HTTP " + std::to_string(r.status)
                                            : !r.erro.empty() ? r.erro
@@ -177,6 +186,11 @@ bool Atualizador::baixarArquivo(const std::string& url, const std::string& desti
         }
         bytesRecebidos_ -= counted;
         if (obtained < 0 || static_cast<uint64_t>(obtained) >= tamanho) ::unlink(partialPath.c_str());
+        if (!cutShort.empty()) {
+            if (erro) *erro = cutShort;
+            wait(0.2 * (attempt + 1));
+            continue;
+        }
         if (erro) *erro = "conteúdo diferente do manifesto (SHA-256)";
     }
     return false;

@@ -220,6 +220,12 @@ void Atualizador::executar() {
             offlineOuFalha("manifesto: maior que o limite de 64 MiB");
             return;
         }
+        // Nor one the line dropped half-way: its reason is the line's, not a
+        // bad signature.
+        if (!r.erro.empty()) {
+            offlineOuFalha("manifesto: " + r.erro);
+            return;
+        }
 
         Manifesto manifesto;
         std::string error;

@@ -303,6 +303,10 @@ TEST(Updater, ManifestRefusals) {
              c.publish(files, "2", 1);
              c.transport.declareSize(c.manifestUrl(), atz::kManifestSizeLimit + 1);
          }, "manifesto: maior que o limite de 64 MiB"},
+        {"body cut short", [&](UpdateScenario& c) {
+             c.publish(files, "2", 1);
+             c.transport.cutBodies(c.manifestUrl(), 40);
+         }, std::string("manifesto: ") + ovira::test::FakeTransport::kCutError},
     };
     for (const auto& k : cases) {
         UpdateScenario c;
