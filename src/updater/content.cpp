@@ -305,7 +305,8 @@ bool Atualizador::baixarConteudo(const Manifesto& manifesto, const EstadoLocal& 
                 lastSave = now;
                 save(false);
             }
-        } else {
+        } else if (!cancelar.load()) {
+            // A transfer the cancel stopped is no failure of its file.
             if (firstFailure.empty()) firstFailure = a.caminho + ": " + reason;
             // The other threads take no further file and their transfers stop.
             cancelar.store(true);

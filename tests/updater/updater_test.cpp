@@ -276,6 +276,20 @@ TEST(Updater, OfflineOnlyAfterARunThatEnded) {
     EXPECT_EQ(serverGone().fase, atz::Fase::erro);
 }
 
+TEST(Updater, ACancelDuringATransferIsNoFailureOfItsFile) {
+    UpdateScenario c;
+    c.publish({{"Data/a", ovira::test::testBytes(200000, 4)}}, "1", 1);
+    c.transport.pieceSize = 8192;
+    atz::Atualizador at(c.transport, c.config());
+    at.wait = [](double) {};
+    c.transport.onDelivered = [&](const std::string&, uint64_t delivered) {
+        if (delivered >= 16384) at.cancelar.store(true);
+    };
+    at.executar();
+    EXPECT_EQ(at.estado().fase, atz::Fase::erro);
+    EXPECT_EQ(at.estado().texto, "Download interrompido.");
+}
+
 TEST(Updater, ManifestRefusals) {
     const std::vector<TestFile> files = {{"Data/a", "novo"}};
     struct Case {
