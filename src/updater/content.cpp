@@ -139,6 +139,7 @@ bool Atualizador::baixarArquivo(const std::string& url, const std::string& desti
                     }
                     if (!partialFile.writeAll(data, n)) writeFailed = true;
                     bytesRecebidos_ += n;
+                    bytesMoved_ += n;
                     counted += n;
                     // A piece past the declared size is kept and then stops
                     // the transfer; the check below throws the file away.

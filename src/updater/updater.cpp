@@ -108,7 +108,7 @@ Situacao Atualizador::estado() const {
     const uint64_t done = std::min(s.bytesTotal, bytesRecebidos_.load());
     s.bytesFeitos = done;
     const double elapsed = relogio() - inicioDownload_;
-    const double rate = elapsed > 0.5 ? static_cast<double>(done) / elapsed : 0.0;
+    const double rate = elapsed > 0.5 ? static_cast<double>(bytesMoved_.load()) / elapsed : 0.0;
     const uint64_t perSecond = rate >= 1.8e19 ? std::numeric_limits<uint64_t>::max() : static_cast<uint64_t>(rate);
     s.detalhe = formatarTamanho(done) + " de " + formatarTamanho(s.bytesTotal);
     if (perSecond > 0) s.detalhe += " (" + formatarTamanho(perSecond) + "/s)";
@@ -142,6 +142,7 @@ void Atualizador::startCounting(uint64_t bytesTotal, uint64_t arquivosTotal) {
     status_.arquivosTotal = arquivosTotal;
     status_.arquivosFeitos = 0;
     bytesRecebidos_ = 0;
+    bytesMoved_ = 0;
     inicioDownload_ = relogio();
 }
 

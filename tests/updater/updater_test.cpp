@@ -290,6 +290,29 @@ TEST(Updater, ACancelDuringATransferIsNoFailureOfItsFile) {
     EXPECT_EQ(at.estado().texto, "Download interrompido.");
 }
 
+TEST(Updater, TheRateCountsOnlyBytesMovedInThisRun) {
+    UpdateScenario c;
+    const std::string object = ovira::test::testBytes(1048576, 5);
+    c.publish({{"Data/a", object}}, "1", 1);
+    // Three quarters came in an earlier run; the last quarter takes 2 s.
+    c.folder.write("Data/a.parcial", object.substr(0, 786432));
+    atz::Config config = c.config();
+    config.trabalhadores = 1;
+    atz::Atualizador at(c.transport, config);
+    std::atomic<double> relogio{100.0};
+    at.relogio = [&] { return relogio.load(); };
+    std::string seen;
+    c.transport.onRequest = [&](const std::string& url, uint64_t) {
+        if (url != c.manifestUrl()) relogio = 102.0;
+    };
+    c.transport.onDelivered = [&](const std::string& url, uint64_t delivered) {
+        if (url != c.manifestUrl() && delivered == 262144) seen = at.estado().detalhe;
+    };
+    at.executar();
+    EXPECT_EQ(seen, "1,0 MB de 1,0 MB (128 KB/s) - 0 de 1 arquivos");
+    EXPECT_EQ(at.estado().fase, atz::Fase::pronto);
+}
+
 TEST(Updater, ManifestRefusals) {
     const std::vector<TestFile> files = {{"Data/a", "novo"}};
     struct Case {
