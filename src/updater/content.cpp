@@ -117,10 +117,12 @@ bool Atualizador::baixarArquivo(const std::string& url, const std::string& desti
         }
         bytesRecebidos_ += h;
         uint64_t counted = h;
+        std::string cutShort;
 
         if (h < tamanho || (tamanho == 0 && !exists)) {
             PartialFile partialFile(partialPath, h > 0);
             bool writeFailed = !partialFile.isOpen();
+            bool stoppedHere = false;  // the sink, not the line, ended the body
             const Resposta r = transport_.buscar(
                 url, h,
                 [&](int status, uint64_t) {
@@ -131,15 +133,23 @@ bool Atualizador::baixarArquivo(const std::string& url, const std::string& desti
                     }
                 },
                 [&](const uint8_t* data, uint64_t n) {
-                    if (cancelar.load() || writeFailed) return false;
+                    if (cancelar.load() || writeFailed) {
+                        stoppedHere = true;
+                        return false;
+                    }
                     if (!partialFile.writeAll(data, n)) writeFailed = true;
                     bytesRecebidos_ += n;
+                    bytesMoved_ += n;
                     counted += n;
                     // A piece past the declared size is kept and then stops
                     // the transfer; the check below throws the file away.
-                    return !writeFailed && counted <= tamanho;
+                    stoppedHere = writeFailed || counted > tamanho;
+                    return !stoppedHere;
                 },
                 &cancelar);
+            // The line dropped in the middle of the body: the bytes that came
+            // stay for the next attempt, which waits as after any failure.
+            if (!r.erro.empty() && !stoppedHere) cutShort = r.erro;
             if (r.status != 200 && r.status != 206 && r.status != 416) {
                 const std::string reason = r.status != 0   ? "HTTP " + std::to_string(r.status)
                                            : !r.erro.empty() ? r.erro
@@ -177,6 +187,11 @@ bool Atualizador::baixarArquivo(const std::string& url, const std::string& desti
         }
         bytesRecebidos_ -= counted;
         if (obtained < 0 || static_cast<uint64_t>(obtained) >= tamanho) ::unlink(partialPath.c_str());
+        if (!cutShort.empty()) {
+            if (erro) *erro = cutShort;
+            wait(0.2 * (attempt + 1));
+            continue;
+        }
         if (erro) *erro = "conteúdo diferente do manifesto (SHA-256)";
     }
     return false;
@@ -196,11 +211,19 @@ bool Atualizador::baixarConteudo(const Manifesto& manifesto, const EstadoLocal& 
         // look at its size.
         if (caminhoAceito(a.caminho)) installedMap[a.caminho] = a;
     }
+    const std::map<std::string, ArquivoInstalado> installedBefore = installedMap;
+    // A run that stops before any file changed leaves the installation as
+    // whole (or not) as it found it.
+    const auto contentChanged = [&] {
+        return !std::equal(installedMap.begin(), installedMap.end(), installedBefore.begin(), installedBefore.end(),
+                           [](const auto& a, const auto& b) { return a.first == b.first && a.second.sha256 == b.second.sha256; });
+    };
     const std::string stateFile = statePath();
     const auto save = [&](bool complete) {  // under resultsMutex
         EstadoLocal e;
         e.versao = complete ? manifesto.versao : instalado.versao;
         e.serie = complete ? manifesto.serie : instalado.serie;
+        e.completo = complete || (instalado.completo && !contentChanged());
         for (const auto& [path, record] : installedMap) e.arquivos.push_back(record);
         gravarEstadoLocal(stateFile, e);
     };
@@ -283,7 +306,8 @@ bool Atualizador::baixarConteudo(const Manifesto& manifesto, const EstadoLocal& 
                 lastSave = now;
                 save(false);
             }
-        } else {
+        } else if (!cancelar.load()) {
+            // A transfer the cancel stopped is no failure of its file.
             if (firstFailure.empty()) firstFailure = a.caminho + ": " + reason;
             // The other threads take no further file and their transfers stop.
             cancelar.store(true);

@@ -18,6 +18,9 @@ namespace {
 
 constexpr uint8_t kMagic[4] = {'Q', 'O', 'A', 'T'};
 constexpr uint8_t kFormatVersion = 1;
+// The byte after the version: 0 for the state of a run that ended well, as
+// every earlier writer left it; 1 for one that stopped half-way.
+constexpr uint8_t kIncompleteRun = 1;
 // The state file's own keystream seed; not zero, so that the package
 // format's default seed is not the one used. Files written with another
 // seed read as damaged, that is as a fresh installation.
@@ -102,7 +105,7 @@ std::vector<uint8_t> encodeLocalState(const EstadoLocal& state) {
 
     std::vector<uint8_t> fileBytes(std::begin(kMagic), std::end(kMagic));
     fileBytes.push_back(kFormatVersion);
-    fileBytes.push_back(0);
+    fileBytes.push_back(state.completo ? 0 : kIncompleteRun);
     fileBytes.insert(fileBytes.end(), payload.begin(), payload.end());
     putU32(fileBytes, crc);
     return fileBytes;
@@ -112,7 +115,7 @@ bool decodeLocalState(const uint8_t* data, size_t n, EstadoLocal& state, std::st
     state = EstadoLocal{};
     if (n < kSmallestFile) return refuse(error, "too short");
     if (!std::equal(std::begin(kMagic), std::end(kMagic), data)) return refuse(error, "bad magic");
-    if (data[4] != kFormatVersion || data[5] != 0) return refuse(error, "unknown version");
+    if (data[4] != kFormatVersion || (data[5] != 0 && data[5] != kIncompleteRun)) return refuse(error, "unknown version");
 
     std::vector<uint8_t> payload(data + kHeaderSize, data + n - 4);
     qo::pacote::embaralhar(payload.data(), payload.size(), kStateSeed);
@@ -122,6 +125,7 @@ bool decodeLocalState(const uint8_t* data, size_t n, EstadoLocal& state, std::st
 
     Cursor c(payload.data(), payload.size());
     EstadoLocal decoded;
+    decoded.completo = data[5] == 0;
     decoded.versao = c.text();
     decoded.serie = static_cast<int64_t>(c.number(8));
     const uint64_t count = c.number(4);

@@ -29,6 +29,10 @@ struct EstadoLocal {
     std::string versao;
     int64_t serie = 0;
     std::vector<ArquivoInstalado> arquivos;
+    // False when the run that wrote the state stopped half-way (failure,
+    // cancel): the files listed may be a mix of two publications or a part
+    // of one, good for resuming but not for playing without the server.
+    bool completo = true;
 };
 
 // The file's bytes for a state. A sha256 that is not 64 hexadecimal

@@ -108,7 +108,7 @@ Situacao Atualizador::estado() const {
     const uint64_t done = std::min(s.bytesTotal, bytesRecebidos_.load());
     s.bytesFeitos = done;
     const double elapsed = relogio() - inicioDownload_;
-    const double rate = elapsed > 0.5 ? static_cast<double>(done) / elapsed : 0.0;
+    const double rate = elapsed > 0.5 ? static_cast<double>(bytesMoved_.load()) / elapsed : 0.0;
     const uint64_t perSecond = rate >= 1.8e19 ? std::numeric_limits<uint64_t>::max() : static_cast<uint64_t>(rate);
     s.detalhe = formatarTamanho(done) + " de " + formatarTamanho(s.bytesTotal);
     if (perSecond > 0) s.detalhe += " (" + formatarTamanho(perSecond) + "/s)";
@@ -142,6 +142,7 @@ void Atualizador::startCounting(uint64_t bytesTotal, uint64_t arquivosTotal) {
     status_.arquivosTotal = arquivosTotal;
     status_.arquivosFeitos = 0;
     bytesRecebidos_ = 0;
+    bytesMoved_ = 0;
     inicioDownload_ = relogio();
 }
 
@@ -150,7 +151,11 @@ bool Atualizador::offlineOuFalha(const std::string& mensagem) {
     EstadoLocal installed;
     lerEstadoLocal(statePath(), installed);
     bool usable = false;
-    if (!installed.arquivos.empty()) {
+    if (!installed.completo) {
+        // The last run stopped half-way: a part of a first installation, or
+        // old files beside new ones, is no game to start.
+        usable = false;
+    } else if (!installed.arquivos.empty()) {
         // Sizes only: hashing the whole installation here would keep a player
         // without a connection waiting for nothing.
         usable = std::all_of(installed.arquivos.begin(), installed.arquivos.end(), [&](const ArquivoInstalado& a) {
@@ -214,6 +219,12 @@ void Atualizador::executar() {
         // A cut-off text must not be read as if it were whole.
         if (tooLarge) {
             offlineOuFalha("manifesto: maior que o limite de 64 MiB");
+            return;
+        }
+        // Nor one the line dropped half-way: its reason is the line's, not a
+        // bad signature.
+        if (!r.erro.empty()) {
+            offlineOuFalha("manifesto: " + r.erro);
             return;
         }
 

@@ -145,6 +145,9 @@ private:
     // Bytes of the current download phase, changed by every transfer
     // without the mutex; estado() clamps it with bytesTotal.
     std::atomic<uint64_t> bytesRecebidos_{0};
+    // Bytes the transfers of the current phase brought over the wire; the
+    // rate is measured from these, not from bytes resumed off the disk.
+    std::atomic<uint64_t> bytesMoved_{0};
 };
 
 // "%llu B", "%.0f KB", "%.1f MB" or "%.2f GB", with "," for ".".

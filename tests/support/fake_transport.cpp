@@ -34,6 +34,11 @@ void FakeTransport::appendExcess(const std::string& url, std::string excess) {
     objects_[url].excess = std::move(excess);
 }
 
+void FakeTransport::cutBodies(const std::string& url, uint64_t after) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    objects_[url].cutAfter = after;
+}
+
 void FakeTransport::fail(const std::string& url, std::vector<int> status) {
     std::lock_guard<std::mutex> lock(mutex_);
     failures_[url].insert(failures_[url].end(), status.begin(), status.end());
@@ -164,7 +169,11 @@ Resposta FakeTransport::buscar(const std::string& url, uint64_t start, const Hea
         return true;
     };
     for (uint64_t pos = from; pos < total;) {
-        const uint64_t n = std::min<uint64_t>(pieceSize, total - pos);
+        if (delivered >= object.cutAfter) {
+            r.erro = kCutError;
+            return r;
+        }
+        const uint64_t n = std::min({static_cast<uint64_t>(pieceSize), total - pos, object.cutAfter - delivered});
         const uint8_t* bytes = nullptr;
         if (object.generated > 0) {
             generatedBytes.assign(n, 'x');

@@ -33,6 +33,10 @@ public:
     void declareSize(const std::string& url, uint64_t size);
     // Bytes sent after the object's own, as a broken server would.
     void appendExcess(const std::string& url, std::string excess);
+    // Every answer of the URL stops after this many body bytes, with the
+    // transport's error, as when the line drops mid-transfer.
+    void cutBodies(const std::string& url, uint64_t after);
+    static constexpr const char* kCutError = "a leitura falhou (linha caiu)";
     // The next requests of the URL get these answers instead (0: no answer
     // at all, with a transport error).
     void fail(const std::string& url, std::vector<int> status);
@@ -66,6 +70,7 @@ private:
         bool hasDeclaredSize = false;
         uint64_t declaredSize = 0;
         std::string excess;
+        uint64_t cutAfter = UINT64_MAX;
     };
     mutable std::mutex mutex_;
     std::map<std::string, Object> objects_;

@@ -128,6 +128,43 @@ TEST(DownloadFile, OversizeBodyIsThrownAwayAndFetchedAgain) {
     EXPECT_EQ(b.error, "conteúdo diferente do manifesto (SHA-256)");
 }
 
+TEST(DownloadFile, ABodyCutShortKeepsTheLinesReasonAndWaits) {
+    struct Case {
+        const char* name;
+        int cutAnswers;  // the first answers that drop after 50000 bytes
+        bool ok;
+        std::vector<uint64_t> starts;
+        std::vector<double> waits;
+    };
+    const Case cases[] = {
+        {"every answer cut", 3, false, {0, 50000, 100000}, {0.2, 0.4, 0.6}},
+        {"one answer cut", 1, true, {0, 50000}, {0.2}},
+    };
+    for (const auto& k : cases) {
+        UpdateScenario c;
+        c.transport.publish(c.urlOf(kObject), kObject);
+        c.transport.cutBodies(c.urlOf(kObject), 50000);
+        int answers = 0;
+        c.transport.onRequest = [&](const std::string& url, uint64_t) {
+            if (++answers > k.cutAnswers) c.transport.cutBodies(url, UINT64_MAX);
+        };
+        const Download b = download(c);
+        EXPECT_EQ(b.ok, k.ok) << k.name;
+        std::vector<uint64_t> starts;
+        for (const auto& r : b.requests) starts.push_back(r.start);
+        EXPECT_EQ(starts, k.starts) << k.name;
+        ASSERT_EQ(b.waits.size(), k.waits.size()) << k.name;
+        for (size_t i = 0; i < k.waits.size(); ++i) EXPECT_NEAR(b.waits[i], k.waits[i], 1e-9) << k.name;
+        // The line's own reason, not a verdict on the server's content.
+        EXPECT_EQ(b.error, ovira::test::FakeTransport::kCutError) << k.name;
+        if (k.ok) {
+            EXPECT_TRUE(b.content == kObject) << k.name;
+        } else {
+            EXPECT_EQ(c.read("Data/obj.parcial"), kObject.substr(0, 150000)) << k.name;
+        }
+    }
+}
+
 TEST(DownloadFile, PartialFilesOfEarlierAttempts) {
     const std::string wrong = std::string(kObject.size(), 'e');
     struct Case {

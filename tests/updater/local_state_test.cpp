@@ -98,6 +98,14 @@ TEST(LocalState, RecordsRoundTripAndBadHashesBecomeZeros) {
     EXPECT_EQ(readBack.arquivos[0].modificado, 133000000000000000ull);
     EXPECT_EQ(readBack.arquivos[0].sha256, kHash);
     EXPECT_EQ(readBack.arquivos[1].sha256, std::string(64, '0'));
+    EXPECT_TRUE(readBack.completo);
+
+    // The state of a run that stopped half-way says so.
+    e.completo = false;
+    ASSERT_TRUE(atz::gravarEstadoLocal(path, e));
+    ASSERT_TRUE(atz::lerEstadoLocal(path, readBack));
+    EXPECT_FALSE(readBack.completo);
+    EXPECT_EQ(readBack.arquivos.size(), 2u);
 }
 
 TEST(LocalState, DamagedFilesReadAsEmpty) {
@@ -116,7 +124,7 @@ TEST(LocalState, DamagedFilesReadAsEmpty) {
         {"one byte short", std::vector<uint8_t>(good.begin(), good.end() - 1)},
         {"bad magic", [&] { auto b = good; b[0] = 'X'; return b; }()},
         {"version 2", [&] { auto b = good; b[4] = 2; return b; }()},
-        {"reserved byte set", [&] { auto b = good; b[5] = 1; return b; }()},
+        {"unknown flag byte", [&] { auto b = good; b[5] = 2; return b; }()},
         {"trailing byte with a right CRC", fileFromPayload(payloadWithOneFile("Data/a").u8(0).data())},
         {"version 2 with a right CRC", fileFromPayload(payloadWithOneFile("Data/a").data(), 2)},
         {"count beyond the records", fileFromPayload(Bytes().u32(0).u64(0).u32(2).data())},

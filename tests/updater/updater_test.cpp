@@ -233,6 +233,86 @@ TEST(Updater, UnusableManifestFallsBackToTheInstalledFiles) {
     }
 }
 
+TEST(Updater, OfflineOnlyAfterARunThatEnded) {
+    UpdateScenario c;
+    const auto files = threeFiles();
+    const auto serverGone = [&] {
+        c.transport.fail(c.manifestUrl(), {404});
+        return c.run();
+    };
+    // A first installation whose last file the server refuses: the files
+    // fetched before are recorded for the next run, yet they are no game.
+    c.publish(files, "1.0", 3);
+    c.transport.fail(c.urlOf(files[2].content), {404});
+    ASSERT_EQ(c.run().fase, atz::Fase::erro);
+    ASSERT_FALSE(c.pathsInState().empty());
+    const atz::Situacao cutFirst = serverGone();
+    EXPECT_EQ(cutFirst.fase, atz::Fase::erro);
+    EXPECT_EQ(cutFirst.texto, "Não foi possível baixar o conteúdo do jogo (manifesto: HTTP 404).");
+
+    ASSERT_EQ(c.run().fase, atz::Fase::pronto);
+    const atz::Situacao whole = serverGone();
+    EXPECT_EQ(whole.fase, atz::Fase::offline);
+    EXPECT_EQ(whole.versao, "1.0");
+
+    // An update that stops before any file changed leaves the old whole.
+    std::vector<TestFile> newer = files;
+    newer[1].content = ovira::test::testBytes(70000, 7);
+    newer[2].content = ovira::test::testBytes(300, 8);
+    c.publish(newer, "2.0", 4);
+    atz::Config oneAtATime = c.config();
+    oneAtATime.trabalhadores = 1;
+    c.transport.fail(c.urlOf(newer[1].content), {404});
+    ASSERT_EQ(c.run(oneAtATime).fase, atz::Fase::erro);
+    ASSERT_EQ(c.read("Data/Local/item.bmd"), files[1].content);
+    const atz::Situacao untouched = serverGone();
+    EXPECT_EQ(untouched.fase, atz::Fase::offline);
+    EXPECT_EQ(untouched.versao, "1.0");
+
+    // One that stops half-way leaves old files beside new ones.
+    c.transport.fail(c.urlOf(newer[2].content), {404});
+    ASSERT_EQ(c.run(oneAtATime).fase, atz::Fase::erro);
+    ASSERT_EQ(c.read("Data/Local/item.bmd"), newer[1].content);
+    EXPECT_EQ(serverGone().fase, atz::Fase::erro);
+}
+
+TEST(Updater, ACancelDuringATransferIsNoFailureOfItsFile) {
+    UpdateScenario c;
+    c.publish({{"Data/a", ovira::test::testBytes(200000, 4)}}, "1", 1);
+    c.transport.pieceSize = 8192;
+    atz::Atualizador at(c.transport, c.config());
+    at.wait = [](double) {};
+    c.transport.onDelivered = [&](const std::string&, uint64_t delivered) {
+        if (delivered >= 16384) at.cancelar.store(true);
+    };
+    at.executar();
+    EXPECT_EQ(at.estado().fase, atz::Fase::erro);
+    EXPECT_EQ(at.estado().texto, "Download interrompido.");
+}
+
+TEST(Updater, TheRateCountsOnlyBytesMovedInThisRun) {
+    UpdateScenario c;
+    const std::string object = ovira::test::testBytes(1048576, 5);
+    c.publish({{"Data/a", object}}, "1", 1);
+    // Three quarters came in an earlier run; the last quarter takes 2 s.
+    c.folder.write("Data/a.parcial", object.substr(0, 786432));
+    atz::Config config = c.config();
+    config.trabalhadores = 1;
+    atz::Atualizador at(c.transport, config);
+    std::atomic<double> relogio{100.0};
+    at.relogio = [&] { return relogio.load(); };
+    std::string seen;
+    c.transport.onRequest = [&](const std::string& url, uint64_t) {
+        if (url != c.manifestUrl()) relogio = 102.0;
+    };
+    c.transport.onDelivered = [&](const std::string& url, uint64_t delivered) {
+        if (url != c.manifestUrl() && delivered == 262144) seen = at.estado().detalhe;
+    };
+    at.executar();
+    EXPECT_EQ(seen, "1,0 MB de 1,0 MB (128 KB/s) - 0 de 1 arquivos");
+    EXPECT_EQ(at.estado().fase, atz::Fase::pronto);
+}
+
 TEST(Updater, ManifestRefusals) {
     const std::vector<TestFile> files = {{"Data/a", "novo"}};
     struct Case {
@@ -260,6 +340,10 @@ TEST(Updater, ManifestRefusals) {
              c.publish(files, "2", 1);
              c.transport.declareSize(c.manifestUrl(), atz::kManifestSizeLimit + 1);
          }, "manifesto: maior que o limite de 64 MiB"},
+        {"body cut short", [&](UpdateScenario& c) {
+             c.publish(files, "2", 1);
+             c.transport.cutBodies(c.manifestUrl(), 40);
+         }, std::string("manifesto: ") + ovira::test::FakeTransport::kCutError},
     };
     for (const auto& k : cases) {
         UpdateScenario c;
