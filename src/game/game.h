@@ -430,8 +430,8 @@ public:
     const data::ItemDef* itemDef(int itemIndex) const;
     // ---- item records, descriptions and values
     // The extension record of an item the item table does not define: the
-    // later-edition rows' while there are any, else the catalog's; null
-    // when none (or when the table defines the item).
+    // later-edition row's for its code, else the catalog's; null when none
+    // (or when the table defines the item).
     const data::ExtItemDef* extItem(int itemIndex) const;
     // The definition's words, else the extension record's, else zeros.
     calc::ItemBase itemBase(int itemIndex) const;
