@@ -1728,6 +1728,10 @@ private:
     void animateParts(Actor& actor, bool playerBody, int32_t attackSpeed, int32_t magicSpeed);
     void npcIdleTalk(Actor& actor);
     void animationEnded(Actor& actor, bool playerBody);
+    // A body that picks its next action at random when one ends: monsters
+    // numbered 120 and above, and figures without a monster number that
+    // are no monsters (the NPCs' idle variants).
+    bool picksVariantAtRandom(const Actor& actor) const;
     void step();
     void snapshotPrevious();
     void markerAura();
