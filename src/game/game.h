@@ -1315,7 +1315,6 @@ public:
     int32_t chatMacroLock = 0;  // steps of the chat-macro cool-down
 
     // ---- what the step and the pump compare
-    uint32_t pickupCount = 0;  // the world state's item pickups last seen
     bool wasInWorld = false;
     bool worldEntryDone = false;
     double allianceListAt = -1.0;  // stepClock of a scheduled alliance-list request
