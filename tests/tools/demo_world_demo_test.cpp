@@ -1,12 +1,14 @@
 // The demo server's world over a run on the sample set: the bag it fills
 // from its first free slot, its people seen again after a map warp back
-// onto the demo's own map, and the smith at rest, who stands and now and
-// then takes her hammering stance.
+// onto the demo's own map, the smith at rest, who stands and now and then
+// takes her hammering stance, and the sounds of items picked up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "sample_set.h"
 #include "support/program_run.h"
@@ -74,6 +76,25 @@ TEST_F(DemoWorldOnSampleSet, TheSmithHammersNowAndThenBetweenStands) {
     }
     EXPECT_GE(hammering, 2) << "the smith should take her hammering stance now and then";
     EXPECT_GT(standing, kShots / 2) << "and stand most of the time";
+}
+
+// Two items fall by the hero's feet as the run starts, a blessing jewel
+// nearer and a flask: the hero picks both up, and each pick-up sounds once,
+// as the server's answer says: the jewel its own sound (heard twice in all,
+// with its fall), the flask the plain one.
+TEST_F(DemoWorldOnSampleSet, EachPickUpSoundsOnceWithTheSoundOfWhatItBrought) {
+    const std::filesystem::path log = runFolder("apanhar-sons") / "diario.jsonl";
+    const test::ProgramRun run =
+        runOnSampleSet("apanhar-sons",
+                       "--size 640x480 --duration 60 --demo-monsters 0 --demo-chao '0:461,1:448' --log '" +
+                           log.string() + "'",
+                       "wait:1,loot,wait:1,loot,wait:1", "OVIRA_DT_FIXO=0.1 OVIRA_LOG_SONS=1");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find("\"ok\":false"), std::string::npos) << run.out;
+    const std::vector<std::string> heard = test::loggedFiles(log, "som");
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "Sound/pDropItem.wav"), 1) << run.out;
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "Sound/eGem.wav"), 2) << run.out;
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "Sound/pGetItem.wav"), 1) << run.out;
 }
 
 }  // namespace
