@@ -430,8 +430,8 @@ public:
     const data::ItemDef* itemDef(int itemIndex) const;
     // ---- item records, descriptions and values
     // The extension record of an item the item table does not define: the
-    // later-edition rows' while there are any, else the catalog's; null
-    // when none (or when the table defines the item).
+    // later-edition row's for its code, else the catalog's; null when none
+    // (or when the table defines the item).
     const data::ExtItemDef* extItem(int itemIndex) const;
     // The definition's words, else the extension record's, else zeros.
     calc::ItemBase itemBase(int itemIndex) const;
@@ -1319,7 +1319,6 @@ public:
     int32_t chatMacroLock = 0;  // steps of the chat-macro cool-down
 
     // ---- what the step and the pump compare
-    uint32_t pickupCount = 0;  // the world state's item pickups last seen
     bool wasInWorld = false;
     bool worldEntryDone = false;
     double allianceListAt = -1.0;  // stepClock of a scheduled alliance-list request
@@ -1732,6 +1731,10 @@ private:
     void animateParts(Actor& actor, bool playerBody, int32_t attackSpeed, int32_t magicSpeed);
     void npcIdleTalk(Actor& actor);
     void animationEnded(Actor& actor, bool playerBody);
+    // A body that picks its next action at random when one ends: monsters
+    // numbered 120 and above, and figures without a monster number that
+    // are no monsters (the NPCs' idle variants).
+    bool picksVariantAtRandom(const Actor& actor) const;
     void step();
     void snapshotPrevious();
     void markerAura();

@@ -151,7 +151,11 @@ void Game::actorAnimate(Actor& a) {
     // loops (the player body's attack actions all do): else the actor kept
     // swinging, round after round, long after the fight.
     const bool swingEnded = a.state == kStateAttack || a.state == kStateHit;
-    if (info.loops && !swingEnded) return;
+    // Every action of such a figure loops, so a body that varies its idle
+    // pose at random picks the next one as its loop comes round: else the
+    // variants never played.
+    const bool picksVariant = !playerBody && picksVariantAtRandom(a);
+    if (info.loops && !swingEnded && !picksVariant) return;
     animationEnded(a, playerBody);
 }
 
@@ -295,8 +299,7 @@ void Game::animationEnded(Actor& a, bool playerBody) {
         }
     }
 
-    const int32_t monster = monsterNumberFromPath(a.modelPath);
-    const bool randomVariant = monster >= 120 || (a.kind != kActorMonster && monster < 0);
+    const bool randomVariant = picksVariantAtRandom(a);
     int32_t first = 0, second = 0;
     if (randomVariant) {
         first = random();
@@ -311,6 +314,11 @@ void Game::animationEnded(Actor& a, bool playerBody) {
     } else {
         setAction(a, variant);
     }
+}
+
+bool Game::picksVariantAtRandom(const Actor& a) const {
+    const int32_t monster = monsterNumberFromPath(a.modelPath);
+    return monster >= 120 || (a.kind != kActorMonster && monster < 0);
 }
 
 bool Game::setAction(Actor& a, int action) {

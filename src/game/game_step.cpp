@@ -83,13 +83,6 @@ void Game::step() {
     countDown(itemUseLock);
     countDown(tradeLock);
 
-    // One pickup sound a step, however many items arrived in it.
-    const uint32_t pickups = session.world.itemPickups;
-    if (pickups != pickupCount) {
-        if (pickups > pickupCount) playSound("Sound/pGetItem.wav", nullptr, 1.0f);
-        pickupCount = pickups;
-    }
-
     for (int n = takeSteps(timers.macroTimer, false); n > 0; --n) {
         countDown(chatMacroLock);
         chatGuard.step();

@@ -442,14 +442,10 @@ Result applyItems(WorldState& w, const FrameView& v) {
             if (b == 0xFE) {
                 if (!v.has(p + 5)) return Result::Malformed;
                 w.money = (int64_t{v.at(p + 1)} << 24) | (v.at(p + 2) << 16) | (v.at(p + 3) << 8) | v.at(p + 4);
-                ++w.itemPickups;
             } else if (b != 0xFF && b != 0xFD) {
                 if (!v.has(p + 6)) return Result::Malformed;
                 Item item;
-                if (v.item(p + 1, item)) {
-                    w.inventory[b] = item;
-                    ++w.itemPickups;
-                }
+                if (v.item(p + 1, item)) w.inventory[b] = item;
             }
             return Result::Done;
         }

@@ -589,10 +589,6 @@ public:
     int32_t lastMoveResult = -1;
     int32_t dropResultCount = 0;
     int32_t extItemCount = 0;
-    // Pick-up answers (22) that brought an item or money, counted also while
-    // extension frames own the bag; the game plays one pick-up sound a step
-    // when it grew.
-    uint32_t itemPickups = 0;
     std::set<int32_t> deadIds;
     int32_t skillUseCount = 0;        // F9 52
     int32_t experienceFrameCount = 0; // F9 53

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -575,6 +577,41 @@ TEST(GameActors, NpcChattersAndNpc236KeepsItsMapFacing) {
     ASSERT_NE(fixedSlot, nullptr);
     EXPECT_EQ(fixedSlot->lowerText, "Venha ver");
     EXPECT_TRUE(fixedSlot->upperText.empty());
+}
+
+// Standing figures that vary their idle pose at random pick the next pose
+// each time their looping stand comes round: NPCs 251 and 254 among three
+// poses, other NPCs between two; a low-numbered monster keeps standing.
+TEST(GameActors, IdleVariantsPlayAsTheStandLoopsRound) {
+    GameRig rig;
+    ASSERT_TRUE(rig.enterWorld());
+    Game& g = rig.game;
+    rig.root.write("NPC/Mercadora.bmd", modelWithActions(3, 4));
+    rig.root.write("Monster/Monster01.bmd", modelWithActions(3, 4));
+    struct Case {
+        uint32_t id;
+        int32_t kind, type;
+        const char* path;
+        std::set<int32_t> poses;
+    };
+    const Case cases[] = {
+        {60, client::kActorNpc, 251, "NPC/Mercadora.bmd", {0, 1, 2}},
+        {61, client::kActorNpc, 254, "NPC/Mercadora.bmd", {0, 1, 2}},
+        {62, client::kActorNpc, 240, "NPC/Mercadora.bmd", {0, 1}},
+        {63, client::kActorMonster, 3, "Monster/Monster01.bmd", {0}},
+    };
+    for (const Case& c : cases) {
+        Actor a = test::actorOnTile(c.id, c.kind, 20 + int32_t(c.id % 4), 20);
+        a.monsterIndex = c.type;
+        a.modelPath = c.path;
+        test::putInView(g, a);
+    }
+    std::map<uint32_t, std::set<int32_t>> seen;
+    for (int i = 0; i < 800; ++i) {
+        rig.steps(1);
+        for (const Case& c : cases) seen[c.id].insert(g.actors[c.id].action);
+    }
+    for (const Case& c : cases) EXPECT_EQ(seen[c.id], c.poses) << c.type;
 }
 
 // The command line's pose for pictures: the standing hero takes the forced

@@ -350,25 +350,38 @@ TEST(GameStep, WorldEntrySetupRunsOncePerEntry) {
     EXPECT_TRUE(rig.game.messenger.friends.empty());
 }
 
-TEST(GameStep, TwoPickupsInOneStepPlayOneSound) {
+// A pick-up sounds once, as its answer says: a jewel its own sound and
+// nothing else, any other item the plain one; the money a purchase leaves
+// comes on the same head and is no pick-up.
+TEST(GameStep, APickUpSoundsOnceWithTheSoundOfWhatItBrought) {
     GameRig rig;
-    ASSERT_TRUE(rig.enterWorld());
+    ASSERT_TRUE(rig.enterFlatWorld(100, 100));
+    struct Case {
+        uint16_t id;
+        uint8_t low, high;  // the item's index in its wire bytes 0 and 3
+        const char* sound;
+    };
+    const Case cases[] = {{9, 0xCD, 0x80, "Sound/eGem.wav"}, {10, 0x14, 0x00, "Sound/pGetItem.wav"}};
+    for (const Case& c : cases) {
+        rig.serverSends(test::c2Frame(
+            Bytes().u8(0x20).u8(1).u16be(c.id).u8(101).u8(100).u8(c.low).u8(0).u8(0).u8(c.high).u8(0)));
+        rig.steps(2);
+        rig.game.soundEvents.clear();
+        rig.game.pickUp(c.id);
+        rig.steps(30);
+        rig.serverSends(test::c1Frame(Bytes().u8(0x22).u8(12).u8(c.low).u8(0).u8(0).u8(c.high).u8(0)));
+        rig.serverSends(test::c1Frame(Bytes().u8(0x21).u8(1).u16be(c.id)));
+        rig.steps(3);
+        std::vector<std::string> heard;
+        for (const auto& e : rig.game.soundEvents) heard.push_back(e.path);
+        EXPECT_EQ(heard, std::vector<std::string>{c.sound}) << c.sound;
+    }
+    EXPECT_EQ(rig.receivedCount(0x22, -1), 2);
+
     rig.game.soundEvents.clear();
     rig.serverSends(test::c1Frame(Bytes().u8(0x22).u8(0xFE).u32be(100)));
-    rig.serverSends(test::c1Frame(Bytes().u8(0x22).u8(0xFE).u32be(200)));
-    rig.steps(1);
-    ASSERT_EQ(rig.game.soundEvents.size(), 1u);
-    EXPECT_EQ(rig.game.soundEvents[0].path, "Sound/pGetItem.wav");
-    EXPECT_FALSE(rig.game.soundEvents[0].positional);
-    EXPECT_EQ(rig.game.soundEvents[0].volume, 1.0f);
     rig.steps(2);
-    EXPECT_EQ(rig.game.soundEvents.size(), 1u);
-
-    // A counter that went back (a fresh world state) is taken without a sound.
-    rig.session.world.itemPickups = 0;
-    rig.steps(1);
-    EXPECT_EQ(rig.game.soundEvents.size(), 1u);
-    EXPECT_EQ(rig.game.pickupCount, 0u);
+    EXPECT_TRUE(rig.game.soundEvents.empty());
 }
 
 TEST(GameStep, ScheduledAllianceListIsSentOnce) {

@@ -109,19 +109,14 @@ TEST(WorldApply, CapabilityFlagsProtectWhatExtensionFramesOwn) {
     auto flags = [](uint32_t f) { return [f](WorldState& w) { w.capabilityFlags = f; }; };
     test::runWorldCases({
         {"money frame without flags", money,
-         [](WorldState& w) {
-             w.money = 777;
-             ++w.itemPickups;
-         }},
-        {"money kept with 0x02, the pick-up counted", money, [](WorldState& w) { ++w.itemPickups; }, flags(0x02)},
+         [](WorldState& w) { w.money = 777; }},
+        {"money kept with 0x02", money, {}, flags(0x02)},
         {"item still stored with 0x02", c1(obtained),
          [](WorldState& w) {
              w.inventory[20] = test::makeItem(6, 2);
-             ++w.itemPickups;
          },
          flags(0x02)},
-        {"inventory kept with 0x01, the pick-up counted", c1(obtained), [](WorldState& w) { ++w.itemPickups; },
-         flags(0x03)},
+        {"inventory kept with 0x01", c1(obtained), {}, flags(0x03)},
         {"drop result counts with the inventory kept", c1(Bytes().u8(0x23).u8(1).u8(12)),
          [](WorldState& w) { ++w.dropResultCount; }, flags(0x01)},
         {"vault money with 0x02: vault changes, money kept", c1(Bytes().u8(0x81).u8(1).u32(900).u32(1)),

@@ -166,18 +166,15 @@ TEST(WorldItems, InventoryFrames) {
         {"money", c1(Bytes().u8(0x22).u8(0xFE).u32be(0x01020304)),
          [](WorldState& w) {
              w.money = 0x01020304;
-             ++w.itemPickups;
          }},
         {"money with four bytes is malformed", c1(Bytes().u8(0x22).u8(0xFE).zeros(3)), {}, {}, true},
         {"item obtained", c1(withItem(Bytes().u8(0x22).u8(20), potion)),
          [=](WorldState& w) {
              w.inventory[20] = potion;
-             ++w.itemPickups;
          }},
         {"item obtained in C2", c2(withItem(Bytes().u8(0x22).u8(20), potion)),
          [=](WorldState& w) {
              w.inventory[20] = potion;
-             ++w.itemPickups;
          }},
         {"empty marker obtained changes nothing", c1(withItem(Bytes().u8(0x22).u8(20), kEmpty)), {}},
         {"FF and FD change nothing", c1(Bytes().u8(0x22).u8(0xFD)), {}},

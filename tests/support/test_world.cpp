@@ -75,7 +75,7 @@ std::string worldDiff(const WorldState& a, const WorldState& b) {
     OVIRA_DIFF(petAttacks); OVIRA_DIFF(summonLife); OVIRA_DIFF(siege); OVIRA_DIFF(buyResultSlot);
     OVIRA_DIFF(pendingMoveSlot); OVIRA_DIFF(pendingMoveSourceKind); OVIRA_DIFF(pendingMoveTargetKind);
     OVIRA_DIFF(pendingSellSlot); OVIRA_DIFF(appliedMoveCount); OVIRA_DIFF(lastMoveResult);
-    OVIRA_DIFF(dropResultCount); OVIRA_DIFF(extItemCount); OVIRA_DIFF(itemPickups); OVIRA_DIFF(deadIds); OVIRA_DIFF(skillUseCount);
+    OVIRA_DIFF(dropResultCount); OVIRA_DIFF(extItemCount); OVIRA_DIFF(deadIds); OVIRA_DIFF(skillUseCount);
     OVIRA_DIFF(experienceFrameCount); OVIRA_DIFF(stuns); OVIRA_DIFF(stunCount); OVIRA_DIFF(viewportGeneration);
     OVIRA_DIFF(malformedFrames); OVIRA_DIFF(framesByHead); OVIRA_DIFF(heroId); OVIRA_DIFF(heroName);
 #undef OVIRA_DIFF

@@ -1741,8 +1741,11 @@ TEST_F(DemoOnContent, AMountCarriesTheHeroAndARavenFliesWithItAcrossAWalk) {
     }
     // Around the hero, who stands a little above the middle of the view.
     const Region aroundHero{0.3f, 0.1f, 0.7f, 0.5f};
+    // The raven circles at random up to a few hundred units over its owner,
+    // which from this camera reaches the top of the view.
+    const Region overHero{0.3f, 0.0f, 0.7f, 0.5f};
     const auto count = [&](const Picture& p, bool (*colour)(const uint8_t*)) {
-        return shareIn(p, pixelsOf(p, aroundHero), colour).count;
+        return shareIn(p, pixelsOf(p, colour == ravenViolet ? overHero : aroundHero), colour).count;
     };
     for (int shot = 0; shot < 2; ++shot) {
         SCOPED_TRACE(shot == 0 ? "before the walk" : "after the walk");

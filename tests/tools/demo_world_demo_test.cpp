@@ -1,10 +1,14 @@
 // The demo server's world over a run on the sample set: the bag it fills
-// from its first free slot, and its people seen again after a map warp
-// back onto the demo's own map.
+// from its first free slot, its people seen again after a map warp back
+// onto the demo's own map, the smith at rest, who stands and now and then
+// takes her hammering stance, and the sounds of items picked up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "sample_set.h"
 #include "support/program_run.h"
@@ -32,6 +36,65 @@ TEST_F(DemoWorldOnSampleSet, TheBagRefillsItsFreedSlotAndAWarpBackShowsThePeople
     // The beetles (monster class 3) to the hero's right and below.
     const auto beetle = [](int r, int g, int b) { return r > 130 && g < 60 && b < 60; };
     EXPECT_GT(test::pixelsIn(back, 430, 200, 640, 340, beetle), 300) << "the beetles back in view";
+}
+
+// Pixels of the smith's box (she stands at the top left of the hero, with
+// the paving behind her) that changed clearly between two shots.
+int changedAroundTheSmith(const test::RunShot& a, const test::RunShot& b) {
+    int n = 0;
+    for (int y = 15; y < 110; ++y) {
+        for (int x = 190; x < 260; ++x) {
+            const uint8_t* p = a.at(x, y);
+            const uint8_t* q = b.at(x, y);
+            n += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 90 ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+// Her stand loops round every 1.6 s; each time round her kind draws its
+// next pose, mostly the stand again, at times the hammering one of her
+// model's third action. Over 18 s most shots show her as she began (head
+// turns and the wind's specks change little), and a few show her swinging.
+TEST_F(DemoWorldOnSampleSet, TheSmithHammersNowAndThenBetweenStands) {
+    constexpr int kShots = 60;
+    std::string script = "wait:1";
+    for (int i = 0; i < kShots; ++i) script += ",shot:s" + std::to_string(i) + ",wait:0.3";
+    const test::ProgramRun run = runOnSampleSet("ferreira-ociosa", "--size 640x480 --duration 60 --demo-monsters 0 --no-ui --bloom 0", script);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find("\"ok\":false"), std::string::npos) << run.out;
+
+    const test::RunShot first = test::runShot(runFolder("ferreira-ociosa"), "s0");
+    ASSERT_EQ(first.width, 640);
+    int standing = 0, hammering = 0;
+    for (int i = 1; i < kShots; ++i) {
+        const test::RunShot s = test::runShot(runFolder("ferreira-ociosa"), "s" + std::to_string(i));
+        ASSERT_EQ(s.width, 640) << i;
+        const int changed = changedAroundTheSmith(first, s);
+        if (changed < 400) ++standing;
+        if (changed > 700) ++hammering;
+    }
+    EXPECT_GE(hammering, 2) << "the smith should take her hammering stance now and then";
+    EXPECT_GT(standing, kShots / 2) << "and stand most of the time";
+}
+
+// Two items fall by the hero's feet as the run starts, a blessing jewel
+// nearer and a flask: the hero picks both up, and each pick-up sounds once,
+// as the server's answer says: the jewel its own sound (heard twice in all,
+// with its fall), the flask the plain one.
+TEST_F(DemoWorldOnSampleSet, EachPickUpSoundsOnceWithTheSoundOfWhatItBrought) {
+    const std::filesystem::path log = runFolder("apanhar-sons") / "diario.jsonl";
+    const test::ProgramRun run =
+        runOnSampleSet("apanhar-sons",
+                       "--size 640x480 --duration 60 --demo-monsters 0 --demo-chao '0:461,1:448' --log '" +
+                           log.string() + "'",
+                       "wait:1,loot,wait:1,loot,wait:1", "OVIRA_DT_FIXO=0.1 OVIRA_LOG_SONS=1");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find("\"ok\":false"), std::string::npos) << run.out;
+    const std::vector<std::string> heard = test::loggedFiles(log, "som");
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "Sound/pDropItem.wav"), 1) << run.out;
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "Sound/eGem.wav"), 2) << run.out;
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "Sound/pGetItem.wav"), 1) << run.out;
 }
 
 }  // namespace

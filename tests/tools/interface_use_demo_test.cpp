@@ -1,7 +1,7 @@
 // The interface as a player uses it, played on the demo's sample content
 // headless, with hand-made server frames where the demo server has no
 // answer: an extension item's tooltip lists the resistances of the item it
-// is built on; Ctrl and a potion key bind the item under the pointer in the
+// is built on, and one the later edition's rows leave out keeps its record; Ctrl and a potion key bind the item under the pointer in the
 // NPC shop's grid; beside the event NPC's window the bag offers neither
 // repair nor the own shop; the repair hammer jumps over a worn item's price
 // when the hero repairs alone, and at the smith's her repair button ends
@@ -99,6 +99,17 @@ TEST_F(InterfaceUseOnSampleSet, AnExtensionItemShowsTheResistancesOfTheItemItIsB
     EXPECT_GE(eclipseTop - crimsonTop, 19) << "two lines more: durability and the frost resistance";
     EXPECT_LE(eclipseTop - crimsonTop, 26);
     EXPECT_EQ(p.result.out.find("missing:"), std::string::npos) << p.result.out;
+}
+
+// The eclipse blade is an extension item only the catalog describes; the
+// later edition's rows know another item beyond the classic 512 and not
+// the blade. Given to the hero, the blade comes at its record's
+// durability, 60 (the demo server fits what it gives to the game's
+// maximum), not the 255 of an item without a record.
+TEST_F(InterfaceUseOnSampleSet, AnExtensionItemTheLaterRowsLeaveOutKeepsItsRecord) {
+    const Played p = play("registro-ext", "wait:1,durabilidade:12:60:2", "--demo-equip '12:3000'");
+    EXPECT_NE(p.result.out.find("espa\xC3\xA7o 12: durabilidade 60"), std::string::npos) << p.result.out;
+    EXPECT_EQ(p.result.out.find("\"ok\":false"), std::string::npos) << p.result.out;
 }
 
 // At the smith's, Ctrl+E with the pointer on her red flask (shop slot 2)

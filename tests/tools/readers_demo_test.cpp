@@ -116,7 +116,7 @@ const ReportLine kReport[] = {
     {"movereq\\.bmd: (\\d+) destinations", 4},
     {"Gate\\.bmd: (\\d+) gates", 2},
     {"Skill\\.bmd: (\\d+) skills, checksum ok\\n", -1},
-    {"perfil y14: (\\d+) itens \\(item_por\\.bmd\\), 11 skills \\(skill_por\\.txt\\)", 6},
+    {"perfil y14: (\\d+) itens \\(item_por\\.bmd\\), 11 skills \\(skill_por\\.txt\\)", 7},
     {"Filter\\.bmd: (\\d+) words", -1},
     {"FilterName\\.bmd: (\\d+) words", -1},
     {"Quest\\.bmd: (\\d+) quests", -1},

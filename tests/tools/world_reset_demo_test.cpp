@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <future>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -286,6 +287,12 @@ std::vector<std::string> frameLines(const fs::path& folder, const std::string& s
         return (line.starts_with("quad ") && (line.ends_with(" FFFF9664") || line.ends_with(" 96000000"))) ||
                line.starts_with("effect Object1/Bird");
     });
+    // A standing NPC's idle pose is drawn from the game's random numbers,
+    // which the two runs have used differently by then: its pose is left out.
+    const std::regex idlePose(" action \\d+ ");
+    for (std::string& line : lines) {
+        if (line.starts_with("model Npc/")) line = std::regex_replace(line, idlePose, " ");
+    }
     return lines;
 }
 

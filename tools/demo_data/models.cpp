@@ -867,7 +867,10 @@ void writeNpcs(Output& out) {
         BmdModel m;
         m.version = 10;
         m.name = "Npc";
-        humanSkeleton(m, 4, [](int) { return Motion::kStand; });
+        // The smith hammers now and then: her third action, which only the
+        // idle variants of her kind reach, swings her arm; the rest stand.
+        const bool smith = std::string(npc.path) == "Npc/Ferreira.bmd";
+        humanSkeleton(m, 4, [smith](int action) { return smith && action == 2 ? Motion::kAttack : Motion::kStand; });
         for (Part part : {Part::kHead, Part::kBody, Part::kLegs, Part::kHands, Part::kFeet})
             addPart(m, part, npc.cloth, "Pele.tga", part != Part::kHead);
         out.data(npc.path, bmd(m));

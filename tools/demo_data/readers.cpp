@@ -55,7 +55,9 @@ constexpr const char* kTravelTable =
 // The two companions the hero can wear, the spirit a fallen companion
 // leaves for the pet trainer, the zen pile and the gems the chaos machine
 // takes: rows for items the classic table leaves empty, so
-// their names and sizes come from here.
+// their names and sizes come from here. The tide stone lies beyond the
+// classic 512 and only the rows know it: the extension items they leave
+// out (the eclipse blade and its kin) keep their own records beside it.
 struct PorItem {
     int code;
     const char* name;  // Latin-1, as the rows store it
@@ -69,6 +71,7 @@ constexpr PorItem kPorItems[] = {
     {447, "Alma do Corcel", 255, 1, 1, 0},
     {461, "Joia da B\xEAn\xE7\xE3o", 255, 1, 1, 0},
     {463, "Zen", 255, 1, 1, 0},
+    {3010, "Pedra da Mar\xE9", 255, 1, 1, 0},
 };
 
 std::vector<uint8_t> porItems() {

@@ -34,9 +34,11 @@ calc::ItemBase wornBase(const data::ItemDef* def) {
 
 const data::ExtItemDef* Game::extItem(int itemIndex) const {
     if (itemDef(itemIndex)) return nullptr;
-    const std::map<int32_t, data::ExtItemDef>& records = porExtItems.empty() ? catalog.itemStatsExt.items : porExtItems;
-    const auto it = records.find(itemIndex);
-    return it == records.end() ? nullptr : &it->second;
+    // The later edition's rows replace the catalog's records code by code:
+    // an item the rows leave out keeps the catalog's record.
+    if (const auto own = porExtItems.find(itemIndex); own != porExtItems.end()) return &own->second;
+    const auto it = catalog.itemStatsExt.items.find(itemIndex);
+    return it == catalog.itemStatsExt.items.end() ? nullptr : &it->second;
 }
 
 calc::ItemBase Game::itemBase(int itemIndex) const {

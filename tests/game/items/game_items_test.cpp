@@ -44,10 +44,16 @@ TEST(GameItems, WhichTableDescribesAnItem) {
     ASSERT_NE(g.extItem(30), nullptr);
     EXPECT_EQ(g.extItem(30)->BuyMoney, 2000);
 
-    // Once the later edition gave records, only they are consulted.
+    // The later edition's records replace the catalog's code by code: an
+    // item only the catalog describes keeps its record.
     g.porExtItems[700] = extRecord(700, 3000);
-    EXPECT_EQ(g.extItem(600), nullptr);
+    g.porExtItems[600] = extRecord(600, 5000);
+    rig.catalog.itemStatsExt.items[610] = extRecord(610, 7000);
     ASSERT_NE(g.extItem(700), nullptr);
+    EXPECT_EQ(g.extItem(600)->BuyMoney, 5000);
+    ASSERT_NE(g.extItem(610), nullptr);
+    EXPECT_EQ(g.extItem(610)->BuyMoney, 7000);
+    EXPECT_EQ(g.itemValue(test::makeItem(610, 0, 10), g.itemBase(610), calc::kBuyPrice), 7000);
 
     // The base words: the definition's, else the record's, else zeros.
     test::defineClassicItem(g, 31, [](data::ItemDef& d) {
