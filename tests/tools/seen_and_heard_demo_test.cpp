@@ -107,12 +107,12 @@ TEST_F(SeenAndHeardOnSampleSet, TheCastleGateGrindsWithASoundTheDataHolds) {
 
 // A pick-up takes one answer. The money a purchase leaves comes on the
 // pick-up's head (22 FE): after a pick-up the server answered (the hero
-// drops a bag item and picks it up) the purchase sounds the one pick-up
-// sound the money brings, and after a click on a ground item the server
-// does not know, which it refuses (22 FF), the purchase tells nothing in
-// the notices' corner. Before, the pick-up's answer was still awaited at
-// the purchase: it sounded twice, and after the refusal the corner told
-// "obtido(s) 0 Zen".
+// drops a bag item and picks it up) the purchase sounds no pick-up, and
+// after a click on a ground item the server does not know, which it
+// refuses (22 FF), the purchase tells nothing in the notices' corner.
+// Before, the pick-up's answer was still awaited at the purchase: it
+// sounded as a pick-up, and after the refusal the corner told "obtido(s) 0
+// Zen".
 TEST_F(SeenAndHeardOnSampleSet, APurchaseAfterAPickUpIsNoPickUp) {
     const std::string env = "OVIRA_DT_FIXO=0.1 OVIRA_LOG_SONS=1";
     std::future<test::ProgramRun> answered = std::async(std::launch::async, [&] {
@@ -133,9 +133,9 @@ TEST_F(SeenAndHeardOnSampleSet, APurchaseAfterAPickUpIsNoPickUp) {
         const auto opened = std::find(heard.rbegin(), heard.rend(), "Sound/iCreateWindow.wav");
         return static_cast<size_t>(std::count(heard.rbegin(), opened, "Sound/pGetItem.wav"));
     };
-    EXPECT_EQ(purchaseSounds("compra-apanhado"), 1u) << "after an answered pick-up";
-    EXPECT_EQ(purchaseSounds("compra-recusado"), 1u) << "after a refused pick-up";
-    EXPECT_EQ(soundsOf("compra-recusado", "Sound/pGetItem.wav"), 1u) << "the refusal sounds nothing";
+    EXPECT_EQ(purchaseSounds("compra-apanhado"), 0u) << "after an answered pick-up";
+    EXPECT_EQ(purchaseSounds("compra-recusado"), 0u) << "after a refused pick-up";
+    EXPECT_EQ(soundsOf("compra-recusado", "Sound/pGetItem.wav"), 0u) << "the refusal sounds nothing";
     // The notices' blue letters at the top left, over the paving.
     const auto letters = [](int r, int, int b) { return b > r + 40 && b > 100; };
     EXPECT_EQ(test::pixelsIn(shotOf("compra-recusado", "depois"), 0, 0, 160, 16, letters), 0)
