@@ -435,9 +435,15 @@ void DemoServer::accountRequest(const std::vector<uint8_t>& p) {
 
 void DemoServer::login(const std::vector<uint8_t>& p) {
     bool ok = true;
-    if (!config_.accounts.empty() && p.size() >= 24) {
-        const auto it = config_.accounts.find(readLoginField(p, 4));
-        ok = it != config_.accounts.end() && it->second == readLoginField(p, 14);
+    // With accounts set, a request too short to hold both fields carries no
+    // account to check, so it is refused rather than let in unchecked.
+    constexpr size_t kLoginFieldsEnd = 24;
+    if (!config_.accounts.empty()) {
+        ok = false;
+        if (p.size() >= kLoginFieldsEnd) {
+            const auto it = config_.accounts.find(readLoginField(p, 4));
+            ok = it != config_.accounts.end() && it->second == readLoginField(p, 14);
+        }
     }
     sendToClient(makeC1(0xF1, {0x01, static_cast<uint8_t>(ok ? 1 : 0)}));
     if (!ok) connectServerPending_ = config_.connectServer;
@@ -498,6 +504,11 @@ void DemoServer::characterList() {
 }
 
 void DemoServer::enterWorld() {
+    // The client's world starts empty at every entry: the effect states and
+    // buffs it was told of went with the old one, so the next change is
+    // measured from nothing and sent in full.
+    effectStates_.clear();
+    buffs_.clear();
     std::vector<uint8_t> pos{0x03, static_cast<uint8_t>(heroX_), static_cast<uint8_t>(heroY_),
                              static_cast<uint8_t>(map_), 0x03};
     ovira::putU32(pos, static_cast<uint32_t>(std::min<uint64_t>(experience_, UINT32_MAX)));
@@ -585,26 +596,28 @@ void DemoServer::viewport() {
     };
     for (const DemoMonster& m : monsters_)
         if (!m.dead) creature(m.id, m.monsterClass, m.x, m.y, 0x50);
+    // The town's people stand on fixed tiles around the map's entry position,
+    // wherever the hero has walked or warped to since.
+    const int homeX = config_.x, homeY = config_.y;
     if (config_.npcs) {
-        creature(66, 251, heroX_ - 4, heroY_ + 1, 0x30);
-        creature(61, 253, heroX_ - 3, heroY_ - 3, 0x30);
+        creature(66, 251, homeX - 4, homeY + 1, 0x30);
+        creature(61, 253, homeX - 3, homeY - 3, 0x30);
     }
     if (config_.questNpcClass > 0)
-        creature(kQuestNpcId, config_.questNpcClass, heroX_ - 2, heroY_ + 2, 0x30);
+        creature(kQuestNpcId, config_.questNpcClass, homeX - 2, homeY + 2, 0x30);
     if (config_.machineNpcClass > 0)
-        creature(kMachineNpcId, config_.machineNpcClass, heroX_ - 2, heroY_ - 1, 0x30);
-    if (config_.vaultNpcClass > 0) creature(kVaultNpcId, config_.vaultNpcClass, heroX_ + 2, heroY_ - 1, 0x30);
-    if (config_.trainerNpcClass > 0) creature(kTrainerNpcId, config_.trainerNpcClass, heroX_ + 2, heroY_ + 1, 0x30);
+        creature(kMachineNpcId, config_.machineNpcClass, homeX - 2, homeY - 1, 0x30);
+    if (config_.vaultNpcClass > 0) creature(kVaultNpcId, config_.vaultNpcClass, homeX + 2, homeY - 1, 0x30);
+    if (config_.trainerNpcClass > 0) creature(kTrainerNpcId, config_.trainerNpcClass, homeX + 2, homeY + 1, 0x30);
     if (frames.empty()) frames.push_back({0x00});
     for (const std::vector<uint8_t>& body : frames) sendToClient(makeC2(0x13, body));
 
-    std::vector<uint8_t> player{0x01, 0x80, 0x4D, static_cast<uint8_t>(heroX_ + 1),
-                                static_cast<uint8_t>(heroY_ + 3)};
+    std::vector<uint8_t> player{0x01, 0x80, 0x4D, static_cast<uint8_t>(homeX + 1), static_cast<uint8_t>(homeY + 3)};
     player.insert(player.end(), {0x40, 0xFF, 0xFF, 0xAA, 0xAA, 0xAF, 0x09, 0xFB, 0x00, 0x00, 0x40, 0x00, 0x00});
     player.insert(player.end(), 7, 0x00);
     appendFixed(player, "Jandiro", 10);
-    player.push_back(static_cast<uint8_t>(heroX_ + 1));
-    player.push_back(static_cast<uint8_t>(heroY_ + 3));
+    player.push_back(static_cast<uint8_t>(homeX + 1));
+    player.push_back(static_cast<uint8_t>(homeY + 3));
     player.push_back(0x50);
     player.insert(player.end(), 3, 0x00);
     sendToClient(makeC2(0x12, player));

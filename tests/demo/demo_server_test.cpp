@@ -154,6 +154,42 @@ TEST(DemoServerTest, ALeaveIsAnsweredAndTheConnectionCloses) {
     }
 }
 
+// With accounts set, a login is let in only by the account and password it
+// carries: a request too short to hold both fields is refused, not waved
+// through. Without accounts every login is let in.
+TEST(DemoServerTest, ALoginWithAccountsSetIsCheckedAndAShortOneRefused) {
+    const auto login = [](const char* password, size_t size) {
+        std::vector<uint8_t> bytes = ovira::proto::buildLogin("ana", password, 0, "10442", "s").bytes;
+        if (size) {
+            bytes.resize(size);
+            bytes[1] = static_cast<uint8_t>(size);
+        }
+        return bytes;
+    };
+    struct Case {
+        const char* what;
+        bool accounts;
+        std::vector<uint8_t> request;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"the client's own request", true, login("segredo", 0), "C1 05 F1 01 01"},
+        {"the client's own request, wrong password", true, login("outra", 0), "C1 05 F1 01 00"},
+        {"24 bytes", true, login("segredo", 24), "C1 05 F1 01 01"},
+        {"24 bytes, wrong password", true, login("outra", 24), "C1 05 F1 01 00"},
+        {"23 bytes", true, login("segredo", 23), "C1 05 F1 01 00"},
+        {"23 bytes, wrong password", true, login("outra", 23), "C1 05 F1 01 00"},
+        {"4 bytes", true, login("segredo", 4), "C1 05 F1 01 00"},
+        {"23 bytes without accounts", false, login("outra", 23), "C1 05 F1 01 01"},
+    };
+    for (const Case& c : cases) {
+        DemoConfig config;
+        if (c.accounts) config.accounts["ana"] = "segredo";
+        Demo demo(config);
+        EXPECT_EQ(demo.send(c.request), std::vector<std::string>{c.answer}) << c.what;
+    }
+}
+
 TEST(DemoServerTest, TheMapCommandWarpsTheHeroAndOtherLinesAreEchoed) {
     struct Case {
         const char* line;
@@ -220,9 +256,9 @@ TEST(DemoServerTest, AGateRequestWarpsTheHeroToItsArrivalArea) {
 }
 
 // A warp onto the demo's own map, from another map or within it, leaves
-// the client with nothing it saw: the warp is followed by the view around
-// the hero's new tile (the monsters, the NPCs by the hero, the other
-// player) and the items on the ground.
+// the client with nothing it saw: the warp is followed by the view again
+// (the monsters, the NPCs on their own tiles wherever the hero lands, the
+// other player) and the items on the ground.
 TEST(DemoServerTest, AWarpOntoTheDemosMapShowsItsPeopleAgain) {
     const auto heads = [](const std::vector<std::string>& frames) {
         std::vector<std::string> out;
@@ -238,10 +274,10 @@ TEST(DemoServerTest, AWarpOntoTheDemosMapShowsItsPeopleAgain) {
     const struct {
         const char* line;
         const char* warp;
-        const char* npc;  // the shop NPC (id 66, class 251), four tiles left and one below the hero
+        const char* npc;  // the shop NPC (id 66, class 251) on its tile by the map's entry position
     } arrivals[] = {
         {"/xmap 0 130 134", "C1 08 1C 01 00 82 86 01", "80 42 00 FB 00 00 00 00 7E 87 7E 87"},
-        {"/xmap 0 140 120", "C1 08 1C 01 00 8C 78 01", "80 42 00 FB 00 00 00 00 88 79 88 79"},
+        {"/xmap 0 140 120", "C1 08 1C 01 00 8C 78 01", "80 42 00 FB 00 00 00 00 7E 87 7E 87"},
     };
     for (const auto& a : arrivals) {
         const std::vector<std::string> back = demo.send(ovira::proto::buildChat("DemoKnight", a.line).bytes);
@@ -251,6 +287,38 @@ TEST(DemoServerTest, AWarpOntoTheDemosMapShowsItsPeopleAgain) {
         ASSERT_GE(back.size(), 2u) << a.line;
         EXPECT_NE(back[1].find(a.npc), std::string::npos) << a.line << ": " << back[1];
     }
+}
+
+// The town's people stand where the map puts them: a hero who walked away
+// and comes back through the character list finds every NPC and the other
+// player on the same tiles as at his first entry, not moved along with him.
+TEST(DemoServerTest, PeopleKeepTheirTilesWhereverTheHeroEntersAgain) {
+    DemoConfig config;
+    config.monsterCount = 0;
+    config.questNpcClass = 5;
+    config.machineNpcClass = 230;
+    config.vaultNpcClass = 240;
+    config.trainerNpcClass = 241;
+    Demo demo(config);
+    const auto people = [](const std::vector<std::string>& frames) {
+        std::vector<std::string> out;
+        for (const std::string& f : frames)
+            if (f.starts_with("C2") && (f.substr(9, 2) == "13" || f.substr(9, 2) == "12")) out.push_back(f);
+        return out;
+    };
+    const std::vector<std::string> first = people(demo.send(ovira::proto::buildCharacterSelect("DemoKnight")));
+    ASSERT_EQ(first.size(), 2u);
+    // The shop NPC four tiles left of and one below the entry position (130, 134).
+    EXPECT_NE(first[0].find("80 42 00 FB 00 00 00 00 7E 87 7E 87"), std::string::npos) << first[0];
+    // Six steps right and two down, then back to the character list and in again.
+    demo.send(ovira::proto::buildWalk(130, 134, {3, 3, 3, 3, 3, 3, 5, 5}, 3));
+    ASSERT_EQ(demo.server.heroX(), 136);
+    ASSERT_EQ(demo.server.heroY(), 136);
+    demo.send(ovira::proto::buildLogout(1));
+    const std::vector<std::string> frames = demo.send(ovira::proto::buildCharacterSelect("DemoKnight"));
+    ASSERT_FALSE(frames.empty());
+    EXPECT_TRUE(frames[0].starts_with("C1 34 F3 03 88 88")) << "the hero enters where he stopped: " << frames[0];
+    EXPECT_EQ(people(frames), first);
 }
 
 // The bag is searched from its first slot every time: a slot a sale freed
@@ -698,6 +766,26 @@ TEST(DemoServerTest, EffectStatesAndSelfCast) {
     ext.drain();
     ext.server.setEffectState(-2, 0x100000001ull);
     EXPECT_EQ(ext.drain(), (std::vector<std::string>{"C2 00 11 F9 41 6A 00 00 00 01 00 00 00 01 00 00 00"}));
+}
+
+// A return to the character list leaves the client with a new, empty world:
+// the same buffs and effect states set again after the next entry reach it
+// in full, and taking away what that world never held sends nothing.
+TEST(DemoServerTest, BuffsAndEffectStatesStartAfreshAtEachWorldEntry) {
+    Demo demo;
+    demo.send(ovira::proto::buildCharacterSelect("DemoKnight"));
+    for (int entry = 0; entry < 2; ++entry) {
+        demo.server.setBuffs(-1, 0x5);
+        demo.server.setEffectState(-1, 0x2);
+        EXPECT_EQ(demo.drain(), (std::vector<std::string>{"C1 0A 07 01 05 00 00 00 19 03",
+                                                          "C1 0A 07 01 02 00 00 00 19 03"}))
+            << "entry " << entry;
+        demo.send(ovira::proto::buildLogout(1));
+        demo.send(ovira::proto::buildCharacterSelect("DemoKnight"));
+    }
+    demo.server.setBuffs(-1, 0);
+    demo.server.setEffectState(-1, 0);
+    EXPECT_TRUE(demo.drain().empty());
 }
 
 TEST(DemoServerTest, StartWorldFromConfiguration) {

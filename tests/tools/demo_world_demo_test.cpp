@@ -1,12 +1,15 @@
 // The demo server's world over a run on the sample set: the bag it fills
 // from its first free slot, its people seen again after a map warp back
 // onto the demo's own map, the smith at rest, who stands and now and then
-// takes her hammering stance, and the sounds of items picked up.
+// takes her hammering stance, the sounds of items picked up, and what a
+// return to the character list leaves of it (the people on their tiles, no
+// buff the new world never got).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -95,6 +98,36 @@ TEST_F(DemoWorldOnSampleSet, EachPickUpSoundsOnceWithTheSoundOfWhatItBrought) {
     EXPECT_EQ(std::count(heard.begin(), heard.end(), "Sound/pDropItem.wav"), 1) << run.out;
     EXPECT_EQ(std::count(heard.begin(), heard.end(), "Sound/eGem.wav"), 2) << run.out;
     EXPECT_EQ(std::count(heard.begin(), heard.end(), "Sound/pGetItem.wav"), 1) << run.out;
+}
+
+// The hero walks six tiles away, is given a buff (tinted green), goes back
+// to the character list and enters again where he stopped: the other
+// player still stands on his own tile (131, 137), not six tiles along with
+// the hero, and the same buff given again reaches the new world and tints
+// the hero once more.
+TEST_F(DemoWorldOnSampleSet, AfterAReturnToTheCharacterListThePeopleStayAndABuffIsShownAgain) {
+    std::filesystem::path shots;
+    const char* script =
+        "wait:1,waitplayer:Jandiro:5,walk:6:0,buff:heroi:5,wait:0.5,shot:antes,pkt:C105F10201,wait:3,"
+        "waitplayer:Jandiro:5,shot:sem,buff:heroi:5,wait:0.5,shot:depois";
+    const test::ProgramRun run = runScript("mundo-demo-volta", script, shots, "--interface classica --demo-monsters 0");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find("\"ok\":false"), std::string::npos) << run.out;
+    const auto count = [&run](const char* pattern) {
+        const std::regex re(pattern);
+        return std::distance(std::sregex_iterator(run.out.begin(), run.out.end(), re), std::sregex_iterator());
+    };
+    EXPECT_GE(count("Jandiro \\([^)]*\\) em 131,137"), 2) << run.out;
+    EXPECT_EQ(count("Jandiro \\([^)]*\\) em (?!131,137)"), 0) << "Jandiro moved: " << run.out;
+    // The hero stands in the middle of the view; the buff tints him green.
+    const auto green = [](int r, int g, int b) { return g > r + 40 && g > b + 40; };
+    const auto tinted = [&](const char* name) {
+        return test::pixelsIn(test::runShot(shots, name), 300, 115, 345, 210, green);
+    };
+    const int before = tinted("antes"), plain = tinted("sem"), after = tinted("depois");
+    EXPECT_GT(before, 200) << "the first buff tints the hero";
+    EXPECT_LT(plain, 50) << "the new world starts with no buff";
+    EXPECT_GT(after, 200) << "the same buff in the new world tints the hero again";
 }
 
 }  // namespace
