@@ -75,7 +75,7 @@ void GraphicsHooks::applyWeaponTrail() {
         trailNoticeShown_ = true;
         std::fprintf(stderr, "aviso: rastro das armas %s\n", kNotInThisBuild);
     }
-    trailOn = seams_.setWeaponTrail ? seams_.setWeaponTrail(on) : false;
+    if (seams_.setWeaponTrail) seams_.setWeaponTrail(on);
 }
 
 void GraphicsHooks::applyPostFx() {

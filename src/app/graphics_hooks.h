@@ -37,8 +37,8 @@ struct GraphicsSeams {
     // Copies the kept table into the renderer; answers whether it has entries.
     std::function<bool()> installGlowTable;
     // The game's weapon trail: the kept table's trail part when on, none when
-    // off; answers whether the game now has trail entries.
-    std::function<bool(bool on)> setWeaponTrail;
+    // off (the game's own trail switch then says whether it has entries).
+    std::function<void(bool on)> setWeaponTrail;
 };
 
 // Every seam of the record by name, one a line, for the seam census test;
@@ -84,7 +84,6 @@ public:
     GlowSettings glow;
     bool armourGlow = false;
     bool wingGlow = false;
-    bool trailOn = false;
     bool rtOn = false;      // the renderer traces since the last applyRayTracing
     gfx::PostFxSettings postFx;
     std::string rtMessage;  // the last ray-tracing failure, empty when none

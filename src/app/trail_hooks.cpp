@@ -25,7 +25,6 @@ void wireWeaponTrailHooks(GraphicsSeams& seams, Game& game, gfx::Renderer& rende
     seams.setWeaponTrail = [kept, &game, &renderer](bool on) {
         kept->table = on ? renderer.glowTable : gfx::weaponaura::Tabela{};
         game.smoothTrails = !kept->table.niveis.empty();
-        return game.smoothTrails;
     };
     game.seams.sceneLists.weaponTrailColours = [kept](int32_t, int32_t level, bool excellent, int64_t ms,
                                                       gfx::V3 base, gfx::V3& first, gfx::V3& second) {

@@ -166,11 +166,11 @@ TEST(ChangedSettingsTest, AnImprovedGlowThatCannotShowSaysWhy) {
         if (notice.empty()) {
             EXPECT_EQ(r.rig.ui.panelNotice, "") << c.what;
             EXPECT_TRUE(r.screen.renderer().weaponGlowMode) << c.what;
-            EXPECT_EQ(graphics.trailOn, c.trail) << c.what;
+            EXPECT_EQ(r.rig.game.smoothTrails, c.trail) << c.what;
         } else {
             EXPECT_EQ(r.rig.ui.panelNotice.substr(0, notice.size()), notice) << c.what << "\n" << r.rig.ui.panelNotice;
             EXPECT_FALSE(r.screen.renderer().weaponGlowMode) << c.what;
-            EXPECT_FALSE(graphics.trailOn) << c.what;
+            EXPECT_FALSE(r.rig.game.smoothTrails) << c.what;
         }
     }
 }
