@@ -17,7 +17,6 @@
 #include "app/update_step.h"
 #include "config/preferences.h"
 #include "data/pacote.h"
-#include "gfx/hd_folder.h"
 #include "gfx/item_tables_y14.h"
 #include "plataforma/base_folder.h"
 #include "plataforma/library.h"

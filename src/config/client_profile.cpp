@@ -65,10 +65,7 @@ bool ClientProfile::isExtended() const {
 
 ClientProfile parseClientProfile(std::string_view text) {
     ClientProfile profile;
-    // The mark is dropped only from a text longer than the mark could make
-    // ambiguous: a two-byte file is never taken for one.
-    if (text.size() > 2 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-    for (const std::string_view raw : splitLines(text, false)) {
+    for (const std::string_view raw : splitLines(withoutByteOrderMark(text), false)) {
         const std::string_view line = trimAscii(raw);
         if (line.empty() || line[0] == ';' || line[0] == '#' || line[0] == '[') continue;
         const size_t eq = line.find('=');

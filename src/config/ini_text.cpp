@@ -7,7 +7,7 @@ namespace {
 // Calls visit(key, value) for every pair line of the text, in order.
 template <typename Visit>
 void forEachPair(std::string_view text, bool cutComment, Visit visit) {
-    for (const std::string_view raw : splitLines(text, false)) {
+    for (const std::string_view raw : splitLines(withoutByteOrderMark(text), false)) {
         std::string_view line = trimAscii(raw);
         if (line.empty() || line[0] == ';' || line[0] == '#' || line[0] == '[') continue;
         if (cutComment && line.size() > 1) {
@@ -22,7 +22,6 @@ void forEachPair(std::string_view text, bool cutComment, Visit visit) {
 }  // namespace
 
 std::map<std::string, std::string> parseIniMap(std::string_view text) {
-    if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     std::map<std::string, std::string> out;
     forEachPair(text, false, [&](std::string_view key, std::string_view value) {
         out[toLower(key)] = std::string(value);

@@ -1,5 +1,6 @@
 // The key=value text form shared by the older settings files and the hunt
-// settings: LF lines, trimmed, ";" "#" "[" lines skipped, split at the first "=".
+// settings: a leading byte-order mark dropped, LF lines, trimmed, ";" "#" "["
+// lines skipped, split at the first "=".
 #pragma once
 
 #include <map>
@@ -12,8 +13,8 @@
 
 namespace ovira::client {
 
-// Ordered key -> value map; a leading UTF-8 byte-order mark is dropped, keys
-// are lower-cased and a later pair replaces an earlier one.
+// Ordered key -> value map; keys are lower-cased and a later pair replaces an
+// earlier one.
 std::map<std::string, std::string> parseIniMap(std::string_view text);
 
 // Keys of the text in order, duplicates kept.

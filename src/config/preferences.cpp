@@ -29,7 +29,7 @@ std::optional<std::string> findValue(const std::string& path, const std::string&
     std::string text;
     if (plataforma::readEntireFile(path, text) != plataforma::ReadResult::Ok) return std::nullopt;
     const std::string prefix = key + "=";
-    for (const std::string_view line : splitLines(text)) {
+    for (const std::string_view line : splitLines(withoutByteOrderMark(text))) {
         if (startsWith(line, prefix)) return std::string(line.substr(prefix.size()));
     }
     return std::nullopt;
@@ -59,7 +59,7 @@ bool IniStore::rewrite(const std::string& key, const std::string& value, std::st
     const std::string prefix = key + "=";
     std::string out;
     out.reserve(text.size() + prefix.size() + value.size() + 2);
-    for (const std::string_view line : splitLines(text)) {
+    for (const std::string_view line : splitLines(withoutByteOrderMark(text))) {
         if (startsWith(line, prefix)) continue;
         out += line;
         out += lineEnd;

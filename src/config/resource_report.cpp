@@ -5,6 +5,7 @@
 #include "config/settings.h"
 #include "config/ini_text.h"
 #include "config/setting_options.h"
+#include "data/data_roots.h"
 #include "data/pacote.h"
 #include "plataforma/tcp_socket.h"
 
@@ -114,7 +115,9 @@ std::vector<std::string> resourceReport(const BuildResources& resources, const B
     for (const std::string& folder : resources.clientData) {
         const bool packages = !qo::pacote::listarPacotes(folder).empty();
         hdPackages = hdPackages || packages;
-        hdTextures = hdTextures || packages || qo::pacote::existe(folder + "-HD");
+        // Named as the run names it, so "Data/" reports the folder the run uses.
+        const std::string hd = gfx::hdRootFor(folder);
+        hdTextures = hdTextures || packages || (!hd.empty() && qo::pacote::existe(hd));
     }
     out.push_back(line("pacote.texturasHd", yesNo(hdTextures)));
     out.push_back(line("pacote.texturasHd.qopk", yesNo(hdPackages)));

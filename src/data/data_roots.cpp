@@ -108,6 +108,14 @@ bool isDirectory(const std::string& path) {
 
 }  // namespace
 
+std::string hdRootFor(const std::string& dataRoot) {
+    std::string root = dataRoot;
+    while (root.size() >= 2 && (root.back() == '/' || root.back() == '\\')) root.pop_back();
+    if (root.empty() || root == "/" || root == "\\") return {};
+    if (root.size() == 2 && root[1] == ':') return {};
+    return root + "-HD";
+}
+
 Assets::Assets(const std::string& listText, const HdFolderNamer& hdRootFor) {
     size_t start = 0;
     while (start <= listText.size()) {

@@ -26,8 +26,16 @@ bool caminhoAceito(const std::string& caminho);
 
 namespace ovira::gfx {
 
-// Names the HD folder of a data root. The rule belongs to the renderer
-// (ovira::gfx::hdRootFor); it is handed in so that this layer stays below it.
+// The HD texture folder that belongs to a data root ("Data" -> "Data-HD"):
+// the root without trailing slashes and backslashes (one character is always
+// kept), followed by "-HD"; empty for an empty root, "/", "\" or a bare drive
+// such as "C:". Pure text work; it never looks at the disk. Every reader that
+// looks for a root's HD folder (the renderer's roots, the resources report)
+// names it with this.
+std::string hdRootFor(const std::string& dataRoot);
+
+// Names the HD folder of a data root: hdRootFor, or none for roots whose HD
+// folders are not wanted.
 using HdFolderNamer = std::function<std::string(const std::string& dataRoot)>;
 
 class Assets {

@@ -4,12 +4,13 @@
 
 #include "data/integers.h"
 #include "data/text.h"
+#include "plataforma/ascii.h"
 
 namespace ovira::data {
 
 std::vector<TsvLine> splitTsvLines(std::string_view text, bool stripBom) {
     std::vector<TsvLine> lines;
-    if (stripBom && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    if (stripBom) text = withoutByteOrderMark(text);
     int number = 0;
     size_t start = 0;
     while (start <= text.size()) {

@@ -3,11 +3,15 @@
 #include <algorithm>
 
 #include "data/utf8_cut.h"
+#include "plataforma/ascii.h"
 #include "game/colours.h"
 
 namespace ovira::client {
 
 void splitMacroText(std::string_view text, std::array<std::string, kChatMacros>& macros) {
+    // A file saved by an editor that marks its text as UTF-8: the mark would
+    // go to the chat before the first macro.
+    text = withoutByteOrderMark(text);
     size_t start = 0;
     for (size_t slot = 0; slot < macros.size() && start < text.size(); ++slot) {
         size_t end = text.find('\n', start);

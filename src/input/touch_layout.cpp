@@ -120,7 +120,7 @@ bool parseTouchLayout(const std::string& text, TouchLayout& layout, std::string*
     TouchLayout read;
     bool joystick = false;
     int number = 0;
-    for (std::string_view raw : splitLines(text)) {
+    for (std::string_view raw : splitLines(withoutByteOrderMark(text))) {
         ++number;
         std::string line(raw);
         if (const size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);

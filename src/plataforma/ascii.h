@@ -1,7 +1,8 @@
 // ASCII text helpers every layer shares: the C library's white space,
 // trimming and lower-casing as the "C" locale has them, whatever locale the
-// program runs in, and line splitting. Bytes of 0x80 and above (UTF-8
-// included) pass unchanged.
+// program runs in, line splitting, and the mark some editors put before a
+// text file's first line. Bytes of 0x80 and above (UTF-8 included) pass
+// unchanged.
 #pragma once
 
 #include <string>
@@ -32,6 +33,12 @@ inline std::string toLower(std::string_view text) {
     std::string out(text);
     for (char& c : out) c = toLower(c);
     return out;
+}
+
+// The text without the UTF-8 byte-order mark (EF BB BF) that an editor may
+// put before the first line of a file kept by hand; every other text as is.
+constexpr std::string_view withoutByteOrderMark(std::string_view text) {
+    return text.substr(0, 3) == "\xEF\xBB\xBF" ? text.substr(3) : text;
 }
 
 // The text's lines at each LF, as getline gives them: no empty line after a

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <utility>
@@ -96,16 +97,20 @@ SideTask::SideTask(std::function<void()> work) {
             return;
         }
     }
+    // The thread shares the work rather than taking it: when no thread can
+    // be had, the work is still here to run in turn.
+    const auto shared = std::make_shared<std::function<void()>>(std::move(work));
+    const auto run = [this, shared] {
+        try {
+            (*shared)();
+        } catch (...) {
+            failure_ = std::current_exception();
+        }
+    };
     try {
-        ownThread_ = std::thread([this, work = std::move(work)] {
-            try {
-                work();
-            } catch (...) {
-                failure_ = std::current_exception();
-            }
-        });
+        ownThread_ = std::thread(run);
     } catch (const std::system_error&) {
-        work();  // no thread to be had: in turn, then
+        run();  // its failure still waits for the waiter
     }
 }
 

@@ -211,19 +211,17 @@ bool Atualizador::baixarConteudo(const Manifesto& manifesto, const EstadoLocal& 
         // look at its size.
         if (caminhoAceito(a.caminho)) installedMap[a.caminho] = a;
     }
-    const std::map<std::string, ArquivoInstalado> installedBefore = installedMap;
-    // A run that stops before any file changed leaves the installation as
-    // whole (or not) as it found it.
-    const auto contentChanged = [&] {
-        return !std::equal(installedMap.begin(), installedMap.end(), installedBefore.begin(), installedBefore.end(),
-                           [](const auto& a, const auto& b) { return a.first == b.first && a.second.sha256 == b.second.sha256; });
-    };
+    // Whether this run has put a file in place (under resultsMutex). Until it
+    // has, the installation on disk is the one the run found, and so is its
+    // record: the files the check confirmed are no new part of it, and a
+    // copied game recorded nowhere must keep starting without the server.
+    bool filesReplaced = false;
     const std::string stateFile = statePath();
     const auto save = [&](bool complete) {  // under resultsMutex
         EstadoLocal e;
         e.versao = complete ? manifesto.versao : instalado.versao;
         e.serie = complete ? manifesto.serie : instalado.serie;
-        e.completo = complete || (instalado.completo && !contentChanged());
+        e.completo = complete;
         for (const auto& [path, record] : installedMap) e.arquivos.push_back(record);
         gravarEstadoLocal(stateFile, e);
     };
@@ -296,6 +294,7 @@ bool Atualizador::baixarConteudo(const Manifesto& manifesto, const EstadoLocal& 
                   baixarArquivo(urlDoObjeto(config_.urlBase, a.sha256), installPath, a.tamanho, a.sha256, &reason);
         std::lock_guard<std::mutex> lock(resultsMutex);
         if (ok) {
+            filesReplaced = true;
             installedMap[a.caminho] = ArquivoInstalado{a.caminho, a.tamanho, horaDeEscrita(installPath), a.sha256};
             {
                 std::lock_guard<std::mutex> statusLock(statusMutex_);
@@ -346,7 +345,7 @@ bool Atualizador::baixarConteudo(const Manifesto& manifesto, const EstadoLocal& 
 
     std::lock_guard<std::mutex> lock(resultsMutex);
     if (!firstFailure.empty() || cancelar.load()) {
-        save(false);
+        if (filesReplaced) save(false);
         falhar(firstFailure.empty() ? std::string("Download interrompido.") : "Falha ao baixar " + firstFailure);
         return false;
     }

@@ -19,7 +19,8 @@ namespace {
 constexpr uint8_t kMagic[4] = {'Q', 'O', 'A', 'T'};
 constexpr uint8_t kFormatVersion = 1;
 // The byte after the version: 0 for the state of a run that ended well, as
-// every earlier writer left it; 1 for one that stopped half-way.
+// every earlier writer left it; 1 for one that stopped half-way after it had
+// put files in place (a run that put none writes no state).
 constexpr uint8_t kIncompleteRun = 1;
 // The state file's own keystream seed; not zero, so that the package
 // format's default seed is not the one used. Files written with another

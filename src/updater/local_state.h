@@ -30,8 +30,10 @@ struct EstadoLocal {
     int64_t serie = 0;
     std::vector<ArquivoInstalado> arquivos;
     // False when the run that wrote the state stopped half-way (failure,
-    // cancel): the files listed may be a mix of two publications or a part
-    // of one, good for resuming but not for playing without the server.
+    // cancel) after it had put files in place: the files listed may be a mix
+    // of two publications or a part of one, good for resuming but not for
+    // playing without the server. A run that put none in place leaves the
+    // record as it found it.
     bool completo = true;
 };
 

@@ -15,7 +15,6 @@
 #include "data/data_roots.h"
 #include "gfx/draw_list.h"
 #include "gfx/image/image.h"
-#include "gfx/hd_folder.h"
 #include "gfx/render/renderer.h"
 #include "plataforma/library.h"
 #include "plataforma/process.h"

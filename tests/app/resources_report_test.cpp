@@ -97,6 +97,12 @@ TEST_F(ResourcesReport, HdSiblingFolderAndPackages) {
     const ProgramRun sibling = runOvira(args());
     EXPECT_EQ(sibling.exitCode, 0);
     EXPECT_EQ(changedLines(plain, sibling.out), std::vector<std::string>{"pacote.texturasHd=sim"});
+    // Given with a trailing separator, the folder still has the HD folder
+    // the run then uses.
+    const ProgramRun slash =
+        runOvira("--recursos --sem-atualizar --client-data '" + data_ + "/' --tables '" + tables_ + "'");
+    EXPECT_EQ(slash.exitCode, 0);
+    EXPECT_EQ(changedLines(plain, slash.out), std::vector<std::string>{"pacote.texturasHd=sim"});
     fs::remove(data_ + "-HD");
 
     ovira::test::PackageWriter hd;

@@ -108,6 +108,8 @@ TEST(StartupPreferencesTest, HuntFileKeysMatchInAnyLetterCase) {
         {"[Caca]\nalcance=4\n", 4},
         {"[Caca]\nALCANCE = 7 # perto\n", 7},
         {"[Caca]\nAlcance=2\naLcAnCe=5\n", 5},
+        // Saved by an editor that marks the text as UTF-8, the key first.
+        {"\xEF\xBB\xBF" "Alcance=3\n", 3},
     };
     for (const Case& c : cases) {
         for (const char* kind : {"arquivo", "memoria", "registro"}) {

@@ -149,6 +149,38 @@ TEST(UpdateStep, AManifestUnderAnotherKeyStopsTheRunWithCode4) {
     EXPECT_FALSE(fs::exists(rig.installation.path() / "Data/Local/item.bmd"));
 }
 
+// A game copied into place with its key file, which the updater never
+// installed: an update whose one missing file the server has lost fails
+// with code 4 before it put any file in place, and the next start without
+// the content server still plays, behind the offline screen.
+TEST(UpdateStep, ACopiedGameStillStartsOfflineAfterAFailedUpdate) {
+    UpdateRig rig;
+    ASSERT_TRUE(rig.server->started()) << rig.server->error();
+    for (const TestFile& file : kContent) rig.installation.write(file.path, file.content);
+    const TestFile lost{"Data/World1/terreno.att", test::testBytes(3000, 9)};
+    std::vector<TestFile> published = kContent;
+    published.push_back(lost);
+    rig.publish(published);
+    fs::remove(rig.servedRoot.path() / "jogo" / test::objectPath(lost.content));
+    testing::internal::CaptureStderr();
+    const std::optional<int> failed = rig.run();
+    const std::string failedErr = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(failed, 4) << failedErr;
+    EXPECT_NE(failedErr.find("Falha ao baixar Data/World1/terreno.att: HTTP 404"), std::string::npos) << failedErr;
+
+    rig.options.contentUrl = rig.server->urlHttps() + "/sumiu/";
+    testing::internal::CaptureStderr();
+    const std::optional<int> offline = rig.run();
+    const std::string offlineErr = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(offline.has_value()) << offlineErr;
+    EXPECT_EQ(offlineErr.find("N\xC3\xA3o foi poss\xC3\xADvel baixar o conte\xC3\xBA" "do do jogo"), std::string::npos)
+        << offlineErr;
+    EXPECT_EQ(rig.lastShot("offline").width, 640u) << offlineErr;
+    for (const TestFile& file : kContent) {
+        EXPECT_TRUE(test::readFile(rig.installation.path() / file.path) == file.content) << file.path;
+    }
+}
+
 // The program's file in the installation is replaced by the published one,
 // and the run asks to start the program again: it ends with 0 when the new
 // program started, with 4 when it did not.

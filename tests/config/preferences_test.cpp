@@ -106,6 +106,17 @@ TEST(IniStore, OtherLinesSurviveInOrder) {
     EXPECT_EQ(readFile(path), "# notas do jogador\ntexto livre\n\nLarguraX=1\nLargura=1920\nAltura=x\n");
 }
 
+// A file saved by an editor that marks it as UTF-8: its first key reads as
+// any other, and a write of it keeps one line of it.
+TEST(IniStore, AByteOrderMarkIsNoPartOfTheFirstKey) {
+    TempDir dir;
+    const std::string path = dir.write("c.ini", "\xEF\xBB\xBFLargura=800\nCacaAlcance=3\n").string();
+    prefs::IniStore store(path);
+    EXPECT_EQ(store.getInt("Largura"), 800);
+    ASSERT_TRUE(store.setInt("Largura", 1024));
+    EXPECT_EQ(readFile(path), "CacaAlcance=3\r\nLargura=1024\r\n");
+}
+
 TEST(IniStore, RefusedValuesLeaveTheFileByteForByte) {
     TempDir dir;
     const std::string original = "A=1\r\nB=dois\nsem chave\r\n";

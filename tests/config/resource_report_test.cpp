@@ -147,6 +147,12 @@ TEST(ResourceReport, HdTexturesAndTableFilesFromTheDisk) {
     lines = resourceReport(r, fullFacts());
     EXPECT_EQ(valueOf(lines, "pacote.texturasHd"), "sim");
     EXPECT_EQ(valueOf(lines, "pacote.texturasHd.qopk"), "nao");
+    // The folder given with trailing separators has the HD folder the run
+    // then uses.
+    for (const std::string& spelling : {data + "/", data + "//", data + "\\"}) {
+        EXPECT_EQ(valueOf(resourceReport(resourcesWith(tables, {spelling}), fullFacts()), "pacote.texturasHd"), "sim")
+            << spelling;
+    }
 
     // A package in a sub-folder of the second client-data folder.
     const std::string second = (dir.path() / "Outro").string();

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "data/pacote.h"
-#include "gfx/hd_folder.h"
 #include "support/image_encoding.h"
 #include "support/package_writer.h"
 #include "support/temp_dir.h"

@@ -559,6 +559,12 @@ TEST(GameTables, MacroFileFillsTheSlotsItHasLinesFor) {
     EXPECT_EQ(rig.game.macros[1], "bom\rdia");
     EXPECT_EQ(rig.game.macros[2], std::string(255, 'z'));
     EXPECT_EQ(rig.game.macros[3], "antes");
+
+    // A file an editor saved with the UTF-8 mark: the mark goes into no
+    // macro (it would be sent to the chat).
+    rig.root.write("Data/Macro.txt", "\xEF\xBB\xBFol\xC3\xA1\n");
+    EXPECT_TRUE(rig.game.loadMacros());
+    EXPECT_EQ(rig.game.macros[0], "ol\xC3\xA1");
 }
 
 TEST(GameTables, MacroFileRoundTripsAndCutsLongLinesOnAWholeCharacter) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "data/data_roots.h"
 #include "gfx/image/image.h"
 #include "gfx/image/mip_chain.h"
 #include "support/temp_dir.h"

@@ -60,6 +60,10 @@ TEST(TouchLayoutFile, ReadsJoystickAndButtons) {
 
     ASSERT_TRUE(parseTouchLayout("joystick 0.1 0.7 80", layout, &error));
     EXPECT_TRUE(layout.buttons.empty());
+
+    // A file an editor saved with the UTF-8 mark before its first line.
+    ASSERT_TRUE(parseTouchLayout("\xEF\xBB\xBFjoystick 0.2 0.6 70\n", layout, &error)) << error;
+    EXPECT_FLOAT_EQ(layout.joystickX, 0.2f);
 }
 
 TEST(TouchLayoutFile, TheFirstErrorStopsAndLeavesTheLayout) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <utility>
+
 namespace {
 
 TEST(Ascii, WhiteSpaceTrimAndLowerCase) {
@@ -42,6 +45,22 @@ TEST(Ascii, SplitLinesAsGetlineDoes) {
         SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
         EXPECT_EQ(ovira::splitLines(c.text), c.dropped);
         EXPECT_EQ(ovira::splitLines(c.text, false), c.kept);
+    }
+}
+
+// Only a whole mark at the very start goes.
+TEST(Ascii, TheByteOrderMarkGoesFromTheStartOnly) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"", ""},
+        {"\xEF\xBB", "\xEF\xBB"},
+        {"\xEF\xBB\xBF", ""},
+        {"\xEF\xBB\xBF" "Alcance=3", "Alcance=3"},
+        {"\xEF\xBB\xBF\xEF\xBB\xBF" "a", "\xEF\xBB\xBF" "a"},
+        {"a\xEF\xBB\xBF", "a\xEF\xBB\xBF"},
+        {"\xEF\xBB" "a", "\xEF\xBB" "a"},
+    };
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(ovira::withoutByteOrderMark(text), expected) << testing::PrintToString(std::string(text));
     }
 }
 

@@ -114,5 +114,18 @@ TEST_F(HdFolderOnSampleSet, TheWorldIsDrawnWithTheHdPictures) {
     EXPECT_TRUE(shot.is(320, 280, [](int r, int g, int b) { return r + g + b > 60; }));
 }
 
+// The resources report names the HD folder as the run does: a data folder
+// given with a trailing separator ("Data/") has "Data-HD" beside it.
+TEST_F(HdFolderOnSampleSet, TheResourcesReportFindsTheHdFolderTheRunUses) {
+    const std::string data = (root->path() / "Data").string();
+    for (const std::string& spelling : {data, data + "/"}) {
+        const test::ProgramRun run = test::runSampleBinary("--recursos --sem-atualizar --client-data '" + spelling +
+                                                           "' --tables '" + (root->path() / "tabelas").string() + "'");
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.out.find("\npacote.texturasHd=sim\n"), std::string::npos) << spelling << "\n" << run.out;
+        EXPECT_NE(run.out.find("\npacote.texturasHd.qopk=nao\n"), std::string::npos) << spelling;
+    }
+}
+
 }  // namespace
 }  // namespace ovira

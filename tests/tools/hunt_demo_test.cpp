@@ -179,6 +179,16 @@ TEST_F(HuntOnSampleSet, AChangeInThePanelStaysForTheNextStartOverARefusedValue) 
     EXPECT_EQ(second.err.find("caca.ini linha"), std::string::npos) << second.err;
 }
 
+// A settings file kept by hand and saved by an editor that marks its text
+// as UTF-8: the hunt's range on its first line is read, not lost behind the
+// mark.
+TEST_F(HuntOnSampleSet, AMarkedSettingsFileKeepsItsFirstKey) {
+    const fs::path ini = storeWith("caca-marca", "\xEF\xBB\xBF" "CacaAlcance=3\nCacaAutoPocao=1\n");
+    const test::ProgramRun run = savingRun(ini, "wait:1");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("caca.ini: alcance 3, pocao 1"), std::string::npos) << run.out;
+}
+
 // Values set by hand that the panel shows only clamped, truncated or cut
 // short (buffs every 3600 s, three buffs, a delay of 2,5 s): the same click
 // on the panel's first row turns the potions on and leaves them stored as

@@ -222,6 +222,36 @@ TEST(Manifest, BodyMessages) {
     }
 }
 
+// A bundle library's name is 7 to 64 bytes: "lib", at least one of a-z,
+// 0-9 and "_", then ".so".
+TEST(Manifest, LibraryNameLengthLimits) {
+    const std::string libOk = "{\"tamanho\":1,\"sha256\":\"" + kSha + "\"}";
+    struct Case {
+        std::string name;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"lib.so", false},                                // 6
+        {"liba.so", true},                                // 7
+        {"lib" + std::string(58, 'a') + ".so", true},     // 64
+        {"lib" + std::string(59, 'a') + ".so", false},    // 65
+    };
+    for (const Case& c : cases) {
+        atz::Manifesto m;
+        std::string error;
+        const std::string body =
+            "{\"formato\":2,\"codigo\":{\"c\":{\"libs\":{\"" + c.name + "\":" + libOk + "},\"lancador\":1}}}";
+        EXPECT_EQ(atz::lerManifesto(body, m, &error), c.accepted) << c.name.size() << " " << error;
+        if (c.accepted) {
+            ASSERT_EQ(m.codigo.size(), 1u) << c.name.size();
+            ASSERT_EQ(m.codigo[0].libs.size(), 1u) << c.name.size();
+            EXPECT_EQ(m.codigo[0].libs[0].nome, c.name);
+        } else {
+            EXPECT_EQ(error, "manifesto: código c: biblioteca recusada \"" + c.name + "\"") << c.name.size();
+        }
+    }
+}
+
 TEST(Manifest, FormatTwoSkipsContentAndNumbersSaturate) {
     atz::Manifesto m;
     std::string error;

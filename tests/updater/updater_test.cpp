@@ -276,6 +276,51 @@ TEST(Updater, OfflineOnlyAfterARunThatEnded) {
     EXPECT_EQ(serverGone().fase, atz::Fase::erro);
 }
 
+// A game folder copied from another machine, which no run ever recorded:
+// the check confirms the files it has, and a run that then stops before it
+// put any file in place (a refused transfer, an Esc) leaves the folder
+// starting without the server exactly as it did before that run.
+TEST(Updater, ARunThatPutNoFileInPlaceLeavesACopiedFolderAsItWas) {
+    const auto files = threeFiles();
+    struct Case {
+        const char* name;
+        bool keyFile;  // the copy holds Data/Enc1.dat
+        bool cancel;   // Esc at the first transfer; else the server refuses it
+        atz::Fase withoutServer;
+    };
+    const Case cases[] = {
+        {"refused transfer", true, false, atz::Fase::offline},
+        {"cancelled transfer", true, true, atz::Fase::offline},
+        // Without its key file the copy was no game before the run either.
+        {"refused transfer, no key file", false, false, atz::Fase::erro},
+    };
+    for (const Case& k : cases) {
+        UpdateScenario c;
+        c.publish(files, "1.0", 3);
+        if (k.keyFile) c.folder.write(files[0].path, files[0].content);
+        c.folder.write(files[1].path, files[1].content);
+        const std::string firstTransfer = c.urlOf(files[k.keyFile ? 2 : 0].content);
+        atz::Atualizador at(c.transport, c.config());
+        at.wait = [](double) {};
+        if (k.cancel) {
+            c.transport.onRequest = [&](const std::string& url, uint64_t) {
+                if (url == firstTransfer) at.cancelar.store(true);
+            };
+        } else {
+            c.transport.fail(firstTransfer, {404});
+        }
+        at.executar();
+        ASSERT_EQ(at.estado().fase, atz::Fase::erro) << k.name;
+        EXPECT_EQ(c.read(files[1].path), files[1].content) << k.name;
+        EXPECT_FALSE(c.exists(atz::kStateFile)) << k.name;
+
+        c.transport.onRequest = nullptr;
+        c.transport.fail(c.manifestUrl(), {404});
+        const atz::Situacao s = c.run();
+        EXPECT_EQ(s.fase, k.withoutServer) << k.name << ": " << s.texto;
+    }
+}
+
 TEST(Updater, ACancelDuringATransferIsNoFailureOfItsFile) {
     UpdateScenario c;
     c.publish({{"Data/a", ovira::test::testBytes(200000, 4)}}, "1", 1);

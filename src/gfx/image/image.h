@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "data/image.h"
-#include "gfx/hd_folder.h"
 
 namespace ovira::gfx {
 

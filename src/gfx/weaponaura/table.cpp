@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "data/read_file.h"
+#include "plataforma/ascii.h"
 
 namespace ovira::gfx::weaponaura {
 
@@ -180,7 +181,7 @@ bool interpretar(std::string_view text, Tabela& out, std::string* error) {
         std::string_view line = text.substr(start, end - start);
         start = end + 1;
         ++lineNumber;
-        if (lineNumber == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
+        if (lineNumber == 1) line = withoutByteOrderMark(line);
         if (const size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
         const std::vector<std::string> f = dividirCampos(line);
         if (f.empty()) continue;
