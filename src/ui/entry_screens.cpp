@@ -192,9 +192,8 @@ void Ui::entradaCampo(gfx::DrawList& list, float x, float y, float width, const 
     while (!shown.empty() && font.textWidth(shown + "_", 12, true) > (width - 8) * sx) shown.erase(0, 1);
     font.drawText(list, (x + 4) * sx, (y + 2) * sy, shown, kFieldTextColour, 12, true);
     if (focused) {
-        const int c = caretCounter;
-        caretCounter = (caretCounter + 1) & 0x7FFFFFFF;
-        if ((c & 8) == 0) {
+        // Eight frames on, eight off (the tick steps the counter).
+        if ((caretCounter & 8) == 0) {
             font.drawText(list, (x + 4) * sx + font.textWidth(shown, 12, true), (y + 2) * sy, "_", kFieldTextColour,
                           12, true);
         }

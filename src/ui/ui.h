@@ -663,6 +663,10 @@ public:
     // The ticker bands step at 25 steps a second of the game clock (a long
     // pause steps once); the bands slow while the pointer rests on them.
     void tickerSteps();
+    // What blinks and glints on the screen steps here, once a frame, and
+    // never where it is drawn: a frame may draw a field twice or not at
+    // all, and a press or a controller's cursor builds the interface again.
+    void stepFramePaces();
     // The ticker band in 640 units: the row of its text (the font's line at
     // size 13, 13 without a font) and its top, just above the bottom HUD.
     struct TickerBand {
@@ -847,6 +851,8 @@ public:
     int heldTrainerSlot = -1;
     int clickX = 0;
     int clickY = 0;
+    // The caret's phase, stepped once a frame by the tick whatever is built
+    // (the entry screens set it to 0 when their focus moves).
     int caretCounter = 0;
     // The list box the left button went down on, until the release.
     lbox::BoxRef activeListBox;
@@ -1195,6 +1201,7 @@ private:
     // An actor's head point in window pixels; false when it does not project.
     bool headPoint(const Actor& actor, int32_t& x, int32_t& y) const;
     int balloonBlink = 0;  // 0..7, one step a frame: the shop balloons' blink
+    void stepBalloonBlink();
     // The jewel mixer's dialog while the game has it open.
     void jewelWindow(gfx::DrawList& list);
     // The wheel over the dissolve page's bundle list (640x480 point)

@@ -557,6 +557,12 @@ void Ui::tick() {
     selectScreenTick();
     entradaAtualizar();
     loginBoxSlide();
+    stepFramePaces();
+}
+
+void Ui::stepFramePaces() {
+    caretCounter = (caretCounter + 1) & 0x7FFFFFFF;
+    stepBalloonBlink();
 }
 
 }  // namespace ovira::client

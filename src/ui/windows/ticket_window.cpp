@@ -106,7 +106,7 @@ void Ui::ticketWindow(gfx::DrawList& list) {
             chatText.clear();
             chatFocus = 0;
         }
-        inputBox(list, 495.0f, 265.0f, chatText, 0, true);
+        inputBox(list, 495.0f, 265.0f, chatText, 0, textTarget() == TextTarget::TicketCode);
         ticketButton(list, 485.0f, 290.0f, 120.0f, 22.0f, game.text(895, ""), true,
                      [this] { game.ticketExchange(chatText); });
         if (!world.codeResultText.empty()) {
