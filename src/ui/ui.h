@@ -441,6 +441,8 @@ public:
     bool wantsTextInput() const;
     bool capturesKeys() const;
     bool ticketCodeEntryOpen() const;
+    // The event NPC's dialog stands in the right-hand column (modes 1 to 4).
+    bool ticketDialogShown() const;
 
     // ---- window mask and window changes
     void windowSnapshot(WindowSnapshot& out) const;

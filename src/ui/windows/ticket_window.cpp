@@ -55,10 +55,15 @@ void Ui::ticketClose() {
     followTicketMode(game.session.world.dialogMode);
 }
 
+bool Ui::ticketDialogShown() const {
+    const int mode = game.session.world.dialogMode;
+    return mode >= ticketwin::kChipsLow && mode <= ticketwin::kStoneExchange;
+}
+
 void Ui::ticketWindow(gfx::DrawList& list) {
     WorldState& world = game.session.world;
     const int mode = world.dialogMode;
-    if (mode < ticketwin::kChipsLow || mode > ticketwin::kStoneExchange) return;
+    if (!ticketDialogShown()) return;
     const float sx = scaleX(), sy = scaleY();
     const ScaledText text{font, list, sx, sy};
     const auto chipIcons = [&](int level, bool both) {
