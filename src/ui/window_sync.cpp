@@ -158,6 +158,11 @@ void Ui::followWorldReset() {
     // other windows, and the node chosen in it was of that data.
     masterTree = false;
     masterSelectedNode = 0;
+    // The chat line ends with the world, however it was left: the next
+    // world starts with the line closed (its keys are the game's) and the
+    // chat fields afresh, as on a first entry.
+    chatInputOpen = false;
+    chatInited = false;
 }
 
 void Ui::syncWindows() {
