@@ -219,11 +219,13 @@ struct PreGameText {
     std::string loginPassword;
     // The coded message box: the code waiting behind the shown one, the
     // value some codes print, the character a deletion asks about, and the
-    // session state and character-result count the box last saw.
+    // session state, connection-end count and character-result count the
+    // box last saw.
     int queuedMessageCode = 0;
     int messageArgument = 0;
     std::string deleteCandidateName;
     int boxLastState = 0;
+    int boxLastConnectionEnd = 0;
     int boxLastCharacterOp = 0;
     // The server list's group (-1 none) and the status line under the screens.
     int selectedGroup = -1;
@@ -251,6 +253,7 @@ struct AccountEntry {
     bool gameLoginSent = false;
     int lastAnswerCount = 0;
     int lastState = 0;
+    int lastConnectionEnd = 0;  // the session's connection-end count seen
 };
 
 // The countdown before the program ends when the player leaves outside the
