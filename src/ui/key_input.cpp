@@ -490,7 +490,7 @@ void Ui::worldKey(UiKey key) {
 Ui::TextTarget Ui::textTarget() const {
     // During a move to another server nothing takes typing: no screen
     // before the world is up (its login fields are not the player's now),
-    // and the chat line ended with the world left.
+    // and the line being written waits for the next world.
     if (game.session.movingServers()) return TextTarget::None;
     if (game.session.state != ConnState::InWorld) {
         if (preGame.messageCode != 0) {

@@ -156,8 +156,8 @@ void Ui::buildCorpo(gfx::DrawList& list) {
         buildPreGame(list);
     }
     // A move to another game server keeps the player in the game: the
-    // loading screen covers it, and no screen before the world comes
-    // between the two worlds (the world's end still ends the chat line).
+    // loading screen covers it, and neither the screens before the world
+    // nor their reset of the chat fields come between the two worlds.
 }
 
 void Ui::buildPreGame(gfx::DrawList& list) {

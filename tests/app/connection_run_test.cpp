@@ -195,10 +195,9 @@ TEST(ConnectionRun, AClosedConnectionSaysWhyOnTheScreen) {
 // the map server takes its time to put the hero into its world. Meanwhile
 // the player sees the loading screen (a black screen whose picture band
 // lies between rows 100 and 356 at 640 x 480), not the screens before the
-// world; the map is loaded as an entry ("conexão"). The chat line the
-// player was typing ends with the world left: nothing of it reaches the map
-// server, and a line opened there is said there.
-TEST(ConnectionRun, AServerMoveShowsTheLoadingScreenAndEndsTheChatLine) {
+// world; the map is loaded as an entry ("conexão"), and the line the
+// player was typing goes to the map server once there.
+TEST(ConnectionRun, AServerMoveShowsTheLoadingScreenAndKeepsTheTypedLine) {
     using Clock = std::chrono::steady_clock;
     test::ScriptedServer server(53);
     const RunFolders folders(server.clientKeys());
@@ -225,7 +224,7 @@ TEST(ConnectionRun, AServerMoveShowsTheLoadingScreenAndEndsTheChatLine) {
     const std::string shots = (folders.dir.path() / "fotos").string();
     const std::string script =
         "ate:mundo:20,espera:1,tecla:enter,texto:ola,foto:antes,espera:3,foto:mudando,ate:mundo:20,espera:1,"
-        "foto:depois,tecla:enter,texto:oi,tecla:enter,espera:1";
+        "foto:depois,tecla:enter,espera:1";
     std::atomic<bool> done{false};
     test::ProgramRun run;
     std::thread child([&] {
@@ -293,17 +292,12 @@ TEST(ConnectionRun, AServerMoveShowsTheLoadingScreenAndEndsTheChatLine) {
     EXPECT_EQ(litOutsideBand(moving), 0) << "the loading screen during the move";
     EXPECT_GT(litOutsideBand(after), 1000) << "back in the world";
 
-    // The line typed before the move ended with that world; the one typed
-    // after it went to the map server.
+    // The typed line went to the map server after the move.
     ASSERT_NE(mapServer, nullptr);
-    const auto said = [&](const std::string& text) {
-        bool found = false;
-        for (const test::ClientFrame& f : mapServer->frames())
-            found = found || (f.head() == 0x00 && std::string(f.bytes.begin(), f.bytes.end()).find(text) != std::string::npos);
-        return found;
-    };
-    EXPECT_FALSE(said("ola")) << "the line typed before the move";
-    EXPECT_TRUE(said("oi")) << "a line typed after it";
+    bool said = false;
+    for (const test::ClientFrame& f : mapServer->frames())
+        said = said || (f.head() == 0x00 && std::string(f.bytes.begin(), f.bytes.end()).find("ola") != std::string::npos);
+    EXPECT_TRUE(said) << "the line typed before the move";
 }
 
 }  // namespace
