@@ -61,7 +61,10 @@ bool Session::open(const std::string& host, uint16_t port) {
     }
     lastError = error;
     traceEvent("connect-failed:" + error);
-    state = ConnState::Failed;
+    // A connect is the first stage of its connection, whatever the state
+    // the last one left behind.
+    state = peer_ == Peer::GameServer ? ConnState::GsConnecting : ConnState::Idle;
+    noteEnd(ConnState::Failed);
     return false;
 }
 
@@ -97,24 +100,33 @@ bool Session::movingServers() const {
 void Session::close(const std::string& reason, const std::string& why) {
     if (socket_) socket_->close();
     if (state != ConnState::Closed && state != ConnState::Failed) {
-        state = ConnState::Closed;
+        noteEnd(ConnState::Closed);
         if (!why.empty()) lastError = why;
         traceEvent("closed:" + reason);
     }
+}
+
+void Session::noteEnd(ConnState to) {
+    if (state != ConnState::Closed && state != ConnState::Failed) {
+        data::countUp(lastEnd.count);
+        lastEnd.stage = state;
+        lastEnd.failed = to == ConnState::Failed;
+    }
+    state = to;
 }
 
 bool Session::isOpen() const { return socket_ && !socket_->isClosed(); }
 
 void Session::fail(ConnState to, const std::string& text) {
     lastError = text;
-    state = to;
+    noteEnd(to);
     traceEvent("badframe:" + text);
     if (socket_) socket_->close();
 }
 
 void Session::noteClosed(const char* event, const char* why) {
     if (state != ConnState::Closed && state != ConnState::Failed) {
-        state = ConnState::Closed;
+        noteEnd(ConnState::Closed);
         lastError = why;
         traceEvent(event);
     }
@@ -144,7 +156,7 @@ bool Session::send(const TxPacket& packet, bool automatic) {
     if (secret) wipeBytes(wire);
     if (!sent) {
         if (state != ConnState::Closed) {
-            state = ConnState::Closed;
+            noteEnd(ConnState::Closed);
             lastError = kSendFailedText;
             traceEvent("closed:send");
         }

@@ -36,6 +36,16 @@ inline constexpr int kMaxPollsPerPump = 16;
 // Most bytes one poll reads.
 inline constexpr size_t kPollReadSize = 0x10000;
 
+// How the last connection ended: the state it had reached (a game server
+// refused at gs-connecting, a login cut at login-sent ...) and a count of
+// ends. A connection can open and fail inside one poll, so a screen that
+// looks once a frame learns of an end from the count, not from the state.
+struct ConnectionEnd {
+    int count = 0;
+    ConnState stage = ConnState::Idle;
+    bool failed = false;  // refused or broken, not closed
+};
+
 class Session {
 public:
     // keys must outlive the session; trace may be null; an empty factory
@@ -144,11 +154,14 @@ public:
     // The connect server accepted the account of the entry screens.
     bool accountChecked = false;
     std::string lastError;
+    ConnectionEnd lastEnd;
     std::function<void(const std::vector<uint8_t>&)> sendObserver;
 
 private:
     bool open(const std::string& host, uint16_t port);
     void fail(ConnState to, const std::string& text);
+    // The connection ends (closed or failed) in the state it had reached.
+    void noteEnd(ConnState to);
     void keepaliveTick();
     void noteClosed(const char* event, const char* why);
     bool inGame() const;

@@ -192,9 +192,8 @@ void Ui::entradaCampo(gfx::DrawList& list, float x, float y, float width, const 
     while (!shown.empty() && font.textWidth(shown + "_", 12, true) > (width - 8) * sx) shown.erase(0, 1);
     font.drawText(list, (x + 4) * sx, (y + 2) * sy, shown, kFieldTextColour, 12, true);
     if (focused) {
-        const int c = caretCounter;
-        caretCounter = (caretCounter + 1) & 0x7FFFFFFF;
-        if ((c & 8) == 0) {
+        // Eight frames on, eight off (the tick steps the counter).
+        if ((caretCounter & 8) == 0) {
             font.drawText(list, (x + 4) * sx + font.textWidth(shown, 12, true), (y + 2) * sy, "_", kFieldTextColour,
                           12, true);
         }
@@ -346,8 +345,16 @@ void Ui::entradaAtualizar() {
             error("O servidor n\xC3\xA3o respondeu. Tente de novo.");
         }
     }
+    // A game server that refused the connect, or ended it before the hero
+    // was in: the session keeps how its last connection ended, as a connect
+    // that fails inside the poll that began it never shows gs-connecting
+    // to a look once a frame.
+    const bool ended = session.lastEnd.count != entry.lastConnectionEnd;
+    entry.lastConnectionEnd = session.lastEnd.count;
+    const ConnState endStage = session.lastEnd.stage;
+    const bool gameServerLost = ended && (endStage == ConnState::GsConnecting || endStage == ConnState::GsHello ||
+                                          endStage == ConnState::LoginSent);
     if (entry.mode == 2 || entry.mode == 3) {
-        const bool closed = state == ConnState::Closed || state == ConnState::Failed;
         if (state == ConnState::GsHello && !entry.gameLoginSent) {
             if (session.hello.version == session.config.identity.version) {
                 entry.gameLoginSent = true;
@@ -358,9 +365,7 @@ void Ui::entradaAtualizar() {
             const int code = session.loginResult;
             const bool backToForm = code == 0 || code == 2 || code == 5 || code == 14 || code == 17;
             entradaRecusada(loginResultText(code), backToForm ? 0 : 2);
-        } else if ((previous == ConnState::LoginSent || previous == ConnState::GsConnecting ||
-                    previous == ConnState::GsHello) &&
-                   closed) {
+        } else if (gameServerLost) {
             entry.mode = 2;
             entry.gameLoginSent = false;
             entry.busy = false;

@@ -488,8 +488,9 @@ void Ui::worldKey(UiKey key) {
 // Where typed text goes: the first field in this order that takes it. One
 // rule for typing and for whether what is typed is a secret.
 Ui::TextTarget Ui::textTarget() const {
-    // During a move to another server nothing takes typing: the line being
-    // written waits for the next world.
+    // During a move to another server nothing takes typing: no screen
+    // before the world is up (its login fields are not the player's now),
+    // and the line being written waits for the next world.
     if (game.session.movingServers()) return TextTarget::None;
     if (game.session.state != ConnState::InWorld) {
         if (preGame.messageCode != 0) {

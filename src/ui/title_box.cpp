@@ -137,11 +137,16 @@ void Ui::titleBoxSync() {
             }
         } else if (s == static_cast<int>(ConnState::GsHello) && session.config.identity.version != session.hello.version) {
             show(111);
-        } else if (!entryOn && s == static_cast<int>(ConnState::Failed) &&
-                   last == static_cast<int>(ConnState::GsConnecting)) {
-            show(112);
         }
         preGame.boxLastState = s;
+    }
+    // A game server that could not be reached: told by the session's record
+    // of the end, as the connect fails inside the poll that began it.
+    if (session.lastEnd.count != preGame.boxLastConnectionEnd) {
+        preGame.boxLastConnectionEnd = session.lastEnd.count;
+        if (!preGame.accountScreensOn && session.lastEnd.failed && session.lastEnd.stage == ConnState::GsConnecting) {
+            show(112);
+        }
     }
     if (session.characterOpCount != preGame.boxLastCharacterOp) {
         preGame.boxLastCharacterOp = session.characterOpCount;

@@ -56,6 +56,7 @@ Ui::Ui(Game& game_, Font& font_) : game(game_), font(font_) {
     // The first frame must not take the counters as news.
     seenWindowResets = game.worldResets;
     seenNpcWindowCount = game.session.world.windowCount;
+    entry.lastConnectionEnd = preGame.boxLastConnectionEnd = game.session.lastEnd.count;
 }
 
 Ui::~Ui() {

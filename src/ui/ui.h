@@ -219,11 +219,13 @@ struct PreGameText {
     std::string loginPassword;
     // The coded message box: the code waiting behind the shown one, the
     // value some codes print, the character a deletion asks about, and the
-    // session state and character-result count the box last saw.
+    // session state, connection-end count and character-result count the
+    // box last saw.
     int queuedMessageCode = 0;
     int messageArgument = 0;
     std::string deleteCandidateName;
     int boxLastState = 0;
+    int boxLastConnectionEnd = 0;
     int boxLastCharacterOp = 0;
     // The server list's group (-1 none) and the status line under the screens.
     int selectedGroup = -1;
@@ -251,6 +253,7 @@ struct AccountEntry {
     bool gameLoginSent = false;
     int lastAnswerCount = 0;
     int lastState = 0;
+    int lastConnectionEnd = 0;  // the session's connection-end count seen
 };
 
 // The countdown before the program ends when the player leaves outside the
@@ -441,6 +444,8 @@ public:
     bool wantsTextInput() const;
     bool capturesKeys() const;
     bool ticketCodeEntryOpen() const;
+    // The event NPC's dialog stands in the right-hand column (modes 1 to 4).
+    bool ticketDialogShown() const;
 
     // ---- window mask and window changes
     void windowSnapshot(WindowSnapshot& out) const;
@@ -663,6 +668,10 @@ public:
     // The ticker bands step at 25 steps a second of the game clock (a long
     // pause steps once); the bands slow while the pointer rests on them.
     void tickerSteps();
+    // What blinks and glints on the screen steps here, once a frame, and
+    // never where it is drawn: a frame may draw a field twice or not at
+    // all, and a press or a controller's cursor builds the interface again.
+    void stepFramePaces();
     // The ticker band in 640 units: the row of its text (the font's line at
     // size 13, 13 without a font) and its top, just above the bottom HUD.
     struct TickerBand {
@@ -847,6 +856,8 @@ public:
     int heldTrainerSlot = -1;
     int clickX = 0;
     int clickY = 0;
+    // The caret's phase, stepped once a frame by the tick whatever is built
+    // (the entry screens set it to 0 when their focus moves).
     int caretCounter = 0;
     // The list box the left button went down on, until the release.
     lbox::BoxRef activeListBox;
@@ -1195,6 +1206,7 @@ private:
     // An actor's head point in window pixels; false when it does not project.
     bool headPoint(const Actor& actor, int32_t& x, int32_t& y) const;
     int balloonBlink = 0;  // 0..7, one step a frame: the shop balloons' blink
+    void stepBalloonBlink();
     // The jewel mixer's dialog while the game has it open.
     void jewelWindow(gfx::DrawList& list);
     // The wheel over the dissolve page's bundle list (640x480 point)

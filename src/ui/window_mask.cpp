@@ -9,6 +9,7 @@
 #include "net/requests.h"
 #include "ui/ui.h"
 #include "ui/ui_sounds.h"
+#include "ui/windows/event_window_rules.h"
 
 namespace ovira::client {
 
@@ -269,7 +270,12 @@ void Ui::siegeMapInput(bool left, bool right, bool toggle) {
 }
 
 int Ui::windowsLeftEdge() const {
-    return layout().fromRight(windowsLeftEdge640(openWindowMask(), catapultRecord.mode != 0, windows.lever));
+    ColumnPanels panels;
+    panels.catapult = catapultRecord.mode != 0;
+    panels.lever = windows.lever;
+    panels.eventDialog = ticketDialogShown();
+    panels.veteranShopTab = seniorTab == kSeniorShopTab;
+    return layout().fromRight(windowsLeftEdge640(openWindowMask(), panels));
 }
 
 int Ui::hudRightEdge() const {

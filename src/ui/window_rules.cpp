@@ -131,15 +131,16 @@ int WindowSnapshot::tradeLevel() const {
     return 0;
 }
 
-int windowsLeftEdge640(uint32_t mask, bool catapultOpen, bool leverOpen) {
-    if (catapultOpen || leverOpen) return 450;
+int windowsLeftEdge640(uint32_t mask, const ColumnPanels& panels) {
+    if (panels.catapult || panels.lever) return 450;
+    if (panels.veteranShopTab && isOpen(mask, kVeteran)) return 260;
     constexpr uint32_t besideInventory =
         kCharacter | kShop | kVault | kChaos | kTrade | kAbismo | kCidadela | kOwnShop | kPersonalShop | kPetTrainer;
     if (isOpen(mask, kInventory) && isOpen(mask, besideInventory)) return 260;
     if (!isOpen(mask, kInventory) && isOpen(mask, kCharacter) && isOpen(mask, kQuest | kPet)) return 260;
     constexpr uint32_t oneColumn = kInventory | kCharacter | kParty | kCreateGuild | kGuild | kSiegeGuard | kVeteran |
                                    kHunt | kQuest | kSplit | kCommand;
-    if (isOpen(mask, oneColumn)) return 450;
+    if (isOpen(mask, oneColumn) || panels.eventDialog) return 450;
     return 640;
 }
 

@@ -76,8 +76,19 @@ struct WindowSnapshot {
     int tradeLevel() const;
 };
 
+// The right-hand panels the open-window mask does not tell apart: the
+// catapult's and the lever's windows (one column, whatever else is open),
+// the event NPC's dialog (a column of its own) and the veteran's panel on
+// its shop tab (two columns wide, with or without the inventory beside it).
+struct ColumnPanels {
+    bool catapult = false;
+    bool lever = false;
+    bool eventDialog = false;
+    bool veteranShopTab = false;
+};
+
 // The 640-unit x where the right-hand window columns begin: 640 (none), 450
 // (one column) or 260 (two).
-int windowsLeftEdge640(uint32_t mask, bool catapultOpen, bool leverOpen);
+int windowsLeftEdge640(uint32_t mask, const ColumnPanels& panels = {});
 
 }  // namespace ovira::client

@@ -158,6 +158,15 @@ void Ui::followWorldReset() {
     // other windows, and the node chosen in it was of that data.
     masterTree = false;
     masterSelectedNode = 0;
+    // The chat line ends with a return to the character list: the next
+    // world starts with the line closed (its keys are the game's) and the
+    // chat fields afresh, as on a first entry. A move to another game
+    // server keeps the player in the game: the line being typed waits
+    // through it and goes to the next server.
+    if (!game.session.movingServers()) {
+        chatInputOpen = false;
+        chatInited = false;
+    }
 }
 
 void Ui::syncWindows() {
@@ -557,6 +566,12 @@ void Ui::tick() {
     selectScreenTick();
     entradaAtualizar();
     loginBoxSlide();
+    stepFramePaces();
+}
+
+void Ui::stepFramePaces() {
+    caretCounter = (caretCounter + 1) & 0x7FFFFFFF;
+    stepBalloonBlink();
 }
 
 }  // namespace ovira::client

@@ -6,12 +6,15 @@
 // mark's frame turns the mark. At two window sizes in the gothic look: a
 // wide one (square units, the bar centred) and a 4:3 one (stretched). And
 // the bar of the HUD below still answers its buttons while the line is
-// open.
+// open. With a guild's name page open over the open line, only the name
+// shows the caret, blinking once a frame.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <cstdio>
 #include <future>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -132,6 +135,50 @@ TEST_F(ChatBarOnSampleSet, TheBarsButtonsOpenTheirWindowsWithTheChatLineOpen) {
     // Head 00: the hero's name in 10 bytes, then the line.
     EXPECT_TRUE(test::traceSent(runFolder("barra-botoes") / "rastro.json",
                                 "00" + test::hexOf(test::padded("DemoKnight", 10)) + test::hexOf("oi")));
+}
+
+// The chat line open, the guild master's question (C1 03 54) opens the
+// guild's creation window, its "Criar guilda" the name page, and "Lobo" is
+// typed: the name takes the letters, so the caret blinks beside "Lobo",
+// once a frame, and the open chat line shows none. At 1024x768 (the name
+// field at 821, 96; the bar's fields at y 664 and below), the glyphs of
+// the fields' colour as the frames' draw lists give them, in shots taken
+// frame after frame and over a second.
+TEST_F(ChatBarOnSampleSet, TheCaretBlinksOnlyInTheFieldThatTakesTheLetters) {
+    std::string script = "wait:1,tecla:chat,srv:C10354,wait:0.3,click:545:88,wait:0.3,digita:Lobo,wait:0.2";
+    for (int i = 0; i < 12; ++i) script += (i % 4 == 3 ? ",wait:0.3,shot:f" : ",shot:f") + std::to_string(i);
+    const test::ProgramRun run =
+        runOnSampleSet("barra-e-guilda", "--size 1024x768 --duration 60 --demo-monsters 0 --despejo", script);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    const fs::path shots = runFolder("barra-e-guilda");
+    // The fields' glyphs (their colour D2E6FF; the shadows are black) whose
+    // left edge lies in a box.
+    const auto glyphs = [](const std::string& frame, int x0, int y0, int x1, int y1) {
+        int n = 0;
+        std::istringstream lines(frame);
+        for (std::string line; std::getline(lines, line);) {
+            int x = 0, y = 0, right = 0, bottom = 0;
+            char colour[9] = {};
+            if (std::sscanf(line.c_str(), "quad font %d %d %d %d %8s", &x, &y, &right, &bottom, colour) != 5) continue;
+            n += std::string(colour) == "FFD2E6FF" && x >= x0 && x < x1 && y >= y0 && y < y1 ? 1 : 0;
+        }
+        return n;
+    };
+    int withCaret = 0, withoutCaret = 0;
+    for (int i = 0; i < 12; ++i) {
+        const std::string frame = test::runShotText(shots, "f" + std::to_string(i));
+        ASSERT_FALSE(frame.empty()) << i << run.out;
+        const int name = glyphs(frame, 800, 80, 1024, 120);
+        EXPECT_TRUE(name == 4 || name == 5) << "\"Lobo\" and its caret: " << name;
+        (name == 5 ? withCaret : withoutCaret) += 1;
+        EXPECT_EQ(glyphs(frame, 290, 640, 730, 720), 0) << "a caret in the open chat line, frame " << i;
+        if (i > 0 && i % 4 != 3) {  // a shot in the frame after the last
+            const int before = glyphs(test::runShotText(shots, "f" + std::to_string(i - 1)), 800, 80, 1024, 120);
+            EXPECT_NE(name, before) << "frame after frame the caret blinks, " << i;
+        }
+    }
+    EXPECT_GT(withCaret, 0);
+    EXPECT_GT(withoutCaret, 0);
 }
 
 // Twenty lines in the floating box, a page back, then F4 grows the box to

@@ -6,7 +6,8 @@
 // Its settings panel: a mouse click on it places the touch controls again
 // as a finger's tap does, and a change made there stays for the next start
 // even where the store held a refused value, without rewriting the values
-// set by hand in its other rows; the banner gives way to the game menu.
+// set by hand in its other rows; the banner gives way to the game menu. The
+// "Auto" button keeps beside the right-hand panels, whatever column they take.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -248,6 +249,41 @@ TEST_F(HuntOnSampleSet, TheBannerGivesWayToTheGameMenu) {
     ASSERT_EQ(both.width, 1280);
     EXPECT_GT(huntBannerPixels(hunting), 60) << "the banner shows while hunting";
     EXPECT_LT(test::changedPixelsIn(menu, both, 551, 91, 730, 168), 100) << "the banner lay over the menu";
+}
+
+// The round "Auto" button stands left of the right-hand window columns
+// (640x480: centre 583, 354 with none, 393 beside one column, 203 beside
+// two), also beside the panels the open-window mask does not tell apart.
+// The veteran's panel (C1 05 30 0C 00) takes one column; its "Loja do
+// Lorde" tab moves it left to x 257, two columns wide. The event NPC's
+// dialog (C1 06 94 02: its code entry) takes one column.
+TEST_F(HuntOnSampleSet, TheAutoButtonStaysBesideTheRightHandPanels) {
+    struct Case {
+        const char* name;
+        const char* script;
+        int before, after;
+    };
+    const Case cases[] = {
+        {"caca-veterano", "wait:1,srv:C105300C00,wait:1,shot:antes,click:605:57,wait:1,shot:depois", 393, 203},
+        {"caca-bilhete", "wait:1,shot:antes,srv:C10694020000,wait:1,shot:depois", 583, 393},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::ProgramRun run =
+            runOnSampleSet(c.name, "--size 640x480 --duration 60 --demo-monsters 0", c.script);
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        const test::RunShot before = test::runShot(runFolder(c.name), "antes");
+        const test::RunShot after = test::runShot(runFolder(c.name), "depois");
+        ASSERT_EQ(after.width, 640) << run.out;
+        // The button's light icon and rim inside its circle.
+        const auto light = [](int r, int g, int b) { return r > 170 && g > 170 && b > 170; };
+        const auto button = [&](const test::RunShot& shot, int x) {
+            return test::pixelsIn(shot, x - 17, 337, x + 18, 372, light);
+        };
+        EXPECT_GT(button(before, c.before), 60) << "before the panel";
+        EXPECT_GT(button(after, c.after), 60) << "beside the panel";
+        EXPECT_EQ(button(after, c.before), 0) << "where the panel now stands";
+    }
 }
 
 }  // namespace

@@ -1,15 +1,25 @@
 // The way in on the sample set: the unattended login that names no
 // character plays the one it picks, under that character's name and level;
 // a password typed by the screen script into the classic login box lands
-// in the password field and never in the log.
+// in the password field and never in the log; a game server that refuses
+// the connection leads back to the server list, which says why.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "sample_set.h"
 #include "support/program_run.h"
+#include "support/scripted_server.h"
 
 namespace ovira {
 namespace {
@@ -114,6 +124,72 @@ TEST_F(LoginOnSampleSet, ChoosingAnotherServerWithoutAConnectServerIsNoLostConne
     EXPECT_NE(run.out.find("tela: roteiro ok"), std::string::npos) << run.out;
     EXPECT_EQ(run.err.find("caixa:"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("session ended"), std::string::npos) << run.err;
+}
+
+// A game server that refuses the connection. A connect server of our own
+// on 127.0.0.1 accepts the account typed into the entry form, lists one
+// server and, when it is chosen, hands the client (F4 03) to a port whose
+// socket is bound but does not listen: the connect is refused inside the
+// poll that read the address. The client goes back to the connect server,
+// whose list shows again under the account line with "Não foi possível
+// conectar ao servidor do jogo." in the error colour. Before, the screen
+// said only "conexão: failed: …" with a button.
+TEST_F(LoginOnSampleSet, AGameServerThatRefusesTheConnectionLeadsBackToTheServerList) {
+    const int refusing = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(refusing, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(refusing, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::getsockname(refusing, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const uint16_t refusingPort = ntohs(address.sin_port);
+
+    test::ScriptedServer server;
+    const uint16_t port = server.listenTcp(test::ServerRole::ConnectServer);
+    ASSERT_NE(port, 0);
+    server.onConnect(test::ServerRole::ConnectServer, {test::plainReply(test::csHelloFrame())});
+    server.answer(test::ServerRole::ConnectServer, 0xF4, 0x30,
+                  {test::plainReply({0xC1, 0x07, 0xF4, 0x30, 0x01, 0x01, 0x00})});
+    server.answer(test::ServerRole::ConnectServer, 0xF4, 0x06,
+                  {test::plainReply(test::serverListFrame({{0, 20}}))});
+    server.answer(test::ServerRole::ConnectServer, 0xF4, 0x03,
+                  {test::plainReply(test::serverAddressFrame("127.0.0.1", refusingPort))});
+
+    const fs::path shots = runFolder("servidor-recusa");
+    std::error_code ec;
+    fs::remove_all(shots, ec);
+    fs::create_directories(shots, ec);
+    const std::string screens =
+        "ate:entrar,campo:0,texto:heroi,campo:1,texto:segredo,tecla:enter,ate:servidores:5,servidor:0,espera:1,"
+        "ate:servidores:5,espera:0.5,foto:lista,fim";
+    const std::string args = "--sem-atualizar --headless --client-data '" + (root->path() / "Data").string() +
+                             "' --tables '" + (root->path() / "tabelas").string() + "' --shots '" + shots.string() +
+                             "' --trace '" + (shots / "rastro.json").string() + "' --cs 127.0.0.1:" +
+                             std::to_string(port) + " --size 640x480 --tela '" + screens + "'";
+    std::atomic<bool> done{false};
+    test::ProgramRun run;
+    std::thread child([&] {
+        run = test::runSampleBinary(args, "OVIRA_DT_FIXO=0.1");
+        done = true;
+    });
+    while (!done) server.service(20);
+    child.join();
+    ::close(refusing);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("tela: roteiro ok"), std::string::npos) << run.out;
+    EXPECT_GE(server.connections().size(), 2u) << "back to the connect server";
+    const std::string traced = test::readFile(shots / "rastro.json");
+    EXPECT_NE(traced.find("connect-failed:"), std::string::npos) << traced;
+
+    const test::RunShot shot = test::runShot(shots, "lista");
+    ASSERT_EQ(shot.width, 640) << run.out;
+    // The status line (0xFF5060FF) centred under the account line, from
+    // y 410; the list's group button above it.
+    const auto errorRed = [](int r, int g, int b) { return r > 200 && g < 130 && b < 120; };
+    EXPECT_GT(test::pixelsIn(shot, 160, 404, 480, 426, errorRed), 150) << "the line that says why";
+    const auto grey = [](int r, int g, int b) { return r > 120 && std::abs(r - g) < 12 && std::abs(g - b) < 12; };
+    EXPECT_LT(test::pixelsIn(shot, 100, 195, 540, 215, grey), 20) << "the bare \"conexão: failed\" screen";
 }
 
 }  // namespace

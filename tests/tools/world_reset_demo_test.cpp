@@ -4,7 +4,8 @@
 // world opened is gone in the second (the event result box, the jewel
 // mixer's page), the event result box opens again for the second world's
 // result, the split window's tick ends with its window however it ends, and
-// the keypad of the private ID goes with its world. The barrier's rings
+// the keypad of the private ID goes with its world, and so does the chat
+// line left open. The barrier's rings
 // about the hero go with it too, and after a warp to another map the
 // helper comes along beside the hero.
 //
@@ -119,6 +120,31 @@ TEST_F(WorldResetDemo, TheJewelMixerStaysInItsWorld) {
     EXPECT_LT(test::pixelsIn(before, 370, 140, 420, 200, panel), 50);
     EXPECT_GT(test::pixelsIn(open, 370, 140, 420, 200, panel), 2000) << "the mixer's page";
     EXPECT_LT(test::pixelsIn(back, 370, 140, 420, 200, panel), 50) << "the mixer's page in the next world";
+}
+
+// The chat line open with a word typed, and the server sends the hero back
+// to the character list: the next world starts with the line closed (no
+// input bar drawn) and the letters are the game's keys again, C opening
+// the character window; the word is never said.
+TEST_F(WorldResetDemo, TheChatLineEndsWithItsWorld) {
+    const std::string script = std::string("wait:1,tecla:chat,digita:ola,wait:0.3,shot:aberta,") + kBackToCharacters +
+                               ",wait:2,shot:volta,tecla:personagem,wait:0.5,shot:personagem";
+    const test::ProgramRun result = run("chat-de-volta", script, "--despejo");
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const fs::path shots = runFolder("chat-de-volta");
+    const auto inputBar = [&shots](const std::string& shot) {
+        return test::countOf(test::runShotText(shots, shot), "quad ptex:Interface/dialogue1.jpg");
+    };
+    EXPECT_EQ(inputBar("aberta"), 1u) << "the line open in the first world";
+    EXPECT_EQ(inputBar("volta"), 0u) << "the line open in the next world";
+    const test::RunShot before = test::runShot(shots, "volta");
+    const test::RunShot character = test::runShot(shots, "personagem");
+    ASSERT_EQ(character.width, 640) << result.out;
+    // The character window fills the right-hand column.
+    EXPECT_GT(test::changedPixelsIn(before, character, 460, 40, 630, 380), 20000) << "C opened the character window";
+    const std::string traced = test::readFile(shots / "rastro.json");
+    EXPECT_EQ(test::countOf(traced, "\"P c10ef303"), 2u) << "the character chosen twice";
+    EXPECT_EQ(traced.find(test::hexOf("ola")), std::string::npos) << "the old world's line said";
 }
 
 // The split window (janela 5) ticked, then ended by the server (C1 03 82)

@@ -325,6 +325,27 @@ TEST(TicketWindow, ClosingTheCodeEntryLeavesTheChatFieldEmpty) {
     }
 }
 
+// The event NPC's dialog takes the right-hand column (450..640) without a
+// bit of the open-window mask: the round "Auto" button, the party and pet
+// bars stand left of it while it is open.
+TEST(TicketWindow, TheDialogsColumnKeepsTheHudsPiecesBesideIt) {
+    EventRig rig;
+    ASSERT_TRUE(rig.enterWorld());
+    rig.ui.huntButtonShown = true;
+    const auto autoButton = [&rig] { return quadsKeyed(rig.list, "tex:hud/toque/icone_auto.png").at(0); };
+    rig.frame();
+    EXPECT_EQ(rig.ui.windowsLeftEdge(), 640);
+    EXPECT_GT(autoButton().x1, 450.0f);
+    for (const uint8_t mode : {0, 2}) {
+        SCOPED_TRACE(mode);
+        rig.send(c1Frame({0x94, mode, 0x00, 0x00}));
+        rig.frame();
+        ASSERT_EQ(rig.session.world.dialogMode, mode + 1);
+        EXPECT_EQ(rig.ui.windowsLeftEdge(), 450);
+        EXPECT_LT(autoButton().x1, 450.0f) << "under the dialog";
+    }
+}
+
 TEST(TicketWindow, ANewCodeEntryEmptiesTheFieldAndTheRegistrationNeedsAChip) {
     EventRig rig;
     ASSERT_TRUE(rig.enterWorld());
@@ -728,6 +749,10 @@ TEST(TrainerWindow, TheRecoveryPageRefusesPetsThatAreNotWorn) {
 TEST(SeniorWindow, TheTaxTabIsOnlyForAGuildMasterAndTheShopTabMovesThePanel) {
     EventRig rig;
     ASSERT_TRUE(rig.enterWorld());
+    rig.ui.huntButtonShown = true;
+    // The round "Auto" button stands left of the window columns, as the
+    // party and pet bars do.
+    const auto autoButton = [&rig] { return quadsKeyed(rig.list, "tex:hud/toque/icone_auto.png").at(0); };
     rig.send(npcWindow(12));
     ASSERT_EQ(rig.session.world.windowKind, ovira::kWindowVeteran);
     rig.frame();
@@ -737,11 +762,17 @@ TEST(SeniorWindow, TheTaxTabIsOnlyForAGuildMasterAndTheShopTabMovesThePanel) {
     EXPECT_EQ(rig.ui.seniorTab, 0);
     rig.click(465 + 40 + 20, 57);
     EXPECT_EQ(rig.ui.seniorTab, 1);
-    // The lord's shop: the panel moves left, the inventory stays shut.
+    EXPECT_EQ(rig.ui.windowsLeftEdge(), 450);
+    EXPECT_GT(autoButton().x0, 257.0f) << "where the moved panel would stand";
+    // The lord's shop: the panel moves left, the inventory stays shut; the
+    // panel is two columns wide, and the "Auto" button moves out from
+    // under it.
     rig.click(600, 57);
     EXPECT_EQ(rig.ui.seniorTab, 3);
     EXPECT_FALSE(rig.ui.windows.inventory);
     EXPECT_FLOAT_EQ(quadsKeyed(rig.list, "ptex:Interface/exit_01.jpg").at(0).x0, 282.0f);
+    EXPECT_EQ(rig.ui.windowsLeftEdge(), 260);
+    EXPECT_LT(autoButton().x1, 257.0f);
     // Its close button there closes the window, and the tab returns to 0.
     rig.click(290, 405);
     rig.frame();

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "data/utf8_cut.h"
+#include "support/server_frames.h"
 #include "support/ui_rig.h"
 #include "ui/ui.h"
 
@@ -110,37 +113,108 @@ TEST(TextFields, MaskingCountsBytes) {
     for (const Case& c : cases) EXPECT_EQ(maskText(c.text, c.mode), c.shown) << c.text << " " << c.mode;
 }
 
-TEST(TextFields, FocusedCaretBlinksWithTheFramesItIsDrawnIn) {
+// The caret blinks with the frames: the tick steps its counter once a
+// frame, whatever the frame draws, and a field shows the caret in the
+// frames whose count is even. A press builds the interface once more (to
+// find its region) without stepping it, and a frame that draws the field
+// twice shows the caret in both places or in neither.
+TEST(TextFields, FocusedCaretBlinksWithTheFrames) {
     UiRig rig(UiFont::Default);
     bool focused = true;
-    rig.testWindow([&](Ui& u, DrawList& list) { u.inputBox(list, 100, 100, "abc", 0, focused); });
+    int fields = 1;
+    rig.testWindow([&](Ui& u, DrawList& list) {
+        for (int i = 0; i < fields; ++i) u.inputBox(list, 100, 100 + 40.0f * static_cast<float>(i), "abc", 0, focused);
+    });
     auto fontQuads = [&] {
         size_t n = 0;
         for (const auto& q : rig.list.quads())
             if (rig.list.textureKeys()[size_t(q.texture)] == "font") ++n;
         return n;
     };
-    std::vector<size_t> counts;
-    for (int i = 0; i < 4; ++i) {
-        rig.frame();
-        counts.push_back(fontQuads());
-    }
-    // "abc" with its shadow is six quads; the caret and its shadow two more,
-    // on every other frame, starting with the first (counter 0 is even).
-    EXPECT_EQ(counts, (std::vector<size_t>{8, 6, 8, 6}));
+    const auto framesSeen = [&](int frames) {
+        std::vector<size_t> counts;
+        for (int i = 0; i < frames; ++i) {
+            rig.frame();
+            counts.push_back(fontQuads());
+            rig.press(600, 470);
+            rig.release();
+        }
+        return counts;
+    };
+    // "abc" with its shadow is six quads a field; the caret and its shadow
+    // two more, on every other frame: the first frame's tick makes the
+    // count 1, odd.
+    EXPECT_EQ(framesSeen(4), (std::vector<size_t>{6, 8, 6, 8}));
     EXPECT_EQ(rig.ui.caretCounter, 4);
+    fields = 2;
+    EXPECT_EQ(framesSeen(4), (std::vector<size_t>{12, 16, 12, 16}));
+    fields = 1;
     focused = false;
-    rig.frame();
-    EXPECT_EQ(fontQuads(), 6u);
-    EXPECT_EQ(rig.ui.caretCounter, 4);
+    EXPECT_EQ(framesSeen(1), (std::vector<size_t>{6}));
+    EXPECT_EQ(rig.ui.caretCounter, 9) << "the count steps in a frame without a focused field too";
     // The caret never goes past the field's 110 units.
-    rig.ui.caretCounter = 0;
+    rig.ui.caretCounter = 1;
     focused = true;
     rig.testWindow([&](Ui& u, DrawList& list) {
         u.inputBox(list, 100, 100, std::string(60, 'W'), 0, true);
     });
     rig.frame();
     EXPECT_NEAR(rig.list.quads().back().x0, 210.0f, 3.0f);
+}
+
+// In the world several fields may be drawn at once, and the caret shows in
+// the one that takes the typing only, blinking once a frame: the chat
+// line's while it is alone; the guild name's once the creation window's
+// name page is open over the open chat line (the name takes the letters),
+// and none in the chat line meanwhile.
+TEST(TextFields, OnlyTheFieldThatTakesTheTypingShowsItsCaret) {
+    UiRig rig(UiFont::Default);
+    ASSERT_TRUE(rig.enterWorld());
+    // The field's own glyphs (its text colour) whose left edge lies in the
+    // box [x0, x1) x [y0, y1) of the 640x480 screen.
+    const auto glyphs = [&rig](float x0, float y0, float x1, float y1) {
+        int n = 0;
+        for (const ovira::gfx::Quad& q : rig.list.quads()) {
+            if (rig.list.textureKeys()[size_t(q.texture)] != "font" || q.colour != 0xFFD2E6FFu) continue;
+            n += q.x0 >= x0 && q.x0 < x1 && q.y0 >= y0 && q.y0 < y1 ? 1 : 0;
+        }
+        return n;
+    };
+    const auto chatBar = [&] { return glyphs(186, 415, 454, 445); };
+    const auto guildName = [&] { return glyphs(513, 50, 640, 75); };
+    const auto frames = [&](const std::function<int()>& count) {
+        std::vector<int> seen;
+        for (int i = 0; i < 4; ++i) {
+            rig.frame();
+            seen.push_back(count());
+        }
+        return seen;
+    };
+    rig.ui.keyPress(ovira::client::UiKey::Enter);
+    ASSERT_TRUE(rig.ui.chatInputOpen);
+    std::vector<int> alone = frames(chatBar);
+    EXPECT_EQ(alone[0] + alone[1], 1) << "the empty chat line's caret, every other frame";
+    EXPECT_EQ(alone[0], alone[2]);
+    EXPECT_EQ(alone[1], alone[3]);
+
+    // The guild master's question opens the creation window; "Criar guilda"
+    // shows the name page.
+    rig.serverSends(ovira::test::c1Frame(ovira::test::Bytes().u8(0x54)));
+    rig.steps(2);
+    rig.frame();
+    ASSERT_TRUE(rig.ui.windows.createGuild);
+    rig.press(545, 100);
+    rig.release();
+    rig.frame();
+    ASSERT_EQ(rig.ui.guildCreateStep.page, 1);
+    rig.ui.textInput("Lobo");
+    ASSERT_EQ(rig.ui.guildCreateName, "Lobo");
+    ASSERT_TRUE(rig.ui.chatInputOpen);
+    EXPECT_EQ(frames(chatBar), (std::vector<int>{0, 0, 0, 0})) << "the chat line does not take the letters";
+    const std::vector<int> name = frames(guildName);
+    EXPECT_EQ(name[0] + name[1], 9) << "\"Lobo\", and its caret every other frame";
+    EXPECT_EQ(name[0], name[2]);
+    EXPECT_EQ(name[1], name[3]);
 }
 
 TEST(TextFields, CheckBoxFrameAndMark) {

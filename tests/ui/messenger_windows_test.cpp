@@ -219,6 +219,27 @@ TEST(MessengerWindows, TypedTextGoesToTheFrontRoomThatHasTheKeys) {
     EXPECT_EQ(room.input, "o");
 }
 
+// A room's line and a letter being written show their caret while they take
+// the typing; once the chat line is open the letters go there, and the
+// window's field shows none (one caret on the screen, where the keys go).
+TEST(MessengerWindows, AFieldShowsItsCaretOnlyWhileItTakesTheTyping) {
+    for (const int32_t kind : {1, 7}) {
+        SCOPED_TRACE(kind);
+        MessengerRig rig;
+        MessengerWindow& window = rig.open(kind, 80, 80);
+        rig.game.messenger.focusedWindow = window.id;
+        rig.frame();
+        ASSERT_TRUE(rig.ui.wantsTextInput());
+        const size_t withKeys = rig.quadsOfColour(kLabel);
+        rig.ui.chatInputOpen = true;
+        rig.frame();
+        EXPECT_EQ(rig.quadsOfColour(kLabel), withKeys - 1) << "the caret's glyph";
+        rig.ui.chatInputOpen = false;
+        rig.frame();
+        EXPECT_EQ(rig.quadsOfColour(kLabel), withKeys);
+    }
+}
+
 TEST(MessengerWindows, OnlyABackWindowsBodyBringsItToTheFront) {
     MessengerRig rig;
     MessengerWindow& back = rig.open(1, 40, 40);

@@ -140,6 +140,28 @@ TEST(TitleBox, AVersionMismatchOnTheHelloShowsCode111) {
     EXPECT_EQ(rig.ui.preGame.messageCode, 111);
 }
 
+// The connect server hands the client to a game server whose connect is
+// refused: the connection fails inside the poll that read the address, so
+// no frame ever sees gs-connecting. With the classic screens the coded box
+// 112 says so (the entry screens show their own text instead).
+TEST(TitleBox, AGameServerThatCannotBeReachedShowsCode112) {
+    for (const bool entryScreens : {false, true}) {
+        SCOPED_TRACE(entryScreens);
+        UiRig rig;
+        rig.ui.preGame.accountScreensOn = entryScreens;
+        rig.server.addEndpoint("cs", kCsPort, ServerRole::ConnectServer);
+        ASSERT_TRUE(rig.session.connect("cs", kCsPort));
+        rig.steps(1);
+        rig.frame();
+        rig.server.refuseConnects = "conex\xC3\xA3o recusada";
+        rig.server.last().sendPlain(ovira::test::serverAddressFrame("gs", kGsPort));
+        rig.steps(1);
+        ASSERT_EQ(rig.session.state, ConnState::Failed);
+        rig.frame();
+        EXPECT_EQ(rig.ui.preGame.messageCode, entryScreens ? 0 : 112);
+    }
+}
+
 // ---- the server list
 
 TEST(ServerList, GroupsInTheirOrderWithHiddenOnesLeftOut) {
@@ -374,6 +396,29 @@ TEST(EntryScreens, RefusedGameLoginsGoBackByCode) {
             EXPECT_EQ(rig.ui.preGame.loginPassword, "s3nh4x");
         }
     }
+}
+
+// The server chosen, the connect server hands the client to a game server
+// whose connect is refused: the connection fails inside the poll that read
+// the address, and the screens go back to the server list (once) with the
+// text that says why.
+TEST(EntryScreens, AGameServerThatCannotBeReachedGoesBackToTheServerList) {
+    EntryRig rig;
+    rig.accountAnswer = fromHex("C1 07 F4 30 01 01 00");
+    rig.typeLogin();
+    rig.steps(1);
+    rig.frame();
+    ASSERT_EQ(rig.ui.entry.mode, 2);
+    rig.server.refuseConnects = "conex\xC3\xA3o recusada";
+    rig.server.last().sendPlain(ovira::test::serverAddressFrame("gs", kGsPort));
+    rig.steps(1);
+    ASSERT_EQ(rig.session.state, ConnState::Failed);
+    rig.frame();
+    rig.frame();
+    EXPECT_EQ(rig.backs, 1);
+    EXPECT_EQ(rig.ui.entry.mode, 2);
+    EXPECT_EQ(rig.ui.entry.status, "N\xC3\xA3o foi poss\xC3\xADvel conectar ao servidor do jogo.");
+    EXPECT_TRUE(rig.ui.entry.statusError);
 }
 
 // The login form's buttons, under the box's top: "Cadastrar" opens the

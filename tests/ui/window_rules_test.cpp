@@ -168,6 +168,8 @@ TEST(WindowRules, ColumnEdge) {
         uint32_t mask;
         bool catapult, lever;
         int edge;
+        bool veteranShopTab = false;
+        bool eventDialog = false;
     };
     const Case cases[] = {
         {0x6000000, false, false, 260},  // inventory and character
@@ -181,9 +183,29 @@ TEST(WindowRules, ColumnEdge) {
         {0x2000400, false, false, 260},  // character and pet, no inventory
         {0x4010000, false, false, 260},  // inventory and shop
         {0x4000004, false, false, 450},  // party does not open a second column
+        // The veteran's panel moves to x 257 on its shop tab: two columns,
+        // with the inventory beside it or without (a hero who is no guild
+        // master); on any other tab one column.
+        {0x100000, false, false, 260, true},
+        {0x4100000, false, false, 260, true},
+        {0x100000, false, false, 450, false},
+        {0x4100000, false, false, 450, false},
+        {0x0, false, false, 640, true},          // the tab of a window no longer open
+        {0x100000, false, true, 450, true},      // the lever still wins
+        // The event NPC's dialog stands in a column of its own, outside the
+        // mask; it does not make a second one.
+        {0x0, false, false, 450, false, true},
+        {0x4000000, false, false, 450, false, true},
+        {0x6000000, false, false, 260, false, true},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(windowsLeftEdge640(c.mask, c.catapult, c.lever), c.edge) << std::hex << c.mask;
+        ovira::client::ColumnPanels panels;
+        panels.catapult = c.catapult;
+        panels.lever = c.lever;
+        panels.veteranShopTab = c.veteranShopTab;
+        panels.eventDialog = c.eventDialog;
+        EXPECT_EQ(windowsLeftEdge640(c.mask, panels), c.edge)
+            << std::hex << c.mask << " " << c.veteranShopTab << " " << c.eventDialog;
     }
 }
 

@@ -279,9 +279,38 @@ TEST(WorldResetWindows, TheSplitAgreementEndsWithItsWindow) {
     }
 }
 
+// A return to the character list ends the chat line: the next world starts
+// with the line closed and empty, its keys the game's, and nothing of it is
+// said there.
+TEST(WorldResetWindows, AReturnToTheCharacterListEndsTheChatLine) {
+    ResetRig rig;
+    ASSERT_TRUE(rig.enter());
+    rig.ui.keyPress(ovira::client::UiKey::Enter);
+    rig.ui.textInput("ola");
+    rig.frame();
+    ASSERT_TRUE(rig.ui.chatInputOpen);
+    ASSERT_EQ(rig.ui.chatText, "ola");
+    ASSERT_TRUE(rig.reenter(WorldReset::CharacterList));
+    EXPECT_FALSE(rig.ui.chatInputOpen) << "the next world starts with the line closed";
+    EXPECT_TRUE(rig.ui.chatText.empty());
+    // The letters are the game's keys again: C opens the character window,
+    // and Enter opens an empty line.
+    rig.ui.keyPress(ovira::client::UiKey::C);
+    rig.frame();
+    EXPECT_TRUE(rig.ui.windows.character);
+    rig.ui.keyPress(ovira::client::UiKey::Enter);
+    rig.ui.keyPress(ovira::client::UiKey::Enter);
+    rig.steps(2);
+    for (const std::vector<uint8_t>& f : rig.framesWithHead(0x00)) {
+        EXPECT_EQ(std::string(f.begin(), f.end()).find("ola"), std::string::npos) << "the old world's line said";
+    }
+}
+
 // A move to another game server keeps the player in the game: the line
 // being typed waits through it (no screen before the world comes between,
 // to empty the chat fields or take the keys) and goes to the next server.
+// Nothing takes typing during the move: neither the chat line nor the
+// classic login's account and password fields get the letters.
 TEST(WorldResetWindows, TheChatLineWaitsThroughAServerMove) {
     ResetRig rig;
     ASSERT_TRUE(rig.enter());
@@ -289,15 +318,22 @@ TEST(WorldResetWindows, TheChatLineWaitsThroughAServerMove) {
     rig.ui.textInput("ola");
     rig.frame();
     ASSERT_EQ(rig.ui.chatText, "ola");
+    const std::string account = rig.ui.preGame.loginAccount;
+    const std::string password = rig.ui.preGame.loginPassword;
     bool moving = false;
     ASSERT_TRUE(rig.reenter(WorldReset::NewHello, {}, [&rig, &moving] {
         moving = rig.session.movingServers();
+        if (!moving) return;
         rig.ui.keyPress(ovira::client::UiKey::Enter);
         rig.ui.textInput("x");
+        rig.ui.keyPress(ovira::client::UiKey::Tab);
+        rig.ui.textInput("y");
         rig.frame();
         rig.frame();
     }));
     ASSERT_TRUE(moving);
+    EXPECT_EQ(rig.ui.preGame.loginAccount, account) << "typed during the move";
+    EXPECT_EQ(rig.ui.preGame.loginPassword, password) << "typed during the move";
     EXPECT_EQ(rig.ui.chatText, "ola");
     rig.ui.keyPress(ovira::client::UiKey::Enter);
     rig.steps(2);

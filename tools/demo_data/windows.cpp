@@ -179,6 +179,12 @@ void addWindowTexts(std::vector<std::string>& texts) {
         {1415, "Po\xC3\xA7\xC3\xA3o do Vigor"},
         {1593, "Entrar"},
         {1596, "Guarda"},
+        // The veteran's panel and its tabs.
+        {1588, "NPC Veterano"},
+        {1589, "Port\xC3\xA3o do castelo"},
+        {1590, "Est\xC3\xA1tua guardi\xC3\xA3"},
+        {1591, "Ajustar imposto"},
+        {1640, "Loja do Lorde"},
         {1627, "Entrada n\xC3\xA3o permitida"},
         {1628, "Zen insuficiente para entrar"},
         {1629, "A guilda dona do castelo"},

@@ -81,7 +81,7 @@ void Ui::createGuildWindow(gfx::DrawList& list) {
         list.quad("ptex:Interface/Item_Money.jpg", 508.0f * sx, 56.0f * sy, 110.0f * sx, 18.0f * sy, 0xFFFFFFFFu, 0.0f,
                   0.0f, 0.859f, 0.5625f);
         text(475.0f, 60.0f, game.text(182, "Nome"), false);
-        inputBox(list, 513.0f, 60.0f, guildCreateName, 0, true);
+        inputBox(list, 513.0f, 60.0f, guildCreateName, 0, textTarget() == TextTarget::GuildName);
         for (int i = 0; i < 64; ++i) {
             markCell(list, 501.0f + 15.0f * static_cast<float>(i % 8), 101.0f + 15.0f * static_cast<float>(i / 8),
                      13.0f, guildCreateMark[static_cast<size_t>(i)]);

@@ -43,8 +43,9 @@ bool Ui::headPoint(const Actor& actor, int32_t& x, int32_t& y) const {
     return true;
 }
 
+void Ui::stepBalloonBlink() { balloonBlink = (balloonBlink + 1) % kBalloonBlinkSteps; }
+
 void Ui::shopTitleBalloons(gfx::DrawList& list) {
-    balloonBlink = (balloonBlink + 1) % kBalloonBlinkSteps;
     const WorldState& world = game.session.world;
     if (world.shopTitles.empty() || !game.shopTitlesShown) return;
     const int32_t W = std::max(screenWidth, 1), H = std::max(screenHeight, 1);

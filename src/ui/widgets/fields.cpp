@@ -102,10 +102,8 @@ void Ui::inputBox(gfx::DrawList& list, float x, float y, std::string_view text, 
     font.drawText(list, x * sx, y * sy, shown, kFieldTextColour, 12.0f, true);
     if (!focused) return;
     fieldBackground(list, x * sx, (y - 2.0f) * sy, kFieldWidth * sx, 18.0f * sy);
-    // The caret blinks with the frames in which a field is drawn.
-    const int taken = caretCounter;
-    caretCounter = (caretCounter + 1) & 0x7FFFFFFF;
-    if (taken % 2 == 0) {
+    // The caret blinks with the frames (the tick steps the counter).
+    if (caretCounter % 2 == 0) {
         const float caretX = x * sx + std::min(kFieldWidth * sx, font.textWidth(shown, 12.0f));
         font.drawText(list, caretX, y * sy, "_", kFieldTextColour, 12.0f, true);
     }

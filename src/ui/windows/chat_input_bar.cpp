@@ -49,12 +49,16 @@ void Ui::chatInputBar(gfx::DrawList& list) {
             list.rect(x * sx, textY, w, font.lineHeight(chatbar::kTextSize), chatbar::kSelection);
         font.drawText(list, x * sx, textY, shown, kFieldTextColour, chatbar::kTextSize, true);
         if (!focused) return;
-        if (caretCounter++ % 2 == 0)
+        if (caretCounter % 2 == 0)
             font.drawText(list, x * sx + w, textY, "_", kFieldTextColour, chatbar::kTextSize, true);
         fieldBackground(list, x * sx, chatbar::kBarTop * sy, limit, 28.0f * sy);
     };
-    field(chatbar::kTextFieldX, std::min(180.0f * sx, 238.0f), chatText, chatFocus == 0, chatTextSelected);
-    field(chatbar::kWhisperFieldX, std::min(50.0f * sx, 238.0f), whisperTarget, chatFocus == 1,
+    // A field over the bar (a guild's name, a code, a box's ID) may take
+    // the typing while the bar stays open: then neither of the bar's own
+    // fields shows the caret.
+    const bool typing = textTarget() == TextTarget::Chat;
+    field(chatbar::kTextFieldX, std::min(180.0f * sx, 238.0f), chatText, typing && chatFocus == 0, chatTextSelected);
+    field(chatbar::kWhisperFieldX, std::min(50.0f * sx, 238.0f), whisperTarget, typing && chatFocus == 1,
           whisperSelected);
 
     // The other remembered targets, above and below the shown one.

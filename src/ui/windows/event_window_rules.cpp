@@ -9,7 +9,6 @@ constexpr int kNameCidadela = 1146;
 constexpr int kNameDedez = 1147;
 constexpr int kCountdownStartKind = 3;
 constexpr int kTabTop = 50, kTabBottom = 65, kTabWidth = 40;
-constexpr int kShopTab = 3;
 constexpr int kGuildMasterStatus = 0x80;
 
 }  // namespace
@@ -51,7 +50,7 @@ EventCountdown eventCountdown(int kind, int seconds) {
     return out;
 }
 
-float seniorPanelX(int tab) { return tab == kShopTab ? 257.0f : 450.0f; }
+float seniorPanelX(int tab) { return tab == kSeniorShopTab ? 257.0f : 450.0f; }
 
 bool seniorTabBlocked(bool guildValid, uint8_t status, bool guildNamed) {
     return !guildValid || status != kGuildMasterStatus || !guildNamed;
@@ -60,10 +59,10 @@ bool seniorTabBlocked(bool guildValid, uint8_t status, bool guildNamed) {
 SeniorClick seniorClick(const SeniorPress& press) {
     SeniorClick out;
     if (press.popupOpen) return out;
-    const bool onShop = press.tab == kShopTab;
+    const bool onShop = press.tab == kSeniorShopTab;
     const bool tabRow = press.y >= kTabTop && press.y <= kTabBottom;
     if (!press.busy && tabRow) {
-        for (int i = 0; i < kShopTab; ++i) {
+        for (int i = 0; i < kSeniorShopTab; ++i) {
             if (i == press.tab) continue;
             const int left = (onShop ? 272 : 465) + kTabWidth * i;
             if (press.x < left || press.x >= left + kTabWidth) continue;
@@ -75,7 +74,7 @@ SeniorClick seniorClick(const SeniorPress& press) {
         }
     }
     if (!onShop && tabRow && press.x >= 585 && press.x <= 624) {
-        out.tab = kShopTab;
+        out.tab = kSeniorShopTab;
         out.openInventory = press.guildMaster;
         return out;
     }

@@ -31,6 +31,9 @@ struct EventCountdown {
 };
 EventCountdown eventCountdown(int kind, int seconds);
 
+// The veteran's lord's shop tab.
+inline constexpr int kSeniorShopTab = 3;
+
 // The veteran's panel stands at x 450, or at 257 on its lord's shop tab so
 // that the inventory fits beside it.
 float seniorPanelX(int tab);

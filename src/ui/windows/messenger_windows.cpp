@@ -97,7 +97,7 @@ struct Ui::MessengerPen {
     void messageBox(const MessengerWindow& w, int32_t id) const;
     void readLetter(const MessengerWindow& w, int32_t id) const;
     void writeLetter(const MessengerWindow& w, int32_t id) const;
-    void chatRoom(const MessengerWindow& w, int32_t id, int32_t top) const;
+    void chatRoom(const MessengerWindow& w, int32_t id) const;
 };
 
 void Ui::MessengerPen::button(const mw::Button& b, std::function<void()> callback) const {
@@ -283,7 +283,8 @@ void Ui::MessengerPen::messageBox(const MessengerWindow& w, int32_t id) const {
     }
     if (w.kind == 4) {
         const mw::Rect name = mw::nameRect(w);
-        field(name, w.input, w.hasInput, w.hasInput && messenger.inputBox == id);
+        const bool typing = w.hasInput && ui.textTarget() == TextTarget::MessengerName && ui.messengerNameEntry() == id;
+        field(name, w.input, typing, typing);
         region(name, [u, id] {
             if (MessengerWindow* box = u->game.messenger.window(id)) box->hasInput = true;
         });
@@ -335,11 +336,14 @@ void Ui::MessengerPen::writeLetter(const MessengerWindow& w, int32_t id) const {
     textAt(lx + 3.0f, ly + 18.0f, ui.game.text(1005, "T\xC3\xADtulo:  "), kNameText);
     const int32_t labelWidth = static_cast<int32_t>(std::lround(ui.font.textWidth(receiverLabel, kMsgText) / sx));
     const std::string* texts[] = {&w.receiver, &w.subject, &w.body};
+    const bool letterTyping = ui.textTarget() == TextTarget::Letter && ui.messengerLetterEntry() == id;
     for (int32_t i = 0; i < 3; ++i) {
         const mw::Rect f = mw::letterFieldRect(r, i, labelWidth);
-        const bool caret = messenger.focusedWindow == id && w.cursorField == i;
+        // The letter's field shows the caret while the letter takes the
+        // typing (not while the chat line or a box over it does).
+        const bool caret = letterTyping && w.cursorField == i;
         if (i < 2) {
-            field(f, *texts[i], caret, caret && !ui.chatInputOpen);
+            field(f, *texts[i], caret, caret);
         } else {
             solid(static_cast<float>(f.x), static_cast<float>(f.y), static_cast<float>(f.w), static_cast<float>(f.h),
                   kFieldFace);
@@ -352,7 +356,7 @@ void Ui::MessengerPen::writeLetter(const MessengerWindow& w, int32_t id) const {
                 lineY += kMsgRow;
                 at = end + 1;
             }
-            if (caret && !ui.chatInputOpen) {
+            if (caret) {
                 ui.fieldBackground(list, static_cast<float>(f.x) * sx, static_cast<float>(f.y) * sy,
                                    static_cast<float>(f.w) * sx, 18.0f * sy);
             }
@@ -383,7 +387,7 @@ void Ui::MessengerPen::writeLetter(const MessengerWindow& w, int32_t id) const {
 
 // A chat room: its lines, newest at the bottom, the member lists, the
 // input line and the invitation buttons.
-void Ui::MessengerPen::chatRoom(const MessengerWindow& w, int32_t id, int32_t top) const {
+void Ui::MessengerPen::chatRoom(const MessengerWindow& w, int32_t id) const {
     const mw::Rect r{w.x, w.y, w.w, w.h};
     Ui* u = &ui;
     const mw::Rect l = mw::listRect(w);
@@ -416,8 +420,8 @@ void Ui::MessengerPen::chatRoom(const MessengerWindow& w, int32_t id, int32_t to
     if (mode > 0) roomButton(r, id, 1, mode);
     mw::Rect input = mw::inputRect(r, mode);
     input.h = std::min(input.h, w.y + w.h - input.y);
-    const bool typing = messenger.focusedWindow == id && id == top;
-    field(input, w.input, typing, typing && !ui.chatInputOpen);
+    const bool typing = ui.textTarget() == TextTarget::RoomLine && ui.messengerRoomEntry() == id;
+    field(input, w.input, typing, typing);
     region(input, [u, id] {
         Messenger& m = u->game.messenger;
         if (m.topWindow() != id) m.pushEvent(1, id, 0);
@@ -497,7 +501,7 @@ void Ui::messengerWindows(gfx::DrawList& list) {
             case 6: pen.readLetter(w, id); break;
             case 7: pen.writeLetter(w, id); break;
             case 1:
-            case 2: pen.chatRoom(w, id, top); break;
+            case 2: pen.chatRoom(w, id); break;
             default: break;
         }
     }

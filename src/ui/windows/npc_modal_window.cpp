@@ -102,7 +102,9 @@ void Ui::npcModalWindow(gfx::DrawList& list) {
                 centred(kTextCentre, y, box.currentLines[i], kTextColour, kTextSize, true);
             }
         }
-        if (id == kBoxGuildPrivateId) inputBox(list, 243.0f, 98.0f, modalInput, 1, true);
+        if (id == kBoxGuildPrivateId) {
+            inputBox(list, 243.0f, 98.0f, modalInput, 1, textTarget() == TextTarget::GuildPrivate);
+        }
         pictureButtons(kSmallBoxTop, false);
         return;
     }

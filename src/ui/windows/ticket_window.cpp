@@ -55,10 +55,15 @@ void Ui::ticketClose() {
     followTicketMode(game.session.world.dialogMode);
 }
 
+bool Ui::ticketDialogShown() const {
+    const int mode = game.session.world.dialogMode;
+    return mode >= ticketwin::kChipsLow && mode <= ticketwin::kStoneExchange;
+}
+
 void Ui::ticketWindow(gfx::DrawList& list) {
     WorldState& world = game.session.world;
     const int mode = world.dialogMode;
-    if (mode < ticketwin::kChipsLow || mode > ticketwin::kStoneExchange) return;
+    if (!ticketDialogShown()) return;
     const float sx = scaleX(), sy = scaleY();
     const ScaledText text{font, list, sx, sy};
     const auto chipIcons = [&](int level, bool both) {
@@ -106,7 +111,7 @@ void Ui::ticketWindow(gfx::DrawList& list) {
             chatText.clear();
             chatFocus = 0;
         }
-        inputBox(list, 495.0f, 265.0f, chatText, 0, true);
+        inputBox(list, 495.0f, 265.0f, chatText, 0, textTarget() == TextTarget::TicketCode);
         ticketButton(list, 485.0f, 290.0f, 120.0f, 22.0f, game.text(895, ""), true,
                      [this] { game.ticketExchange(chatText); });
         if (!world.codeResultText.empty()) {
