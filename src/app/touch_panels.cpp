@@ -54,7 +54,7 @@ std::vector<PotionPicker::Entry> bagPotions(const std::vector<std::pair<int, Ite
     for (const auto& bagEntry : bag) {
         const int slot = bagEntry.first;
         const Item& item = bagEntry.second;
-        if (slot < kBagFirstSlot || !quickSlotPotion(item.index)) continue;
+        if (!inBag(slot) || !quickSlotPotion(item.index)) continue;
         const auto same = std::find_if(entries.begin(), entries.end(), [&](const PotionPicker::Entry& e) {
             return e.item.index == item.index && e.item.level == item.level;
         });

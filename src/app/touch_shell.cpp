@@ -257,7 +257,7 @@ bool TouchShell::release(int x, int y) {
             return true;
         }
         const int slot = ui.heldInventorySlot;
-        if (slot >= kBagFirstSlot && b.kind == kTouchKey && (key == 'q' || key == 'w' || key == 'e')) {
+        if (inBag(slot) && b.kind == kTouchKey && (key == 'q' || key == 'w' || key == 'e')) {
             const auto item = env_.session.world.inventory.find(slot);
             if (item == env_.session.world.inventory.end() || item->second.index < 0) return false;
             env_.game.setQuickSlot(key == 'q' ? 0 : key == 'w' ? 1 : 2, item->second.index, item->second.level);

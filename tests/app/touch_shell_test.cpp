@@ -55,6 +55,21 @@ TEST(TouchPotionPanel, OffersTheBagsQuickSlotPotionsOncePerKindAndLevel) {
     EXPECT_TRUE(bagPotions({{12, potion(455, 0, 1)}}).empty());
 }
 
+// The bag ends at slot 75; the personal shop's slots above it hold what is
+// set out for sale, which the quick slots neither count nor drink.
+TEST(TouchPotionPanel, TheShopsSlotsAddNothing) {
+    const std::vector<std::pair<int, Item>> bag = {
+        {11, potion(448, 0, 5)},  // the last equipment slot
+        {75, potion(450, 0, 2)},  // the bag's last cell
+        {76, potion(450, 0, 9)},  // the shop's first slot: same kind, not counted
+        {90, potion(452, 0, 4)},  // a kind held only in the shop: no cell
+    };
+    const std::vector<PotionPicker::Entry> entries = bagPotions(bag);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].item.index, 450);
+    EXPECT_EQ(entries[0].count, 2);
+}
+
 TEST(TouchPotionPanel, OpensUnderItsButtonKeptInsideTheScreen) {
     PotionPicker picker;
     picker.entries.resize(5);  // two rows of four

@@ -449,3 +449,35 @@ TEST_F(TouchOnSampleSet, TwoPotionButtonsPressedTogetherEachUseTheirPotion) {
 
 }  // namespace
 }  // namespace ovira
+
+namespace ovira {
+namespace {
+
+// A draught (452, five of them) put in the bag (slot 48) gets a cell of its
+// own in the Q button's potion picker beside the bag's flasks; set out in
+// the personal shop (slot 80) it adds none: the quick slots neither count
+// nor drink the shop's.
+TEST_F(TouchOnSampleSet, ThePotionPickerTakesTheBagNotTheShop) {
+    struct Case {
+        const char* name;
+        const char* slot;
+        const char* line;
+    };
+    const Case cases[] = {{"pocao-bolsa", "30", "pocao: escolha do espaco Q com 2 itens"},
+                          {"pocao-loja", "50", "pocao: escolha do espaco Q com 1 itens"}};
+    std::vector<std::future<test::ProgramRun>> runs;
+    for (const Case& c : cases) {
+        runs.push_back(start(c.name, std::string("wait:1,srv:C10922") + c.slot +
+                                         "C400058000,wait:0.3,dedo:desce:3:@pocaoQ:0,wait:1,dedo:sobe:3:@pocaoQ:0,"
+                                         "wait:0.2"));
+    }
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const test::ProgramRun run = runs[i].get();
+        EXPECT_EQ(failedSteps(run.out), "") << run.out;
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_EQ(countOf(run.out, cases[i].line), 1u) << cases[i].name << "\n" << run.out;
+    }
+}
+
+}  // namespace
+}  // namespace ovira
