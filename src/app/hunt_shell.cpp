@@ -237,10 +237,10 @@ bool HuntShell::panelTap(float x, float y) {
     // finger or the mouse made it; the touch controls follow a new joystick
     // mode, opacity or skills arrangement at once.
     panel.changed = false;
-    ui_.huntValues = panel.values;  // the settings screen's hunt tab agrees
     applyHuntPanelValues(panel.values, state.config, store_, persist_, [this] {
         if (touch) touch->place(touch->placement.width, touch->placement.height);
     });
+    ui_.huntValues = panel.values;  // the settings screen's hunt tab agrees
     return used;
 }
 

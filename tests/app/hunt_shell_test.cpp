@@ -304,3 +304,31 @@ TEST(HuntShellTest, APanelClickKeepsTheHandSetValuesOfTheOtherRows) {
 
 }  // namespace
 }  // namespace ovira::client
+
+namespace ovira::client {
+namespace {
+
+// Three buffs set by hand (keys 3, 5 and 7): Buff 1 cycled to "Nenhuma"
+// leaves 5 and 7, and the panel shows them as it wrote them, so the next
+// tap on Buff 1 moves the 5 and keeps the 7. Both panels show the same.
+TEST(HuntShellTest, APanelFollowsTheBuffsItWrote) {
+    HuntRig h;
+    ASSERT_TRUE(h.store.setString("CacaBuffs", "3,5,7"));
+    h.startAndOpenPanel();
+    const TouchHuntPanel& panel = h.hunt.panel;
+    h.pressCentre(panel.pageRect);
+    const size_t buff1 = static_cast<size_t>(findHuntPanelRow("Buff1") - huntPanelRows().data());
+    const size_t buff2 = static_cast<size_t>(findHuntPanelRow("Buff2") - huntPanelRows().data());
+    for (int tap = 0; tap < 8; ++tap) h.pressCentre(panel.valueRects[buff1]);  // 3 .. 9, 0, "Nenhuma"
+    EXPECT_EQ(h.state.config.buffs, (std::vector<int32_t>{'5', '7'}));
+    EXPECT_EQ(panel.valueText(buff1), "5");
+    EXPECT_EQ(panel.valueText(buff2), "7");
+    EXPECT_EQ(h.rig.ui.huntValues, panel.values);
+    h.pressCentre(panel.valueRects[buff1]);
+    EXPECT_EQ(h.state.config.buffs, (std::vector<int32_t>{'6', '7'}));
+    const std::string ini = test::readFile(h.iniPath);
+    EXPECT_NE(ini.find("CacaBuffs=6,7"), std::string::npos) << ini;
+}
+
+}  // namespace
+}  // namespace ovira::client

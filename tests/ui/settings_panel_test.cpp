@@ -295,6 +295,14 @@ TEST(SettingsPanelModel, HuntRowsStepClampWrapAndSnap) {
     EXPECT_EQ(settingValueText(life, settings, values), "45 %");
     setSliderValue(row("BuffIntervalo"), settings, 9000, values);
     EXPECT_EQ(values.hunt[25], 600);
+    // A delay of 120 s set by hand beyond the row's 60: "+" leaves it,
+    // "-" brings it to 60.
+    const SettingsRow delay = row("Skill1Atraso");
+    values.hunt[18] = 120;
+    EXPECT_TRUE(stepSettingsRow(delay, settings, 1, values).empty());
+    EXPECT_EQ(values.hunt[18], 120);
+    EXPECT_EQ(stepSettingsRow(delay, settings, -1, values), Keys{"#caca:Skill1Atraso"});
+    EXPECT_EQ(values.hunt[18], 60);
     // A list wraps one step past either end, both ways.
     struct Case {
         const char* key;

@@ -347,7 +347,7 @@ std::vector<std::string> stepSettingsRow(const SettingsRow& row, Settings& setti
             const int32_t span = hunt->max + 1;
             next = span > 0 ? (hunt->max + ((value + d) % span) + 1) % span : value;
         } else {
-            next = std::clamp(value + d * std::max(hunt->step, 1), hunt->min, hunt->max);
+            next = steppedHuntNumber(value, hunt->min, hunt->max, hunt->step, d);
         }
         if (next != value) {
             value = next;
