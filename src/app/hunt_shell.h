@@ -58,6 +58,9 @@ public:
     // The settings panel: opened over the screen with the live settings; a
     // changed value goes into the live settings at once.
     void openPanel();
+    // Lays the panel out for a screen of this size at the interface scale
+    // of now, on the page it shows.
+    void layoutPanel(int width, int height);
     // A released press on the open panel; true when the panel took it. A
     // changed value goes into the live settings and is saved at once.
     bool panelTap(float x, float y);

@@ -116,6 +116,10 @@ std::vector<PanelRect> TouchShell::panelTargets() const {
 void TouchShell::closePanels() {
     potions.open = teleports.open = skillPicker.open = false;
     if (hunt_) hunt_->panel.open = false;
+    // The fingers that were on them are no panel's now: one still down
+    // must not lift as a tap on a panel opened again meanwhile.
+    potionFingers_.clear();
+    panelFingers_.clear();
 }
 
 void TouchShell::openPotionPicker(int slot, float x, float y) {

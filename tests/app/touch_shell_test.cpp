@@ -499,3 +499,114 @@ TEST(TouchShellHuntPanel, AClickOnTheJoystickRowPlacesTheControlsAgain) {
 
 }  // namespace
 }  // namespace ovira::client
+
+namespace ovira::client {
+namespace {
+
+// A turned phone (1280x720 to 720x1280): each panel open at the turn is
+// laid out for the new screen, as one opened on it would be; the potion
+// picker stays under its button; all of each stays on the screen. A
+// change of "EscalaUi" takes the same way (the scale group's placement).
+TEST(TouchShellPanels, ATurnedScreenLaysTheOpenPanelsOutAgain) {
+    TouchDevicesRig r(true);
+    std::ofstream(r.rig.root.path() / "toque.txt")
+        << "joystick 0.12 0.66 70\nbotao tecla q 0.85 0.3 30 Q\nbotao skill 1 0.7 0.7 30 1\n";
+    ASSERT_TRUE(r.rig.enterWorld());
+    Game& game = r.rig.game;
+    for (int i = 0; i < 12; ++i) {
+        data::MoveDest d;
+        d.name = "Destino" + std::to_string(i);
+        game.moveTable.destinations.push_back(d);
+    }
+    game.session.world.inventory[20] = potion(450, 0, 3);
+    r.loop.drawableWidth = 1280;
+    r.loop.drawableHeight = 720;
+    InputDevices devices(r.env());
+    TouchShell& touch = devices.touch;
+    touch.attachHunt(r.hunt);
+    testing::internal::CaptureStdout();
+    touch.place(1280, 720);
+    const TouchCircle q = touch.world.buttonRect(0);
+    touch.openPotionPicker(0, q.x, q.y);
+    touch.openTeleportList();
+    touch.teleports.scroll = touch.teleports.maxScroll();
+    touch.openSkillKeyPanel();
+    r.hunt.openPanel();
+    r.hunt.panel.page = 1;
+    r.hunt.panel.layout(r.hunt.panel.width, r.hunt.panel.height, r.hunt.panel.scale);
+    ASSERT_TRUE(touch.potions.open);
+    r.loop.drawableWidth = 720;
+    r.loop.drawableHeight = 1280;
+    touch.place(720, 1280);
+    testing::internal::GetCapturedStdout();
+
+    const float dp = touch.placement.scale;
+    const auto onScreen = [](const PanelRect& p) {
+        return p.x >= 0 && p.y >= 0 && p.x + p.w <= 720.5f && p.y + p.h <= 1280.5f;
+    };
+    // Each as a fresh layout for the turned screen gives it.
+    TouchMenuList list;
+    list.rows = touch.teleports.rows;
+    list.layout(720, 1280, dp);
+    EXPECT_TRUE(touch.teleports.open);
+    EXPECT_FLOAT_EQ(touch.teleports.panelRect.w, list.panelRect.w);
+    EXPECT_FLOAT_EQ(touch.teleports.closeRect.x, list.closeRect.x);
+    EXPECT_TRUE(onScreen(touch.teleports.panelRect));
+    EXPECT_TRUE(onScreen(touch.teleports.closeRect));
+    EXPECT_LE(touch.teleports.scroll, touch.teleports.maxScroll());
+    TouchSkillPicker picker;
+    picker.skills = touch.skillPicker.skills;
+    picker.slotKeys = touch.skillPicker.slotKeys;
+    picker.slotLabels = touch.skillPicker.slotLabels;
+    picker.layout(720, 1280, dp);
+    EXPECT_FLOAT_EQ(touch.skillPicker.panelRect.x, picker.panelRect.x);
+    EXPECT_FLOAT_EQ(touch.skillPicker.closeRect.x, picker.closeRect.x);
+    EXPECT_TRUE(onScreen(touch.skillPicker.closeRect));
+    EXPECT_EQ(r.hunt.panel.width, 720);
+    EXPECT_EQ(r.hunt.panel.page, 1) << "the page it showed";
+    EXPECT_TRUE(onScreen(r.hunt.panel.panelRect));
+    EXPECT_TRUE(onScreen(r.hunt.panel.closeRect));
+    const TouchCircle turned = touch.world.buttonRect(0);
+    PotionPicker expected;
+    expected.entries = touch.potions.entries;
+    placePotionPicker(expected, turned.x, turned.y, 720, 1280, dp);
+    EXPECT_FLOAT_EQ(touch.potions.panel.x, expected.panel.x);
+    EXPECT_FLOAT_EQ(touch.potions.panel.y, expected.panel.y);
+    EXPECT_FLOAT_EQ(touch.potions.cell, expected.cell);
+    EXPECT_TRUE(onScreen(touch.potions.close));
+}
+
+// A finger on the teleport list when the panels are closed from outside
+// (the controller's B) is no finger of the list opened again: its lift
+// over a row chooses nothing. A new tap does.
+TEST(TouchShellPanels, AFingerOfAClosedPanelIsNotTheNextOnesTap) {
+    TouchDevicesRig r(true);
+    ASSERT_TRUE(r.rig.enterWorld());
+    data::MoveDest d;
+    d.name = "Destino";
+    r.rig.game.moveTable.destinations.push_back(d);
+    r.loop.drawableWidth = r.rig.width;
+    r.loop.drawableHeight = r.rig.height;
+    InputDevices devices(r.env());
+    TouchShell& touch = devices.touch;
+    testing::internal::CaptureStdout();
+    touch.place(r.rig.width, r.rig.height);
+    touch.openTeleportList();
+    ASSERT_TRUE(touch.teleports.rows.at(0).available);
+    const PanelRect row = touch.teleports.rowRect(0);
+    const float x = row.x + row.w / 2, y = row.y + row.h / 2;
+    touch.routeTouchEvent(TouchPoint{0, 7, x, y, 0}, 0);
+    touch.closePanels();
+    touch.openTeleportList();
+    touch.routeTouchEvent(TouchPoint{2, 7, x, y, 0}, 0);
+    EXPECT_TRUE(touch.teleports.open);
+    touch.routeTouchEvent(TouchPoint{0, 8, x, y, 0}, 0);
+    touch.routeTouchEvent(TouchPoint{2, 8, x, y, 0}, 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(touch.teleports.open);
+    EXPECT_EQ(out.find("teleporte: Destino\n"), out.rfind("teleporte: Destino\n")) << "one choice";
+    EXPECT_NE(out.find("teleporte: Destino\n"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace ovira::client
