@@ -553,7 +553,7 @@ void Program::checkStopConditions(const FrameTime& time, bool inWorld) {
     if (mode.connectionFlowOn && flow->failed) {
         std::fprintf(stderr, "connection flow failed: %s\n", flow->status.c_str());
         // One box a run: a lost connection says its own.
-        if (!connectionLost) showErrorBox("ovira", flowFailureText(flow->status));
+        if (!connectionLost) showErrorBox("ovira", flowFailureText(flow->failureText));
         loop.failed = true;
         loop.running = false;
     }
