@@ -64,14 +64,15 @@ void restoreControllerDefaults(ChangedSettingsEnv& env) {
 void applyRayTracingGroup(ChangedSettingsEnv& env) {
     GraphicsHooks& graphics = *env.graphics;
     Ui& ui = env.ui;
-    if (!graphics.applyRayTracing() && env.settings.getBool("RayTracing")) {
-        ui.panelNotice = "Ray tracing indispon\xC3\xADvel nesta placa (" + graphics.caps().reason + ")";
+    const bool applied = graphics.applyRayTracing();
+    ui.caps = graphics.caps();
+    if (!applied && env.settings.getBool("RayTracing")) {
+        ui.panelNotice = "Ray tracing indispon\xC3\xADvel nesta placa (" + ui.panelEnv().rtUnavailableReason + ")";
     } else if (graphics.rtMessage.empty()) {
         ui.panelNotice = graphics.rtOn ? "Ray tracing ligado" : "Ray tracing desligado";
     } else {
         ui.panelNotice = "Ray tracing desligado: falhou neste mapa (" + graphics.rtMessage + ")";
     }
-    ui.caps = graphics.caps();
 }
 
 void applyHuntGroup(ChangedSettingsEnv& env) {

@@ -184,6 +184,7 @@ std::vector<SettingsRow> buildSettingsRows(int tabId, const SettingsPanelEnv& en
             add("Grama", "Grama");
             add("Sombras", "Sombras");
             SettingsRow& aa = add("Antiserrilhado", "Antisserrilhado");
+            aa.stepCeiling = env.maxAaSamples;
             if (!env.postFxAvailable || env.maxAaSamples < 2) disableRow(aa, kPanelNoCard);
             break;
         }
@@ -395,6 +396,10 @@ std::vector<std::string> stepSettingsRow(const SettingsRow& row, Settings& setti
         }
     } else {
         next = option->step(v, d * std::max(row.step, 1));
+        // Past the ceiling the choices go on round to the first one below it.
+        for (int i = 0; row.stepCeiling > 0 && next > row.stepCeiling && next != v && i < 64; ++i) {
+            next = option->step(next, d * std::max(row.step, 1));
+        }
     }
     if (next != v && settings.set(row.key, next)) {
         changed.push_back(row.key);
