@@ -51,7 +51,12 @@ public:
     // hero stands).
     void switchTo(bool on, double now);
     void toggleFlag() { huntOn = !huntOn; }
-    void pauseUntil(double until) { state.pausedUntil = until; }
+    // A game input by hand holds a running hunt off for a while; with the
+    // switch off there is nothing to hold, and a hunt switched on just
+    // after a click or a key starts at once.
+    void pauseUntil(double until) {
+        if (huntOn) state.pausedUntil = until;
+    }
     // "Caça automática" over the world while the switch is on.
     void drawBanner(gfx::DrawList& list) const;
 

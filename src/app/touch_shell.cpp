@@ -92,7 +92,7 @@ void TouchShell::bindWorldCallbacks() {
         return touchActionName(ovira::client::contextAction(hunt_->buildHuntSnapshot(monotonicSeconds())));
     };
     world.manualInput = [this] {
-        if (hunt_ && hunt_->huntOn) hunt_->pauseUntil(monotonicSeconds() + hunt_->state.config.manualPause);
+        if (hunt_) hunt_->pauseUntil(monotonicSeconds() + hunt_->state.config.manualPause);
     };
     world.openHuntPanel = [this] {
         if (hunt_) hunt_->openPanel();

@@ -332,3 +332,34 @@ TEST(HuntShellTest, APanelFollowsTheBuffsItWrote) {
 
 }  // namespace
 }  // namespace ovira::client
+
+namespace ovira::client {
+namespace {
+
+// A game input by hand (a click, a key, a controller's skill) pauses a
+// running hunt for a while; made while the switch is off it holds nothing
+// back, so a hunt switched on just after it attacks at once.
+TEST(HuntShellTest, AnInputByHandPausesOnlyARunningHunt) {
+    for (const bool onBefore : {false, true}) {
+        SCOPED_TRACE(onBefore ? "on before the input" : "off before the input");
+        HuntRig h;
+        ASSERT_TRUE(h.rig.enterFlatWorld(100, 100));
+        h.rig.putHero(100, 100);
+        h.rig.session.world.life = h.rig.session.world.maxLife = 100;
+        Actor& monster = h.rig.addActor(300, kActorMonster, "Besouro");
+        monster.tileX = 102;
+        monster.tileY = 100;
+        testing::internal::CaptureStdout();
+        if (onBefore) h.seams.toggleHuntFlag();
+        const double now = monotonicSeconds();
+        h.seams.pauseHunt(now + 3);
+        if (!onBefore) h.seams.toggleHuntFlag();
+        h.seams.switchHunt(true);
+        const HuntTickReport report = h.seams.huntTick(now + 0.25);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(report.action, onBefore ? HuntAction::None : HuntAction::Attack);
+    }
+}
+
+}  // namespace
+}  // namespace ovira::client
