@@ -610,3 +610,38 @@ TEST(TouchShellPanels, AFingerOfAClosedPanelIsNotTheNextOnesTap) {
 
 }  // namespace
 }  // namespace ovira::client
+
+namespace ovira::client {
+namespace {
+
+// "Usar" acts at the pixel it opened on. A window 20 pixels wider slides
+// the bag one cell right, so that pixel lies over the next item: the new
+// placement closes the button rather than let it use that one.
+TEST(TouchUseButton, ANewPlacementClosesTheButton) {
+    TouchDevicesRig r(true);
+    Ui& ui = r.rig.ui;
+    ASSERT_TRUE(r.rig.enterWorld());
+    InputDevices devices(r.env());
+    ProgramSeams seams;
+    installTouchSeams(seams, r.input, ui, devices.touch);
+    testing::internal::CaptureStdout();
+    r.rig.width = 1280;
+    devices.touch.place(1280, 480);
+    r.rig.session.world.inventory[12] = potion(450, 0, 1);
+    r.rig.session.world.inventory[13] = potion(451, 0, 1);
+    ASSERT_TRUE(ui.toggleWindow(Ui::kInventoryBit));
+    // Bag cell 13, the grid's second, at (495, 210) plus the slide.
+    const int x = 495 + 640;
+    r.rig.frame(x, 210);
+    ASSERT_TRUE(devices.touch.openUseButton(x, 210));
+    r.rig.width = 1300;
+    devices.touch.place(1300, 480);
+    r.rig.frame(x, 210);
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(ui.hoveredItem.has_value()) << "another item lies under the point now";
+    EXPECT_EQ(ui.hoveredItem->item.index, 450);
+    EXPECT_FALSE(ui.useButton.shown);
+}
+
+}  // namespace
+}  // namespace ovira::client
