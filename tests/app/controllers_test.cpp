@@ -19,6 +19,7 @@
 #include "app/hunt_shell.h"
 #include "app/input_commands.h"
 #include "app/input_devices.h"
+#include "app/input_devices_rig.h"
 #include "app/launch_options.h"
 #include "app/loop_state.h"
 #include "app/target_lock.h"
@@ -411,29 +412,6 @@ TEST(ControllerRun, TouchButtonsBuzzThroughTheControllerUnlessSwitchedOff) {
 namespace ovira::client {
 namespace {
 
-// The program's input devices over a test interface in the world.
-struct PadDevicesRig {
-    test::UiRig rig;
-    Settings settings;
-    prefs::MemoryStore store;
-    StepInput input{rig.game, rig.ui};
-    LoopState loop;
-    HuntState huntState;
-    HuntShell hunt{rig.game, rig.session, rig.ui, rig.font, settings, store, false, loop, huntState, false};
-    TargetLock targetLock{rig.game, settings, store, false, hunt};
-    LaunchOptions options;
-
-    PadDevicesRig() {
-        options.clientData = rig.root.path().string();
-        loop.drawableWidth = rig.width;
-        loop.drawableHeight = rig.height;
-    }
-    InputDeviceEnv env() {
-        return InputDeviceEnv{rig.game, rig.session, rig.ui, rig.font, input, settings, targetLock, loop, options,
-                              nullptr, {}, {}, {}, {}};
-    }
-};
-
 // In the world with nothing open the controller plays the hero; a question
 // box (a party invitation), the text popup, the master tree and the help
 // page each want the cursor instead.
@@ -451,7 +429,7 @@ TEST(ControllerMode, EveryBoxAndPageThatWaitsForThePlayerTakesTheCursor) {
         {"the help page", [](Ui& ui) { ui.helpPage = 1; }, true},
     };
     for (const Case& c : cases) {
-        PadDevicesRig r;
+        InputDevicesRig r(false);
         ASSERT_TRUE(r.rig.enterWorld());
         InputDevices devices(r.env());
         c.open(r.rig.ui);
@@ -464,7 +442,9 @@ TEST(ControllerMode, EveryBoxAndPageThatWaitsForThePlayerTakesTheCursor) {
 TEST(ControllerMode, UnpluggingReleasesTheHeldPresses) {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
     for (const auto& [button, mouseButton] : {std::pair{SDL_CONTROLLER_BUTTON_A, 1}, std::pair{SDL_CONTROLLER_BUTTON_X, 3}}) {
-        PadDevicesRig r;
+        InputDevicesRig r(false);
+        r.loop.drawableWidth = r.rig.width;
+        r.loop.drawableHeight = r.rig.height;
         InputDevices devices(r.env());
         GameControllers& pad = devices.controllers;
         testing::internal::CaptureStdout();

@@ -58,6 +58,16 @@ struct HuntRig {
         ASSERT_TRUE(hunt.panel.open);
         rig.frame();
     }
+    // The hero in a flat world at 100, 100 with full life, and a monster
+    // two cells east that the hunt may attack.
+    void heroBesideABeetle() {
+        ASSERT_TRUE(rig.enterFlatWorld(100, 100));
+        rig.putHero(100, 100);
+        rig.session.world.life = rig.session.world.maxLife = 100;
+        Actor& monster = rig.addActor(300, kActorMonster, "Besouro");
+        monster.tileX = 102;
+        monster.tileY = 100;
+    }
     // A press and release on the centre of a rectangle, and a frame.
     void pressCentre(const PanelRect& r) {
         rig.press(static_cast<int>(r.x + r.w / 2), static_cast<int>(r.y + r.h / 2));
@@ -163,12 +173,7 @@ TEST(HuntShellTest, TheSnapshotSeesMonstersNpcsAndDropsAroundTheHero) {
 
 TEST(HuntShellTest, TheSwitchStartsTheHuntWhereTheHeroStandsAndItAttacks) {
     HuntRig h;
-    ASSERT_TRUE(h.rig.enterFlatWorld(100, 100));
-    h.rig.putHero(100, 100);
-    h.rig.session.world.life = h.rig.session.world.maxLife = 100;
-    Actor& monster = h.rig.addActor(300, kActorMonster, "Besouro");
-    monster.tileX = 102;
-    monster.tileY = 100;
+    h.heroBesideABeetle();
     ASSERT_TRUE(h.hunt.buildHuntSnapshot(1).actors[0].attackable);
 
     // The "Auto" button flips the switch the loop follows.
@@ -302,11 +307,6 @@ TEST(HuntShellTest, APanelClickKeepsTheHandSetValuesOfTheOtherRows) {
     EXPECT_NE(ini.find("CacaSkill1Atraso=2,5"), std::string::npos) << ini;
 }
 
-}  // namespace
-}  // namespace ovira::client
-
-namespace ovira::client {
-namespace {
 
 // Three buffs set by hand (keys 3, 5 and 7): Buff 1 cycled to "Nenhuma"
 // leaves 5 and 7, and the panel shows them as it wrote them, so the next
@@ -330,11 +330,6 @@ TEST(HuntShellTest, APanelFollowsTheBuffsItWrote) {
     EXPECT_NE(ini.find("CacaBuffs=6,7"), std::string::npos) << ini;
 }
 
-}  // namespace
-}  // namespace ovira::client
-
-namespace ovira::client {
-namespace {
 
 // A game input by hand (a click, a key, a controller's skill) pauses a
 // running hunt for a while; made while the switch is off it holds nothing
@@ -343,12 +338,7 @@ TEST(HuntShellTest, AnInputByHandPausesOnlyARunningHunt) {
     for (const bool onBefore : {false, true}) {
         SCOPED_TRACE(onBefore ? "on before the input" : "off before the input");
         HuntRig h;
-        ASSERT_TRUE(h.rig.enterFlatWorld(100, 100));
-        h.rig.putHero(100, 100);
-        h.rig.session.world.life = h.rig.session.world.maxLife = 100;
-        Actor& monster = h.rig.addActor(300, kActorMonster, "Besouro");
-        monster.tileX = 102;
-        monster.tileY = 100;
+        h.heroBesideABeetle();
         testing::internal::CaptureStdout();
         if (onBefore) h.seams.toggleHuntFlag();
         const double now = monotonicSeconds();

@@ -14,6 +14,7 @@
 #include "app/changed_settings.h"
 #include "app/hunt_shell.h"
 #include "app/input_devices.h"
+#include "app/input_devices_rig.h"
 #include "app/launch_options.h"
 #include "app/loop_state.h"
 #include "app/target_lock.h"
@@ -92,30 +93,6 @@ TEST(TouchPotionPanel, OpensUnderItsButtonKeptInsideTheScreen) {
     EXPECT_FLOAT_EQ(picker.panel.y, 8);
 }
 
-// The program's input devices over a test interface, with a touch layout
-// file of one button at x 0.85.
-struct TouchDevicesRig {
-    test::UiRig rig;
-    Settings settings;
-    prefs::MemoryStore store;
-    StepInput input{rig.game, rig.ui};
-    LoopState loop;
-    HuntState huntState;
-    HuntShell hunt{rig.game, rig.session, rig.ui, rig.font, settings, store, false, loop, huntState, false};
-    TargetLock targetLock{rig.game, settings, store, false, hunt};
-    LaunchOptions options;
-
-    explicit TouchDevicesRig(bool touch) {
-        options.touch = touch;
-        options.clientData = rig.root.path().string();
-        std::ofstream(rig.root.path() / "toque.txt") << "joystick 0.12 0.66 70\nbotao x x 0.85 0.5 30 X\n";
-    }
-    InputDeviceEnv env() {
-        return InputDeviceEnv{rig.game, rig.session, rig.ui, rig.font, input, settings, targetLock, loop, options,
-                              nullptr, {}, {}, {}, {}};
-    }
-};
-
 // Placing the controls on a 1080x2400 screen: mirrored for left hands the
 // button at 0.85 lands at 0.15; the density comes from the short side
 // (1080 / 411 dp); without touch the interface gets no touch sizing at all.
@@ -132,7 +109,7 @@ TEST(TouchShellPlacement, LeftHandsMirrorTheButtons) {
         {false, false, 918, 0, ""},
     };
     for (const Case& c : cases) {
-        TouchDevicesRig r(c.touch);
+        InputDevicesRig r(c.touch);
         r.settings.set("ToqueCanhoto", c.leftHanded ? 1 : 0);
         InputDevices devices(r.env());
         Ui& ui = r.rig.ui;
@@ -155,7 +132,7 @@ TEST(TouchShellPlacement, LeftHandsMirrorTheButtons) {
 // group's door: the placement made there takes the new scale from the
 // setting, its one home.
 TEST(TouchShellPlacement, AChangedInterfaceScalePlacesTheControlsAtIt) {
-    TouchDevicesRig r(true);
+    InputDevicesRig r(true);
     test::UiScreen screen{320, 240};
     ASSERT_TRUE(screen.ok()) << screen.error();
     InputDevices devices(r.env());
@@ -194,7 +171,7 @@ TEST(TouchShellPlacement, TheGroundLabelSlackFollowsTheScreensDensity) {
         {false, 400, 300, 8.0f * 300 / 411},
     };
     for (const Case& c : cases) {
-        TouchDevicesRig r(c.touch);
+        InputDevicesRig r(c.touch);
         InputDevices devices(r.env());
         testing::internal::CaptureStdout();
         devices.touch.place(c.width, c.height);
@@ -224,7 +201,7 @@ TEST(TouchShellPlacement, TheSettingsPanelReadsTheInterfacesInsets) {
 // that asks the lock for the current target, the controller's and the
 // skill keys' as well as the touch attack button's.
 TEST(TouchShellTarget, OnlyTheChosenTargetHoldsForEveryPath) {
-    TouchDevicesRig r(true);
+    InputDevicesRig r(true);
     InputDevices devices(r.env());
     r.rig.atState(ConnState::InWorld);
     r.rig.putHero(100, 100);
@@ -256,7 +233,7 @@ TEST(TouchShellWorldExit, FingersLiftedOutsideTheWorldLeaveNothingHeldInTheNext)
                           {"server move", true, test::WorldReset::NewHello}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TouchDevicesRig r(true);
+        InputDevicesRig r(true);
         std::ofstream(r.rig.root.path() / "toque.txt")
             << "joystick 0.12 0.66 70\nbotao tecla x 0.85 0.3 30 X\nbotao golpe ataque 0.85 0.7 30 Atacar\n";
         ASSERT_TRUE(r.rig.enterFlatWorld(100, 100));
@@ -334,7 +311,7 @@ TEST(TouchShellWorldExit, FingersLiftedOutsideTheWorldLeaveNothingHeldInTheNext)
 // the setting says; the touch controls' buzz goes through it.
 TEST(TouchShellBuzz, WithoutAHapticDeviceNothingRumbles) {
     for (const int vibrate : {0, 1}) {
-        TouchDevicesRig r(true);
+        InputDevicesRig r(true);
         r.settings.set("ToqueVibrar", vibrate);
         InputDevices devices(r.env());
         ASSERT_TRUE(devices.touch.world.vibrate);
@@ -363,7 +340,7 @@ TEST(TouchShellHud, EveryPieceOfTheControlsTakesTheirOpacity) {
         {100, 255, 215, 120},
     };
     for (const Case& c : cases) {
-        TouchDevicesRig r(true);
+        InputDevicesRig r(true);
         std::ofstream(r.rig.root.path() / "toque.txt")
             << "joystick 0.12 0.66 70\n"
                "botao k1 1 0.7 0.5 25 1\n"
@@ -419,7 +396,7 @@ TEST(TouchUseButton, OnlyAnItemWithAUseHereGetsTheButtonDrawnUnderThePointer) {
         int width;
     };
     for (const Case c : {Case{"potion", 450, true, 640}, Case{"sword", 0, false, 640}, Case{"potion, wide", 450, true, 1280}}) {
-        TouchDevicesRig r(true);
+        InputDevicesRig r(true);
         Ui& ui = r.rig.ui;
         ASSERT_TRUE(r.rig.enterWorld());
         InputDevices devices(r.env());
@@ -472,7 +449,7 @@ namespace {
 // on the "Joystick" row's box makes the joystick float and places the
 // controls again at once, as a tap does.
 TEST(TouchShellHuntPanel, AClickOnTheJoystickRowPlacesTheControlsAgain) {
-    TouchDevicesRig r(true);
+    InputDevicesRig r(true);
     ASSERT_TRUE(r.rig.enterWorld());
     r.loop.drawableWidth = r.rig.width;
     r.loop.drawableHeight = r.rig.height;
@@ -497,18 +474,13 @@ TEST(TouchShellHuntPanel, AClickOnTheJoystickRowPlacesTheControlsAgain) {
     EXPECT_TRUE(r.hunt.panel.open);
 }
 
-}  // namespace
-}  // namespace ovira::client
-
-namespace ovira::client {
-namespace {
 
 // A turned phone (1280x720 to 720x1280): each panel open at the turn is
 // laid out for the new screen, as one opened on it would be; the potion
 // picker stays under its button; all of each stays on the screen. A
 // change of "EscalaUi" takes the same way (the scale group's placement).
 TEST(TouchShellPanels, ATurnedScreenLaysTheOpenPanelsOutAgain) {
-    TouchDevicesRig r(true);
+    InputDevicesRig r(true);
     std::ofstream(r.rig.root.path() / "toque.txt")
         << "joystick 0.12 0.66 70\nbotao tecla q 0.85 0.3 30 Q\nbotao skill 1 0.7 0.7 30 1\n";
     ASSERT_TRUE(r.rig.enterWorld());
@@ -580,7 +552,7 @@ TEST(TouchShellPanels, ATurnedScreenLaysTheOpenPanelsOutAgain) {
 // (the controller's B) is no finger of the list opened again: its lift
 // over a row chooses nothing. A new tap does.
 TEST(TouchShellPanels, AFingerOfAClosedPanelIsNotTheNextOnesTap) {
-    TouchDevicesRig r(true);
+    InputDevicesRig r(true);
     ASSERT_TRUE(r.rig.enterWorld());
     data::MoveDest d;
     d.name = "Destino";
@@ -608,17 +580,12 @@ TEST(TouchShellPanels, AFingerOfAClosedPanelIsNotTheNextOnesTap) {
     EXPECT_NE(out.find("teleporte: Destino\n"), std::string::npos) << out;
 }
 
-}  // namespace
-}  // namespace ovira::client
-
-namespace ovira::client {
-namespace {
 
 // "Usar" acts at the pixel it opened on. A window 20 pixels wider slides
 // the bag one cell right, so that pixel lies over the next item: the new
 // placement closes the button rather than let it use that one.
 TEST(TouchUseButton, ANewPlacementClosesTheButton) {
-    TouchDevicesRig r(true);
+    InputDevicesRig r(true);
     Ui& ui = r.rig.ui;
     ASSERT_TRUE(r.rig.enterWorld());
     InputDevices devices(r.env());

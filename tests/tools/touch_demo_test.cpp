@@ -447,11 +447,6 @@ TEST_F(TouchOnSampleSet, TwoPotionButtonsPressedTogetherEachUseTheirPotion) {
     EXPECT_EQ(countOf(traced, "\"E c105260d00"), 2u) << "Q's flask, at each of its taps";
 }
 
-}  // namespace
-}  // namespace ovira
-
-namespace ovira {
-namespace {
 
 // A draught (452, five of them) put in the bag (slot 48) gets a cell of its
 // own in the Q button's potion picker beside the bag's flasks; set out in
