@@ -64,14 +64,15 @@ void restoreControllerDefaults(ChangedSettingsEnv& env) {
 void applyRayTracingGroup(ChangedSettingsEnv& env) {
     GraphicsHooks& graphics = *env.graphics;
     Ui& ui = env.ui;
-    if (!graphics.applyRayTracing() && env.settings.getBool("RayTracing")) {
-        ui.panelNotice = "Ray tracing indispon\xC3\xADvel nesta placa (" + graphics.caps().reason + ")";
+    const bool applied = graphics.applyRayTracing();
+    ui.caps = graphics.caps();
+    if (!applied && env.settings.getBool("RayTracing")) {
+        ui.panelNotice = "Ray tracing indispon\xC3\xADvel nesta placa (" + ui.panelEnv().rtUnavailableReason + ")";
     } else if (graphics.rtMessage.empty()) {
         ui.panelNotice = graphics.rtOn ? "Ray tracing ligado" : "Ray tracing desligado";
     } else {
         ui.panelNotice = "Ray tracing desligado: falhou neste mapa (" + graphics.rtMessage + ")";
     }
-    ui.caps = graphics.caps();
 }
 
 void applyHuntGroup(ChangedSettingsEnv& env) {
@@ -88,10 +89,11 @@ double uiScaleOf(int percent) {
     return scale < 0.5 || scale > 3.0 ? 1.0 : scale;
 }
 
-int applyHuntPanelValues(const HuntPanelValues& values, HuntConfig& config, prefs::Store& store, bool persist,
+int applyHuntPanelValues(HuntPanelValues& values, HuntConfig& config, prefs::Store& store, bool persist,
                          const std::function<void()>& placeTouchLayout) {
     const std::array<int32_t, 3> touchBefore{config.joystick, config.toqueOpacidade, config.skillsLayout};
     values.applyTo(config);
+    values = huntPanelValuesFromConfig(config, config.joystick, config.toqueOpacidade);
     // Every line goes to the store, not only the changed ones: a value the
     // store holds but the start refused (a hand edit out of range) put the
     // whole record back to its defaults, and only a full save replaces it

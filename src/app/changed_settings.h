@@ -62,8 +62,10 @@ double uiScaleOf(int percent);
 // of their text whose value the store does not hold saved (when
 // persisting, and told when any was), and the touch layout placed again
 // when the joystick mode, the opacity or the skills arrangement changed.
+// The values are then those of the settings as written: a panel shows what
+// the next change compares with (the buffs close up behind a cleared one).
 // Answers the number of keys written.
-int applyHuntPanelValues(const HuntPanelValues& values, HuntConfig& config, prefs::Store& store, bool persist,
+int applyHuntPanelValues(HuntPanelValues& values, HuntConfig& config, prefs::Store& store, bool persist,
                          const std::function<void()>& placeTouchLayout);
 
 // The panel's footer once the textures were reloaded: "Texturas: " and the

@@ -145,9 +145,13 @@ bool GameControllers::active() const { return controller_ && env_.settings.getBo
 bool GameControllers::controllerInterfaceMode() const {
     const Ui& ui = env_.ui;
     const Game& game = env_.game;
+    // A question box (a party, trade, guild or duel invitation, a notice),
+    // the text popup, the master tree and the help page wait for the
+    // player's answer or close as windows do: the cursor serves them.
+    const bool boxShown = ui.modalBoxes.currentId != 0 || ui.popup.isOpen;
     return env_.session.state != ConnState::InWorld || ui.openWindowMask() != 0 || ui.menuState != 0 ||
            ui.skillPickerOpen || ui.wantsTextInput() || game.session.world.windowKind != 0 || game.dialog.kind != 0 ||
-           touchPanelShown();
+           boxShown || ui.masterTree || ui.helpPage != 0 || touchPanelShown();
 }
 
 bool GameControllers::touchPanelShown() const { return touch && touch->panelOpen(); }
@@ -190,6 +194,9 @@ void GameControllers::openController(int deviceIndex) {
 
 void GameControllers::closeController() {
     if (!controller_) return;
+    // A button held as the controller goes (A's left press, X's right
+    // press, a held action) is let go first: nothing would release it later.
+    releaseHeldButtons();
     SDL_GameControllerClose(controller_);
     controller_ = nullptr;
     instance_ = -1;

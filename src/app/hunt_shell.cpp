@@ -220,12 +220,15 @@ std::vector<HuntPanelLabel> huntPanelLabels(const TouchHuntPanel& panel, const F
     return labels;
 }
 
+void HuntShell::layoutPanel(int width, int height) {
+    const float uiScale = static_cast<float>(uiScaleOf(settings_.get("EscalaUi")));
+    panel.layout(width, height, huntPanelScale(width, height, uiScale));
+}
+
 void HuntShell::openPanel() {
     panel.values = huntPanelValuesFromConfig(state.config, state.config.joystick, state.config.toqueOpacidade);
-    const float uiScale = static_cast<float>(uiScaleOf(settings_.get("EscalaUi")));
     panel.page = 0;
-    panel.layout(loop_.drawableWidth, loop_.drawableHeight,
-                 huntPanelScale(loop_.drawableWidth, loop_.drawableHeight, uiScale));
+    layoutPanel(loop_.drawableWidth, loop_.drawableHeight);
     panel.open = true;
     std::printf("caca: painel aberto\n");
 }
@@ -237,10 +240,10 @@ bool HuntShell::panelTap(float x, float y) {
     // finger or the mouse made it; the touch controls follow a new joystick
     // mode, opacity or skills arrangement at once.
     panel.changed = false;
-    ui_.huntValues = panel.values;  // the settings screen's hunt tab agrees
     applyHuntPanelValues(panel.values, state.config, store_, persist_, [this] {
         if (touch) touch->place(touch->placement.width, touch->placement.height);
     });
+    ui_.huntValues = panel.values;  // the settings screen's hunt tab agrees
     return used;
 }
 

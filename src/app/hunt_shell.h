@@ -51,13 +51,21 @@ public:
     // hero stands).
     void switchTo(bool on, double now);
     void toggleFlag() { huntOn = !huntOn; }
-    void pauseUntil(double until) { state.pausedUntil = until; }
+    // A game input by hand holds a running hunt off for a while; with the
+    // switch off there is nothing to hold, and a hunt switched on just
+    // after a click or a key starts at once.
+    void pauseUntil(double until) {
+        if (huntOn) state.pausedUntil = until;
+    }
     // "Caça automática" over the world while the switch is on.
     void drawBanner(gfx::DrawList& list) const;
 
     // The settings panel: opened over the screen with the live settings; a
     // changed value goes into the live settings at once.
     void openPanel();
+    // Lays the panel out for a screen of this size at the interface scale
+    // of now, on the page it shows.
+    void layoutPanel(int width, int height);
     // A released press on the open panel; true when the panel took it. A
     // changed value goes into the live settings and is saved at once.
     bool panelTap(float x, float y);

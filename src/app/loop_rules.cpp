@@ -53,8 +53,8 @@ std::string lostConnectionText(const std::string& error) {
            ".\n\nO jogo vai fechar.";
 }
 
-std::string flowFailureText(const std::string& status) {
-    return "A entrada no jogo falhou: " + status + ".\n\nO jogo vai fechar.";
+std::string flowFailureText(const std::string& why) {
+    return "A entrada no jogo falhou: " + why + ".\n\nO jogo vai fechar.";
 }
 
 std::string boxLogLine(const char* title, const std::string& text) {

@@ -48,8 +48,9 @@ std::string connectFailureText(const std::string& address, const std::string& er
 // the session's error, when it has one, and that the game closes.
 std::string lostConnectionText(const std::string& error);
 
-// The message box of an unattended way in that gave up: the flow's status.
-std::string flowFailureText(const std::string& status);
+// The message box of an unattended way in that gave up: why, as the flow
+// tells the player (the log keeps its status).
+std::string flowFailureText(const std::string& why);
 
 // A message box's text on one line, as a run without a window logs it.
 std::string boxLogLine(const char* title, const std::string& text);

@@ -254,6 +254,11 @@ void Program::reportGraphicsCaps() {
         glMinor = 3;
     }
     caps.openGlEs = !desktop;
+    // The settings offer the post effects and the antialiasing the context
+    // can run, no more.
+    const gfx::Renderer::PostFxCapacity postFx = renderer.postFxCapacity();
+    caps.postProcessingAvailable = postFx.available;
+    caps.maxAntialiasSamples = postFx.maxSamples;
     caps.rayTracingAvailable = !options.gl33 && desktop && (glMajor > 4 || (glMajor == 4 && glMinor >= 3));
     if (!caps.rayTracingAvailable) caps.reason = desktop ? "sem OpenGL 4.3" : "OpenGL ES";
     // The line tells what the settings can really offer, so ray tracing is

@@ -544,12 +544,16 @@ void Program::checkStopConditions(const FrameTime& time, bool inWorld) {
     // servers when there is no connect server to go to: the screen says to
     // start again, and the run stays to show it.
     const bool closedForServers = ui->preGame.preGameStatus == kRestartText;
-    const bool connectionLost = !inWorld && reachedWorld && sessionGone && !loop.quitRequested && !closedForServers;
+    // Nor is the leave the player asked for on the screens before the world:
+    // its countdown closes the session and runs on to its end.
+    const bool leaving = ui->quitCountdown.active;
+    const bool connectionLost =
+        !inWorld && reachedWorld && sessionGone && !loop.quitRequested && !closedForServers && !leaving;
     // A flow that fails in the frame another stop came in is still told.
     if (mode.connectionFlowOn && flow->failed) {
         std::fprintf(stderr, "connection flow failed: %s\n", flow->status.c_str());
         // One box a run: a lost connection says its own.
-        if (!connectionLost) showErrorBox("ovira", flowFailureText(flow->status));
+        if (!connectionLost) showErrorBox("ovira", flowFailureText(flow->failureText));
         loop.failed = true;
         loop.running = false;
     }

@@ -82,8 +82,9 @@ void TargetLock::lockTarget(float dx, float dy, int width, int height) {
         uint32_t best = 0;
         float bestScore = 0;
         for (const auto& [id, actor] : game_.actors) {
-            if (&actor == hero || actor.kind != kActorMonster || !actorAlive(actor) || !game_.attackable(actor, false) ||
-                tileDistance(*hero, actor) > kLockRange || id == lock) {
+            // A dying body is no lock: the lock would drop it at once.
+            if (&actor == hero || actor.kind != kActorMonster || !actorAlive(actor) || actor.state == kStateDying ||
+                !game_.attackable(actor, false) || tileDistance(*hero, actor) > kLockRange || id == lock) {
                 continue;
             }
             float x = 0, y = 0;

@@ -54,7 +54,7 @@ std::vector<PotionPicker::Entry> bagPotions(const std::vector<std::pair<int, Ite
     for (const auto& bagEntry : bag) {
         const int slot = bagEntry.first;
         const Item& item = bagEntry.second;
-        if (slot < kBagFirstSlot || !quickSlotPotion(item.index)) continue;
+        if (!inBag(slot) || !quickSlotPotion(item.index)) continue;
         const auto same = std::find_if(entries.begin(), entries.end(), [&](const PotionPicker::Entry& e) {
             return e.item.index == item.index && e.item.level == item.level;
         });
@@ -116,6 +116,10 @@ std::vector<PanelRect> TouchShell::panelTargets() const {
 void TouchShell::closePanels() {
     potions.open = teleports.open = skillPicker.open = false;
     if (hunt_) hunt_->panel.open = false;
+    // The fingers that were on them are no panel's now: one still down
+    // must not lift as a tap on a panel opened again meanwhile.
+    potionFingers_.clear();
+    panelFingers_.clear();
 }
 
 void TouchShell::openPotionPicker(int slot, float x, float y) {

@@ -92,7 +92,7 @@ void TouchShell::bindWorldCallbacks() {
         return touchActionName(ovira::client::contextAction(hunt_->buildHuntSnapshot(monotonicSeconds())));
     };
     world.manualInput = [this] {
-        if (hunt_ && hunt_->huntOn) hunt_->pauseUntil(monotonicSeconds() + hunt_->state.config.manualPause);
+        if (hunt_) hunt_->pauseUntil(monotonicSeconds() + hunt_->state.config.manualPause);
     };
     world.openHuntPanel = [this] {
         if (hunt_) hunt_->openPanel();
@@ -159,11 +159,35 @@ void TouchShell::place(int width, int height) {
     empty.joystickEnabled = false;
     outside.setLayout(empty, p);
     applyTouchSizing(env_.ui, p, env_.touchMode);
+    layoutOpenPanels();
+    // The "Usar" button acts at the pixel it was opened on: after a new
+    // placement (a turned screen) another item, or the world, lies there.
+    env_.ui.useButton.shown = false;
     if (!env_.touchMode) return;
     std::printf("toque: %dx%d, %.2f px/dp (EscalaUi %.2f), margens %d %d %d %d\n", width, height,
                 static_cast<double>(p.scale), static_cast<double>(uiScale), static_cast<int>(p.marginLeft),
                 static_cast<int>(p.marginTop), static_cast<int>(p.marginRight), static_cast<int>(p.marginBottom));
     std::fflush(stdout);
+}
+
+void TouchShell::layoutOpenPanels() {
+    if (potions.open) {
+        // The picker stands under its quick slot's button, which has moved.
+        const std::vector<TouchButton>& buttons = world.layout().buttons;
+        const int key = "qwe"[potions.slot];
+        const auto button = std::find_if(buttons.begin(), buttons.end(), [key](const TouchButton& b) {
+            return b.kind == kTouchKey && b.key == key;
+        });
+        if (button == buttons.end()) {
+            potions.open = false;
+        } else {
+            const TouchCircle c = world.buttonRect(static_cast<int>(button - buttons.begin()));
+            placePotionPicker(potions, c.x, c.y, placement.width, placement.height, placement.scale);
+        }
+    }
+    if (teleports.open) teleports.layout(placement.width, placement.height, placement.scale);
+    if (skillPicker.open) skillPicker.layout(placement.width, placement.height, placement.scale);
+    if (hunt_ && hunt_->panel.open) hunt_->layoutPanel(placement.width, placement.height);
 }
 
 void TouchShell::pushAll(std::vector<StepEvent> events, double gameTime) {
@@ -257,7 +281,7 @@ bool TouchShell::release(int x, int y) {
             return true;
         }
         const int slot = ui.heldInventorySlot;
-        if (slot >= kBagFirstSlot && b.kind == kTouchKey && (key == 'q' || key == 'w' || key == 'e')) {
+        if (inBag(slot) && b.kind == kTouchKey && (key == 'q' || key == 'w' || key == 'e')) {
             const auto item = env_.session.world.inventory.find(slot);
             if (item == env_.session.world.inventory.end() || item->second.index < 0) return false;
             env_.game.setQuickSlot(key == 'q' ? 0 : key == 'w' ? 1 : 2, item->second.index, item->second.level);

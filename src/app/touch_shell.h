@@ -97,6 +97,8 @@ public:
     // The interface scale from "EscalaUi" as it stands now; each placement
     // reads it first, so a changed setting applies at the next one.
     void readUiScale();
+    // Places the controls for a screen of this size at the interface scale
+    // of now, and lays the open panels out again for it.
     void place(int width, int height);
     void routeTouchEvent(const TouchPoint& point, double gameTime);
     // A desktop mouse's left button in touch mode (phase 0 down, 1 move, 2
@@ -148,6 +150,7 @@ public:
 
 private:
     void bindWorldCallbacks();
+    void layoutOpenPanels();
     void pushAll(std::vector<StepEvent> events, double gameTime);
     bool panelTouch(const TouchPoint& point);
     // The mouse's left button is down as a finger.

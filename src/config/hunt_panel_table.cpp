@@ -125,6 +125,12 @@ std::string huntRowValueText(const HuntPanelRow& row, int32_t value) {
     }
 }
 
+int32_t steppedHuntNumber(int32_t value, int32_t min, int32_t max, int32_t step, int direction) {
+    const int32_t d = direction > 0 ? 1 : -1;
+    const int32_t next = std::clamp(value + d * std::max(step, 1), min, std::max(min, max));
+    return (next - value) * d < 0 ? value : next;
+}
+
 HuntPanelValues huntPanelValuesFromConfig(const HuntConfig& config, int32_t joystick, int32_t opacity) {
     HuntPanelValues v;
     v[kAutoPotion] = config.autoPocao ? 1 : 0;

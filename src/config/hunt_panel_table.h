@@ -44,6 +44,11 @@ const std::vector<HuntPanelRow>& huntPanelRows();
 // The first row with exactly this key (case matters), or null.
 const HuntPanelRow* findHuntPanelRow(const std::string& key);
 std::string huntRowValueText(const HuntPanelRow& row, int32_t value);
+// A number row's value one step up (direction above 0) or down, kept to
+// min..max. A value set by hand beyond the range (caca.ini allows longer
+// delays than the row) comes back into it only in the step's own
+// direction: "+" never lowers a value, "-" never raises one.
+int32_t steppedHuntNumber(int32_t value, int32_t min, int32_t max, int32_t step, int direction);
 HuntPanelValues huntPanelValuesFromConfig(const HuntConfig& config, int32_t joystick, int32_t opacity);
 
 }  // namespace ovira::client

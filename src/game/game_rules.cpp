@@ -110,7 +110,7 @@ bool bagHasRoom(const std::map<int32_t, Item>& inventory, const ItemSizeFn& item
     height = std::max(height, 1);
     std::array<bool, kBagColumns * kBagRows> used{};
     for (const auto& [slot, item] : inventory) {
-        if (slot < kBagFirstSlot || slot >= kBagFirstSlot + kBagColumns * kBagRows || item.empty()) continue;
+        if (!inBag(slot) || item.empty()) continue;
         int32_t w = 1, h = 1;
         if (itemSize) itemSize(item.index, w, h);
         const int32_t cell = slot - kBagFirstSlot;

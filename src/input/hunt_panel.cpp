@@ -73,9 +73,9 @@ bool TouchHuntPanel::tap(float x, float y) {
         } else if (row.kind == HuntPanelRow::Choice) {
             if (!row.choices.empty()) row.value = (row.value + 1) % static_cast<int32_t>(row.choices.size());
         } else if (minusRects[i].contains(x, y)) {
-            row.value = std::max(row.min, row.value - row.step);
+            row.value = steppedHuntNumber(row.value, row.min, row.max, row.step, -1);
         } else if (valueRects[i].contains(x, y)) {
-            row.value = std::min(row.max, row.value + row.step);
+            row.value = steppedHuntNumber(row.value, row.min, row.max, row.step, 1);
         }
         if (row.value != before) changed = true;
         return true;

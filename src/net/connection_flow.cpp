@@ -10,8 +10,9 @@ namespace ovira {
 ConnectionFlow::ConnectionFlow(Session& session, Options options)
     : session_(session), options_(std::move(options)) {}
 
-void ConnectionFlow::give(std::string text) {
+void ConnectionFlow::give(std::string text, std::string playerText) {
     status = std::move(text);
+    failureText = std::move(playerText);
     failed = true;
 }
 
@@ -58,7 +59,7 @@ void ConnectionFlow::step(double now) {
     case ConnState::LoginSent:
         // A server that takes the login and never answers would hold the
         // run here for good.
-        if (elapsedMs > kLoginAnswerMs) give("login not answered in 30 s");
+        if (elapsedMs > kLoginAnswerMs) give("login not answered in 30 s", "o servidor n\xC3\xA3o respondeu ao login em 30 s");
         break;
     case ConnState::LoggedIn:
         if (request) {
@@ -96,13 +97,15 @@ void ConnectionFlow::endSilent() {
 }
 
 void ConnectionFlow::giveClosed() {
-    give(std::string("connection ") + Session::stateName(session_.state) + ": " + session_.errorText());
+    const std::string why = session_.errorText();
+    give(std::string("connection ") + Session::stateName(session_.state) + ": " + why,
+         "a conex\xC3\xA3o com o servidor terminou" + (why.empty() ? std::string() : ": " + why));
 }
 
 void ConnectionFlow::serverListStep() {
     const auto& list = session_.serverList;
     if (list.empty()) {
-        give("empty server list");
+        give("empty server list", "a lista de servidores veio vazia");
         return;
     }
     const int index = options_.serverIndex;
@@ -120,7 +123,8 @@ void ConnectionFlow::helloStep(bool request) {
     // the credentials again would only be refused again, so the flow ends
     // here, before any request.
     if (answersAtLogin_ >= 0 && session_.loginResultCount > answersAtLogin_ && session_.loginResult != 1) {
-        give("login refused, result " + std::to_string(session_.loginResult));
+        give("login refused, result " + std::to_string(session_.loginResult),
+             "o login foi recusado (resposta " + std::to_string(session_.loginResult) + ")");
         return;
     }
     if (request) {
@@ -135,7 +139,7 @@ void ConnectionFlow::characterListStep() {
     std::string name = options_.character;
     if (name.empty() && !session_.characterList.entries.empty()) name = session_.characterList.entries.front().name;
     if (name.empty()) {
-        give("no character on the account");
+        give("no character on the account", "a conta n\xC3\xA3o tem personagem");
         return;
     }
     if (session_.selectCharacter(name)) ++selections;

@@ -55,13 +55,17 @@ public:
     int attempts = 0;     // requests sent since lastState began
     int selections = 0;   // character selections that went out
     bool failed = false;  // never cleared
+    // What the flow is doing, or why it failed, for the log (English).
     std::string status;
+    // Why it failed, as the player's box says it (Portuguese); empty while
+    // it has not.
+    std::string failureText;
 
 private:
     void serverListStep();
     void helloStep(bool request);
     void characterListStep();
-    void give(std::string text);
+    void give(std::string text, std::string playerText);
     // Fails with the ended connection's state and reason.
     void giveClosed();
     // Ends the connection of a server that let kServerAnswerMs pass.

@@ -73,15 +73,12 @@ TEST(ConnectionRun, ASilentOrClosingConnectServerEndsTheUnattendedRun) {
     struct Case {
         const char* what;
         Answer answer;
-        std::string line;
+        std::string why;  // the session's reason, in both
         std::string event;
     } cases[] = {
-        {"silent", Nothing,
-         "connection flow failed: connection closed: o servidor n\xC3\xA3o respondeu em 30 s", "closed:silent"},
-        {"closes", GreetsThenCloses,
-         "connection flow failed: connection closed: o servidor encerrou a conex\xC3\xA3o", "closed:eof"},
-        {"server choice never answered", ListOnly,
-         "connection flow failed: connection closed: o servidor n\xC3\xA3o respondeu em 30 s", "closed:silent"},
+        {"silent", Nothing, "o servidor n\xC3\xA3o respondeu em 30 s", "closed:silent"},
+        {"closes", GreetsThenCloses, "o servidor encerrou a conex\xC3\xA3o", "closed:eof"},
+        {"server choice never answered", ListOnly, "o servidor n\xC3\xA3o respondeu em 30 s", "closed:silent"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -102,10 +99,11 @@ TEST(ConnectionRun, ASilentOrClosingConnectServerEndsTheUnattendedRun) {
                                                             std::to_string(port) + kLogin + "--trace '" + trace +
                                                             "' " + folders.args());
         EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
-        EXPECT_TRUE(hasLine(run.err, c.line)) << run.err;
-        // The player is told in a box (logged by a run without a window).
-        const std::string status = c.line.substr(c.line.find(": ") + 2);
-        EXPECT_TRUE(hasLine(run.err, "caixa: ovira: A entrada no jogo falhou: " + status + ". O jogo vai fechar."))
+        // The log keeps the flow's own words; the player is told in a box
+        // (logged by a run without a window) in Portuguese.
+        EXPECT_TRUE(hasLine(run.err, "connection flow failed: connection closed: " + c.why)) << run.err;
+        EXPECT_TRUE(hasLine(run.err, "caixa: ovira: A entrada no jogo falhou: a conex\xC3\xA3o com o servidor "
+                                     "terminou: " + c.why + ". O jogo vai fechar."))
             << run.err;
         EXPECT_NE(test::readFile(trace).find("\"" + c.event + "\""), std::string::npos);
     }

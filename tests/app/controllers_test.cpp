@@ -1,9 +1,12 @@
 // Game controllers, held skill keys and the script's input commands in real
 // program runs: the program's own virtual controller, attached and driven by
 // the action script, reaches the game through the window system's event
-// queue as a plugged-in controller would.
+// queue as a plugged-in controller would. And over a test interface: when
+// the controller wants the cursor, and what an unplugging lets go.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -13,11 +16,21 @@
 #include <string>
 
 #include "app/controllers.h"
+#include "app/hunt_shell.h"
 #include "app/input_commands.h"
+#include "app/input_devices.h"
+#include "app/input_devices_rig.h"
+#include "app/launch_options.h"
+#include "app/loop_state.h"
+#include "app/target_lock.h"
+#include "config/preferences.h"
+#include "config/settings.h"
 #include "data/image.h"
+#include "input/step_input.h"
 #include "support/program_run.h"
 #include "support/test_keys.h"
 #include "support/temp_dir.h"
+#include "support/ui_rig.h"
 
 namespace ovira::client {
 namespace {
@@ -391,6 +404,74 @@ TEST(ControllerRun, TouchButtonsBuzzThroughTheControllerUnlessSwitchedOff) {
         EXPECT_EQ(countLines(run.out, "controle: conectado \"ovira controle virtual\""), 1u) << run.out;
         EXPECT_EQ(countLines(run.out, "controle virtual: vibra 29491 29491"), c.buzzes) << c.before << run.out;
     }
+}
+
+}  // namespace
+}  // namespace ovira::client
+
+namespace ovira::client {
+namespace {
+
+// In the world with nothing open the controller plays the hero; a question
+// box (a party invitation), the text popup, the master tree and the help
+// page each want the cursor instead.
+TEST(ControllerMode, EveryBoxAndPageThatWaitsForThePlayerTakesTheCursor) {
+    struct Case {
+        const char* what;
+        void (*open)(Ui& ui);
+        bool cursor;
+    };
+    const Case cases[] = {
+        {"nothing", [](Ui&) {}, false},
+        {"a party invitation", [](Ui& ui) { ui.modalBoxes.openRequest(118, {"Convite"}, 0xA1); }, true},
+        {"the text popup", [](Ui& ui) { ui.popup.isOpen = true; }, true},
+        {"the master tree", [](Ui& ui) { ui.masterTree = true; }, true},
+        {"the help page", [](Ui& ui) { ui.helpPage = 1; }, true},
+    };
+    for (const Case& c : cases) {
+        InputDevicesRig r(false);
+        ASSERT_TRUE(r.rig.enterWorld());
+        InputDevices devices(r.env());
+        c.open(r.rig.ui);
+        EXPECT_EQ(devices.controllers.controllerInterfaceMode(), c.cursor) << c.what;
+    }
+}
+
+// A controller pulled out while A holds the interface's left press (or X
+// its right one) lets the press go: nothing else ever would.
+TEST(ControllerMode, UnpluggingReleasesTheHeldPresses) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    for (const auto& [button, mouseButton] : {std::pair{SDL_CONTROLLER_BUTTON_A, 1}, std::pair{SDL_CONTROLLER_BUTTON_X, 3}}) {
+        InputDevicesRig r(false);
+        r.loop.drawableWidth = r.rig.width;
+        r.loop.drawableHeight = r.rig.height;
+        InputDevices devices(r.env());
+        GameControllers& pad = devices.controllers;
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(pad.attachVirtualController());
+        SDL_Event event;
+        int added = -1;
+        while (SDL_PollEvent(&event)) {
+            if (event.type == SDL_CONTROLLERDEVICEADDED) added = event.cdevice.which;
+        }
+        ASSERT_GE(added, 0);
+        pad.handleEvent({ControllerDeviceEvent::Added, added, 0, 0, 0});
+        const int32_t instance = SDL_JoystickGetDeviceInstanceID(added);
+        ASSERT_TRUE(pad.active());
+        ASSERT_TRUE(pad.controllerInterfaceMode()) << "before the world";
+        pad.handleEvent({ControllerDeviceEvent::Button, instance, button, 1, 0});
+        const auto held = [&r, mouseButton = mouseButton](uint8_t type) {
+            return std::count_if(r.input.events.begin(), r.input.events.end(), [&](const StepEvent& e) {
+                return e.type == type && e.button == mouseButton;
+            });
+        };
+        ASSERT_EQ(held(StepEvent::Press), 1) << mouseButton;
+        pad.handleEvent({ControllerDeviceEvent::Removed, instance, 0, 0, 0});
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find("controle: desconectado"), std::string::npos) << out;
+        EXPECT_EQ(held(StepEvent::Release), 1) << mouseButton;
+    }
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 }  // namespace

@@ -58,6 +58,16 @@ struct HuntRig {
         ASSERT_TRUE(hunt.panel.open);
         rig.frame();
     }
+    // The hero in a flat world at 100, 100 with full life, and a monster
+    // two cells east that the hunt may attack.
+    void heroBesideABeetle() {
+        ASSERT_TRUE(rig.enterFlatWorld(100, 100));
+        rig.putHero(100, 100);
+        rig.session.world.life = rig.session.world.maxLife = 100;
+        Actor& monster = rig.addActor(300, kActorMonster, "Besouro");
+        monster.tileX = 102;
+        monster.tileY = 100;
+    }
     // A press and release on the centre of a rectangle, and a frame.
     void pressCentre(const PanelRect& r) {
         rig.press(static_cast<int>(r.x + r.w / 2), static_cast<int>(r.y + r.h / 2));
@@ -163,12 +173,7 @@ TEST(HuntShellTest, TheSnapshotSeesMonstersNpcsAndDropsAroundTheHero) {
 
 TEST(HuntShellTest, TheSwitchStartsTheHuntWhereTheHeroStandsAndItAttacks) {
     HuntRig h;
-    ASSERT_TRUE(h.rig.enterFlatWorld(100, 100));
-    h.rig.putHero(100, 100);
-    h.rig.session.world.life = h.rig.session.world.maxLife = 100;
-    Actor& monster = h.rig.addActor(300, kActorMonster, "Besouro");
-    monster.tileX = 102;
-    monster.tileY = 100;
+    h.heroBesideABeetle();
     ASSERT_TRUE(h.hunt.buildHuntSnapshot(1).actors[0].attackable);
 
     // The "Auto" button flips the switch the loop follows.
@@ -300,6 +305,50 @@ TEST(HuntShellTest, APanelClickKeepsTheHandSetValuesOfTheOtherRows) {
     EXPECT_NE(ini.find("CacaBuffIntervalo=3600"), std::string::npos) << ini;
     EXPECT_NE(ini.find("CacaBuffs=1,2,3"), std::string::npos) << ini;
     EXPECT_NE(ini.find("CacaSkill1Atraso=2,5"), std::string::npos) << ini;
+}
+
+
+// Three buffs set by hand (keys 3, 5 and 7): Buff 1 cycled to "Nenhuma"
+// leaves 5 and 7, and the panel shows them as it wrote them, so the next
+// tap on Buff 1 moves the 5 and keeps the 7. Both panels show the same.
+TEST(HuntShellTest, APanelFollowsTheBuffsItWrote) {
+    HuntRig h;
+    ASSERT_TRUE(h.store.setString("CacaBuffs", "3,5,7"));
+    h.startAndOpenPanel();
+    const TouchHuntPanel& panel = h.hunt.panel;
+    h.pressCentre(panel.pageRect);
+    const size_t buff1 = static_cast<size_t>(findHuntPanelRow("Buff1") - huntPanelRows().data());
+    const size_t buff2 = static_cast<size_t>(findHuntPanelRow("Buff2") - huntPanelRows().data());
+    for (int tap = 0; tap < 8; ++tap) h.pressCentre(panel.valueRects[buff1]);  // 3 .. 9, 0, "Nenhuma"
+    EXPECT_EQ(h.state.config.buffs, (std::vector<int32_t>{'5', '7'}));
+    EXPECT_EQ(panel.valueText(buff1), "5");
+    EXPECT_EQ(panel.valueText(buff2), "7");
+    EXPECT_EQ(h.rig.ui.huntValues, panel.values);
+    h.pressCentre(panel.valueRects[buff1]);
+    EXPECT_EQ(h.state.config.buffs, (std::vector<int32_t>{'6', '7'}));
+    const std::string ini = test::readFile(h.iniPath);
+    EXPECT_NE(ini.find("CacaBuffs=6,7"), std::string::npos) << ini;
+}
+
+
+// A game input by hand (a click, a key, a controller's skill) pauses a
+// running hunt for a while; made while the switch is off it holds nothing
+// back, so a hunt switched on just after it attacks at once.
+TEST(HuntShellTest, AnInputByHandPausesOnlyARunningHunt) {
+    for (const bool onBefore : {false, true}) {
+        SCOPED_TRACE(onBefore ? "on before the input" : "off before the input");
+        HuntRig h;
+        h.heroBesideABeetle();
+        testing::internal::CaptureStdout();
+        if (onBefore) h.seams.toggleHuntFlag();
+        const double now = monotonicSeconds();
+        h.seams.pauseHunt(now + 3);
+        if (!onBefore) h.seams.toggleHuntFlag();
+        h.seams.switchHunt(true);
+        const HuntTickReport report = h.seams.huntTick(now + 0.25);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(report.action, onBefore ? HuntAction::None : HuntAction::Attack);
+    }
 }
 
 }  // namespace

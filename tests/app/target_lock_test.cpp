@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -171,6 +172,25 @@ TEST(TargetLockTest, AStickFlickLocksTheMonsterThatWay) {
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "alvo: travado " + std::to_string(id) + "\n");
         EXPECT_EQ(lock.lock, id);
     }
+}
+
+// A dying monster nearer in the flick's way is passed over for the living
+// one behind it: the lock keeps no dying body.
+TEST(TargetLockTest, AStickFlickPassesOverADyingMonster) {
+    LockRig r;
+    Actor& dying = r.monster(20, 102, 100);
+    const Actor& living = r.monster(21, 104, 100);
+    dying.state = kStateDying;
+    float hx = 0, hy = 0, lx = 0, ly = 0;
+    ASSERT_TRUE(r.rig.game.toScreen(r.rig.game.heroActor()->position(), 640, 480, hx, hy));
+    ASSERT_TRUE(r.rig.game.toScreen(living.position(), 640, 480, lx, ly));
+    // The flick's direction, of unit length as the stick gives it.
+    const float length = std::hypot(lx - hx, ly - hy);
+    ASSERT_GT(length, 1.0f);
+    testing::internal::CaptureStdout();
+    r.lock.lockTarget((lx - hx) / length, (ly - hy) / length, 640, 480);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "alvo: travado 21\n");
+    EXPECT_EQ(r.lock.lockedTarget(), 21u);
 }
 
 TEST(TargetLockTest, GroundNamesFlipAndAreSavedOnlyWhenPersisting) {

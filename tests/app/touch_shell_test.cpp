@@ -14,6 +14,7 @@
 #include "app/changed_settings.h"
 #include "app/hunt_shell.h"
 #include "app/input_devices.h"
+#include "app/input_devices_rig.h"
 #include "app/launch_options.h"
 #include "app/loop_state.h"
 #include "app/target_lock.h"
@@ -55,6 +56,21 @@ TEST(TouchPotionPanel, OffersTheBagsQuickSlotPotionsOncePerKindAndLevel) {
     EXPECT_TRUE(bagPotions({{12, potion(455, 0, 1)}}).empty());
 }
 
+// The bag ends at slot 75; the personal shop's slots above it hold what is
+// set out for sale, which the quick slots neither count nor drink.
+TEST(TouchPotionPanel, TheShopsSlotsAddNothing) {
+    const std::vector<std::pair<int, Item>> bag = {
+        {11, potion(448, 0, 5)},  // the last equipment slot
+        {75, potion(450, 0, 2)},  // the bag's last cell
+        {76, potion(450, 0, 9)},  // the shop's first slot: same kind, not counted
+        {90, potion(452, 0, 4)},  // a kind held only in the shop: no cell
+    };
+    const std::vector<PotionPicker::Entry> entries = bagPotions(bag);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].item.index, 450);
+    EXPECT_EQ(entries[0].count, 2);
+}
+
 TEST(TouchPotionPanel, OpensUnderItsButtonKeptInsideTheScreen) {
     PotionPicker picker;
     picker.entries.resize(5);  // two rows of four
@@ -77,30 +93,6 @@ TEST(TouchPotionPanel, OpensUnderItsButtonKeptInsideTheScreen) {
     EXPECT_FLOAT_EQ(picker.panel.y, 8);
 }
 
-// The program's input devices over a test interface, with a touch layout
-// file of one button at x 0.85.
-struct TouchDevicesRig {
-    test::UiRig rig;
-    Settings settings;
-    prefs::MemoryStore store;
-    StepInput input{rig.game, rig.ui};
-    LoopState loop;
-    HuntState huntState;
-    HuntShell hunt{rig.game, rig.session, rig.ui, rig.font, settings, store, false, loop, huntState, false};
-    TargetLock targetLock{rig.game, settings, store, false, hunt};
-    LaunchOptions options;
-
-    explicit TouchDevicesRig(bool touch) {
-        options.touch = touch;
-        options.clientData = rig.root.path().string();
-        std::ofstream(rig.root.path() / "toque.txt") << "joystick 0.12 0.66 70\nbotao x x 0.85 0.5 30 X\n";
-    }
-    InputDeviceEnv env() {
-        return InputDeviceEnv{rig.game, rig.session, rig.ui, rig.font, input, settings, targetLock, loop, options,
-                              nullptr, {}, {}, {}, {}};
-    }
-};
-
 // Placing the controls on a 1080x2400 screen: mirrored for left hands the
 // button at 0.85 lands at 0.15; the density comes from the short side
 // (1080 / 411 dp); without touch the interface gets no touch sizing at all.
@@ -117,7 +109,7 @@ TEST(TouchShellPlacement, LeftHandsMirrorTheButtons) {
         {false, false, 918, 0, ""},
     };
     for (const Case& c : cases) {
-        TouchDevicesRig r(c.touch);
+        InputDevicesRig r(c.touch);
         r.settings.set("ToqueCanhoto", c.leftHanded ? 1 : 0);
         InputDevices devices(r.env());
         Ui& ui = r.rig.ui;
@@ -140,7 +132,7 @@ TEST(TouchShellPlacement, LeftHandsMirrorTheButtons) {
 // group's door: the placement made there takes the new scale from the
 // setting, its one home.
 TEST(TouchShellPlacement, AChangedInterfaceScalePlacesTheControlsAtIt) {
-    TouchDevicesRig r(true);
+    InputDevicesRig r(true);
     test::UiScreen screen{320, 240};
     ASSERT_TRUE(screen.ok()) << screen.error();
     InputDevices devices(r.env());
@@ -179,7 +171,7 @@ TEST(TouchShellPlacement, TheGroundLabelSlackFollowsTheScreensDensity) {
         {false, 400, 300, 8.0f * 300 / 411},
     };
     for (const Case& c : cases) {
-        TouchDevicesRig r(c.touch);
+        InputDevicesRig r(c.touch);
         InputDevices devices(r.env());
         testing::internal::CaptureStdout();
         devices.touch.place(c.width, c.height);
@@ -209,7 +201,7 @@ TEST(TouchShellPlacement, TheSettingsPanelReadsTheInterfacesInsets) {
 // that asks the lock for the current target, the controller's and the
 // skill keys' as well as the touch attack button's.
 TEST(TouchShellTarget, OnlyTheChosenTargetHoldsForEveryPath) {
-    TouchDevicesRig r(true);
+    InputDevicesRig r(true);
     InputDevices devices(r.env());
     r.rig.atState(ConnState::InWorld);
     r.rig.putHero(100, 100);
@@ -241,7 +233,7 @@ TEST(TouchShellWorldExit, FingersLiftedOutsideTheWorldLeaveNothingHeldInTheNext)
                           {"server move", true, test::WorldReset::NewHello}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TouchDevicesRig r(true);
+        InputDevicesRig r(true);
         std::ofstream(r.rig.root.path() / "toque.txt")
             << "joystick 0.12 0.66 70\nbotao tecla x 0.85 0.3 30 X\nbotao golpe ataque 0.85 0.7 30 Atacar\n";
         ASSERT_TRUE(r.rig.enterFlatWorld(100, 100));
@@ -319,7 +311,7 @@ TEST(TouchShellWorldExit, FingersLiftedOutsideTheWorldLeaveNothingHeldInTheNext)
 // the setting says; the touch controls' buzz goes through it.
 TEST(TouchShellBuzz, WithoutAHapticDeviceNothingRumbles) {
     for (const int vibrate : {0, 1}) {
-        TouchDevicesRig r(true);
+        InputDevicesRig r(true);
         r.settings.set("ToqueVibrar", vibrate);
         InputDevices devices(r.env());
         ASSERT_TRUE(devices.touch.world.vibrate);
@@ -348,7 +340,7 @@ TEST(TouchShellHud, EveryPieceOfTheControlsTakesTheirOpacity) {
         {100, 255, 215, 120},
     };
     for (const Case& c : cases) {
-        TouchDevicesRig r(true);
+        InputDevicesRig r(true);
         std::ofstream(r.rig.root.path() / "toque.txt")
             << "joystick 0.12 0.66 70\n"
                "botao k1 1 0.7 0.5 25 1\n"
@@ -404,7 +396,7 @@ TEST(TouchUseButton, OnlyAnItemWithAUseHereGetsTheButtonDrawnUnderThePointer) {
         int width;
     };
     for (const Case c : {Case{"potion", 450, true, 640}, Case{"sword", 0, false, 640}, Case{"potion, wide", 450, true, 1280}}) {
-        TouchDevicesRig r(true);
+        InputDevicesRig r(true);
         Ui& ui = r.rig.ui;
         ASSERT_TRUE(r.rig.enterWorld());
         InputDevices devices(r.env());
@@ -457,7 +449,7 @@ namespace {
 // on the "Joystick" row's box makes the joystick float and places the
 // controls again at once, as a tap does.
 TEST(TouchShellHuntPanel, AClickOnTheJoystickRowPlacesTheControlsAgain) {
-    TouchDevicesRig r(true);
+    InputDevicesRig r(true);
     ASSERT_TRUE(r.rig.enterWorld());
     r.loop.drawableWidth = r.rig.width;
     r.loop.drawableHeight = r.rig.height;
@@ -480,6 +472,142 @@ TEST(TouchShellHuntPanel, AClickOnTheJoystickRowPlacesTheControlsAgain) {
     EXPECT_EQ(r.huntState.config.joystick, 1);
     EXPECT_EQ(devices.touch.placement.joystickMode, 1);
     EXPECT_TRUE(r.hunt.panel.open);
+}
+
+
+// A turned phone (1280x720 to 720x1280): each panel open at the turn is
+// laid out for the new screen, as one opened on it would be; the potion
+// picker stays under its button; all of each stays on the screen. A
+// change of "EscalaUi" takes the same way (the scale group's placement).
+TEST(TouchShellPanels, ATurnedScreenLaysTheOpenPanelsOutAgain) {
+    InputDevicesRig r(true);
+    std::ofstream(r.rig.root.path() / "toque.txt")
+        << "joystick 0.12 0.66 70\nbotao tecla q 0.85 0.3 30 Q\nbotao skill 1 0.7 0.7 30 1\n";
+    ASSERT_TRUE(r.rig.enterWorld());
+    Game& game = r.rig.game;
+    for (int i = 0; i < 12; ++i) {
+        data::MoveDest d;
+        d.name = "Destino" + std::to_string(i);
+        game.moveTable.destinations.push_back(d);
+    }
+    game.session.world.inventory[20] = potion(450, 0, 3);
+    r.loop.drawableWidth = 1280;
+    r.loop.drawableHeight = 720;
+    InputDevices devices(r.env());
+    TouchShell& touch = devices.touch;
+    touch.attachHunt(r.hunt);
+    testing::internal::CaptureStdout();
+    touch.place(1280, 720);
+    const TouchCircle q = touch.world.buttonRect(0);
+    touch.openPotionPicker(0, q.x, q.y);
+    touch.openTeleportList();
+    touch.teleports.scroll = touch.teleports.maxScroll();
+    touch.openSkillKeyPanel();
+    r.hunt.openPanel();
+    r.hunt.panel.page = 1;
+    r.hunt.panel.layout(r.hunt.panel.width, r.hunt.panel.height, r.hunt.panel.scale);
+    ASSERT_TRUE(touch.potions.open);
+    r.loop.drawableWidth = 720;
+    r.loop.drawableHeight = 1280;
+    touch.place(720, 1280);
+    testing::internal::GetCapturedStdout();
+
+    const float dp = touch.placement.scale;
+    const auto onScreen = [](const PanelRect& p) {
+        return p.x >= 0 && p.y >= 0 && p.x + p.w <= 720.5f && p.y + p.h <= 1280.5f;
+    };
+    // Each as a fresh layout for the turned screen gives it.
+    TouchMenuList list;
+    list.rows = touch.teleports.rows;
+    list.layout(720, 1280, dp);
+    EXPECT_TRUE(touch.teleports.open);
+    EXPECT_FLOAT_EQ(touch.teleports.panelRect.w, list.panelRect.w);
+    EXPECT_FLOAT_EQ(touch.teleports.closeRect.x, list.closeRect.x);
+    EXPECT_TRUE(onScreen(touch.teleports.panelRect));
+    EXPECT_TRUE(onScreen(touch.teleports.closeRect));
+    EXPECT_LE(touch.teleports.scroll, touch.teleports.maxScroll());
+    TouchSkillPicker picker;
+    picker.skills = touch.skillPicker.skills;
+    picker.slotKeys = touch.skillPicker.slotKeys;
+    picker.slotLabels = touch.skillPicker.slotLabels;
+    picker.layout(720, 1280, dp);
+    EXPECT_FLOAT_EQ(touch.skillPicker.panelRect.x, picker.panelRect.x);
+    EXPECT_FLOAT_EQ(touch.skillPicker.closeRect.x, picker.closeRect.x);
+    EXPECT_TRUE(onScreen(touch.skillPicker.closeRect));
+    EXPECT_EQ(r.hunt.panel.width, 720);
+    EXPECT_EQ(r.hunt.panel.page, 1) << "the page it showed";
+    EXPECT_TRUE(onScreen(r.hunt.panel.panelRect));
+    EXPECT_TRUE(onScreen(r.hunt.panel.closeRect));
+    const TouchCircle turned = touch.world.buttonRect(0);
+    PotionPicker expected;
+    expected.entries = touch.potions.entries;
+    placePotionPicker(expected, turned.x, turned.y, 720, 1280, dp);
+    EXPECT_FLOAT_EQ(touch.potions.panel.x, expected.panel.x);
+    EXPECT_FLOAT_EQ(touch.potions.panel.y, expected.panel.y);
+    EXPECT_FLOAT_EQ(touch.potions.cell, expected.cell);
+    EXPECT_TRUE(onScreen(touch.potions.close));
+}
+
+// A finger on the teleport list when the panels are closed from outside
+// (the controller's B) is no finger of the list opened again: its lift
+// over a row chooses nothing. A new tap does.
+TEST(TouchShellPanels, AFingerOfAClosedPanelIsNotTheNextOnesTap) {
+    InputDevicesRig r(true);
+    ASSERT_TRUE(r.rig.enterWorld());
+    data::MoveDest d;
+    d.name = "Destino";
+    r.rig.game.moveTable.destinations.push_back(d);
+    r.loop.drawableWidth = r.rig.width;
+    r.loop.drawableHeight = r.rig.height;
+    InputDevices devices(r.env());
+    TouchShell& touch = devices.touch;
+    testing::internal::CaptureStdout();
+    touch.place(r.rig.width, r.rig.height);
+    touch.openTeleportList();
+    ASSERT_TRUE(touch.teleports.rows.at(0).available);
+    const PanelRect row = touch.teleports.rowRect(0);
+    const float x = row.x + row.w / 2, y = row.y + row.h / 2;
+    touch.routeTouchEvent(TouchPoint{0, 7, x, y, 0}, 0);
+    touch.closePanels();
+    touch.openTeleportList();
+    touch.routeTouchEvent(TouchPoint{2, 7, x, y, 0}, 0);
+    EXPECT_TRUE(touch.teleports.open);
+    touch.routeTouchEvent(TouchPoint{0, 8, x, y, 0}, 0);
+    touch.routeTouchEvent(TouchPoint{2, 8, x, y, 0}, 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(touch.teleports.open);
+    EXPECT_EQ(out.find("teleporte: Destino\n"), out.rfind("teleporte: Destino\n")) << "one choice";
+    EXPECT_NE(out.find("teleporte: Destino\n"), std::string::npos) << out;
+}
+
+
+// "Usar" acts at the pixel it opened on. A window 20 pixels wider slides
+// the bag one cell right, so that pixel lies over the next item: the new
+// placement closes the button rather than let it use that one.
+TEST(TouchUseButton, ANewPlacementClosesTheButton) {
+    InputDevicesRig r(true);
+    Ui& ui = r.rig.ui;
+    ASSERT_TRUE(r.rig.enterWorld());
+    InputDevices devices(r.env());
+    ProgramSeams seams;
+    installTouchSeams(seams, r.input, ui, devices.touch);
+    testing::internal::CaptureStdout();
+    r.rig.width = 1280;
+    devices.touch.place(1280, 480);
+    r.rig.session.world.inventory[12] = potion(450, 0, 1);
+    r.rig.session.world.inventory[13] = potion(451, 0, 1);
+    ASSERT_TRUE(ui.toggleWindow(Ui::kInventoryBit));
+    // Bag cell 13, the grid's second, at (495, 210) plus the slide.
+    const int x = 495 + 640;
+    r.rig.frame(x, 210);
+    ASSERT_TRUE(devices.touch.openUseButton(x, 210));
+    r.rig.width = 1300;
+    devices.touch.place(1300, 480);
+    r.rig.frame(x, 210);
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(ui.hoveredItem.has_value()) << "another item lies under the point now";
+    EXPECT_EQ(ui.hoveredItem->item.index, 450);
+    EXPECT_FALSE(ui.useButton.shown);
 }
 
 }  // namespace

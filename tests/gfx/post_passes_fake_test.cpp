@@ -100,6 +100,36 @@ TEST(PostFakeBare, MissingEntryPointsSwitchEverythingOffAndAreAllNamed) {
     }
 }
 
+// What the settings may offer, read from the driver before anything is
+// asked of it: the post effects need their functions; antialiasing the
+// multisample storage too, and no more samples than GL_MAX_SAMPLES.
+TEST(PostFakeBare, TheCapacityIsWhatTheDriverOffers) {
+    struct Case {
+        const char* name;
+        std::set<std::string> hidden;
+        GLint maxSamples;
+        bool available;
+        int32_t samples;
+    };
+    const Case cases[] = {
+        {"everything, 4 samples", {}, 4, true, 4},
+        {"everything, 16 samples", {}, 16, true, 16},
+        {"no multisample storage", {"glRenderbufferStorageMultisample"}, 8, true, 0},
+        {"no colour mask", {"glColorMask"}, 8, false, 0},
+        {"no blit", {"glBlitFramebuffer"}, 8, false, 0},
+    };
+    for (const Case& c : cases) {
+        FakeGl bare;
+        bare.hidden = c.hidden;
+        bare.maxSamples = c.maxSamples;
+        Renderer other;
+        ASSERT_TRUE(other.init(&FakeGl::getProc, RendererOptions{})) << c.name;
+        const Renderer::PostFxCapacity capacity = other.postFxCapacity();
+        EXPECT_EQ(capacity.available, c.available) << c.name;
+        EXPECT_EQ(capacity.maxSamples, c.samples) << c.name;
+    }
+}
+
 TEST_F(PostFake, BloomShaderFailureLeavesAntialiasing) {
     fake.compiles = [](GLenum, const std::string& source) { return source.find("uPrimeira") == std::string::npos; };
     testing::internal::CaptureStderr();

@@ -133,6 +133,31 @@ struct PanelRig {
 // Settings set by hand that the slots hold only clamped, truncated or cut
 // short: a tap on one row of the panel writes that row's field and leaves
 // them as they were; a tap on their own row writes its value.
+// One step of a number row, both panels': within the range up and down;
+// from a value set by hand beyond either end only back toward the range,
+// never away from the sign of the step.
+TEST(HuntPanelTable, ANumberStepsTowardItsRangeOnly) {
+    struct Case {
+        int32_t value, min, max, step;
+        int direction;
+        int32_t next;
+    };
+    const Case cases[] = {
+        {30, 0, 60, 1, 1, 31},   {30, 0, 60, 1, -1, 29},
+        {60, 0, 60, 1, 1, 60},   {60, 0, 60, 1, -1, 59},  // the top: plus stays
+        {0, 0, 60, 1, -1, 0},    {0, 0, 60, 1, 1, 1},     // the bottom: minus stays
+        {120, 0, 60, 1, 1, 120}, {120, 0, 60, 1, -1, 60}, // above the row
+        {61, 0, 60, 1, 1, 61},   {61, 0, 60, 1, -1, 60},
+        {5, 10, 600, 10, -1, 5}, {5, 10, 600, 10, 1, 15}, // below the row
+        {93, 0, 95, 5, 1, 95},   {3, 0, 95, 5, -1, 0},    // a step larger than what is left
+        {40, 0, 95, 0, 1, 41},                            // a step below 1 counts 1
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(steppedHuntNumber(c.value, c.min, c.max, c.step, c.direction), c.next)
+            << c.value << " in " << c.min << ".." << c.max << " step " << c.step << " dir " << c.direction;
+    }
+}
+
 TEST(TouchHuntPanelTest, ATapKeepsTheHandSetValuesOfTheOtherRows) {
     HuntConfig hand;
     hand.buffIntervalo = 3600;
@@ -233,9 +258,14 @@ TEST(TouchHuntPanelTest, TapsToggleCycleAndStepWithinTheLimits) {
     rig.set("Skill1", 10);
     rig.tapValue("Skill1");
     EXPECT_EQ(rig.value("Skill1"), 0);
-    // A 600 s delay read from the settings steps down to the row's 60 on plus.
+    // A 600 s delay read from the settings: plus leaves it (a "+" that made
+    // it 60 would lower it), minus brings it down to the row's 60.
     rig.set("Skill1Atraso", 600);
+    rig.panel.changed = false;
     rig.tapValue("Skill1Atraso");
+    EXPECT_EQ(rig.value("Skill1Atraso"), 600);
+    EXPECT_FALSE(rig.panel.changed);
+    rig.tapMinus("Skill1Atraso");
     EXPECT_EQ(rig.value("Skill1Atraso"), 60);
     EXPECT_EQ(rig.panel.valueText(indexOf("Skill1Atraso")), "60 s");
     const int32_t before = rig.value("AutoPocao");

@@ -185,6 +185,7 @@ TEST(ConnectionFlow, EmptyServerListGivesUp) {
     ASSERT_EQ(rig.session.state, ConnState::CsList);
     EXPECT_TRUE(flow.failed);
     EXPECT_EQ(flow.status, "empty server list");
+    EXPECT_EQ(flow.failureText, "a lista de servidores veio vazia");
     EXPECT_EQ(rig.sent(0xF4, 0x03), 0u);
 }
 
@@ -350,6 +351,7 @@ TEST(ConnectionFlow, RefusalIsNeverRetried) {
         for (double t : {1.0, 1.25, 5.0, 9.5, 13.5, 40.0}) rig.frame(flow, t);
         EXPECT_TRUE(flow.failed);
         EXPECT_EQ(flow.status, "login refused, result " + std::to_string(code));
+        EXPECT_EQ(flow.failureText, "o login foi recusado (resposta " + std::to_string(code) + ")");
         EXPECT_EQ(rig.session.state, ConnState::GsHello);
         EXPECT_EQ(rig.sent(0xF1, 0x01), 1u) << int{code};
     }
@@ -369,6 +371,7 @@ TEST(ConnectionFlow, LoginWithoutAnswerGivesUpAfterThirtySeconds) {
     rig.frame(flow, 31.6);  // 30.1 s after the login state began
     EXPECT_TRUE(flow.failed);
     EXPECT_EQ(flow.status, "login not answered in 30 s");
+    EXPECT_EQ(flow.failureText, "o servidor n\xC3\xA3o respondeu ao login em 30 s");
     EXPECT_EQ(rig.sent(0xF1, 0x01), 1u);
 }
 
@@ -398,6 +401,7 @@ TEST(ConnectionFlow, EndOfTheConnectionEndsTheFlow) {
         rig.frame(flow, 0.5);
         EXPECT_TRUE(flow.failed);
         EXPECT_EQ(flow.status, "connection failed: servidor fora do ar");
+        EXPECT_EQ(flow.failureText, "a conex\xC3\xA3o com o servidor terminou: servidor fora do ar");
     }
     {
         FlowRig rig;

@@ -1,6 +1,6 @@
 // The program's virtual controller in the world on the sample set: the hint
-// bar of its eight buttons, and the left trigger's second row of skills
-// that a scripted release ends.
+// bar of its eight buttons, the left trigger's second row of skills that a
+// scripted release ends, and a party question the cursor answers.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -51,6 +51,31 @@ TEST_F(ControllerHintsOnSampleSet, EightHintsInTwoRowsAndTheTriggerLetsGo) {
     // Pulled, the labels change; let go, they are the first row's again.
     EXPECT_GT(test::changedPixelsIn(hints, second, 40, 17, 600, 60), 200);
     EXPECT_LT(test::changedPixelsIn(hints, first, 40, 17, 600, 60), 20);
+}
+
+// A party question over the world: the controller wants the cursor, so
+// the hint bar shows the cursor's four hints in one row (no LT row) and the
+// d-pad walks the cursor onto the box (its frame, then its OK), where A
+// accepts; before, the d-pad drank a potion and A attacked.
+TEST_F(ControllerHintsOnSampleSet, TheCursorReachesAndAnswersAPartyQuestion) {
+    std::filesystem::path shots;
+    const test::ProgramRun run = runScript(
+        "controle-convite",
+        "wait:1,srv:C1054001A1,wait:0.3,shot:convite,pad:botao:cima:1,pad:botao:cima:0,wait:0.2,"
+        "pad:botao:esquerda:1,pad:botao:esquerda:0,wait:0.2,pad:botao:a:1,wait:0.1,pad:botao:a:0,wait:0.3",
+        shots, "--controle-virtual --demo-monsters 0");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find("\"ok\":false"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("controle: cursor em 269,108"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("controle: clique em 269,108"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("repetir: segura"), std::string::npos) << run.out;
+    // The acceptance went to the inviter.
+    EXPECT_NE(test::readFile(shots / "rastro.json").find("c106410101a1"), std::string::npos);
+
+    const test::RunShot question = test::runShot(shots, "convite");
+    ASSERT_EQ(question.width, 640) << run.out;
+    EXPECT_GT(lightIn(question, 40, 17, 600, 36), 150) << "the cursor's hints";
+    EXPECT_LT(lightIn(question, 270, 42, 370, 58), 30) << "no second row of world hints";
 }
 
 }  // namespace

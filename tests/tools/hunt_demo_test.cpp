@@ -6,8 +6,9 @@
 // Its settings panel: a mouse click on it places the touch controls again
 // as a finger's tap does, and a change made there stays for the next start
 // even where the store held a refused value, without rewriting the values
-// set by hand in its other rows; the banner gives way to the game menu. The
-// "Auto" button keeps beside the right-hand panels, whatever column they take.
+// set by hand in its other rows, and it shows the buffs as it saved them;
+// the banner gives way to the game menu. The "Auto" button keeps beside the
+// right-hand panels, whatever column they take.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -204,6 +205,25 @@ TEST_F(HuntOnSampleSet, AChangeInThePanelKeepsTheValuesSetByHand) {
     EXPECT_NE(stored.find("CacaBuffIntervalo=3600"), std::string::npos) << stored;
     EXPECT_NE(stored.find("CacaBuffs=1,2,3"), std::string::npos) << stored;
     EXPECT_NE(stored.find("CacaSkill1Atraso=2,5"), std::string::npos) << stored;
+}
+
+// Three buffs and a delay of 120 s set by hand (keys 0, 5, 7): on the
+// panel's second page (its page button at 473, 75) Buff 1 (at 549, 207)
+// tapped once becomes "Nenhuma" and the buffs close up to 5, 7, which the
+// panel then shows, so the second tap makes them 6, 7 and the 7 stays. The
+// "+" of the first rule's delay (at 298, 295) leaves the 120 s: "+" lowers
+// nothing.
+TEST_F(HuntOnSampleSet, ThePanelFollowsTheBuffsItSavedAndKeepsALongerDelay) {
+    const fs::path ini = storeWith("caca-buffs", "CacaBuffs=0,5,7\nCacaSkill1Atraso=120\n");
+    const test::ProgramRun run = savingRun(ini,
+                                           "wait:1,cursor:583:331,botao:3,wait:0.3,cursor:473:75,botao:1,wait:0.3,"
+                                           "cursor:549:207,botao:1,wait:0.3,cursor:549:207,botao:1,wait:0.3,"
+                                           "cursor:298:295,botao:1,wait:0.3");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("caca: painel aberto"), std::string::npos) << run.out;
+    const std::string stored = test::readFile(ini);
+    EXPECT_NE(stored.find("CacaBuffs=6,7"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("CacaSkill1Atraso=120"), std::string::npos) << stored;
 }
 
 // Over the gothic bar the ticker band rises to just above the bar; the

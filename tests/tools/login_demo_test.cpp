@@ -192,5 +192,31 @@ TEST_F(LoginOnSampleSet, AGameServerThatRefusesTheConnectionLeadsBackToTheServer
     EXPECT_LT(test::pixelsIn(shot, 100, 195, 540, 215, grey), 20) << "the bare \"conexão: failed\" screen";
 }
 
+// Then "Sair do jogo" of the menu over that screen (at 320, 71): a leave
+// the player asked for, no lost connection. Its countdown shows 5 at once
+// and a lower count soon after, and ends the program (normally, without a
+// box) before the script's own end; before, the closed session was told as
+// a lost connection in a box that ended the run as failed, the count at 5.
+TEST_F(LoginOnSampleSet, LeavingAfterTheWayBackWithoutAConnectServerCountsDownAndEnds) {
+    const test::ProgramRun run = runOnSampleSet(
+        "sair-sem-servidores",
+        "--size 640x480 --duration 60 --tela 'ate:mundo,espera:1,tecla:esc,espera:0.5,clique:320:101,espera:2,"
+        "tecla:esc,espera:0.5,clique:320:71,foto:cinco,espera:0.2,espera:0.2,foto:um,espera:8,"
+        "fim'",
+        "");
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.err.find("caixa:"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("session ended"), std::string::npos) << run.err;
+    EXPECT_NE(run.out.find("tela: foto:um"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("tela: roteiro ok"), std::string::npos) << "the countdown ended it first";
+    // The status line under the menu (y 415..435): its digit changed.
+    const test::RunShot five = test::runShot(runFolder("sair-sem-servidores"), "cinco");
+    const test::RunShot one = test::runShot(runFolder("sair-sem-servidores"), "um");
+    ASSERT_EQ(five.width, 640) << run.out;
+    ASSERT_EQ(one.width, 640) << run.out;
+    EXPECT_GT(test::changedPixelsIn(five, one, 380, 415, 420, 435), 10);
+    EXPECT_LT(test::changedPixelsIn(five, one, 230, 415, 380, 435), 5) << "the rest of the line stands";
+}
+
 }  // namespace
 }  // namespace ovira

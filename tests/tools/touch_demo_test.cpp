@@ -3,7 +3,7 @@
 // with the joystick, attack with the attack button, choose and drink a
 // potion through the potion panel, scroll the teleport list and choose a
 // row, and bind a skill to a button in the skill picker. The shots show the
-// touch HUD and the panels.
+// touch HUD and the panels, and the list laid out again on a turned screen.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -445,6 +445,61 @@ TEST_F(TouchOnSampleSet, TwoPotionButtonsPressedTogetherEachUseTheirPotion) {
     const std::string traced = test::readFile(shotsOf("pocoes-juntas") / "rastro.json");
     EXPECT_EQ(countOf(traced, "\"E c105260f00"), 1u) << "W's draught, at its press";
     EXPECT_EQ(countOf(traced, "\"E c105260d00"), 2u) << "Q's flask, at each of its taps";
+}
+
+
+// A draught (452, five of them) put in the bag (slot 48) gets a cell of its
+// own in the Q button's potion picker beside the bag's flasks; set out in
+// the personal shop (slot 80) it adds none: the quick slots neither count
+// nor drink the shop's.
+TEST_F(TouchOnSampleSet, ThePotionPickerTakesTheBagNotTheShop) {
+    struct Case {
+        const char* name;
+        const char* slot;
+        const char* line;
+    };
+    const Case cases[] = {{"pocao-bolsa", "30", "pocao: escolha do espaco Q com 2 itens"},
+                          {"pocao-loja", "50", "pocao: escolha do espaco Q com 1 itens"}};
+    std::vector<std::future<test::ProgramRun>> runs;
+    for (const Case& c : cases) {
+        runs.push_back(start(c.name, std::string("wait:1,srv:C10922") + c.slot +
+                                         "C400058000,wait:0.3,dedo:desce:3:@pocaoQ:0,wait:1,dedo:sobe:3:@pocaoQ:0,"
+                                         "wait:0.2"));
+    }
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const test::ProgramRun run = runs[i].get();
+        EXPECT_EQ(failedSteps(run.out), "") << run.out;
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_EQ(countOf(run.out, cases[i].line), 1u) << cases[i].name << "\n" << run.out;
+    }
+}
+
+// The list's rows: the nine-slice panel's brown.
+bool rowBrown(int r, int g, int b) { return r > 70 && r < 170 && g > 40 && g < r && b < g && r - b > 40; }
+
+// The teleport list open on a 1280x720 window that turns upright
+// (720x1280): the list is laid out again for the new screen, its rows down
+// to the lower part of it and its close box inside it; laid out only when
+// it opened, it stood 768 pixels wide from x 256, half off the turned
+// screen, with nothing below y 684.
+TEST_F(TouchOnSampleSet, ATurnedScreenLaysTheOpenTeleportListOutAgain) {
+    const std::string menu = "dedo:desce:9:@menu:0,dedo:sobe:9:@menu:0,wait:0.2,";
+    const test::ProgramRun run =
+        start("giro-teleporte",
+              "wait:1," + menu + "dedo:desce:5:@teleporteMenu:0,dedo:sobe:5:@teleporteMenu:0,wait:0.3,"
+              "open:resize-720x1280,wait:0.5,shot:virada",
+              "--size 1280x720")
+            .get();
+    EXPECT_EQ(failedSteps(run.out), "") << run.out;
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(countOf(run.out, "teleporte: lista com 30 destinos"), 1u) << run.out;
+    EXPECT_EQ(countOf(run.out, "toque: 720x1280, "), 1u) << run.out;
+    const test::RunShot turned = test::runShot(shotsOf("giro-teleporte"), "virada");
+    ASSERT_EQ(turned.width, 720) << run.out;
+    ASSERT_EQ(turned.height, 1280) << run.out;
+    // Rows stand in the lower half, between the panel's edges (144..576).
+    EXPECT_GT(test::pixelsIn(turned, 160, 900, 560, 1200, rowBrown), 40000);
+    EXPECT_LT(test::pixelsIn(turned, 600, 900, 720, 1200, rowBrown), 4000);
 }
 
 }  // namespace

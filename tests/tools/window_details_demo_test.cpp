@@ -10,12 +10,13 @@
 // window's label reads the tab's own word; the storm keep's name shows whole
 // on a 1366x768 bar; no line crosses the shop's and the bag's grids where
 // their window's two back pictures join; the settings panel's "Restaurar"
-// reads dark on a light face.
+// reads dark on a light face; its antialiasing offers only the card's own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -218,6 +219,22 @@ TEST_F(WindowDetailsOnSampleSet, TheWindowModesSwitchShowsItsState) {
     EXPECT_GT(pixelsIn(window, 430, 172, 452, 190, switchFill), 20);
     EXPECT_EQ(pixelsIn(full, 430, 172, 452, 190, switchFill), 0);
     EXPECT_EQ(pixelsIn(window, 430, 224, 452, 242, switchFill), 0);
+}
+
+// The graphics tab with 4x antialiasing: its ">" (at 577, 258) offers the
+// next count the card has (the start's line names its most, "(max N)"):
+// 8x on a card of 8 or more, else round to "Desligado". Before, it offered
+// 8x whatever the card, which then drew 4x behind the panel's back.
+TEST_F(WindowDetailsOnSampleSet, TheAntialiasingRowOffersOnlyTheCardsSamples) {
+    const test::ProgramRun run =
+        runOnSampleSet("antisserrilhado", "--size 640x480 --duration 120 --demo-monsters 0 --antiserrilhado 4",
+                       "wait:1,open:configuracoes,open:aba-graficos,wait:0.3,click:577:258,wait:0.3");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(failedSteps(run.out), "") << run.out;
+    std::smatch most;
+    ASSERT_TRUE(std::regex_search(run.out, most, std::regex("antiserrilhado=\\d+ \\(max (\\d+)\\)"))) << run.out;
+    const std::string next = std::stoi(most[1].str()) >= 8 ? "8" : "0";
+    EXPECT_NE(run.out.find("configuracoes: Antiserrilhado=" + next + "\n"), std::string::npos) << run.out;
 }
 
 // The white letters of the pet window's tab labels.

@@ -182,6 +182,29 @@ TEST(SettingsPanelModel, EachSwitchRowStepsItsOwnValue) {
     }
 }
 
+// The antialiasing row steps only through the sample counts the card
+// offers: past the largest it goes round to "Desligado".
+TEST(SettingsPanelModel, AntialiasingStopsAtTheCardsSamples) {
+    struct Case {
+        int maxSamples, from, direction, to;
+    };
+    const Case cases[] = {
+        {4, 2, 1, 4}, {4, 4, 1, 0}, {4, 0, -1, 4}, {4, 8, 1, 0}, {4, 8, -1, 4},
+        {8, 4, 1, 8}, {8, 0, -1, 8}, {2, 2, 1, 0}, {2, 0, -1, 2},
+    };
+    for (const Case& c : cases) {
+        SettingsPanelEnv env;
+        env.maxAaSamples = c.maxSamples;
+        Settings settings;
+        PanelValues values;
+        ASSERT_TRUE(settings.set("Antiserrilhado", c.from));
+        const SettingsRow aa = rowOf(2, "Antiserrilhado", env);
+        stepSettingsRow(aa, settings, c.direction, values);
+        EXPECT_EQ(settings.get("Antiserrilhado"), c.to) << "card " << c.maxSamples << " from " << c.from << " by "
+                                                        << c.direction;
+    }
+}
+
 TEST(SettingsPanelModel, DisabledRowsSayWhyAndChangeNothing) {
     SettingsPanelEnv env;
     env.maxAaSamples = 1;
@@ -295,6 +318,14 @@ TEST(SettingsPanelModel, HuntRowsStepClampWrapAndSnap) {
     EXPECT_EQ(settingValueText(life, settings, values), "45 %");
     setSliderValue(row("BuffIntervalo"), settings, 9000, values);
     EXPECT_EQ(values.hunt[25], 600);
+    // A delay of 120 s set by hand beyond the row's 60: "+" leaves it,
+    // "-" brings it to 60.
+    const SettingsRow delay = row("Skill1Atraso");
+    values.hunt[18] = 120;
+    EXPECT_TRUE(stepSettingsRow(delay, settings, 1, values).empty());
+    EXPECT_EQ(values.hunt[18], 120);
+    EXPECT_EQ(stepSettingsRow(delay, settings, -1, values), Keys{"#caca:Skill1Atraso"});
+    EXPECT_EQ(values.hunt[18], 60);
     // A list wraps one step past either end, both ways.
     struct Case {
         const char* key;
@@ -405,6 +436,21 @@ bool pressMenuOptions(UiRig& rig, Settings& settings) {
 // The game menu's options entry opens the panel over the world; a press on
 // a row changes the setting and queues it for the shell, and a pseudo key
 // goes into the game at once.
+// The panel's record takes what the shell found the card can do: the
+// post effects, the most samples, and why ray tracing cannot run.
+TEST(SettingsWindow, ThePanelsRecordTakesTheCardsCapacities) {
+    UiRig rig;
+    rig.ui.caps.rayTracingAvailable = false;
+    rig.ui.caps.reason = "sem OpenGL 4.3";
+    rig.ui.caps.postProcessingAvailable = false;
+    rig.ui.caps.maxAntialiasSamples = 4;
+    const SettingsPanelEnv env = rig.ui.panelEnv();
+    EXPECT_FALSE(env.rtAvailable);
+    EXPECT_EQ(env.rtUnavailableReason, "sem OpenGL 4.3");
+    EXPECT_FALSE(env.postFxAvailable);
+    EXPECT_EQ(env.maxAaSamples, 4);
+}
+
 TEST(SettingsWindow, OpensFromTheMenuAndQueuesWhatAClickChanged) {
     UiRig rig(ovira::test::UiFont::Default);
     Settings settings;

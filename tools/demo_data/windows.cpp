@@ -453,6 +453,7 @@ void addWindowTexts(std::vector<std::string>& texts) {
         {1084, "Atributo Terra"},
         {1085, "Atributo Vento"},
         {1086, "Atributo \xC3\x81gua"},
+        {380, "Voc\xC3\xAA ser\xC3\xA1 desconectado em %d ."},
         {381, "Sair do jogo"},
         {382, "Escolher servidor"},
         {383, "Escolher personagem"},

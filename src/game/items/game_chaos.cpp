@@ -136,7 +136,7 @@ int32_t Game::chaosCombine(bool confirm) {
         view.resultSize(width, height);
         std::map<int32_t, Item> bag;
         for (const auto& [slot, item] : w.inventory)
-            if (slot >= kBagFirstSlot && slot < kBagFirstSlot + kBagCells && item.index >= 0) bag.emplace(slot, item);
+            if (inBag(slot) && item.index >= 0) bag.emplace(slot, item);
         const auto size = [this](int32_t index, int32_t& cw, int32_t& ch) { itemSize(index, cw, ch); };
         if (findFreeSlot(bag, kBagFirstSlot, kBagColumns, kBagRows, width, height, size) < 0) {
             chatLine(text(581, "Só lave depois de liberar espaço no inventário."), 1);

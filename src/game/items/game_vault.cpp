@@ -79,8 +79,7 @@ bool Game::vaultAutoMove(int32_t sourceKind, int32_t sourceSlot, const Item& ite
     if (sourceKind == kMoveVault) {
         std::map<int32_t, Item> bag;
         for (const auto& [slot, bagItem] : w.inventory)
-            if (slot >= kBagFirstSlot && slot < kBagFirstSlot + kBagCells && bagItem.index >= 0)
-                bag[slot] = bagItem;
+            if (inBag(slot) && bagItem.index >= 0) bag[slot] = bagItem;
         target = findFreeSlot(bag, kBagFirstSlot, kBagColumns, kBagRows, width, height, size);
     } else {
         target = findFreeSlot(vaultGrid(w.npcList), 0, kVaultColumns, kVaultRows, width, height, size);

@@ -32,6 +32,9 @@ inline constexpr int32_t kBagFirstSlot = 12;
 inline constexpr int32_t kBagColumns = 8;
 inline constexpr int32_t kBagRows = 8;
 inline constexpr int32_t kBagCells = kBagColumns * kBagRows;
+// An inventory slot of the bag: not the equipment below it, nor the
+// personal shop's slots above it.
+inline constexpr bool inBag(int32_t slot) { return slot >= kBagFirstSlot && slot < kBagFirstSlot + kBagCells; }
 
 // Item index in the low 32 bits, durability in the high 32 bits; an empty
 // cell is index -1, durability 0.

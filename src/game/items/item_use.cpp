@@ -34,8 +34,6 @@ struct FruitStatistic {
 constexpr FruitStatistic kFruitStatistics[] = {
     {168, "Energia"}, {169, "Vitalidade"}, {167, "Agilidade"}, {166, "For\xC3\xA7" "a"}};
 
-bool inBag(int32_t slot) { return slot >= kBagFirstSlot && slot < kBagFirstSlot + kBagCells; }
-
 // Weapons, armour and wings; the ammunition takes nothing.
 bool upgradeTarget(int32_t index) {
     return (inRange(index, 0, 390) || index == 446) && index != 135 && index != 143;

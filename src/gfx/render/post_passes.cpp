@@ -77,6 +77,16 @@ void Renderer::setPostFx(const PostFxSettings& requested) {
     std::fflush(stdout);
 }
 
+Renderer::PostFxCapacity Renderer::postFxCapacity() const {
+    PostFxCapacity capacity;
+    capacity.available = gl.glBlitFramebuffer && gl.glColorMask && gl.glBlendEquationSeparate && gl.glGetIntegerv;
+    if (!capacity.available || !gl.glRenderbufferStorageMultisample) return capacity;
+    GLint samples = 0;
+    gl.glGetIntegerv(GL_MAX_SAMPLES, &samples);
+    capacity.maxSamples = samples;
+    return capacity;
+}
+
 bool Renderer::postTargetsCurrent() const {
     const PostTargets& t = postTargets;
     return t.width == options.width && t.height == options.height && t.samples == postFx.samples &&

@@ -602,6 +602,15 @@ public:
     // Takes the player's choices, limited to what the device runs; warns
     // about what it switches off.
     void setPostFx(const PostFxSettings& requested);
+    // What the context offers the post effects, so that the settings offer
+    // no more: whether they run at all (the functions they need) and the
+    // most antialiasing samples (GL_MAX_SAMPLES; 0 without multisample
+    // storage, or when they cannot run).
+    struct PostFxCapacity {
+        bool available = false;
+        int32_t maxSamples = 0;
+    };
+    PostFxCapacity postFxCapacity() const;
     void buildPostTargets();
     void freePostTargets();
     // True when the built targets are those of the frame size and settings.

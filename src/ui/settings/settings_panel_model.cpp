@@ -184,6 +184,7 @@ std::vector<SettingsRow> buildSettingsRows(int tabId, const SettingsPanelEnv& en
             add("Grama", "Grama");
             add("Sombras", "Sombras");
             SettingsRow& aa = add("Antiserrilhado", "Antisserrilhado");
+            aa.stepCeiling = env.maxAaSamples;
             if (!env.postFxAvailable || env.maxAaSamples < 2) disableRow(aa, kPanelNoCard);
             break;
         }
@@ -347,7 +348,7 @@ std::vector<std::string> stepSettingsRow(const SettingsRow& row, Settings& setti
             const int32_t span = hunt->max + 1;
             next = span > 0 ? (hunt->max + ((value + d) % span) + 1) % span : value;
         } else {
-            next = std::clamp(value + d * std::max(hunt->step, 1), hunt->min, hunt->max);
+            next = steppedHuntNumber(value, hunt->min, hunt->max, hunt->step, d);
         }
         if (next != value) {
             value = next;
@@ -395,6 +396,10 @@ std::vector<std::string> stepSettingsRow(const SettingsRow& row, Settings& setti
         }
     } else {
         next = option->step(v, d * std::max(row.step, 1));
+        // Past the ceiling the choices go on round to the first one below it.
+        for (int i = 0; row.stepCeiling > 0 && next > row.stepCeiling && next != v && i < 64; ++i) {
+            next = option->step(next, d * std::max(row.step, 1));
+        }
     }
     if (next != v && settings.set(row.key, next)) {
         changed.push_back(row.key);

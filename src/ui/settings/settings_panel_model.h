@@ -29,6 +29,9 @@ struct SettingsRow {
     std::string disabledReason;
     bool isButton = false;
     bool isSubRow = false;
+    // The largest value a step of a choice gives, 0 none: the antialiasing
+    // row offers no more samples than the card has.
+    int stepCeiling = 0;
 
     RowKind kind() const;
     // The hunt panel row a "#caca:" key names; null for any other row.
@@ -39,6 +42,7 @@ struct SettingsRow {
 struct SettingsPanelEnv {
     bool touchDevice = false;
     bool rtAvailable = false;
+    std::string rtUnavailableReason;  // why not, when not
     std::string rtFailure;
     bool postFxAvailable = true;
     int maxAaSamples = 8;

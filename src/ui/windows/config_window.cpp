@@ -76,6 +76,7 @@ SettingsPanelEnv Ui::panelEnv() const {
     SettingsPanelEnv env;
     env.touchDevice = false;
     env.rtAvailable = caps.rayTracingAvailable;
+    env.rtUnavailableReason = caps.rayTracingAvailable ? std::string() : caps.reason;
     env.rtFailure = caps.lastFailure;
     env.postFxAvailable = caps.postProcessingAvailable;
     env.maxAaSamples = caps.maxAntialiasSamples;
