@@ -397,6 +397,9 @@ void DemoServer::handle(const std::vector<uint8_t>& p) {
     case 0x00:
         if (n >= 14 + h && !mapCommand(p, h)) chatEcho(p, h);
         return;
+    case 0x02:
+        if (n >= 14 + h) whisperEcho(p, h);
+        return;
     case 0x31:
     case 0x82: sendToClient({0xC1, 0x03, 0x82}); return;
     case 0xC5:
@@ -766,6 +769,18 @@ void DemoServer::chatEcho(const std::vector<uint8_t>& p, size_t h) {
     const size_t end = std::min(p.size(), begin + kMaxC1Body);
     sendToClient(makeC1(0x00, std::vector<uint8_t>(p.begin() + static_cast<std::ptrdiff_t>(begin),
                                                     p.begin() + static_cast<std::ptrdiff_t>(end))));
+}
+
+void DemoServer::whisperEcho(const std::vector<uint8_t>& p, size_t h) {
+    // The receiver's name makes way for the sender's; the text keeps its
+    // bytes up to its end.
+    const size_t begin = 13 + h;
+    const size_t end = std::find(p.begin() + static_cast<std::ptrdiff_t>(begin), p.end(), 0) - p.begin();
+    std::vector<uint8_t> body;
+    appendFixed(body, config_.heroName, 10);
+    body.insert(body.end(), p.begin() + static_cast<std::ptrdiff_t>(begin),
+                p.begin() + static_cast<std::ptrdiff_t>(std::min(end, begin + kMaxC1Body - 10)));
+    sendToClient(makeC1(0x02, body));
 }
 
 void DemoServer::letterSent(const std::vector<uint8_t>& p, size_t h) {

@@ -279,6 +279,9 @@ private:
     // trainer goes back to the bag: the client's new world holds no box.
     void returnBoxedItems();
     void chatEcho(const std::vector<uint8_t>& p, size_t h);
+    // A whisper comes back to its sender as a whisper of his own, as his
+    // chat does: in the demo nobody else can read it.
+    void whisperEcho(const std::vector<uint8_t>& p, size_t h);
     // A letter is answered as sent (its writing window closes and the chat
     // says so); the demo keeps no mail box, so it reaches nobody.
     void letterSent(const std::vector<uint8_t>& p, size_t h);

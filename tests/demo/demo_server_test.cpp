@@ -97,6 +97,9 @@ TEST(DemoServerTest, AnswerOfEachRequestKind) {
         {"chat", ovira::proto::buildChat("DemoKnight", "oi").bytes,
          {"C1 0F 00 44 65 6D 6F 4B 6E 69 67 68 74 6F 69"}},
         {"window close", ovira::proto::buildWindowClose().bytes, {"C1 03 82"}},
+        // A whisper comes back to its sender under his own name.
+        {"whisper", ovira::proto::buildWhisper("Jandiro", "oi").bytes,
+         {"C1 0F 02 44 65 6D 6F 4B 6E 69 67 68 74 6F 69"}},
         // A letter is answered as sent (result 1) with its writing window's
         // number; one cut short before its body gets nothing.
         {"letter", ovira::proto::buildLetterSend(0x0A0B0C0D, "Ana", "Oi", 0x8F, 2, "Bom dia").bytes,
