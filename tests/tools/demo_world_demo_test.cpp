@@ -131,6 +131,32 @@ TEST_F(DemoWorldOnSampleSet, AfterAReturnToTheCharacterListThePeopleStayAndABuff
     EXPECT_GT(after, 200) << "the same buff in the new world tints the hero again";
 }
 
+// Given a buff each, the hero and the other player go through a warp to the
+// sea map and back, which takes both figures' state away on the client: the
+// hero stands untinted, and the same buffs given again reach both of them
+// in full and tint the hero once more.
+TEST_F(DemoWorldOnSampleSet, AfterAWarpAwayAndBackTheSameBuffsAreShownAgain) {
+    std::filesystem::path shots;
+    const char* script =
+        "wait:1,waitplayer:Jandiro:5,buff:heroi:5,buff:outro:5,wait:0.5,shot:antes,warp:25:64:64,warp:0:130:134,"
+        "waitplayer:Jandiro:5,wait:0.5,shot:sem,buff:heroi:5,buff:outro:5,wait:0.5,shot:depois";
+    const test::ProgramRun run = runScript("buff-depois-da-viagem", script, shots, "--interface classica --demo-monsters 0");
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find("\"ok\":false"), std::string::npos) << run.out;
+    const auto green = [](int r, int g, int b) { return g > r + 40 && g > b + 40; };
+    const auto tinted = [&](const char* name) {
+        return test::pixelsIn(test::runShot(shots, name), 300, 115, 345, 210, green);
+    };
+    EXPECT_GT(tinted("antes"), 200) << "the first buff tints the hero";
+    EXPECT_LT(tinted("sem"), 50) << "the warp took it away";
+    EXPECT_GT(tinted("depois"), 200) << "the same buff after the warp tints the hero again";
+    // The buff's frame (head 07, added, bits 5) for the hero (19 03) and the
+    // other player (00 4D), each received both times.
+    const std::string trace = test::readFile(shots / "rastro.json");
+    EXPECT_EQ(test::countOf(trace, "c10a0701050000001903"), 2u);
+    EXPECT_EQ(test::countOf(trace, "c10a070105000000004d"), 2u);
+}
+
 // One frame the client received, as the protocol trace lists it.
 struct TracedFrame {
     std::string head;  // the head byte in hex, upper case
