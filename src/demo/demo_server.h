@@ -258,7 +258,8 @@ private:
     void pickUp(const std::vector<uint8_t>& p, size_t h);
     void shop();
     void buy(int shopSlot);
-    // The item of the slot leaves the bag for 300 zen.
+    // The item of the slot leaves the bag for 300 zen; an empty slot's sale
+    // is refused.
     void sell(int slot);
     // Slot 255 repairs every worn and carried item that needs it.
     void repair(int slot);
