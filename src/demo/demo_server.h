@@ -233,7 +233,7 @@ public:
     const std::vector<DemoGroundItem>& groundItems() const { return mapRecord(map_).groundItems; }
     // The hero's items by slot (equipment, bag, own shop), whole.
     const std::map<int, ovira::Item>& items() const { return items_; }
-    // The same items in the five-byte form the bag list sends them in.
+    // The same items, each in its five-byte bag form.
     std::map<int, std::vector<uint8_t>> bag() const;
     // What the hero put into the trade offer (kind 1), the chaos box (kind
     // 3) or the trainer (kind 5), by slot; empty for any other kind.
