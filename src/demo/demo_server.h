@@ -258,8 +258,7 @@ private:
     void pickUp(const std::vector<uint8_t>& p, size_t h);
     void shop();
     void buy(int shopSlot);
-    // The item of the slot leaves the bag for 300 zen; an empty slot's sale
-    // is refused.
+    // The item of the slot leaves the bag for 300 zen.
     void sell(int slot);
     // Slot 255 repairs every worn and carried item that needs it.
     void repair(int slot);

@@ -326,10 +326,9 @@ void DemoServer::repair(int slot) {
 }
 
 void DemoServer::sell(int slot) {
-    // An empty slot sells nothing and pays nothing.
-    const bool sold = items_.erase(slot) != 0;
-    if (sold) zen_ = static_cast<int32_t>(static_cast<uint32_t>(zen_) + 300u);
-    std::vector<uint8_t> body{static_cast<uint8_t>(sold ? 0x01 : 0x00)};
+    items_.erase(slot);
+    zen_ = static_cast<int32_t>(static_cast<uint32_t>(zen_) + 300u);
+    std::vector<uint8_t> body{0x01};
     ovira::putU32(body, static_cast<uint32_t>(zen_));
     sendToClient(makeC1(0x33, body));
 }

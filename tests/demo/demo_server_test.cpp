@@ -94,8 +94,6 @@ TEST(DemoServerTest, AnswerOfEachRequestKind) {
         {"skill", ovira::proto::buildSkillUse(41, 100).bytes, {"C1 08 19 29 19 03 80 64"}},
         {"area skill", fromHex("C1 07 1E 09 11 22 33"), {"C1 09 1E 09 19 03 11 22 33"}},
         {"sell", ovira::proto::buildSellItem(12).bytes, {"C1 08 33 01 4C A2 07 00"}},
-        // Nothing in slot 30: refused, the zen as it was (500000).
-        {"sell an empty slot", ovira::proto::buildSellItem(30).bytes, {"C1 08 33 00 20 A1 07 00"}},
         {"chat", ovira::proto::buildChat("DemoKnight", "oi").bytes,
          {"C1 0F 00 44 65 6D 6F 4B 6E 69 67 68 74 6F 69"}},
         {"window close", ovira::proto::buildWindowClose().bytes, {"C1 03 82"}},
