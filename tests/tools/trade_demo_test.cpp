@@ -7,7 +7,8 @@
 // machine opens on its program box and shows its window, and on a server of
 // the later edition its recipe guide; the split server's agreement window
 // takes its box and its Cancelar; the own shop opens after its question,
-// and not with a price the server refused.
+// and not with a price the server refused. An empty shop cell buys
+// nothing, and a +20 blade carried onto the machine and back stays +20.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -137,6 +138,21 @@ std::vector<long long> zenSeen(const std::string& out) {
     for (size_t at = out.find(mark); at != std::string::npos; at = out.find(mark, at + 1))
         seen.push_back(std::atoll(out.c_str() + at + mark.size()));
     return seen;
+}
+
+// A click on a cell the shop's list left empty (slot 40, row 5) asks to
+// buy it; the demo refuses it as a server does: no item comes, no zen goes.
+TEST_F(TradeDemo, AnEmptyShopCellBuysNothing) {
+    fs::path shots;
+    const std::string script =
+        "wait:1,falar,wait:1,open:inventory,wait:0.5,valor:zen:0,click:285:160,wait:1,valor:zen:0,item:14:-1";
+    test::ProgramRun result;
+    ASSERT_TRUE(runPasses("celula-vazia", script, shots, result, kEveryFrame));
+    EXPECT_EQ(timesTraced(shots, "E c1043228"), 1u) << "the purchase of slot 40 was asked";
+    EXPECT_EQ(timesTraced(shots, "c10932ffffffffffff"), 1u) << "and refused";
+    const std::vector<long long> zen = zenSeen(result.out);
+    ASSERT_EQ(zen.size(), 2u) << result.out;
+    EXPECT_EQ(zen[0], zen[1]);
 }
 
 // The shop's goods show in its grid; a click on the first buys it (the
@@ -370,6 +386,30 @@ TEST_F(TradeDemo, TheChaosMachineMixesTheJewelsItWasGivenAfterItsQuestion) {
     EXPECT_GT(pixelsIn(asked, 236, 191, 302, 209, okGreen), 600) << "the mix asks first";
     EXPECT_LT(pixelsIn(mixing, 236, 191, 302, 209, okGreen), 50);
     EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+}
+
+// A +20 blade (bag slot 44; the extension's wide item levels show it) carried
+// onto the chaos machine and back into the bag stays a +20 blade: on the
+// machine (its tooltip), back in the bag, and in the bag of the next world
+// entry. The machine's answer and the bag's carry its level in the
+// extension's frames.
+TEST_F(TradeDemo, APlusTwentyBladeCarriedOntoTheMachineAndBackStaysPlusTwenty) {
+    fs::path shots;
+    const std::string script =
+        "wait:1,falar:10:238,wait:0.5,click:320:197,wait:0.5,open:inventory,wait:0.3,mousebag:3,botao:1,wait:0.2,"
+        "cursor:285:120,wait:0.2,botao:1,wait:0.5,cursor:290:125,wait:0.5,shot:na-maquina,botao:1,wait:0.2,"
+        "cursor:600:210,wait:0.2,botao:1,wait:0.5,nivel:18:20,pkt:C105F10201,wait:3,waitplayer:Jandiro:5,nivel:18:20";
+    test::ProgramRun result;
+    ASSERT_TRUE(runPasses("lamina-na-maquina", script, shots, result,
+                          kEveryFrame + " --demo-ext 8000 --demo-maquina 238 --demo-equip 44:3:20"));
+    // The machine's slot 0 and bag slot 18 (12 hex), each with item 3 at level 20 (14 00).
+    EXPECT_EQ(timesTraced(shots, "c20022f92404010000000300000014"), 1u) << "onto the machine";
+    EXPECT_EQ(timesTraced(shots, "c2001ff91312000300000014"), 1u) << "back into the bag";
+    // The tooltip over the blade on the machine, its title in the set's gold.
+    const TradeShot machine = shotNamed(shots, "na-maquina");
+    ASSERT_GT(machine.width, 0) << result.out;
+    const auto gold = [](int r, int g, int b) { return r > 200 && g > 150 && b < 90; };
+    EXPECT_GT(pixelsIn(machine, 220, 30, 360, 50, gold), 40) << "the blade's name on the machine";
 }
 
 // A server of the later edition (a hand-made capabilities frame announcing
