@@ -678,6 +678,10 @@ public:
     void tradePacket(int head, const std::vector<uint8_t>& frame, size_t h);
     // The answer of the warning box 148 before accepting the trade.
     void tradeWarningAnswer(bool yes);
+    // The trade ended (its end frame, its window closed, its world left):
+    // its record starts afresh, and a warning box still asking about its OK
+    // goes with it.
+    void endTrade();
     // Recomputes the changed partner slots and the change warning flag.
     void tradeItemsChanged();
     TradeItemView tradeItemView(const Item& item) const;
@@ -1622,16 +1626,10 @@ public:
     // Written by the interface every frame in the world: one of the personal
     // shop windows is open.
     bool personalShopWindowOpen = false;
-    // The partner's offer as its frames describe it, for one trade.
-    std::map<int32_t, Item> partnerOffer;
-    // The best versions of the valuable items partners have shown; they
-    // outlive a trade and are emptied when a trade with someone else starts.
-    TradeMemory tradeMemory{};
-    // Partner slots whose item is worse than a remembered version.
-    std::set<int32_t> tradeChangedSlots;
-    // When set, the next OK press that would accept asks the warning first.
-    bool tradeWarning = false;
-    std::string lastTradePartner;
+    // The trade under way (a fresh record while none is), and what its
+    // partner showed before.
+    TradeMode tradeMode;
+    TradeRecall tradeRecall;
     // The confirmation a shared question box (148, 152, 153) waits for: 0
     // none, 3 the trade OK after changed items.
     int32_t itemConfirmStep = 0;

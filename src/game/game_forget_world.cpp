@@ -65,6 +65,10 @@ void Game::forgetWorld() {
     pendingMixKind = -1;
     closeVaultKeypad();
     pendingVault = {};
+    // A trade cannot outlive its world, nor can what its partners showed:
+    // the next world's players are others, whatever their names.
+    tradeMode = TradeMode{};
+    tradeRecall = TradeRecall{};
     // The castle's taxes were the old server's castle's: the next world's
     // shops add none until its server names its own.
     shopTaxPercent = chaosTaxPercent = 0;

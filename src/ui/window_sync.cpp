@@ -96,6 +96,9 @@ void Ui::leftNpcWindow(int32_t kind) {
             dropHeldItem(heldTradeSlot);
             if (zenPopupOpen && popup.isOpen) popup.dismiss();
             zenPopupOpen = false;
+            // However the trade went (its end frame, another window over
+            // it), its warning box goes with it.
+            game.endTrade();
             break;
         case kWindowVault:
             dropHeldItem(heldVaultSlot);
