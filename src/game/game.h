@@ -1320,6 +1320,8 @@ public:
     // ---- countdowns
     int32_t itemUseLock = 0;    // steps
     int32_t tradeLock = 0;      // steps
+    // Steps the world model's pending item move has waited for its answer.
+    int32_t moveWaitSteps = 0;
     int32_t chatMacroLock = 0;  // steps of the chat-macro cool-down
 
     // ---- what the step and the pump compare
@@ -1739,6 +1741,9 @@ private:
     void effectsBlock();
     void tickDamageNumbers();
     void chaosIdleCheck();
+    // Gives up on a pick-up or an item move whose answer did not come in
+    // time, and tells the player.
+    void answerTimeouts();
     void expireFlares();
     // The second half of fillScene: ground items, flares, decals (with those
     // the actors left), sprites, pets and carried flags.

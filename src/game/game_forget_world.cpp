@@ -55,6 +55,11 @@ void Game::forgetWorld() {
     allianceListAt = -1.0;
     holdModalBoxes = false;
     itemConfirmStep = 0;
+    // A pick-up asked for in the old world waits for an answer its server
+    // will never send (the next world's ids are others), and the move the
+    // world model waited for went with the model.
+    pickup = PickupState{};
+    moveWaitSteps = 0;
     invitation = {};
     dialog.kind = 0;
     jewelRequest.reset();

@@ -294,7 +294,7 @@ TEST(PacketApplication, EachHeadReachesItsHandler) {
          [](Arena& a) { return !a.g.pickup.onGround; }},
         {"pickupAnswerPacket", "22 FE",
          [](Arena& a) {
-             a.g.pickup.pending = true;
+             a.g.pickup.pending = a.g.pickup.answerDue = true;
              a.g.pickup.onGround = true;
          },
          [](Arena& a) { return said(a, "obtido(s) 0 Zen") && sounded(a, "Sound/pGetItem.wav"); }},
