@@ -553,6 +553,9 @@ public:
     // A vault keypad outlives no vault: once the vault is gone the keypad
     // closes and its digits are wiped. Run after every applied frame.
     void vaultGoneCheck();
+    // The vault visit ended (the vault gone, or a new NPC window): its
+    // keypad and the take-out waiting on its PIN end with it.
+    void endVaultVisit();
     // The vault PIN answer (head 0x83, results 10..13) after the world
     // state read it.
     void vaultLockAnswer(const std::vector<uint8_t>& frame, size_t h);

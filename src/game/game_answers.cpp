@@ -161,6 +161,9 @@ void Game::fruitResultPacket(const std::vector<uint8_t>& f, size_t h) {
 
 void Game::npcWindowPacket(const std::vector<uint8_t>& f, size_t h) {
     WorldState& w = session.world;
+    // Every window the server opens starts a new visit, the vault's own
+    // included: nothing asked at the last vault carries over.
+    endVaultVisit();
     if (w.siegeRequestPending != 0) {
         w.siegeRequestPending = 0;
         session.send(proto::buildSiegeStateRequest());
