@@ -205,8 +205,10 @@ void Ui::syncWindows() {
         seen.eventWindows = game.windowSyncCount;
         closeWindow(kAbismo);
     }
-    if (world.shopErrorCount != seen.personalShop) {
-        seen.personalShop = world.shopErrorCount;
+    if (world.shopOpenFailCount != seen.personalShop) {
+        // The own shop's open was refused (3F 02): its window goes, and
+        // with it the shop being looked at.
+        seen.personalShop = world.shopOpenFailCount;
         closeWindow(kOwnShop);
         if (openWindowMask() & kPersonalShop) {
             closeWindow(kPersonalShop);
