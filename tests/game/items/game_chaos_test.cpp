@@ -413,6 +413,28 @@ TEST(GameJewel, AnswersShowTheirLineUntilAcknowledged) {
     EXPECT_TRUE(r.rig.takeSystemLog().empty());
 }
 
+// The mixer waits on its one request ("Por favor, aguarde"). An answer code
+// with words shows them until acknowledged (166); one without (combine
+// codes above 5, dissolve codes above 8) still ends the wait: back to the
+// page the request left from, ready to ask again.
+TEST(GameJewel, AnAnswerCodeWithoutWordsEndsTheWait) {
+    struct Case {
+        uint8_t mode, code;
+        int32_t state;
+    };
+    for (const Case& c : {Case{0, 5, 166}, Case{0, 6, 162}, Case{0, 0xFF, 162}, Case{1, 8, 166}, Case{1, 9, 164}}) {
+        SCOPED_TRACE(std::to_string(c.mode) + "/" + std::to_string(c.code));
+        JewelRig r;
+        r.game.jewelState = 165;
+        r.game.jewelRequest.mode = c.mode;
+        r.game.jewelRequest.sent = true;
+        r.rig.serverSends({0xC1, 0x05, 0xBC, c.mode, c.code});
+        r.rig.steps(3);
+        EXPECT_EQ(r.game.jewelState, c.state);
+        if (c.state != 166) EXPECT_FALSE(r.game.jewelRequest.sent);
+    }
+}
+
 TEST(GameJewel, DissolveListsBundlesAndAsks) {
     JewelRig r;
     r.game.jewelPickMode(1);
