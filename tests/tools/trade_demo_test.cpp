@@ -11,7 +11,8 @@
 // refused open. What a mode asked ends with it: the trade's warning box
 // with its trade, what a partner showed with the next partner, the vault's
 // accepted PIN with its visit. An empty shop cell buys nothing, and the
-// protection jewel keeps a recipe of the later edition.
+// protection jewel keeps a recipe of the later edition; the jewel mixer's
+// wait ends with any answer.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -683,6 +684,32 @@ TEST_F(TradeDemo, TheVaultAsksForThePinAgainAfterTheServerClosedIt) {
     EXPECT_LT(pixelsIn(vault, 345, 240, 411, 256, cancelRed), 20) << "no keypad before the press";
     EXPECT_GT(pixelsIn(keypad, 345, 240, 411, 256, cancelRed), 300) << "the keypad's cancel button";
     EXPECT_EQ(timesTraced(shots, "E c10c2402"), 0u) << "a move out of the vault without its PIN";
+}
+
+// Ten blessing jewels in the bag (hand-made item frames), the jewel mixer
+// opened (C1 30 09), combine, the blessing jewel and the bundle of ten, the
+// question's OK: the one request goes out (the demo server has no answer
+// for it) and the mixer waits ("Por favor, aguarde"). An answer whose code
+// the mixer has no words for (C1 BC 00 09) ends the wait: the combine page
+// is back, its "Fechar" button with it.
+TEST_F(TradeDemo, AJewelMixAnswerWithoutWordsEndsTheMixersWait) {
+    std::string script = "wait:2,";
+    for (const char* slot : {"3C", "3D", "3E", "3F", "40", "41", "42", "43", "44", "45"})
+        script += std::string("srv:C10922") + slot + "CD00018000,";
+    script += "srv:C1003009,wait:0.5,click:320:200,wait:0.3,click:250:190,wait:0.3,click:300:240,wait:0.5,"
+              "click:269:310,wait:0.5,shot:aguarde,srv:C105BC0009,wait:0.5,shot:depois";
+    fs::path shots;
+    test::ProgramRun result;
+    ASSERT_TRUE(runPasses("joias-resposta", script, shots, result));
+    const TradeShot waiting = shotNamed(shots, "aguarde");
+    const TradeShot after = shotNamed(shots, "depois");
+    ASSERT_GT(waiting.width, 0) << result.out;
+    ASSERT_GT(after.width, 0) << result.out;
+    EXPECT_EQ(timesTraced(shots, "P c106bc000000"), 1u) << "the combine request for ten blessing jewels";
+    // "Fechar" in pale blue.
+    const auto label = [](int r, int g, int b) { return b > 150 && g > 140 && r > 110; };
+    EXPECT_LT(pixelsIn(waiting, 285, 370, 355, 386, label), 5) << "the mixer waits";
+    EXPECT_GT(pixelsIn(after, 285, 370, 355, 386, label), 30) << "the combine page's Fechar";
 }
 
 }  // namespace
