@@ -1,7 +1,8 @@
 // The trade's guard against a partner who shows a valuable item and swaps it
 // for a worse one of the same kind: the best version of every valuable item
 // the partner has shown is remembered, partner items worse than what was
-// shown are marked, and the OK press asks first. Also the OK toggle rules.
+// shown are marked, and the OK press asks first. Also the OK toggle rules,
+// and the records of one trade and of what its partner showed.
 #pragma once
 
 #include <array>
