@@ -553,6 +553,9 @@ public:
     // A vault keypad outlives no vault: once the vault is gone the keypad
     // closes and its digits are wiped. Run after every applied frame.
     void vaultGoneCheck();
+    // The vault visit ended (the vault gone, or a new NPC window): its
+    // keypad and the take-out waiting on its PIN end with it.
+    void endVaultVisit();
     // The vault PIN answer (head 0x83, results 10..13) after the world
     // state read it.
     void vaultLockAnswer(const std::vector<uint8_t>& frame, size_t h);
@@ -678,6 +681,10 @@ public:
     void tradePacket(int head, const std::vector<uint8_t>& frame, size_t h);
     // The answer of the warning box 148 before accepting the trade.
     void tradeWarningAnswer(bool yes);
+    // The trade ended (its end frame, its window closed, its world left):
+    // its record starts afresh, and a warning box still asking about its OK
+    // goes with it.
+    void endTrade();
     // Recomputes the changed partner slots and the change warning flag.
     void tradeItemsChanged();
     TradeItemView tradeItemView(const Item& item) const;
@@ -1316,6 +1323,8 @@ public:
     // ---- countdowns
     int32_t itemUseLock = 0;    // steps
     int32_t tradeLock = 0;      // steps
+    // Steps the world model's pending item move has waited for its answer.
+    int32_t moveWaitSteps = 0;
     int32_t chatMacroLock = 0;  // steps of the chat-macro cool-down
 
     // ---- what the step and the pump compare
@@ -1622,16 +1631,10 @@ public:
     // Written by the interface every frame in the world: one of the personal
     // shop windows is open.
     bool personalShopWindowOpen = false;
-    // The partner's offer as its frames describe it, for one trade.
-    std::map<int32_t, Item> partnerOffer;
-    // The best versions of the valuable items partners have shown; they
-    // outlive a trade and are emptied when a trade with someone else starts.
-    TradeMemory tradeMemory{};
-    // Partner slots whose item is worse than a remembered version.
-    std::set<int32_t> tradeChangedSlots;
-    // When set, the next OK press that would accept asks the warning first.
-    bool tradeWarning = false;
-    std::string lastTradePartner;
+    // The trade under way (a fresh record while none is), and what its
+    // partner showed before.
+    TradeMode tradeMode;
+    TradeRecall tradeRecall;
     // The confirmation a shared question box (148, 152, 153) waits for: 0
     // none, 3 the trade OK after changed items.
     int32_t itemConfirmStep = 0;
@@ -1741,6 +1744,9 @@ private:
     void effectsBlock();
     void tickDamageNumbers();
     void chaosIdleCheck();
+    // Gives up on a pick-up or an item move whose answer did not come in
+    // time, and tells the player.
+    void answerTimeouts();
     void expireFlares();
     // The second half of fillScene: ground items, flares, decals (with those
     // the actors left), sprites, pets and carried flags.

@@ -55,6 +55,11 @@ void Game::forgetWorld() {
     allianceListAt = -1.0;
     holdModalBoxes = false;
     itemConfirmStep = 0;
+    // A pick-up asked for in the old world waits for an answer its server
+    // will never send (the next world's ids are others), and the move the
+    // world model waited for went with the model.
+    pickup = PickupState{};
+    moveWaitSteps = 0;
     invitation = {};
     dialog.kind = 0;
     jewelRequest.reset();
@@ -65,6 +70,10 @@ void Game::forgetWorld() {
     pendingMixKind = -1;
     closeVaultKeypad();
     pendingVault = {};
+    // A trade cannot outlive its world, nor can what its partners showed:
+    // the next world's players are others, whatever their names.
+    tradeMode = TradeMode{};
+    tradeRecall = TradeRecall{};
     // The castle's taxes were the old server's castle's: the next world's
     // shops add none until its server names its own.
     shopTaxPercent = chaosTaxPercent = 0;

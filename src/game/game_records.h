@@ -220,10 +220,21 @@ struct PickupState {
         return none;
     }();
     bool onGround = false;
-    // The request awaits its one answer (22 or F9 23): the same head brings
-    // the money a purchase leaves, which is no pick-up.
+    // The hero waits for this pick-up before asking for another: until its
+    // answer (22 or F9 23), the item leaving the ground (21), or the time-out.
     bool pending = false;
+    // The next 22 or F9 23 is this request's one answer, also when the item
+    // left the ground first: the same head brings the money a purchase
+    // leaves, which is no pick-up.
+    bool answerDue = false;
+    // Steps the request has waited for its answer.
+    int32_t waitSteps = 0;
 };
+
+// How long a pick-up or an item move waits for its answer before the game
+// gives up on it (5 s of 40-ms steps): a lost or unreadable answer must not
+// hold every later pick-up, move and purchase back until the world is left.
+inline constexpr int32_t kAnswerWaitSteps = 125;
 
 // The fixed-mode camera rig and the smooth-follow height.
 struct CameraRig {

@@ -165,6 +165,7 @@ void Game::step() {
     if (Actor* hero = heroActor(); hero && mapWithin(mapNumber, 24, 29) && seams.revavoSounds)
         seams.revavoSounds(*this, *hero);
     chaosIdleCheck();
+    answerTimeouts();
     ++worldTicks;
     removeFinishedActors();
     expireFlares();

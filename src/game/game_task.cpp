@@ -295,9 +295,10 @@ void Game::updateTask() {
                 fullBagNotes[ground.id] = stepClock;
             } else if (!pickup.pending) {
                 session.send(proto::buildPickUp(static_cast<uint16_t>(ground.id)));
+                pickup = PickupState{};
                 pickup.item = ground;
                 pickup.onGround = true;
-                pickup.pending = true;
+                pickup.pending = pickup.answerDue = true;
                 ++statistics.pickups;
             }
             break;

@@ -480,7 +480,7 @@ public:
     int64_t vaultMoney = 0;
     int32_t vaultLockState = -1;
     uint8_t vaultLocked = 0;
-    uint8_t vaultLockKind12 = 0;  // the PIN was accepted on this visit; closing the vault clears it
+    uint8_t vaultLockKind12 = 0;  // the PIN was accepted on this visit; every end of the visit clears it
     TradeState trade;
     std::map<int32_t, Item> chaosBox;
     int32_t chaosState = 0;

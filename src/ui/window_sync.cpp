@@ -96,6 +96,9 @@ void Ui::leftNpcWindow(int32_t kind) {
             dropHeldItem(heldTradeSlot);
             if (zenPopupOpen && popup.isOpen) popup.dismiss();
             zenPopupOpen = false;
+            // However the trade went (its end frame, another window over
+            // it), its warning box goes with it.
+            game.endTrade();
             break;
         case kWindowVault:
             dropHeldItem(heldVaultSlot);
@@ -211,8 +214,10 @@ void Ui::syncWindows() {
         seen.eventWindows = game.windowSyncCount;
         closeWindow(kAbismo);
     }
-    if (world.shopErrorCount != seen.personalShop) {
-        seen.personalShop = world.shopErrorCount;
+    if (world.shopOpenFailCount != seen.personalShop) {
+        // The own shop's open was refused (3F 02): its window goes, and
+        // with it the shop being looked at.
+        seen.personalShop = world.shopOpenFailCount;
         closeWindow(kOwnShop);
         if (openWindowMask() & kPersonalShop) {
             closeWindow(kPersonalShop);

@@ -76,7 +76,7 @@ TEST(GameStart, FreshGameHoldsThePartsStartValues) {
     EXPECT_EQ(g.slides.showTime, 2.5f);
     EXPECT_EQ(g.noticeBoard.timer, 300);
     EXPECT_EQ(g.quickSlots, (std::array<int32_t, 3>{448, 452, 456}));
-    for (const auto& entry : g.tradeMemory) ASSERT_EQ(entry.item.index, -1);
+    for (const auto& entry : g.tradeRecall.items) ASSERT_EQ(entry.item.index, -1);
     EXPECT_EQ(g.viewAspect, 16.0f / 9.0f);
 
     // The fixed-mode camera with the rig's three values; the snapshot camera

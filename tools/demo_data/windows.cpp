@@ -284,6 +284,8 @@ void addWindowTexts(std::vector<std::string>& texts) {
         {1307, "Posi\xC3\xA7\xC3\xA3o"},
         {1330, "Membro da Guilda"},
         {1389, "Nome"},
+        {471, "Por favor, aguarde"},
+        {1622, "Quantidade de zen recomendada"},
         {1636, "Zen necess\xC3\xA1rio para a po\xC3\xA7\xC3\xA3o"},
         {1808, "Combinar %d (%d zen necess\xC3\xA1rios)"},
         {1809, "Tem certeza que deseja combinar %s de %d?"},

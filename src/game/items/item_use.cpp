@@ -282,7 +282,7 @@ void Game::modalAnswer(int32_t kind, bool yes, int32_t value) {
             }
             if (itemConfirmStep == kConfirmSplitMove) {
                 itemConfirmStep = 0;
-                if (yes) vaultKeypad(kKeypadPrivateIdMode);
+                if (yes && session.world.windowKind == kWindowSplit) vaultKeypad(kKeypadPrivateIdMode);
                 else splitAgreed = false;
                 return;
             }

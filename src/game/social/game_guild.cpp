@@ -301,6 +301,12 @@ void Game::closeSplitWindow() {
     WorldState& w = session.world;
     if (w.windowKind == kWindowSplit) w.windowKind = kWindowNone;
     splitAgreed = false;
+    // The move the window asked about goes with it: its question box closes,
+    // and no late yes asks for the private ID.
+    if (itemConfirmStep == kConfirmSplitMove) {
+        itemConfirmStep = 0;
+        queueBox({0, {}, kBoxSellValuable});
+    }
 }
 
 }  // namespace ovira::client

@@ -93,6 +93,24 @@ TEST(ModalAnswer, EveryBoxKindFrom118To163) {
          }},
         {152, true, -1, askSplitMove, {},
          [](const Game& g) { return g.keypadMode == 6 && g.itemConfirmStep == 0; }},
+        // The split window went under its question (closed by the server,
+        // or by another window): a late yes asks for no private ID.
+        {152, true, -1,
+         [](Game& g) {
+             g.closeVaultKeypad();
+             g.splitAgreed = false;
+             askSplitMove(g);
+             g.closeSplitWindow();
+         },
+         {}, [](const Game& g) { return g.keypadMode == 0 && g.itemConfirmStep == 0; }},
+        {152, true, -1,
+         [](Game& g) {
+             g.splitAgreed = false;
+             askSplitMove(g);
+             g.closeVaultKeypad();
+             g.session.world.windowKind = kWindowNone;
+         },
+         {}, [](const Game& g) { return g.keypadMode == 0 && g.itemConfirmStep == 0; }},
         {153, true, -1, none, {}, any},
         {154, true, -1,
          [](Game& g) {
