@@ -152,7 +152,7 @@ void SkillKeys::driveHoldRepeat(double now) {
     if (orders.released) {
         game.rightButton(false, PickTarget{}, 0);
         // The held skill must not go on by itself on a locked monster.
-        game.repeatMode = -1;
+        game.onMap.repeatMode = -1;
     }
     if (orders.start || orders.holdKey) {
         game.selectSkillKey(digitOf(orders.key));

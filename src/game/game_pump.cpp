@@ -126,6 +126,8 @@ void Game::endWorldEffects() {
     petSparkles.clear();
 }
 
+void Game::leaveMap() { onMap = MapState{}; }
+
 bool Game::loadMap(std::string* error) {
     const int n = session.world.map;
     if (n < 0 || n == mapNumber) return true;
@@ -152,8 +154,10 @@ bool Game::loadMap(std::string* error) {
     actorList.clear();
     drops.clear();
     fullBagNotes.clear();
-    // The new map's actors reuse ids: the target panel names none of them.
-    lastAttackTarget = 0;
+    // The new map's actors reuse ids: no target, follow, lock, pick or
+    // bubble of the old one names them, also when their view comes in the
+    // same pump as the warp that brought the hero here.
+    leaveMap();
     clearTask();
     walk.lastSentTileX = walk.lastSentTileY = -1;
     buildOverview();
