@@ -147,6 +147,7 @@ void SkillKeys::driveHoldRepeat(double now) {
         context.locked = env_.targetLock.lockedTarget();
         context.preferred = env_.targetLock.currentTarget();
         if (game.task.kind == kAttackTask) context.heroAttack = static_cast<uint32_t>(game.task.targetId);
+        context.mapEntry = game.mapEntries;
     }
     const HoldRepeatTick orders = repeat_.tick(now, context);
     if (orders.released) {
