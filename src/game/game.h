@@ -1758,8 +1758,8 @@ private:
     void endWorldEffects();
     // What names the actors of the map the hero leaves (targets, the
     // follow, the repeat lock, the picked player, the bubbles) ends with
-    // it: at a map change, a warp and a world reset the next actors take
-    // the same ids.
+    // it: at a map change or a gate warp the next actors take the same ids.
+    // The hero's own words go along with him.
     void leaveMap();
     // What the game kept of the world it left: its copies of the world
     // model's counters go back to a fresh model's values (the model is

@@ -11,8 +11,9 @@ void Game::forgetWorld() {
     // news (a result box that never opens, a respawn never seen).
     seenCounts = CounterCopies{};
     // The next world's actors reuse ids: none of them was attacked, picked,
-    // followed or locked on yet, and no old speaker's bubble shows over one.
-    leaveMap();
+    // followed or locked on yet, and no old speaker's bubble shows over one
+    // (the hero's own neither: the next hero may be another character).
+    onMap = MapState{};
     // The skill chosen was a slot of the old hero's list: the next hero
     // (maybe another character) starts at its first, as an entry does.
     combat.selectedSkillSlot = 0;

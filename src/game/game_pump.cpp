@@ -126,7 +126,18 @@ void Game::endWorldEffects() {
     petSparkles.clear();
 }
 
-void Game::leaveMap() { onMap = MapState{}; }
+void Game::leaveMap() {
+    MapState fresh;
+    // Kept on purpose: the hero's own words. He is the one actor the next
+    // place shows under the same id as this one, and his bubble never ends
+    // by visibility; a world reset, which may bring another character,
+    // ends it with the rest.
+    const auto heroId = static_cast<uint32_t>(session.world.heroId);
+    for (size_t i = 0; i < onMap.bubbles.size() && i < fresh.bubbles.size(); ++i) {
+        if (heroId != 0 && onMap.bubbles[i].actorId == heroId) fresh.bubbles[i] = onMap.bubbles[i];
+    }
+    onMap = std::move(fresh);
+}
 
 bool Game::loadMap(std::string* error) {
     const int n = session.world.map;

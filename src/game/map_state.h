@@ -22,7 +22,8 @@ struct PlayerRef {
 
 // The next map's actors, and the next world's, take the same ids: nothing
 // here may outlive the map, so a map change assigns a fresh record (the
-// world reset too) and a state added here ends with it.
+// world reset too) and a state added here ends with it. The one exception,
+// at a map change only, is the hero's own bubble (Game::leaveMap).
 struct MapState {
     // The monster whose panel the HUD shows: the last one attacked.
     uint32_t lastAttackTarget = 0;

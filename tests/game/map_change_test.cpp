@@ -148,6 +148,15 @@ TEST(MapChange, NothingOfTheOldPlaceNamesAnActorOfTheNext) {
              return std::string();
          },
          [](MapRig&) { return std::string("Ana: Oi"); }, ""},
+        // The hero goes along, and his own words with him.
+        {"the hero's own bubble: his words", [](MapRig& r) { r.send({chatFrom(r.g.heroActor()->name, "Vamos")}); },
+         [](MapRig& r) {
+             for (const client::BubbleSlot& s : r.g.onMap.bubbles) {
+                 if (s.actorId == static_cast<uint32_t>(r.rig.session.world.heroId) && s.visible()) return s.lowerText;
+             }
+             return std::string();
+         },
+         [](MapRig&) { return std::string("Vamos"); }, "Vamos"},
         {"the monster attacked: the target panel's", [](MapRig& r) { r.g.attack(kMonsterId); },
          [](MapRig& r) { return std::to_string(r.g.onMap.lastAttackTarget); },
          [](MapRig&) { return std::to_string(kMonsterId); }, "0"},
