@@ -51,7 +51,7 @@ TEST(GameStart, FreshGameHoldsThePartsStartValues) {
     EXPECT_EQ(g.ambient.first.size(), 40u);
     EXPECT_EQ(g.ambient.second.size(), 10u);
     EXPECT_EQ(g.effectList.liveCount() + g.particlePool.liveCount() + g.jointList.liveCount(), 0);
-    EXPECT_EQ(g.bubbles.size(), 100u);
+    EXPECT_EQ(g.onMap.bubbles.size(), 100u);
     ASSERT_EQ(g.damageNumbers.size(), 100u);
     for (const auto& d : g.damageNumbers) {
         ASSERT_FALSE(d.alive);

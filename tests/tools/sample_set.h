@@ -13,6 +13,7 @@
 #include <functional>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content.h"
@@ -142,6 +143,21 @@ inline std::string runShotText(const std::filesystem::path& folder, const std::s
         if (entry.path().filename().string().ends_with("-" + name + ".txt")) return readFile(entry.path());
     }
     return {};
+}
+
+// The hero's place in the frame written beside the named shot: the whole
+// world units after " at " on the hero's model line; -1, -1 when none.
+inline std::pair<int, int> heroPlaceInShot(const std::filesystem::path& folder, const std::string& name) {
+    const std::string text = runShotText(folder, name);
+    const std::string mark = "model Player/Player.bmd key 6403 hero at ";
+    const size_t at = text.find(mark);
+    std::pair<int, int> xy{-1, -1};
+    if (at == std::string::npos) return xy;
+    const char* p = text.c_str() + at + mark.size();
+    char* end = nullptr;
+    xy.first = static_cast<int>(std::strtol(p, &end, 10));
+    xy.second = static_cast<int>(std::strtol(end, nullptr, 10));
+    return xy;
 }
 
 // The green of a box's OK button.

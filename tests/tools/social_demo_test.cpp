@@ -2,7 +2,8 @@
 // hand-made server frames for the other players' lines, shops and
 // challenges: a right press on a chat name after a pause whispers to the
 // row under the pointer; a trade refused by a player's shop closes the
-// command window; the duel box's challenger name carries the font's shadow.
+// command window; the duel box's challenger name carries the font's shadow;
+// a follow ends when the followed player leaves the view.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -136,6 +137,39 @@ TEST_F(SocialBoxesOnSampleSet, TheDuelBoxDrawsTheChallengersNameWithTheFontsShad
     }
     ASSERT_GT(beyondCopy, 20) << "the challenger's gold name over the ring";
     EXPECT_GT(dark * 10, beyondCopy * 8) << dark << " of " << beyondCopy << " dark: the name's shadow";
+}
+
+// A party member two tiles off (Vitrine0, id 0x300) is followed through the
+// command window ("Seguir", then a right press on him): a click on the
+// ground walks to him. He leaves the view (14), and the server shows a
+// stranger under his id far off (12: "Estranho" on 126,130): a click on the
+// ground walks where it points, not to the stranger.
+TEST_F(SocialBoxesOnSampleSet, AFollowEndsWhenTheFollowedPlayerLeavesTheView) {
+    std::string party = std::string("\x42\x00\x02", 3);
+    for (const char* name : {"DemoKnight", "Vitrine0"})
+        party += padded(name, 10) + std::string("\x00\x00\x82\x86\x00\x00", 6) + test::le32(500) + test::le32(1000);
+    const std::string look("\x20\x00\xFF\xFF\xFF\xFF\x00\x00\x00\xF8\x00\x00\x00", 13);
+    std::string stranger = std::string("\x12\x01\x83\x00\x7E\x82", 6) + look + std::string(7, '\0') +
+                           padded("Estranho", 10) + std::string("\x7E\x82\x50", 3);
+    stranger.resize(42, '\0');
+    const std::string script = "wait:1,outro:2:0:0:0,waitplayer:Vitrine0," + srvStep(party) +
+                               ",wait:0.3,tecla:comandos,wait:0.3,click:545:310,wait:0.3,alvo:Vitrine0,wait:0.3,"
+                               "botao:3,wait:0.5,tecla:comandos,wait:0.3,mouse:100:120,wait:0.2,botao:1,wait:2,"
+                               "shot:seguindo,srv:C10614010300,wait:0.5," +
+                               test::srvWideStep(stranger) + ",wait:0.5,mouse:560:120,wait:0.2,botao:1,wait:3,shot:depois";
+    // The command window's rows stand where the default look puts them.
+    const test::ProgramRun result = runOnSampleSet(
+        "seguir-estranho", "--size 640x480 --duration 60 --demo-monsters 0 --draw-always --despejo", script);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const fs::path shots = runFolder("seguir-estranho");
+    const std::pair<int, int> following = test::heroPlaceInShot(shots, "seguindo");
+    const std::pair<int, int> after = test::heroPlaceInShot(shots, "depois");
+    ASSERT_GE(following.first, 0) << result.out;
+    // The hero starts on 130,134; Vitrine0 stands on 132,134.
+    EXPECT_LE(std::abs(following.first / 100 - 132), 1) << "walking after Vitrine0";
+    EXPECT_LE(std::abs(following.second / 100 - 134), 1);
+    EXPECT_GT(after.second / 100, 136) << "the click's way, down the screen's right";
+    EXPECT_GT(std::abs(after.first / 100 - 126) + std::abs(after.second / 100 - 130), 6) << "not to the stranger";
 }
 
 }  // namespace
