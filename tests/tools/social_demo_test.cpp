@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "sample_set.h"
 
@@ -136,6 +137,34 @@ TEST_F(SocialBoxesOnSampleSet, TheDuelBoxDrawsTheChallengersNameWithTheFontsShad
     }
     ASSERT_GT(beyondCopy, 20) << "the challenger's gold name over the ring";
     EXPECT_GT(dark * 10, beyondCopy * 8) << dark << " of " << beyondCopy << " dark: the name's shadow";
+}
+
+// Two guild offers, then two relation requests, each pair in one pump: the
+// second of each finds the first one's box open and is refused at once;
+// the "Sim" on the box then goes to the player who asked in it (Vitrine0,
+// id 0x0300), about what he asked (the alliance), never to the refused
+// stranger (0x22BB) nor about his hostility.
+TEST_F(SocialBoxesOnSampleSet, AGuildBoxsYesGoesToThePlayerWhoAskedInIt) {
+    const std::string script =
+        "wait:1,outro:1:1:0:0,waitplayer:Vitrine0,srv:C105500300,srv:C1055022BB,wait:0.3,shot:oferta,"
+        "click:285:150,wait:1,srv:C107E501010300,srv:C107E5020122BB,wait:0.3,shot:alianca,click:285:150,wait:0.5";
+    const test::ProgramRun result = run("guilda-resposta", script, "--draw-always");
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const std::string traced = traceOf("guilda-resposta");
+    std::vector<std::string> answers;
+    const std::regex answer("\"[EP] (c1[0-9a-f]{2}(51|e6)[0-9a-f]*)\"");
+    for (auto it = std::sregex_iterator(traced.begin(), traced.end(), answer); it != std::sregex_iterator(); ++it)
+        answers.push_back((*it)[1]);
+    EXPECT_EQ(answers, (std::vector<std::string>{"c106510022bb", "c10651010300", "c108e602010022bb",
+                                                 "c108e60101010300"}))
+        << traced;
+    // Each box stood open, with its lines, when its "Sim" was pressed.
+    const auto light = [](int r, int g, int b) { return r + g + b > 560; };
+    for (const char* shot : {"oferta", "alianca"}) {
+        const test::RunShot box = test::runShot(runFolder("guilda-resposta"), shot);
+        ASSERT_EQ(box.width, 640) << result.out;
+        EXPECT_GT(test::pixelsIn(box, 215, 95, 425, 140, light), 60) << shot;
+    }
 }
 
 }  // namespace
