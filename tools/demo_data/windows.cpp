@@ -33,6 +33,8 @@ void addWindowTexts(std::vector<std::string>& texts) {
     // goes (its box's title).
     texts[1031] = "Escolha uma carta.";
     texts[1017] = "Apagar esta carta?";
+    // After the friend's name in the question before a friend goes.
+    texts[1024] = ": excluir?";
     texts[991] = "Pergunta";
     // The coded message box: the answers of the login, of a new character
     // and of a deletion, each a line or two.

@@ -113,6 +113,9 @@ struct MessengerWindow {
     std::string message;
     int32_t parent = 0;
     int32_t action = 0;
+    // The friend a delete question names: its yes deletes this friend,
+    // whatever row is selected by then.
+    std::string askedFriend;
     std::string receiver, subject, body;
     int32_t cursorField = 0;
     int32_t pose = 122;
