@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,53 @@ TEST_F(SocialBoxesOnSampleSet, AGuildBoxsYesGoesToThePlayerWhoAskedInIt) {
         ASSERT_EQ(box.width, 640) << result.out;
         EXPECT_GT(test::pixelsIn(box, 215, 95, 425, 140, light), 60) << shot;
     }
+}
+
+// The duel panel's score row (y 44 to 60 under the two names) as "--despejo"
+// writes a shot's frame: one glyph line per digit drawn.
+std::string duelScoreRow(const fs::path& shots, const std::string& shot) {
+    std::istringstream text(test::runShotText(shots, shot));
+    std::string row;
+    for (std::string line; std::getline(text, line);) {
+        if (!line.starts_with("quad font ")) continue;
+        int left = 0, top = 0;
+        std::istringstream(line.substr(10)) >> left >> top;
+        if (top >= 44 && top <= 60 && left >= 200 && left <= 440) row += line + "\n";
+    }
+    return row;
+}
+
+// A duel with Vitrine0 (AA, accepted) scored 2 to 3 (AD), ended (AB), and a
+// second one started (AA): its panel opens at nothing each, as the first
+// one did, not at the last duel's "2 vs 3". Then Vitrine0 challenges the
+// hero (AC) and cancels (AB naming him): the box goes, and a press where
+// its accept button stood sends no acceptance (AC from the client).
+TEST_F(SocialBoxesOnSampleSet, ASecondDuelStartsAtNothingAndACancelledChallengeEnds) {
+    const std::string name = padded("Vitrine0", 10);
+    const std::string started = srvStep(std::string("\xAA\x01\x03\x00", 4) + name);
+    const std::string ended = srvStep(std::string("\xAB\x03\x00", 3) + name);
+    const std::string score = srvStep(std::string("\xAD\x03\x00\x00\x01\x03\x02", 7));
+    const std::string challenge = srvStep(std::string("\xAC\x03\x00", 3) + name);
+    const std::string script = "wait:1,outro:1:1:0:0,waitplayer:Vitrine0," + started + ",wait:0.3,shot:inicio," +
+                               score + ",wait:0.3,shot:primeiro," + ended + "," + started + ",wait:0.3,shot:segundo," +
+                               ended + "," + challenge + ",espera:duelo:5,wait:0.3,shot:desafio," + ended +
+                               ",wait:0.3,shot:cancelado,click:270:260,wait:0.3";
+    const test::ProgramRun result = run("duelo-segundo", script, "--draw-always --despejo");
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const fs::path shots = runFolder("duelo-segundo");
+    const std::string fresh = duelScoreRow(shots, "inicio");
+    ASSERT_FALSE(fresh.empty()) << "the first duel's panel";
+    EXPECT_NE(duelScoreRow(shots, "primeiro"), fresh) << "scored";
+    EXPECT_EQ(duelScoreRow(shots, "segundo"), fresh) << "the second duel's panel opens as the first one did";
+
+    // The box's green accept button, at (237, 250), 70 x 21.
+    const test::RunShot asked = test::runShot(shots, "desafio"), cancelled = test::runShot(shots, "cancelado");
+    ASSERT_EQ(asked.width, 640) << result.out;
+    ASSERT_EQ(cancelled.width, 640);
+    EXPECT_GT(test::pixelsIn(asked, 240, 252, 304, 268, test::okGreen), 400) << "the challenge's box";
+    EXPECT_LT(test::pixelsIn(cancelled, 240, 252, 304, 268, test::okGreen), 20) << "the box gone with the challenge";
+    EXPECT_FALSE(std::regex_search(traceOf("duelo-segundo"), std::regex("\"[EP] c110ac")))
+        << "no answer to a cancelled challenge";
 }
 
 }  // namespace

@@ -371,6 +371,8 @@ void addWindowTexts(std::vector<std::string>& texts) {
         {994, "Sala de conversa"},
         {910, "Voc\xC3\xAA foi desafiado para um duelo."},
         {911, "Voc\xC3\xAA aceita o desafio?"},
+        {912, "%s aceitou o seu desafio"},
+        {914, "O duelo foi cancelado"},
         {1212, "Ressurrei\xC3\xA7\xC3\xA3o"},
         {1213, "Item inadequado para %s"},
         {918, "obtido(s)"},

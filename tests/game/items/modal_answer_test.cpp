@@ -150,16 +150,14 @@ TEST(ModalAnswer, DuelBoxClickAnswersThePendingDuel) {
     GameRig rig;
     ASSERT_TRUE(rig.enterWorld());
     WorldState& w = rig.session.world;
-    w.duelRequestPending = 1;
-    w.duelOpponentId = 0x0102;
-    w.duelOpponentName = "Rival";
+    w.duelChallenge = DuelChallenge{0x0102, "Rival"};
     EXPECT_EQ(rig.game.duelBoxClick(320, 260), 1);
     EXPECT_TRUE(rig.framesWithHead(0xAC).empty());
     EXPECT_EQ(rig.game.duelBoxClick(300, 260), 2);
     const std::vector<Frame> answers = rig.framesWithHead(0xAC);
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0][3], 1);
-    EXPECT_EQ(w.duelRequestPending, 0);
+    EXPECT_FALSE(w.duelChallenge);
 }
 
 }  // namespace
