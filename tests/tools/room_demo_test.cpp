@@ -33,10 +33,10 @@ TEST_F(ChatRoomDemo, AGrantedRoomConnectsToTheChatServerTheAnswerNames) {
         }
     });
 
-    // Room answer (CA): host, room 7, code 1, asked by this player (how 0),
-    // friend "Amigo", granted.
+    // Room answer (CA): host, room 7, ticket 0x5EC2E7A1, asked by this
+    // player (how 0), friend "Amigo", granted.
     const std::string answer = std::string("\xCA", 1) + test::padded("127.0.0.1", 15) + std::string("\x07\x00", 2) +
-                               std::string("\x01\x00\x00\x00", 4) + std::string(1, '\0') + test::padded("Amigo", 10) +
+                               std::string("\xA1\xE7\xC2\x5E", 4) + std::string(1, '\0') + test::padded("Amigo", 10) +
                                "\x01";
     const std::string trace = (root->path() / "rastro-sala.json").string();
     const test::ProgramRun run = test::runSampleDemo(
@@ -50,6 +50,14 @@ TEST_F(ChatRoomDemo, AGrantedRoomConnectsToTheChatServerTheAnswerNames) {
     const std::string text = test::readFile(trace);
     EXPECT_NE(text.find("\"connect:127.0.0.1:55980\""), std::string::npos) << text.substr(0, 2000);
     EXPECT_NE(text.find("\"P c11000010700"), std::string::npos);
+    // The ticket admits whoever holds it to the room: the answer's line in
+    // the trace has it zeroed, as the join's has its code.
+    EXPECT_EQ(text.find("a1e7c25e"), std::string::npos) << "the room's ticket in the clear";
+    EXPECT_NE(text.find(test::traceHex(test::padded("127.0.0.1", 15) + std::string("\x07\x00", 2) +
+                                       std::string(5, '\0') + test::padded("Amigo", 10) + "\x01") +
+                        " masked=20+4\""),
+              std::string::npos)
+        << "the answer's line, its ticket zeroed";
     ASSERT_EQ(join.size(), 16u);
     EXPECT_EQ(join[0], 0xC1);
     EXPECT_EQ(join[1], 0x10);
