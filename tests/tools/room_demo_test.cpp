@@ -1,7 +1,8 @@
 // The messenger's chat rooms in the demo: the game server (here the demo
 // server, through a hand-made frame) grants a room on a chat server, and
 // the room's connection goes where the answer says, since the demo has no
-// host override; a chat server on this machine takes the room's join.
+// host override; a chat server on this machine takes the room's join, then
+// lets the line go, which the room's window tells.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -61,7 +62,15 @@ TEST_F(ChatRoomDemo, AGrantedRoomConnectsToTheChatServerTheAnswerNames) {
     ASSERT_EQ(join.size(), 16u);
     EXPECT_EQ(join[0], 0xC1);
     EXPECT_EQ(join[1], 0x10);
-    EXPECT_EQ(test::runShot(test::sampleDemoShots("sala"), "sala").width, 640) << run.out;
+    // The chat server let the line go once it had the join: the room's
+    // window says so on its last row ("Sem conexão com o servidor do
+    // jogo.") and marks its title "(fora)", where it used to stay as if up.
+    const test::RunShot room = test::runShot(test::sampleDemoShots("sala"), "sala");
+    ASSERT_EQ(room.width, 640) << run.out;
+    const auto gold = [](int r, int g, int b) { return r > 140 && g > 110 && b < 120 && r > b + 60; };
+    const auto light = [](int r, int g, int b) { return r > 150 && g > 150 && b > 150; };
+    EXPECT_GT(test::pixelsIn(room, 106, 222, 300, 236, gold), 150) << "the room's last row";
+    EXPECT_GT(test::pixelsIn(room, 106, 94, 142, 108, light), 30) << "the title's mark";
 }
 
 }  // namespace

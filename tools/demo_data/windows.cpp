@@ -36,6 +36,9 @@ void addWindowTexts(std::vector<std::string>& texts) {
     // After the friend's name in the question before a friend goes.
     texts[1024] = ": excluir?";
     texts[991] = "Pergunta";
+    // The mark a chat room's title takes when its partner or its server is
+    // gone.
+    texts[995] = "(fora) ";
     // The coded message box: the answers of the login, of a new character
     // and of a deletion, each a line or two.
     const std::pair<int, const char*> coded[] = {
