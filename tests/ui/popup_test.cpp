@@ -270,3 +270,19 @@ TEST(Popup, AGuildQuestionIsAnsweredToThePlayerWhoAskedInIt) {
         EXPECT_EQ(rig.framesWithHead(c.head), (std::vector<Frame>{c.refused, c.answered})) << c.what;
     }
 }
+
+// A guild offer left open when its world goes (a return to the character
+// list) goes with it, unanswered: the answer would reach the next world.
+TEST(Popup, AGuildQuestionLeftOpenGoesWithItsWorldUnanswered) {
+    ovira::test::UiRig rig;
+    ASSERT_TRUE(rig.enterWorld());
+    rig.addActor(0x0304, ovira::client::kActorPlayer, "Mestre");
+    rig.serverSends({0xC1, 0x05, 0x50, 0x03, 0x04});
+    rig.steps(2);
+    rig.frame();
+    ASSERT_TRUE(rig.ui.popup.isOpen);
+    ASSERT_TRUE(rig.reenterWorld());
+    rig.frame();
+    EXPECT_FALSE(rig.ui.popup.isOpen);
+    EXPECT_TRUE(rig.framesWithHead(0x51).empty());
+}

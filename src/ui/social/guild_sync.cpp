@@ -27,10 +27,12 @@ void Ui::guildSync() {
         const int32_t kind = prompt.kind;
         std::vector<std::string> lines = std::move(prompt.lines);
         // The popup keeps the question: its answer goes to whoever asked
-        // in it, whatever came after.
-        const auto answer = [this, prompt](int code) {
+        // in it, whatever came after. A question of a world left ends
+        // unanswered when the world's reset closes it: whoever asked is
+        // gone, and the answer would reach the next world's server.
+        const auto answer = [this, prompt, world = game.worldResets](int code) {
             popupFromGuild = false;
-            game.guildAction(prompt, code == kAnswerYes, code == kAnswerNo);
+            if (game.worldResets == world) game.guildAction(prompt, code == kAnswerYes, code == kAnswerNo);
             return true;
         };
         // One that finds the popup taken is answered at once: an offer or a
