@@ -502,9 +502,10 @@ public:
     int32_t manaPotion();
     int32_t quickSlotCount(int32_t quickSlot) const;
     bool quickSlotUse(int32_t quickSlot);
-    // The answer of a confirmation box, by box kind; value is the box's own
-    // value (the inviter's id of a party invitation box, -1 when none).
-    void modalAnswer(int32_t kind, bool yes, int32_t value = -1);
+    // The answer of a confirmation box, by box kind; value and name are the
+    // box's own (the inviter's id of a party invitation box, the member of
+    // a private-ID box; -1 and empty when none).
+    void modalAnswer(int32_t kind, bool yes, int32_t value = -1, const std::string& name = {});
 
     // ---- NPC shop, selling and repair
     // Sends the buy request for a slot of the NPC shop; a sent request counts
@@ -718,10 +719,11 @@ public:
 
     // ---- guild and alliance (heads 50..54, 56, E1, E5, E6, E9, EB)
     void guildPacket(int head, const std::vector<uint8_t>& frame, size_t h);
-    // The answer of a guild question: yes and no are the popup's two flags.
-    void guildAction(int32_t kind, bool yes, bool no);
+    // The answer of a guild question: yes and no are the popup's two flags;
+    // it acts on what the question was asked about, nothing read later.
+    void guildAction(const GuildQuestion& question, bool yes, bool no);
     // Refuses a question the interface could not show.
-    void declineGuildRequest(int32_t kind);
+    void declineGuildRequest(const GuildQuestion& question);
     bool guildKickAsk(int32_t index);
     bool guildRankRemoveAsk(int32_t index);
     bool allianceKickAsk(int32_t index);
@@ -729,8 +731,11 @@ public:
     void guildAssignRank(uint8_t status);
     void guildDisbandAsk();
     void allianceLeave();
-    // The answer of the private-ID popup (box 125).
-    void guildKickAnswer(bool ok, const std::string& privateId);
+    // The answer of the private-ID popup (box 125): member is the name the
+    // box was asked for (empty: nobody to remove).
+    void guildKickAnswer(bool ok, const std::string& privateId, const std::string& member);
+    // Queues the private-ID popup that removes this member.
+    void guildPrivateIdBox(const std::string& member);
     void guildListRequest();
     // Closing the split-server agreement window.
     void closeSplitWindow();
@@ -1547,8 +1552,9 @@ public:
     int32_t chatSentCount = 0;
     // Other players' personal-shop titles are drawn.
     bool shopTitlesShown = true;
-    // The player whose guild offer the guild answers go to; the guild
-    // command sets it when it asks a master to take the hero in.
+    // The master the guild command asked to take the hero in, whom the
+    // answer of an offer box (118) goes to. A guild offer's popup keeps
+    // its own sender (GuildQuestion::asked).
     uint16_t guildOfferSender = 0;
     GuildState guildState;
     // The option flag of the key configuration: a sound on every whisper.

@@ -339,11 +339,19 @@ inline constexpr const char* kButtonSound = "Sound/iButtonClick.wav";
 // A box the game asks the interface to open: kind 138 a plain message, 0
 // with no lines closes the open box; a question's answer comes back through
 // Game::modalAnswer with the box's own value (the inviter of an invitation,
-// -1 when none).
+// -1 when none), or, for the private-ID box, with the name it was asked
+// for (Game::guildKickAnswer).
 struct PopupRequest {
     int32_t kind = 0;
     std::vector<std::string> lines;
     int32_t value = -1;
+    std::string name;
+
+    PopupRequest() = default;
+    // Only the private-ID box carries a name; every other box is asked
+    // with its kind, lines and value.
+    PopupRequest(int32_t boxKind, std::vector<std::string> boxLines, int32_t boxValue = -1, std::string boxName = {})
+        : kind(boxKind), lines(std::move(boxLines)), value(boxValue), name(std::move(boxName)) {}
 
     friend bool operator==(const PopupRequest&, const PopupRequest&) = default;
 };

@@ -450,6 +450,29 @@ TEST_F(TradeDemo, TheLaterEditionsRecipeGuideOpensBesideTheChaosMachine) {
     EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
 }
 
+// The later edition's feature level came with that server's grant: a new
+// game server's greeting (a hand-made hello; the demo then logs in and
+// picks the character again) that grants nothing takes it back, and the
+// chaos machine opened in that world has no "Receitas" button.
+TEST_F(TradeDemo, ANewGameServerWithoutAGrantHasNoRecipeGuide) {
+    fs::path shots;
+    const std::string machine = "srv:C1003003000000000000,wait:0.5,click:320:197,wait:1";
+    const std::string script = "wait:1,srv:C116F8000080000001000000010B1400000000000000," + machine +
+                               ",shot:concedido,srv:C10CF1000100033130343432,wait:3," + machine + ",shot:outro";
+    test::ProgramRun result;
+    ASSERT_TRUE(runPasses("receitas-outro-servidor", script, shots, result));
+    const TradeShot granted = shotNamed(shots, "concedido");
+    const TradeShot other = shotNamed(shots, "outro");
+    ASSERT_GT(granted.width, 0) << result.out;
+    ASSERT_GT(other.width, 0) << result.out;
+    // The button's label, light grey on the window's dark face.
+    const auto light = [](int r, int g, int b) { return r > 150 && g > 150 && b > 150; };
+    EXPECT_GT(pixelsIn(granted, 386, 307, 437, 325, light), 40) << "the later edition's button";
+    EXPECT_LT(pixelsIn(other, 386, 307, 437, 325, light), 5) << "no button on a server that granted nothing";
+    EXPECT_EQ(test::countOf(test::readFile(shots / "rastro.json"), "P c10ef303"), 2u)
+        << "the character picked again on the new server";
+}
+
 // The split server's NPC (a hand-made window frame): OK does nothing before
 // the agreement box is ticked, the box turns green and lights OK, and
 // Cancelar ends the talk with the close request.
