@@ -148,21 +148,6 @@ std::vector<long long> zenSeen(const std::string& out) {
     return seen;
 }
 
-// A click on a cell the shop's list left empty (slot 40, row 5) asks to
-// buy it; the demo refuses it as a server does: no item comes, no zen goes.
-TEST_F(TradeDemo, AnEmptyShopCellBuysNothing) {
-    fs::path shots;
-    const std::string script =
-        "wait:1,falar,wait:1,open:inventory,wait:0.5,valor:zen:0,click:285:160,wait:1,valor:zen:0,item:14:-1";
-    test::ProgramRun result;
-    ASSERT_TRUE(runPasses("celula-vazia", script, shots, result, kEveryFrame));
-    EXPECT_EQ(timesTraced(shots, "E c1043228"), 1u) << "the purchase of slot 40 was asked";
-    EXPECT_EQ(timesTraced(shots, "c10932ffffffffffff"), 1u) << "and refused";
-    const std::vector<long long> zen = zenSeen(result.out);
-    ASSERT_EQ(zen.size(), 2u) << result.out;
-    EXPECT_EQ(zen[0], zen[1]);
-}
-
 // The shop's goods show in its grid; a click on the first buys it (the
 // potion lands in bag slot 14 and the zen falls by the demo's 1200), the
 // potion dropped back on the shop is sold (gone from the bag, 300 zen
@@ -645,13 +630,14 @@ TEST_F(TradeDemo, AFinishedTradesMemoryDoesNotReachTheNextPartner) {
 }
 
 // The smith's wares fill slots 0 to 4 and 6 of the shop's grid (from 275,
-// 50, cells of 20); presses on the cells of slots 8 and 10 and on the
-// grid's last cell buy nothing: no request, the zen as it was.
+// 50, cells of 20); presses on the cells of slots 8, 10 and 40 and on the
+// grid's last cell buy nothing: no request, the zen as it was. (The demo
+// server refuses a request for an unlisted cell on its own; its test shows it.)
 TEST_F(TradeDemo, APressOnAnEmptyShopCellBuysNothing) {
     fs::path shots;
     const std::string script =
         "wait:1,falar,wait:1,open:inventory,wait:0.5,valor:zen:0,click:285:80,wait:1,click:325:80,wait:1,"
-        "click:425:340,wait:1,valor:zen:0,click:285:60,wait:1,valor:zen:0";
+        "click:285:160,wait:1,click:425:340,wait:1,valor:zen:0,click:285:60,wait:1,valor:zen:0";
     test::ProgramRun result;
     ASSERT_TRUE(runPasses("loja-vazia", script, shots, result, kEveryFrame));
     const std::vector<long long> zen = zenSeen(result.out);
@@ -659,6 +645,7 @@ TEST_F(TradeDemo, APressOnAnEmptyShopCellBuysNothing) {
     EXPECT_EQ(zen[1], zen[0]) << "an empty cell sold something";
     EXPECT_EQ(zen[1] - zen[2], 1200) << "the ware of the first cell";
     EXPECT_EQ(timesTraced(shots, "E c10432"), 1u) << result.out;
+    EXPECT_EQ(timesTraced(shots, "E c1043228"), 0u) << "slot 40 was asked for";
 }
 
 // The own shop's open refused by the server (C1 3F 02 00): its window, which
