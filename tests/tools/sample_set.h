@@ -54,12 +54,37 @@ inline ProgramRun runSampleBinary(const std::string& args, const std::string& en
     return run;
 }
 
+// Writes the sample set below folder, as demo_data::writeContent does. The
+// set is the same bytes every time (ContentDemo.EveryRunWritesTheSameBytes)
+// and writing it costs a sanitizer build seconds, once for every suite and
+// shard: a test process writes it once and every later caller gets a copy of
+// that first set, its own to change.
+inline bool writeSampleSet(const std::filesystem::path& folder, std::string* error) {
+    struct First {
+        TempDir folder;
+        std::string error;
+        bool written;
+        First() : written(demo_data::writeContent(folder.path(), &error)) {}
+    };
+    static const First first;
+    if (!first.written) {
+        if (error) *error = first.error;
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::copy(first.folder.path(), folder,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
+                          ec);
+    if (ec && error) *error = "copying the sample set to " + folder.string() + ": " + ec.message();
+    return !ec;
+}
+
 class SampleSetSuite : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         root = new TempDir;
         std::string error;
-        ASSERT_TRUE(demo_data::writeContent(root->path(), &error)) << error;
+        ASSERT_TRUE(writeSampleSet(root->path(), &error)) << error;
     }
     static void TearDownTestSuite() {
         delete root;
