@@ -152,7 +152,7 @@ void Game::fillScene(gfx::SceneFrame& frame) const {
     const double clock = renderClock();
     const float t = stepAlpha();
     const double ms = clock * 1000.0;
-    frame.time = static_cast<float>(clock);
+    frame.time = clock;
 
     // 4. The one-shot records go to this frame alone.
     frame.queued = std::move(queuedRecords);

@@ -141,7 +141,7 @@ GLuint Renderer::itemIcon(const std::string& body) {
 
     // Glow: the weapon aura with its tint, or the level light; then the
     // passes.
-    const double ms = static_cast<double>(frameTime) * 1000.0;
+    const double ms = frameTime * 1000.0;
     V3 tint{1, 1, 1};
     std::vector<GlowPass> passes;
     weaponaura::Estado aura;
