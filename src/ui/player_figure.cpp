@@ -36,7 +36,7 @@ gfx::ModelDraw playerFigure(const ContentCatalog& catalog, const Appearance& app
     for (const ModelAttachment& part : set.attachments) {
         gfx::ModelAttachment m = gfx::attachmentDraw(part, effectiveModelId(part.spec));
         if (part.classicModelId >= 0) {
-            const gfx::ItemGlowMode glow = gfx::itemGlowMode(part.classicModelId, ms, 0);
+            const gfx::ItemGlowMode glow = gfx::itemGlowMode(part.classicModelId, ms, gfx::kSteadyGlowValue);
             m.brightMesh = glow.brightMesh;
             m.brightLight = glow.alpha;
         }

@@ -141,6 +141,20 @@ TEST(PlayerFigure, TheBrightMeshIsThatOfTheModelTheItemsPathNames) {
     EXPECT_EQ(d.attachments[1].brightMesh, -1);
 }
 
+// The one item whose bright mesh takes its light from the caller (model
+// 672, item 167) shines on the list at the half light its icon and its
+// ground model show, not dark; its other meshes stay as they are.
+TEST(PlayerFigure, TheCallersGlowModelShinesAtHalfLightAsItsIconDoes) {
+    UiRig rig;
+    rig.catalog.modelTable[672] = "Item/Lanterna.bmd";
+    Appearance a;
+    a.rightHand = 167;
+    const ModelDraw d = playerFigure(rig.catalog, a, 1.25);
+    ASSERT_EQ(d.attachments.size(), 1u);
+    EXPECT_EQ(d.attachments[0].brightMesh, 1);
+    EXPECT_FLOAT_EQ(d.attachments[0].brightLight, 0.5f);
+}
+
 TEST(LoginSceneFigures, ThreeFixedFiguresAndTheCrewWhenTheSettingIsOn) {
     UiRig rig;
     rig.ui.tripulacaoIntro = false;

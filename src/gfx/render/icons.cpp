@@ -161,7 +161,7 @@ GLuint Renderer::itemIcon(const std::string& body) {
     float brightLight = 1.0f;
     bool brightAnimated = false;
     if (request.pathModelId >= 0) {
-        const ItemGlowMode mode = itemGlowMode(request.pathModelId, ms, 5);
+        const ItemGlowMode mode = itemGlowMode(request.pathModelId, ms, kSteadyGlowValue);
         brightMesh = mode.brightMesh;
         brightLight = mode.alpha;
         brightAnimated =

@@ -403,7 +403,7 @@ void Renderer::drawGroundItems(const std::vector<GroundItemDraw>& items, const C
         int brightMesh = -1;
         float brightness = 1.0f;
         if (item.glowId >= 0) {
-            const ItemGlowMode mode = itemGlowMode(item.glowId, ms, 5);
+            const ItemGlowMode mode = itemGlowMode(item.glowId, ms, kSteadyGlowValue);
             brightMesh = mode.brightMesh;
             brightness = mode.alpha;
         }
