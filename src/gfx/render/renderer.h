@@ -552,14 +552,19 @@ public:
     uint32_t windSeed = 4711;
     std::vector<float> windSamples;  // one per wind step of this frame
     // The cloth of one drawn thing (by its draw key) kept from frame to
-    // frame: one simulation per cloth, the setup the draw gave, and when it
-    // was last drawn (seconds of the renderer clock). The wind clock drops a
-    // state unused for 2 s, so the maps hold the things drawn lately only.
+    // frame: one simulation per cloth, the setup the draw gave, the key's
+    // generation it belongs to, and when it was last drawn (seconds of the
+    // renderer clock). The wind clock drops a state unused for 2 s, so the
+    // maps hold the things drawn lately only.
     struct ClothState {
         std::vector<ClothSim> sims;
         ClothInstance given;
+        int32_t generation = 0;
         double lastUse = 0;
     };
+    // The state of `draw`'s key, fresh when it was kept for another
+    // generation of the key.
+    ClothState& clothStateOf(std::map<int32_t, ClothState>& states, const ModelDraw& draw);
     std::map<int32_t, ClothState> bodyCloth;
     std::map<int32_t, ClothState> clothPieceStates;
     GLuint guildMarkTexture = 0;
