@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "gfx/render/billboard_quads.h"
@@ -545,6 +546,27 @@ TEST_F(ObjectEffectsFake, TheFixedStepClocksStepAlikeSixDaysIntoARun) {
     }
     // 299 frames of 0.016666 s: 4.98 s, 124 steps of 0.04 s.
     EXPECT_EQ(particles, 124);
+}
+
+// Six days into a run a placed object's animation moves as in its first
+// seconds: its frame, (seconds x 25 x its speed) within its keys, follows
+// the clock frame by frame. A float of the run's seconds moved it in leaps
+// of a third of a key and held it between.
+TEST_F(ObjectEffectsFake, APlacedObjectsAnimationFollowsTheClockSixDaysIntoARun) {
+    auto animated = std::make_shared<ovira::data::BmdModel>();
+    animated->actions.resize(1);
+    animated->actions[0].keyCount = 10;
+    Renderer::GpuModel model;
+    model.animatedModel = animated;
+    model.rule.animSpeed = 0.25f;  // 6.25 keys a second
+    for (const double start : {10.0, 150.0 * 3600.0}) {
+        for (int frame = 0; frame < 60; ++frame) {
+            renderer.frameTime = start + 0.016666 * frame;
+            renderer.reposeObject(model);
+            EXPECT_NEAR(model.lastPoseFrame, std::fmod(renderer.frameTime * 6.25, 10.0), 1e-3)
+                << "at " << renderer.frameTime << " s";
+        }
+    }
 }
 
 TEST_F(ObjectEffectsFake, HoveringPuffNeverExpiresAndCloudsHoldWhileTheirObjectEmits) {

@@ -48,6 +48,23 @@ TEST(PlayerFigure, StandsIdleAndLoopsAtSixFramesASecond) {
     EXPECT_TRUE(d.attachments.empty());
 }
 
+// Six days into a run the list's figure stands as in the run's first
+// seconds: frame after frame at 60 a second its stand moves on by a tenth of
+// a key. A float of the run's seconds times six moved it by quarters and
+// held it between.
+TEST(PlayerFigure, SixDaysIntoARunTheStandMovesEveryFrame) {
+    UiRig rig;
+    const Appearance a;
+    for (const double start : {10.0, 150.0 * 3600.0}) {
+        float last = playerFigure(rig.catalog, a, start).frame;
+        for (int frame = 1; frame <= 30; ++frame) {
+            const float now = playerFigure(rig.catalog, a, start + frame / 60.0).frame;
+            EXPECT_NEAR(now - last, 0.1f, 1e-3f) << start << " s, frame " << frame;
+            last = now;
+        }
+    }
+}
+
 TEST(PlayerFigure, TheCapeClassShowsItsRobeOnlyWithTheCape) {
     UiRig rig;
     Appearance a;
