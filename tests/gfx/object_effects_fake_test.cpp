@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "data/bmd.h"
 #include "gfx/render/billboard_quads.h"
 #include "gfx/render/renderer.h"
 #include "gfx/world/world.h"
