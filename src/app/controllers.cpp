@@ -485,7 +485,7 @@ void GameControllers::dispatchAction(const ControllerEvent& event, double time, 
                 env_.game.chatLine("Alvo solto.", 1);
             } else {
                 env_.targetLock.lockOn(env_.targetLock.currentTarget());
-                if (env_.targetLock.lock != 0) env_.game.attack(env_.targetLock.lock);
+                if (env_.targetLock.lock.id != 0) env_.game.attack(env_.targetLock.lock.id);
             }
             return;
         case kPadActionPickUp: {

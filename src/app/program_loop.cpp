@@ -477,9 +477,13 @@ bool Program::headlessDraws(bool inWorld) const {
 
 void Program::renderFrame(bool inWorld) {
     if (loop.rendererLost) return;
+    const bool headlessDrawn = options.headless && headlessDraws(inWorld);
+    // A scripted click waits for drawn frames, counted here once a frame:
+    // the builds of this frame's screenshots count none.
+    if (!options.headless || headlessDrawn) loop.scriptedPointer.stepDrawnFrame();
     if (!options.headless) {
         frame->present();
-    } else if (headlessDraws(inWorld)) {
+    } else if (headlessDrawn) {
         frame->drawFrame(false);
         renderer.drawToScreen = false;
     } else if (options.touch && inWorld) {

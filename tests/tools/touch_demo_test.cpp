@@ -13,6 +13,7 @@
 #include <future>
 #include <iterator>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -425,6 +426,48 @@ TEST_F(TouchOnSampleSet, TheTargetMarkerKeepsItsPlaceOnHighGround) {
     // The marker bobs by an eighth of its size (16 pixels) either way with
     // the clock, which runs on in each run of its own.
     EXPECT_NEAR(bankTop, squareTop, 34) << "the marker on the bank";
+}
+
+// The marker quad of a shot's frame text: its colour, "" when none is drawn.
+std::string markerColour(const std::string& frameText) {
+    std::istringstream text(frameText);
+    for (std::string line; std::getline(text, line);) {
+        if (line.starts_with("quad tex:hud/toque/marca_alvo.png ")) return line.substr(line.rfind(' ') + 1);
+    }
+    return "";
+}
+
+// The monster "Alvo" locked (id 100), and another object comes into view
+// under its id (C2 13) at another tile: as the game sees it when the first
+// one's leave and the newcomer's entry come in one batch of frames (the
+// game takes the new entry's generation). The lock was on the first, so
+// the marker over the newcomer is no lock's (at most the attack's paler
+// one). Two runs of the script draw the locked marker alike: its bob runs
+// on the frame's clock.
+TEST_F(TouchOnSampleSet, ALockEndsWhenItsIdComesBackAsAnotherMonster) {
+    const std::string script = "wait:1,dedo:desce:1:@alvo:0,dedo:sobe:1:@alvo:0,wait:0.5,shot:travado,"
+                               "srv:C20015130180640003000000008788878850000000,wait:0.5,shot:outro";
+    const std::string options = "--demo-monsters 1 --demo-npcs 0 --demo-pos 134 138 --despejo";
+    std::future<test::ProgramRun> firstRun = start("trava-reuso", script, options);
+    std::future<test::ProgramRun> secondRun = start("trava-reuso-2", script, options);
+    const test::ProgramRun run = firstRun.get(), again = secondRun.get();
+    EXPECT_EQ(failedSteps(run.out), "") << run.out;
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    ASSERT_EQ(again.exitCode, 0) << again.out << again.err;
+    EXPECT_EQ(countOf(run.out, "alvo: travado 100"), 1u) << run.out;
+    const std::string locked = test::runShotText(shotsOf("trava-reuso"), "travado");
+    EXPECT_EQ(markerColour(locked), "FFFFFFFF") << locked;
+    EXPECT_NE(markerColour(test::runShotText(shotsOf("trava-reuso"), "outro")), "FFFFFFFF");
+    std::string lockedMarker, againMarker;
+    for (const auto& [text, marker] : {std::pair{locked, &lockedMarker},
+                                       std::pair{test::runShotText(shotsOf("trava-reuso-2"), "travado"), &againMarker}}) {
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.starts_with("quad tex:hud/toque/marca_alvo.png ")) *marker = line;
+        }
+    }
+    EXPECT_FALSE(lockedMarker.empty());
+    EXPECT_EQ(lockedMarker, againMarker) << "the bob of one frame clock";
 }
 
 // Two potion buttons pressed together: Q waits for its tap or its choice
