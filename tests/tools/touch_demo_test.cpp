@@ -319,6 +319,46 @@ TEST_F(TouchOnSampleSet, TheTeleportListScrollsAndTheSkillPickerBindsAKey) {
     EXPECT_GT(meanBrightness(picker, 714, 1175, 40), meanBrightness(picker, 205, 1175, 40) + 30);
 }
 
+// The teleport list and the skill picker opened again, after a scroll and a
+// chosen key and a tap outside that closed them, show as at their first
+// opening: the list at its top (its first row drawn where the scrolled list
+// showed only the dimmed backdrop), the picker on its first key.
+TEST_F(TouchOnSampleSet, TheTeleportListAndTheSkillPickerOpenAgainAsAtFirst) {
+    const std::string menu = "dedo:desce:9:@menu:0,dedo:sobe:9:@menu:0,wait:0.2,";
+    const std::string list = menu + "dedo:desce:2:@teleporteMenu:0,dedo:sobe:2:@teleporteMenu:0,wait:0.2,";
+    const std::string picker = menu + "dedo:desce:6:@seletor:0,dedo:sobe:6:@seletor:0,wait:0.2,";
+    const std::string outside = "dedo:desce:4:100:100,dedo:sobe:4:100:100,wait:0.2,";
+    std::future<test::ProgramRun> started = start(
+        "reabertas",
+        "wait:1," + list + "shot:primeira," +
+            "dedo:desce:3:540:1800,dedo:move:3:540:1300,dedo:move:3:540:750,dedo:sobe:3:540:750,wait:0.2,"
+            "shot:rolada," + outside + list + "shot:lista-de-novo," + outside + picker +
+            "dedo:desce:7:544:1175,dedo:sobe:7:544:1175,wait:0.2,shot:escolhida," + outside + picker +
+            "shot:seletor-de-novo," + outside,
+        "--demo-skills 41");
+    const test::ProgramRun run = started.get();
+    EXPECT_EQ(failedSteps(run.out), "") << run.out;
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(countOf(run.out, "teleporte: lista com 30 destinos"), 2u) << run.out;
+    EXPECT_EQ(countOf(run.out, "toque: escolha de skills com 1 skills"), 2u) << run.out;
+    EXPECT_EQ(countOf(run.out, "teleporte: Destino"), 0u) << run.out;
+
+    const fs::path shots = shotsOf("reabertas");
+    const test::RunShot first = test::runShot(shots, "primeira");
+    const test::RunShot scrolled = test::runShot(shots, "rolada");
+    const test::RunShot again = test::runShot(shots, "lista-de-novo");
+    const test::RunShot chosen = test::runShot(shots, "escolhida");
+    const test::RunShot pickerAgain = test::runShot(shots, "seletor-de-novo");
+    for (const test::RunShot* shot : {&first, &scrolled, &again, &chosen, &pickerAgain}) ASSERT_EQ(shot->width, 1080);
+    // The first row's face at y 430: lit at the first opening and again,
+    // the backdrop's dimness in the scrolled list.
+    EXPECT_NEAR(meanBrightness(again, 300, 430, 30), meanBrightness(first, 300, 430, 30), 2.0);
+    EXPECT_GT(meanBrightness(again, 300, 430, 30), meanBrightness(scrolled, 300, 430, 30) + 15);
+    // The chosen third key's cell is lit; opened again, the first key's.
+    EXPECT_GT(meanBrightness(chosen, 544, 1175, 40), meanBrightness(chosen, 205, 1175, 40) + 30);
+    EXPECT_GT(meanBrightness(pickerAgain, 205, 1175, 40), meanBrightness(pickerAgain, 544, 1175, 40) + 30);
+}
+
 // A desktop mouse on the touch layout, through the window system's own
 // events: a click on the round menu button opens the menu (it does not
 // reach the world behind it, where the hero would walk), a click on its
