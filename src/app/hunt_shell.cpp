@@ -236,7 +236,11 @@ void HuntShell::openPanel() {
 bool HuntShell::panelTap(float x, float y) {
     const bool used = panel.tap(x, y);
     if (!panel.open) {
-        closePanel();
+        // The tap closed it: its opening ends here, and with it the fingers
+        // that went down on it (the mouse's click closes it outside the
+        // touch route, which would otherwise end them).
+        panel = {};
+        if (touch) touch->endClosedPanels();
         return used;
     }
     if (!panel.changed) return used;

@@ -63,8 +63,12 @@ public:
     // The settings panel: opened over the screen with the live settings; a
     // changed value goes into the live settings at once.
     void openPanel();
-    // Ends the panel's opening: the next one starts fresh, on its first page.
-    void closePanel() { panel = {}; }
+    // Ends the panel's opening: the next one starts fresh, on its first
+    // page. A closed panel is a fresh record already (every way it closes
+    // gives it one), so nothing is built anew for it.
+    void closePanel() {
+        if (panel.open) panel = {};
+    }
     // Lays the panel out for a screen of this size at the interface scale
     // of now, on the page it shows.
     void layoutPanel(int width, int height);

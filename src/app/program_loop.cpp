@@ -300,9 +300,7 @@ void Program::endShellWorld() {
         devices->touch.endWorld();
         devices->controllers.endWorld();
     }
-    // A closed panel is a fresh record already: the hunt's is built anew
-    // only when one stood.
-    if (huntShell && huntShell->panel.open) huntShell->closePanel();
+    if (huntShell) huntShell->closePanel();
     if (targetLock) targetLock->lock = {};
     if (!panelsOpen) return;
     std::printf("toque: pain\xC3\xA9is fechados fora do mundo\n");

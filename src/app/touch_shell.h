@@ -124,6 +124,9 @@ public:
     // each with its close box last.
     std::vector<PanelRect> panelTargets() const;
     void openSkillKeyPanel();
+    // A panel that closed under a touch or a click ends its opening; the
+    // shared fingers end with the last panel that took them.
+    void endClosedPanels();
 
     TouchControls world;
     TouchControls outside;
@@ -139,9 +142,6 @@ private:
     void layoutOpenPanels();
     void pushAll(std::vector<StepEvent> events, double gameTime);
     bool panelTouch(const TouchPoint& point);
-    // A panel that closed under a touch ends its opening; the shared fingers
-    // end with the last panel that took them.
-    void endClosedPanels();
     // Rows of the skill-key panel whose slot holds another skill since the
     // panel opened bind nothing.
     void dropStaleSkills();

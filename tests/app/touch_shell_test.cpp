@@ -713,6 +713,41 @@ TEST(TouchShellPanels, AFingerOfAClosedOpeningIsNoTapOfTheNext) {
     }
 }
 
+// A finger still down on the hunt panel when a mouse click outside it
+// closed it is no finger of the next panel: its lift over the skill-key
+// panel's first skill binds nothing, over the hunt panel opened again its
+// page button turns no page.
+TEST(TouchShellPanels, AFingerOnTheHuntPanelTheMouseClosedIsNoTapOfTheNext) {
+    for (const bool huntAgain : {false, true}) {
+        SCOPED_TRACE(huntAgain ? "the hunt panel again" : "the skill-key panel");
+        PanelsRig p;
+        installHuntInterfaceHooks(p.r.rig.ui, p.r.hunt);
+        TouchWorldLife& life = p.touch().worldLife;
+        Game& game = p.r.rig.game;
+        const uint8_t before = game.combat.skillHotkeys[0];
+        testing::internal::CaptureStdout();
+        p.r.hunt.openPanel();
+        p.finger(0, 1, p.r.hunt.panel.rowRects[0]);
+        p.r.rig.frame();
+        ASSERT_FALSE(p.r.hunt.panel.panelRect.contains(2, 2));
+        p.r.rig.press(2, 2);
+        p.r.rig.release();
+        ASSERT_FALSE(p.r.hunt.panel.open);
+        if (huntAgain) {
+            p.r.hunt.openPanel();
+            p.finger(2, 1, p.r.hunt.panel.pageRect);
+        } else {
+            p.touch().openSkillKeyPanel();
+            ASSERT_EQ(life.skillPicker.skillRects.size(), 2u);
+            p.finger(2, 1, life.skillPicker.skillRects[0]);
+        }
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.find("toque: skill"), std::string::npos) << out;
+        EXPECT_EQ(game.combat.skillHotkeys[0], before);
+        EXPECT_EQ(p.r.hunt.panel.page, 0);
+    }
+}
+
 // A skill list the server sent again while the skill-key panel stood open:
 // a row whose slot holds another skill now binds nothing (its key would
 // cast what the player never chose); the rows still true bind as before.

@@ -335,7 +335,7 @@ TEST_F(TouchOnSampleSet, TheTeleportListAndTheSkillPickerOpenAgainAsAtFirst) {
             "shot:rolada," + outside + list + "shot:lista-de-novo," + outside + picker +
             "dedo:desce:7:544:1175,dedo:sobe:7:544:1175,wait:0.2,shot:escolhida," + outside + picker +
             "shot:seletor-de-novo," + outside,
-        "--demo-skills 41");
+        "--demo-skills 41 --despejo");
     const test::ProgramRun run = started.get();
     EXPECT_EQ(failedSteps(run.out), "") << run.out;
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
@@ -354,6 +354,15 @@ TEST_F(TouchOnSampleSet, TheTeleportListAndTheSkillPickerOpenAgainAsAtFirst) {
     // the backdrop's dimness in the scrolled list.
     EXPECT_NEAR(meanBrightness(again, 300, 430, 30), meanBrightness(first, 300, 430, 30), 2.0);
     EXPECT_GT(meanBrightness(again, 300, 430, 30), meanBrightness(scrolled, 300, 430, 30) + 15);
+    // The list as drawn, from the screen's dimming on: the same at both
+    // openings.
+    const auto listFrame = [&](const std::string& name) {
+        const std::string text = test::runShotText(shots, name);
+        const size_t dim = text.find("quad white 0 0 1080 2400 ");
+        return dim == std::string::npos ? std::string() : text.substr(dim);
+    };
+    EXPECT_FALSE(listFrame("primeira").empty());
+    EXPECT_EQ(listFrame("lista-de-novo"), listFrame("primeira"));
     // The chosen third key's cell is lit; opened again, the first key's.
     EXPECT_GT(meanBrightness(chosen, 544, 1175, 40), meanBrightness(chosen, 205, 1175, 40) + 30);
     EXPECT_GT(meanBrightness(pickerAgain, 205, 1175, 40), meanBrightness(pickerAgain, 544, 1175, 40) + 30);
