@@ -98,7 +98,7 @@ AutoScript::Verb AutoScript::verbNamed(const std::string& verb) {
         {"chatlinha", &AutoScript::verbChatLine},
         {"nome", &AutoScript::verbNameLabel},    {"item", &AutoScript::verbItem},
         {"nabolsa", &AutoScript::verbInBag},     {"valor", &AutoScript::verbValue},
-        {"durabilidade", &AutoScript::verbDurability},
+        {"durabilidade", &AutoScript::verbDurability}, {"nivel", &AutoScript::verbLevel},
     };
     const auto found = verbs.find(verb);
     return found == verbs.end() ? nullptr : found->second;

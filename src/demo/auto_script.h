@@ -190,11 +190,13 @@ private:
     // The item windows' checks: the pointer on a ground item's label, an
     // inventory slot holding an item (or empty with -1), the bag holding
     // an item, an inventory item's durability ("durabilidade:SLOT:VALUE",
-    // -1 for an empty slot) and a value of the hero reaching a minimum.
+    // -1 for an empty slot) or level ("nivel:SLOT:VALUE") and a value of
+    // the hero reaching a minimum.
     void verbNameLabel(const Step& step, const Actor& hero);
     void verbItem(const Step& step, const Actor& hero);
     void verbInBag(const Step& step, const Actor& hero);
     void verbDurability(const Step& step, const Actor& hero);
+    void verbLevel(const Step& step, const Actor& hero);
     // "SLOT:VALUE[:SECONDS]": ok once the value read from the slot's item
     // (-1 for an empty slot) is VALUE; the notes name it with the label.
     void slotValueStep(const Step& step, const char* label, int (*read)(const Item&));

@@ -74,6 +74,10 @@ void AutoScript::verbDurability(const Step& step, const Actor&) {
     slotValueStep(step, "durabilidade ", [](const Item& item) { return static_cast<int>(item.durability); });
 }
 
+void AutoScript::verbLevel(const Step& step, const Actor&) {
+    slotValueStep(step, "+", [](const Item& item) { return static_cast<int>(item.level); });
+}
+
 void AutoScript::verbValue(const Step& step, const Actor&) {
     const std::string name = step.args.empty() ? std::string() : step.args[0];
     const int64_t minimum = argInt(step.args, 1, 0);

@@ -100,6 +100,38 @@ void appendItem(std::vector<uint8_t>& out, int code, int level, int durability, 
     appendEncoded(out, makeItem(code, level & 0xFF, durability, excellent, 0));
 }
 
+std::vector<uint8_t> bagForm(const ovira::Item& item) {
+    ovira::Item wire = item;
+    wire.set = 0;
+    return encoded(wire);
+}
+
+std::vector<uint8_t> groundForm(const ovira::Item& item) { return encoded(item); }
+
+namespace {
+
+// Whether reading the five bytes back gives the item itself.
+bool readsBackAs(const std::vector<uint8_t>& bytes, const ovira::Item& item) {
+    ovira::Item back;
+    return ovira::decodeItem(bytes.data(), back) && back == item;
+}
+
+}  // namespace
+
+bool bagFormHolds(const ovira::Item& item) { return readsBackAs(bagForm(item), item); }
+
+bool groundFormHolds(const ovira::Item& item) { return readsBackAs(groundForm(item), item); }
+
+void appendExtendedItem(std::vector<uint8_t>& out, const ovira::Item& item) {
+    ovira::putU32(out, static_cast<uint32_t>(item.index));
+    ovira::putU16(out, static_cast<uint16_t>(item.level));
+    ovira::putU16(out, static_cast<uint16_t>(item.option));
+    ovira::putU32(out, (item.skill ? 1u : 0u) | (item.luck ? 2u : 0u));
+    ovira::putU32(out, static_cast<uint32_t>(item.excellent));
+    ovira::putU32(out, static_cast<uint32_t>(item.set));
+    ovira::putU32(out, static_cast<uint32_t>(item.durability));
+}
+
 // ---- Construction ----
 
 DemoServer::DemoServer(DemoConfig config) : config_(std::move(config)) {
@@ -116,20 +148,19 @@ DemoServer::DemoServer(DemoConfig config) : config_(std::move(config)) {
     // The sword in the hand carries its skill: the class's weapon skills
     // need it.
     items_[0].skill = 1;
-    bag_[0] = encoded(items_[0]);
     // The axe in the bag comes worn down: something for the smith to mend.
     items_[kWornSlot].durability = kWornDurability;
-    bag_[kWornSlot][2] = kWornDurability;
 
     for (const DemoListEntry& e : config_.equipment) {
         if (e.code < 0) {
-            bag_.erase(e.place);
             items_.erase(e.place);
         } else {
             putItem(e.place, e.code, e.level, e.excellent, e.set);
         }
     }
 
+    // Everyone the run starts with lives on the demo's own map.
+    DemoMapRecord& home = maps_[map_];
     for (int i = 0; i < config_.monsterCount; ++i) {
         DemoMonster m;
         m.id = nextObjectId_++;
@@ -137,8 +168,22 @@ DemoServer::DemoServer(DemoConfig config) : config_(std::move(config)) {
         m.x = heroX_ + (i % 3) * 2 + i / 3 + 2;
         m.y = heroY_ + (i / 3) * 3 - 2;
         m.life = m.maxLife = config_.monsterLife;
-        monsters_.push_back(m);
+        home.monsters.push_back(m);
     }
+    // The town's people stand on fixed tiles around the map's entry position.
+    if (config_.npcs) {
+        home.npcs.push_back({66, 251, heroX_ - 4, heroY_ + 1});
+        home.npcs.push_back({61, 253, heroX_ - 3, heroY_ - 3});
+    }
+    if (config_.questNpcClass > 0) home.npcs.push_back({kQuestNpcId, config_.questNpcClass, heroX_ - 2, heroY_ + 2});
+    if (config_.machineNpcClass > 0)
+        home.npcs.push_back({kMachineNpcId, config_.machineNpcClass, heroX_ - 2, heroY_ - 1});
+    if (config_.vaultNpcClass > 0) home.npcs.push_back({kVaultNpcId, config_.vaultNpcClass, heroX_ + 2, heroY_ - 1});
+    if (config_.trainerNpcClass > 0)
+        home.npcs.push_back({kTrainerNpcId, config_.trainerNpcClass, heroX_ + 2, heroY_ + 1});
+    home.visitor = true;
+    home.visitorX = heroX_ + 1;
+    home.visitorY = heroY_ + 3;
 
     for (const DemoListEntry& e : config_.ground) {
         if (e.code < 0) continue;
@@ -146,16 +191,31 @@ DemoServer::DemoServer(DemoConfig config) : config_(std::move(config)) {
         g.id = nextObjectId_++;
         g.x = heroX_ - (e.place % 3) * 2 - 1;
         g.y = heroY_ + (e.place / 3) * 2 + 1;
-        g.bytes = encoded(makeItem(e.code, e.level, 255, e.excellent, e.set));
-        groundItems_.push_back(std::move(g));
+        g.item = makeItem(e.code, e.level, 255, e.excellent, e.set);
+        home.groundItems.push_back(std::move(g));
     }
 }
 
 void DemoServer::putItem(int slot, int code, int level, int excellent, int set) {
-    ovira::Item item = makeItem(code, level, 255, excellent, set);
-    items_[slot] = item;
-    item.set = 0;
-    bag_[slot] = encoded(item);
+    items_[slot] = makeItem(code, level, 255, excellent, set);
+}
+
+std::map<int, std::vector<uint8_t>> DemoServer::bag() const {
+    std::map<int, std::vector<uint8_t>> out;
+    for (const auto& [slot, item] : items_) out[slot] = bagForm(item);
+    return out;
+}
+
+const std::map<int, ovira::Item>& DemoServer::box(int kind) const {
+    static const std::map<int, ovira::Item> kNone;
+    const auto it = boxes_.find(kind);
+    return it == boxes_.end() ? kNone : it->second;
+}
+
+const DemoMapRecord& DemoServer::mapRecord(int map) const {
+    static const DemoMapRecord kEmpty;
+    const auto it = maps_.find(map);
+    return it == maps_.end() ? kEmpty : it->second;
 }
 
 ovira::Item DemoServer::fitted(ovira::Item item) const {
@@ -173,16 +233,9 @@ void DemoServer::setRepairRules(DemoRepairRules rules) {
     repairRules_ = std::move(rules);
     // What was made before the rules were known: the starting items and the
     // items lying on the ground.
-    for (auto& [slot, item] : items_) {
-        item = fitted(item);
-        ovira::Item wire = item;
-        wire.set = 0;
-        bag_[slot] = encoded(wire);
-    }
-    for (DemoGroundItem& g : groundItems_) {
-        ovira::Item item;
-        if (ovira::decodeItem(g.bytes.data(), item)) g.bytes = encoded(fitted(item));
-    }
+    for (auto& [slot, item] : items_) item = fitted(item);
+    for (auto& [map, record] : maps_)
+        for (DemoGroundItem& g : record.groundItems) g.item = fitted(g.item);
 }
 
 ovira::SocketFactory DemoServer::factory() {
@@ -343,6 +396,9 @@ void DemoServer::handle(const std::vector<uint8_t>& p) {
         return;
     case 0x00:
         if (n >= 14 + h && !mapCommand(p, h)) chatEcho(p, h);
+        return;
+    case 0x02:
+        if (n >= 14 + h) whisperEcho(p, h);
         return;
     case 0x31:
     case 0x82: sendToClient({0xC1, 0x03, 0x82}); return;
@@ -509,6 +565,7 @@ void DemoServer::enterWorld() {
     // measured from nothing and sent in full.
     effectStates_.clear();
     buffs_.clear();
+    returnBoxedItems();
     std::vector<uint8_t> pos{0x03, static_cast<uint8_t>(heroX_), static_cast<uint8_t>(heroY_),
                              static_cast<uint8_t>(map_), 0x03};
     ovira::putU32(pos, static_cast<uint32_t>(std::min<uint64_t>(experience_, UINT32_MAX)));
@@ -525,13 +582,14 @@ void DemoServer::enterWorld() {
     std::vector<uint8_t> bag{0x10, 0x00};
     uint8_t count = 0;
     bool leftOut = false;
-    for (const auto& [slot, bytes] : bag_) {
-        const auto it = items_.find(slot);
-        // The short form has no room for a set byte either.
-        if (it != items_.end() && (it->second.index > 511 || it->second.level > 15 || it->second.set != 0)) {
+    for (const auto& [slot, item] : items_) {
+        // An item the short form cannot hold whole (a code above 511, a
+        // level above 15, a set) comes in the extended list instead.
+        if (!bagFormHolds(item)) {
             leftOut = true;
             continue;
         }
+        const std::vector<uint8_t> bytes = bagForm(item);
         bag.push_back(static_cast<uint8_t>(slot));
         bag.insert(bag.end(), bytes.begin(), bytes.end());
         ++count;
@@ -542,17 +600,13 @@ void DemoServer::enterWorld() {
     if (config_.weather >= 16) sendToClient(makeC1(0x0F, {static_cast<uint8_t>(config_.weather)}));
 
     if (leftOut) {
+        // The extended list takes the place of the whole inventory, so it
+        // lists every item, those of the short list too.
         std::vector<uint8_t> ext{0x10};
         ovira::putU16(ext, static_cast<uint16_t>(items_.size()));
         for (const auto& [slot, item] : items_) {
             ovira::putU16(ext, static_cast<uint16_t>(slot));
-            ovira::putU32(ext, static_cast<uint32_t>(item.index));
-            ovira::putU16(ext, static_cast<uint16_t>(item.level));
-            ovira::putU16(ext, static_cast<uint16_t>(item.option));
-            ovira::putU32(ext, (item.skill ? 1u : 0u) | (item.luck ? 2u : 0u));
-            ovira::putU32(ext, static_cast<uint32_t>(item.excellent));
-            ovira::putU32(ext, static_cast<uint32_t>(item.set));
-            ovira::putU32(ext, static_cast<uint32_t>(item.durability));
+            appendExtendedItem(ext, item);
         }
         sendToClient(makeC2(0xF9, ext));
     }
@@ -584,8 +638,11 @@ std::vector<uint8_t>& DemoServer::nextViewportEntry(std::vector<std::vector<uint
 }
 
 void DemoServer::viewport() {
+    const DemoMapRecord& map = here();
     std::vector<std::vector<uint8_t>> frames;
+    // Every figure the view lists comes to the client with no state.
     auto creature = [&](int id, int cls, int x, int y, uint8_t dir) {
+        forgetStatesOf(id);
         std::vector<uint8_t>& body = nextViewportEntry(frames);
         putU16BE(body, static_cast<uint16_t>(id | 0x8000));
         putU16BE(body, static_cast<uint16_t>(cls));
@@ -594,44 +651,60 @@ void DemoServer::viewport() {
         body.push_back(dir);
         body.insert(body.end(), 3, 0x00);
     };
-    for (const DemoMonster& m : monsters_)
+    for (const DemoMonster& m : map.monsters)
         if (!m.dead) creature(m.id, m.monsterClass, m.x, m.y, 0x50);
-    // The town's people stand on fixed tiles around the map's entry position,
-    // wherever the hero has walked or warped to since.
-    const int homeX = config_.x, homeY = config_.y;
-    if (config_.npcs) {
-        creature(66, 251, homeX - 4, homeY + 1, 0x30);
-        creature(61, 253, homeX - 3, homeY - 3, 0x30);
-    }
-    if (config_.questNpcClass > 0)
-        creature(kQuestNpcId, config_.questNpcClass, homeX - 2, homeY + 2, 0x30);
-    if (config_.machineNpcClass > 0)
-        creature(kMachineNpcId, config_.machineNpcClass, homeX - 2, homeY - 1, 0x30);
-    if (config_.vaultNpcClass > 0) creature(kVaultNpcId, config_.vaultNpcClass, homeX + 2, homeY - 1, 0x30);
-    if (config_.trainerNpcClass > 0) creature(kTrainerNpcId, config_.trainerNpcClass, homeX + 2, homeY + 1, 0x30);
-    if (frames.empty()) frames.push_back({0x00});
+    for (const DemoNpc& npc : map.npcs) creature(npc.id, npc.npcClass, npc.x, npc.y, 0x30);
     for (const std::vector<uint8_t>& body : frames) sendToClient(makeC2(0x13, body));
 
-    std::vector<uint8_t> player{0x01, 0x80, 0x4D, static_cast<uint8_t>(homeX + 1), static_cast<uint8_t>(homeY + 3)};
-    player.insert(player.end(), {0x40, 0xFF, 0xFF, 0xAA, 0xAA, 0xAF, 0x09, 0xFB, 0x00, 0x00, 0x40, 0x00, 0x00});
-    player.insert(player.end(), 7, 0x00);
-    appendFixed(player, "Jandiro", 10);
-    player.push_back(static_cast<uint8_t>(homeX + 1));
-    player.push_back(static_cast<uint8_t>(homeY + 3));
-    player.push_back(0x50);
-    player.insert(player.end(), 3, 0x00);
-    sendToClient(makeC2(0x12, player));
-
-    std::vector<std::vector<uint8_t>> groundFrames;
-    for (const DemoGroundItem& g : groundItems_) {
-        std::vector<uint8_t>& ground = nextViewportEntry(groundFrames);
-        ground.push_back(static_cast<uint8_t>((g.id >> 8) | 0x80));
-        ground.push_back(static_cast<uint8_t>(g.id));
-        ground.push_back(static_cast<uint8_t>(g.x));
-        ground.push_back(static_cast<uint8_t>(g.y));
-        ground.insert(ground.end(), g.bytes.begin(), g.bytes.end());
+    if (map.visitor) {
+        forgetStatesOf(kSecondPlayerId);
+        const auto x = static_cast<uint8_t>(map.visitorX), y = static_cast<uint8_t>(map.visitorY);
+        std::vector<uint8_t> player{0x01, 0x80, 0x4D, x, y};
+        player.insert(player.end(), {0x40, 0xFF, 0xFF, 0xAA, 0xAA, 0xAF, 0x09, 0xFB, 0x00, 0x00, 0x40, 0x00, 0x00});
+        player.insert(player.end(), 7, 0x00);
+        appendFixed(player, "Jandiro", 10);
+        player.insert(player.end(), {x, y, 0x50, 0x00, 0x00, 0x00});
+        sendToClient(makeC2(0x12, player));
     }
-    for (const std::vector<uint8_t>& body : groundFrames) sendToClient(makeC2(0x20, body));
+
+    std::vector<const DemoGroundItem*> ground;
+    for (const DemoGroundItem& g : map.groundItems) ground.push_back(&g);
+    sendGroundItems(ground);
+}
+
+void DemoServer::sendGroundItems(const std::vector<const DemoGroundItem*>& items) {
+    std::vector<std::vector<uint8_t>> classic;
+    std::vector<const DemoGroundItem*> wide;
+    for (const DemoGroundItem* g : items) {
+        if (!groundFormHolds(g->item)) {
+            wide.push_back(g);
+            continue;
+        }
+        std::vector<uint8_t>& body = nextViewportEntry(classic);
+        body.insert(body.end(), {static_cast<uint8_t>((g->id >> 8) | 0x80), static_cast<uint8_t>(g->id),
+                                 static_cast<uint8_t>(g->x), static_cast<uint8_t>(g->y)});
+        const std::vector<uint8_t> bytes = groundForm(g->item);
+        body.insert(body.end(), bytes.begin(), bytes.end());
+    }
+    for (const std::vector<uint8_t>& body : classic) sendToClient(makeC2(0x20, body));
+    // The extension's list: id, x, y (u16 each), the new flag, the item whole.
+    for (size_t first = 0; first < wide.size(); first += kMaxViewportEntries) {
+        const size_t count = std::min<size_t>(kMaxViewportEntries, wide.size() - first);
+        std::vector<uint8_t> body{0x22};
+        ovira::putU16(body, static_cast<uint16_t>(count));
+        for (size_t i = first; i < first + count; ++i) {
+            const DemoGroundItem& g = *wide[i];
+            for (int v : {g.id, g.x, g.y}) ovira::putU16(body, static_cast<uint16_t>(v));
+            body.push_back(0x01);
+            appendExtendedItem(body, g.item);
+        }
+        sendToClient(makeC2(0xF9, body));
+    }
+}
+
+void DemoServer::forgetStatesOf(int id) {
+    effectStates_.erase(id);
+    buffs_.erase(id);
 }
 
 bool DemoServer::mapCommand(const std::vector<uint8_t>& p, size_t h) {
@@ -651,15 +724,18 @@ bool DemoServer::mapCommand(const std::vector<uint8_t>& p, size_t h) {
 }
 
 void DemoServer::warpHero(int map, int x, int y) {
+    // A map warp (flag 1): the client leaves everything it saw behind but
+    // the hero, and on another map it makes the hero's own figure anew.
+    const bool anotherMap = map != map_;
+    const auto forgotten = [this, anotherMap](const auto& entry) { return anotherMap || entry.first != ownIndex_; };
+    std::erase_if(effectStates_, forgotten);
+    std::erase_if(buffs_, forgotten);
     map_ = map;
     heroX_ = x;
     heroY_ = y;
-    // A map warp (flag 1): the client leaves everything it saw behind.
     sendToClient(makeC1(0x1C, {0x01, static_cast<uint8_t>(map), static_cast<uint8_t>(x), static_cast<uint8_t>(y),
                                0x01}));
-    // The demo's people live on its own map only: arriving there, the client
-    // is shown them again around the hero.
-    if (map_ == config_.map) viewport();
+    viewport();
 }
 
 void DemoServer::setGates(std::vector<data::GateDef> gates) { gates_ = std::move(gates); }
@@ -693,6 +769,18 @@ void DemoServer::chatEcho(const std::vector<uint8_t>& p, size_t h) {
     const size_t end = std::min(p.size(), begin + kMaxC1Body);
     sendToClient(makeC1(0x00, std::vector<uint8_t>(p.begin() + static_cast<std::ptrdiff_t>(begin),
                                                     p.begin() + static_cast<std::ptrdiff_t>(end))));
+}
+
+void DemoServer::whisperEcho(const std::vector<uint8_t>& p, size_t h) {
+    // The receiver's name makes way for the sender's; the text keeps its
+    // bytes up to its end.
+    const size_t begin = 13 + h;
+    const size_t end = std::find(p.begin() + static_cast<std::ptrdiff_t>(begin), p.end(), 0) - p.begin();
+    std::vector<uint8_t> body;
+    appendFixed(body, config_.heroName, 10);
+    body.insert(body.end(), p.begin() + static_cast<std::ptrdiff_t>(begin),
+                p.begin() + static_cast<std::ptrdiff_t>(std::min(end, begin + kMaxC1Body - 10)));
+    sendToClient(makeC1(0x02, body));
 }
 
 void DemoServer::letterSent(const std::vector<uint8_t>& p, size_t h) {

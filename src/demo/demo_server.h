@@ -93,7 +93,28 @@ struct DemoGroundItem {
     int id = 0;
     int x = 0;
     int y = 0;
-    std::vector<uint8_t> bytes;  // the 5-byte wire form
+    ovira::Item item;  // whole: the frames that show it take what their form holds
+};
+
+// One of the town's people, standing on a fixed tile.
+struct DemoNpc {
+    int id = 0;
+    int npcClass = 0;
+    int x = 0;
+    int y = 0;
+};
+
+// What stands and lies on one map of the demo world. The client sees the
+// hero's map only: every view the server sends (world entry, a warp, a
+// boss's arrival) lists the record of that map and nothing of another.
+struct DemoMapRecord {
+    std::vector<DemoMonster> monsters;  // the dead stay listed
+    std::vector<DemoNpc> npcs;
+    // The other player, when he stands on this map, and his tile.
+    bool visitor = false;
+    int visitorX = 0;
+    int visitorY = 0;
+    std::vector<DemoGroundItem> groundItems;
 };
 
 class DemoSocket final : public ovira::ISocket {
@@ -127,6 +148,16 @@ private:
 void putU16BE(std::vector<uint8_t>& out, uint16_t v);
 void appendFixed(std::vector<uint8_t>& out, std::string_view text, size_t n);
 void appendItem(std::vector<uint8_t>& out, int code, int level, int durability, int excellent);
+// The five-byte form of a hero's item as the bag list and the item answers
+// carry it (without the set byte), and whether it holds the item whole.
+std::vector<uint8_t> bagForm(const ovira::Item& item);
+bool bagFormHolds(const ovira::Item& item);
+// The five-byte form of an item on the ground (set byte included), and
+// whether it holds the item whole.
+std::vector<uint8_t> groundForm(const ovira::Item& item);
+bool groundFormHolds(const ovira::Item& item);
+// The 24-byte item record of the extension frames.
+void appendExtendedItem(std::vector<uint8_t>& out, const ovira::Item& item);
 
 class DemoServer {
 public:
@@ -195,10 +226,18 @@ public:
     uint32_t questBits() const { return questBits_; }
     uint32_t negotiatedFlags() const { return negotiatedFlags_; }
     bool connectServerPending() const { return connectServerPending_; }
-    const std::vector<DemoMonster>& monsters() const { return monsters_; }
-    const std::vector<DemoGroundItem>& groundItems() const { return groundItems_; }
-    const std::map<int, std::vector<uint8_t>>& bag() const { return bag_; }
+    // The record of a map; an empty one for a map nothing was ever put on.
+    const DemoMapRecord& mapRecord(int map) const;
+    // The monsters and ground items of the hero's map.
+    const std::vector<DemoMonster>& monsters() const { return mapRecord(map_).monsters; }
+    const std::vector<DemoGroundItem>& groundItems() const { return mapRecord(map_).groundItems; }
+    // The hero's items by slot (equipment, bag, own shop), whole.
     const std::map<int, ovira::Item>& items() const { return items_; }
+    // The same items, each in its five-byte bag form.
+    std::map<int, std::vector<uint8_t>> bag() const;
+    // What the hero put into the trade offer (kind 1), the chaos box (kind
+    // 3) or the trainer (kind 5), by slot; empty for any other kind.
+    const std::map<int, ovira::Item>& box(int kind) const;
 
 private:
     // Reads one masked login field of up to 10 bytes at offset.
@@ -225,9 +264,6 @@ private:
     void repair(int slot);
     // The hero's zen, as the money line of the item-obtained frame.
     void sendZen();
-    // The hero's item at the slot as the server keeps it: the full record
-    // when there is one, else the five-byte form decoded.
-    bool heroItem(int slot, ovira::Item& item) const;
     // Potions are used up one a use, and each heals the hero a little.
     void useItem(int slot);
     // One level-up point on a statistic (0 strength .. 4 command).
@@ -238,8 +274,14 @@ private:
     // the chaos box (kind 3), onto a free slot; any other move is refused.
     void moveItem(int fromKind, int fromSlot, int toKind, int toSlot);
     // The slots of a move's container kind; null for a kind the demo keeps none of.
-    std::map<int, std::vector<uint8_t>>* container(int kind);
+    std::map<int, ovira::Item>* container(int kind);
+    // What a world exit left in the trade offer, the chaos box and the
+    // trainer goes back to the bag: the client's new world holds no box.
+    void returnBoxedItems();
     void chatEcho(const std::vector<uint8_t>& p, size_t h);
+    // A whisper comes back to its sender as a whisper of his own, as his
+    // chat does: in the demo nobody else can read it.
+    void whisperEcho(const std::vector<uint8_t>& p, size_t h);
     // A letter is answered as sent (its writing window closes and the chat
     // says so); the demo keeps no mail box, so it reaches nobody.
     void letterSent(const std::vector<uint8_t>& p, size_t h);
@@ -250,8 +292,21 @@ private:
     // map; an entrance of the gate table on the hero's map takes the hero to
     // the middle of its arrival area. Anything else gets no answer.
     void gateRequest(int gate, int x, int y);
-    // A map warp (flag 1) to the tile, as "/xmap" and the gates send it.
+    // A map warp (flag 1) to the tile, as "/xmap" and the gates send it,
+    // then the view of the map arrived on.
     void warpHero(int map, int x, int y);
+    // The record of the hero's map, made when first needed.
+    DemoMapRecord& here() { return maps_[map_]; }
+    // The boss when he stands alive on the hero's map, else -1: a boss left
+    // on another map is none the client can see.
+    int bossInView() const;
+    // The client forgets the buffs and effect states of what it stops
+    // seeing, and of what a view lists again with none; the next change for
+    // such an object is measured from nothing.
+    void forgetStatesOf(int id);
+    // Ground items as the view and a drop show them: the classic frame for
+    // the items its five bytes hold whole, the extension frame for the rest.
+    void sendGroundItems(const std::vector<const DemoGroundItem*>& items);
     void questDialogue();
     void questStep(int quest);
     // The first bag slot (12..75) that holds nothing; -1 when the bag is full.
@@ -267,8 +322,9 @@ private:
     int map_ = 0;
     int heroX_ = 0;
     int heroY_ = 0;
-    std::vector<DemoMonster> monsters_;
-    std::vector<DemoGroundItem> groundItems_;
+    // The demo world's maps by number: the demo's own holds the start
+    // monsters, the town's people and the start ground items.
+    std::map<int, DemoMapRecord> maps_;
     int nextObjectId_ = 100;
     int32_t zen_ = 500000;
     // The hero's life, experience, level-up points and statistics
@@ -280,7 +336,6 @@ private:
     int levelPoints_ = 12;
     std::array<int, 5> stats_{280, 190, 240, 30, 0};
     uint32_t questBits_ = 0;
-    std::map<int, std::vector<uint8_t>> bag_;
     std::map<int, ovira::Item> items_;
     uint32_t rng_ = 0;
     uint32_t negotiatedFlags_ = 0;
@@ -293,9 +348,9 @@ private:
     // give no maximum keeps its own).
     ovira::Item fitted(ovira::Item item) const;
     int fullDurability(int code, int level) const;
-    // The hero's trade offer (kind 1) and chaos box (kind 3): slot -> the
-    // five-byte form.
-    std::map<int, std::map<int, std::vector<uint8_t>>> boxes_;
+    // The hero's trade offer (kind 1), chaos box (kind 3) and trainer box
+    // (kind 5): slot -> the item, whole.
+    std::map<int, std::map<int, ovira::Item>> boxes_;
 };
 
 }  // namespace ovira::client

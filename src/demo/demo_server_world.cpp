@@ -4,6 +4,7 @@
 #include "demo/demo_server.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -71,7 +72,8 @@ void DemoServer::walk(const std::vector<uint8_t>& p, size_t h) {
 
 void DemoServer::attack(int target) {
     DemoMonster* monster = nullptr;
-    for (DemoMonster& m : monsters_) {
+    DemoMapRecord& map = here();
+    for (DemoMonster& m : map.monsters) {
         if (m.id == target && !m.dead) {
             monster = &m;
             break;
@@ -108,27 +110,23 @@ void DemoServer::attack(int target) {
     drop.id = nextObjectId_++;
     drop.x = monster->x;
     drop.y = monster->y;
-    appendItem(drop.bytes, 451, 0, fullDurability(451, 0), 0);
-    std::vector<uint8_t> body{0x01, static_cast<uint8_t>(hi(drop.id) | 0x80), lo(drop.id), lo(drop.x),
-                              lo(drop.y)};
-    body.insert(body.end(), drop.bytes.begin(), drop.bytes.end());
-    groundItems_.push_back(std::move(drop));
-    sendToClient(makeC2(0x20, body));
+    drop.item.index = 451;
+    drop.item.durability = fullDurability(451, 0);
+    map.groundItems.push_back(std::move(drop));
+    sendGroundItems({&map.groundItems.back()});
 }
 
 void DemoServer::useItem(int slot) {
-    auto it = bag_.find(slot);
-    ovira::Item item;
-    if (it == bag_.end() || !ovira::decodeItem(it->second.data(), item)) return;
+    auto it = items_.find(slot);
+    if (it == items_.end()) return;
+    ovira::Item& item = it->second;
     // Only potions are used up in the demo world, one of the stack per use.
     if (item.index < 448 || item.index > 457) return;
     if (item.durability > 1) {
-        it->second[2] = static_cast<uint8_t>(item.durability - 1);
-        if (auto start = items_.find(slot); start != items_.end()) start->second.durability = it->second[2];
-        sendToClient(makeC1(0x2A, {lo(slot), it->second[2], 0x01}));
+        --item.durability;
+        sendToClient(makeC1(0x2A, {lo(slot), lo(item.durability), 0x01}));
     } else {
-        bag_.erase(it);
-        items_.erase(slot);
+        items_.erase(it);
         sendToClient(makeC1(0x28, {lo(slot), 0x01}));
     }
     heroLife_ = std::min(heroLife_ + kDemoPotionHeal, kDemoMaxLife);
@@ -149,8 +147,8 @@ void DemoServer::addStatPoint(int stat) {
 }
 
 void DemoServer::dropItem(int x, int y, int slot) {
-    auto it = bag_.find(slot);
-    if (it == bag_.end()) {
+    auto it = items_.find(slot);
+    if (it == items_.end()) {
         sendToClient(makeC1(0x23, {0x00, lo(slot)}));
         return;
     }
@@ -158,62 +156,82 @@ void DemoServer::dropItem(int x, int y, int slot) {
     drop.id = nextObjectId_++;
     drop.x = x;
     drop.y = y;
-    drop.bytes = it->second;
-    bag_.erase(it);
-    items_.erase(slot);
+    drop.item = it->second;
+    items_.erase(it);
     sendToClient(makeC1(0x23, {0x01, lo(slot)}));
-    std::vector<uint8_t> body{0x01, static_cast<uint8_t>(hi(drop.id) | 0x80), lo(drop.id), lo(drop.x),
-                              lo(drop.y)};
-    body.insert(body.end(), drop.bytes.begin(), drop.bytes.end());
-    groundItems_.push_back(std::move(drop));
-    sendToClient(makeC2(0x20, body));
+    // It lies on the map the hero dropped it on, and nowhere else.
+    DemoMapRecord& map = here();
+    map.groundItems.push_back(std::move(drop));
+    sendGroundItems({&map.groundItems.back()});
 }
 
-std::map<int, std::vector<uint8_t>>* DemoServer::container(int kind) {
+std::map<int, ovira::Item>* DemoServer::container(int kind) {
     // The hero's own shop lies in the inventory's slots 76 on.
-    if (kind == kDemoKindBag || kind == kDemoKindOwnShop) return &bag_;
+    if (kind == kDemoKindBag || kind == kDemoKindOwnShop) return &items_;
     if (kind == kDemoKindTrade || kind == kDemoKindChaos || kind == kDemoKindTrainer) return &boxes_[kind];
     return nullptr;
 }
 
 void DemoServer::moveItem(int fromKind, int fromSlot, int toKind, int toSlot) {
-    std::map<int, std::vector<uint8_t>>* from = container(fromKind);
-    std::map<int, std::vector<uint8_t>>* to = container(toKind);
-    const auto it = from ? from->find(fromSlot) : bag_.end();
-    if (!to || !from || it == from->end() || to->count(toSlot) != 0) {
+    std::map<int, ovira::Item>* from = container(fromKind);
+    std::map<int, ovira::Item>* to = container(toKind);
+    if (!to || !from || from->count(fromSlot) == 0 || to->count(toSlot) != 0) {
         sendToClient(makeC1(0x24, {0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}));
         return;
     }
-    std::vector<uint8_t> bytes = it->second;
-    from->erase(it);
-    (*to)[toSlot] = bytes;
-    // The full record follows the item within the inventory; out of it the
-    // item keeps its five-byte form only.
-    if (from == &bag_) {
-        if (auto item = items_.find(fromSlot); item != items_.end()) {
-            if (to == &bag_) items_[toSlot] = item->second;
-            items_.erase(fromSlot);
-        }
-    }
+    // The item goes whole, wherever it goes.
+    const ovira::Item item = from->at(fromSlot);
+    from->erase(fromSlot);
+    (*to)[toSlot] = item;
     std::vector<uint8_t> body{lo(toKind), lo(toSlot)};
+    const std::vector<uint8_t> bytes = bagForm(item);
     body.insert(body.end(), bytes.begin(), bytes.end());
     sendToClient(makeC1(0x24, body));
+    if (bagFormHolds(item)) return;
+    // What the answer's five bytes cannot hold (a code above 511, a level
+    // above 15, a set) follows in the extension's frame for that place:
+    // one inventory slot, or the box's list of the trade offer (5) or of the
+    // chaos machine and the trainer (4).
+    std::vector<uint8_t> whole;
+    if (to == &items_) {
+        whole = {0x13};
+    } else {
+        whole = {0x24, static_cast<uint8_t>(toKind == kDemoKindTrade ? 5 : 4)};
+        ovira::putU16(whole, 1);
+    }
+    ovira::putU16(whole, static_cast<uint16_t>(toSlot));
+    appendExtendedItem(whole, item);
+    sendToClient(makeC2(0xF9, whole));
+}
+
+void DemoServer::returnBoxedItems() {
+    for (auto& [kind, slots] : boxes_) {
+        for (auto it = slots.begin(); it != slots.end();) {
+            const int slot = freeBagSlot();
+            // With the bag full the item waits in the box for a later entry.
+            if (slot < 0) return;
+            items_[slot] = it->second;
+            it = slots.erase(it);
+        }
+    }
 }
 
 int DemoServer::freeBagSlot() const {
     // From the first slot every time: sales, potions and drops free slots
     // anywhere in the bag, and the slots past it are the personal shop's.
     for (int slot = kFirstBagSlot; slot <= kLastCarriedSlot; ++slot) {
-        if (bag_.count(slot) == 0) return slot;
+        if (items_.count(slot) == 0) return slot;
     }
     return -1;
 }
 
 void DemoServer::pickUp(const std::vector<uint8_t>& p, size_t h) {
     const int id = readU16be(p.data() + 3 + h);
-    auto it = groundItems_.begin();
-    while (it != groundItems_.end() && it->id != id) ++it;
-    if (it == groundItems_.end()) {
+    // Only what lies on the hero's map can be picked up.
+    std::vector<DemoGroundItem>& ground = here().groundItems;
+    auto it = ground.begin();
+    while (it != ground.end() && it->id != id) ++it;
+    if (it == ground.end()) {
         if (config_.pickupFailAnswer) sendToClient({0xC1, 0x04, 0x22, 0xFF});
         return;
     }
@@ -223,12 +241,22 @@ void DemoServer::pickUp(const std::vector<uint8_t>& p, size_t h) {
         sendToClient({0xC1, 0x04, 0x22, 0xFF});
         return;
     }
-    bag_[slot] = it->bytes;
-    std::vector<uint8_t> body{lo(slot)};
-    body.insert(body.end(), it->bytes.begin(), it->bytes.end());
-    sendToClient(makeC1(0x22, body));
+    const ovira::Item item = it->item;
+    items_[slot] = item;
+    if (bagFormHolds(item)) {
+        std::vector<uint8_t> body{lo(slot)};
+        const std::vector<uint8_t> bytes = bagForm(item);
+        body.insert(body.end(), bytes.begin(), bytes.end());
+        sendToClient(makeC1(0x22, body));
+    } else {
+        // The item obtained, whole: the extension's answer to a pick-up.
+        std::vector<uint8_t> body{0x23};
+        ovira::putU16(body, static_cast<uint16_t>(slot));
+        appendExtendedItem(body, item);
+        sendToClient(makeC2(0xF9, body));
+    }
     sendToClient(makeC2(0x21, {0x01, p[3 + h], p[4 + h]}));
-    groundItems_.erase(it);
+    ground.erase(it);
 }
 
 void DemoServer::shop() {
@@ -242,15 +270,21 @@ void DemoServer::shop() {
 }
 
 void DemoServer::buy(int shopSlot) {
+    const bool listed = std::any_of(std::begin(kShopSlots), std::end(kShopSlots),
+                                    [shopSlot](const auto& row) { return row[0] == shopSlot; });
     const int slot = freeBagSlot();
-    if (slot < 0) {
-        // A full bag buys nothing and pays nothing.
+    if (!listed || slot < 0) {
+        // A cell the shop's list left empty, or a full bag: nothing bought,
+        // nothing paid.
         sendToClient(makeC1(0x32, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
         return;
     }
-    std::vector<uint8_t> bytes;
-    appendItem(bytes, 448 + shopSlot % 3, 0, fullDurability(448 + shopSlot % 3, 0), 0);
-    bag_[slot] = bytes;
+    const int code = 448 + shopSlot % 3;
+    ovira::Item& item = items_[slot];
+    item = ovira::Item{};
+    item.index = code;
+    item.durability = fullDurability(code, 0);
+    const std::vector<uint8_t> bytes = bagForm(item);
     std::vector<uint8_t> body{lo(slot)};
     body.insert(body.end(), bytes.begin(), bytes.end());
     sendToClient(makeC1(0x32, body));
@@ -266,24 +300,14 @@ void DemoServer::sendZen() {
     sendToClient(makeC1(0x22, money));
 }
 
-bool DemoServer::heroItem(int slot, ovira::Item& item) const {
-    if (const auto full = items_.find(slot); full != items_.end()) {
-        item = full->second;
-        return item.index >= 0;
-    }
-    const auto wire = bag_.find(slot);
-    return wire != bag_.end() && ovira::decodeItem(wire->second.data(), item) && item.index >= 0;
-}
-
 void DemoServer::repair(int slot) {
     if (!repairRules_.price || !repairRules_.maxDurability) return;
     const bool all = slot == kDemoRepairAll;
     std::vector<std::pair<int, int>> mended;  // slot, restored durability
     int64_t cost = 0;
-    for (const auto& [at, bytes] : bag_) {
+    for (const auto& [at, item] : items_) {
         if (all ? at > kLastCarriedSlot : at != slot) continue;
-        ovira::Item item;
-        if (!heroItem(at, item)) continue;
+        if (item.index < 0) continue;
         const int most = std::min(repairRules_.maxDurability(item), 255);
         if ((item.durability & 0xFF) >= most) continue;
         const int64_t price = repairRules_.price(item, at, all);
@@ -294,8 +318,7 @@ void DemoServer::repair(int slot) {
     // Nothing worn out, or more than the hero can pay: no repair, no charge.
     if (mended.empty() || cost > zen_) return;
     for (const auto& [at, most] : mended) {
-        bag_[at][2] = lo(most);
-        if (auto full = items_.find(at); full != items_.end()) full->second.durability = most;
+        items_[at].durability = most;
         sendToClient(makeC1(0x2A, {lo(at), lo(most), 0x00}));
     }
     zen_ = static_cast<int32_t>(zen_ - cost);
@@ -303,7 +326,6 @@ void DemoServer::repair(int slot) {
 }
 
 void DemoServer::sell(int slot) {
-    bag_.erase(slot);
     items_.erase(slot);
     zen_ = static_cast<int32_t>(static_cast<uint32_t>(zen_) + 300u);
     std::vector<uint8_t> body{0x01};
@@ -334,13 +356,22 @@ void DemoServer::questStep(int q) {
 
 // ---- Script hooks ----
 
+int DemoServer::bossInView() const {
+    for (const DemoMonster& m : mapRecord(map_).monsters)
+        if (m.id == bossId_ && !m.dead) return bossId_;
+    return -1;
+}
+
 int DemoServer::spawnBoss(int monsterClass) {
+    // The boss comes to the hero: one standing on another map is replaced.
     if (bossId_ >= 0) {
-        for (const DemoMonster& m : monsters_)
+        for (const DemoMonster& m : here().monsters)
             if (m.id == bossId_ && !m.dead && m.monsterClass == monsterClass) return bossId_;
-        for (DemoMonster& m : monsters_)
-            if (m.id == bossId_) m.dead = true;
-        sendToClient(makeC2(0x14, {0x01, hi(bossId_), lo(bossId_)}));
+        const bool seen = bossInView() >= 0;
+        for (auto& [map, record] : maps_)
+            for (DemoMonster& m : record.monsters)
+                if (m.id == bossId_) m.dead = true;
+        if (seen) sendToClient(makeC2(0x14, {0x01, hi(bossId_), lo(bossId_)}));
     }
     DemoMonster boss;
     boss.id = nextObjectId_++;
@@ -348,16 +379,17 @@ int DemoServer::spawnBoss(int monsterClass) {
     boss.x = heroX_ + 3;
     boss.y = heroY_ - 1;
     boss.life = boss.maxLife = 1000000;
-    monsters_.push_back(boss);
+    here().monsters.push_back(boss);
     bossId_ = boss.id;
     viewport();
     return bossId_;
 }
 
 void DemoServer::bossSkill(uint32_t extSkill, int classicSkill, int extraByte, int v, int w) {
+    const int bossId = bossInView();
     const DemoMonster* boss = nullptr;
-    for (const DemoMonster& m : monsters_)
-        if (m.id == bossId_ && !m.dead) boss = &m;
+    for (const DemoMonster& m : mapRecord(map_).monsters)
+        if (m.id == bossId) boss = &m;
     if (!boss) return;
     const uint8_t d = heroX_ < boss->x ? 7 : 3;
     if (!(negotiatedFlags_ & 0x2000u)) {
@@ -383,7 +415,7 @@ void DemoServer::bossSkill(uint32_t extSkill, int classicSkill, int extraByte, i
 }
 
 void DemoServer::setEffectState(int target, uint64_t bits) {
-    const int id = target == -1 ? ownIndex_ : target == -2 ? bossId_ : target;
+    const int id = target == -1 ? ownIndex_ : target == -2 ? bossInView() : target;
     if (id < 0) return;
     uint64_t& slot = effectStates_[id];
     const uint64_t old = slot;

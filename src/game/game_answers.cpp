@@ -56,7 +56,12 @@ void Game::groundItemsGonePacket(const std::vector<uint8_t>& f, size_t h) {
         const size_t at = h + 2 + i * 2;
         if (at + 2 > f.size()) break;
         const uint16_t id = readU16be(f.data() + at);
-        if (id == pickup.item.id) pickup.onGround = false;
+        if (id == pickup.item.id) {
+            // The item left the ground, to the hero or to anyone else: the
+            // hero need not wait for its answer to pick up the next.
+            pickup.onGround = false;
+            pickup.pending = false;
+        }
         // The item's drop ends with it: an id given again is a new drop.
         drops.erase(id);
         fullBagNotes.erase(id);
@@ -66,7 +71,8 @@ void Game::groundItemsGonePacket(const std::vector<uint8_t>& f, size_t h) {
 void Game::pickupAnswerPacket(const std::vector<uint8_t>& f, size_t h) {
     // One answer per request: the same head brings the money a purchase
     // leaves, which must not sound or be told as a pick-up.
-    const bool expected = std::exchange(pickup.pending, false);
+    pickup.pending = false;
+    const bool expected = std::exchange(pickup.answerDue, false);
     if (f.size() < h + 2 || !expected) return;
     const int result = f[h + 1];
     if (result == 0xFF) return;
@@ -81,9 +87,27 @@ void Game::pickupAnswerPacket(const std::vector<uint8_t>& f, size_t h) {
     chatLine(obtained + itemName(pickup.item.item), kLineInfo);
 }
 
+void Game::answerTimeouts() {
+    if (pickup.answerDue && ++pickup.waitSteps >= kAnswerWaitSteps) {
+        // Told only while the hero still waited: an item that left the
+        // ground already said what became of it.
+        if (pickup.pending) chatLine(text(1166, "Não foi possível adquirir. Tente novamente."), kLineRefusal);
+        pickup = PickupState{};
+    }
+    WorldState& w = session.world;
+    if (w.pendingMoveSlot < 0) {
+        moveWaitSteps = 0;
+    } else if (++moveWaitSteps >= kAnswerWaitSteps) {
+        w.pendingMoveSlot = -1;
+        moveWaitSteps = 0;
+        chatLine("Não foi possível mover o item. Tente novamente.", kLineRefusal);
+    }
+}
+
 void Game::itemObtainedPacket(const std::vector<uint8_t>& f) {
     proto::SlotItem obtained;
-    const bool expected = std::exchange(pickup.pending, false);
+    pickup.pending = false;
+    const bool expected = std::exchange(pickup.answerDue, false);
     if (!proto::readItemObtained(f, obtained) || !expected) return;
     playSound(pickupSound(obtained.item.index), nullptr, 1.0f);
     chatLine(text(918, "obtido(s)") + " " + itemName(pickup.item.item), kLineInfo);
@@ -137,6 +161,9 @@ void Game::fruitResultPacket(const std::vector<uint8_t>& f, size_t h) {
 
 void Game::npcWindowPacket(const std::vector<uint8_t>& f, size_t h) {
     WorldState& w = session.world;
+    // Every window the server opens starts a new visit, the vault's own
+    // included: nothing asked at the last vault carries over.
+    endVaultVisit();
     if (w.siegeRequestPending != 0) {
         w.siegeRequestPending = 0;
         session.send(proto::buildSiegeStateRequest());

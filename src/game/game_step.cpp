@@ -154,7 +154,7 @@ void Game::step() {
     }
 
     for (int n = takeSteps(timers.bubbleTimer, true); n > 0; --n) {
-        bubble::tick(bubbles, [this](uint32_t id) {
+        bubble::tick(onMap.bubbles, [this](uint32_t id) {
             const Actor* a = findActor(id);
             return a && actorVisible(*a);
         });
@@ -165,6 +165,7 @@ void Game::step() {
     if (Actor* hero = heroActor(); hero && mapWithin(mapNumber, 24, 29) && seams.revavoSounds)
         seams.revavoSounds(*this, *hero);
     chaosIdleCheck();
+    answerTimeouts();
     ++worldTicks;
     removeFinishedActors();
     expireFlares();

@@ -92,6 +92,9 @@ Result applyNpcWindow(WorldState& w, const FrameView& v) {
     auto byteAt = [&](size_t i) -> int32_t { return v.has(i + 1) ? v.at(i) : 0; };
     w.windowByte = b;
     data::countUp(w.windowCount);
+    // A PIN accepted on a vault visit opens that visit only: any window the
+    // server opens starts another, the vault's own included.
+    w.vaultLockKind12 = 0;
     switch (b) {
         case 2: w.windowKind = kWindowVault; break;
         case 3:
@@ -509,6 +512,7 @@ Result applyItems(WorldState& w, const FrameView& v) {
         case 0x82:
             w.windowKind = kWindowNone;
             w.npcList.clear();
+            w.vaultLockKind12 = 0;
             return Result::Done;
         case 0x83: {
             if (!v.has(p + 1)) return Result::Malformed;

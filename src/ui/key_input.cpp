@@ -291,9 +291,7 @@ void Ui::keyPress(UiKey key) {
         if (key == UiKey::Backspace) {
             dropLastByte(modalInput);
         } else if (key == UiKey::Escape || key == UiKey::Enter) {
-            modalBoxes.close();
-            game.guildKickAnswer(key == UiKey::Enter, modalInput);
-            modalInput.clear();
+            answerPrivateIdBox(key == UiKey::Enter);
         }
         return;
     }

@@ -96,6 +96,9 @@ void Ui::leftNpcWindow(int32_t kind) {
             dropHeldItem(heldTradeSlot);
             if (zenPopupOpen && popup.isOpen) popup.dismiss();
             zenPopupOpen = false;
+            // However the trade went (its end frame, another window over
+            // it), its warning box goes with it.
+            game.endTrade();
             break;
         case kWindowVault:
             dropHeldItem(heldVaultSlot);
@@ -211,8 +214,10 @@ void Ui::syncWindows() {
         seen.eventWindows = game.windowSyncCount;
         closeWindow(kAbismo);
     }
-    if (world.shopErrorCount != seen.personalShop) {
-        seen.personalShop = world.shopErrorCount;
+    if (world.shopOpenFailCount != seen.personalShop) {
+        // The own shop's open was refused (3F 02): its window goes, and
+        // with it the shop being looked at.
+        seen.personalShop = world.shopOpenFailCount;
         closeWindow(kOwnShop);
         if (openWindowMask() & kPersonalShop) {
             closeWindow(kPersonalShop);
@@ -273,7 +278,7 @@ void Ui::deliverModalRequests() {
         } else {
             // The box keeps the request's value: each invitation answers its
             // own inviter, however many came in before the answer.
-            refused = modalBoxes.openRequest(id, request.lines, request.value);
+            refused = modalBoxes.openRequest(id, request.lines, request.value, request.name);
         }
         refuseBox(refused);
         if (id == kInvitationBox120) {
@@ -287,7 +292,7 @@ void Ui::deliverModalRequests() {
 }
 
 void Ui::refuseBox(const RefusedBox& box) {
-    if (box && box->id != 0) game.modalAnswer(box->id, false, box->value);
+    if (box && box->id != 0) game.modalAnswer(box->id, false, box->value, box->name);
 }
 
 void Ui::refuseShownBox() {
@@ -298,8 +303,10 @@ void Ui::answerModalBox(int boxId, bool yes) {
     // The shown box of that id, else the first one waiting: the answer
     // takes the box with it, so no box is answered twice.
     int value = -1;
+    std::string name;
     if (modalBoxes.currentId == boxId) {
         value = modalBoxes.currentValue;
+        name = std::move(modalBoxes.currentName);
         modalBoxes.close();
     } else {
         std::deque<ModalBox>& waiting = modalBoxes.waiting;
@@ -307,10 +314,18 @@ void Ui::answerModalBox(int boxId, bool yes) {
             std::find_if(waiting.begin(), waiting.end(), [boxId](const ModalBox& b) { return b.id == boxId; });
         if (it != waiting.end()) {
             value = it->value;
+            name = std::move(it->name);
             waiting.erase(it);
         }
     }
-    game.modalAnswer(boxId, yes, value);
+    game.modalAnswer(boxId, yes, value, name);
+}
+
+void Ui::answerPrivateIdBox(bool ok) {
+    const std::string member = std::move(modalBoxes.currentName);
+    modalBoxes.close();
+    game.guildKickAnswer(ok, modalInput, member);
+    modalInput.clear();
 }
 
 void Ui::answerShownBox(int buttonKind) {
@@ -318,9 +333,7 @@ void Ui::answerShownBox(int buttonKind) {
     if (id == 0) return;
     const bool confirmed = buttonKind == kModalOkButton;
     if (id == kBoxGuildPrivateId) {
-        modalBoxes.close();
-        game.guildKickAnswer(confirmed, modalInput);
-        modalInput.clear();
+        answerPrivateIdBox(confirmed);
         return;
     }
     const int value = modalBoxes.currentValue;

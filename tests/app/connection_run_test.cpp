@@ -1,7 +1,8 @@
 // The program against hand-made servers on 127.0.0.1: how an unattended run
-// ends when a server takes the connection and says nothing or ends it, and
-// what the character choice offers after a character list the client could
-// not read.
+// ends when a server takes the connection and says nothing or ends it, what
+// the character choice offers after a character list the client could not
+// read, and how an item move or a pick-up whose answer never comes stops
+// holding the next one back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,10 +14,13 @@
 #include <thread>
 
 #include "data/stb_image_decoder.h"
+#include "support/bytes.h"
 #include "support/game_rig.h"
 #include "support/program_run.h"
 #include "support/scripted_server.h"
+#include "support/server_frames.h"
 #include "support/test_keys.h"
+#include "support/test_world.h"
 #include "support/temp_dir.h"
 
 namespace ovira {
@@ -296,6 +300,63 @@ TEST(ConnectionRun, AServerMoveShowsTheLoadingScreenAndKeepsTheTypedLine) {
     for (const test::ClientFrame& f : mapServer->frames())
         said = said || (f.head() == 0x00 && std::string(f.bytes.begin(), f.bytes.end()).find("ola") != std::string::npos);
     EXPECT_TRUE(said) << "the line typed before the move";
+}
+
+// The red text pixels of a shot's top-left rows, where the newest system
+// lines show: a refusal or warning line is drawn there in red.
+int redLinePixels(const std::string& png) {
+    data::RgbaImage shot;
+    if (!data::decodeStbImage(reinterpret_cast<const uint8_t*>(png.data()), png.size(), shot)) return -1;
+    int red = 0;
+    for (uint32_t y = 8; y < 42 && y < shot.height; ++y) {
+        for (uint32_t x = 0; x < 200 && x < shot.width; ++x) {
+            const uint8_t* p = &shot.pixels[(y * shot.width + x) * 4];
+            red += p[0] > 150 && p[1] < 90 && p[2] < 90 ? 1 : 0;
+        }
+    }
+    return red;
+}
+
+// A game server that never answers an item move nor a pick-up, as when an
+// answer is lost. The script's move of a flask to bag slot 60 goes out and
+// waits; 5 s later the wait ends with the red line "Não foi possível mover o
+// item. Tente novamente." at the top left (shot right after the script gave
+// up on the move), and the next move goes out. The pick-up of a flask on the
+// hero's tile likewise: the script gives up on it after 30 s, and the next
+// pick-up is asked for. The steps that wait for an answer fail, as they must.
+TEST(ConnectionRun, AMoveAndAPickUpWhoseAnswersNeverComeEndTheirWait) {
+    test::ScriptedServer server(59);
+    const RunFolders folders(server.clientKeys());
+    const uint16_t port = server.listenTcp(ServerRole::GameServer);
+    ASSERT_NE(port, 0);
+    server.onConnect(ServerRole::GameServer, {test::plainReply(test::gameHelloFrame(0x1234, "10442"))});
+    server.answer(ServerRole::GameServer, 0xF1, 0x01, {test::plainReply(test::loginResultFrame(1))});
+    server.answer(ServerRole::GameServer, 0xF3, 0x00,
+                  {test::plainReply(test::characterListFrame({{0, "Arqueira", 50}}))});
+    test::Bytes bag = test::Bytes().u8(0xF3).u8(0x10).u8(2).u8(12);
+    test::putItem(bag, test::makeItem(448, 0, 1));
+    test::putItem(bag.u8(13), test::makeItem(449, 0, 1));
+    test::Bytes ground = test::Bytes().u8(0x20).u8(1).u16be(0x0055).u8(120).u8(120);
+    test::putItem(ground, test::makeItem(450, 0, 1));
+    server.on(ServerRole::GameServer, 0xF3, 0x03, [&](test::ServerConnection& c, const test::ClientFrame&) {
+        c.sendEnciphered(test::joinedFrame(0, 120, 120));
+        c.sendPlain(test::c2Frame(bag));
+        c.sendPlain(test::c2Frame(ground));
+    });
+    const fs::path shots = folders.dir.path() / "fotos";
+    const std::string script = "wait:1,shot:antes,equip:448:60,shot:linha,equip:449:61,loot,loot,wait:1";
+    runAgainst(server, "--headless --sem-atualizar --draw-always --size 640x480 --duration 120 --gs 127.0.0.1:" +
+                           std::to_string(port) + kLogin + "--shots '" + shots.string() + "' --auto '" + script + "' " +
+                           folders.args());
+    int moves = 0, pickUps = 0;
+    for (const test::ClientFrame& f : server.last().frames()) {
+        moves += f.head() == 0x24 ? 1 : 0;
+        pickUps += f.head() == 0x22 ? 1 : 0;
+    }
+    EXPECT_EQ(moves, 2) << "the first move, and the one after its wait ended";
+    EXPECT_EQ(pickUps, 2) << "the first pick-up, and the one after its wait ended";
+    EXPECT_EQ(redLinePixels(test::readFile(shots / "000-antes.png")), 0);
+    EXPECT_GT(redLinePixels(test::readFile(shots / "001-linha.png")), 150) << "the line of the move's time-out";
 }
 
 }  // namespace

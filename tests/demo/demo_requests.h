@@ -17,6 +17,7 @@ TxPacket pickUp(uint16_t groundItemId);
 TxPacket talk(uint16_t npcId);
 TxPacket buy(uint8_t shopSlot);
 TxPacket chat(std::string_view heroName, std::string_view text);
+TxPacket drop(uint8_t x, uint8_t y, uint8_t bagSlot);
 
 // The connect server's account request (check 1, registration 2), built by
 // hand: the client has no builder of its own for it.

@@ -1,6 +1,7 @@
 // The demo server answered through its own socket: request bytes in, frames out.
 #include "demo/demo_server.h"
 
+#include "game/path_finder.h"
 #include "net/item.h"
 #include "net/requests.h"
 #include "support/bytes.h"
@@ -96,6 +97,9 @@ TEST(DemoServerTest, AnswerOfEachRequestKind) {
         {"chat", ovira::proto::buildChat("DemoKnight", "oi").bytes,
          {"C1 0F 00 44 65 6D 6F 4B 6E 69 67 68 74 6F 69"}},
         {"window close", ovira::proto::buildWindowClose().bytes, {"C1 03 82"}},
+        // A whisper comes back to its sender under his own name.
+        {"whisper", ovira::proto::buildWhisper("Jandiro", "oi").bytes,
+         {"C1 0F 02 44 65 6D 6F 4B 6E 69 67 68 74 6F 69"}},
         // A letter is answered as sent (result 1) with its writing window's
         // number; one cut short before its body gets nothing.
         {"letter", ovira::proto::buildLetterSend(0x0A0B0C0D, "Ana", "Oi", 0x8F, 2, "Bom dia").bytes,
@@ -348,6 +352,30 @@ TEST(DemoServerTest, APurchaseTakesTheFirstFreeSlotAndAFullBagNone) {
     EXPECT_EQ(demo.send(ovira::proto::buildPickUp(static_cast<uint16_t>(drop))),
               (std::vector<std::string>{"C1 04 22 FF"}));
     EXPECT_EQ(demo.server.groundItems().size(), 1u);
+}
+
+// Only the cells the shop's list showed sell: a purchase of any other cell
+// is refused as a full bag's is, and takes neither zen nor a bag slot.
+TEST(DemoServerTest, OnlyTheCellsTheShopListedSell) {
+    struct Case {
+        uint8_t cell;
+        bool sells;
+    };
+    const Case cases[] = {{0, true}, {2, true}, {3, true},    {4, true},    {5, false},
+                          {6, true}, {7, false}, {119, false}, {255, false}};
+    for (const Case& c : cases) {
+        Demo demo;
+        const std::vector<std::string> answer = demo.send(ovira::proto::buildBuyItem(c.cell));
+        if (c.sells) {
+            ASSERT_EQ(answer.size(), 2u) << int(c.cell);
+            EXPECT_EQ(answer[0].substr(0, 11), "C1 09 32 0E") << int(c.cell);
+            EXPECT_EQ(demo.server.zen(), 500000 - 1200) << int(c.cell);
+        } else {
+            EXPECT_EQ(answer, (std::vector<std::string>{"C1 09 32 FF FF FF FF FF FF"})) << int(c.cell);
+            EXPECT_EQ(demo.server.zen(), 500000) << int(c.cell);
+            EXPECT_EQ(demo.server.items().count(14), 0u) << int(c.cell);
+        }
+    }
 }
 
 TEST(DemoServerTest, BuyTakesTheFirstFreeSlotAndCharges) {
@@ -683,6 +711,24 @@ TEST(DemoServerTest, ShortAndC2Requests) {
     EXPECT_EQ(demo.send(fromHex("C2 00 07 D7 82 86 03 20")), (std::vector<std::string>{"C1 08 D7 19 03 82 84 00"}));
 }
 
+// Each of the eight walk directions moves the hero one tile the way the
+// client's path finder encodes its steps.
+TEST(DemoServerTest, EachWalkDirectionStepsAsTheClientEncodesIt) {
+    struct Case {
+        uint8_t direction;
+        int dx, dy;
+    };
+    const Case cases[] = {{0, -1, -1}, {1, 0, -1}, {2, 1, -1}, {3, 1, 0},
+                          {4, 1, 1},   {5, 0, 1},  {6, -1, 1}, {7, -1, 0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(ovira::client::directionIndex(c.dx, c.dy), c.direction);
+        Demo demo;
+        demo.send(ovira::proto::buildWalk(130, 134, {c.direction}, 0));
+        EXPECT_EQ(demo.server.heroX(), 130 + c.dx) << int(c.direction);
+        EXPECT_EQ(demo.server.heroY(), 134 + c.dy) << int(c.direction);
+    }
+}
+
 TEST(DemoServerTest, WalkStopsWhereTheStepBytesEnd) {
     Demo demo;
     // n = 3 with one step byte: steps 3 (+1, 0) and 5 (0, +1) apply, step 3 has no byte.
@@ -803,7 +849,7 @@ TEST(DemoServerTest, StartWorldFromConfiguration) {
     EXPECT_EQ(server.groundItems()[0].id, 106);
     EXPECT_EQ(server.groundItems()[0].x, 127);
     EXPECT_EQ(server.groundItems()[0].y, 137);
-    EXPECT_EQ(toHex(server.groundItems()[0].bytes), itemHex(451, 2, 5));
+    EXPECT_EQ(toHex(ovira::client::groundForm(server.groundItems()[0].item)), itemHex(451, 2, 5));
 }
 
 // Once the client's item rules are known, the server's items come as a real
@@ -837,7 +883,7 @@ TEST(DemoServerTest, WithTheClientsItemRulesItemsComeWithinTheirMaximum) {
         EXPECT_EQ(demo.server.bag().at(h.slot)[2], h.durability) << "slot " << h.slot;
     }
     ASSERT_EQ(demo.server.groundItems().size(), 1u);
-    EXPECT_EQ(demo.server.groundItems()[0].bytes[2], 3);
+    EXPECT_EQ(demo.server.groundItems()[0].item.durability, 3);
 
     // A purchase: item 448 in the first free slot (14), a stack of 5.
     EXPECT_EQ(demo.send(ovira::proto::buildBuyItem(3))[0].substr(0, 12), "C1 09 32 0E ");
@@ -845,7 +891,7 @@ TEST(DemoServerTest, WithTheClientsItemRulesItemsComeWithinTheirMaximum) {
     // A kill's drop: a flask stack of 3.
     for (int hit = 0; hit < 4; ++hit) demo.send(ovira::proto::buildAttack(101, 3));
     ASSERT_EQ(demo.server.groundItems().size(), 2u);
-    EXPECT_EQ(demo.server.groundItems()[1].bytes[2], 3);
+    EXPECT_EQ(demo.server.groundItems()[1].item.durability, 3);
 }
 
 TEST(DemoServerTest, LargeCrowdIsSplitIntoFramesThatDoNotWrap) {

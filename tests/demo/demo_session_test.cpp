@@ -477,6 +477,209 @@ TEST(DemoSessionTest, WorldRequestsThroughTheSessionReachTheWorldState) {
     EXPECT_EQ(demo.session.state, ConnState::InWorld);
 }
 
+namespace {
+
+// Back to the character list and in again with the same character.
+void enterAgain(DemoSession& demo) {
+    ASSERT_TRUE(demo.session.logout(1));
+    demo.pump();
+    ASSERT_TRUE(demo.session.requestCharacterList());
+    demo.pump();
+    ASSERT_TRUE(demo.session.selectCharacter(demo.session.characterList.entries.front().name));
+    demo.pump();
+    ASSERT_EQ(demo.session.state, ConnState::InWorld);
+}
+
+}  // namespace
+
+// An item goes whole wherever it is moved: a +20 blade and an item of a code
+// past the five-byte form's, carried from the bag into each place the demo
+// keeps and back, are read by the client as they are there, back in the
+// bag, and in the bag of the next world entry.
+TEST(DemoSessionTest, AnItemMovedIntoABoxAndBackStaysWhole) {
+    using Items = std::map<int32_t, ovira::Item>;
+    struct Place {
+        const char* name;
+        uint8_t kind, slot;
+        const Items& (*view)(const WorldState&);
+    };
+    const Place places[] = {
+        {"the chaos box", 3, 0, [](const WorldState& w) -> const Items& { return w.chaosBox; }},
+        {"the trade offer", 1, 0, [](const WorldState& w) -> const Items& { return w.trade.ownItems; }},
+        {"another bag slot", 0, 50, [](const WorldState& w) -> const Items& { return w.inventory; }},
+        {"the hero's shop", 4, 76, [](const WorldState& w) -> const Items& { return w.inventory; }},
+    };
+    struct Carried {
+        const char* name;
+        int code, level;
+    };
+    const Carried carried[] = {{"a +20 blade", 3, 20}, {"item 600 +3", 600, 3}};
+    for (const Carried& c : carried) {
+        for (const Place& p : places) {
+            SCOPED_TRACE(std::string(c.name) + " into " + p.name);
+            DemoConfig config;
+            config.extFlags = 0x8000;  // item levels up to 100
+            config.equipment = {{44, c.code, c.level}};
+            DemoSession demo(config, 1);
+            ASSERT_NO_FATAL_FAILURE(demo.enterWorld());
+            const auto whole = [&c](const Items& items, int32_t slot) {
+                ASSERT_EQ(items.count(slot), 1u);
+                EXPECT_EQ(items.at(slot).index, c.code);
+                EXPECT_EQ(items.at(slot).level, c.level);
+            };
+            ASSERT_NO_FATAL_FAILURE(whole(demo.world().inventory, 44));
+            const ovira::Item item = demo.world().inventory.at(44);
+
+            ASSERT_TRUE(demo.session.moveItem(0, 44, item, p.kind, p.slot));
+            demo.pump();
+            whole(p.view(demo.world()), p.slot);
+            EXPECT_EQ(demo.world().inventory.count(44), 0u);
+
+            ASSERT_TRUE(demo.session.moveItem(p.kind, p.slot, item, 0, 44));
+            demo.pump();
+            whole(demo.world().inventory, 44);
+            EXPECT_EQ(demo.server.items().at(44).level, c.level);
+
+            ASSERT_NO_FATAL_FAILURE(enterAgain(demo));
+            whole(demo.world().inventory, 44);
+            EXPECT_EQ(demo.world().malformedFrames, 0);
+        }
+    }
+}
+
+// An item dropped lies on the ground whole and comes back whole when picked
+// up: a +20 blade, an item past the five-byte form's codes, a piece of a set
+// (the bag's five bytes carry no set).
+TEST(DemoSessionTest, AnItemDroppedAndPickedUpStaysWhole) {
+    struct Carried {
+        const char* name;
+        int code, level, set;
+    };
+    const Carried carried[] = {{"a +20 blade", 3, 20, 0}, {"item 600 +3", 600, 3, 0}, {"a set's buckler", 193, 0, 1}};
+    for (const Carried& c : carried) {
+        SCOPED_TRACE(c.name);
+        DemoConfig config;
+        config.extFlags = 0x8000;
+        config.equipment = {{44, c.code, c.level, 0, c.set}};
+        DemoSession demo(config, 1);
+        ASSERT_NO_FATAL_FAILURE(demo.enterWorld());
+        const auto whole = [&c](const ovira::Item& item) {
+            EXPECT_EQ(item.index, c.code);
+            EXPECT_EQ(item.level, c.level);
+            EXPECT_EQ(item.set, c.set);
+        };
+        demo.session.send(demo::drop(129, 135, 44));
+        demo.pump();
+        ASSERT_EQ(demo.world().groundItems.size(), 1u);
+        whole(demo.world().groundItems.begin()->second.item);
+        demo.session.send(demo::pickUp(static_cast<uint16_t>(demo.world().groundItems.begin()->first)));
+        demo.pump();
+        EXPECT_TRUE(demo.world().groundItems.empty());
+        ASSERT_EQ(demo.world().inventory.count(14), 1u);
+        whole(demo.world().inventory.at(14));
+        EXPECT_EQ(demo.world().malformedFrames, 0);
+    }
+}
+
+// What a world exit left in the chaos box comes back to the bag: the
+// client's new world has no box, and the slot is free for the next item.
+TEST(DemoSessionTest, WhatTheBoxHeldAtAWorldExitIsBackInTheBag) {
+    DemoSession demo(DemoConfig{});
+    ASSERT_NO_FATAL_FAILURE(demo.enterWorld());
+    const ovira::Item potion = demo.world().inventory.at(12);
+    ASSERT_TRUE(demo.session.moveItem(0, 12, potion, 3, 0));
+    demo.pump();
+    ASSERT_EQ(demo.world().chaosBox.count(0), 1u);
+    ASSERT_NO_FATAL_FAILURE(enterAgain(demo));
+    EXPECT_TRUE(demo.server.box(3).empty());
+    ASSERT_EQ(demo.world().inventory.count(12), 1u);
+    EXPECT_EQ(demo.world().inventory.at(12).index, potion.index);
+    // The box's first slot takes an item again.
+    ASSERT_TRUE(demo.session.moveItem(0, 13, potion, 3, 0));
+    demo.pump();
+    EXPECT_EQ(demo.world().chaosBox.count(0), 1u);
+    EXPECT_EQ(demo.world().lastMoveResult, 3);
+}
+
+// The extended list at a world entry takes the place of the whole bag: an
+// item bought or picked up before it (no start item) is in it too.
+TEST(DemoSessionTest, TheExtendedBagListKeepsWhatWasBoughtAndPickedUp) {
+    DemoConfig config;
+    config.equipment = {{0, 600}};  // the bag list then leaves slot 0 out
+    config.ground = {{0, 461}};
+    DemoSession demo(config);
+    ASSERT_NO_FATAL_FAILURE(demo.enterWorld());
+    ASSERT_EQ(demo.world().groundItems.size(), 1u);
+    demo.session.send(demo::pickUp(static_cast<uint16_t>(demo.world().groundItems.begin()->first)));
+    demo.session.send(demo::talk(66));
+    demo.session.send(demo::buy(4));
+    demo.pump();
+    ASSERT_EQ(demo.world().inventory.count(14), 1u);
+    ASSERT_EQ(demo.world().inventory.count(15), 1u);
+    ASSERT_NO_FATAL_FAILURE(enterAgain(demo));
+    const auto& bag = demo.world().inventory;
+    ASSERT_EQ(bag.count(14), 1u);
+    EXPECT_EQ(bag.at(14).index, 461);
+    ASSERT_EQ(bag.count(15), 1u);
+    EXPECT_EQ(bag.at(15).index, 449);
+    EXPECT_EQ(bag.at(0).index, 600);
+}
+
+// The client sees the hero's map only: after a warp to another map, a
+// re-entry there and a boss's arrival there, none of the home map's people
+// or items is in its view, and what was dropped there stays there: not
+// shown, and not picked up, at home; shown and picked up on its own map.
+TEST(DemoSessionTest, EachMapShowsItsOwnPeopleAndItems) {
+    DemoSession demo(DemoConfig{});
+    ASSERT_NO_FATAL_FAILURE(demo.enterWorld());
+    const auto go = [&demo](const char* line) {
+        demo.session.send(demo::chat("DemoKnight", line));
+        demo.pump();
+    };
+    const auto homeIn = [](const WorldState& w) {
+        int n = 0;
+        for (const int id : {61, 66, 77, 100, 101, 102, 103, 104, 105}) n += static_cast<int>(w.viewport.count(id));
+        return n;
+    };
+    ASSERT_EQ(homeIn(demo.world()), 9);
+
+    go("/xmap 40 130 134");
+    EXPECT_EQ(demo.world().map, 40);
+    EXPECT_EQ(homeIn(demo.world()), 0) << "after the warp";
+    demo.session.send(demo::drop(129, 135, 20));  // the axe
+    demo.pump();
+    ASSERT_EQ(demo.world().groundItems.size(), 1u);
+    const int axe = demo.world().groundItems.begin()->first;
+
+    ASSERT_NO_FATAL_FAILURE(enterAgain(demo));
+    EXPECT_EQ(demo.world().map, 40);
+    EXPECT_EQ(homeIn(demo.world()), 0) << "after a re-entry";
+    EXPECT_EQ(demo.world().groundItems.count(axe), 1u);
+
+    const int boss = demo.server.spawnBoss(44);
+    demo.pump();
+    EXPECT_EQ(homeIn(demo.world()), 0) << "after the boss came";
+    EXPECT_EQ(demo.world().viewport.count(boss), 1u);
+    EXPECT_EQ(demo.world().viewport.size(), 1u);
+
+    go("/xmap 0 130 134");
+    EXPECT_EQ(homeIn(demo.world()), 9) << "at home again";
+    EXPECT_EQ(demo.world().viewport.count(boss), 0u);
+    EXPECT_EQ(demo.world().groundItems.count(axe), 0u);
+    demo.session.send(demo::pickUp(static_cast<uint16_t>(axe)));
+    demo.pump();
+    EXPECT_EQ(demo.world().inventory.count(20), 0u);
+    EXPECT_EQ(demo.server.items().count(20), 0u) << "the axe is not picked up at home";
+
+    go("/xmap 40 130 134");
+    EXPECT_EQ(demo.world().groundItems.count(axe), 1u);
+    demo.session.send(demo::pickUp(static_cast<uint16_t>(axe)));
+    demo.pump();
+    EXPECT_EQ(demo.world().groundItems.count(axe), 0u);
+    EXPECT_EQ(demo.world().inventory.at(14).index, 33);
+    EXPECT_EQ(demo.world().malformedFrames, 0);
+}
+
 namespace ovira::client {
 namespace {
 
@@ -525,6 +728,64 @@ TEST(DemoSessionTest, APotionUsedThroughTheGameComesBackAsTheBagsNewStack) {
     demo.pump();
     EXPECT_EQ(demo.world().inventory.count(20), 1u);
     EXPECT_EQ(demo.world().malformedFrames, 0);
+}
+
+// What the demo remembers of the buffs it gave follows what the client
+// still shows. Where the client dropped a figure's state (the other player
+// after a warp away and back, or listed again when a boss comes; the hero
+// made anew on another map) the same buff given again reaches it; where the
+// client kept it (the hero warped within his map) nothing is sent twice.
+TEST(DemoSessionTest, ABuffGivenAgainAfterTheClientDroppedItIsShownAgain) {
+    const auto say = [](DemoGame& d, const char* line) {
+        d.demo.session.send(test::demo::chat("DemoKnight", line));
+        for (int i = 0; i < 3; ++i) d.game.update(kStepSeconds);
+    };
+    struct Case {
+        const char* what;
+        int target;
+        uint32_t id;
+        std::function<void(DemoGame&)> between;
+        size_t framesAgain;
+    };
+    const Case cases[] = {
+        {"the other player, a warp away and back", -3, 77,
+         [&](DemoGame& d) {
+             say(d, "/xmap 25 64 64");
+             say(d, "/xmap 0 130 134");
+         },
+         1},
+        {"the other player, a boss's arrival", -3, 77, [](DemoGame& d) { d.demo.server.spawnBoss(44); }, 1},
+        {"the hero, a warp to another map and back", -1, DemoServer::kOwnIndex,
+         [&](DemoGame& d) {
+             say(d, "/xmap 25 64 64");
+             say(d, "/xmap 0 130 134");
+         },
+         1},
+        {"the hero, a warp within his map", -1, DemoServer::kOwnIndex, [&](DemoGame& d) { say(d, "/xmap 0 140 120"); },
+         0},
+    };
+    constexpr uint32_t kBuff = 0x4;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DemoGame d;
+        ASSERT_NO_FATAL_FAILURE(d.demo.enterWorld());
+        const auto steps = [&d] {
+            for (int i = 0; i < 3; ++i) d.game.update(kStepSeconds);
+        };
+        steps();
+        d.demo.server.setBuffs(c.target, kBuff);
+        steps();
+        ASSERT_NE(d.game.findActor(c.id), nullptr);
+        ASSERT_NE(d.game.findActor(c.id)->flags & kBuff, 0u);
+        c.between(d);
+        steps();
+        ASSERT_NE(d.game.findActor(c.id), nullptr);
+        d.demo.server.setBuffs(c.target, kBuff);
+        EXPECT_EQ(d.demo.server.socket()->pending(), c.framesAgain);
+        steps();
+        ASSERT_NE(d.game.findActor(c.id), nullptr);
+        EXPECT_NE(d.game.findActor(c.id)->flags & kBuff, 0u) << "the buff shows again";
+    }
 }
 
 TEST(DemoSessionTest, AnItemBoughtThroughTheGameIsSoldBackAndTheBagAndZenFollowTheServer) {

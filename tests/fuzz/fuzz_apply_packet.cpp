@@ -89,11 +89,8 @@ void resetGame(Game& g, uint8_t setup) {
     g.popupQueue.clear();
     g.invitation = {};
     g.noticeBoard = {};
-    g.partnerOffer.clear();
-    ovira::client::resetTradeMemory(g.tradeMemory);
-    g.tradeChangedSlots.clear();
-    g.tradeWarning = false;
-    g.lastTradePartner.clear();
+    g.tradeMode = {};
+    g.tradeRecall = {};
     g.mskillQueue.clear();
     g.mskillModels.clear();
     g.mskillSteps = 0;
@@ -130,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!(a.lifeFraction >= 0.0f && a.lifeFraction <= 1.0f)) std::abort();
     // The party's valid members exist; only partner slots on offer are marked.
     if (g.partyList.count < 0 || static_cast<size_t>(g.partyList.count) > g.partyList.members.size()) std::abort();
-    for (int32_t slot : g.tradeChangedSlots)
-        if (!g.partnerOffer.count(slot)) std::abort();
+    for (int32_t slot : g.tradeMode.changedSlots)
+        if (!g.tradeMode.partnerOffer.count(slot)) std::abort();
     return 0;
 }

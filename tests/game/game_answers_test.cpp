@@ -40,7 +40,7 @@ struct AnswerRig {
         g.pickup.item.amount = amount;
         g.pickup.item.item.index = index;
         g.pickup.onGround = true;
-        g.pickup.pending = true;
+        g.pickup.pending = g.pickup.answerDue = true;
     }
 };
 

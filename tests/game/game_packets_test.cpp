@@ -163,7 +163,7 @@ std::string observable(Arena& a) {
       << "," << a.g.shopTaxPercent << "," << a.g.chaosTaxPercent << "," << a.g.pickup.onGround << ","
       << a.g.windowSyncCount << "," << a.g.jewelState << ","
       << a.g.chaosProgramPending << "," << a.g.tickers.upper.queue.size() + a.g.tickers.lower.queue.size() << ","
-      << a.g.mapBanner.map << "," << a.g.invitation.kind << "," << a.g.partnerOffer.size() << ","
+      << a.g.mapBanner.map << "," << a.g.invitation.kind << "," << a.g.tradeMode.partnerOffer.size() << ","
       << a.g.heroEffectPending << "," << a.g.autoAttack << "," << a.g.mapGateFx.map << ","
       << a.g.messenger.friends.size();
     for (const client::NoticeSlot& slot : a.g.noticeBoard.slots) s << "," << slot.text;
@@ -294,7 +294,7 @@ TEST(PacketApplication, EachHeadReachesItsHandler) {
          [](Arena& a) { return !a.g.pickup.onGround; }},
         {"pickupAnswerPacket", "22 FE",
          [](Arena& a) {
-             a.g.pickup.pending = true;
+             a.g.pickup.pending = a.g.pickup.answerDue = true;
              a.g.pickup.onGround = true;
          },
          [](Arena& a) { return said(a, "obtido(s) 0 Zen") && sounded(a, "Sound/pGetItem.wav"); }},
@@ -356,7 +356,7 @@ TEST(PacketApplication, EachHeadReachesItsHandler) {
         {"tradePacket (36)", "36 4D 65 72 63 61 64 6F 72 00 00", {}, [](Arena& a) { return boxed(a, 120, ""); },
          false},
         {"tradePacket (38)", "38 00", {}, [](Arena& a) { return sounded(a, "Sound/pGetItem.wav"); }},
-        {"tradePacket (39)", "39 00 01 00 FF 00 00", {}, [](Arena& a) { return a.g.partnerOffer.size() == 1; }},
+        {"tradePacket (39)", "39 00 01 00 FF 00 00", {}, [](Arena& a) { return a.g.tradeMode.partnerOffer.size() == 1; }},
         {"tradePacket (3D)", "3D 00", {}, [](Arena& a) { return said(a, "A troca foi cancelada"); }},
         // The party list of two, and a member's life.
         {"partyPacket (42)", "42 01 02 " + partyMemberHex("Heroina", 0, 80) + partyMemberHex("Outro", 1, 30), {},
@@ -546,7 +546,7 @@ TEST(Damage, LifeBarsCountersAndAFullPool) {
 TEST(Kills, KillerVictimCountersAndTheAttackTarget) {
     Arena a;
     a.g.mapNumber = 0;
-    a.g.lastAttackTarget = kMonsterId;
+    a.g.onMap.lastAttackTarget = kMonsterId;
     // The monster kills the other player with a blow that throws the body
     // back (cause 40): the body turns to its killer, one tile towards -x.
     a.apply(asC1("17 03 03 28 02 02"));
@@ -557,7 +557,7 @@ TEST(Kills, KillerVictimCountersAndTheAttackTarget) {
     EXPECT_TRUE(player.dying.flying);
     EXPECT_EQ(player.facing, 270.0f);
     EXPECT_EQ(a.g.statistics.kills, 0);
-    EXPECT_EQ(a.g.lastAttackTarget, kMonsterId);
+    EXPECT_EQ(a.g.onMap.lastAttackTarget, kMonsterId);
     EXPECT_TRUE(a.g.soundEvents.empty());
 
     a.apply(asC1("17 82 02 05 81 01"));  // the hero kills the monster with skill 5
@@ -567,7 +567,7 @@ TEST(Kills, KillerVictimCountersAndTheAttackTarget) {
     EXPECT_EQ(monster.lifeFraction, 0.0f);
     EXPECT_EQ(monster.dying.cause, 5);
     EXPECT_EQ(a.g.statistics.kills, 1);
-    EXPECT_EQ(a.g.lastAttackTarget, 0u);
+    EXPECT_EQ(a.g.onMap.lastAttackTarget, 0u);
     EXPECT_EQ(a.rig.eventCount("abatido: Lesma Rubra (514)"), 1);
 
     a.apply(asC1("17 01 01 00 02 02"));

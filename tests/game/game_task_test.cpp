@@ -93,7 +93,7 @@ TEST(GameTask, AttackInRangeRepeatsEveryPointSevenSecondsUntilTheKill) {
 
     const size_t before = w.frameCount();
     w.g.attack(kTaskMonster);
-    EXPECT_EQ(w.g.lastAttackTarget, uint32_t(kTaskMonster));
+    EXPECT_EQ(w.g.onMap.lastAttackTarget, uint32_t(kTaskMonster));
     w.steps(100);
     // At steps 1, 19, 37, 55, 73 and 91: 0.72 s apart, the first 0.7 s step.
     std::vector<int> heads;
@@ -292,6 +292,52 @@ TEST(GameTask, AFullBagRefusesThePickUpButMoneyIsAlwaysTaken) {
     EXPECT_TRUE(w.g.pickup.pending);
     EXPECT_EQ(w.g.pickup.item.id, 8);
     EXPECT_EQ(w.g.statistics.pickups, 1);
+}
+
+// A pick-up waits for its answer before the next is asked for; the item
+// leaving the ground (head 21) ends the wait at once, and an answer that
+// never comes ends it after 5 s (125 steps from the request's, not 124)
+// with a line for the player.
+TEST(GameTask, APickUpsWaitEndsWhenTheItemLeavesTheGroundOrItsAnswerNeverComes) {
+    const std::string timedOut = "Não foi possível adquirir. Tente novamente.";
+    for (const bool itemLeaves : {false, true}) {
+        SCOPED_TRACE(itemLeaves ? "the item left the ground" : "no answer");
+        TaskWorld w;
+        ASSERT_TRUE(w.enter());
+        WorldState& world = w.rig.session.world;
+        for (const int32_t id : {7, 8}) {
+            GroundItem loaf;
+            loaf.id = id;
+            loaf.x = kHeroTileX + id - 7;
+            loaf.y = kHeroTileY;
+            loaf.item = test::makeItem(20);
+            world.groundItems[id] = loaf;
+        }
+        w.g.pickUp(7);
+        w.steps(1);  // the request's step, the wait's first
+        ASSERT_EQ(w.sent(0x22), 1);
+        w.rig.takeSystemLog();
+        if (itemLeaves) {
+            w.rig.serverSends(test::c1Frame(test::Bytes().u8(0x21).u8(1).u16be(7)));
+            w.steps(1);
+            w.g.pickUp(8);
+            w.steps(1);
+            EXPECT_EQ(w.sent(0x22), 2) << "the next pick-up waits on an item that is gone";
+            // The second is refused; no wait is left to run out.
+            w.rig.serverSends({0xC1, 0x04, 0x22, 0xFF});
+            w.steps(client::kAnswerWaitSteps);
+            EXPECT_EQ(w.rig.takeSystemLog().find(timedOut), std::string::npos);
+            continue;
+        }
+        w.steps(client::kAnswerWaitSteps - 2);
+        w.g.pickUp(8);
+        w.steps(1);  // the 125th: the wait ends after this step's task
+        EXPECT_EQ(w.sent(0x22), 1) << "a second request while the first waits";
+        EXPECT_NE(w.rig.takeSystemLog().find(timedOut), std::string::npos);
+        w.g.pickUp(8);
+        w.steps(1);
+        EXPECT_EQ(w.sent(0x22), 2) << "the lost answer holds every later pick-up back";
+    }
 }
 
 TEST(GameTask, BagRoomNeedsTheWholeRectangleInsideTheBag) {

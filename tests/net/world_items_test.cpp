@@ -319,6 +319,24 @@ TEST(WorldItems, NpcWindowsListsVaultAndChaos) {
              w.windowKind = kWindowNone;
              w.npcList.clear();
          }},
+        // The PIN accepted on a visit ends with it: the server's close, or
+        // the next window (another vault visit too) asks for it again.
+        {"vault closed after its PIN", c1(Bytes().u8(0x82)),
+         [](WorldState& w) {
+             w.windowKind = kWindowNone;
+             w.npcList.clear();
+             w.vaultLockKind12 = 0;
+         },
+         [](WorldState& w) {
+             w.windowKind = kWindowVault;
+             w.vaultLocked = w.vaultLockKind12 = 1;
+         }},
+        {"vault window after a visit's PIN", c1(Bytes().u8(0x30).u8(2)),
+         [=](WorldState& w) {
+             window(kWindowVault, 2)(w);
+             w.vaultLockKind12 = 0;
+         },
+         [](WorldState& w) { w.vaultLocked = w.vaultLockKind12 = 1; }},
         {"vault lock 12", c1(Bytes().u8(0x83).u8(12)),
          [](WorldState& w) {
              w.vaultLockState = 12;

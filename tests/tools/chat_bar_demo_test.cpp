@@ -7,7 +7,8 @@
 // wide one (square units, the bar centred) and a 4:3 one (stretched). And
 // the bar of the HUD below still answers its buttons while the line is
 // open. With a guild's name page open over the open line, only the name
-// shows the caret, blinking once a frame.
+// shows the caret, blinking once a frame. A whisper sent shows the player's
+// own line and raises none of the chat box's option buttons.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -179,6 +180,36 @@ TEST_F(ChatBarOnSampleSet, TheCaretBlinksOnlyInTheFieldThatTakesTheLetters) {
     }
     EXPECT_GT(withCaret, 0);
     EXPECT_GT(withoutCaret, 0);
+}
+
+// A whisper typed as a new player types it (the bar opened with Enter, the
+// name's field and the text's pressed where they are drawn, Enter to send)
+// goes out to the name, and the demo gives the player his own line back in
+// the whisper's colours, as it does his chat. Sending it leaves the three
+// option buttons of the chat box down: the pointer rests on the bar, not on
+// the strip below the box that raises them.
+TEST_F(ChatBarOnSampleSet, AWhisperShowsItsOwnLineAndRaisesNoOptionButtons) {
+    // The gothic look lifts the bar by 19 units: its fields lie at 396..424.
+    const test::ProgramRun run =
+        runOnSampleSet("sussurro", "--size 640x480 --interface gotica --duration 60 --demo-monsters 0 --draw-always",
+                       "wait:1,aperta:enter,wait:0.3,click:400:408,wait:0.2,digita:Jandiro,click:250:408,wait:0.2,"
+                       "digita:oi tudo bem,wait:0.2,aperta:enter,wait:1,shot:enviado,chatlinha:oi tudo bem");
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find("\"ok\":false"), std::string::npos) << run.out;
+    // Head 02: the name in 10 bytes, then the text.
+    EXPECT_TRUE(test::traceSent(runFolder("sussurro") / "rastro.json",
+                                "02" + test::hexOf(test::padded("Jandiro", 10)) + test::hexOf("oi tudo bem")));
+    const test::RunShot sent = test::runShot(runFolder("sussurro"), "enviado");
+    ASSERT_EQ(sent.width, 640);
+    // The sample set's three option buttons: blue, green and purple squares
+    // at 295, 313 and 331 (lifted 12 units, over the experience bar).
+    const auto near = [](int r, int g, int b, int R, int G, int B) {
+        return std::abs(r - R) < 25 && std::abs(g - G) < 25 && std::abs(b - B) < 25;
+    };
+    const auto buttons = [&near](int r, int g, int b) {
+        return near(r, g, b, 70, 110, 150) || near(r, g, b, 90, 130, 80) || near(r, g, b, 140, 100, 150);
+    };
+    EXPECT_LT(test::pixelsIn(sent, 290, 398, 355, 426, buttons), 20) << "the chat's option buttons stay down";
 }
 
 // Twenty lines in the floating box, a page back, then F4 grows the box to

@@ -3,7 +3,8 @@
 // onto the demo's own map, the smith at rest, who stands and now and then
 // takes her hammering stance, the sounds of items picked up, and what a
 // return to the character list leaves of it (the people on their tiles, no
-// buff the new world never got).
+// buff the new world never got), and another map holding none of the town's
+// people and keeping what was dropped on it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -128,6 +129,98 @@ TEST_F(DemoWorldOnSampleSet, AfterAReturnToTheCharacterListThePeopleStayAndABuff
     EXPECT_GT(before, 200) << "the first buff tints the hero";
     EXPECT_LT(plain, 50) << "the new world starts with no buff";
     EXPECT_GT(after, 200) << "the same buff in the new world tints the hero again";
+}
+
+// Given a buff each, the hero and the other player go through a warp to the
+// sea map and back, which takes both figures' state away on the client: the
+// hero stands untinted, and the same buffs given again reach both of them
+// in full and tint the hero once more.
+TEST_F(DemoWorldOnSampleSet, AfterAWarpAwayAndBackTheSameBuffsAreShownAgain) {
+    std::filesystem::path shots;
+    const char* script =
+        "wait:1,waitplayer:Jandiro:5,buff:heroi:5,buff:outro:5,wait:0.5,shot:antes,warp:25:64:64,warp:0:130:134,"
+        "waitplayer:Jandiro:5,wait:0.5,shot:sem,buff:heroi:5,buff:outro:5,wait:0.5,shot:depois";
+    const test::ProgramRun run = runScript("buff-depois-da-viagem", script, shots, "--interface classica --demo-monsters 0");
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find("\"ok\":false"), std::string::npos) << run.out;
+    const auto green = [](int r, int g, int b) { return g > r + 40 && g > b + 40; };
+    const auto tinted = [&](const char* name) {
+        return test::pixelsIn(test::runShot(shots, name), 300, 115, 345, 210, green);
+    };
+    EXPECT_GT(tinted("antes"), 200) << "the first buff tints the hero";
+    EXPECT_LT(tinted("sem"), 50) << "the warp took it away";
+    EXPECT_GT(tinted("depois"), 200) << "the same buff after the warp tints the hero again";
+    // The buff's frame (head 07, added, bits 5) for the hero (19 03) and the
+    // other player (00 4D), each received both times.
+    const std::string trace = test::readFile(shots / "rastro.json");
+    EXPECT_EQ(test::countOf(trace, "c10a0701050000001903"), 2u);
+    EXPECT_EQ(test::countOf(trace, "c10a070105000000004d"), 2u);
+}
+
+// One frame the client received, as the protocol trace lists it.
+struct TracedFrame {
+    std::string head;  // the head byte in hex, upper case
+    std::string hex;   // the whole frame, lower case
+};
+
+std::vector<TracedFrame> receivedFrames(const std::filesystem::path& trace) {
+    std::vector<TracedFrame> frames;
+    const std::string text = test::readFile(trace);
+    const std::regex frame("\"C[12] ([0-9A-F]{2})/[0-9A-F]{2} ([0-9a-f]+)\"");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), frame); it != std::sregex_iterator(); ++it)
+        frames.push_back({(*it)[1].str(), (*it)[2].str()});
+    return frames;
+}
+
+// The byte at a frame's offset.
+int byteAt(const TracedFrame& f, size_t offset) { return std::stoi(f.hex.substr(2 * offset, 2), nullptr, 16); }
+
+// Warped to the basalt waste (map 40), the hero sees none of the town's
+// people; the axe he drops there, and a return to the character list that
+// brings him back there, show none of them either. Home again, the guard
+// and the other player stand where they did, and the axe is not there to
+// be picked up: it waits on the waste, where the hero picks it up.
+TEST_F(DemoWorldOnSampleSet, TheBasaltWasteShowsNoneOfTheTownAndKeepsWhatWasDroppedThere) {
+    std::filesystem::path shots;
+    const char* script =
+        "wait:1,waitplayer:Jandiro:5,shot:casa,warp:40:130:134,wait:1,shot:ermo,drop:33,wait:1,pkt:C105F10201,"
+        "wait:3,waitmap:40,wait:1,shot:reentrada,warp:0:130:134,wait:1,shot:volta,warp:40:130:134,loot,"
+        "nabolsa:33";
+    const test::ProgramRun run = runScript("ermo-proprio", script, shots);
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find("\"ok\":false"), std::string::npos) << run.out;
+    // The guard's blue coat left of the hero, the other player's green right above him.
+    const auto coat = [](int r, int g, int b) { return b > r + 60 && b > g + 40; };
+    const auto green = [](int r, int g, int b) { return g > r + 50 && g > b + 50; };
+    for (const char* name : {"casa", "ermo", "reentrada", "volta"}) {
+        SCOPED_TRACE(name);
+        const test::RunShot shot = test::runShot(shots, name);
+        ASSERT_EQ(shot.width, 640);
+        const bool home = std::string(name) == "casa" || std::string(name) == "volta";
+        const int guard = test::pixelsIn(shot, 40, 100, 140, 230, coat);
+        const int visitor = test::pixelsIn(shot, 430, 70, 500, 170, green);
+        if (home) {
+            EXPECT_GT(guard, 400);
+            EXPECT_GT(visitor, 200);
+        } else {
+            EXPECT_LT(guard, 20);
+            EXPECT_LT(visitor, 20);
+        }
+    }
+    // In the trace: no creature or player list while on map 40, and the
+    // dropped axe's ground frame never while at home.
+    int map = -1, axe = -1;
+    bool dropAnswered = false;
+    for (const TracedFrame& f : receivedFrames(shots / "rastro.json")) {
+        if (f.head == "1C") map = byteAt(f, 4);
+        if (f.head == "F3" && byteAt(f, 3) == 0x03) map = byteAt(f, 6);
+        if (f.head == "23") dropAnswered = true;
+        if (f.head == "20" && dropAnswered && axe < 0) axe = ((byteAt(f, 5) << 8) | byteAt(f, 6)) & 0x7FFF;
+        if (map == 40) EXPECT_TRUE(f.head != "12" && f.head != "13") << f.hex;
+        if (map == 0 && f.head == "20" && axe >= 0)
+            EXPECT_NE(((byteAt(f, 5) << 8) | byteAt(f, 6)) & 0x7FFF, axe) << "the axe shown at home: " << f.hex;
+    }
+    EXPECT_GE(axe, 0) << "the drop's ground frame";
 }
 
 }  // namespace

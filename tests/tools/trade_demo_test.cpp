@@ -7,7 +7,13 @@
 // machine opens on its program box and shows its window, and on a server of
 // the later edition its recipe guide; the split server's agreement window
 // takes its box and its Cancelar; the own shop opens after its question,
-// and not with a price the server refused.
+// and not with a price the server refused, and its window goes with a
+// refused open. What a mode asked ends with it: the trade's warning box
+// with its trade, what a partner showed with the next partner, the vault's
+// accepted PIN with its visit. An empty shop cell buys nothing (the demo
+// refuses it too), a +20 blade carried onto the machine and back stays +20,
+// and the protection jewel keeps a recipe of the later edition; the jewel
+// mixer's wait ends with any answer.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,8 +22,11 @@
 #include <string>
 #include <vector>
 
+#include "net/item.h"
 #include "sample_set.h"
+#include "support/bytes.h"
 #include "support/program_run.h"
+#include "support/server_frames.h"
 
 namespace ovira {
 namespace {
@@ -372,6 +381,30 @@ TEST_F(TradeDemo, TheChaosMachineMixesTheJewelsItWasGivenAfterItsQuestion) {
     EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
 }
 
+// A +20 blade (bag slot 44; the extension's wide item levels show it) carried
+// onto the chaos machine and back into the bag stays a +20 blade: on the
+// machine (its tooltip), back in the bag, and in the bag of the next world
+// entry. The machine's answer and the bag's carry its level in the
+// extension's frames.
+TEST_F(TradeDemo, APlusTwentyBladeCarriedOntoTheMachineAndBackStaysPlusTwenty) {
+    fs::path shots;
+    const std::string script =
+        "wait:1,falar:10:238,wait:0.5,click:320:197,wait:0.5,open:inventory,wait:0.3,mousebag:3,botao:1,wait:0.2,"
+        "cursor:285:120,wait:0.2,botao:1,wait:0.5,cursor:290:125,wait:0.5,shot:na-maquina,botao:1,wait:0.2,"
+        "cursor:600:210,wait:0.2,botao:1,wait:0.5,nivel:18:20,pkt:C105F10201,wait:3,waitplayer:Jandiro:5,nivel:18:20";
+    test::ProgramRun result;
+    ASSERT_TRUE(runPasses("lamina-na-maquina", script, shots, result,
+                          kEveryFrame + " --demo-ext 8000 --demo-maquina 238 --demo-equip 44:3:20"));
+    // The machine's slot 0 and bag slot 18 (12 hex), each with item 3 at level 20 (14 00).
+    EXPECT_EQ(timesTraced(shots, "c20022f92404010000000300000014"), 1u) << "onto the machine";
+    EXPECT_EQ(timesTraced(shots, "c2001ff91312000300000014"), 1u) << "back into the bag";
+    // The tooltip over the blade on the machine, its title in the set's gold.
+    const TradeShot machine = shotNamed(shots, "na-maquina");
+    ASSERT_GT(machine.width, 0) << result.out;
+    const auto gold = [](int r, int g, int b) { return r > 200 && g > 150 && b < 90; };
+    EXPECT_GT(pixelsIn(machine, 220, 30, 360, 50, gold), 40) << "the blade's name on the machine";
+}
+
 // A server of the later edition (a hand-made capabilities frame announcing
 // feature level 20) gives the chaos machine its "Receitas" button; the
 // guide it opens left of the window lists the recipes (orange title) and
@@ -400,6 +433,29 @@ TEST_F(TradeDemo, TheLaterEditionsRecipeGuideOpensBesideTheChaosMachine) {
     EXPECT_GT(pixelsIn(guide, 70, 128, 250, 142, grey), 100) << "the raise's summary";
     EXPECT_EQ(pixelsIn(guide, 257, 128, 330, 142, grey), 0) << "the summary should stay inside the guide";
     EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+}
+
+// The later edition's feature level came with that server's grant: a new
+// game server's greeting (a hand-made hello; the demo then logs in and
+// picks the character again) that grants nothing takes it back, and the
+// chaos machine opened in that world has no "Receitas" button.
+TEST_F(TradeDemo, ANewGameServerWithoutAGrantHasNoRecipeGuide) {
+    fs::path shots;
+    const std::string machine = "srv:C1003003000000000000,wait:0.5,click:320:197,wait:1";
+    const std::string script = "wait:1,srv:C116F8000080000001000000010B1400000000000000," + machine +
+                               ",shot:concedido,srv:C10CF1000100033130343432,wait:3," + machine + ",shot:outro";
+    test::ProgramRun result;
+    ASSERT_TRUE(runPasses("receitas-outro-servidor", script, shots, result));
+    const TradeShot granted = shotNamed(shots, "concedido");
+    const TradeShot other = shotNamed(shots, "outro");
+    ASSERT_GT(granted.width, 0) << result.out;
+    ASSERT_GT(other.width, 0) << result.out;
+    // The button's label, light grey on the window's dark face.
+    const auto light = [](int r, int g, int b) { return r > 150 && g > 150 && b > 150; };
+    EXPECT_GT(pixelsIn(granted, 386, 307, 437, 325, light), 40) << "the later edition's button";
+    EXPECT_LT(pixelsIn(other, 386, 307, 437, 325, light), 5) << "no button on a server that granted nothing";
+    EXPECT_EQ(test::countOf(test::readFile(shots / "rastro.json"), "P c10ef303"), 2u)
+        << "the character picked again on the new server";
 }
 
 // The split server's NPC (a hand-made window frame): OK does nothing before
@@ -520,6 +576,190 @@ TEST_F(TradeDemo, OnAWideScreenTheOwnShopsQuestionTakesItsOk) {
     // The open request (C1 28 3F 02) with the typed name, once.
     EXPECT_EQ(timesTraced(shots, "E c1283f0242616e6361206461204272756e61"), 1u) << result.out;
     EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+}
+
+// Accept, withdraw and accept again: the third press on the trade's OK
+// (369, 402) asks the warning box first.
+const std::string kTradeWithParceira = "wait:1,srv:C10037015061726365697261000000000A00FFFFFFFF,wait:0.5,";
+const std::string kThirdOkAsks = "click:369:402,wait:0.3,click:369:402,wait:0.3,click:369:402,wait:0.3,";
+
+// The warning box asks about one trade's OK: once the partner cancels the
+// trade (C1 3D 00) the box is gone, and a press where its OK stood accepts
+// nothing; only the first press's acceptance went out.
+TEST_F(TradeDemo, TheTradesWarningBoxGoesWithItsTrade) {
+    fs::path shots;
+    const std::string script = kTradeWithParceira + kThirdOkAsks +
+                               "shot:aviso,srv:C1003D00,wait:0.5,shot:cancelada,click:268:200,wait:0.5";
+    test::ProgramRun result;
+    ASSERT_TRUE(runPasses("aviso-troca", script, shots, result));
+    const TradeShot asked = shotNamed(shots, "aviso");
+    const TradeShot ended = shotNamed(shots, "cancelada");
+    ASSERT_GT(asked.width, 0) << result.out;
+    ASSERT_GT(ended.width, 0) << result.out;
+    const auto okGreen = [](int r, int g, int b) { return g > 85 && g > r + 25 && g > b + 25; };
+    EXPECT_GT(pixelsIn(asked, 236, 191, 302, 209, okGreen), 600) << "the warning box";
+    EXPECT_LT(pixelsIn(ended, 236, 191, 302, 209, okGreen), 50) << "the box outlived its trade";
+    EXPECT_EQ(timesTraced(shots, "E c1043c01"), 1u) << result.out;
+    EXPECT_EQ(timesTraced(shots, "E c1043c00"), 1u) << result.out;
+}
+
+// A first trade with Parceira, who shows a +9 sword and takes it back; the
+// hero presses OK and the trade is done (C1 3D 01). A second trade with
+// Outra, who shows a +7 sword: no mark, no "Aviso!" beside it, and the OK
+// goes out at once. Outra's own swap (a +9 shown and taken back, a +5 put
+// in) is still marked.
+TEST_F(TradeDemo, AFinishedTradesMemoryDoesNotReachTheNextPartner) {
+    fs::path shots;
+    const std::string script =
+        kTradeWithParceira +
+        "srv:C100390000482000000,wait:0.3,srv:C1003800,wait:0.3,click:369:402,wait:0.3,srv:C1003D01,wait:0.5,"
+        "srv:C10037014F75747261000000000000000A00FFFFFFFF,wait:0.3,srv:C100390000382000000,wait:0.5,shot:outra,"
+        "click:369:402,wait:0.5,srv:C100390100482000000,srv:C1003801,srv:C100390100282000000,wait:0.5,shot:marcada";
+    test::ProgramRun result;
+    ASSERT_TRUE(runPasses("memoria-troca", script, shots, result));
+    const TradeShot other = shotNamed(shots, "outra");
+    const TradeShot marked = shotNamed(shots, "marcada");
+    ASSERT_GT(other.width, 0) << result.out;
+    ASSERT_GT(marked.width, 0) << result.out;
+    // The red box behind "Aviso!" beside a marked cell of the partner's
+    // grid (its first row from 275, 70).
+    const auto warnRed = [](int r, int g, int b) { return r > 150 && g < 40 && b < 40; };
+    EXPECT_LT(pixelsIn(other, 296, 76, 372, 96, warnRed), 10) << "Parceira's sword marks Outra's";
+    EXPECT_GT(pixelsIn(marked, 296, 76, 372, 96, warnRed), 100) << "Outra's own swap";
+    EXPECT_EQ(timesTraced(shots, "E c1043c01"), 2u) << "both acceptances, the second without a question";
+}
+
+// The smith's wares fill slots 0 to 4 and 6 of the shop's grid (from 275,
+// 50, cells of 20); presses on the cells of slots 8, 10 and 40 and on the
+// grid's last cell buy nothing: no request, the zen as it was. (The demo
+// server refuses a request for an unlisted cell on its own; its test shows it.)
+TEST_F(TradeDemo, APressOnAnEmptyShopCellBuysNothing) {
+    fs::path shots;
+    const std::string script =
+        "wait:1,falar,wait:1,open:inventory,wait:0.5,valor:zen:0,click:285:80,wait:1,click:325:80,wait:1,"
+        "click:285:160,wait:1,click:425:340,wait:1,valor:zen:0,click:285:60,wait:1,valor:zen:0";
+    test::ProgramRun result;
+    ASSERT_TRUE(runPasses("loja-vazia", script, shots, result, kEveryFrame));
+    const std::vector<long long> zen = zenSeen(result.out);
+    ASSERT_EQ(zen.size(), 3u) << result.out;
+    EXPECT_EQ(zen[1], zen[0]) << "an empty cell sold something";
+    EXPECT_EQ(zen[1] - zen[2], 1200) << "the ware of the first cell";
+    EXPECT_EQ(timesTraced(shots, "E c10432"), 1u) << result.out;
+    EXPECT_EQ(timesTraced(shots, "E c1043228"), 0u) << "slot 40 was asked for";
+}
+
+// The own shop's open refused by the server (C1 3F 02 00): its window, which
+// showed "Em preparação" in dark red, goes.
+TEST_F(TradeDemo, TheOwnShopsWindowGoesWithItsRefusedOpen) {
+    fs::path shots;
+    const std::string script = kAxePricedInTheShop + kNamedAndOpened +
+                               "click:281:162,wait:0.5,cursor:600:300,wait:0.3,shot:aberta,srv:C1003F0200,wait:0.5,"
+                               "shot:recusada";
+    test::ProgramRun result;
+    ASSERT_TRUE(runPasses("loja-recusada", script, shots, result, kEveryFrame));
+    const TradeShot asked = shotNamed(shots, "aberta");
+    const TradeShot refused = shotNamed(shots, "recusada");
+    ASSERT_GT(asked.width, 0) << result.out;
+    ASSERT_GT(refused.width, 0) << result.out;
+    const auto darkRed = [](int r, int g, int b) { return r > 90 && g < 40 && b < 40; };
+    EXPECT_GT(pixelsIn(asked, 282, 49, 428, 58, darkRed), 500) << "the shop being prepared";
+    EXPECT_LT(pixelsIn(refused, 282, 49, 428, 58, darkRed), 50) << "the window stayed after its refused open";
+    EXPECT_EQ(timesTraced(shots, "E c1283f02"), 1u) << result.out;
+}
+
+// A server of the later edition (feature level 20), the chaos machine opened
+// by its NPC with 10,000,000 zen carried: the bag's two red flasks carried
+// into the box, then (a hand-made extension list of the box) a star dust of
+// level 1 with option 1 and a protection jewel beside them. The sample
+// recipe "Elixir Cintilante" (two flasks and the dust) is still matched:
+// its note shows with the jewel's, and the mix button's question sends the
+// recipe's mix (kind 64).
+TEST_F(TradeDemo, TheProtectionJewelBesideARecipesMaterialsKeepsTheRecipe) {
+    test::Bytes box = test::Bytes().u8(0xC2).u8(0).u8(0).u8(0xF9).u8(0x24).u8(4).u16(2);
+    Item dust;
+    dust.index = 3000;
+    dust.level = 1;
+    dust.option = 1;
+    dust.durability = 1;
+    test::putExtendedItem(box.u16(2), dust);
+    Item jewel;
+    jewel.index = 4791;
+    jewel.durability = 1;
+    test::putExtendedItem(box.u16(3), jewel);
+    const std::vector<uint8_t>& bytes = box.data();
+    std::string script = "wait:1,srv:C116F8000080000001000000010B1400000000000000,srv:C10022FE00989680,"
+                         "falar:10:238,wait:0.5,click:320:197,wait:0.5,open:inventory,wait:0.3";
+    for (const int x : {285, 305})
+        script += ",mousebag:448,botao:1,wait:0.2,cursor:" + std::to_string(x) + ":120,wait:0.2,botao:1,wait:0.5";
+    script += ",cursor:100:100,wait:0.3,shot:frascos,srv:" + test::hexOf(std::string(bytes.begin(), bytes.end())) +
+              ",wait:0.5,shot:receita,click:357:316,wait:0.5,click:268:200,wait:0.5";
+    fs::path shots;
+    test::ProgramRun result;
+    ASSERT_TRUE(runPasses("receita-protecao", script, shots, result,
+                          kEveryFrame + " --demo-maquina 238 --demo-equip 44:448,45:448"));
+    const TradeShot flasks = shotNamed(shots, "frascos");
+    const TradeShot recipe = shotNamed(shots, "receita");
+    ASSERT_GT(flasks.width, 0) << result.out;
+    ASSERT_GT(recipe.width, 0) << result.out;
+    // The recipe's note (light text from 280, 240) and the jewel's (green,
+    // from 280, 270).
+    const auto light = [](int r, int g, int b) { return r > 150 && g > 170 && b > 190; };
+    const auto green = [](int r, int g, int b) { return g > 200 && r < 170 && b < 170; };
+    EXPECT_LT(pixelsIn(flasks, 280, 240, 440, 254, light), 5) << "no recipe before the dust";
+    EXPECT_GT(pixelsIn(recipe, 280, 240, 440, 254, light), 30) << "the recipe's note beside the jewel";
+    EXPECT_GT(pixelsIn(recipe, 280, 270, 440, 284, green), 50) << "the jewel's note";
+    EXPECT_EQ(timesTraced(shots, "E c1048640"), 1u) << "the recipe's mix after its question";
+    EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+}
+
+// The vault, locked (hand-made frames: its window, a red flask in its
+// first cell, the lock state C1 83 01), its PIN accepted on this visit
+// (C1 83 0C); the server closes it (C1 03 82) and opens it again: a right
+// press on the flask asks for the PIN on the keypad (its red cancel button
+// beside its OK) and takes nothing out.
+TEST_F(TradeDemo, TheVaultAsksForThePinAgainAfterTheServerClosedIt) {
+    fs::path shots;
+    const std::string list = "srv:C2000031020100C300288000,";
+    const std::string script = "wait:1,janela:2,wait:0.5," + list +
+                               "srv:C1008301,srv:C100830C,wait:0.3,srv:C10382,wait:0.5,janela:2,wait:0.5," + list +
+                               "wait:0.5,mouse:300:300,wait:0.3,shot:cofre,mouse:285:60,wait:0.3,botao:3,wait:0.5,"
+                               "shot:teclado";
+    test::ProgramRun result;
+    ASSERT_TRUE(runPasses("cofre-fechado-pelo-servidor", script, shots, result, kEveryFrame));
+    const TradeShot vault = shotNamed(shots, "cofre");
+    const TradeShot keypad = shotNamed(shots, "teclado");
+    ASSERT_GT(vault.width, 0) << result.out;
+    ASSERT_GT(keypad.width, 0) << result.out;
+    const auto cancelRed = [](int r, int g, int b) { return r > 100 && g < 70 && b < 60; };
+    EXPECT_LT(pixelsIn(vault, 345, 240, 411, 256, cancelRed), 20) << "no keypad before the press";
+    EXPECT_GT(pixelsIn(keypad, 345, 240, 411, 256, cancelRed), 300) << "the keypad's cancel button";
+    EXPECT_EQ(timesTraced(shots, "E c10c2402"), 0u) << "a move out of the vault without its PIN";
+}
+
+// Ten blessing jewels in the bag (hand-made item frames), the jewel mixer
+// opened (C1 30 09), combine, the blessing jewel and the bundle of ten, the
+// question's OK: the one request goes out (the demo server has no answer
+// for it) and the mixer waits ("Por favor, aguarde"). An answer whose code
+// the mixer has no words for (C1 BC 00 09) ends the wait: the combine page
+// is back, its "Fechar" button with it.
+TEST_F(TradeDemo, AJewelMixAnswerWithoutWordsEndsTheMixersWait) {
+    std::string script = "wait:2,";
+    for (const char* slot : {"3C", "3D", "3E", "3F", "40", "41", "42", "43", "44", "45"})
+        script += std::string("srv:C10922") + slot + "CD00018000,";
+    script += "srv:C1003009,wait:0.5,click:320:200,wait:0.3,click:250:190,wait:0.3,click:300:240,wait:0.5,"
+              "click:269:310,wait:0.5,shot:aguarde,srv:C105BC0009,wait:0.5,shot:depois";
+    fs::path shots;
+    test::ProgramRun result;
+    ASSERT_TRUE(runPasses("joias-resposta", script, shots, result));
+    const TradeShot waiting = shotNamed(shots, "aguarde");
+    const TradeShot after = shotNamed(shots, "depois");
+    ASSERT_GT(waiting.width, 0) << result.out;
+    ASSERT_GT(after.width, 0) << result.out;
+    EXPECT_EQ(timesTraced(shots, "P c106bc000000"), 1u) << "the combine request for ten blessing jewels";
+    // "Fechar" in pale blue.
+    const auto label = [](int r, int g, int b) { return b > 150 && g > 140 && r > 110; };
+    EXPECT_LT(pixelsIn(waiting, 285, 370, 355, 386, label), 5) << "the mixer waits";
+    EXPECT_GT(pixelsIn(after, 285, 370, 355, 386, label), 30) << "the combine page's Fechar";
 }
 
 }  // namespace

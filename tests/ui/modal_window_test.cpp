@@ -154,7 +154,7 @@ TEST(ModalBoxAnswers, AfterASwappedItemTheWarningLetsTheHeroAcceptAgain) {
     receive(partnerItem(0, ovira::test::makeItem(0, 9)));
     receive(Bytes().u8(0x38).u8(0));
     receive(partnerItem(0, ovira::test::makeItem(0, 7)));
-    ASSERT_TRUE(rig.game.tradeWarning);
+    ASSERT_TRUE(rig.game.tradeMode.warning);
 
     // The trade window's OK button.
     ASSERT_TRUE(rig.game.tradeOk(true));
@@ -166,6 +166,40 @@ TEST(ModalBoxAnswers, AfterASwappedItemTheWarningLetsTheHeroAcceptAgain) {
     EXPECT_EQ(rig.framesWithHead(0x3C), (std::vector<Frame>{{0xC1, 0x04, 0x3C, 0x01}}));
     EXPECT_EQ(rig.game.itemConfirmStep, 0);
     EXPECT_EQ(rig.session.world.trade.ownReady, 1);
+}
+
+// The warning box asks about one trade's OK. However that trade ends (each
+// result of its end frame, or the player closing its window) the box goes
+// with it, and a press where its OK stood accepts nothing.
+TEST(ModalBoxAnswers, TheTradeWarningGoesWithItsTrade) {
+    struct Case {
+        const char* name;
+        int endResult;  // -1: the player closes the trade window
+    };
+    for (const Case& c : {Case{"cancelled", 0}, Case{"done", 1}, Case{"bag full", 2}, Case{"window closed", -1}}) {
+        SCOPED_TRACE(c.name);
+        BoxRig rig;
+        rig.serverSends(ovira::test::c1Frame(Bytes().u8(0x37).u8(1).fixed("Parceira", 10).zeros(6)));
+        rig.steps(1);
+        ASSERT_EQ(rig.session.world.windowKind, ovira::kWindowTrade);
+        // Accept, withdraw, accept again: the third press asks first.
+        for (int press = 0; press < 3; ++press) ASSERT_TRUE(rig.game.tradeOk(true));
+        rig.frame();
+        ASSERT_EQ(rig.ui.modalBoxes.currentId, 148);
+        if (c.endResult >= 0) {
+            rig.serverSends(ovira::test::c1Frame(Bytes().u8(0x3D).u8(static_cast<uint8_t>(c.endResult))));
+            rig.steps(1);
+        } else {
+            ASSERT_TRUE(rig.game.closeTrade());
+        }
+        ASSERT_EQ(rig.session.world.windowKind, ovira::kWindowNone);
+        rig.frame();
+        EXPECT_EQ(rig.ui.modalBoxes.currentId, 0) << "the box outlived its trade";
+        rig.press(kItemBoxOkX, kItemBoxButtonY);
+        rig.steps(1);
+        EXPECT_EQ(rig.framesWithHead(0x3C), (std::vector<Frame>{{0xC1, 0x04, 0x3C, 0x01}, {0xC1, 0x04, 0x3C, 0x00}}))
+            << "only the two presses before the end";
+    }
 }
 
 // The shop asks before selling a +7 sword. Answered while the shop is

@@ -108,6 +108,29 @@ TEST(ShopWindow, AClickOnTheGoodsBuysAndADropOnTheShopSells) {
     EXPECT_EQ(rig.session.world.inventory.count(44), 1u);
 }
 
+// A press on a cell of the shop's grid that shows nothing buys nothing: two
+// cells of the second row between the wares (slots 8 and 10) and the grid's
+// last (the demo's wares lie at slots 0 to 4 and 6, some of them taller).
+TEST(ShopWindow, APressOnAnEmptyCellBuysNothing) {
+    TradingRig rig;
+    ASSERT_TRUE(rig.inWorld());
+    ASSERT_TRUE(rig.atShop());
+    const int64_t zen = rig.session.world.money;
+    const int items = rig.bagCount();
+    for (const int slot : {8, 10, 119}) {
+        SCOPED_TRACE(slot);
+        bool shown = false;
+        for (const ovira::ContainerEntry& e : rig.session.world.npcList)
+            shown = shown || (e.slot == slot && e.item.index >= 0);
+        ASSERT_FALSE(shown);
+        rig.frame();
+        rig.press(275 + 20 * (slot % 8) + 10, 50 + 20 * (slot / 8) + 10);
+        rig.steps(5);
+        EXPECT_EQ(rig.bagCount(), items);
+        EXPECT_EQ(rig.session.world.money, zen);
+    }
+}
+
 TEST(ShopWindow, TheBuyButtonTurnsRepairModeOnAndThenGridClicksBuyNothing) {
     TradingRig rig;
     ASSERT_TRUE(rig.inWorld());

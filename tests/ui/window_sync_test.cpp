@@ -163,6 +163,30 @@ TEST(WindowSyncTest, CountersCloseTheirWindows) {
     }
 }
 
+// The own shop's window follows the server's refusal of its open (3F 02
+// with a result other than 1); a refused purchase in a shop being looked at
+// (3F 06 result 6, "try again") closes no shop window.
+TEST(WindowSyncTest, TheOwnShopsWindowGoesWithItsRefusedOpen) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> frame;
+        bool ownShopStays;
+    } cases[] = {
+        {"open refused", {0xC1, 0x05, 0x3F, 0x02, 0x00}, false},
+        {"opened", {0xC1, 0x05, 0x3F, 0x02, 0x01}, true},
+        {"purchase refused", {0xC1, 0x05, 0x3F, 0x06, 0x06}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SyncRig rig;
+        rig.ui.tick();
+        rig.ui.windows.ownShop = true;
+        rig.session.world.apply(c.frame);
+        rig.ui.tick();
+        EXPECT_EQ(rig.ui.windows.ownShop, c.ownShopStays);
+    }
+}
+
 // The server's quest talk opens the dialog; the windows beside it close to
 // make room, the dialog itself stays, and a tick without a new talk leaves
 // windows opened afterwards alone.

@@ -22,6 +22,21 @@ constexpr int32_t kProtectionJewel = 4791;
 // The program that only makes chaos weapons.
 constexpr int32_t kProgramChaosWeapon = 1;
 
+// The box as the mix sees it on a later server: the protection jewels go
+// with any mix without being part of it; count, when given, takes how many
+// lay there.
+chaos::Box withoutProtection(const chaos::Box& box, int32_t* count = nullptr) {
+    chaos::Box mixed;
+    for (const auto& [slot, item] : box) {
+        if (item.index == kProtectionJewel) {
+            if (count) ++*count;
+            continue;
+        }
+        mixed.emplace(slot, item);
+    }
+    return mixed;
+}
+
 }  // namespace
 
 bool Game::laterEditionServer() const { return session.world.itemLevelCap > chaos::kClassicFeatureLevel; }
@@ -37,15 +52,7 @@ Game::ChaosView Game::chaosView() const {
     const WorldState& w = session.world;
     ChaosView view;
     const int64_t heroLevel = charLevel();
-    const bool later = laterEditionServer();
-    chaos::Box box;
-    for (const auto& [slot, item] : w.chaosBox) {
-        if (later && item.index == kProtectionJewel) {
-            ++view.protectionCount;
-            continue;
-        }
-        box.emplace(slot, item);
-    }
+    const chaos::Box box = laterEditionServer() ? withoutProtection(w.chaosBox, &view.protectionCount) : w.chaosBox;
     const auto buyValue = [this](const Item& item) { return itemValue(item, itemBase(item.index), 0); };
     view.boxValue = chaos::boxValue(box, buyValue);
     const auto cellInfo = [&](const Item& item) {
@@ -80,7 +87,12 @@ void Game::applyChaosRecipe(ChaosView& view) const {
     if (view.kind != chaos::kMixNone || chaosProgramChoice == kProgramChaosWeapon || !laterEditionServer() ||
         !chaosRecipes.loaded)
         return;
-    const std::optional<chaos::RecipeMatch> match = chaos::matchRecipe(chaosRecipes, session.world.chaosBox);
+    // A recipe that names the protection jewel among its materials takes it
+    // as one; any other recipe still matches with the jewel beside its
+    // materials, since the jewel goes with any mix (as the recipe guide and
+    // the jewel's tooltip tell the player).
+    std::optional<chaos::RecipeMatch> match = chaos::matchRecipe(chaosRecipes, session.world.chaosBox);
+    if (!match) match = chaos::matchRecipe(chaosRecipes, withoutProtection(session.world.chaosBox));
     if (!match) return;
     const chaos::Recipe& recipe = chaosRecipes.recipes[static_cast<size_t>(match->recipe)];
     view.recipe = match->recipe;

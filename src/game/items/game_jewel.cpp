@@ -147,7 +147,14 @@ void Game::jewelPacket(const std::vector<uint8_t>& frame, size_t h) {
         chatLine(piece(answer.textIds[0]) + piece(answer.textIds[1]) + " " + piece(answer.textIds[2]), answer.chatKind);
     }
     if (answer.showResult) jewelState = kJewelAnswerShown;
-    if (answer.step) jewelStep();
+    if (answer.step) {
+        jewelStep();
+    } else if (!answer.showResult && jewelState == kJewelSent) {
+        // An answer code the mixer has no words for still answers the one
+        // request it waits on: back to the page the request left from, not
+        // "Por favor, aguarde" until the world is left.
+        jewelStep();
+    }
 }
 
 void Game::npcWindowMixes(const std::vector<uint8_t>& frame, size_t h) {

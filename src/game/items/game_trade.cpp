@@ -73,7 +73,7 @@ bool Game::tradeOk(bool freeHand) {
     if (session.world.windowKind != kWindowTrade || tradeLock != 0 || !freeHand) return false;
     playSound(kButtonSound, nullptr, 1.0f);
     uint8_t ok = session.world.trade.ownReady;
-    if (toggleTradeOk(ok, tradeWarning) == 0) {
+    if (toggleTradeOk(ok, tradeMode.warning) == 0) {
         session.send(proto::buildTradeOk(ok));
         return true;
     }
@@ -90,7 +90,7 @@ bool Game::tradeCancel(bool freeHand) {
     if (session.world.windowKind != kWindowTrade) return false;
     playSound(kButtonSound, nullptr, 1.0f);
     if (!freeHand) return false;
-    tradeWarning = false;
+    tradeMode.warning = false;
     // A cancel that never left is no cancel: the caller keeps the window.
     return session.send(proto::buildTradeCancel());
 }
@@ -102,15 +102,26 @@ bool Game::closeTrade() {
     w.trade.ownItems.clear();
     w.trade.partnerItems.clear();
     w.windowKind = kWindowNone;
+    endTrade();
     return sent;
 }
 
 void Game::tradeWarningAnswer(bool yes) {
     itemConfirmStep = 0;
-    if (!yes) return;
+    // The question was about this trade's OK: with the trade gone, a yes
+    // would accept whatever trade the server has next.
+    if (!yes || session.world.windowKind != kWindowTrade) return;
     uint8_t ok = session.world.trade.ownReady;
-    flipTradeOk(ok, tradeWarning);
+    flipTradeOk(ok, tradeMode.warning);
     session.send(proto::buildTradeOk(ok));
+}
+
+void Game::endTrade() {
+    if (itemConfirmStep == kConfirmTradeOk) {
+        itemConfirmStep = 0;
+        queueBox({0, {}, kBoxTradeWarning});
+    }
+    tradeMode = TradeMode{};
 }
 
 void Game::tradePacket(int head, const std::vector<uint8_t>& f, size_t h) {
@@ -136,22 +147,22 @@ void Game::tradePacket(int head, const std::vector<uint8_t>& f, size_t h) {
                 case 0: chatLine(text(492, "O pedido de troca foi cancelado"), 1); return;
                 case 2: chatLine(text(493, "Você não pode trocar agora"), 1); return;
                 case 1:
-                    // What another partner showed means nothing in this trade.
-                    if (!tradeWarning && w.trade.partnerName != lastTradePartner) resetTradeMemory(tradeMemory);
-                    lastTradePartner = w.trade.partnerName;
-                    tradeWarning = false;
+                    // What another partner showed means nothing in this
+                    // trade. (The last trade's warning flag ended with it:
+                    // an OK pressed there keeps no memory for someone else.)
+                    if (w.trade.partnerName != tradeRecall.lastPartner) tradeRecall = TradeRecall{};
+                    tradeRecall.lastPartner = w.trade.partnerName;
+                    endTrade();
                     tradeLock = 0;
-                    partnerOffer.clear();
-                    tradeChangedSlots.clear();
                     return;
                 default: return;
             }
         case 0x38: {
             if (!has(1)) return;
-            const auto it = partnerOffer.find(f[h + 1]);
-            if (it != partnerOffer.end()) {
-                rememberTradeItem(tradeMemory, tradeItemView(it->second));
-                partnerOffer.erase(it);
+            const auto it = tradeMode.partnerOffer.find(f[h + 1]);
+            if (it != tradeMode.partnerOffer.end()) {
+                rememberTradeItem(tradeRecall.items, tradeItemView(it->second));
+                tradeMode.partnerOffer.erase(it);
             }
             tradeItemsChanged();
             playSound(kItemSound, nullptr, 1.0f);
@@ -161,7 +172,7 @@ void Game::tradePacket(int head, const std::vector<uint8_t>& f, size_t h) {
             // A slot beyond the trade grid is refused whole.
             if (!has(6) || !tradeCell(f[h + 1])) return;
             Item item;
-            if (decodeItem(f.data() + h + 2, item)) partnerOffer[f[h + 1]] = item;
+            if (decodeItem(f.data() + h + 2, item)) tradeMode.partnerOffer[f[h + 1]] = item;
             tradeItemsChanged();
             playSound(kItemSound, nullptr, 1.0f);
             return;
@@ -171,8 +182,8 @@ void Game::tradePacket(int head, const std::vector<uint8_t>& f, size_t h) {
             switch (f[h + 1]) {
                 case 0:
                     chatLine(text(494, "A troca foi cancelada"), 1);
-                    tradeWarning = false;
-                    for (const auto& [slot, item] : partnerOffer) rememberTradeItem(tradeMemory, tradeItemView(item));
+                    for (const auto& [slot, item] : tradeMode.partnerOffer)
+                        rememberTradeItem(tradeRecall.items, tradeItemView(item));
                     break;
                 case 2: chatLine(text(495, "A troca falhou porque o inventário está cheio"), 1); break;
                 case 3:
@@ -183,8 +194,9 @@ void Game::tradePacket(int head, const std::vector<uint8_t>& f, size_t h) {
                     break;
                 default: break;
             }
-            partnerOffer.clear();
-            tradeChangedSlots.clear();
+            // Whatever the result, the trade is over: its warning flag, its
+            // question box and the partner's offer end with it.
+            endTrade();
             return;
         default: return;
     }
@@ -192,10 +204,10 @@ void Game::tradePacket(int head, const std::vector<uint8_t>& f, size_t h) {
 
 void Game::tradeItemsChanged() {
     std::map<int32_t, TradeItemView> views;
-    for (const auto& [slot, item] : partnerOffer) {
+    for (const auto& [slot, item] : tradeMode.partnerOffer) {
         if (item.index >= 0) views.emplace(slot, tradeItemView(item));
     }
-    tradeChangedSlots = changedTradeSlots(views, tradeMemory, tradeWarning);
+    tradeMode.changedSlots = changedTradeSlots(views, tradeRecall.items, tradeMode.warning);
 }
 
 TradeItemView Game::tradeItemView(const Item& item) const {

@@ -185,10 +185,15 @@ void Game::closeVaultKeypad() {
 }
 
 void Game::vaultGoneCheck() {
-    if (session.world.windowKind == kWindowVault || !vaultBound(keypadMode)) return;
-    // The vault closed under the keypad (its NPC's close, a map change):
-    // the typed digits go with it, and so does the move that waited on them.
-    closeVaultKeypad();
+    // The vault closed under the keypad (its NPC's close, a map change).
+    if (session.world.windowKind != kWindowVault) endVaultVisit();
+}
+
+void Game::endVaultVisit() {
+    // The typed digits go with the visit, and so does the move that waited
+    // on them, also once the PIN went out: the next visit's unlock must not
+    // carry out a take-out asked for in this one.
+    if (vaultBound(keypadMode)) closeVaultKeypad();
     pendingVault = {};
 }
 

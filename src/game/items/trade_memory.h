@@ -1,13 +1,15 @@
 // The trade's guard against a partner who shows a valuable item and swaps it
 // for a worse one of the same kind: the best version of every valuable item
 // the partner has shown is remembered, partner items worse than what was
-// shown are marked, and the OK press asks first. Also the OK toggle rules.
+// shown are marked, and the OK press asks first. Also the OK toggle rules,
+// and the records of one trade and of what its partner showed.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "game/items/item_info.h"
@@ -24,6 +26,28 @@ struct TradeItemView {
 
 inline constexpr size_t kTradeMemorySlots = 32;
 using TradeMemory = std::array<TradeItemView, kTradeMemorySlots>;
+
+// One trade, from the server's start (0x37 1) to its end: each result of
+// 0x3D, the window closed by the player or under him, the world left. Every
+// end assigns a fresh record, so nothing of it reaches the next trade.
+struct TradeMode {
+    // The partner's offer as its frames describe it.
+    std::map<int32_t, Item> partnerOffer;
+    // Partner slots whose item is worse than a remembered version.
+    std::set<int32_t> changedSlots;
+    // When set, the next OK press that would accept asks the warning first.
+    bool warning = false;
+};
+
+// What the partner of the last trade showed, and who that was. It outlives a
+// trade, so that a partner who cancels and comes back with a worse item is
+// still caught; it means nothing to anyone else, and ends with a trade with
+// another partner and with the world (the next world's players are others,
+// whatever their names).
+struct TradeRecall {
+    TradeMemory items{};
+    std::string lastPartner;
+};
 
 // The remembered view a against a new view b, first difference wins: 2 other
 // item, -1 the new one is better, 1 it is worse, 0 the same.

@@ -122,7 +122,15 @@ void Ui::chatObject(gfx::DrawList& list) {
     const int32_t fittedLines = view.lines;
     const float sx = scaleX(), sy = scaleY();
     const float mx = static_cast<float>(mouseX) / sx, my = static_cast<float>(mouseY) / sy;
-    log.updateHover(mx, my);
+    // The option buttons answer the pointer only while the input is closed,
+    // the only time they are drawn and clicked. The open bar lifts the box,
+    // so a pointer resting on the bar reads as one on the strip below it:
+    // taken then, it would raise the buttons the moment the line is sent.
+    if (open) {
+        log.hover = false;
+    } else {
+        log.updateHover(mx, my);
+    }
 
     const float left = static_cast<float>(log.x), bottom = static_cast<float>(log.bottom);
     const float width = static_cast<float>(log.width);

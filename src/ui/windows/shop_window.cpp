@@ -73,17 +73,19 @@ void Ui::shopWindow(gfx::DrawList& list) {
     const std::optional<HoveredItem> before = hoveredItem;
     hoveredItem.reset();
     const auto cellClick = [this, shop](int slot) {
+        // The list as it stands at the press: a cell that shows nothing
+        // holds nothing to buy or to take.
+        bool shows = false;
+        for (const ContainerEntry& entry : game.session.world.npcList)
+            shows = shows || (entry.slot == slot && entry.item.index >= 0);
+        if (!shows) return;
         if (shop) {
             if (heldInventorySlot < 0 && game.repairMode == 0) game.buyItem(slot);
             return;
         }
         if (heldInventorySlot >= 0 || heldVaultSlot >= 0 || heldTradeSlot >= 0 || game.itemMovePending()) return;
-        for (const ContainerEntry& entry : game.session.world.npcList) {
-            if (entry.slot == slot && entry.item.index >= 0) {
-                heldVaultSlot = slot;
-                game.playSound(uisound::kItemBack, nullptr, 1.0f);
-            }
-        }
+        heldVaultSlot = slot;
+        game.playSound(uisound::kItemBack, nullptr, 1.0f);
     };
     std::function<void(int)> rightClick;
     if (!shop) {

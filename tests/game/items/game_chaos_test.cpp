@@ -289,6 +289,40 @@ TEST(GameChaos, LaterServerRecipesAndProtectionJewels) {
     EXPECT_EQ(title, "antes");
 }
 
+// The protection jewel goes with any mix: beside the materials of a recipe
+// that does not name it, the recipe still matches (its name, rate and zen),
+// the mix asks its question instead of "Faltam itens", and its yes sends the
+// recipe's mix. One jewel or two, and none.
+TEST(GameChaos, TheProtectionJewelBesideARecipesMaterialsKeepsTheRecipe) {
+    for (const int jewels : {0, 1, 2}) {
+        SCOPED_TRACE(jewels);
+        ChaosRig r;
+        r.world.itemLevelCap = 20;
+        r.world.money = 10'000'000;
+        std::string error;
+        ASSERT_TRUE(chaos::parseRecipes(r.game.chaosRecipes,
+                                        "0\n5 -1 60 5000 10 0 \"Pedra clara\"\nend\n"
+                                        "1\n5 1 7 7 0 0 0 0 2 2 \"x\"\nend\n"
+                                        "2\n5 3200 0 1 0 \"r\"\nend\n",
+                                        &error))
+            << error;
+        r.world.chaosBox[0] = makeItem(7);
+        r.world.chaosBox[1] = makeItem(7);
+        for (int j = 0; j < jewels; ++j) r.world.chaosBox[10 + j] = makeItem(4791);
+        const client::Game::ChaosView view = r.game.chaosView();
+        EXPECT_EQ(view.protectionCount, jewels);
+        EXPECT_EQ(view.recipe, 0);
+        EXPECT_EQ(view.kind, 64);
+        EXPECT_EQ(view.rate, 60);
+        EXPECT_EQ(view.zen, 60 * 10 + 5000);
+        r.rig.takeSystemLog();
+        EXPECT_EQ(r.game.chaosCombine(true), 2);
+        EXPECT_EQ(r.rig.takeSystemLog(), "");
+        r.game.modalAnswer(152, true);
+        EXPECT_EQ(r.rig.framesWithHead(0x86), std::vector<Frame>{(Frame{0xC1, 0x04, 0x86, 64})});
+    }
+}
+
 // ---- jewel mixer
 
 struct JewelRig : ChaosRig {
@@ -377,6 +411,28 @@ TEST(GameJewel, AnswersShowTheirLineUntilAcknowledged) {
     r.rig.steps(3);
     EXPECT_EQ(r.game.jewelState, 164);
     EXPECT_TRUE(r.rig.takeSystemLog().empty());
+}
+
+// The mixer waits on its one request ("Por favor, aguarde"). An answer code
+// with words shows them until acknowledged (166); one without (combine
+// codes above 5, dissolve codes above 8) still ends the wait: back to the
+// page the request left from, ready to ask again.
+TEST(GameJewel, AnAnswerCodeWithoutWordsEndsTheWait) {
+    struct Case {
+        uint8_t mode, code;
+        int32_t state;
+    };
+    for (const Case& c : {Case{0, 5, 166}, Case{0, 6, 162}, Case{0, 0xFF, 162}, Case{1, 8, 166}, Case{1, 9, 164}}) {
+        SCOPED_TRACE(std::to_string(c.mode) + "/" + std::to_string(c.code));
+        JewelRig r;
+        r.game.jewelState = 165;
+        r.game.jewelRequest.mode = c.mode;
+        r.game.jewelRequest.sent = true;
+        r.rig.serverSends({0xC1, 0x05, 0xBC, c.mode, c.code});
+        r.rig.steps(3);
+        EXPECT_EQ(r.game.jewelState, c.state);
+        if (c.state != 166) EXPECT_FALSE(r.game.jewelRequest.sent);
+    }
 }
 
 TEST(GameJewel, DissolveListsBundlesAndAsks) {

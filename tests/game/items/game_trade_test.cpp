@@ -161,7 +161,7 @@ TEST(GameTrade, OkWarningAndLock) {
 
     // Taking an item back without OK holds the OK button for 150 steps.
     r.world.trade.ownReady = 0;
-    r.game.tradeWarning = false;
+    r.game.tradeMode.warning = false;
     ASSERT_TRUE(r.game.tradeTake(5, makeItem(0, 2), 20));
     EXPECT_EQ(moveOf(r.rig.framesWithHead(0x24).back()), (std::vector<int>{1, 5, 0, 20}));
     EXPECT_FALSE(r.game.tradeTake(6, makeItem(0, 2), 21));  // the move is pending
@@ -185,20 +185,20 @@ TEST(GameTrade, APartnerSwappingForAWorseItemIsCaught) {
     TradeRig r(false);
     r.receive(Bytes().u8(0x37).u8(1).fixed("Rival", 10).zeros(6));
     ASSERT_EQ(r.world.windowKind, kWindowTrade);
-    EXPECT_EQ(r.game.lastTradePartner, "Rival");
+    EXPECT_EQ(r.game.tradeRecall.lastPartner, "Rival");
 
     // A slot beyond the 8 x 4 grid would lie where nothing shows it.
     r.receive(partnerItem(32, makeItem(0, 9)));
-    EXPECT_TRUE(r.game.partnerOffer.empty());
+    EXPECT_TRUE(r.game.tradeMode.partnerOffer.empty());
     EXPECT_TRUE(r.world.trade.partnerItems.empty());
     r.receive(partnerItem(0, makeItem(0, 9)));
-    EXPECT_EQ(r.game.partnerOffer.at(0), makeItem(0, 9));
+    EXPECT_EQ(r.game.tradeMode.partnerOffer.at(0), makeItem(0, 9));
     r.receive(Bytes().u8(0x38).u8(0));
-    EXPECT_TRUE(r.game.partnerOffer.empty());
-    EXPECT_EQ(r.game.tradeMemory[0].item, makeItem(0, 9));
+    EXPECT_TRUE(r.game.tradeMode.partnerOffer.empty());
+    EXPECT_EQ(r.game.tradeRecall.items[0].item, makeItem(0, 9));
     r.receive(partnerItem(0, makeItem(0, 7)));
-    EXPECT_EQ(r.game.tradeChangedSlots, (std::set<int32_t>{0}));
-    EXPECT_TRUE(r.game.tradeWarning);
+    EXPECT_EQ(r.game.tradeMode.changedSlots, (std::set<int32_t>{0}));
+    EXPECT_TRUE(r.game.tradeMode.warning);
     EXPECT_EQ(r.sounds("Sound/pGetItem.wav"), 3);
 
     // OK asks the warning at once.
@@ -210,22 +210,22 @@ TEST(GameTrade, APartnerSwappingForAWorseItemIsCaught) {
 
     // The +9 back clears the mark and the warning.
     r.receive(partnerItem(0, makeItem(0, 9)));
-    EXPECT_TRUE(r.game.tradeChangedSlots.empty());
-    EXPECT_FALSE(r.game.tradeWarning);
+    EXPECT_TRUE(r.game.tradeMode.changedSlots.empty());
+    EXPECT_FALSE(r.game.tradeMode.warning);
 
     // A cancelled trade remembers what was offered; the memory outlives
     // the trade with the same partner and is emptied for another one.
     r.receive(partnerItem(1, makeItem(414, 0)));
     r.receive(Bytes().u8(0x3D).u8(0));
     EXPECT_NE(r.chat().find("A troca foi cancelada"), std::string::npos);
-    EXPECT_TRUE(r.game.partnerOffer.empty());
-    EXPECT_EQ(r.game.tradeMemory[1].item.index, 414);
+    EXPECT_TRUE(r.game.tradeMode.partnerOffer.empty());
+    EXPECT_EQ(r.game.tradeRecall.items[1].item.index, 414);
     r.receive(Bytes().u8(0x37).u8(1).fixed("Rival", 10).zeros(6));
-    EXPECT_EQ(r.game.tradeMemory[1].item.index, 414);
+    EXPECT_EQ(r.game.tradeRecall.items[1].item.index, 414);
     r.receive(Bytes().u8(0x37).u8(1).fixed("Outro", 10).zeros(6));
-    EXPECT_EQ(r.game.tradeMemory[0].item.index, -1);
-    EXPECT_EQ(r.game.tradeMemory[1].item.index, -1);
-    EXPECT_EQ(r.game.lastTradePartner, "Outro");
+    EXPECT_EQ(r.game.tradeRecall.items[0].item.index, -1);
+    EXPECT_EQ(r.game.tradeRecall.items[1].item.index, -1);
+    EXPECT_EQ(r.game.tradeRecall.lastPartner, "Outro");
     EXPECT_EQ(r.world.malformedFrames, r.malformedAtStart);  // every trade frame was whole
 }
 
@@ -237,18 +237,18 @@ TEST(GameTrade, ANewPartnerAskingToTradeStartsWithNothingRemembered) {
     r.receive(Bytes().u8(0x37).u8(1).fixed("Alfa", 10).zeros(6));
     r.receive(partnerItem(0, makeItem(0, 9)));
     r.receive(Bytes().u8(0x3D).u8(0));
-    ASSERT_EQ(r.game.tradeMemory[0].item, makeItem(0, 9));
+    ASSERT_EQ(r.game.tradeRecall.items[0].item, makeItem(0, 9));
 
     r.receive(Bytes().u8(0x36).fixed("Beta", 10));
     ASSERT_EQ(r.game.invitation.kind, 120);
     r.game.modalAnswer(120, true);
     r.receive(Bytes().u8(0x37).u8(1).fixed("Beta", 10).zeros(6));
     ASSERT_EQ(r.world.windowKind, kWindowTrade);
-    EXPECT_EQ(r.game.tradeMemory[0].item.index, -1) << "A's sword forgotten";
-    EXPECT_EQ(r.game.lastTradePartner, "Beta");
+    EXPECT_EQ(r.game.tradeRecall.items[0].item.index, -1) << "A's sword forgotten";
+    EXPECT_EQ(r.game.tradeRecall.lastPartner, "Beta");
     r.receive(partnerItem(0, makeItem(0, 7)));
-    EXPECT_TRUE(r.game.tradeChangedSlots.empty());
-    EXPECT_FALSE(r.game.tradeWarning);
+    EXPECT_TRUE(r.game.tradeMode.changedSlots.empty());
+    EXPECT_FALSE(r.game.tradeMode.warning);
     r.game.popupQueue.clear();
     ASSERT_TRUE(r.game.tradeOk(true));
     EXPECT_TRUE(r.game.popupQueue.empty()) << "no warning";
@@ -259,7 +259,65 @@ TEST(GameTrade, ANewPartnerAskingToTradeStartsWithNothingRemembered) {
     r.receive(Bytes().u8(0x36).fixed("Beta", 10));
     r.game.modalAnswer(120, true);
     r.receive(Bytes().u8(0x37).u8(1).fixed("Beta", 10).zeros(6));
-    EXPECT_EQ(r.game.tradeMemory[0].item, makeItem(0, 7));
+    EXPECT_EQ(r.game.tradeRecall.items[0].item, makeItem(0, 7));
+}
+
+// A trade with Alfa that ends after an OK press (done, or failed on a full
+// bag): Alfa's +9 sword, shown and taken back, means nothing to Beta's
+// trade, whose +7 sword is no swap and whose OK goes out at once. Alfa
+// coming back is still measured against what she showed.
+TEST(GameTrade, AnOkPressedInAFinishedTradeKeepsNoMemoryForTheNextPartner) {
+    for (const uint8_t end : {uint8_t{1}, uint8_t{2}}) {
+        SCOPED_TRACE(end == 1 ? "done" : "bag full");
+        TradeRig r(false);
+        r.receive(Bytes().u8(0x37).u8(1).fixed("Alfa", 10).zeros(6));
+        r.receive(partnerItem(0, makeItem(0, 9)));
+        r.receive(Bytes().u8(0x38).u8(0));
+        ASSERT_TRUE(r.game.tradeOk(true));
+        r.receive(Bytes().u8(0x3D).u8(end));
+        ASSERT_EQ(r.world.windowKind, kWindowNone);
+
+        r.receive(Bytes().u8(0x37).u8(1).fixed("Beta", 10).zeros(6));
+        r.receive(partnerItem(0, makeItem(0, 7)));
+        EXPECT_TRUE(r.game.tradeMode.changedSlots.empty()) << "Alfa's sword marks Beta's";
+        r.game.popupQueue.clear();
+        const size_t before = r.rig.framesWithHead(0x3C).size();
+        ASSERT_TRUE(r.game.tradeOk(true));
+        EXPECT_TRUE(r.game.popupQueue.empty()) << "no warning";
+        EXPECT_EQ(r.rig.framesWithHead(0x3C).size(), before + 1);
+
+        // Alfa again, after a trade with Beta that showed nothing worse.
+        r.receive(Bytes().u8(0x3D).u8(0));
+        r.receive(Bytes().u8(0x37).u8(1).fixed("Alfa", 10).zeros(6));
+        r.receive(partnerItem(0, makeItem(0, 9)));
+        r.receive(Bytes().u8(0x38).u8(0));
+        r.receive(Bytes().u8(0x3D).u8(end));
+        r.receive(Bytes().u8(0x37).u8(1).fixed("Alfa", 10).zeros(6));
+        r.receive(partnerItem(0, makeItem(0, 7)));
+        EXPECT_EQ(r.game.tradeMode.changedSlots, (std::set<int32_t>{0})) << "Alfa's own swap";
+    }
+}
+
+// What a partner showed, the warning flag and the partner's name belong to
+// the world they were seen in: after a return to the character list or a
+// server move, the same name offering a worse sword is no swap.
+TEST(GameTrade, TheTradeMemoryEndsWithItsWorld) {
+    for (const test::WorldReset way : test::kWorldResets) {
+        SCOPED_TRACE(test::worldResetName(way));
+        TradeRig r(false);
+        r.receive(Bytes().u8(0x37).u8(1).fixed("Alfa", 10).zeros(6));
+        r.receive(partnerItem(0, makeItem(0, 9)));
+        r.receive(Bytes().u8(0x38).u8(0));
+        ASSERT_TRUE(r.game.tradeOk(true));
+        ASSERT_TRUE(way == test::WorldReset::NewHello ? r.rig.reconnectWorld() : r.rig.reenterWorld());
+        EXPECT_EQ(r.game.tradeRecall.lastPartner, "");
+        EXPECT_FALSE(r.game.tradeMode.warning);
+        r.receive(Bytes().u8(0x37).u8(1).fixed("Alfa", 10).zeros(6));
+        r.receive(partnerItem(0, makeItem(0, 7)));
+        ASSERT_EQ(r.game.tradeMode.partnerOffer.size(), 1u);
+        EXPECT_TRUE(r.game.tradeMode.changedSlots.empty());
+        EXPECT_FALSE(r.game.tradeMode.warning);
+    }
 }
 
 TEST(GameTrade, RequestsAndTheirEnds) {
@@ -273,7 +331,7 @@ TEST(GameTrade, RequestsAndTheirEnds) {
     r.game.personalShopWindowOpen = false;
     r.receive(Bytes().u8(0x36).fixed("Mercador", 10));
     EXPECT_EQ(r.game.popupQueue, (std::vector<PopupRequest>{{120, {"Mercador", "Quer negociar com você"}, -1}}));
-    EXPECT_EQ(r.game.lastTradePartner, "") << "no trade has started yet";
+    EXPECT_EQ(r.game.tradeRecall.lastPartner, "") << "no trade has started yet";
     EXPECT_EQ(r.game.invitation.kind, 120);
     // The requester gave up before the box was taken: it never opens.
     r.receive(Bytes().u8(0x3D).u8(3));
@@ -306,10 +364,10 @@ TEST(GameTrade, CancelAndClosingTheWindow) {
     TradeRig r;
     EXPECT_FALSE(r.game.tradeCancel(false));  // an item is held
     EXPECT_TRUE(r.rig.framesWithHead(0x3D).empty());
-    r.game.tradeWarning = true;
+    r.game.tradeMode.warning = true;
     EXPECT_TRUE(r.game.tradeCancel(true));
     EXPECT_EQ(r.rig.framesWithHead(0x3D), (std::vector<Frame>{{0xC1, 0x03, 0x3D}}));
-    EXPECT_FALSE(r.game.tradeWarning);
+    EXPECT_FALSE(r.game.tradeMode.warning);
     EXPECT_EQ(r.sounds("Sound/iButtonClick.wav"), 2);
 
     // The window closes with the inventory: one cancel, both offers gone.

@@ -265,6 +265,58 @@ TEST(GameVault, ClosingTheVaultEndsTheVisitsUnlock) {
     EXPECT_TRUE(r.rig.framesWithHead(0x24).empty());
 }
 
+// A visit the server ends (its close, or another NPC window opened over
+// it) ends what the PIN did and what waited on it: on the next visit a
+// take-out asks for the PIN again, and the next visit's unlock carries out
+// no take-out asked for in the last one.
+TEST(GameVault, TheServerEndingTheVisitEndsItsUnlockAndItsWaitingTakeOut) {
+    const Frame vaultWindow = {0xC1, 0x04, 0x30, 0x02};
+    struct Case {
+        const char* name;
+        std::vector<Frame> ends;
+    };
+    const Case cases[] = {
+        {"the server's close", {{0xC1, 0x03, 0x82}}},
+        {"a shop's window", {{0xC1, 0x04, 0x30, 0x00}}},
+        {"the vault's window again", {vaultWindow}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameRig rig;
+        ASSERT_TRUE(rig.enterWorld());
+        client::Game& game = rig.game;
+        // The later visits' windows come without a word about the lock.
+        const auto visit = [&rig] {
+            rig.serverSends({0xC1, 0x04, 0x30, 0x02});
+            rig.steps(1);
+        };
+        const auto endVisit = [&] {
+            for (const Frame& f : c.ends) rig.serverSends(f);
+            rig.steps(1);
+        };
+        visit();
+        rig.serverSends({0xC1, 0x04, 0x83, 0x01});  // locked
+        rig.serverSends({0xC1, 0x04, 0x83, 0x0C});  // the PIN was accepted on this visit
+        rig.steps(1);
+        endVisit();
+        visit();
+        ASSERT_EQ(rig.session.world.windowKind, kWindowVault);
+        EXPECT_TRUE(game.vaultTake(9, makeItem(5, 3), 30));
+        EXPECT_EQ(game.keypadMode, 1) << "the take-out should ask for the PIN";
+        EXPECT_TRUE(rig.framesWithHead(0x24).empty());
+
+        // The PIN goes out for that take-out; the visit ends before the
+        // answer, and the next visit's unlock moves nothing.
+        for (int32_t key : {1, 2, 3, 4, 11}) game.vaultKeypadKey(key);
+        ASSERT_EQ(rig.framesWithHead(0x83).size(), 1u);
+        endVisit();
+        visit();
+        rig.serverSends({0xC1, 0x04, 0x83, 0x0C});
+        rig.steps(1);
+        EXPECT_TRUE(rig.framesWithHead(0x24).empty()) << "a take-out of the last visit";
+    }
+}
+
 TEST(GameVault, LockedWithdrawalWaitsForTheAcceptedPin) {
     VaultRig r;
     r.world.vaultLocked = 1;

@@ -354,6 +354,32 @@ TEST(ItemMoves, InsideTheInventory) {
     EXPECT_FALSE(r.game.moveItem(12, 1));  // the first move waits for its answer
 }
 
+// A move whose answer never comes holds the next one back for 5 s (125
+// steps, not 124); then the wait ends with a line for the player, and the
+// next move goes out.
+TEST(ItemMoves, AMoveWhoseAnswerNeverComesEndsItsWaitWithALine) {
+    UseRig r;
+    r.world.inventory[12] = makeItem(5);
+    r.world.inventory[13] = makeItem(6);
+    r.rig.takeSystemLog();
+    ASSERT_TRUE(r.game.moveItem(12, 20));
+    r.rig.steps(client::kAnswerWaitSteps - 1);
+    EXPECT_FALSE(r.game.moveItem(13, 21));
+    EXPECT_EQ(r.rig.takeSystemLog(), "");
+    r.rig.steps(1);
+    EXPECT_EQ(r.rig.takeSystemLog(), "Não foi possível mover o item. Tente novamente.");
+    EXPECT_TRUE(r.game.moveItem(13, 21));
+    EXPECT_EQ(r.rig.framesWithHead(0x24).size(), 2u);
+    // An answered move leaves no wait behind: the next one's time starts
+    // with it.
+    r.rig.serverSends({0xC1, 0x0A, 0x24, 0x00, 21, 0x06, 0x00, 0x00, 0x00, 0x00});
+    r.rig.steps(client::kAnswerWaitSteps - 1);
+    ASSERT_TRUE(r.game.moveItem(21, 22));
+    r.rig.steps(client::kAnswerWaitSteps - 1);
+    EXPECT_FALSE(r.game.moveItem(22, 23));
+    EXPECT_EQ(r.rig.takeSystemLog(), "");
+}
+
 TEST(ItemMoves, ThrowingOnTheGround) {
     UseRig r;
     r.world.inventory[12] = makeItem(5, 5);
