@@ -90,6 +90,7 @@ HuntView HuntShell::buildHuntSnapshot(double now) const {
         if (actor.isHero) continue;
         HuntViewActor entry;
         entry.id = static_cast<int32_t>(id);
+        entry.generation = actor.viewGeneration;
         entry.x = actor.tileX;
         entry.y = actor.tileY;
         entry.isMonster = actor.kind == kActorMonster;

@@ -145,7 +145,9 @@ void SkillKeys::driveHoldRepeat(double now) {
     if (repeat_.mode != HoldRepeat::None && context.valid) {
         for (const uint32_t id : targetCandidates(game, kLockRange)) {
             const Actor* actor = game.findActor(id);
-            if (actor && actor->state != kStateDying) context.candidates.push_back(id);
+            if (!actor || actor->state == kStateDying) continue;
+            context.candidates.push_back(id);
+            context.generations.push_back(actor->viewGeneration);
         }
         context.locked = env_.targetLock.lockedTarget();
         context.preferred = env_.targetLock.currentTarget();

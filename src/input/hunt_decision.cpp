@@ -91,7 +91,7 @@ int countForRule(const HuntState& state, const HuntView& view, const HuntSkillRu
 
 HuntAction fightTarget(HuntState& state, const HuntView& view) {
     const HuntConfig& config = state.config;
-    state.returnTimer = -1;
+    state.onMap.returnTimer = -1;
     if (view.now - state.lastAction >= config.actionCooldown) {
         for (int i = 0; i < 2; ++i) {
             const HuntSkillRule& rule = config.skillRules[i];
@@ -117,9 +117,9 @@ HuntAction walkBack(HuntState& state, const HuntView& view) {
     const HuntMapState& here = state.onMap;
     if (!config.voltarInicio || here.startX < 0 || view.busy) return HuntAction{};
     if (heroDistance(view, here.startX, here.startY) <= 1) return HuntAction{};
-    if (state.returnTimer < 0) state.returnTimer = view.now;
-    if (view.now - state.returnTimer < config.voltarSegundos) return HuntAction{};
-    state.returnTimer = view.now;
+    if (state.onMap.returnTimer < 0) state.onMap.returnTimer = view.now;
+    if (view.now - state.onMap.returnTimer < config.voltarSegundos) return HuntAction{};
+    state.onMap.returnTimer = view.now;
     HuntAction action = actionOf(HuntAction::WalkBack);
     action.x = here.startX;
     action.y = here.startY;
@@ -128,7 +128,8 @@ HuntAction walkBack(HuntState& state, const HuntView& view) {
 
 bool keepsTarget(const HuntState& state, const HuntView& view, int32_t range) {
     for (const HuntViewActor& actor : view.actors) {
-        if (actor.id != state.onMap.target) continue;
+        // The same id under a later generation is another monster.
+        if (actor.id != state.onMap.target || actor.generation != state.onMap.targetGeneration) continue;
         return huntable(actor) && heroDistance(view, actor.x, actor.y) <= range;
     }
     return false;
@@ -167,12 +168,13 @@ HuntAction decideHunt(HuntState& state, const HuntView& view) {
         if (config.coleta) {
             if (view.pickingUp) return action;
             if (const HuntViewItem* item = chooseHuntItem(state, view)) {
-                here.target = 0;
+                here.target = here.targetGeneration = 0;
                 return actionOf(HuntAction::PickUp, 0, item->id);
             }
         }
         const std::vector<const HuntViewActor*> targets = nearestHuntTargets(view, range);
         here.target = targets.empty() ? 0 : targets.front()->id;
+        here.targetGeneration = targets.empty() ? 0 : targets.front()->generation;
     }
     if (here.target != 0) return fightTarget(state, view);
     return walkBack(state, view);
@@ -180,9 +182,9 @@ HuntAction decideHunt(HuntState& state, const HuntView& view) {
 
 void setHuntEnabled(HuntState& state, bool on, const HuntView& view) {
     state.config.enabled = on;
-    state.returnTimer = -1;
     followView(state, view);
-    state.onMap.target = 0;
+    state.onMap.returnTimer = -1;
+    state.onMap.target = state.onMap.targetGeneration = 0;
     if (!on) return;
     // Outside the world there is no place to come back to yet.
     state.onMap.startX = view.inWorld ? view.heroX : -1;
@@ -204,21 +206,22 @@ std::vector<const HuntViewActor*> nearestHuntTargets(const HuntView& view, int32
 
 int32_t cycleTarget(HuntState& state, const HuntView& view) {
     followView(state, view);
-    int32_t& target = state.onMap.target;
+    HuntMapState& here = state.onMap;
     const std::vector<const HuntViewActor*> targets = nearestHuntTargets(view, state.config.alcance);
     if (targets.empty()) {
-        target = 0;
+        here.target = here.targetGeneration = 0;
         return 0;
     }
     size_t next = 0;
     for (size_t i = 0; i < targets.size(); ++i) {
-        if (targets[i]->id == target) {
+        if (targets[i]->id == here.target && targets[i]->generation == here.targetGeneration) {
             next = (i + 1) % targets.size();
             break;
         }
     }
-    target = targets[next]->id;
-    return target;
+    here.target = targets[next]->id;
+    here.targetGeneration = targets[next]->generation;
+    return here.target;
 }
 
 const HuntViewItem* chooseHuntItem(HuntState& state, const HuntView& view) {

@@ -21,9 +21,13 @@ struct HuntPickAttempt {
 struct HuntMapState {
     int32_t entry = 0;
     int32_t target = 0;  // actor id; 0 none
+    int32_t targetGeneration = 0;  // of the object under the id when it was chosen
     std::vector<HuntPickAttempt> pickAttempts;
     int32_t startX = -1;  // where hunting was switched on or the hero came to the map; negative: none
     int32_t startY = -1;
+    // When the idle wait before walking back to the start began; negative:
+    // not running. A wait toward another map's start point is none here.
+    double returnTimer = -1.0;
 };
 
 // What the hunt keeps of the hero it hunts with, in one world
@@ -46,7 +50,6 @@ struct HuntState {
     double lastMpPotion = -1e9;
     double pausedUntil = -1e9;  // before this only potions are drunk
     double lastAction = -1e9;   // the last skill or buff
-    double returnTimer = -1.0;  // when the idle wait before walking back began; negative: not running
     HuntHeroState hero;
     HuntMapState onMap;
 };
