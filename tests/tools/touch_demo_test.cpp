@@ -319,6 +319,32 @@ TEST_F(TouchOnSampleSet, TheTeleportListScrollsAndTheSkillPickerBindsAKey) {
     EXPECT_GT(meanBrightness(picker, 714, 1175, 40), meanBrightness(picker, 205, 1175, 40) + 30);
 }
 
+// A finger goes down on the hunt panel (at the place the skill picker's
+// one skill will take) and stays; a mouse click outside closes the panel.
+// The skill picker opened next is no panel of that finger: its lift over
+// the skill binds nothing, and the picker stays on its first key, which a
+// new tap then binds.
+TEST_F(TouchOnSampleSet, AFingerOnTheHuntPanelAClickClosedIsNoTapOfThePickerOpenedNext) {
+    const std::string menu = "dedo:desce:1:@menu:0,dedo:sobe:1:@menu:0,wait:0.2,";
+    std::future<test::ProgramRun> started = start(
+        "dedo-do-painel",
+        "wait:1," + menu + "dedo:desce:2:@ajustes:0,dedo:sobe:2:@ajustes:0,wait:0.3,dedo:desce:5:259:1332,wait:0.2,"
+            "cursor:18:6,botao:1,wait:0.3," + menu + "dedo:desce:7:@seletor:0,dedo:sobe:7:@seletor:0,wait:0.2,"
+            "dedo:sobe:5:259:1332,wait:0.2,shot:seletor,dedo:desce:8:259:1332,dedo:sobe:8:259:1332,wait:0.2",
+        "--demo-skills 41");
+    const test::ProgramRun run = started.get();
+    EXPECT_EQ(failedSteps(run.out), "") << run.out;
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(countOf(run.out, "caca: painel aberto"), 1u) << run.out;
+    EXPECT_EQ(countOf(run.out, "toque: escolha de skills com 1 skills"), 1u) << run.out;
+    EXPECT_EQ(countOf(run.out, "toque: skill "), 1u) << run.out;
+    EXPECT_EQ(countOf(run.out, "toque: skill 0 na tecla 1\n"), 1u) << run.out;
+    const test::RunShot picker = test::runShot(shotsOf("dedo-do-painel"), "seletor");
+    ASSERT_EQ(picker.width, 1080);
+    // After the stale lift the first key is still the one chosen: its cell is lit.
+    EXPECT_GT(meanBrightness(picker, 205, 1175, 40), meanBrightness(picker, 374, 1175, 40) + 30);
+}
+
 // The teleport list and the skill picker opened again, after a scroll and a
 // chosen key and a tap outside that closed them, show as at their first
 // opening: the list at its top (its first row drawn where the scrolled list
@@ -354,12 +380,14 @@ TEST_F(TouchOnSampleSet, TheTeleportListAndTheSkillPickerOpenAgainAsAtFirst) {
     // the backdrop's dimness in the scrolled list.
     EXPECT_NEAR(meanBrightness(again, 300, 430, 30), meanBrightness(first, 300, 430, 30), 2.0);
     EXPECT_GT(meanBrightness(again, 300, 430, 30), meanBrightness(scrolled, 300, 430, 30) + 15);
-    // The list as drawn, from the screen's dimming on: the same at both
-    // openings.
+    // The list as drawn, from the screen's dimming to the end of the
+    // interface's list (the scene after it has birds of their own): the
+    // same at both openings.
     const auto listFrame = [&](const std::string& name) {
         const std::string text = test::runShotText(shots, name);
         const size_t dim = text.find("quad white 0 0 1080 2400 ");
-        return dim == std::string::npos ? std::string() : text.substr(dim);
+        if (dim == std::string::npos) return std::string();
+        return text.substr(dim, text.find("\n# cena\n", dim) - dim);
     };
     EXPECT_FALSE(listFrame("primeira").empty());
     EXPECT_EQ(listFrame("lista-de-novo"), listFrame("primeira"));
