@@ -225,11 +225,14 @@ int32_t cycleTarget(HuntState& state, const HuntView& view) {
 }
 
 const HuntViewItem* chooseHuntItem(HuntState& state, const HuntView& view) {
-    const auto onGround = [&view](int32_t id) {
-        return std::any_of(view.items.begin(), view.items.end(), [id](const HuntViewItem& item) { return item.id == id; });
+    const auto sameItem = [](const HuntPickAttempt& a, const HuntViewItem& item) {
+        return a.itemId == item.id && a.x == item.x && a.y == item.y && a.name == item.name && a.level == item.level;
+    };
+    const auto onGround = [&](const HuntPickAttempt& a) {
+        return std::any_of(view.items.begin(), view.items.end(), [&](const HuntViewItem& item) { return sameItem(a, item); });
     };
     std::vector<HuntPickAttempt>& attempts = state.onMap.pickAttempts;
-    std::erase_if(attempts, [&](const HuntPickAttempt& attempt) { return !onGround(attempt.itemId); });
+    std::erase_if(attempts, [&](const HuntPickAttempt& attempt) { return !onGround(attempt); });
     const HuntConfig& config = state.config;
     const int32_t range = config.enabled ? std::max(config.coletaAlcance, config.alcance) : config.coletaAlcance;
     const HuntViewItem* best = nullptr;
@@ -238,14 +241,14 @@ const HuntViewItem* chooseHuntItem(HuntState& state, const HuntView& view) {
         const int32_t distance = heroDistance(view, item.x, item.y);
         if (distance > range || (best && distance >= bestDistance) || !huntItemWanted(config, item)) continue;
         const auto attempt = std::find_if(attempts.begin(), attempts.end(),
-                                          [&item](const HuntPickAttempt& a) { return a.itemId == item.id; });
+                                          [&](const HuntPickAttempt& a) { return sameItem(a, item); });
         if (attempt != attempts.end() && view.now - attempt->firstTry > kPickGiveUpSeconds) continue;
         best = &item;
         bestDistance = distance;
     }
     if (best && std::none_of(attempts.begin(), attempts.end(),
-                             [best](const HuntPickAttempt& a) { return a.itemId == best->id; })) {
-        attempts.push_back(HuntPickAttempt{best->id, view.now});
+                             [&](const HuntPickAttempt& a) { return sameItem(a, *best); })) {
+        attempts.push_back(HuntPickAttempt{best->id, view.now, best->x, best->y, best->name, best->level});
     }
     return best;
 }

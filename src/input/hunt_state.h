@@ -3,16 +3,23 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "config/hunt_config.h"
 
 namespace ovira::client {
 
-// A ground item the hunt chose to pick up, and when it first chose it.
+// A ground item the hunt chose to pick up, and when it first chose it. The
+// server gives a picked item's id to the next drop: the attempt keeps what
+// lay under the id (its tile, name and level), and an item that differs is
+// another one, never tried.
 struct HuntPickAttempt {
     int32_t itemId = 0;
     double firstTry = 0.0;
+    int32_t x = 0, y = 0;
+    std::string name;
+    int32_t level = 0;
 };
 
 // What the hunt keeps of one map entry (HuntView::mapEntry): actor and item

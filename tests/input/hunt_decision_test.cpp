@@ -421,6 +421,31 @@ TEST(HuntDecision, PicksUpWantedItemsBeforeANewTargetAndGivesUpAfterSixSeconds) 
     ASSERT_NE(chooseHuntItem(idle, reach), nullptr);
 }
 
+// The item the hunt gave up on was picked by someone else and the next
+// drop took its id before the hunt looked again: that drop is another item,
+// chosen as on a fresh look.
+TEST(HuntDecision, AnotherItemUnderAGivenUpItemsIdIsChosen) {
+    HuntViewItem first = item(40, 2, 0);
+    first.isJewel = true;
+    HuntViewItem next = item(40, 1, 1);
+    next.isJewel = true;
+    next.name = "Joia Nova";
+    HuntState state = hunting();
+    state.config.coleta = true;
+    HuntView view = world(0);
+    view.items = {first};
+    ASSERT_EQ(decideHunt(state, view), act(HuntAction::PickUp, 0, 40));
+    view.now = 7;
+    ASSERT_EQ(decideHunt(state, view), HuntAction{}) << "given up";
+    view.now = 7.25;
+    view.items = {next};
+    HuntState fresh = hunting();
+    fresh.config.coleta = true;
+    const HuntAction wanted = decideHunt(fresh, view);
+    ASSERT_EQ(wanted, act(HuntAction::PickUp, 0, 40));
+    EXPECT_EQ(decideHunt(state, view), wanted);
+}
+
 TEST(HuntDecision, TheItemFilterDecidesByTheFirstRuleThatApplies) {
     struct Case {
         const char* what;
