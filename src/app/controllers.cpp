@@ -135,12 +135,12 @@ GameControllers::GameControllers(const InputDeviceEnv& env, SkillKeys& skillKeys
 }
 
 GameControllers::~GameControllers() {
-    if (controller_) SDL_GameControllerClose(controller_);
+    if (link_.handle) SDL_GameControllerClose(link_.handle);
     if (haptic_) SDL_HapticClose(haptic_);
     detachVirtual();
 }
 
-bool GameControllers::active() const { return controller_ && env_.settings.getBool("Controle"); }
+bool GameControllers::active() const { return link_.handle && env_.settings.getBool("Controle"); }
 
 bool GameControllers::controllerInterfaceMode() const {
     const Ui& ui = env_.ui;
@@ -176,14 +176,15 @@ void GameControllers::reloadBindings() {
 }
 
 void GameControllers::openController(int deviceIndex) {
-    if (controller_ || !SDL_IsGameController(deviceIndex)) return;
+    if (link_.handle || !SDL_IsGameController(deviceIndex)) return;
     SDL_GameController* opened = SDL_GameControllerOpen(deviceIndex);
     if (!opened) {
         std::fprintf(stderr, "controle: %s\n", SDL_GetError());
         return;
     }
-    controller_ = opened;
-    instance_ = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(opened));
+    link_ = Link{};
+    link_.handle = opened;
+    link_.instance = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(opened));
     state_.reset();
     skillKeys_.releaseSource(kRepeatController);
     const char* name = SDL_GameControllerName(opened);
@@ -193,14 +194,12 @@ void GameControllers::openController(int deviceIndex) {
 }
 
 void GameControllers::closeController() {
-    if (!controller_) return;
+    if (!link_.handle) return;
     // A button held as the controller goes (A's left press, X's right
     // press, a held action) is let go first: nothing would release it later.
     releaseHeldButtons();
-    SDL_GameControllerClose(controller_);
-    controller_ = nullptr;
-    instance_ = -1;
-    axes_.fill(0);
+    SDL_GameControllerClose(link_.handle);
+    link_ = {};
     state_.reset();
     skillKeys_.releaseSource(kRepeatController);
     std::printf("controle: desconectado\n");
@@ -260,9 +259,11 @@ bool GameControllers::setVirtualAxis(const std::string& name, double value) {
 void GameControllers::handleEvent(const ControllerDeviceEvent& event) {
     switch (event.kind) {
         case ControllerDeviceEvent::Axis: {
-            if (event.device != instance_ || event.code < 0 || event.code >= static_cast<int>(axes_.size())) return;
+            if (event.device != link_.instance || event.code < 0 || event.code >= static_cast<int>(link_.axes.size())) {
+                return;
+            }
             const float value = controllerAxisValue(event.value);
-            axes_[static_cast<size_t>(event.code)] = value;
+            link_.axes[static_cast<size_t>(event.code)] = value;
             const bool trigger = event.code == SDL_CONTROLLER_AXIS_TRIGGERLEFT ||
                                  event.code == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
             if (!trigger || !active()) return;
@@ -274,7 +275,7 @@ void GameControllers::handleEvent(const ControllerDeviceEvent& event) {
         }
         case ControllerDeviceEvent::Button: {
             const int button = controllerButtonIndex(event.code);
-            if (event.device != instance_ || button < 0 || !active()) return;
+            if (event.device != link_.instance || button < 0 || !active()) return;
             const bool mode = controllerInterfaceMode();
             for (const ControllerEvent& e : controllerButtonEvent(state_, button, event.value != 0, mode)) {
                 dispatchControllerEvent(e, event.time, false);
@@ -283,7 +284,7 @@ void GameControllers::handleEvent(const ControllerDeviceEvent& event) {
         }
         case ControllerDeviceEvent::Added: openController(event.device); return;
         case ControllerDeviceEvent::Removed:
-            if (event.device != instance_) return;
+            if (event.device != link_.instance) return;
             releaseWalk(event.time);
             closeController();
             for (int i = 0; i < SDL_NumJoysticks(); ++i) {
@@ -318,11 +319,11 @@ void GameControllers::injectKey(int key, double time) {
 }
 
 void GameControllers::releaseWalk(double time) {
-    if (!walkHeld_) return;
-    injectPointer(StepEvent::Release, 1, walkPointX_, walkPointY_, time);
-    walkHeld_ = false;
-    std::printf("controle: passo solto em %.0f,%.0f\n", static_cast<double>(walkPointX_),
-                static_cast<double>(walkPointY_));
+    if (!walk_) return;
+    const StickWalk walk = *walk_;
+    walk_.reset();
+    injectPointer(StepEvent::Release, 1, walk.x, walk.y, time);
+    std::printf("controle: passo solto em %.0f,%.0f\n", static_cast<double>(walk.x), static_cast<double>(walk.y));
     std::fflush(stdout);
 }
 
@@ -391,10 +392,10 @@ void GameControllers::dispatchControllerEvent(const ControllerEvent& event, doub
                             static_cast<double>(virtualCursorY_));
                 std::fflush(stdout);
             }
-            if (down || aHeld_) {
+            if (down || link_.aHeld) {
                 injectPointer(down ? StepEvent::Press : StepEvent::Release, 1, virtualCursorX_, virtualCursorY_, time);
             }
-            aHeld_ = down;
+            link_.aHeld = down;
             return;
         case ControllerEvent::Use:
             if (touchPanelShown()) return;
@@ -485,7 +486,7 @@ void GameControllers::dispatchAction(const ControllerEvent& event, double time, 
                 env_.game.chatLine("Alvo solto.", 1);
             } else {
                 env_.targetLock.lockOn(env_.targetLock.currentTarget());
-                if (env_.targetLock.lock != 0) env_.game.attack(env_.targetLock.lock);
+                if (env_.targetLock.lock.id != 0) env_.game.attack(env_.targetLock.lock.id);
             }
             return;
         case kPadActionPickUp: {
@@ -525,10 +526,10 @@ void GameControllers::frame(double frameEnd) {
     if (!on) return;
     const float zone = static_cast<float>(env_.settings.get("ControleZonaMorta")) / 100.0f;
     float rx = 0, ry = 0;
-    radialDeadZone(axes_[SDL_CONTROLLER_AXIS_RIGHTX], axes_[SDL_CONTROLLER_AXIS_RIGHTY], zone, rx, ry);
+    radialDeadZone(link_.axes[SDL_CONTROLLER_AXIS_RIGHTX], link_.axes[SDL_CONTROLLER_AXIS_RIGHTY], zone, rx, ry);
     for (const ControllerEvent& e : state_.stickFlick(rx, ry, mode)) dispatchControllerEvent(e, frameEnd, true);
     float lx = 0, ly = 0;
-    radialDeadZone(axes_[SDL_CONTROLLER_AXIS_LEFTX], axes_[SDL_CONTROLLER_AXIS_LEFTY], zone, lx, ly);
+    radialDeadZone(link_.axes[SDL_CONTROLLER_AXIS_LEFTX], link_.axes[SDL_CONTROLLER_AXIS_LEFTY], zone, lx, ly);
     const bool moving = lx != 0 || ly != 0;
     const int width = env_.loop.drawableWidth, height = env_.loop.drawableHeight;
     Game& game = env_.game;
@@ -543,22 +544,21 @@ void GameControllers::frame(double frameEnd) {
             virtualCursorX_ = std::clamp(virtualCursorX_ + lx * speed, 0.0f, right);
             virtualCursorY_ = std::clamp(virtualCursorY_ + ly * speed, 0.0f, bottom);
             injectPointer(StepEvent::Motion, 0, virtualCursorX_, virtualCursorY_, frameEnd);
-        } else if (stickMoved_) {
+        } else if (link_.stickMoved) {
             std::printf("controle: cursor parado em %.1f,%.1f\n", static_cast<double>(virtualCursorX_),
                         static_cast<double>(virtualCursorY_));
             std::fflush(stdout);
         }
-        stickMoved_ = moving;
+        link_.stickMoved = moving;
     } else {
         const Actor* hero = game.heroActor();
         float heroX = 0, heroY = 0;
         if (moving && hero && game.toScreen(hero->position(), width, height, heroX, heroY)) {
-            stickCursor(heroX, heroY, lx, ly, width, height, walkPointX_, walkPointY_);
-            injectPointer(StepEvent::Motion, 0, walkPointX_, walkPointY_, frameEnd);
-            if (!walkHeld_) {
-                injectPointer(StepEvent::Press, 1, walkPointX_, walkPointY_, frameEnd);
-                walkHeld_ = true;
-            }
+            StickWalk walk;
+            stickCursor(heroX, heroY, lx, ly, width, height, walk.x, walk.y);
+            injectPointer(StepEvent::Motion, 0, walk.x, walk.y, frameEnd);
+            if (!walk_) injectPointer(StepEvent::Press, 1, walk.x, walk.y, frameEnd);
+            walk_ = walk;
             if (env_.pauseHunt) env_.pauseHunt();
             virtualCursorX_ = virtualCursorY_ = -1;
         } else {
@@ -571,12 +571,13 @@ void GameControllers::frame(double frameEnd) {
 void GameControllers::vibrate() {
     const WorldState& world = env_.game.session.world;
     const int64_t life = env_.session.state == ConnState::InWorld ? world.life : -1;
-    if (lastLife_ >= 0 && life >= 0 && life < lastLife_ && env_.settings.getBool("ControleVibrar")) {
-        const double strength = rumbleStrength(lastLife_ - life, world.maxLife);
-        SDL_GameControllerRumble(controller_, static_cast<Uint16>(strength * 40000),
+    int64_t& lastLife = worldLife_.lastLife;
+    if (lastLife >= 0 && life >= 0 && life < lastLife && env_.settings.getBool("ControleVibrar")) {
+        const double strength = rumbleStrength(lastLife - life, world.maxLife);
+        SDL_GameControllerRumble(link_.handle, static_cast<Uint16>(strength * 40000),
                                  static_cast<Uint16>(strength * 52000), 140);
     }
-    lastLife_ = life;
+    lastLife = life;
 }
 
 void GameControllers::openHaptic() {
@@ -595,9 +596,9 @@ void GameControllers::openHaptic() {
 bool GameControllers::rumble(float strength, int ms) {
     if (ms <= 0) return false;
     const float level = std::clamp(strength, 0.0f, 1.0f);
-    if (controller_ && SDL_GameControllerHasRumble(controller_) == SDL_TRUE) {
+    if (link_.handle && SDL_GameControllerHasRumble(link_.handle) == SDL_TRUE) {
         const auto motor = static_cast<Uint16>(std::lround(level * 65535.0f));
-        return SDL_GameControllerRumble(controller_, motor, motor, static_cast<Uint32>(ms)) == 0;
+        return SDL_GameControllerRumble(link_.handle, motor, motor, static_cast<Uint32>(ms)) == 0;
     }
     return haptic_ && SDL_HapticRumblePlay(haptic_, level, static_cast<Uint32>(ms)) == 0;
 }

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -144,7 +145,10 @@ public:
     void openHaptic();
 
     const ControllerState& state() const { return state_; }
-    bool walking() const { return walkHeld_; }
+    bool walking() const { return walk_.has_value(); }
+    // The hero's world ended (a return to the character list, a server
+    // move): what the controller kept of it ends too.
+    void endWorld() { worldLife_ = {}; }
 
     // The touch panels and popup lists, which the controller taps, walks
     // and closes while one is open, and whose teleport list its travel
@@ -176,24 +180,43 @@ private:
     };
     HintBar hintBar() const;
 
+    // The open controller, from its connection to its removal: closing it
+    // gives a fresh record, once every button it held has gone up.
+    struct Link {
+        SDL_GameController* handle = nullptr;  // closed before the record ends
+        SDL_JoystickID instance = -1;
+        std::array<float, 6> axes{};  // -1..1, in the window system's axis order
+        bool aHeld = false;           // A's synthetic left click is down at the cursor
+        bool stickMoved = false;      // the left stick moved the cursor last frame
+    };
+    // The left stick walking the hero: the synthetic left button held at the
+    // walk point, from the first push until the stick rests, the interface
+    // takes the controller, the world ends or the controller goes.
+    struct StickWalk {
+        float x = 0, y = 0;
+    };
+    // The hero's world as the controller saw it last frame.
+    struct WorldLife {
+        int64_t lastLife = -1;  // the hero's life, for the rumble of a hit
+    };
+
     InputDeviceEnv env_;
     SkillKeys& skillKeys_;
-    SDL_GameController* controller_ = nullptr;
-    SDL_JoystickID instance_ = -1;
+    Link link_;
+    std::optional<StickWalk> walk_;
+    WorldLife worldLife_;
+    // The player's bindings and the press state of the buttons; the press
+    // state ends with each connection (ControllerState::reset).
+    ControllerState state_;
     SDL_Joystick* virtualJoystick_ = nullptr;
     SDL_Haptic* haptic_ = nullptr;
-    std::array<float, 6> axes_{};
-    ControllerState state_;
+    // The virtual cursor, -1 unset: it takes the pointer the first time it
+    // is used, and again after the stick walked the hero.
     float virtualCursorX_ = -1, virtualCursorY_ = -1;
-    float walkPointX_ = 0, walkPointY_ = 0;
-    bool walkHeld_ = false;
-    bool stickMoved_ = false;  // the left stick moved the cursor last frame
-    bool aHeld_ = false;
     // The last synthetic finger of a panel tap: each tap takes the next one,
     // far above the system's finger numbers.
     int64_t panelFinger_ = 1000000;
-    int64_t lastLife_ = -1;
-    double previousFrame_ = -1;
+    double previousFrame_ = -1;  // the game time of the last frame's controller step
 };
 
 }  // namespace ovira::client

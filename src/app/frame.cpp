@@ -289,7 +289,7 @@ void FrameDrawer::drawInterface() {
     const LaunchOptions& options = env_.options;
     const PointerPoint uiPointer = buildInterface();
     uploadFontAtlas();
-    if (loop.scriptedPointer.clickDue()) ui.click(uiPointer.x, uiPointer.y, 1);
+    if (loop.scriptedPointer.takeClick()) ui.click(uiPointer.x, uiPointer.y, 1);
     const bool inWorld = env_.session.state == ConnState::InWorld;
     if (!inWorld && env_.font.loaded() && !options.noUi) {
         drawVersionLabel(drawList_, env_.font, options.extendedProfile, loop.drawableWidth, loop.drawableHeight);
@@ -311,7 +311,7 @@ void FrameDrawer::drawOverlays(bool inWorld) {
     if (options.touch && seams.drawTouchHud) seams.drawTouchHud(drawList_);
     if (seams.drawHuntBanner) seams.drawHuntBanner(drawList_);
     if (options.touch || controller) {
-        env_.targetLock.drawTargetMarker(drawList_, loop.drawableHeight, monotonicSeconds(), loop.drawableWidth,
+        env_.targetLock.drawTargetMarker(drawList_, loop.drawableHeight, loop.touchClock, loop.drawableWidth,
                                          inWorld);
     }
     // The panels come last, over the HUD, the banner and the marker. Only

@@ -90,6 +90,7 @@ HuntView HuntShell::buildHuntSnapshot(double now) const {
         if (actor.isHero) continue;
         HuntViewActor entry;
         entry.id = static_cast<int32_t>(id);
+        entry.generation = actor.viewGeneration;
         entry.x = actor.tileX;
         entry.y = actor.tileY;
         entry.isMonster = actor.kind == kActorMonster;
@@ -227,8 +228,8 @@ void HuntShell::layoutPanel(int width, int height) {
 }
 
 void HuntShell::openPanel() {
+    panel = TouchHuntPanel{};
     panel.values = huntPanelValuesFromConfig(state.config, state.config.joystick, state.config.toqueOpacidade);
-    panel.page = 0;
     layoutPanel(loop_.drawableWidth, loop_.drawableHeight);
     panel.open = true;
     std::printf("caca: painel aberto\n");
@@ -236,6 +237,14 @@ void HuntShell::openPanel() {
 
 bool HuntShell::panelTap(float x, float y) {
     const bool used = panel.tap(x, y);
+    if (!panel.open) {
+        // The tap closed it: its opening ends here, and with it the fingers
+        // that went down on it (the mouse's click closes it outside the
+        // touch route, which would otherwise end them).
+        panel = {};
+        if (touch) touch->endClosedPanels();
+        return used;
+    }
     if (!panel.changed) return used;
     // A changed value goes into the live settings and the store, whether a
     // finger or the mouse made it; the touch controls follow a new joystick
@@ -302,7 +311,7 @@ void HuntShell::drawPanel(gfx::DrawList& list) const {
             font_.drawOutlinedCentered(list, (gapLeft + gapRight) / 2, value.y + value.h / 2,
                                        font_.truncated(number, size, room), size, kNumberColour);
         } else {
-            const bool on = table[i].kind == HuntPanelRow::Toggle && panel.rows[i].value != 0;
+            const bool on = table[i].kind == HuntPanelRow::Toggle && panel.value(i) != 0;
             drawPanel9(list, value.x, value.y, value.w, value.h, on ? 3 : 0, 0xFFFFFFFFu);
             font_.drawOutlinedCentered(list, value.x + value.w / 2, value.y + value.h / 2,
                                        font_.truncated(panel.valueText(i), z, value.w - 8), z,

@@ -63,6 +63,12 @@ public:
     // The settings panel: opened over the screen with the live settings; a
     // changed value goes into the live settings at once.
     void openPanel();
+    // Ends the panel's opening: the next one starts fresh, on its first
+    // page. A closed panel is a fresh record already (every way it closes
+    // gives it one), so nothing is built anew for it.
+    void closePanel() {
+        if (panel.open) panel = {};
+    }
     // Lays the panel out for a screen of this size at the interface scale
     // of now, on the page it shows.
     void layoutPanel(int width, int height);
@@ -81,6 +87,9 @@ public:
     // "Auto" buttons flip it, the loop follows it once per frame.
     bool huntOn = false;
     HuntState& state;
+    // One opening of the panel (a mode): a fresh record at each opening and
+    // at each way it closes (its close box or a tap outside it, the
+    // controller's B, the end of the world it was opened in).
     TouchHuntPanel panel;
     // The touch controls placed again when the panel changes their values;
     // set when the touch shell takes this hunt.

@@ -25,9 +25,11 @@ struct LoopState {
     // What the scripts point at, press and click, and a window size they ask for.
     ScriptedPointer scriptedPointer;
     int worldMapLoaded = -1;  // the map whose world the renderer holds, -1 none
-    // The touch controls' clock for this frame, in seconds: the steady
-    // clock, or with a fixed frame time (OVIRA_DT_FIXO) the game's, so that
-    // a scripted finger presses exactly as long as its script waits.
+    // The clock of this frame for the touch controls and for the overlays of
+    // touch and controller play (a held button's pulse, the target marker's
+    // bob), in seconds, taken once as the frame begins: the steady clock, or
+    // with a fixed frame time (OVIRA_DT_FIXO) the game's, so that a scripted
+    // finger presses exactly as long as its script waits.
     double touchClock = 0;
     int textureReloadCountdown = 0;
     LoadingScreenState loading;

@@ -177,10 +177,7 @@ EventRoute Program::eventRoute() {
         if (hunt.config.enabled) std::printf("caca: pausa (%s)\n", manual.kind == 1 ? "tecla" : "clique");
     };
     route.shotRequested = [this] { loop.requestedShots.push_back("manual"); };
-    route.photoRequested = [this](bool clean) {
-        photoRequested = true;
-        photoClean = clean;
-    };
+    route.photoRequested = [this](bool clean) { photoRequest = PhotoRequest{clean}; };
     return route;
 }
 
@@ -281,27 +278,31 @@ void Program::stepControllersTouchAndHunt(const FrameTime& time) {
     }
     if (seams.controllerFrame) seams.controllerFrame(time.end);
     const bool inWorld = session->state == ConnState::InWorld;
-    if (!inWorld) endWorldPanels();
+    // Both ways out of a world (a return to the character list, a server
+    // move) reset the game's world; a move can take the session from one
+    // world into the next between two frames.
+    if (!inWorld || game->worldResets != shellWorldResets) endShellWorld();
     if (options.touch && seams.touchFrame) stepTouch(time, inWorld);
     stepHunt(inWorld);
 }
 
 // A return to the character list or a move to another server resets the
-// world the panels were filled from: a teleport list with the old hero's
-// rows, a skill-key panel that would bind the next hero's skill into the
-// old row's slot, or a hidden hunt panel taking the first tap of a
-// pre-game screen. Every opener is in the world, so none is open out of it.
-void Program::endWorldPanels() {
-    bool ended = false;
-    if (devices && devices->touch.panelOpen()) {
-        devices->touch.closePanels();
-        ended = true;
+// world the shells' records were filled from: a teleport list with the old
+// hero's rows, a skill-key panel that would bind the next hero's skill into
+// the old row's slot, a hidden hunt panel taking the first tap of a
+// pre-game screen, the old hero's life for the controller's rumble, a lock
+// on an id of the old world. They end here, every frame out of the world
+// (a panel a controller opened there too) and at each world reset.
+void Program::endShellWorld() {
+    shellWorldResets = game->worldResets;
+    const bool panelsOpen = (devices && devices->touch.panelOpen()) || (huntShell && huntShell->panel.open);
+    if (devices) {
+        devices->touch.endWorld();
+        devices->controllers.endWorld();
     }
-    if (huntShell && huntShell->panel.open) {
-        huntShell->panel.open = false;
-        ended = true;
-    }
-    if (!ended) return;
+    if (huntShell) huntShell->closePanel();
+    if (targetLock) targetLock->lock = {};
+    if (!panelsOpen) return;
     std::printf("toque: pain\xC3\xA9is fechados fora do mundo\n");
     std::fflush(stdout);
 }
@@ -464,9 +465,10 @@ void Program::followWorld(bool inWorld) {
 }
 
 void Program::takePhotoIfAsked() {
-    if (!photoRequested) return;
-    photoRequested = false;
-    if (!loop.rendererLost) frame->takePhoto(photoClean);
+    if (!photoRequest) return;
+    const PhotoRequest request = *photoRequest;
+    photoRequest.reset();
+    if (!loop.rendererLost) frame->takePhoto(request.clean);
 }
 
 // Whether a headless frame is drawn: always with "--draw-always", else only
@@ -477,9 +479,13 @@ bool Program::headlessDraws(bool inWorld) const {
 
 void Program::renderFrame(bool inWorld) {
     if (loop.rendererLost) return;
+    const bool headlessDrawn = options.headless && headlessDraws(inWorld);
+    // A scripted click waits for drawn frames, counted here once a frame:
+    // the builds of this frame's screenshots count none.
+    if (!options.headless || headlessDrawn) loop.scriptedPointer.stepDrawnFrame();
     if (!options.headless) {
         frame->present();
-    } else if (headlessDraws(inWorld)) {
+    } else if (headlessDrawn) {
         frame->drawFrame(false);
         renderer.drawToScreen = false;
     } else if (options.touch && inWorld) {
@@ -511,16 +517,12 @@ void Program::runAfterRenderAids(const FrameTime& time, bool inWorld) {
 // a shot timed on the other came due.
 void Program::takePhaseShot(double gameClock) {
     const int state = static_cast<int>(session->state);
-    if (state != phaseShotState) {
-        phaseShotState = state;
-        phaseShotDue = gameClock + 0.75 * options.flowShots;
-        phaseShotTaken = false;
-    }
+    if (state != phaseShot.state) phaseShot = PhaseShotVisit{state, gameClock + 0.75 * options.flowShots, false};
     const bool shown = session->state == ConnState::CsList || session->state == ConnState::GsHello ||
                        session->state == ConnState::CharList;
-    if (phaseShotTaken || gameClock < phaseShotDue || !shown) return;
+    if (phaseShot.taken || gameClock < phaseShot.due || !shown) return;
     frame->takeScreenshot(std::string("fase-") + Session::stateName(session->state));
-    phaseShotTaken = true;
+    phaseShot.taken = true;
 }
 
 void Program::checkStopConditions(const FrameTime& time, bool inWorld) {

@@ -151,9 +151,11 @@ private:
     void stepControllersTouchAndHunt(const FrameTime& time);
     void stepTouch(const FrameTime& time, bool inWorld);
     void stepHunt(bool inWorld);
-    // Out of the world no touch panel stays open: they show the hero's own
-    // destinations, skills, potions and hunt values.
-    void endWorldPanels();
+    // Out of the world, and at each world reset, the shells' records of the
+    // hero's world end: the touch panels (they show the hero's own
+    // destinations, skills, potions and hunt values), the controller's
+    // memory of the hero and the target lock.
+    void endShellWorld();
     void stepConnection(const FrameTime& time);
     void stepGame(const FrameTime& time);
     void stepScreenScript(const FrameTime& time);
@@ -239,22 +241,31 @@ private:
     gfx::DrawList tickList;  // the interface built without drawing, for its focused field
     double fixedDt = 0;      // OVIRA_DT_FIXO; 0 measures the frames
     uint64_t frames = 0;
-    bool photoRequested = false;
-    bool photoClean = false;  // Shift was held: the chat line comes after the picture
-    double nextShot = 0;      // the next periodic shot, in game time
+    // The photo key's request, taken in the frame it came in; clean: Shift
+    // was held, the chat line comes after the picture.
+    struct PhotoRequest {
+        bool clean = false;
+    };
+    std::optional<PhotoRequest> photoRequest;
+    double nextShot = 0;  // the next periodic shot, in game time
     int appliedInterval = -1;
     int touchLayoutWidth = 0;  // the drawable size the touch layout was placed for
     int touchLayoutHeight = 0;
     double nextHuntTime = 0;  // the first hunt tick comes at once
     double nextHuntReport = 0;
+    int32_t shellWorldResets = 0;  // the game's world resets the shells have followed
     SoundFrameState soundState;
     std::optional<ChangedSettingsEnv> changedSettings;
     std::optional<TraceWriter> runLog;
     RunLogTicks runLogTicks;
-    // Flow-phase shots: one per visit of a phase shown on a screen.
-    int phaseShotState = 0;
-    double phaseShotDue = 0;
-    bool phaseShotTaken = true;
+    // Flow-phase shots: one per visit of a phase shown on a screen, each
+    // visit a fresh record.
+    struct PhaseShotVisit {
+        int state = 0;  // the session state visited
+        double due = 0;
+        bool taken = true;
+    };
+    PhaseShotVisit phaseShot;
     double runStart = 0;
     double previousFrameStart = 0;
 };

@@ -287,7 +287,7 @@ void installActionScriptHooks(AutoScript& script, const ScriptHookEnv& env) {
     };
     script.clickHook = [&pointer](int x, int y) { pointer.clickAt(x, y); };
     script.cursorHook = [&pointer](int x, int y) { pointer.pressAt(x, y); };
-    script.hoverHook = [&pointer](uint32_t actorId) { pointer.follow(actorId); };
+    script.hoverHook = [&pointer, &game = env.game](uint32_t actorId) { pointer.follow(markActor(game, actorId)); };
     script.groundLabelHook = [&pointer, &ui = env.ui](int index) {
         float x = 0, y = 0;
         if (!ui.groundLabelCentre(index, x, y)) return false;

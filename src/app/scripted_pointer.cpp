@@ -12,7 +12,7 @@ namespace ovira::client {
 void ScriptedPointer::moveTo(int px, int py) {
     x = px;
     y = py;
-    actor = 0;
+    actor = {};
     pressX = pressY = -1;
     bagSlot = -1;
 }
@@ -33,13 +33,13 @@ void ScriptedPointer::pressAt(int px, int py) {
     pressX = px;
     pressY = py;
     x = y = -1;
-    actor = 0;
+    actor = {};
     bagSlot = -1;
 }
 
-void ScriptedPointer::follow(uint32_t actorId) {
-    actor = actorId;
-    if (actorId != 0) {
+void ScriptedPointer::follow(const ActorMark& mark) {
+    actor = mark;
+    if (mark.id != 0) {
         x = y = -1;
         bagSlot = -1;
     }
@@ -50,9 +50,14 @@ void ScriptedPointer::dropPositions() {
     bagSlot = -1;
 }
 
-bool ScriptedPointer::clickDue() {
-    if (pendingClicks <= 0) return false;
-    return --pendingClicks == 0;
+void ScriptedPointer::stepDrawnFrame() {
+    if (pendingClicks > 0 && --pendingClicks == 0) clickReady = true;
+}
+
+bool ScriptedPointer::takeClick() {
+    const bool ready = clickReady;
+    clickReady = false;
+    return ready;
 }
 
 PointerPoint interfacePoint(int x, int y, int width, int height) {
@@ -91,9 +96,9 @@ PointerPoint framePointer(const ScriptedPointer& scripted, const Ui& ui, int poi
     return framePointer(scripted, pointerX, pointerY, width, height, modalWindow, mouseX, mouseY);
 }
 
-bool followedActorPoint(const Game& game, uint32_t actor, int width, int height, float& x, float& y) {
-    if (actor == 0 || game.session.state != ConnState::InWorld) return false;
-    const Actor* followed = game.findActor(actor);
+bool followedActorPoint(const Game& game, const ActorMark& actor, int width, int height, float& x, float& y) {
+    if (actor.id == 0 || game.session.state != ConnState::InWorld) return false;
+    const Actor* followed = resolveActor(game, actor);
     if (!followed || !actorAlive(*followed)) return false;
     // Halfway up the body, where a click finds it.
     const gfx::V3 point{followed->x, followed->y, (followed->z + game.bubbleHeight(*followed) - 60.0f) / 2.0f};

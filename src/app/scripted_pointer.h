@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "app/actor_mark.h"
+
 namespace ovira::client {
 
 class Game;
@@ -19,8 +21,11 @@ struct ScriptedPointer {
     // Drawn frames until a scripted click. A click sets 2, so that one frame
     // is built with the pointer in place (hover, hit regions) before it.
     int pendingClicks = 0;
-    // The actor the pointer follows, 0 none.
-    uint32_t actor = 0;
+    // The click is due in this frame: its first build takes it.
+    bool clickReady = false;
+    // The actor the pointer follows (id 0 none); once the id names another
+    // object the pointer follows nobody.
+    ActorMark actor;
     // The bag item (slot 12..75, -1 none, and its size in cells) whose
     // cells the pointer stays on wherever the inventory draws them; x, y
     // hold the same place in the 640x480 design while it is closed.
@@ -39,12 +44,16 @@ struct ScriptedPointer {
     // A press there; the pointer and the actor are dropped.
     void pressAt(int px, int py);
     // Follows an actor; a real actor drops the pointer position.
-    void follow(uint32_t actorId);
+    void follow(const ActorMark& mark);
     // A pointer event of the shell's own takes the pointer back.
     void dropPositions();
-    // One drawn frame: counts the pending click down; true on the frame it
-    // is due.
-    bool clickDue();
+    // One drawn frame, counted once a frame by the loop (never by the extra
+    // builds a screenshot makes): counts the pending click down, and on the
+    // frame it is due readies it.
+    void stepDrawnFrame();
+    // The readied click, taken once: true for the frame's first build after
+    // the step.
+    bool takeClick();
 };
 
 struct PointerPoint {
@@ -69,9 +78,9 @@ PointerPoint framePointer(const ScriptedPointer& scripted, const Ui& ui, int poi
                           int height, int mouseX, int mouseY);
 
 // The screen point of the actor the script follows: false when there is
-// none, the session is not in the world, the actor is gone or dead, or its
-// point is off the screen.
-bool followedActorPoint(const Game& game, uint32_t actor, int width, int height, float& x, float& y);
+// none, the session is not in the world, the actor is gone, dead or another
+// object now, or its point is off the screen.
+bool followedActorPoint(const Game& game, const ActorMark& actor, int width, int height, float& x, float& y);
 
 // "--selecionar" and "--abrir-criacao": at the character-select screen,
 // after their delays, the first listed character is picked and the create

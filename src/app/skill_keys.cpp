@@ -118,8 +118,11 @@ bool SkillKeys::holdPress(uint8_t source, int key, bool pressed) {
     const bool skill = isSkillKey(key);
     if (skill && !game.selectSkillKey(digitOf(key))) return false;
     if (!repeat_.hold(source, skill ? HoldRepeat::Skill : HoldRepeat::Attack, skill ? key : 0)) return false;
-    stats_.launches = 0;
-    stats_.targetChanges = 0;
+    // A new hold's statistics; the mode of the previous frame is the
+    // driver's, which still has to see that frame's hold end.
+    const uint8_t previousMode = stats_.previousMode;
+    stats_ = RepeatStats{};
+    stats_.previousMode = previousMode;
     stats_.skillUsesAtStart = game.statistics.skillRequests;
     stats_.attacksAtStart = game.statistics.attacks;
     stats_.startTime = stats_.lastLaunch = game.frameClock;
@@ -142,7 +145,9 @@ void SkillKeys::driveHoldRepeat(double now) {
     if (repeat_.mode != HoldRepeat::None && context.valid) {
         for (const uint32_t id : targetCandidates(game, kLockRange)) {
             const Actor* actor = game.findActor(id);
-            if (actor && actor->state != kStateDying) context.candidates.push_back(id);
+            if (!actor || actor->state == kStateDying) continue;
+            context.candidates.push_back(id);
+            context.generations.push_back(actor->viewGeneration);
         }
         context.locked = env_.targetLock.lockedTarget();
         context.preferred = env_.targetLock.currentTarget();

@@ -33,9 +33,10 @@ struct SkillKeyEnv {
     std::function<void()> pauseHunt;
 };
 
-// The log's statistics of the current hold: launches and target changes,
-// the game's skill-use and attack counters as last seen, the game clock at
-// the start and at the last launch, and the hold's mode of the previous frame.
+// The log's statistics of the current hold (a fresh record at each hold's
+// start): launches and target changes, the game's skill-use and attack
+// counters as last seen, the game clock at the start and at the last
+// launch, and the hold's mode of the previous frame.
 struct RepeatStats {
     uint32_t launches = 0;
     uint32_t targetChanges = 0;

@@ -42,23 +42,16 @@ std::vector<uint32_t> targetCandidates(const Game& game, int range) {
 TargetLock::TargetLock(Game& game, Settings& settings, prefs::Store& store, bool persist, HuntShell& hunt)
     : game_(game), settings_(settings), store_(store), persist_(persist), hunt_(hunt) {}
 
-void TargetLock::lockOn(uint32_t id) {
-    lock = id;
-    lockMapEntry_ = game_.mapEntries;
-}
+void TargetLock::lockOn(uint32_t id) { lock = markActor(game_, id); }
 
 uint32_t TargetLock::lockedTarget() {
-    if (lock == 0) return 0;
-    if (lockMapEntry_ != game_.mapEntries) {
-        lock = 0;
-        return 0;
-    }
-    const Actor* target = game_.findActor(lock);
+    if (lock.id == 0) return 0;
+    const Actor* target = resolveActor(game_, lock);
     const Actor* hero = game_.heroActor();
     if (target && hero && actorAlive(*target) && target->state != kStateDying && tileDistance(*hero, *target) <= kLockRange) {
-        return lock;
+        return lock.id;
     }
-    lock = 0;
+    lock = {};
     return 0;
 }
 
@@ -84,7 +77,7 @@ void TargetLock::lockTarget(float dx, float dy, int width, int height) {
         for (const auto& [id, actor] : game_.actors) {
             // A dying body is no lock: the lock would drop it at once.
             if (&actor == hero || actor.kind != kActorMonster || !actorAlive(actor) || actor.state == kStateDying ||
-                !game_.attackable(actor, false) || tileDistance(*hero, actor) > kLockRange || id == lock) {
+                !game_.attackable(actor, false) || tileDistance(*hero, actor) > kLockRange || id == lock.id) {
                 continue;
             }
             float x = 0, y = 0;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/actor_mark.h"
+
 namespace ovira::gfx {
 class DrawList;
 }
@@ -40,8 +42,8 @@ public:
     void followMonsterMode(const int& mode) { monsterMode_ = &mode; }
 
     // The lock while its monster lives, is not dying and stands within 8
-    // tiles of the hero on the map it was locked on; otherwise the lock is
-    // dropped and 0 answered.
+    // tiles of the hero, as the object locked on (on the map it was locked
+    // on); otherwise the lock is dropped and 0 answered.
     uint32_t lockedTarget();
     // The lock, else the hero's attack target, else (unless the monster mode
     // is "only the chosen target") the nearest candidate within 8 tiles.
@@ -55,16 +57,15 @@ public:
     // Flips the names of ground items and keeps the choice in the settings.
     void toggleGroundNames();
 
-    // Locks on the monster with that id, on this map of this world; 0 lets
-    // go.
+    // Locks on the monster with that id as it is now; 0 (or an id nobody
+    // has) lets go.
     void lockOn(uint32_t id);
 
-    uint32_t lock = 0;
+    // Lives until lockedTarget finds it stale, "Travar o alvo" lets go or
+    // another lock replaces it; a map change or a world reset makes it stale.
+    ActorMark lock;
 
 private:
-    // The map entry the lock's id belongs to: on another map or in another
-    // world the id names another monster.
-    int32_t lockMapEntry_ = -1;
     Game& game_;
     Settings& settings_;
     prefs::Store& store_;

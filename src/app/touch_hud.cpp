@@ -120,7 +120,9 @@ void TouchShell::drawButtons(gfx::DrawList& list, float alpha) {
     const Game& game = env_.game;
     const TouchLayout& layout = world.layout();
     const uint32_t locked = env_.targetLock.lockedTarget();
-    const double now = monotonicSeconds();
+    // The pulse of a held button runs on the frame's clock: every build of
+    // one frame (a screenshot's too) draws it alike.
+    const double now = env_.loop.touchClock;
     for (size_t index = 0; index < layout.buttons.size(); ++index) {
         const int i = static_cast<int>(index);
         if (world.buttonHidden(i)) continue;

@@ -82,23 +82,25 @@ void placePotionPicker(PotionPicker& picker, float buttonX, float buttonY, int w
 }
 
 bool TouchShell::panelOpen() const {
-    return potions.open || teleports.open || skillPicker.open || (hunt_ && hunt_->panel.open);
+    const TouchWorldLife& life = worldLife;
+    return life.potions.open || life.teleports.open || life.skillPicker.open || (hunt_ && hunt_->panel.open);
 }
 
 std::vector<PanelRect> TouchShell::panelTargets() const {
+    const TouchWorldLife& life = worldLife;
     std::vector<PanelRect> targets;
-    if (potions.open) {
-        for (size_t i = 0; i < potions.entries.size(); ++i) targets.push_back(potions.cellRect(i));
-        targets.push_back(potions.close);
-    } else if (teleports.open) {
-        for (size_t i = 0; i < teleports.rows.size(); ++i) {
-            if (teleports.rowShown(i)) targets.push_back(teleports.rowRect(i));
+    if (life.potions.open) {
+        for (size_t i = 0; i < life.potions.entries.size(); ++i) targets.push_back(life.potions.cellRect(i));
+        targets.push_back(life.potions.close);
+    } else if (life.teleports.open) {
+        for (size_t i = 0; i < life.teleports.rows.size(); ++i) {
+            if (life.teleports.rowShown(i)) targets.push_back(life.teleports.rowRect(i));
         }
-        targets.push_back(teleports.closeRect);
-    } else if (skillPicker.open) {
-        targets.insert(targets.end(), skillPicker.slotRects.begin(), skillPicker.slotRects.end());
-        targets.insert(targets.end(), skillPicker.skillRects.begin(), skillPicker.skillRects.end());
-        targets.push_back(skillPicker.closeRect);
+        targets.push_back(life.teleports.closeRect);
+    } else if (life.skillPicker.open) {
+        targets.insert(targets.end(), life.skillPicker.slotRects.begin(), life.skillPicker.slotRects.end());
+        targets.insert(targets.end(), life.skillPicker.skillRects.begin(), life.skillPicker.skillRects.end());
+        targets.push_back(life.skillPicker.closeRect);
     } else if (hunt_ && hunt_->panel.open) {
         const TouchHuntPanel& panel = hunt_->panel;
         const std::vector<HuntPanelRow>& table = huntPanelRows();
@@ -114,21 +116,34 @@ std::vector<PanelRect> TouchShell::panelTargets() const {
 }
 
 void TouchShell::closePanels() {
-    potions.open = teleports.open = skillPicker.open = false;
-    if (hunt_) hunt_->panel.open = false;
-    // The fingers that were on them are no panel's now: one still down
-    // must not lift as a tap on a panel opened again meanwhile.
-    potionFingers_.clear();
-    panelFingers_.clear();
+    // The fingers that were on them go too: one still down must not lift as
+    // a tap on a panel opened again meanwhile.
+    worldLife = {};
+    if (hunt_) hunt_->closePanel();
+}
+
+void TouchShell::endWorld() {
+    closePanels();
+    env_.ui.useButton.shown = false;
+}
+
+void TouchShell::endClosedPanels() {
+    TouchWorldLife& life = worldLife;
+    if (!life.potions.open) life.potions = {};
+    if (!life.teleports.open) life.teleports = {};
+    if (!life.skillPicker.open) life.skillPicker = {};
+    if (!life.teleports.open && !life.skillPicker.open && !(hunt_ && hunt_->panel.open)) life.panelFingers = {};
 }
 
 void TouchShell::openPotionPicker(int slot, float x, float y) {
+    PotionPicker& potions = worldLife.potions;
     potions = PotionPicker{};
     potions.slot = std::clamp(slot, 0, 2);
     std::vector<std::pair<int, Item>> bag(env_.session.world.inventory.begin(), env_.session.world.inventory.end());
     potions.entries = bagPotions(bag);
     if (potions.entries.empty()) {
         env_.game.chatLine("Nenhuma po\xC3\xA7\xC3\xA3o na bolsa.", 1);
+        potions = PotionPicker{};
         return;
     }
     placePotionPicker(potions, x, y, placement.width, placement.height, placement.scale);
@@ -141,7 +156,8 @@ void TouchShell::openTeleportList() {
     Game& game = env_.game;
     const Actor* hero = game.heroActor();
     const int heroClass = hero ? (hero->appearance.cls & 7) : 0;
-    teleports.rows.clear();
+    TouchMenuList& teleports = worldLife.teleports;
+    teleports = TouchMenuList{};
     for (const data::MoveDest& d : game.moveTable.destinations) {
         const TeleportAccess a = teleportAccess(d.requiredLevel, d.cost, heroClass, game.charLevel(),
                                                 env_.session.world.money, env_.session.world.pkLevel);
@@ -155,37 +171,44 @@ void TouchShell::openTeleportList() {
 
 void TouchShell::openSkillKeyPanel() {
     Game& game = env_.game;
-    skillPicker.skills.clear();
+    TouchSkillPicker& picker = worldLife.skillPicker;
+    picker = TouchSkillPicker{};
     for (const SkillEntry& entry : env_.session.world.skills) {
         if (entry.skill <= 0) continue;
-        skillPicker.skills.emplace_back(entry.slot, game.skillName(entry.skill, "Skill " + std::to_string(entry.skill)));
+        picker.skills.push_back({entry.slot, game.skillName(entry.skill, "Skill " + std::to_string(entry.skill)),
+                                 entry.skill});
     }
     // Each skill button offers the digit it shows on the page it is on, and
     // the skill that digit holds now.
-    skillPicker.slotKeys.clear();
-    skillPicker.slotLabels.clear();
     const std::vector<TouchButton>& buttons = world.layout().buttons;
     for (size_t i = 0; i < buttons.size(); ++i) {
         if (buttons[i].kind != kTouchSkill) continue;
         const int key = world.buttonKey(static_cast<int>(i));
         const int skill = boundSkill(key - '0');
-        skillPicker.slotKeys.push_back(key);
-        skillPicker.slotLabels.push_back(skill > 0 ? game.skillName(skill, "Skill " + std::to_string(skill)) : "");
+        picker.slotKeys.push_back(key);
+        picker.slotLabels.push_back(skill > 0 ? game.skillName(skill, "Skill " + std::to_string(skill)) : "");
     }
-    if (skillPicker.selected >= skillPicker.slotKeys.size()) skillPicker.selected = 0;
-    skillPicker.layout(placement.width, placement.height, placement.scale);
-    skillPicker.open = true;
-    std::printf("toque: escolha de skills com %zu skills\n", skillPicker.skills.size());
+    picker.layout(placement.width, placement.height, placement.scale);
+    picker.open = true;
+    std::printf("toque: escolha de skills com %zu skills\n", picker.skills.size());
     std::fflush(stdout);
+}
+
+void TouchShell::dropStaleSkills() {
+    for (TouchSkillEntry& entry : worldLife.skillPicker.skills) {
+        if (entry.slot >= 0 && env_.game.skillAt(entry.slot) != entry.skill) entry.slot = -1;
+    }
 }
 
 // A finger on an open panel: a tap on a potion, a teleport row, a skill
 // key or a hunt setting. False when no panel is open.
 bool TouchShell::panelTouch(const TouchPoint& point) {
     Game& game = env_.game;
-    if (potions.open) {
-        if (point.phase == 0) potionFingers_.insert(point.finger);
-        if (point.phase == 2 && potionFingers_.erase(point.finger) > 0) {
+    TouchWorldLife& life = worldLife;
+    if (life.potions.open) {
+        PotionPicker& potions = life.potions;
+        if (point.phase == 0) potions.fingers.insert(point.finger);
+        if (point.phase == 2 && potions.fingers.erase(point.finger) > 0) {
             for (size_t i = 0; i < potions.entries.size(); ++i) {
                 if (!potions.cellRect(i).contains(point.x, point.y)) continue;
                 const Item& item = potions.entries[i].item;
@@ -198,25 +221,26 @@ bool TouchShell::panelTouch(const TouchPoint& point) {
         }
         return true;
     }
-    if (teleports.open) {
-        if (point.phase == 0) panelFingers_.insert(point.finger);
-        else if (panelFingers_.count(point.finger) == 0) return true;
-        if (point.phase == 2) panelFingers_.erase(point.finger);
-        const int row = teleports.touch(point.phase, point.x, point.y);
+    if (life.teleports.open) {
+        if (point.phase == 0) life.panelFingers.insert(point.finger);
+        else if (life.panelFingers.count(point.finger) == 0) return true;
+        if (point.phase == 2) life.panelFingers.erase(point.finger);
+        const int row = life.teleports.touch(point.phase, point.x, point.y);
         if (row >= 0) {
-            std::printf("teleporte: %s\n", teleports.rows[static_cast<size_t>(row)].text.c_str());
+            std::printf("teleporte: %s\n", life.teleports.rows[static_cast<size_t>(row)].text.c_str());
             std::fflush(stdout);
             game.teleportTo(row);
         }
         return true;
     }
     const bool huntPanel = hunt_ && hunt_->panel.open;
-    if (skillPicker.open || huntPanel) {
-        if (point.phase == 0) panelFingers_.insert(point.finger);
+    if (life.skillPicker.open || huntPanel) {
+        if (point.phase == 0) life.panelFingers.insert(point.finger);
         if (point.phase != 2) return true;
-        if (panelFingers_.erase(point.finger) == 0) return true;
-        if (skillPicker.open) {
-            const TouchSkillBinding binding = skillPicker.tap(point.x, point.y);
+        if (life.panelFingers.erase(point.finger) == 0) return true;
+        if (life.skillPicker.open) {
+            dropStaleSkills();
+            const TouchSkillBinding binding = life.skillPicker.tap(point.x, point.y);
             if (binding.bound) {
                 game.setSkillKey(binding.skillSlot, binding.digit);
                 game.sendHotkeys();
@@ -233,17 +257,19 @@ bool TouchShell::panelTouch(const TouchPoint& point) {
 
 void TouchShell::drawPanels(gfx::DrawList& list) {
     if (!env_.font.loaded()) return;
-    if (teleports.open) drawTeleportList(list);
-    if (skillPicker.open) drawSkillPicker(list);
+    const TouchWorldLife& life = worldLife;
+    if (life.teleports.open) drawTeleportList(list);
+    if (life.skillPicker.open) drawSkillPicker(list);
     if (hunt_ && hunt_->panel.open) {
         hunt_->drawPanel(list);
         // The desktop's pointer works this panel too: it stays over it.
         env_.ui.drawCursor(list);
     }
-    if (potions.open) drawPotionPicker(list);
+    if (life.potions.open) drawPotionPicker(list);
 }
 
 void TouchShell::drawTeleportList(gfx::DrawList& list) {
+    const TouchMenuList& teleports = worldLife.teleports;
     const Font& font = env_.font;
     const float h = teleports.rowHeight;
     const float v = labelSize(h * 0.36f);
@@ -286,6 +312,7 @@ void TouchShell::drawTeleportList(gfx::DrawList& list) {
 }
 
 void TouchShell::drawSkillPicker(gfx::DrawList& list) {
+    const TouchSkillPicker& skillPicker = worldLife.skillPicker;
     const Font& font = env_.font;
     const float c = skillPicker.rowHeight;
     const float w = labelSize(c * 0.34f);
@@ -311,19 +338,20 @@ void TouchShell::drawSkillPicker(gfx::DrawList& list) {
         drawPanel9(list, r.x, r.y, r.w, r.h, 0, 0xFFFFFFFFu);
         float textX = r.x + 12;
         rules::SkillIcon icon;
-        const int skill = env_.game.skillAt(skillPicker.skills[i].first);
+        const int skill = env_.game.skillAt(skillPicker.skills[i].slot);
         if (skill > 0 && rules::skillIcon(skill, icon, false)) {
             const float ih = 0.78f * r.h, iw = ih * 32.0f / 36.0f;
             list.quad("tex:" + icon.texture, r.x + 8, r.y + (r.h - ih) / 2, iw, ih, 0xFFFFFFFFu, icon.left, icon.top,
                       icon.right, icon.bottom);
             textX = r.x + 16 + iw;
         }
-        font.drawTruncated(list, textX, r.y + (r.h - font.lineHeight(w)) / 2, skillPicker.skills[i].second,
+        font.drawTruncated(list, textX, r.y + (r.h - font.lineHeight(w)) / 2, skillPicker.skills[i].name,
                            0xFFDCEEF5u, w, r.x + r.w - 8 - textX);
     }
 }
 
 void TouchShell::drawPotionPicker(gfx::DrawList& list) {
+    const PotionPicker& potions = worldLife.potions;
     const Font& font = env_.font;
     const float e = potions.cell;
     const PanelRect& p = potions.panel;

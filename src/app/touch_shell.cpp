@@ -171,22 +171,23 @@ void TouchShell::place(int width, int height) {
 }
 
 void TouchShell::layoutOpenPanels() {
-    if (potions.open) {
+    TouchWorldLife& life = worldLife;
+    if (life.potions.open) {
         // The picker stands under its quick slot's button, which has moved.
         const std::vector<TouchButton>& buttons = world.layout().buttons;
-        const int key = "qwe"[potions.slot];
+        const int key = "qwe"[life.potions.slot];
         const auto button = std::find_if(buttons.begin(), buttons.end(), [key](const TouchButton& b) {
             return b.kind == kTouchKey && b.key == key;
         });
         if (button == buttons.end()) {
-            potions.open = false;
+            life.potions = {};
         } else {
             const TouchCircle c = world.buttonRect(static_cast<int>(button - buttons.begin()));
-            placePotionPicker(potions, c.x, c.y, placement.width, placement.height, placement.scale);
+            placePotionPicker(life.potions, c.x, c.y, placement.width, placement.height, placement.scale);
         }
     }
-    if (teleports.open) teleports.layout(placement.width, placement.height, placement.scale);
-    if (skillPicker.open) skillPicker.layout(placement.width, placement.height, placement.scale);
+    if (life.teleports.open) life.teleports.layout(placement.width, placement.height, placement.scale);
+    if (life.skillPicker.open) life.skillPicker.layout(placement.width, placement.height, placement.scale);
     if (hunt_ && hunt_->panel.open) hunt_->layoutPanel(placement.width, placement.height);
 }
 
@@ -213,7 +214,10 @@ void TouchShell::routeTouchEvent(const TouchPoint& point, double gameTime) {
         pushAll(controls.touch(touchEventOf(point)), gameTime);
         return;
     }
-    if (panelTouch(point)) return;
+    if (panelTouch(point)) {
+        endClosedPanels();
+        return;
+    }
     if (point.phase == 0) controlFingers_.insert(point.finger);
     if (point.phase == 2) controlFingers_.erase(point.finger);
     pushAll(controls.touch(touchEventOf(point)), gameTime);
@@ -242,7 +246,8 @@ bool TouchShell::mouseFinger(uint8_t phase, int x, int y, double gameTime) {
     if (phase == 0) {
         const TouchControls& controls = inWorld() ? world : outside;
         const bool huntPanel = hunt_ && hunt_->panel.open;
-        const bool otherPanel = potions.open || teleports.open || skillPicker.open;
+        const TouchWorldLife& life = worldLife;
+        const bool otherPanel = life.potions.open || life.teleports.open || life.skillPicker.open;
         if (huntPanel || (!otherPanel && controls.buttonUnder(static_cast<float>(x), static_cast<float>(y)) < 0)) {
             return false;
         }

@@ -13,10 +13,9 @@
 #include <vector>
 
 #include "app/program_seams.h"
+#include "app/touch_life.h"
 #include "input/touch_controls.h"
 #include "input/touch_layout.h"
-#include "input/touch_lists.h"
-#include "net/item.h"
 
 namespace ovira {
 class Session;
@@ -38,21 +37,6 @@ class StepInput;
 class TargetLock;
 class Ui;
 struct LoopState;
-
-// The potion a quick slot uses, chosen from the bag's potions.
-struct PotionPicker {
-    struct Entry {
-        Item item;
-        int count = 0;
-    };
-    bool open = false;
-    int slot = 0;  // 0 Q, 1 W, 2 E
-    float cell = 56;
-    std::vector<Entry> entries;
-    PanelRect panel, close;
-
-    PanelRect cellRect(size_t i) const;
-};
 
 // A whole texture stretched over a rectangle.
 void touchQuad(gfx::DrawList& list, std::string_view key, float x, float y, float w, float h, uint32_t colour);
@@ -127,22 +111,27 @@ public:
 
     void openPotionPicker(int slot, float x, float y);
     void openTeleportList();
-    // Any of the four panels is open; closing shuts them all.
+    // Any of the four panels is open; closing shuts them all, and so does the
+    // end of the world they were filled from.
     bool panelOpen() const;
     void closePanels();
+    // The hero's world ended: its panels and the "Usar" button over its bag
+    // end with it.
+    void endWorld();
     // Where a controller's cursor may stop on the first open panel: the
     // potion picker's cells, the teleport list's whole rows, the skill-key
     // panel's keys and skills, or the hunt panel's boxes and page button;
     // each with its close box last.
     std::vector<PanelRect> panelTargets() const;
     void openSkillKeyPanel();
+    // A panel that closed under a touch or a click ends its opening; the
+    // shared fingers end with the last panel that took them.
+    void endClosedPanels();
 
     TouchControls world;
     TouchControls outside;
     TouchPlacement placement;
-    PotionPicker potions;
-    TouchMenuList teleports;
-    TouchSkillPicker skillPicker;
+    TouchWorldLife worldLife;
     TouchLayout layout;  // the layout placed last, before the mirror
     float uiScale = 1;
     // Where the recharge textures go, made at the first HUD drawing.
@@ -153,7 +142,11 @@ private:
     void layoutOpenPanels();
     void pushAll(std::vector<StepEvent> events, double gameTime);
     bool panelTouch(const TouchPoint& point);
-    // The mouse's left button is down as a finger.
+    // Rows of the skill-key panel whose slot holds another skill since the
+    // panel opened bind nothing.
+    void dropStaleSkills();
+    // The mouse's left button is down as a finger, from its press to its
+    // release.
     bool mouseFingerDown_ = false;
     float labelSize(float pixels) const;
     void drawJoystick(gfx::DrawList& list, float alpha);
@@ -174,9 +167,9 @@ private:
 
     TouchShellEnv env_;
     HuntShell* hunt_ = nullptr;
-    std::set<int64_t> potionFingers_;
-    std::set<int64_t> panelFingers_;
-    std::set<int64_t> controlFingers_;  // fingers down on the touch controls
+    // Fingers down on the touch controls, each until it lifts.
+    std::set<int64_t> controlFingers_;
+    // Where the "Usar" button opened, while the interface shows it.
     int useX_ = 0, useY_ = 0;
 };
 

@@ -50,11 +50,15 @@ bool holds(const PadRect& r, float x, float y) {
 }  // namespace
 
 void ControllerState::reset() {
-    heldAction.fill(0);
-    navigationHeld.fill(0);
-    modifier = false;
-    triggerHeld = {false, false};
-    flickArmed = true;
+    // The presses end. The bindings are the player's settings; the
+    // navigation kinds and the last flick's direction are read only while a
+    // navigation press or a flick stands, and stay as they were.
+    ControllerState fresh;
+    fresh.bindings = bindings;
+    fresh.navigationKind = navigationKind;
+    fresh.flickX = flickX;
+    fresh.flickY = flickY;
+    *this = fresh;
 }
 
 uint8_t effectiveControllerAction(const ControllerBindings& bindings, int button, bool modifier) {

@@ -56,19 +56,21 @@ struct ControllerEvent {
 
 using ControllerEvents = std::vector<ControllerEvent>;
 
-// The press state of the one controller the program drives.
+// The press state of the one controller the program drives, after the
+// player's bindings.
 struct ControllerState {
     ControllerBindings bindings{};
     std::array<uint8_t, kControllerButtonCount> heldAction{};  // 0 none
     std::array<uint8_t, kControllerButtonCount> navigationHeld{};
-    std::array<uint8_t, kControllerButtonCount> navigationKind{};
+    std::array<uint8_t, kControllerButtonCount> navigationKind{};  // read only while its button is held
     bool modifier = false;
     std::array<bool, 2> triggerHeld{};  // left, right
     bool flickArmed = true;
     float flickX = 0, flickY = 0;  // the last flick's direction, unit length
 
-    // Held actions, navigation presses, modifier and triggers are dropped
-    // and the flick re-armed; bindings and navigation kinds stay.
+    // Every press ends (held actions, navigation presses, the modifier, the
+    // triggers) and the flick is armed again; the bindings, the navigation
+    // kinds and the last flick's direction stay.
     void reset();
     // The right stick after the dead zone: one event when it leaves 0.7,
     // re-armed below 0.3.

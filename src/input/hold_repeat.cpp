@@ -10,6 +10,12 @@ bool member(const std::vector<uint32_t>& ids, uint32_t id) {
     return id != 0 && std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
+int32_t generationOf(const HoldRepeatContext& context, uint32_t id) {
+    const auto at = std::find(context.candidates.begin(), context.candidates.end(), id);
+    const size_t index = static_cast<size_t>(at - context.candidates.begin());
+    return index < context.generations.size() ? context.generations[index] : 0;
+}
+
 }  // namespace
 
 bool HoldRepeat::hold(uint8_t fromSource, uint8_t newMode, int newKey) {
@@ -17,6 +23,7 @@ bool HoldRepeat::hold(uint8_t fromSource, uint8_t newMode, int newKey) {
     if (mode == Skill && started && (newMode != Skill || newKey != key)) ended = true;
     if (newMode != mode) {
         onMap.lastSentTarget = 0;
+        onMap.lastSentGeneration = 0;
         onMap.lastSentTime = -1e9;
     }
     mode = newMode;
@@ -60,13 +67,15 @@ HoldRepeatTick HoldRepeat::tick(double now, const HoldRepeatContext& context) {
         chosen = context.locked;
     } else if (mode == Attack && member(candidates, context.heroAttack)) {
         chosen = context.heroAttack;
-    } else if (member(candidates, target)) {
+    } else if (member(candidates, target) && generationOf(context, target) == onMap.targetGeneration) {
         chosen = target;
     } else if (member(candidates, context.preferred)) {
         chosen = context.preferred;
     }
-    if (target != 0 && chosen != target) out.switched = true;
+    const int32_t generation = chosen != 0 ? generationOf(context, chosen) : 0;
+    if (target != 0 && (chosen != target || generation != onMap.targetGeneration)) out.switched = true;
     target = chosen;
+    onMap.targetGeneration = generation;
     if (mode == Skill) {
         if (!started) {
             out.start = true;
@@ -75,9 +84,11 @@ HoldRepeatTick HoldRepeat::tick(double now, const HoldRepeatContext& context) {
         out.key = key;
         out.holdKey = true;
     } else if (chosen != 0 && chosen != context.heroAttack &&
-               (chosen != onMap.lastSentTarget || now - onMap.lastSentTime >= retargetInterval)) {
+               (chosen != onMap.lastSentTarget || generation != onMap.lastSentGeneration ||
+                now - onMap.lastSentTime >= retargetInterval)) {
         out.attackTarget = chosen;
         onMap.lastSentTarget = chosen;
+        onMap.lastSentGeneration = generation;
         onMap.lastSentTime = now;
     }
     out.target = chosen;

@@ -19,6 +19,10 @@ inline constexpr uint8_t kRepeatController = 1;
 struct HoldRepeatContext {
     bool valid = false;  // in the world with a hero
     std::vector<uint32_t> candidates;  // living attackable monsters within 8 tiles
+    // The generation of the object under each candidate's id, in the same
+    // order (the game raises it each time an object comes into view under
+    // the id); a candidate without one reads 0.
+    std::vector<int32_t> generations;
     uint32_t preferred = 0;
     uint32_t locked = 0;
     uint32_t heroAttack = 0;
@@ -41,11 +45,14 @@ struct HoldRepeatTick {
 // The monster a hold acts on and the last attack order it gave: ids of one
 // map entry (HoldRepeatContext::mapEntry). A tick of another entry starts a
 // fresh record, so a monster of the next map that took the id is no target
-// the hold kept.
+// the hold kept. Each id carries the generation of the object it named: a
+// monster that came into view under the id since is another one.
 struct HoldTarget {
     int32_t mapEntry = 0;
     uint32_t target = 0;
+    int32_t targetGeneration = 0;
     uint32_t lastSentTarget = 0;
+    int32_t lastSentGeneration = 0;
     double lastSentTime = -1e9;
 };
 

@@ -91,7 +91,7 @@ int countForRule(const HuntState& state, const HuntView& view, const HuntSkillRu
 
 HuntAction fightTarget(HuntState& state, const HuntView& view) {
     const HuntConfig& config = state.config;
-    state.returnTimer = -1;
+    state.onMap.returnTimer = -1;
     if (view.now - state.lastAction >= config.actionCooldown) {
         for (int i = 0; i < 2; ++i) {
             const HuntSkillRule& rule = config.skillRules[i];
@@ -117,9 +117,9 @@ HuntAction walkBack(HuntState& state, const HuntView& view) {
     const HuntMapState& here = state.onMap;
     if (!config.voltarInicio || here.startX < 0 || view.busy) return HuntAction{};
     if (heroDistance(view, here.startX, here.startY) <= 1) return HuntAction{};
-    if (state.returnTimer < 0) state.returnTimer = view.now;
-    if (view.now - state.returnTimer < config.voltarSegundos) return HuntAction{};
-    state.returnTimer = view.now;
+    if (state.onMap.returnTimer < 0) state.onMap.returnTimer = view.now;
+    if (view.now - state.onMap.returnTimer < config.voltarSegundos) return HuntAction{};
+    state.onMap.returnTimer = view.now;
     HuntAction action = actionOf(HuntAction::WalkBack);
     action.x = here.startX;
     action.y = here.startY;
@@ -128,7 +128,8 @@ HuntAction walkBack(HuntState& state, const HuntView& view) {
 
 bool keepsTarget(const HuntState& state, const HuntView& view, int32_t range) {
     for (const HuntViewActor& actor : view.actors) {
-        if (actor.id != state.onMap.target) continue;
+        // The same id under a later generation is another monster.
+        if (actor.id != state.onMap.target || actor.generation != state.onMap.targetGeneration) continue;
         return huntable(actor) && heroDistance(view, actor.x, actor.y) <= range;
     }
     return false;
@@ -167,12 +168,13 @@ HuntAction decideHunt(HuntState& state, const HuntView& view) {
         if (config.coleta) {
             if (view.pickingUp) return action;
             if (const HuntViewItem* item = chooseHuntItem(state, view)) {
-                here.target = 0;
+                here.target = here.targetGeneration = 0;
                 return actionOf(HuntAction::PickUp, 0, item->id);
             }
         }
         const std::vector<const HuntViewActor*> targets = nearestHuntTargets(view, range);
         here.target = targets.empty() ? 0 : targets.front()->id;
+        here.targetGeneration = targets.empty() ? 0 : targets.front()->generation;
     }
     if (here.target != 0) return fightTarget(state, view);
     return walkBack(state, view);
@@ -180,9 +182,9 @@ HuntAction decideHunt(HuntState& state, const HuntView& view) {
 
 void setHuntEnabled(HuntState& state, bool on, const HuntView& view) {
     state.config.enabled = on;
-    state.returnTimer = -1;
     followView(state, view);
-    state.onMap.target = 0;
+    state.onMap.returnTimer = -1;
+    state.onMap.target = state.onMap.targetGeneration = 0;
     if (!on) return;
     // Outside the world there is no place to come back to yet.
     state.onMap.startX = view.inWorld ? view.heroX : -1;
@@ -204,29 +206,33 @@ std::vector<const HuntViewActor*> nearestHuntTargets(const HuntView& view, int32
 
 int32_t cycleTarget(HuntState& state, const HuntView& view) {
     followView(state, view);
-    int32_t& target = state.onMap.target;
+    HuntMapState& here = state.onMap;
     const std::vector<const HuntViewActor*> targets = nearestHuntTargets(view, state.config.alcance);
     if (targets.empty()) {
-        target = 0;
+        here.target = here.targetGeneration = 0;
         return 0;
     }
     size_t next = 0;
     for (size_t i = 0; i < targets.size(); ++i) {
-        if (targets[i]->id == target) {
+        if (targets[i]->id == here.target && targets[i]->generation == here.targetGeneration) {
             next = (i + 1) % targets.size();
             break;
         }
     }
-    target = targets[next]->id;
-    return target;
+    here.target = targets[next]->id;
+    here.targetGeneration = targets[next]->generation;
+    return here.target;
 }
 
 const HuntViewItem* chooseHuntItem(HuntState& state, const HuntView& view) {
-    const auto onGround = [&view](int32_t id) {
-        return std::any_of(view.items.begin(), view.items.end(), [id](const HuntViewItem& item) { return item.id == id; });
+    const auto sameItem = [](const HuntPickAttempt& a, const HuntViewItem& item) {
+        return a.itemId == item.id && a.x == item.x && a.y == item.y && a.name == item.name && a.level == item.level;
+    };
+    const auto onGround = [&](const HuntPickAttempt& a) {
+        return std::any_of(view.items.begin(), view.items.end(), [&](const HuntViewItem& item) { return sameItem(a, item); });
     };
     std::vector<HuntPickAttempt>& attempts = state.onMap.pickAttempts;
-    std::erase_if(attempts, [&](const HuntPickAttempt& attempt) { return !onGround(attempt.itemId); });
+    std::erase_if(attempts, [&](const HuntPickAttempt& attempt) { return !onGround(attempt); });
     const HuntConfig& config = state.config;
     const int32_t range = config.enabled ? std::max(config.coletaAlcance, config.alcance) : config.coletaAlcance;
     const HuntViewItem* best = nullptr;
@@ -235,14 +241,14 @@ const HuntViewItem* chooseHuntItem(HuntState& state, const HuntView& view) {
         const int32_t distance = heroDistance(view, item.x, item.y);
         if (distance > range || (best && distance >= bestDistance) || !huntItemWanted(config, item)) continue;
         const auto attempt = std::find_if(attempts.begin(), attempts.end(),
-                                          [&item](const HuntPickAttempt& a) { return a.itemId == item.id; });
+                                          [&](const HuntPickAttempt& a) { return sameItem(a, item); });
         if (attempt != attempts.end() && view.now - attempt->firstTry > kPickGiveUpSeconds) continue;
         best = &item;
         bestDistance = distance;
     }
     if (best && std::none_of(attempts.begin(), attempts.end(),
-                             [best](const HuntPickAttempt& a) { return a.itemId == best->id; })) {
-        attempts.push_back(HuntPickAttempt{best->id, view.now});
+                             [&](const HuntPickAttempt& a) { return sameItem(a, *best); })) {
+        attempts.push_back(HuntPickAttempt{best->id, view.now, best->x, best->y, best->name, best->level});
     }
     return best;
 }

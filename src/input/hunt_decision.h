@@ -15,6 +15,9 @@ namespace ovira::client {
 
 struct HuntViewActor {
     int32_t id = 0;
+    // The game raises it each time an object comes into view under the id:
+    // two generations of one id are two monsters.
+    int32_t generation = 0;
     int32_t x = 0, y = 0;
     bool isMonster = false;
     bool isNpc = false;

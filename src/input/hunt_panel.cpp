@@ -7,8 +7,8 @@ namespace ovira::client {
 TouchHuntPanel::TouchHuntPanel() {
     values.slots = {0, 50, 30, 6, 1, 0, 1, 1, 1, 1, 0, 0, 100, 1, 0, 0, 0, 2, 0, 0, 1, 3, 0, 0, 0, 60};
     for (const HuntPanelRow& row : huntPanelRows()) {
-        rows.push_back(TouchHuntRow{row.kind, row.label, values[static_cast<size_t>(row.slot)], row.min, row.max,
-                                    row.step, row.suffix, row.choices, row.page});
+        rows.push_back(TouchHuntRow{row.kind, row.label, static_cast<size_t>(row.slot), row.min, row.max, row.step,
+                                    row.suffix, row.choices, row.page});
     }
 }
 
@@ -66,25 +66,26 @@ bool TouchHuntPanel::tap(float x, float y) {
     }
     for (size_t i = 0; i < rows.size(); ++i) {
         if (rows[i].page != page || !rowRects[i].contains(x, y)) continue;
-        TouchHuntRow& row = rows[i];
-        const int32_t before = row.value;
+        const TouchHuntRow& row = rows[i];
+        int32_t& v = value(i);
+        const int32_t before = v;
         if (row.kind == HuntPanelRow::Toggle) {
-            row.value = row.value == 0 ? 1 : 0;
+            v = v == 0 ? 1 : 0;
         } else if (row.kind == HuntPanelRow::Choice) {
-            if (!row.choices.empty()) row.value = (row.value + 1) % static_cast<int32_t>(row.choices.size());
+            if (!row.choices.empty()) v = (v + 1) % static_cast<int32_t>(row.choices.size());
         } else if (minusRects[i].contains(x, y)) {
-            row.value = steppedHuntNumber(row.value, row.min, row.max, row.step, -1);
+            v = steppedHuntNumber(v, row.min, row.max, row.step, -1);
         } else if (valueRects[i].contains(x, y)) {
-            row.value = steppedHuntNumber(row.value, row.min, row.max, row.step, 1);
+            v = steppedHuntNumber(v, row.min, row.max, row.step, 1);
         }
-        if (row.value != before) changed = true;
+        if (v != before) changed = true;
         return true;
     }
     return true;
 }
 
 std::string TouchHuntPanel::valueText(size_t row) const {
-    return huntRowValueText(huntPanelRows()[row], rows[row].value);
+    return huntRowValueText(huntPanelRows()[row], value(row));
 }
 
 }  // namespace ovira::client

@@ -15,7 +15,7 @@ namespace ovira::client {
 struct TouchHuntRow {
     uint8_t kind = HuntPanelRow::Toggle;
     std::string label;
-    int32_t& value;
+    size_t slot = 0;  // of the panel's values
     int32_t min = 0, max = 1, step = 1;
     std::string suffix;
     std::vector<std::string> choices;
@@ -23,18 +23,20 @@ struct TouchHuntRow {
 };
 
 // The on-screen hunt panel: two pages of rows, a close box and a page
-// button. Its rows point into its own values, so it is built in place and
-// never copied or moved.
+// button. One record is one opening of the panel: the shell gives each
+// opening a fresh one, so that no page, rectangle or changed flag of the
+// last reaches the next.
 class TouchHuntPanel {
 public:
     TouchHuntPanel();
-    TouchHuntPanel(const TouchHuntPanel&) = delete;
-    TouchHuntPanel& operator=(const TouchHuntPanel&) = delete;
 
     void layout(int32_t width, int32_t height, float scale);
     // A released press; true when the panel used it.
     bool tap(float x, float y);
     std::string valueText(size_t row) const;
+    // The value a row edits.
+    int32_t& value(size_t row) { return values[rows[row].slot]; }
+    int32_t value(size_t row) const { return values[rows[row].slot]; }
 
     HuntPanelValues values;
     bool open = false;

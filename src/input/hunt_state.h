@@ -3,16 +3,23 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "config/hunt_config.h"
 
 namespace ovira::client {
 
-// A ground item the hunt chose to pick up, and when it first chose it.
+// A ground item the hunt chose to pick up, and when it first chose it. The
+// server gives a picked item's id to the next drop: the attempt keeps what
+// lay under the id (its tile, name and level), and an item that differs is
+// another one, never tried.
 struct HuntPickAttempt {
     int32_t itemId = 0;
     double firstTry = 0.0;
+    int32_t x = 0, y = 0;
+    std::string name;
+    int32_t level = 0;
 };
 
 // What the hunt keeps of one map entry (HuntView::mapEntry): actor and item
@@ -21,9 +28,13 @@ struct HuntPickAttempt {
 struct HuntMapState {
     int32_t entry = 0;
     int32_t target = 0;  // actor id; 0 none
+    int32_t targetGeneration = 0;  // of the object under the id when it was chosen
     std::vector<HuntPickAttempt> pickAttempts;
     int32_t startX = -1;  // where hunting was switched on or the hero came to the map; negative: none
     int32_t startY = -1;
+    // When the idle wait before walking back to the start began; negative:
+    // not running. A wait toward another map's start point is none here.
+    double returnTimer = -1.0;
 };
 
 // What the hunt keeps of the hero it hunts with, in one world
@@ -46,7 +57,6 @@ struct HuntState {
     double lastMpPotion = -1e9;
     double pausedUntil = -1e9;  // before this only potions are drunk
     double lastAction = -1e9;   // the last skill or buff
-    double returnTimer = -1.0;  // when the idle wait before walking back began; negative: not running
     HuntHeroState hero;
     HuntMapState onMap;
 };

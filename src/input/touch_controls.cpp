@@ -69,33 +69,27 @@ std::vector<uint8_t> cooldownPieMask(int size, float fraction) {
 }
 
 void TouchControls::setLayout(const TouchLayout& layout, const TouchPlacement& placement) {
-    if (hold_.active) {
-        hold_.active = false;
-        if (holdSkill) holdSkill(hold_.key, false);
-    }
-    hold_.button = -1;
-    hold_.finger = -1;
-    hold_.turnedFinger = -1;
-    hold_.triedFinger = -1;
+    releaseHold();
     // The fingers on the old buttons press nothing of the new layout: a
     // key they hold down goes up with the next events, and an aim or a
     // potion press ends without a use (its button index would name
     // another button, or none).
-    for (size_t i = 0; i < slots_.size(); ++i) {
+    for (size_t i = 0; i < fingers_.slots.size(); ++i) {
         const TouchButton& b = layout_.buttons[i];
-        if (slots_[i] != -1 && b.kind == kTouchKey && static_cast<int>(i) != potion_.button) {
+        if (fingers_.slots[i] != -1 && b.kind == kTouchKey && static_cast<int>(i) != fingers_.potion.button) {
             keysToRelease_.push_back(b.key);
         }
     }
-    aim_ = AimPress{};
-    potion_ = PotionPress{};
-    swipe_ = Swipe{};
+    fingers_.hold = Hold{};
+    fingers_.aim = AimPress{};
+    fingers_.potion = PotionPress{};
+    fingers_.swipe = Swipe{};
     layout_ = layout;
     placement_ = placement;
     if (!(placement_.scale > 0)) placement_.scale = 1;
     for (TouchButton& b : layout_.buttons) b.radius = std::max(b.radius, 24.0f);
     layout_.joystickRadius = std::max(layout_.joystickRadius, 48.0f);
-    slots_.assign(layout_.buttons.size(), -1);
+    fingers_.slots.assign(layout_.buttons.size(), -1);
 }
 
 TouchCircle TouchControls::buttonRect(int i) const {
@@ -115,7 +109,7 @@ TouchCircle TouchControls::cancelZone() const {
 
 TouchCircle TouchControls::joystickPlacement() const {
     const float r = placement_.scale * layout_.joystickRadius;
-    if (floatingCentreSet()) return {floatX_, floatY_, r};
+    if (floatingCentreSet()) return {fingers_.floatX, fingers_.floatY, r};
     return {std::max(r, placement_.usableWidth() * layout_.joystickX) + placement_.marginLeft,
             std::min(placement_.usableHeight() - r, placement_.usableHeight() * layout_.joystickY) +
                 placement_.marginTop,
@@ -180,29 +174,29 @@ int TouchControls::buttonKey(int i) const {
 
 bool TouchControls::holdPress(int i, int64_t finger, int key) {
     if (!placement_.holdRepeat || !holdSkill || i < 0) return false;
-    hold_.triedFinger = finger;
+    fingers_.hold.triedFinger = finger;
     if (!holdSkill(key, true)) return false;
-    hold_.active = true;
-    hold_.button = i;
-    hold_.finger = finger;
-    hold_.key = key;
-    hold_.turnedFinger = finger;
+    fingers_.hold.active = true;
+    fingers_.hold.button = i;
+    fingers_.hold.finger = finger;
+    fingers_.hold.key = key;
+    fingers_.hold.turnedFinger = finger;
     return true;
 }
 
 void TouchControls::releaseHold() {
-    if (!hold_.active) return;
-    hold_.active = false;
-    hold_.button = -1;
-    hold_.finger = -1;
-    if (holdSkill) holdSkill(hold_.key, false);
+    if (!fingers_.hold.active) return;
+    fingers_.hold.active = false;
+    fingers_.hold.button = -1;
+    fingers_.hold.finger = -1;
+    if (holdSkill) holdSkill(fingers_.hold.key, false);
 }
 
 TouchAim TouchControls::aimVector() const {
     TouchAim aim;
-    if (aim_.button < 0) return aim;
-    const TouchCircle b = buttonRect(aim_.button);
-    const float dx = aim_.x - b.x, dy = aim_.y - b.y;
+    if (fingers_.aim.button < 0) return aim;
+    const TouchCircle b = buttonRect(fingers_.aim.button);
+    const float dx = fingers_.aim.x - b.x, dy = fingers_.aim.y - b.y;
     const float length = std::hypot(dx, dy);
     if (length > 0.001f) {
         aim.dx = dx / length;
@@ -211,41 +205,36 @@ TouchAim TouchControls::aimVector() const {
     const float range = placement_.aimRange * placement_.scale;
     aim.strength = range > 0 ? std::min(length / range, 1.0f) : 0.0f;
     const TouchCircle zone = cancelZone();
-    aim.inCancelZone = touchDistance(aim_.x, aim_.y, zone.x, zone.y) <= zone.radius;
+    aim.inCancelZone = touchDistance(fingers_.aim.x, fingers_.aim.y, zone.x, zone.y) <= zone.radius;
     return aim;
 }
 
 void TouchControls::stopWalking(std::vector<StepEvent>& events) {
-    if (!walking_) return;
-    events.push_back(makeTouchEvent(StepEvent::Release, 1, walkX_, walkY_));
-    walking_ = false;
+    if (!fingers_.walking) return;
+    events.push_back(makeTouchEvent(StepEvent::Release, 1, fingers_.walkX, fingers_.walkY));
+    fingers_.walking = false;
 }
 
 void TouchControls::releaseFingers(std::vector<StepEvent>& out) {
     releaseKeysOfOldLayout(out);
     releaseHold();
-    hold_ = Hold{};
-    for (size_t i = 0; i < slots_.size(); ++i) {
+    for (size_t i = 0; i < fingers_.slots.size(); ++i) {
         // A potion press sent nothing yet; every other key went down with
         // its press.
-        if (slots_[i] != -1 && layout_.buttons[i].kind == kTouchKey && static_cast<int>(i) != potion_.button) {
+        if (fingers_.slots[i] != -1 && layout_.buttons[i].kind == kTouchKey &&
+            static_cast<int>(i) != fingers_.potion.button) {
             out.push_back(touchKeyEvent(StepEvent::KeyUp, layout_.buttons[i].key));
         }
-        slots_[i] = -1;
     }
-    aim_ = AimPress{};
-    potion_ = PotionPress{};
-    swipe_ = Swipe{};
-    joystickFinger_ = -1;
-    joystickVx_ = joystickVy_ = 0;
-    floatX_ = floatY_ = -1;
     stopWalking(out);
-    for (const ScreenPoint& point : points_) {
+    for (const ScreenPoint& point : fingers_.points) {
         if (point.state == 1) out.push_back(makeTouchEvent(StepEvent::Release, 1, point.x, point.y));
         if (point.state == 2) out.push_back(makeTouchEvent(StepEvent::Release, 3, point.x, point.y));
     }
-    points_.clear();
-    pinchLast_ = pinchAccum_ = 0;
+    // What the fingers held went up above: every finger ends.
+    const size_t buttons = fingers_.slots.size();
+    fingers_ = Fingers{};
+    fingers_.slots.assign(buttons, -1);
     for (StepEvent& e : out) {
         e.width = placement_.width;
         e.height = placement_.height;
@@ -293,15 +282,15 @@ std::vector<StepEvent> TouchControls::touch(const TouchEvent& event) {
 
 void TouchControls::pressButton(int i, const TouchEvent& e, std::vector<StepEvent>& out) {
     const TouchButton& b = layout_.buttons[static_cast<size_t>(i)];
-    slots_[static_cast<size_t>(i)] = e.finger;
+    fingers_.slots[static_cast<size_t>(i)] = e.finger;
     buzz(12);
     if (b.menu && b.kind != kTouchTargetMode && b.kind != kTouchCollapse) menuOpen = false;
-    if (b.kind == kTouchKey && isPotionKey(b.key) && potionPicker && potion_.button < 0) {
-        potion_ = {i, e.finger, e.time, false};
+    if (b.kind == kTouchKey && isPotionKey(b.key) && potionPicker && fingers_.potion.button < 0) {
+        fingers_.potion = {i, e.finger, e.time, false};
         return;
     }
-    if (b.kind == kTouchSkill && placement_.dragAim && aimSkill && aim_.button < 0) {
-        aim_ = {i, e.finger, pageKey(b), e.x, e.y, false, e.time};
+    if (b.kind == kTouchSkill && placement_.dragAim && aimSkill && fingers_.aim.button < 0) {
+        fingers_.aim = {i, e.finger, pageKey(b), e.x, e.y, false, e.time};
         selectedKey = pageKey(b);
         return;
     }
@@ -316,7 +305,7 @@ void TouchControls::pressButton(int i, const TouchEvent& e, std::vector<StepEven
             break;
         case kTouchMenu: menuOpen = !menuOpen; break;
         case kTouchAttack:
-            swipe_ = {e.finger, e.y, false};
+            fingers_.swipe = {e.finger, e.y, false};
             if (lockTarget) lockTarget();
             holdPress(i, e.finger, 0);
             manual();
@@ -372,57 +361,57 @@ void TouchControls::fingerDown(const TouchEvent& e, std::vector<StepEvent>& out)
         pressButton(i, e, out);
         return;
     }
-    if (joystickFinger_ == -1 && joystickAccepts(e.x, e.y)) {
-        joystickFinger_ = e.finger;
-        joystickVx_ = joystickVy_ = 0;
+    if (fingers_.joystickFinger == -1 && joystickAccepts(e.x, e.y)) {
+        fingers_.joystickFinger = e.finger;
+        fingers_.joystickVx = fingers_.joystickVy = 0;
         if (placement_.joystickMode == 1) {
             const float r = layout_.joystickRadius * placement_.scale;
-            floatX_ = std::max(r + placement_.marginLeft, e.x);
-            floatY_ = std::min(static_cast<float>(placement_.height) - placement_.marginBottom - r, e.y);
+            fingers_.floatX = std::max(r + placement_.marginLeft, e.x);
+            fingers_.floatY = std::min(static_cast<float>(placement_.height) - placement_.marginBottom - r, e.y);
         }
         return;
     }
-    if (points_.size() >= 2) return;
+    if (fingers_.points.size() >= 2) return;
     ScreenPoint point{e.finger, e.x, e.y, e.x, e.y, e.time, 0, false};
-    if (points_.size() == 1) {
-        ScreenPoint& old = points_.front();
+    if (fingers_.points.size() == 1) {
+        ScreenPoint& old = fingers_.points.front();
         if (old.state == 1) out.push_back(makeTouchEvent(StepEvent::Release, 1, old.x, old.y));
         if (old.state == 2) out.push_back(makeTouchEvent(StepEvent::Release, 3, old.x, old.y));
         old.state = 3;
         old.onInterface = false;
         point.state = 3;
-        pinchLast_ = touchDistance(old.x, old.y, point.x, point.y);
-        pinchAccum_ = 0;
-        points_.push_back(point);
+        fingers_.pinchLast = touchDistance(old.x, old.y, point.x, point.y);
+        fingers_.pinchAccum = 0;
+        fingers_.points.push_back(point);
         return;
     }
-    points_.push_back(point);
+    fingers_.points.push_back(point);
     out.push_back(makeTouchEvent(StepEvent::Motion, 0, e.x, e.y));
 }
 
 void TouchControls::fingerMove(const TouchEvent& e, std::vector<StepEvent>& out) {
     const float scale = placement_.scale;
-    if (hold_.active && hold_.finger == e.finger) {
-        const TouchCircle c = buttonRect(hold_.button);
+    if (fingers_.hold.active && fingers_.hold.finger == e.finger) {
+        const TouchCircle c = buttonRect(fingers_.hold.button);
         if (touchDistance(e.x, e.y, c.x, c.y) > c.radius * kHitSlack) releaseHold();
     }
-    if (aim_.button >= 0 && aim_.finger == e.finger) {
-        aim_.x = e.x;
-        aim_.y = e.y;
-        if (!aim_.dragging && hold_.turnedFinger != e.finger) {
-            const TouchCircle c = buttonRect(aim_.button);
-            const float radius = layout_.buttons[static_cast<size_t>(aim_.button)].radius;
+    if (fingers_.aim.button >= 0 && fingers_.aim.finger == e.finger) {
+        fingers_.aim.x = e.x;
+        fingers_.aim.y = e.y;
+        if (!fingers_.aim.dragging && fingers_.hold.turnedFinger != e.finger) {
+            const TouchCircle c = buttonRect(fingers_.aim.button);
+            const float radius = layout_.buttons[static_cast<size_t>(fingers_.aim.button)].radius;
             if (touchDistance(e.x, e.y, c.x, c.y) > std::max(placement_.dragThreshold * 1.5f, radius) * scale) {
-                aim_.dragging = true;
+                fingers_.aim.dragging = true;
             }
         }
     }
-    if (swipe_.finger == e.finger && !swipe_.done && std::fabs(e.y - swipe_.startY) > placement_.swipeDistance * scale) {
+    if (fingers_.swipe.finger == e.finger && !fingers_.swipe.done && std::fabs(e.y - fingers_.swipe.startY) > placement_.swipeDistance * scale) {
         page = 1 - page;
-        swipe_.done = true;
+        fingers_.swipe.done = true;
         buzz(20);
     }
-    if (joystickFinger_ == e.finger) {
+    if (fingers_.joystickFinger == e.finger) {
         const TouchCircle c = joystickPlacement();
         float vx = (e.x - c.x) / c.radius, vy = (e.y - c.y) / c.radius;
         const float length = std::hypot(vx, vy);
@@ -431,24 +420,24 @@ void TouchControls::fingerMove(const TouchEvent& e, std::vector<StepEvent>& out)
             vy /= length;
         }
         if (length < placement_.joystickDeadZone) vx = vy = 0;
-        joystickVx_ = vx;
-        joystickVy_ = vy;
+        fingers_.joystickVx = vx;
+        fingers_.joystickVy = vy;
     }
-    const auto it = std::find_if(points_.begin(), points_.end(), [&](const ScreenPoint& p) { return p.finger == e.finger; });
-    if (it == points_.end()) return;
+    const auto it = std::find_if(fingers_.points.begin(), fingers_.points.end(), [&](const ScreenPoint& p) { return p.finger == e.finger; });
+    if (it == fingers_.points.end()) return;
     it->x = e.x;
     it->y = e.y;
-    if (points_.size() == 2) {
-        const ScreenPoint &a = points_[0], &b = points_[1];
+    if (fingers_.points.size() == 2) {
+        const ScreenPoint &a = fingers_.points[0], &b = fingers_.points[1];
         const float d = touchDistance(a.x, a.y, b.x, b.y);
-        pinchAccum_ += d - pinchLast_;
-        pinchLast_ = d;
+        fingers_.pinchAccum += d - fingers_.pinchLast;
+        fingers_.pinchLast = d;
         const float step = placement_.pinchStep * scale;
-        while (step > 0 && std::fabs(pinchAccum_) >= step) {
+        while (step > 0 && std::fabs(fingers_.pinchAccum) >= step) {
             StepEvent wheel = makeTouchEvent(StepEvent::Wheel, 0, (a.x + b.x) / 2, (a.y + b.y) / 2);
-            wheel.delta = pinchAccum_ > 0 ? 1 : -1;
+            wheel.delta = fingers_.pinchAccum > 0 ? 1 : -1;
             out.push_back(wheel);
-            pinchAccum_ += pinchAccum_ > 0 ? -step : step;
+            fingers_.pinchAccum += fingers_.pinchAccum > 0 ? -step : step;
         }
         return;
     }
@@ -463,41 +452,41 @@ void TouchControls::fingerMove(const TouchEvent& e, std::vector<StepEvent>& out)
 }
 
 void TouchControls::fingerUp(const TouchEvent& e, std::vector<StepEvent>& out) {
-    const bool becameHold = hold_.turnedFinger == e.finger;
-    if (hold_.active && hold_.finger == e.finger) releaseHold();
-    if (hold_.turnedFinger == e.finger) hold_.turnedFinger = -1;
-    if (hold_.triedFinger == e.finger) hold_.triedFinger = -1;
+    const bool becameHold = fingers_.hold.turnedFinger == e.finger;
+    if (fingers_.hold.active && fingers_.hold.finger == e.finger) releaseHold();
+    if (fingers_.hold.turnedFinger == e.finger) fingers_.hold.turnedFinger = -1;
+    if (fingers_.hold.triedFinger == e.finger) fingers_.hold.triedFinger = -1;
 
-    if (aim_.button >= 0 && aim_.finger == e.finger) {
-        aim_.x = e.x;
-        aim_.y = e.y;
+    if (fingers_.aim.button >= 0 && fingers_.aim.finger == e.finger) {
+        fingers_.aim.x = e.x;
+        fingers_.aim.y = e.y;
         if (!becameHold) {
-            if (!aim_.dragging) {
-                if (useSkillKey) useSkillKey(aim_.key);
+            if (!fingers_.aim.dragging) {
+                if (useSkillKey) useSkillKey(fingers_.aim.key);
                 manual();
             } else {
                 const TouchAim aim = aimVector();
                 if (aim.inCancelZone) {
                     buzz(30);
                 } else {
-                    if (aimSkill) aimSkill(aim_.key, aim.dx, aim.dy, aim.strength);
+                    if (aimSkill) aimSkill(fingers_.aim.key, aim.dx, aim.dy, aim.strength);
                     manual();
                 }
             }
         }
-        aim_ = AimPress{};
+        fingers_.aim = AimPress{};
     }
-    if (swipe_.finger == e.finger) swipe_ = Swipe{};
+    if (fingers_.swipe.finger == e.finger) fingers_.swipe = Swipe{};
     int potionButton = -1;
     bool potionTapped = false;
-    if (potion_.button >= 0 && potion_.finger == e.finger) {
-        potionButton = potion_.button;
-        potionTapped = !potion_.cancelled;
-        potion_ = PotionPress{};
+    if (fingers_.potion.button >= 0 && fingers_.potion.finger == e.finger) {
+        potionButton = fingers_.potion.button;
+        potionTapped = !fingers_.potion.cancelled;
+        fingers_.potion = PotionPress{};
     }
-    for (size_t i = 0; i < slots_.size(); ++i) {
-        if (slots_[i] != e.finger) continue;
-        slots_[i] = -1;
+    for (size_t i = 0; i < fingers_.slots.size(); ++i) {
+        if (fingers_.slots[i] != e.finger) continue;
+        fingers_.slots[i] = -1;
         const TouchButton& b = layout_.buttons[i];
         if (static_cast<int>(i) == potionButton) {
             // A potion press sent nothing at its start: a tap uses the
@@ -512,16 +501,16 @@ void TouchControls::fingerUp(const TouchEvent& e, std::vector<StepEvent>& out) {
             out.push_back(touchKeyEvent(StepEvent::KeyUp, b.key));
         }
     }
-    if (joystickFinger_ == e.finger) {
-        joystickFinger_ = -1;
-        joystickVx_ = joystickVy_ = 0;
-        floatX_ = floatY_ = -1;
+    if (fingers_.joystickFinger == e.finger) {
+        fingers_.joystickFinger = -1;
+        fingers_.joystickVx = fingers_.joystickVy = 0;
+        fingers_.floatX = fingers_.floatY = -1;
         stopWalking(out);
     }
-    const auto it = std::find_if(points_.begin(), points_.end(), [&](const ScreenPoint& p) { return p.finger == e.finger; });
-    if (it == points_.end()) return;
+    const auto it = std::find_if(fingers_.points.begin(), fingers_.points.end(), [&](const ScreenPoint& p) { return p.finger == e.finger; });
+    if (it == fingers_.points.end()) return;
     const ScreenPoint point = *it;
-    points_.erase(it);
+    fingers_.points.erase(it);
     switch (point.state) {
         case 0: {
             stopWalking(out);
@@ -553,20 +542,20 @@ void TouchControls::fingerUp(const TouchEvent& e, std::vector<StepEvent>& out) {
 std::vector<StepEvent> TouchControls::update(double now, bool heroOnScreen, float heroX, float heroY) {
     std::vector<StepEvent> out;
     releaseKeysOfOldLayout(out);
-    if (aim_.button >= 0 && !aim_.dragging && !hold_.active && hold_.triedFinger != aim_.finger &&
-        now - aim_.time >= placement_.skillHoldTime) {
-        if (holdPress(aim_.button, aim_.finger, aim_.key)) buzz(15);
+    if (fingers_.aim.button >= 0 && !fingers_.aim.dragging && !fingers_.hold.active && fingers_.hold.triedFinger != fingers_.aim.finger &&
+        now - fingers_.aim.time >= placement_.skillHoldTime) {
+        if (holdPress(fingers_.aim.button, fingers_.aim.finger, fingers_.aim.key)) buzz(15);
     }
-    if (hold_.active && buttonHidden(hold_.button)) releaseHold();
-    if (hold_.active) manual();
-    if (potion_.button >= 0 && !potion_.cancelled && now - potion_.time >= placement_.potionHoldTime) {
-        potion_.cancelled = true;
+    if (fingers_.hold.active && buttonHidden(fingers_.hold.button)) releaseHold();
+    if (fingers_.hold.active) manual();
+    if (fingers_.potion.button >= 0 && !fingers_.potion.cancelled && now - fingers_.potion.time >= placement_.potionHoldTime) {
+        fingers_.potion.cancelled = true;
         buzz(25);
-        const TouchCircle c = buttonRect(potion_.button);
-        if (potionPicker) potionPicker(potionSlotOf(layout_.buttons[static_cast<size_t>(potion_.button)].key), c.x, c.y);
+        const TouchCircle c = buttonRect(fingers_.potion.button);
+        if (potionPicker) potionPicker(potionSlotOf(layout_.buttons[static_cast<size_t>(fingers_.potion.button)].key), c.x, c.y);
     }
-    if (points_.size() == 1 && points_[0].state == 0 && now - points_[0].startTime >= placement_.rightPressTime) {
-        ScreenPoint& p = points_[0];
+    if (fingers_.points.size() == 1 && fingers_.points[0].state == 0 && now - fingers_.points[0].startTime >= placement_.rightPressTime) {
+        ScreenPoint& p = fingers_.points[0];
         if (onInterface(p.startX, p.startY)) {
             p.state = 3;
             p.onInterface = true;
@@ -578,23 +567,23 @@ std::vector<StepEvent> TouchControls::update(double now, bool heroOnScreen, floa
             manual();
         }
     }
-    const bool vectorSet = joystickVx_ != 0 || joystickVy_ != 0;
-    const bool pointBusy = !points_.empty() && points_[0].state != 0;
-    if (joystickFinger_ != -1 && heroOnScreen && vectorSet && !pointBusy) {
+    const bool vectorSet = fingers_.joystickVx != 0 || fingers_.joystickVy != 0;
+    const bool pointBusy = !fingers_.points.empty() && fingers_.points[0].state != 0;
+    if (fingers_.joystickFinger != -1 && heroOnScreen && vectorSet && !pointBusy) {
         const float reach = static_cast<float>(placement_.height) * placement_.walkReach;
-        const float x = std::clamp(heroX + reach * joystickVx_, 0.0f, static_cast<float>(placement_.width - 1));
-        const float y = std::clamp(heroY + reach * joystickVy_, 0.0f, static_cast<float>(placement_.height - 1));
-        walkX_ = x;
-        walkY_ = y;
+        const float x = std::clamp(heroX + reach * fingers_.joystickVx, 0.0f, static_cast<float>(placement_.width - 1));
+        const float y = std::clamp(heroY + reach * fingers_.joystickVy, 0.0f, static_cast<float>(placement_.height - 1));
+        fingers_.walkX = x;
+        fingers_.walkY = y;
         out.push_back(makeTouchEvent(StepEvent::Motion, 0, x, y));
-        if (!walking_ && !onInterface(x, y)) {
+        if (!fingers_.walking && !onInterface(x, y)) {
             out.push_back(makeTouchEvent(StepEvent::Press, 1, x, y));
-            walking_ = true;
+            fingers_.walking = true;
         }
-    } else if (joystickFinger_ == -1 || !vectorSet) {
+    } else if (fingers_.joystickFinger == -1 || !vectorSet) {
         stopWalking(out);
     }
-    if (walking_) manual();
+    if (fingers_.walking) manual();
     for (StepEvent& e : out) {
         e.width = placement_.width;
         e.height = placement_.height;

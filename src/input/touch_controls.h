@@ -130,16 +130,16 @@ public:
 
     // ---- state the drawing reads
     bool buttonPressed(int i) const {
-        return i >= 0 && static_cast<size_t>(i) < slots_.size() && slots_[static_cast<size_t>(i)] != -1;
+        return i >= 0 && static_cast<size_t>(i) < fingers_.slots.size() && fingers_.slots[static_cast<size_t>(i)] != -1;
     }
-    bool joystickHeld() const { return joystickFinger_ != -1; }
-    float joystickVectorX() const { return joystickVx_; }
-    float joystickVectorY() const { return joystickVy_; }
-    bool floatingCentreSet() const { return floatX_ != -1 || floatY_ != -1; }
-    int aimButton() const { return aim_.button; }
-    bool aimDragging() const { return aim_.button >= 0 && aim_.dragging; }
-    int holdButton() const { return hold_.active ? hold_.button : -1; }
-    bool walking() const { return walking_; }
+    bool joystickHeld() const { return fingers_.joystickFinger != -1; }
+    float joystickVectorX() const { return fingers_.joystickVx; }
+    float joystickVectorY() const { return fingers_.joystickVy; }
+    bool floatingCentreSet() const { return fingers_.floatX != -1 || fingers_.floatY != -1; }
+    int aimButton() const { return fingers_.aim.button; }
+    bool aimDragging() const { return fingers_.aim.button >= 0 && fingers_.aim.dragging; }
+    int holdButton() const { return fingers_.hold.active ? fingers_.hold.button : -1; }
+    bool walking() const { return fingers_.walking; }
 
     bool menuOpen = false;
     bool collapsed = false;
@@ -176,18 +176,9 @@ private:
 
     TouchLayout layout_{0.11f, 0.66f, 70, true, {}};
     TouchPlacement placement_;
-    std::vector<int64_t> slots_;
     // Keys held down by fingers on the buttons of a layout that was
     // replaced; their key up leads the next events.
     std::vector<int> keysToRelease_;
-    std::vector<ScreenPoint> points_;
-    float pinchLast_ = 0, pinchAccum_ = 0;
-
-    int64_t joystickFinger_ = -1;
-    float joystickVx_ = 0, joystickVy_ = 0;
-    float floatX_ = -1, floatY_ = -1;
-    bool walking_ = false;
-    float walkX_ = 0, walkY_ = 0;
 
     struct AimPress {
         int button = -1;
@@ -196,18 +187,18 @@ private:
         float x = 0, y = 0;
         bool dragging = false;
         double time = 0;
-    } aim_;
+    };
     struct PotionPress {
         int button = -1;
         int64_t finger = -1;
         double time = 0;
         bool cancelled = false;
-    } potion_;
+    };
     struct Swipe {
         int64_t finger = -1;
         float startY = 0;
         bool done = false;
-    } swipe_;
+    };
     struct Hold {
         int button = -1;
         int64_t finger = -1;
@@ -215,7 +206,28 @@ private:
         bool active = false;
         int64_t turnedFinger = -1;
         int64_t triedFinger = -1;
-    } hold_;
+    };
+    // The fingers on the controls, each from its down to its lift: what they
+    // press, the joystick and its walk, the points on the open screen and
+    // their pinch. releaseFingers gives a fresh record (the slots again one
+    // per button); a new layout ends the presses of the old buttons (aim,
+    // potion, swipe, hold and slots) and keeps the joystick and the screen
+    // points, which press no button.
+    struct Fingers {
+        std::vector<int64_t> slots;  // one per button: its finger, -1 free
+        std::vector<ScreenPoint> points;
+        float pinchLast = 0, pinchAccum = 0;
+        int64_t joystickFinger = -1;
+        float joystickVx = 0, joystickVy = 0;
+        float floatX = -1, floatY = -1;  // a floating joystick's centre, -1 unset
+        bool walking = false;            // the joystick holds the left button at the walk point
+        float walkX = 0, walkY = 0;
+        AimPress aim;
+        PotionPress potion;
+        Swipe swipe;
+        Hold hold;
+    };
+    Fingers fingers_;
 };
 
 }  // namespace ovira::client

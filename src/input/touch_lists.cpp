@@ -112,11 +112,11 @@ TouchSkillBinding TouchSkillPicker::tap(float x, float y) {
     }
     for (size_t i = 0; i < skillRects.size() && i < skills.size(); ++i) {
         if (!skillRects[i].contains(x, y)) continue;
-        if (selected >= slotKeys.size()) return answer;
+        if (selected >= slotKeys.size() || skills[i].slot < 0) return answer;
         answer.bound = true;
-        answer.skillSlot = skills[i].first;
+        answer.skillSlot = skills[i].slot;
         answer.digit = slotKeys[selected] - '0';
-        if (selected < slotLabels.size()) slotLabels[selected] = skills[i].second;
+        if (selected < slotLabels.size()) slotLabels[selected] = skills[i].name;
         selected = (selected + 1) % slotKeys.size();
         return answer;
     }

@@ -45,6 +45,13 @@ struct TouchMenuList {
     float maxScroll() const;
 };
 
+// One of the hero's skills the picker offers.
+struct TouchSkillEntry {
+    int32_t slot = -1;  // in the hero's skill list; -1: none (binds nothing)
+    std::string name;
+    int32_t skill = 0;  // the skill the slot held when the list was filled
+};
+
 struct TouchSkillBinding {
     bool bound = false;
     int32_t skillSlot = -1;
@@ -55,14 +62,14 @@ struct TouchSkillPicker {
     bool open = false;
     std::vector<int32_t> slotKeys;  // '1'..'9', '0' of each skill button
     std::vector<std::string> slotLabels;
-    std::vector<std::pair<int32_t, std::string>> skills;  // skill slot, name
+    std::vector<TouchSkillEntry> skills;
     size_t selected = 0;
     PanelRect panelRect, closeRect;
     std::vector<PanelRect> slotRects, skillRects;
     float rowHeight = 48;
 
     void layout(int32_t width, int32_t height, float scale);
-    // A released touch at a point.
+    // A released touch at a point; a skill entry of no slot binds nothing.
     TouchSkillBinding tap(float x, float y);
 };
 

@@ -43,14 +43,15 @@ TEST(ScriptHooks, PointerHooksLeaveTheirValuesForTheLoop) {
     EXPECT_EQ(h.pointer.pendingClicks, 2);
     // An actor to point at in the same frame keeps the click but unsets the
     // pointer position.
+    h.rig.addActor(77, kActorMonster, "m77");
     script.hoverHook(77);
-    EXPECT_EQ(h.pointer.actor, 77u);
+    EXPECT_EQ(h.pointer.actor.id, 77u);
     EXPECT_EQ(h.pointer.x, -1);
     EXPECT_EQ(h.pointer.pendingClicks, 2);
     script.cursorHook(3, 4);
     EXPECT_EQ(h.pointer.pressX, 3);
     EXPECT_EQ(h.pointer.pressY, 4);
-    EXPECT_EQ(h.pointer.actor, 0u);
+    EXPECT_EQ(h.pointer.actor.id, 0u);
     script.pointerHook(5, 6);
     EXPECT_EQ(h.pointer.pressX, -1);
     EXPECT_EQ(h.pointer.x, 5);

@@ -19,14 +19,14 @@ TEST(ScriptedPointerTest, HooksSetOnePositionAndDropTheOthers) {
     EXPECT_EQ(p.pressX, -1);
     EXPECT_EQ(p.pendingClicks, 2);
 
-    p.follow(33);  // a click and a follow in one frame: the click stays
-    EXPECT_EQ(p.actor, 33u);
+    p.follow(ActorMark{33, 1, 0});  // a click and a follow in one frame: the click stays
+    EXPECT_EQ(p.actor.id, 33u);
     EXPECT_EQ(p.x, -1);
     EXPECT_EQ(p.pendingClicks, 2);
 
     p.moveTo(10, 20);
-    EXPECT_EQ(p.actor, 0u);
-    p.follow(0);  // no actor: the pointer stays where it was
+    EXPECT_EQ(p.actor.id, 0u);
+    p.follow(ActorMark{});  // no actor: the pointer stays where it was
     EXPECT_EQ(p.x, 10);
 
     p.pressAt(7, 8);
@@ -37,15 +37,23 @@ TEST(ScriptedPointerTest, HooksSetOnePositionAndDropTheOthers) {
     EXPECT_EQ(p.pressY, -1);
 }
 
-// The click comes on the second drawn frame, once.
+// The click comes on the second drawn frame, once: the first build of that
+// frame takes it, and the further builds of a frame (its screenshots) count
+// no frame and find no click.
 TEST(ScriptedPointerTest, AClickIsDueOnTheSecondDrawnFrame) {
     ScriptedPointer p;
-    EXPECT_FALSE(p.clickDue());
+    p.stepDrawnFrame();
+    EXPECT_FALSE(p.takeClick());
     p.clickAt(1, 1);
-    EXPECT_FALSE(p.clickDue());
+    p.stepDrawnFrame();
+    EXPECT_FALSE(p.takeClick());
+    EXPECT_FALSE(p.takeClick()) << "a screenshot's build of the first frame";
     EXPECT_EQ(p.pendingClicks, 1);
-    EXPECT_TRUE(p.clickDue());
-    EXPECT_FALSE(p.clickDue());
+    p.stepDrawnFrame();
+    EXPECT_TRUE(p.takeClick());
+    EXPECT_FALSE(p.takeClick()) << "a screenshot's build of the second frame";
+    p.stepDrawnFrame();
+    EXPECT_FALSE(p.takeClick());
     EXPECT_EQ(p.pendingClicks, 0);
 }
 
@@ -89,16 +97,23 @@ TEST(ScriptedPointerTest, FollowsOnlyALivingActorInTheWorldOnScreen) {
     monster.x = monster.y = 10150;
     float x = 0, y = 0;
     rig.atState(ConnState::InWorld);
-    EXPECT_FALSE(followedActorPoint(rig.game, 0, 640, 480, x, y));
-    EXPECT_FALSE(followedActorPoint(rig.game, 99, 640, 480, x, y));
-    ASSERT_TRUE(followedActorPoint(rig.game, 20, 640, 480, x, y));
+    const ActorMark followed = markActor(rig.game, 20);
+    EXPECT_FALSE(followedActorPoint(rig.game, ActorMark{}, 640, 480, x, y));
+    EXPECT_FALSE(followedActorPoint(rig.game, markActor(rig.game, 99), 640, 480, x, y));
+    ASSERT_TRUE(followedActorPoint(rig.game, followed, 640, 480, x, y));
     EXPECT_GT(x, 0);
     EXPECT_LT(x, 640);
     monster.state = kStateDead;
-    EXPECT_FALSE(followedActorPoint(rig.game, 20, 640, 480, x, y));
+    EXPECT_FALSE(followedActorPoint(rig.game, followed, 640, 480, x, y));
     monster.state = kStateStand;
     rig.atState(ConnState::CharList);
-    EXPECT_FALSE(followedActorPoint(rig.game, 20, 640, 480, x, y));
+    EXPECT_FALSE(followedActorPoint(rig.game, followed, 640, 480, x, y));
+    rig.atState(ConnState::InWorld);
+    ASSERT_TRUE(followedActorPoint(rig.game, followed, 640, 480, x, y));
+    // Another object in view under the id (its entry's generation, as the
+    // game's sync gives it): the script pointed at the first.
+    rig.game.actors.at(20).viewGeneration = followed.generation + 1;
+    EXPECT_FALSE(followedActorPoint(rig.game, followed, 640, 480, x, y));
 }
 
 struct SelectRig {

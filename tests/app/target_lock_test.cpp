@@ -70,7 +70,7 @@ TEST(TargetLockTest, CyclingMovesTheHuntsTargetAndWraps) {
         testing::internal::CaptureStdout();
         r.lock.lockTarget(0, 0, 640, 480);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "alvo: travado " + std::to_string(want) + "\n");
-        EXPECT_EQ(r.lock.lock, want);
+        EXPECT_EQ(r.lock.lock.id, want);
         EXPECT_EQ(r.huntState.onMap.target, static_cast<int32_t>(want));
     }
     r.huntState.onMap.target = 99;  // gone from view
@@ -109,7 +109,7 @@ TEST(TargetLockTest, LockHoldsOnlyWhileItsMonsterLivesNearby) {
     EXPECT_EQ(lock.lockedTarget(), 20u);
     m.tileX = 109;  // 9 tiles away
     EXPECT_EQ(lock.lockedTarget(), 0u);
-    EXPECT_EQ(lock.lock, 0u);
+    EXPECT_EQ(lock.lock.id, 0u);
     m.tileX = 101;
     lock.lockOn(20);
     m.state = kStateDying;
@@ -125,7 +125,30 @@ TEST(TargetLockTest, LockHoldsOnlyWhileItsMonsterLivesNearby) {
     r.rig.putHero(100, 100);
     r.monster(20, 101, 100);
     EXPECT_EQ(lock.lockedTarget(), 0u);
-    EXPECT_EQ(lock.lock, 0u);
+    EXPECT_EQ(lock.lock.id, 0u);
+}
+
+// The server gives a monster's id to the next object that comes into view,
+// in a later batch of frames or in the one the monster left in. The game
+// then holds another actor under the id, of the entry that brought it (the
+// sync takes each new entry's generation): a lock on the first is no lock
+// on the second, however near and alive it stands.
+TEST(TargetLockTest, ALockIsNoneOnceItsIdNamesAnotherObject) {
+    LockRig r;
+    TargetLock& lock = r.lock;
+    r.monster(20, 102, 100).viewGeneration = 4;
+    lock.lockOn(20);
+    ASSERT_EQ(lock.lockedTarget(), 20u);
+    r.rig.game.actors.erase(20);
+    r.monster(20, 101, 100).viewGeneration = 5;
+    EXPECT_EQ(lock.lockedTarget(), 0u);
+    EXPECT_EQ(lock.lock.id, 0u);
+    // Locked again, the newcomer is the lock.
+    lock.lockOn(20);
+    EXPECT_EQ(lock.lockedTarget(), 20u);
+    // An id nobody has locks nothing.
+    lock.lockOn(33);
+    EXPECT_EQ(lock.lock.id, 0u);
 }
 
 TEST(TargetLockTest, CurrentTargetFallsBackToTheNearestUnlessOnlyTheChosenOneCounts) {
@@ -142,7 +165,7 @@ TEST(TargetLockTest, CurrentTargetFallsBackToTheNearestUnlessOnlyTheChosenOneCou
     testing::internal::CaptureStdout();
     lock.lockTarget(0, 0, 640, 480);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(lock.lock, 0u);
+    EXPECT_EQ(lock.lock.id, 0u);
     r.huntState.config.alcance = 7;
     testing::internal::CaptureStdout();
     lock.lockTarget(0, 0, 640, 480);
@@ -153,7 +176,7 @@ TEST(TargetLockTest, CurrentTargetFallsBackToTheNearestUnlessOnlyTheChosenOneCou
     testing::internal::CaptureStdout();
     lock.lockTarget(0, 0, 640, 480);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "alvo: travado 20\n");
-    EXPECT_EQ(lock.lock, 20u);
+    EXPECT_EQ(lock.lock.id, 20u);
     EXPECT_EQ(lock.currentTarget(), 20u);
 }
 
@@ -170,7 +193,7 @@ TEST(TargetLockTest, AStickFlickLocksTheMonsterThatWay) {
         testing::internal::CaptureStdout();
         lock.lockTarget(dx, dy, 640, 480);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "alvo: travado " + std::to_string(id) + "\n");
-        EXPECT_EQ(lock.lock, id);
+        EXPECT_EQ(lock.lock.id, id);
     }
 }
 

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -501,12 +503,12 @@ TEST(TouchShellPanels, ATurnedScreenLaysTheOpenPanelsOutAgain) {
     const TouchCircle q = touch.world.buttonRect(0);
     touch.openPotionPicker(0, q.x, q.y);
     touch.openTeleportList();
-    touch.teleports.scroll = touch.teleports.maxScroll();
+    touch.worldLife.teleports.scroll = touch.worldLife.teleports.maxScroll();
     touch.openSkillKeyPanel();
     r.hunt.openPanel();
     r.hunt.panel.page = 1;
     r.hunt.panel.layout(r.hunt.panel.width, r.hunt.panel.height, r.hunt.panel.scale);
-    ASSERT_TRUE(touch.potions.open);
+    ASSERT_TRUE(touch.worldLife.potions.open);
     r.loop.drawableWidth = 720;
     r.loop.drawableHeight = 1280;
     touch.place(720, 1280);
@@ -518,34 +520,34 @@ TEST(TouchShellPanels, ATurnedScreenLaysTheOpenPanelsOutAgain) {
     };
     // Each as a fresh layout for the turned screen gives it.
     TouchMenuList list;
-    list.rows = touch.teleports.rows;
+    list.rows = touch.worldLife.teleports.rows;
     list.layout(720, 1280, dp);
-    EXPECT_TRUE(touch.teleports.open);
-    EXPECT_FLOAT_EQ(touch.teleports.panelRect.w, list.panelRect.w);
-    EXPECT_FLOAT_EQ(touch.teleports.closeRect.x, list.closeRect.x);
-    EXPECT_TRUE(onScreen(touch.teleports.panelRect));
-    EXPECT_TRUE(onScreen(touch.teleports.closeRect));
-    EXPECT_LE(touch.teleports.scroll, touch.teleports.maxScroll());
+    EXPECT_TRUE(touch.worldLife.teleports.open);
+    EXPECT_FLOAT_EQ(touch.worldLife.teleports.panelRect.w, list.panelRect.w);
+    EXPECT_FLOAT_EQ(touch.worldLife.teleports.closeRect.x, list.closeRect.x);
+    EXPECT_TRUE(onScreen(touch.worldLife.teleports.panelRect));
+    EXPECT_TRUE(onScreen(touch.worldLife.teleports.closeRect));
+    EXPECT_LE(touch.worldLife.teleports.scroll, touch.worldLife.teleports.maxScroll());
     TouchSkillPicker picker;
-    picker.skills = touch.skillPicker.skills;
-    picker.slotKeys = touch.skillPicker.slotKeys;
-    picker.slotLabels = touch.skillPicker.slotLabels;
+    picker.skills = touch.worldLife.skillPicker.skills;
+    picker.slotKeys = touch.worldLife.skillPicker.slotKeys;
+    picker.slotLabels = touch.worldLife.skillPicker.slotLabels;
     picker.layout(720, 1280, dp);
-    EXPECT_FLOAT_EQ(touch.skillPicker.panelRect.x, picker.panelRect.x);
-    EXPECT_FLOAT_EQ(touch.skillPicker.closeRect.x, picker.closeRect.x);
-    EXPECT_TRUE(onScreen(touch.skillPicker.closeRect));
+    EXPECT_FLOAT_EQ(touch.worldLife.skillPicker.panelRect.x, picker.panelRect.x);
+    EXPECT_FLOAT_EQ(touch.worldLife.skillPicker.closeRect.x, picker.closeRect.x);
+    EXPECT_TRUE(onScreen(touch.worldLife.skillPicker.closeRect));
     EXPECT_EQ(r.hunt.panel.width, 720);
     EXPECT_EQ(r.hunt.panel.page, 1) << "the page it showed";
     EXPECT_TRUE(onScreen(r.hunt.panel.panelRect));
     EXPECT_TRUE(onScreen(r.hunt.panel.closeRect));
     const TouchCircle turned = touch.world.buttonRect(0);
     PotionPicker expected;
-    expected.entries = touch.potions.entries;
+    expected.entries = touch.worldLife.potions.entries;
     placePotionPicker(expected, turned.x, turned.y, 720, 1280, dp);
-    EXPECT_FLOAT_EQ(touch.potions.panel.x, expected.panel.x);
-    EXPECT_FLOAT_EQ(touch.potions.panel.y, expected.panel.y);
-    EXPECT_FLOAT_EQ(touch.potions.cell, expected.cell);
-    EXPECT_TRUE(onScreen(touch.potions.close));
+    EXPECT_FLOAT_EQ(touch.worldLife.potions.panel.x, expected.panel.x);
+    EXPECT_FLOAT_EQ(touch.worldLife.potions.panel.y, expected.panel.y);
+    EXPECT_FLOAT_EQ(touch.worldLife.potions.cell, expected.cell);
+    EXPECT_TRUE(onScreen(touch.worldLife.potions.close));
 }
 
 // A finger on the teleport list when the panels are closed from outside
@@ -564,22 +566,246 @@ TEST(TouchShellPanels, AFingerOfAClosedPanelIsNotTheNextOnesTap) {
     testing::internal::CaptureStdout();
     touch.place(r.rig.width, r.rig.height);
     touch.openTeleportList();
-    ASSERT_TRUE(touch.teleports.rows.at(0).available);
-    const PanelRect row = touch.teleports.rowRect(0);
+    ASSERT_TRUE(touch.worldLife.teleports.rows.at(0).available);
+    const PanelRect row = touch.worldLife.teleports.rowRect(0);
     const float x = row.x + row.w / 2, y = row.y + row.h / 2;
     touch.routeTouchEvent(TouchPoint{0, 7, x, y, 0}, 0);
     touch.closePanels();
     touch.openTeleportList();
     touch.routeTouchEvent(TouchPoint{2, 7, x, y, 0}, 0);
-    EXPECT_TRUE(touch.teleports.open);
+    EXPECT_TRUE(touch.worldLife.teleports.open);
     touch.routeTouchEvent(TouchPoint{0, 8, x, y, 0}, 0);
     touch.routeTouchEvent(TouchPoint{2, 8, x, y, 0}, 0);
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_FALSE(touch.teleports.open);
+    EXPECT_FALSE(touch.worldLife.teleports.open);
     EXPECT_EQ(out.find("teleporte: Destino\n"), out.rfind("teleporte: Destino\n")) << "one choice";
     EXPECT_NE(out.find("teleporte: Destino\n"), std::string::npos) << out;
 }
 
+
+// The touch panels of a world, over a layout with a potion key and two
+// skill buttons, a list of twelve destinations, two potions in the bag and
+// two skills in slots 0 and 1.
+struct PanelsRig {
+    InputDevicesRig r{true};
+    std::optional<InputDevices> devices;
+
+    PanelsRig() {
+        std::ofstream(r.rig.root.path() / "toque.txt")
+            << "joystick 0.12 0.66 70\nbotao tecla q 0.85 0.3 30 Q\nbotao s1 usar1 0.7 0.7 30 1\n"
+               "botao s2 usar2 0.6 0.8 30 2\n";
+        EXPECT_TRUE(r.rig.enterWorld());
+        Game& game = r.rig.game;
+        for (int i = 0; i < 12; ++i) {
+            data::MoveDest d;
+            d.name = "Destino" + std::to_string(i);
+            game.moveTable.destinations.push_back(d);
+        }
+        game.session.world.inventory[20] = potion(450, 0, 3);
+        game.session.world.inventory[21] = potion(451, 0, 2);
+        game.session.world.skills = {{0, 41, 1}, {1, 42, 1}};
+        r.loop.drawableWidth = 1280;
+        r.loop.drawableHeight = 720;
+        devices.emplace(r.env());
+        touch().attachHunt(r.hunt);
+        testing::internal::CaptureStdout();
+        touch().place(1280, 720);
+        testing::internal::GetCapturedStdout();
+    }
+    TouchShell& touch() { return devices->touch; }
+    void openPotions() {
+        const TouchCircle q = touch().world.buttonRect(0);
+        touch().openPotionPicker(0, q.x, q.y);
+    }
+    void finger(uint8_t phase, int64_t id, const PanelRect& at) {
+        touch().routeTouchEvent(TouchPoint{phase, id, at.x + at.w / 2, at.y + at.h / 2, 0}, 0);
+    }
+    void tap(int64_t id, const PanelRect& at) {
+        finger(0, id, at);
+        finger(2, id, at);
+    }
+};
+
+// Each touch panel opened again shows as at its first opening: the
+// teleport list at its top, the skill-key panel on its first key, the hunt
+// panel on its first page, whether it closed by its own close box or by
+// the controller's B (which closes them all).
+TEST(TouchShellPanels, EachOpeningStartsAsTheFirst) {
+    for (const bool closeBox : {true, false}) {
+        SCOPED_TRACE(closeBox ? "close box" : "the controller's B");
+        PanelsRig p;
+        TouchShell& touch = p.touch();
+        TouchWorldLife& life = touch.worldLife;
+        touch.openTeleportList();
+        ASSERT_GT(life.teleports.maxScroll(), 0.0f);
+        life.teleports.touch(0, life.teleports.listRect.x + 20, life.teleports.listRect.y + 200);
+        life.teleports.touch(1, life.teleports.listRect.x + 20, life.teleports.listRect.y + 20);
+        life.teleports.touch(2, life.teleports.listRect.x + 20, life.teleports.listRect.y + 20);
+        ASSERT_GT(life.teleports.scroll, 0.0f);
+        if (closeBox) p.tap(1, life.teleports.closeRect);
+        else touch.closePanels();
+        ASSERT_FALSE(life.teleports.open);
+        touch.openTeleportList();
+        EXPECT_EQ(life.teleports.scroll, 0.0f) << "the list opens at its top";
+
+        touch.closePanels();
+        touch.openSkillKeyPanel();
+        ASSERT_EQ(life.skillPicker.slotRects.size(), 2u);
+        p.tap(2, life.skillPicker.slotRects[1]);
+        ASSERT_EQ(life.skillPicker.selected, 1u);
+        if (closeBox) p.tap(3, life.skillPicker.closeRect);
+        else touch.closePanels();
+        ASSERT_FALSE(life.skillPicker.open);
+        touch.openSkillKeyPanel();
+        EXPECT_EQ(life.skillPicker.selected, 0u) << "the first key is the one chosen";
+
+        touch.closePanels();
+        p.r.hunt.openPanel();
+        p.tap(4, p.r.hunt.panel.pageRect);
+        ASSERT_EQ(p.r.hunt.panel.page, 1);
+        if (closeBox) p.tap(5, p.r.hunt.panel.closeRect);
+        else touch.closePanels();
+        ASSERT_FALSE(p.r.hunt.panel.open);
+        p.r.hunt.openPanel();
+        EXPECT_EQ(p.r.hunt.panel.page, 0);
+    }
+}
+
+// A finger still down when its panel closed under another finger's tap is
+// no finger of the panel opened again: its lift there chooses nothing. The
+// potion choice keeps its own fingers, the skill-key panel shares its with
+// the teleport list and the hunt panel.
+TEST(TouchShellPanels, AFingerOfAClosedOpeningIsNoTapOfTheNext) {
+    {
+        PanelsRig p;
+        TouchWorldLife& life = p.touch().worldLife;
+        Game& game = p.r.rig.game;
+        testing::internal::CaptureStdout();
+        p.openPotions();
+        ASSERT_EQ(life.potions.entries.size(), 2u);
+        p.finger(0, 1, life.potions.cellRect(0));
+        p.finger(0, 2, life.potions.cellRect(1));
+        p.finger(2, 2, life.potions.cellRect(1));
+        ASSERT_FALSE(life.potions.open);
+        ASSERT_EQ(game.quickSlots[0], 451);
+        p.openPotions();
+        p.finger(2, 1, life.potions.cellRect(0));
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(game.quickSlots[0], 451) << out;
+        EXPECT_TRUE(life.potions.open);
+    }
+    {
+        PanelsRig p;
+        TouchWorldLife& life = p.touch().worldLife;
+        Game& game = p.r.rig.game;
+        testing::internal::CaptureStdout();
+        p.touch().openSkillKeyPanel();
+        ASSERT_EQ(life.skillPicker.skillRects.size(), 2u);
+        const uint8_t before = game.combat.skillHotkeys[0];
+        p.finger(0, 1, life.skillPicker.skillRects[0]);
+        p.tap(2, life.skillPicker.closeRect);
+        ASSERT_FALSE(life.skillPicker.open);
+        p.touch().openSkillKeyPanel();
+        p.finger(2, 1, life.skillPicker.skillRects[0]);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.find("toque: skill"), std::string::npos) << out;
+        EXPECT_EQ(game.combat.skillHotkeys[0], before);
+    }
+}
+
+// A finger still down on the hunt panel when a mouse click outside it
+// closed it is no finger of the next panel: its lift over the skill-key
+// panel's first skill binds nothing, over the hunt panel opened again its
+// page button turns no page.
+TEST(TouchShellPanels, AFingerOnTheHuntPanelTheMouseClosedIsNoTapOfTheNext) {
+    for (const bool huntAgain : {false, true}) {
+        SCOPED_TRACE(huntAgain ? "the hunt panel again" : "the skill-key panel");
+        PanelsRig p;
+        installHuntInterfaceHooks(p.r.rig.ui, p.r.hunt);
+        TouchWorldLife& life = p.touch().worldLife;
+        Game& game = p.r.rig.game;
+        const uint8_t before = game.combat.skillHotkeys[0];
+        testing::internal::CaptureStdout();
+        p.r.hunt.openPanel();
+        p.finger(0, 1, p.r.hunt.panel.rowRects[0]);
+        p.r.rig.frame();
+        ASSERT_FALSE(p.r.hunt.panel.panelRect.contains(2, 2));
+        p.r.rig.press(2, 2);
+        p.r.rig.release();
+        ASSERT_FALSE(p.r.hunt.panel.open);
+        if (huntAgain) {
+            p.r.hunt.openPanel();
+            p.finger(2, 1, p.r.hunt.panel.pageRect);
+        } else {
+            p.touch().openSkillKeyPanel();
+            ASSERT_EQ(life.skillPicker.skillRects.size(), 2u);
+            p.finger(2, 1, life.skillPicker.skillRects[0]);
+        }
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.find("toque: skill"), std::string::npos) << out;
+        EXPECT_EQ(game.combat.skillHotkeys[0], before);
+        EXPECT_EQ(p.r.hunt.panel.page, 0);
+    }
+}
+
+// A skill list the server sent again while the skill-key panel stood open:
+// a row whose slot holds another skill now binds nothing (its key would
+// cast what the player never chose); the rows still true bind as before.
+TEST(TouchShellPanels, ASkillRowOfAnOldListBindsNothing) {
+    PanelsRig p;
+    TouchWorldLife& life = p.touch().worldLife;
+    Game& game = p.r.rig.game;
+    testing::internal::CaptureStdout();
+    p.touch().openSkillKeyPanel();
+    ASSERT_EQ(life.skillPicker.skillRects.size(), 2u);
+    game.session.world.skills = {{0, 43, 1}, {1, 42, 1}};
+    const uint8_t before = game.combat.skillHotkeys[0];
+    p.tap(1, life.skillPicker.skillRects[0]);
+    EXPECT_EQ(game.combat.skillHotkeys[0], before);
+    EXPECT_EQ(life.skillPicker.selected, 0u) << "the key waits for a skill";
+    p.tap(2, life.skillPicker.skillRects[1]);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(game.combat.skillHotkeys[1], 1) << out;
+    EXPECT_NE(out.find("toque: skill 1 na tecla 1\n"), std::string::npos) << out;
+}
+
+// The pulse of a held button follows the frame's clock, as every piece of
+// the frame does: two builds of one frame (the frame and its screenshot)
+// draw it alike, at the phase of that clock.
+TEST(TouchShellHud, TheHeldButtonsPulseRunsOnTheFramesClock) {
+    InputDevicesRig r(true);
+    std::ofstream(r.rig.root.path() / "toque.txt")
+        << "joystick 0.12 0.66 70\nbotao ataque ataque 0.85 0.7 40 Ataque\n";
+    ASSERT_TRUE(r.rig.enterWorld());
+    InputDevices devices(r.env());
+    TouchShell& touch = devices.touch;
+    touch.attachHunt(r.hunt);
+    testing::internal::CaptureStdout();
+    touch.place(1280, 720);
+    const TouchCircle attack = touch.world.buttonRect(0);
+    touch.routeTouchEvent(TouchPoint{0, 1, attack.x, attack.y, 0}, 0);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(touch.world.holdButton(), 0);
+    const auto ringSides = [&] {
+        gfx::DrawList list;
+        touch.drawHud(list);
+        std::vector<float> sides;
+        for (const gfx::Quad& q : list.quads()) {
+            if (list.textureKeys()[static_cast<size_t>(q.texture)] == "tex:hud/toque/anel.png") sides.push_back(q.x1 - q.x0);
+        }
+        // The pulse's two rings come last, after the button's own.
+        return sides.size() < 2 ? sides : std::vector<float>(sides.end() - 2, sides.end());
+    };
+    for (const double clock : {10.25, 20.5}) {
+        r.loop.touchClock = clock;
+        const std::vector<float> first = ringSides(), second = ringSides();
+        ASSERT_EQ(first.size(), 2u);
+        EXPECT_EQ(first, second);
+        // The outer ring grows by 16% over each turn of the pulse, 1.6 a second.
+        const double turn = clock * 1.6 - std::floor(clock * 1.6);
+        EXPECT_NEAR(first[1] / first[0], 1.0 + 0.16 * turn, 1e-4) << clock;
+    }
+}
 
 // "Usar" acts at the pixel it opened on. A window 20 pixels wider slides
 // the bag one cell right, so that pixel lies over the next item: the new

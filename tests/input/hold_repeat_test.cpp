@@ -122,5 +122,39 @@ TEST(HoldRepeat, TheNextMapsMonsterUnderTheKeptIdIsNoKeptTarget) {
     EXPECT_EQ(ordered.tick(0.1, on(2, {6}, 6)).attackTarget, 6u) << "the last order went to another map's monster";
 }
 
+// A monster that came into view under the kept target's id after that one
+// left (within one map) is another monster: a hold that kept the id ticks
+// as a fresh hold would, neither keeping it over the nearest one nor
+// holding its first order back as already given.
+TEST(HoldRepeat, AMonsterUnderTheKeptTargetsFreedIdIsNoKeptTarget) {
+    const auto seen = [](std::vector<uint32_t> candidates, std::vector<int32_t> generations, uint32_t preferred) {
+        HoldRepeatContext c = world(std::move(candidates), preferred);
+        c.generations = std::move(generations);
+        return c;
+    };
+    struct Case {
+        const char* what;
+        HoldRepeatContext before, after;
+    };
+    const Case cases[] = {
+        {"another monster is the nearest", seen({5, 6}, {1, 1}, 5), seen({6, 5}, {1, 2}, 6)},
+        {"the new one is the only one", seen({5}, {1}, 5), seen({5}, {2}, 5)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HoldRepeat fresh;
+        ASSERT_TRUE(fresh.hold(kRepeatTouch, HoldRepeat::Attack, 0));
+        const HoldRepeatTick wanted = fresh.tick(0.1, c.after);
+        ASSERT_NE(wanted.attackTarget, 0u);
+        HoldRepeat kept;
+        ASSERT_TRUE(kept.hold(kRepeatTouch, HoldRepeat::Attack, 0));
+        ASSERT_EQ(kept.tick(0, c.before).attackTarget, 5u);
+        const HoldRepeatTick t = kept.tick(0.1, c.after);
+        EXPECT_EQ(t.target, wanted.target);
+        EXPECT_EQ(t.attackTarget, wanted.attackTarget);
+        EXPECT_TRUE(t.switched) << "from one monster to another";
+    }
+}
+
 }  // namespace
 }  // namespace ovira::client

@@ -203,6 +203,74 @@ TEST(HuntDecision, ANewMapsMonsterUnderTheTargetsIdIsNoKeptTarget) {
     EXPECT_EQ(cycleTarget(cycle, view), 30) << "the first of the new map, not the one after the old pick";
 }
 
+// A monster that came into view under the target's id after it left (the
+// server reuses ids, also within one map) is another monster: the hunt and
+// the cycling pick treat it as they would on a fresh look, never as the
+// target they kept.
+TEST(HuntDecision, AMonsterUnderTheTargetsFreedIdIsNoKeptTarget) {
+    const auto reused = [](int32_t id, int32_t dx, int32_t dy) {
+        HuntViewActor actor = monster(id, dx, dy);
+        actor.generation = 2;
+        return actor;
+    };
+    HuntView before = world();
+    before.actors = {monster(5, 1, 0), monster(6, 3, 0)};
+    HuntView after = world(101);
+    after.actors = {reused(5, 3, 0), monster(6, 1, 0)};
+    HuntState fresh = hunting();
+    const HuntAction wanted = decideHunt(fresh, after);
+    ASSERT_EQ(wanted, act(HuntAction::Attack, 0, 6));
+    HuntState state = hunting();
+    ASSERT_EQ(decideHunt(state, before), act(HuntAction::Attack, 0, 5));
+    EXPECT_EQ(decideHunt(state, after), wanted);
+
+    HuntView two = world();
+    two.actors = {monster(30, 0, 2), monster(31, 2, 0)};
+    HuntView back = world(101);
+    back.actors = {reused(30, 0, 2), monster(31, 2, 0)};
+    HuntState freshCycle;
+    ASSERT_EQ(cycleTarget(freshCycle, back), 30);
+    HuntState cycle;
+    ASSERT_EQ(cycleTarget(cycle, two), 30);
+    EXPECT_EQ(cycleTarget(cycle, back), 30) << "the first, not the one after the old pick";
+}
+
+// The idle wait before walking back belongs to the start point of its map:
+// a wait begun on the last map is none on the next, which waits its whole
+// time as on a fresh start.
+TEST(HuntDecision, AWalkBackWaitBegunOnAnotherMapIsNone) {
+    const auto run = [](bool history) {
+        HuntState state;
+        HuntView view = world(0);
+        if (history) {
+            view.mapEntry = 1;
+            view.heroX = 120;
+            setHuntEnabled(state, true, view);
+            view.heroX = 125;
+            EXPECT_EQ(decideHunt(state, view), HuntAction{}) << "the wait begins";
+        } else {
+            setHuntEnabled(state, true, view);
+        }
+        view.mapEntry = 2;
+        view.heroX = 100;
+        view.now = 8;
+        EXPECT_EQ(decideHunt(state, view), HuntAction{}) << "home is here now";
+        view.heroX = 105;
+        std::vector<HuntAction> actions;
+        for (const double now : {9.0, 10.0, 18.9, 19.0}) {
+            view.now = now;
+            actions.push_back(decideHunt(state, view));
+        }
+        return actions;
+    };
+    HuntAction back = act(HuntAction::WalkBack);
+    back.x = 100;
+    back.y = 100;
+    const std::vector<HuntAction> fresh = run(false);
+    ASSERT_EQ(fresh, (std::vector<HuntAction>{HuntAction{}, HuntAction{}, HuntAction{}, back}));
+    EXPECT_EQ(run(true), fresh);
+}
+
 // The buffs and skill rules' times are the hero's: the hero of the next
 // world (another character, or the same back from the character list or
 // another server) has none of the buffs, and is buffed at once.
@@ -353,6 +421,31 @@ TEST(HuntDecision, PicksUpWantedItemsBeforeANewTargetAndGivesUpAfterSixSeconds) 
     ASSERT_NE(chooseHuntItem(idle, reach), nullptr);
 }
 
+// The item the hunt gave up on was picked by someone else and the next
+// drop took its id before the hunt looked again: that drop is another item,
+// chosen as on a fresh look.
+TEST(HuntDecision, AnotherItemUnderAGivenUpItemsIdIsChosen) {
+    HuntViewItem first = item(40, 2, 0);
+    first.isJewel = true;
+    HuntViewItem next = item(40, 1, 1);
+    next.isJewel = true;
+    next.name = "Joia Nova";
+    HuntState state = hunting();
+    state.config.coleta = true;
+    HuntView view = world(0);
+    view.items = {first};
+    ASSERT_EQ(decideHunt(state, view), act(HuntAction::PickUp, 0, 40));
+    view.now = 7;
+    ASSERT_EQ(decideHunt(state, view), HuntAction{}) << "given up";
+    view.now = 7.25;
+    view.items = {next};
+    HuntState fresh = hunting();
+    fresh.config.coleta = true;
+    const HuntAction wanted = decideHunt(fresh, view);
+    ASSERT_EQ(wanted, act(HuntAction::PickUp, 0, 40));
+    EXPECT_EQ(decideHunt(state, view), wanted);
+}
+
 TEST(HuntDecision, TheItemFilterDecidesByTheFirstRuleThatApplies) {
     struct Case {
         const char* what;
@@ -432,7 +525,7 @@ TEST(HuntDecision, AnIdleHeroWalksBackAfterTheWaitAndAgainEveryWait) {
     view.actors[0].x = 126;
     view.actors[0].y = 130;
     EXPECT_EQ(decideHunt(state, view), act(HuntAction::Attack, 0, 3));
-    EXPECT_EQ(state.returnTimer, -1);
+    EXPECT_EQ(state.onMap.returnTimer, -1);
     // Switching off keeps the start, and the decision does nothing more.
     setHuntEnabled(state, false, view);
     EXPECT_EQ(state.onMap.startX, 120);

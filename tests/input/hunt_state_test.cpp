@@ -20,7 +20,7 @@ TEST(HuntState, StartsWithTheDefaultSettingsAndIdleTimers) {
                         state.hero.lastSkill[0], state.hero.lastSkill[1]}) {
         EXPECT_EQ(time, -1e9);
     }
-    EXPECT_EQ(state.returnTimer, -1.0);
+    EXPECT_EQ(state.onMap.returnTimer, -1.0);
     EXPECT_TRUE(state.hero.lastBuff.empty());
     EXPECT_EQ(state.onMap.target, 0);
     EXPECT_EQ(state.onMap.startX, -1);

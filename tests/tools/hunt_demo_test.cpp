@@ -8,13 +8,15 @@
 // even where the store held a refused value, without rewriting the values
 // set by hand in its other rows, and it shows the buffs as it saved them;
 // the banner gives way to the game menu. The "Auto" button keeps beside the
-// right-hand panels, whatever column they take.
+// right-hand panels, whatever column they take. A monster that came into
+// view under the hunt's target's id is no target the hunt kept.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "content.h"
 #include "sample_set.h"
@@ -113,6 +115,33 @@ protected:
     // its first row turns the potions on.
     static constexpr const char* kPotionClick = "wait:1,cursor:583:331,botao:3,wait:0.3,cursor:260:119,botao:1,wait:0.3";
 };
+
+// A monster (id 100) comes into view beside the hero and the hunt fights
+// it; then, in one batch of frames, another monster comes into view under
+// its id six tiles off and a third (id 101) beside the hero. The demo's
+// server knows neither, so none of them dies. The newcomer under the old id
+// is no target the hunt kept: it turns to the nearest, as on a fresh look,
+// and its attack orders end on 101.
+TEST_F(HuntOnSampleSet, AMonsterUnderTheTargetsIdIsNoKeptTarget) {
+    const std::string script =
+        "wait:1,srv:C2001513018064000300000000878A878A50000000,wait:0.5,cursor:583:331,botao:1,wait:2,"
+        "srv:C20025130280640003000000008C8A8C8A5000000080650003000000008689868950000000,wait:4";
+    const test::ProgramRun run = runOnSampleSet(
+        "caca-id-reusado",
+        "--draw-always --size 640x480 --duration 60 --demo-monsters 0 --demo-npcs 0 --demo-pos 134 138", script);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    ASSERT_NE(run.out.find("caca: ligada"), std::string::npos) << run.out;
+    const std::string trace = test::readFile(runFolder("caca-id-reusado") / "rastro.json");
+    // The attack orders (C1 07 D9, target id), in the order they went out.
+    std::vector<std::string> attacks;
+    const std::regex attack("\"P c107d9([0-9a-f]{4})");
+    for (auto it = std::sregex_iterator(trace.begin(), trace.end(), attack); it != std::sregex_iterator(); ++it) {
+        attacks.push_back((*it)[1].str());
+    }
+    ASSERT_FALSE(attacks.empty()) << trace;
+    EXPECT_EQ(attacks.front(), "0064") << "the first monster";
+    EXPECT_EQ(attacks.back(), "0065") << "the nearest after the batch";
+}
 
 // With the hunt on, a click on the world pauses it; with the game menu
 // open (Escape), a click on the world beside the menu is the interface's

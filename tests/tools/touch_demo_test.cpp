@@ -13,6 +13,7 @@
 #include <future>
 #include <iterator>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -318,6 +319,83 @@ TEST_F(TouchOnSampleSet, TheTeleportListScrollsAndTheSkillPickerBindsAKey) {
     EXPECT_GT(meanBrightness(picker, 714, 1175, 40), meanBrightness(picker, 205, 1175, 40) + 30);
 }
 
+// A finger goes down on the hunt panel (at the place the skill picker's
+// one skill will take) and stays; a mouse click outside closes the panel.
+// The skill picker opened next is no panel of that finger: its lift over
+// the skill binds nothing, and the picker stays on its first key, which a
+// new tap then binds.
+TEST_F(TouchOnSampleSet, AFingerOnTheHuntPanelAClickClosedIsNoTapOfThePickerOpenedNext) {
+    const std::string menu = "dedo:desce:1:@menu:0,dedo:sobe:1:@menu:0,wait:0.2,";
+    std::future<test::ProgramRun> started = start(
+        "dedo-do-painel",
+        "wait:1," + menu + "dedo:desce:2:@ajustes:0,dedo:sobe:2:@ajustes:0,wait:0.3,dedo:desce:5:259:1332,wait:0.2,"
+            "cursor:18:6,botao:1,wait:0.3," + menu + "dedo:desce:7:@seletor:0,dedo:sobe:7:@seletor:0,wait:0.2,"
+            "dedo:sobe:5:259:1332,wait:0.2,shot:seletor,dedo:desce:8:259:1332,dedo:sobe:8:259:1332,wait:0.2",
+        "--demo-skills 41");
+    const test::ProgramRun run = started.get();
+    EXPECT_EQ(failedSteps(run.out), "") << run.out;
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(countOf(run.out, "caca: painel aberto"), 1u) << run.out;
+    EXPECT_EQ(countOf(run.out, "toque: escolha de skills com 1 skills"), 1u) << run.out;
+    EXPECT_EQ(countOf(run.out, "toque: skill "), 1u) << run.out;
+    EXPECT_EQ(countOf(run.out, "toque: skill 0 na tecla 1\n"), 1u) << run.out;
+    const test::RunShot picker = test::runShot(shotsOf("dedo-do-painel"), "seletor");
+    ASSERT_EQ(picker.width, 1080);
+    // After the stale lift the first key is still the one chosen: its cell is lit.
+    EXPECT_GT(meanBrightness(picker, 205, 1175, 40), meanBrightness(picker, 374, 1175, 40) + 30);
+}
+
+// The teleport list and the skill picker opened again, after a scroll and a
+// chosen key and a tap outside that closed them, show as at their first
+// opening: the list at its top (its first row drawn where the scrolled list
+// showed only the dimmed backdrop), the picker on its first key.
+TEST_F(TouchOnSampleSet, TheTeleportListAndTheSkillPickerOpenAgainAsAtFirst) {
+    const std::string menu = "dedo:desce:9:@menu:0,dedo:sobe:9:@menu:0,wait:0.2,";
+    const std::string list = menu + "dedo:desce:2:@teleporteMenu:0,dedo:sobe:2:@teleporteMenu:0,wait:0.2,";
+    const std::string picker = menu + "dedo:desce:6:@seletor:0,dedo:sobe:6:@seletor:0,wait:0.2,";
+    const std::string outside = "dedo:desce:4:100:100,dedo:sobe:4:100:100,wait:0.2,";
+    std::future<test::ProgramRun> started = start(
+        "reabertas",
+        "wait:1," + list + "shot:primeira," +
+            "dedo:desce:3:540:1800,dedo:move:3:540:1300,dedo:move:3:540:750,dedo:sobe:3:540:750,wait:0.2,"
+            "shot:rolada," + outside + list + "shot:lista-de-novo," + outside + picker +
+            "dedo:desce:7:544:1175,dedo:sobe:7:544:1175,wait:0.2,shot:escolhida," + outside + picker +
+            "shot:seletor-de-novo," + outside,
+        "--demo-skills 41 --despejo");
+    const test::ProgramRun run = started.get();
+    EXPECT_EQ(failedSteps(run.out), "") << run.out;
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(countOf(run.out, "teleporte: lista com 30 destinos"), 2u) << run.out;
+    EXPECT_EQ(countOf(run.out, "toque: escolha de skills com 1 skills"), 2u) << run.out;
+    EXPECT_EQ(countOf(run.out, "teleporte: Destino"), 0u) << run.out;
+
+    const fs::path shots = shotsOf("reabertas");
+    const test::RunShot first = test::runShot(shots, "primeira");
+    const test::RunShot scrolled = test::runShot(shots, "rolada");
+    const test::RunShot again = test::runShot(shots, "lista-de-novo");
+    const test::RunShot chosen = test::runShot(shots, "escolhida");
+    const test::RunShot pickerAgain = test::runShot(shots, "seletor-de-novo");
+    for (const test::RunShot* shot : {&first, &scrolled, &again, &chosen, &pickerAgain}) ASSERT_EQ(shot->width, 1080);
+    // The first row's face at y 430: lit at the first opening and again,
+    // the backdrop's dimness in the scrolled list.
+    EXPECT_NEAR(meanBrightness(again, 300, 430, 30), meanBrightness(first, 300, 430, 30), 2.0);
+    EXPECT_GT(meanBrightness(again, 300, 430, 30), meanBrightness(scrolled, 300, 430, 30) + 15);
+    // The list as drawn, from the screen's dimming to the end of the
+    // interface's list (the scene after it has birds of their own): the
+    // same at both openings.
+    const auto listFrame = [&](const std::string& name) {
+        const std::string text = test::runShotText(shots, name);
+        const size_t dim = text.find("quad white 0 0 1080 2400 ");
+        if (dim == std::string::npos) return std::string();
+        return text.substr(dim, text.find("\n# cena\n", dim) - dim);
+    };
+    EXPECT_FALSE(listFrame("primeira").empty());
+    EXPECT_EQ(listFrame("lista-de-novo"), listFrame("primeira"));
+    // The chosen third key's cell is lit; opened again, the first key's.
+    EXPECT_GT(meanBrightness(chosen, 544, 1175, 40), meanBrightness(chosen, 205, 1175, 40) + 30);
+    EXPECT_GT(meanBrightness(pickerAgain, 205, 1175, 40), meanBrightness(pickerAgain, 544, 1175, 40) + 30);
+}
+
 // A desktop mouse on the touch layout, through the window system's own
 // events: a click on the round menu button opens the menu (it does not
 // reach the world behind it, where the hero would walk), a click on its
@@ -425,6 +503,48 @@ TEST_F(TouchOnSampleSet, TheTargetMarkerKeepsItsPlaceOnHighGround) {
     // The marker bobs by an eighth of its size (16 pixels) either way with
     // the clock, which runs on in each run of its own.
     EXPECT_NEAR(bankTop, squareTop, 34) << "the marker on the bank";
+}
+
+// The marker quad of a shot's frame text: its colour, "" when none is drawn.
+std::string markerColour(const std::string& frameText) {
+    std::istringstream text(frameText);
+    for (std::string line; std::getline(text, line);) {
+        if (line.starts_with("quad tex:hud/toque/marca_alvo.png ")) return line.substr(line.rfind(' ') + 1);
+    }
+    return "";
+}
+
+// The monster "Alvo" locked (id 100), and another object comes into view
+// under its id (C2 13) at another tile: as the game sees it when the first
+// one's leave and the newcomer's entry come in one batch of frames (the
+// game takes the new entry's generation). The lock was on the first, so
+// the marker over the newcomer is no lock's (at most the attack's paler
+// one). Two runs of the script draw the locked marker alike: its bob runs
+// on the frame's clock.
+TEST_F(TouchOnSampleSet, ALockEndsWhenItsIdComesBackAsAnotherMonster) {
+    const std::string script = "wait:1,dedo:desce:1:@alvo:0,dedo:sobe:1:@alvo:0,wait:0.5,shot:travado,"
+                               "srv:C20015130180640003000000008788878850000000,wait:0.5,shot:outro";
+    const std::string options = "--demo-monsters 1 --demo-npcs 0 --demo-pos 134 138 --despejo";
+    std::future<test::ProgramRun> firstRun = start("trava-reuso", script, options);
+    std::future<test::ProgramRun> secondRun = start("trava-reuso-2", script, options);
+    const test::ProgramRun run = firstRun.get(), again = secondRun.get();
+    EXPECT_EQ(failedSteps(run.out), "") << run.out;
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    ASSERT_EQ(again.exitCode, 0) << again.out << again.err;
+    EXPECT_EQ(countOf(run.out, "alvo: travado 100"), 1u) << run.out;
+    const std::string locked = test::runShotText(shotsOf("trava-reuso"), "travado");
+    EXPECT_EQ(markerColour(locked), "FFFFFFFF") << locked;
+    EXPECT_NE(markerColour(test::runShotText(shotsOf("trava-reuso"), "outro")), "FFFFFFFF");
+    std::string lockedMarker, againMarker;
+    for (const auto& [text, marker] : {std::pair{locked, &lockedMarker},
+                                       std::pair{test::runShotText(shotsOf("trava-reuso-2"), "travado"), &againMarker}}) {
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.starts_with("quad tex:hud/toque/marca_alvo.png ")) *marker = line;
+        }
+    }
+    EXPECT_FALSE(lockedMarker.empty());
+    EXPECT_EQ(lockedMarker, againMarker) << "the bob of one frame clock";
 }
 
 // Two potion buttons pressed together: Q waits for its tap or its choice
