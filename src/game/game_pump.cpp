@@ -81,22 +81,15 @@ void Game::pumpNetwork() {
 }
 
 void Game::leaveWorld() {
-    leaveRequested = false;
     actors.clear();
     actorList.clear();
     clearTask();
     endWorldEffects();
     walk.lastSentTileX = walk.lastSentTileY = -1;
-    // A gate or teleport taken in the old world waits for no warp there.
-    gateState = GateState{};
-    // The old world's timed object event does not run on in the next.
-    timedObjects = rules::TimedObjectEvent{};
     // The creatures of the old world's sky go with it.
     ambient.map = -1;
     drops.clear();
     fullBagNotes.clear();
-    // A pick-up the old world never answered waits for nothing now.
-    pickup = PickupState{};
     // The loaded world stays; the next entry reloads because no map is set.
     mapNumber = -1;
     // The ravens belong to the world that went, even where the next entry
@@ -127,16 +120,16 @@ void Game::endWorldEffects() {
 }
 
 void Game::leaveMap() {
-    MapState fresh;
+    GameMapLife fresh;
     // Kept on purpose: the hero's own words. He is the one actor the next
     // place shows under the same id as this one, and his bubble never ends
     // by visibility; a world reset, which may bring another character,
     // ends it with the rest.
     const auto heroId = static_cast<uint32_t>(session.world.heroId);
-    for (size_t i = 0; i < onMap.bubbles.size() && i < fresh.bubbles.size(); ++i) {
-        if (heroId != 0 && onMap.bubbles[i].actorId == heroId) fresh.bubbles[i] = onMap.bubbles[i];
+    for (size_t i = 0; i < mapLife.bubbles.size() && i < fresh.bubbles.size(); ++i) {
+        if (heroId != 0 && mapLife.bubbles[i].actorId == heroId) fresh.bubbles[i] = mapLife.bubbles[i];
     }
-    onMap = std::move(fresh);
+    mapLife = std::move(fresh);
 }
 
 bool Game::loadMap(std::string* error) {

@@ -24,7 +24,7 @@ struct PlayerRef {
 // here may outlive the map, so a map change assigns a fresh record (the
 // world reset too) and a state added here ends with it. The one exception,
 // at a map change only, is the hero's own bubble (Game::leaveMap).
-struct MapState {
+struct GameMapLife {
     // The monster whose panel the HUD shows: the last one attacked.
     uint32_t lastAttackTarget = 0;
     // The monster the automatic attack repeats its skill on (-1 none) and
