@@ -1708,6 +1708,10 @@ private:
     // the ground, and the pets, which the next sync makes again beside
     // their owners.
     void endWorldEffects();
+    // The loaded map ends (a map change, and the world's ending): its
+    // running visuals, its actors and ground items with the notes on them,
+    // the hero's task and walk, and the map record (leaveMap).
+    void endMap();
     // What names the actors of the map the hero leaves (targets, the
     // follow, the repeat lock, the picked player, the bubbles) ends with
     // it: at a map change or a gate warp the next actors take the same ids.

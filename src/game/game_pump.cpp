@@ -81,15 +81,10 @@ void Game::pumpNetwork() {
 }
 
 void Game::leaveWorld() {
-    actors.clear();
-    actorList.clear();
-    clearTask();
-    endWorldEffects();
-    walk.lastSentTileX = walk.lastSentTileY = -1;
+    // The world's ending ends its map too.
+    endMap();
     // The creatures of the old world's sky go with it.
     ambient.map = -1;
-    drops.clear();
-    fullBagNotes.clear();
     // The loaded world stays; the next entry reloads because no map is set.
     mapNumber = -1;
     // The ravens belong to the world that went, even where the next entry
@@ -117,6 +112,21 @@ void Game::endWorldEffects() {
     // minute; made again, it starts beside its owner.
     for (gfx::PetSlot& slot : pets) slot.live = false;
     petSparkles.clear();
+}
+
+void Game::endMap() {
+    endWorldEffects();
+    // The loaded map's actors and ground items, and the notes kept on them.
+    actors.clear();
+    actorList.clear();
+    drops.clear();
+    fullBagNotes.clear();
+    // The next map's actors reuse ids: no target, follow, lock, pick or
+    // bubble of the old one names them, also when their view comes in the
+    // same pump as the warp that brought the hero here.
+    leaveMap();
+    clearTask();
+    walk.lastSentTileX = walk.lastSentTileY = -1;
 }
 
 void Game::leaveMap() {
@@ -148,22 +158,12 @@ bool Game::loadMap(std::string* error) {
     }
     if (!loadError.empty()) std::fprintf(stderr, "map %d (%s): %s\n", n, fresh.dir.c_str(), loadError.c_str());
 
-    endWorldEffects();
+    endMap();
     world = std::move(fresh);
     ++worldRevision;
     mapNumber = n;
     attributes = world.terrain.attributes.cells;
     startMapObjectStates();
-    actors.clear();
-    actorList.clear();
-    drops.clear();
-    fullBagNotes.clear();
-    // The new map's actors reuse ids: no target, follow, lock, pick or
-    // bubble of the old one names them, also when their view comes in the
-    // same pump as the warp that brought the hero here.
-    leaveMap();
-    clearTask();
-    walk.lastSentTileX = walk.lastSentTileY = -1;
     buildOverview();
     ++mapEntries;
     logEvent("mapa carregado: " + std::to_string(n));
