@@ -328,7 +328,7 @@ void Program::leaveTheGame() {
     if (!options.traceFile.empty() && !trace.writeFile(options.traceFile, "ovira-live", "", &traceError)) {
         std::fprintf(stderr, "trace: %s\n", traceError.c_str());
     }
-    if (session->state == ConnState::InWorld && !game->leaveRequested) {
+    if (session->state == ConnState::InWorld && !game->worldLife.leaveRequested) {
         game->sendHotkeys();
         // A failed save keeps the old file and is not worth a word to the player.
         game->saveChatMacros();

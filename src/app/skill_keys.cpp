@@ -158,7 +158,7 @@ void SkillKeys::driveHoldRepeat(double now) {
     if (orders.released) {
         game.rightButton(false, PickTarget{}, 0);
         // The held skill must not go on by itself on a locked monster.
-        game.onMap.repeatMode = -1;
+        game.mapLife.repeatMode = -1;
     }
     if (orders.start || orders.holdKey) {
         game.selectSkillKey(digitOf(orders.key));

@@ -614,7 +614,7 @@ void AutoScript::verbAnswer(const Step& step, const Actor&) {
     const bool accept = step.verb == "aceitar";
     const auto kind = static_cast<int>(argHex(step.args, 0, kPartyBox));
     const double seconds = argReal(step.args, 1, 30.0);
-    if (game_.invitation.kind == kind) {
+    if (game_.worldLife.invitation.kind == kind) {
         answerBox(kind, accept);
         finish(true,
                formatString("caixa 0x%02X respondida (%s) depois de %.1f s", kind, step.verb.c_str(), elapsed_));
@@ -648,7 +648,7 @@ void AutoScript::verbPartyinvite(const Step& step, const Actor&) {
 void AutoScript::verbPartyaccept(const Step& step, const Actor&) {
     const double seconds = argReal(step.args, 0, 30.0);
     if (phase_ == 0) {
-        if (game_.invitation.kind != kPartyBox) {
+        if (game_.worldLife.invitation.kind != kPartyBox) {
             if (elapsed_ > seconds) finish(false, "no party request");
             return;
         }
@@ -670,7 +670,7 @@ void AutoScript::verbAwait(const Step& step, const Actor&) {
     const Tickers& tickers = game_.tickers;
     const bool tickerIdle = tickers.upper.display.empty() && tickers.upper.alpha == 0 &&
                             tickers.lower.display.empty() && tickers.lower.alpha == 0;
-    const auto& slots = game_.noticeBoard.slots;
+    const auto& slots = game_.worldLife.noticeBoard.slots;
     const bool noticeShown =
         std::any_of(slots.begin(), slots.end(), [](const NoticeSlot& slot) { return !slot.text.empty(); });
     const bool reached = (what == "duelo" && world.duelChallenge.has_value()) ||

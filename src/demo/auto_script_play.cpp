@@ -139,7 +139,7 @@ void AutoScript::verbWalk(const Step& step, const Actor& hero) {
     }
     // A gate taken on the way holds the hero, walk and all, until its warp
     // arrives: standing on the target in it ends the walk.
-    const bool heldAtTarget = game_.gateState.used && hero.tileX == targetX_ && hero.tileY == targetY_;
+    const bool heldAtTarget = game_.worldLife.gateState.used && hero.tileX == targetX_ && hero.tileY == targetY_;
     if (game_.task.kind != kTaskNone && !heldAtTarget) {
         if (elapsed_ > kWalkSeconds) {
             game_.clearTask();
@@ -172,7 +172,7 @@ void AutoScript::verbKill(const Step& step, const Actor&) {
     }
     // A body that is dying or dead is no target to wait for, even while the
     // task still names it.
-    const Actor* target = game_.findActor(game_.onMap.lastAttackTarget);
+    const Actor* target = game_.findActor(game_.mapLife.lastAttackTarget);
     if (!gone(target) && target->state != kStateDying && game_.task.kind == kTaskAttack) return;
     if (const Actor* monster = nearestActor(kActorMonster, true, 99)) {
         game_.attack(monster->id);

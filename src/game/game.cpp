@@ -112,14 +112,14 @@ void Game::rebuildActorList() {
     for (auto& [id, actor] : actors) actorList.push_back(&actor);
     // A picked or followed player who left the view is neither any more,
     // even when he comes back: the command window picks him again.
-    if (!playerAt(onMap.pickedPlayer)) onMap.pickedPlayer = {};
-    if (!playerAt(onMap.follow)) onMap.follow = {};
+    if (!playerAt(mapLife.pickedPlayer)) mapLife.pickedPlayer = {};
+    if (!playerAt(mapLife.follow)) mapLife.follow = {};
 }
 
 bool Game::pickPlayer(uint32_t actorId) {
     const Actor* actor = findActor(actorId);
     if (!actor || actor->isHero || actor->kind != kActorPlayer) return false;
-    onMap.pickedPlayer = playerRef(*actor);
+    mapLife.pickedPlayer = playerRef(*actor);
     return true;
 }
 
@@ -132,10 +132,10 @@ const Actor* Game::playerAt(const PlayerRef& ref) const {
 }
 
 uint32_t Game::pickedPlayerId() const {
-    const Actor* picked = playerAt(onMap.pickedPlayer);
+    const Actor* picked = playerAt(mapLife.pickedPlayer);
     return picked ? picked->id : 0;
 }
 
-int32_t Game::pendingRequest() const { return invitation.kind; }
+int32_t Game::pendingRequest() const { return worldLife.invitation.kind; }
 
 }  // namespace ovira::client

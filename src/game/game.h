@@ -40,7 +40,8 @@
 #include "game/chat_window.h"
 #include "game/game_records.h"
 #include "game/game_seams.h"
-#include "game/map_state.h"
+#include "game/game_map_life.h"
+#include "game/game_world_life.h"
 #include "game/gates.h"
 #include "game/items/character_stats.h"
 #include "game/items/chaos_mix.h"
@@ -1336,22 +1337,15 @@ public:
     // ---- countdowns
     int32_t itemUseLock = 0;    // steps
     int32_t tradeLock = 0;      // steps
-    // Steps the world model's pending item move has waited for its answer.
-    int32_t moveWaitSteps = 0;
     int32_t chatMacroLock = 0;  // steps of the chat-macro cool-down
 
     // ---- what the step and the pump compare
     bool wasInWorld = false;
     bool worldEntryDone = false;
-    double allianceListAt = -1.0;  // stepClock of a scheduled alliance-list request
     IdleTile chaosIdle;
     bool pumpWasInWorld = false;
     bool heroEffectPending = false;
     int32_t worldResets = 0;
-    // The player asked to leave the world and the logout request went out:
-    // typed texts skip the commands, no window opens, and the shell sends no
-    // second logout at exit, until the world or the screen is left.
-    bool leaveRequested = false;
     // The castle-siege flag the server sets (head B2 17), kept once, in the
     // siege state: map 30's light map and attributes, the siege-ground
     // picking rules, the object focus and the siege skills all read it here.
@@ -1359,12 +1353,6 @@ public:
     // The hero's state bits: its actor's own, with the siege side (B2 19)
     // the attack rule and the siege map read.
     uint32_t heroStateFlags() const;
-    // Taxes in percent the castle adds to NPC shop prices and to the chaos
-    // machine and pet trainer.
-    int32_t shopTaxPercent = 0;
-    int32_t chaosTaxPercent = 0;
-    // The world model's counters as the game last took them.
-    CounterCopies seenCounts;
 
     // ---- hero, walk, attacks and skills
     HeroTask task;
@@ -1372,9 +1360,12 @@ public:
     // The width of the view in virtual units: the cursor record's width.
     int viewWidth() const;
     AttackState combat;  // the skill chosen, skill keys and cool-downs
-    // What names the actors of this map: it ends with the map (startMap).
-    MapState onMap;
-    GateState gateState;
+    // What the world the hero is in opened and told (game_world_life.h):
+    // it ends with the world (forgetWorld).
+    GameWorldLife worldLife;
+    // What names the actors of this map (game_map_life.h): it ends with the
+    // map (leaveMap) and with the world.
+    GameMapLife mapLife;
     // ---- skill use: what the last check decided and why
     SkillPoint skillPoint;
     std::string blockReason;  // empty when the last refusal gave no reason
@@ -1394,16 +1385,12 @@ public:
     // press): the queue aims the held skill at the pointer every step.
     bool aiming = false;
     CastState castState;
-    PickupState pickup;
-    int32_t mountCode = -1;
     // Ground items refused for a full bag, by id: the stepClock of the refusal.
     std::map<int32_t, double> fullBagNotes;
     // Raised at each NPC dialog the synchronisation opens; the interface
     // closes every other window when it changes, to make room for it.
     int32_t dialogOpenCount = 0;
     int32_t ravenMap = -1;  // the map the ravens belong to
-    // Equipment slot 8 held the horse at the last pet refresh of this world.
-    bool horseWorn = false;
     uint32_t stunRefusals = 0;
     // Player names that slow some animations down (the frame advance's name
     // test).
@@ -1478,7 +1465,6 @@ public:
     // event, which takes one kind of object away when its countdown ends.
     std::vector<uint8_t> objectBytes;
     int32_t objectBytesMap = -1;
-    rules::TimedObjectEvent timedObjects;
 
     // ---- what the step and the packets queue for the frame
     std::vector<DamageNumber> damageNumbers = std::vector<DamageNumber>(kDamageNumbers);
@@ -1490,9 +1476,6 @@ public:
     // Ground items by id; the scene filling adds them as it draws them.
     mutable std::map<int32_t, DropRecord> drops;
     std::vector<SoundEvent> soundEvents;
-    // While set the interface keeps new boxes back (box 120 excepted);
-    // opening a window clears it.
-    bool holdModalBoxes = false;
     GameStatistics statistics;
 
     // ---- pools of the effects engine
@@ -1559,7 +1542,6 @@ public:
     GuildState guildState;
     // The option flag of the key configuration: a sound on every whisper.
     bool whisperSound = false;
-    NoticeBoard noticeBoard;
     GuildNotices guildNotices;
     Tickers tickers;
     MapBanner mapBanner;
@@ -1567,7 +1549,6 @@ public:
     MessengerInput messengerInput;
     ChatClient chatClient;
     PartyList partyList;
-    Invitation invitation;
     // The last party inviter's id, which a party answer without its own box
     // value sends back.
     uint16_t partyInviterId = 0;
@@ -1593,29 +1574,17 @@ public:
     // The item each potion quick slot (Q, W, E) is bound to, and its level.
     std::array<int32_t, 3> quickSlots{448, 452, 456};
     std::array<int32_t, 3> quickSlotLevels{};
-    // Boxes the rules ask the interface to open, oldest first; the interface
-    // takes the whole queue every frame in the world. Rules add through
-    // queueBox, which keeps at most kPopupQueueMax: past it a new question
-    // is answered no at once (a flood of invitations cannot grow it, and no
-    // inviter waits for ever). A request of kind 0 withdraws the box whose
-    // kind its value names.
-    std::vector<PopupRequest> popupQueue;
+    // The most boxes worldLife.popupQueue holds (queueBox).
     static constexpr size_t kPopupQueueMax = 16;
-    // The siege's popups; the interface takes the whole queue every frame.
-    std::vector<SiegePopup> siegePopups;
     // Values the confirmation boxes act on, -1 none: the slot to use after
     // box 150, the ticket level and slot of box 154.
     int32_t useSlotAsked = -1;
     // The NPC conversation; its kind is 0 while none is open.
     quest::Dialog dialog;
-    // The server-split window: its agreement box.
-    bool splitAgreed = false;
     int32_t ticketLevelAsked = -1;
     int32_t ticketSlotAsked = -1;
     // Set while a teleport request waits for the server.
     bool teleportPending = false;
-    // A move out of the locked vault waits for its PIN.
-    VaultPending pendingVault;
     // Repair mode (0 off, 1 on) and the NPC shop's cursor mode (0 buying, 1
     // selling look, 2 repairing): the shop's footer buttons show it and the
     // pointer's hammer jumps while it is 2; both end when the inventory
@@ -1631,13 +1600,6 @@ public:
     // Written by the interface every frame in the world: one of the personal
     // shop windows is open.
     bool personalShopWindowOpen = false;
-    // The trade under way (a fresh record while none is), and what its
-    // partner showed before.
-    TradeMode tradeMode;
-    TradeRecall tradeRecall;
-    // The confirmation a shared question box (148, 152, 153) waits for: 0
-    // none, 3 the trade OK after changed items.
-    int32_t itemConfirmStep = 0;
     // Raised when a rule wants the interface to bring its windows in line
     // with the NPC interaction again.
     int32_t windowSyncCount = 0;
@@ -1647,25 +1609,12 @@ public:
     int32_t mapEntries = 0;
     int32_t inventoryCloses = 0;
 
-    // ---- vault keypad: mode 0 closed, 1 PIN for a waiting move, 3 unlock,
-    // 4 new PIN, 5 new PIN again, 6 private ID for the split-server move.
-    // The entries are secrets: never logged or shown in the clear.
-    int32_t keypadMode = 0;
-    std::array<int32_t, 10> keypadLayout{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
-    std::string keypadEntry;
-    std::string firstNewPin;
-
     // ---- personal shop: the item being priced (source -1 none)
     int32_t shopEntrySource = -1;
     int32_t shopEntryTarget = -1;
     bool shopEntryFromBag = false;
     Item shopEntryItem;
     int64_t shopPendingPrice = 0;
-    // A price sent for an item still in the bag: the server answers for
-    // that bag slot, while the price waits under the shop slot the item
-    // moves to (-1 none).
-    int32_t shopPricedBagSlot = -1;
-    int32_t shopPricedShopSlot = -1;
     // Raised when the price question is answered no: the price box reopens.
     int32_t priceBoxCount = 0;
     int32_t shopPurchaseSlot = -1;
@@ -1676,17 +1625,8 @@ public:
     int32_t petHealCount = 0;
 
     // ---- chaos machine: the program box's choice (0 never offers kind 1,
-    // 1 offers only kind 1), set while the server waits for that choice, and
-    // the kind the question box 152 was opened for (-1 none)
+    // 1 offers only kind 1)
     int32_t chaosProgramChoice = 0;
-    bool chaosProgramPending = false;
-    int32_t pendingMixKind = -1;
-
-    // ---- jewel mixer: 0 closed or asking, 161 choose the operation, 162
-    // combine, 164 dissolve, 165 request sent, 166 answer shown
-    int32_t jewelState = 0;
-    JewelMixRequest jewelRequest;
-    JewelMixList jewelList;
 
 private:
     bool isHeroId(const Actor& actor) const;
@@ -1768,6 +1708,10 @@ private:
     // the ground, and the pets, which the next sync makes again beside
     // their owners.
     void endWorldEffects();
+    // The loaded map ends (a map change, and the world's ending): its
+    // running visuals, its actors and ground items with the notes on them,
+    // the hero's task and walk, and the map record (leaveMap).
+    void endMap();
     // What names the actors of the map the hero leaves (targets, the
     // follow, the repeat lock, the picked player, the bubbles) ends with
     // it: at a map change or a gate warp the next actors take the same ids.

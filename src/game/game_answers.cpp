@@ -56,11 +56,11 @@ void Game::groundItemsGonePacket(const std::vector<uint8_t>& f, size_t h) {
         const size_t at = h + 2 + i * 2;
         if (at + 2 > f.size()) break;
         const uint16_t id = readU16be(f.data() + at);
-        if (id == pickup.item.id) {
+        if (id == worldLife.pickup.item.id) {
             // The item left the ground, to the hero or to anyone else: the
             // hero need not wait for its answer to pick up the next.
-            pickup.onGround = false;
-            pickup.pending = false;
+            worldLife.pickup.onGround = false;
+            worldLife.pickup.pending = false;
         }
         // The item's drop ends with it: an id given again is a new drop.
         drops.erase(id);
@@ -71,8 +71,8 @@ void Game::groundItemsGonePacket(const std::vector<uint8_t>& f, size_t h) {
 void Game::pickupAnswerPacket(const std::vector<uint8_t>& f, size_t h) {
     // One answer per request: the same head brings the money a purchase
     // leaves, which must not sound or be told as a pick-up.
-    pickup.pending = false;
-    const bool expected = std::exchange(pickup.answerDue, false);
+    worldLife.pickup.pending = false;
+    const bool expected = std::exchange(worldLife.pickup.answerDue, false);
     if (f.size() < h + 2 || !expected) return;
     const int result = f[h + 1];
     if (result == 0xFF) return;
@@ -80,37 +80,37 @@ void Game::pickupAnswerPacket(const std::vector<uint8_t>& f, size_t h) {
     playSound(pickupSound(index), nullptr, 1.0f);
     const std::string obtained = text(918, "obtido(s)") + " ";
     if (result == 0xFE) {
-        if (pickup.onGround)
-            chatLine(obtained + std::to_string(pickup.item.amount) + " " + text(224, "Zen"), kLineInfo);
+        if (worldLife.pickup.onGround)
+            chatLine(obtained + std::to_string(worldLife.pickup.item.amount) + " " + text(224, "Zen"), kLineInfo);
         return;
     }
-    chatLine(obtained + itemName(pickup.item.item), kLineInfo);
+    chatLine(obtained + itemName(worldLife.pickup.item.item), kLineInfo);
 }
 
 void Game::answerTimeouts() {
-    if (pickup.answerDue && ++pickup.waitSteps >= kAnswerWaitSteps) {
+    if (worldLife.pickup.answerDue && ++worldLife.pickup.waitSteps >= kAnswerWaitSteps) {
         // Told only while the hero still waited: an item that left the
         // ground already said what became of it.
-        if (pickup.pending) chatLine(text(1166, "Não foi possível adquirir. Tente novamente."), kLineRefusal);
-        pickup = PickupState{};
+        if (worldLife.pickup.pending) chatLine(text(1166, "Não foi possível adquirir. Tente novamente."), kLineRefusal);
+        worldLife.pickup = PickupState{};
     }
     WorldState& w = session.world;
     if (w.pendingMoveSlot < 0) {
-        moveWaitSteps = 0;
-    } else if (++moveWaitSteps >= kAnswerWaitSteps) {
+        worldLife.moveWaitSteps = 0;
+    } else if (++worldLife.moveWaitSteps >= kAnswerWaitSteps) {
         w.pendingMoveSlot = -1;
-        moveWaitSteps = 0;
+        worldLife.moveWaitSteps = 0;
         chatLine("Não foi possível mover o item. Tente novamente.", kLineRefusal);
     }
 }
 
 void Game::itemObtainedPacket(const std::vector<uint8_t>& f) {
     proto::SlotItem obtained;
-    pickup.pending = false;
-    const bool expected = std::exchange(pickup.answerDue, false);
+    worldLife.pickup.pending = false;
+    const bool expected = std::exchange(worldLife.pickup.answerDue, false);
     if (!proto::readItemObtained(f, obtained) || !expected) return;
     playSound(pickupSound(obtained.item.index), nullptr, 1.0f);
-    chatLine(text(918, "obtido(s)") + " " + itemName(pickup.item.item), kLineInfo);
+    chatLine(text(918, "obtido(s)") + " " + itemName(worldLife.pickup.item.item), kLineInfo);
 }
 
 void Game::itemRemovedPacket(const std::vector<uint8_t>& f, size_t h) {
@@ -193,8 +193,8 @@ void Game::mixAnswerPacket(const std::vector<uint8_t>& f, size_t h) {
 
 void Game::siegeAnswerPacket(const std::vector<uint8_t>& f, size_t h) {
     if (f.size() > h + 3 && f[h + 1] == 0x1A) {
-        if (f[h + 2] == 2) shopTaxPercent = f[h + 3];
-        else if (f[h + 2] == 1) chaosTaxPercent = f[h + 3];
+        if (f[h + 2] == 2) worldLife.shopTaxPercent = f[h + 3];
+        else if (f[h + 2] == 1) worldLife.chaosTaxPercent = f[h + 3];
     }
 }
 

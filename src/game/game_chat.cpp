@@ -78,7 +78,7 @@ void Game::chatLines() {
             case ServerMessage::Notice:
                 if (record.value == kNoticeTypeGuild) {
                     const std::string shown = fillName(text(kGuildNoticeFormatText, kGuildNoticeFormat), record.text);
-                    noticeBoard.push(shown, kNoticeBoardOther, measure);
+                    worldLife.noticeBoard.push(shown, kNoticeBoardOther, measure);
                     for (const std::string& row : wrapText(record.text, kGuildNoticeWidth, kGuildNoticeRows, measure)) {
                         if (!row.empty()) guildNotices.add(row);
                     }
@@ -89,7 +89,7 @@ void Game::chatLines() {
                 kind = record.value == kNoticeTypePink ? kLineNoticeType3 : kLineInfo;
                 break;
             case ServerMessage::NoticePlain:
-                noticeBoard.push(record.text, kNoticeBoardServer, measure);
+                worldLife.noticeBoard.push(record.text, kNoticeBoardServer, measure);
                 continue;
             default:
                 // A status record has no text: its empty line ages the log.

@@ -53,7 +53,7 @@ Game::ChatResult Game::submitChat(const std::string& text, uint32_t openWindows,
         if (!containsForbiddenWord(text, filterWords, true)) return text;
         return this->text(570, "Eu te amo");
     };
-    if (leaveRequested || fromMacro) {
+    if (worldLife.leaveRequested || fromMacro) {
         result.sent = sendChatText(chatText());
         return result;
     }

@@ -41,19 +41,19 @@ int32_t Game::splitWindowClick(int32_t x, int32_t y) {
     WorldState& w = session.world;
     if (w.windowKind != kWindowSplit) return 0;
     if (within(x, 475, 490) && within(y, 240, 255)) {
-        splitAgreed = !splitAgreed;
+        worldLife.splitAgreed = !worldLife.splitAgreed;
         return 1;
     }
     bool cancel = false;
-    if (splitAgreed && x >= 485) {
+    if (worldLife.splitAgreed && x >= 485) {
         if (within(x, 485, 604) && within(y, 320, 343)) {
-            itemConfirmStep = kConfirmSplitMove;
+            worldLife.itemConfirmStep = kConfirmSplitMove;
             queueBox(
                 {kSplitMoveBox, {text(448, "Deseja mover sua conta para o servidor dividido?")}, -1});
             return 2;
         }
         cancel = within(x, 485, 604) && within(y, 350, 373);
-    } else if (!splitAgreed) {
+    } else if (!worldLife.splitAgreed) {
         cancel = within(x, 485, 604) && within(y, 350, 373);
     }
     const bool close = within(x, 475, 498) && within(y, 395, 418);
@@ -63,7 +63,7 @@ int32_t Game::splitWindowClick(int32_t x, int32_t y) {
         w.windowKind = kWindowNone;
         w.npcList.clear();
     }
-    splitAgreed = false;
+    worldLife.splitAgreed = false;
     return 3;
 }
 
@@ -73,7 +73,7 @@ bool Game::modalItem(int32_t kind, Item& out) const {
     const WorldState& w = session.world;
     const Item* found = nullptr;
     if (kind == 148) {
-        if (itemConfirmStep != kConfirmShopBuy) return false;
+        if (worldLife.itemConfirmStep != kConfirmShopBuy) return false;
         if (const auto it = w.viewedItems.find(shopPurchaseSlot); it != w.viewedItems.end()) found = &it->second;
     } else if (kind == 150 || kind == 152) {
         const int32_t slot = kind == 150 ? useSlotAsked : sellSlotAsked;

@@ -40,7 +40,7 @@ void Game::gateStep(Actor& hero) {
     facts.sliding = hero.slideSteps != 0;
     const size_t rows = hasCapability(w.capabilityFlags, Capability::WideGate) ? kWideGateRows : kClassicGateRows;
 
-    const GateDecision d = checkGate(gates, facts, gateState, gateNowMs(), rows);
+    const GateDecision d = checkGate(gates, facts, worldLife.gateState, gateNowMs(), rows);
     for (const GateMessage& m : d.messages) {
         std::string line = text(m.text, gateFallback(m.text));
         if (m.number >= 0) line = fillPlaceholders(line, {std::to_string(m.number)}, kNumberPlaceholder);
@@ -59,7 +59,7 @@ void Game::gateStep(Actor& hero) {
         if (!macroPath.empty()) saveChatMacros();
     }
     if (d.gate >= 0) {
-        onMap.lastAttackTarget = 0;
+        mapLife.lastAttackTarget = 0;
         walk.idleSteps = 0;
     }
 }

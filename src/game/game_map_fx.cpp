@@ -98,9 +98,9 @@ void Game::refreshObjects() {
         objectBytes.assign(world.placed.size(), 255);
         objectBytesMap = mapNumber;
     }
-    if (timedObjects.countdown < 0) return;
-    if (timedObjects.map != mapNumber) {
-        --timedObjects.countdown;
+    if (worldLife.timedObjects.countdown < 0) return;
+    if (worldLife.timedObjects.map != mapNumber) {
+        --worldLife.timedObjects.countdown;
         return;
     }
     std::vector<int32_t> types, keys;
@@ -111,7 +111,7 @@ void Game::refreshObjects() {
         keys.push_back(rules::placedBlockKey(object.position.x, object.position.y));
     }
     std::vector<uint16_t>* grid = attributes.size() == size_t(256) * 256 ? &attributes : nullptr;
-    rules::timedObjectRemoval(timedObjects, mapNumber, types, keys, objectBytes, grid);
+    rules::timedObjectRemoval(worldLife.timedObjects, mapNumber, types, keys, objectBytes, grid);
 }
 
 gfx::V3 Game::mapObjectAnchor(const gfx::Placed& object) {

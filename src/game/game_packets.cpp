@@ -169,19 +169,19 @@ void Game::queueBox(PopupRequest box) {
     if (box.kind == 0) {
         // Withdrawing a question the interface has not taken yet: its box
         // simply never opens.
-        const auto asked = std::find_if(popupQueue.begin(), popupQueue.end(),
+        const auto asked = std::find_if(worldLife.popupQueue.begin(), worldLife.popupQueue.end(),
                                         [&box](const PopupRequest& r) { return r.kind == box.value; });
-        if (box.value > 0 && asked != popupQueue.end()) {
-            popupQueue.erase(asked);
+        if (box.value > 0 && asked != worldLife.popupQueue.end()) {
+            worldLife.popupQueue.erase(asked);
             return;
         }
     }
-    if (popupQueue.size() >= kPopupQueueMax) {
+    if (worldLife.popupQueue.size() >= kPopupQueueMax) {
         // No room: the question is refused, never left without an answer.
         modalAnswer(box.kind, false, box.value, box.name);
         return;
     }
-    popupQueue.push_back(std::move(box));
+    worldLife.popupQueue.push_back(std::move(box));
 }
 
 }  // namespace ovira::client

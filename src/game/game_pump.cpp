@@ -81,22 +81,10 @@ void Game::pumpNetwork() {
 }
 
 void Game::leaveWorld() {
-    leaveRequested = false;
-    actors.clear();
-    actorList.clear();
-    clearTask();
-    endWorldEffects();
-    walk.lastSentTileX = walk.lastSentTileY = -1;
-    // A gate or teleport taken in the old world waits for no warp there.
-    gateState = GateState{};
-    // The old world's timed object event does not run on in the next.
-    timedObjects = rules::TimedObjectEvent{};
+    // The world's ending ends its map too.
+    endMap();
     // The creatures of the old world's sky go with it.
     ambient.map = -1;
-    drops.clear();
-    fullBagNotes.clear();
-    // A pick-up the old world never answered waits for nothing now.
-    pickup = PickupState{};
     // The loaded world stays; the next entry reloads because no map is set.
     mapNumber = -1;
     // The ravens belong to the world that went, even where the next entry
@@ -126,17 +114,32 @@ void Game::endWorldEffects() {
     petSparkles.clear();
 }
 
+void Game::endMap() {
+    endWorldEffects();
+    // The loaded map's actors and ground items, and the notes kept on them.
+    actors.clear();
+    actorList.clear();
+    drops.clear();
+    fullBagNotes.clear();
+    // The next map's actors reuse ids: no target, follow, lock, pick or
+    // bubble of the old one names them, also when their view comes in the
+    // same pump as the warp that brought the hero here.
+    leaveMap();
+    clearTask();
+    walk.lastSentTileX = walk.lastSentTileY = -1;
+}
+
 void Game::leaveMap() {
-    MapState fresh;
+    GameMapLife fresh;
     // Kept on purpose: the hero's own words. He is the one actor the next
     // place shows under the same id as this one, and his bubble never ends
     // by visibility; a world reset, which may bring another character,
     // ends it with the rest.
     const auto heroId = static_cast<uint32_t>(session.world.heroId);
-    for (size_t i = 0; i < onMap.bubbles.size() && i < fresh.bubbles.size(); ++i) {
-        if (heroId != 0 && onMap.bubbles[i].actorId == heroId) fresh.bubbles[i] = onMap.bubbles[i];
+    for (size_t i = 0; i < mapLife.bubbles.size() && i < fresh.bubbles.size(); ++i) {
+        if (heroId != 0 && mapLife.bubbles[i].actorId == heroId) fresh.bubbles[i] = mapLife.bubbles[i];
     }
-    onMap = std::move(fresh);
+    mapLife = std::move(fresh);
 }
 
 bool Game::loadMap(std::string* error) {
@@ -155,22 +158,12 @@ bool Game::loadMap(std::string* error) {
     }
     if (!loadError.empty()) std::fprintf(stderr, "map %d (%s): %s\n", n, fresh.dir.c_str(), loadError.c_str());
 
-    endWorldEffects();
+    endMap();
     world = std::move(fresh);
     ++worldRevision;
     mapNumber = n;
     attributes = world.terrain.attributes.cells;
     startMapObjectStates();
-    actors.clear();
-    actorList.clear();
-    drops.clear();
-    fullBagNotes.clear();
-    // The new map's actors reuse ids: no target, follow, lock, pick or
-    // bubble of the old one names them, also when their view comes in the
-    // same pump as the warp that brought the hero here.
-    leaveMap();
-    clearTask();
-    walk.lastSentTileX = walk.lastSentTileY = -1;
     buildOverview();
     ++mapEntries;
     logEvent("mapa carregado: " + std::to_string(n));

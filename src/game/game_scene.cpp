@@ -373,7 +373,7 @@ void Game::fillScene(gfx::SceneFrame& frame) const {
         d.turnX = lerpFloat(a.prevState.headPitch, a.headPitch, headT);
 
         // A9. Selection outline of the hovered or locked actor.
-        const bool focused = hoveredActor == a.id || onMap.lockedTarget == static_cast<int32_t>(a.id);
+        const bool focused = hoveredActor == a.id || mapLife.lockedTarget == static_cast<int32_t>(a.id);
         if (focused && !isHero && !a.dead) {
             const FocusOutline outline = focusOutline(body, a.kind == kActorNpc, mapNumber, a.scale, kOutlineBase);
             d.outlineCount = outline.count;

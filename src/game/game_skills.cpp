@@ -150,7 +150,7 @@ SkillUse Game::skillBlockReason(const PickTarget& target, uint8_t forced, int32_
     const bool safe = heroInSafeZone();
     if (safe && !rules::safeZoneAllows(map, skill)) return refuse("zona segura");
     const int32_t cls = hero->appearance.cls & 7;
-    if (autoAttack && rules::locksTargets(map)) onMap.repeatMode = rules::skillRepeatMode(cls, skill);
+    if (autoAttack && rules::locksTargets(map)) mapLife.repeatMode = rules::skillRepeatMode(cls, skill);
     if (hero->action != -1 && !rules::actionAllowsSkill(hero->action)) return refuse("ação atual do herói");
 
     Actor* aimed = target.kind == kPickActor ? findActor(static_cast<uint32_t>(target.id)) : nullptr;
@@ -166,7 +166,7 @@ SkillUse Game::skillBlockReason(const PickTarget& target, uint8_t forced, int32_
     }
     if (aimed && ((aimed == hero && targeting != 4) || outOfPlay(*aimed))) aimed = nullptr;
     if (aimed && aimed->kind == kActorMonster && autoAttack && rules::locksTargets(map))
-        onMap.lockedTarget = static_cast<int32_t>(aimed->id);
+        mapLife.lockedTarget = static_cast<int32_t>(aimed->id);
 
     const bool line = lineClear(hero->tileX, hero->tileY, skillPoint.tileX, skillPoint.tileY);
     const HandItems hands = handItems();
@@ -275,7 +275,7 @@ SkillUse Game::castOrApproach(int32_t skill, int32_t slot, Actor& target, float 
     task.skillSlot = slot;
     task.skillRange = range;
     task.startTime = stepClock;
-    onMap.lastAttackTarget = target.id;
+    mapLife.lastAttackTarget = target.id;
     return SkillUse::Approach;
 }
 
@@ -288,9 +288,9 @@ SkillUse Game::teleportSkill(Actor& hero) {
     if (attributes.size() == kGridCells && (attributes[size_t(y) * 256 + size_t(x)] & ~kTeleportLandingBits) != 0)
         return SkillUse::Blocked;
     faceTowards(hero, skillPoint.x, skillPoint.y);
-    if (gateState.gateZeroUsed || gateState.used || gateNowMs() - gateState.lastUseMs < kGateRearmMs)
+    if (worldLife.gateState.gateZeroUsed || worldLife.gateState.used || gateNowMs() - worldLife.gateState.lastUseMs < kGateRearmMs)
         return SkillUse::Blocked;
-    gateState.gateZeroUsed = true;
+    worldLife.gateState.gateZeroUsed = true;
     session.send(proto::buildTeleport(0, static_cast<uint8_t>(x), static_cast<uint8_t>(y)));
     ++statistics.attacks;
     if (setAction(hero, kTeleportAction)) hero.lastStateAction = kTeleportAction;
@@ -316,11 +316,11 @@ SkillUse Game::teleportAlly(Actor& hero, Actor* target) {
     const auto tile = rules::allyTeleportTile(static_cast<int32_t>(hero.x / 100.0f), static_cast<int32_t>(hero.y / 100.0f),
                                               grid, [this] { return random(); });
     if (!tile) return SkillUse::Blocked;
-    if (gateState.gateZeroUsed) {
-        gateState.gateZeroUsed = false;
+    if (worldLife.gateState.gateZeroUsed) {
+        worldLife.gateState.gateZeroUsed = false;
         return SkillUse::Blocked;
     }
-    gateState.gateZeroUsed = true;
+    worldLife.gateState.gateZeroUsed = true;
     session.send(proto::buildAllyTeleport(static_cast<uint16_t>(target->id), static_cast<uint8_t>(tile->first),
                                           static_cast<uint8_t>(tile->second)));
     ++statistics.attacks;

@@ -128,7 +128,7 @@ void Game::step() {
     if (!nowInWorld) return;
 
     for (int n = takeSteps(timers.noticeTimer, true); n > 0; --n) {
-        noticeBoard.tick(chatMeasure());
+        worldLife.noticeBoard.tick(chatMeasure());
         const float blank = measureText(" ");
         tickers.upper.feed(clockMs(), blank, 1.0f);
         tickers.lower.feed(clockMs(), blank, 1.0f);
@@ -148,13 +148,13 @@ void Game::step() {
     for (auto& [id, actor] : actors) actorTick(actor, kStepSeconds);
     markerAura();
 
-    if (allianceListAt >= 0 && allianceListAt <= stepClock) {
-        allianceListAt = kAllianceNever;
+    if (worldLife.allianceListAt >= 0 && worldLife.allianceListAt <= stepClock) {
+        worldLife.allianceListAt = kAllianceNever;
         session.send(proto::buildUnionListRequest());
     }
 
     for (int n = takeSteps(timers.bubbleTimer, true); n > 0; --n) {
-        bubble::tick(onMap.bubbles, [this](uint32_t id) {
+        bubble::tick(mapLife.bubbles, [this](uint32_t id) {
             const Actor* a = findActor(id);
             return a && actorVisible(*a);
         });

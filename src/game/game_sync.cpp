@@ -132,10 +132,10 @@ void Game::syncHero() {
             }
             if (carriedEquipSlot == kPetSlot) a.pet = -1;
             if (carriedEquipSlot == kLeftHandSlot && a.leftHand == kRavenItem) a.leftHand = -1;
-            if (a.pet != mountCode) {
+            if (a.pet != worldLife.mountCode) {
                 if (mountItem(a.pet) && !closedGearMap(mapNumber) && !heroInSafeZone())
                     spawnEffect(kMountEffect, 1, hero->position(), hero->id, {});
-                mountCode = a.pet;
+                worldLife.mountCode = a.pet;
             }
         }
         mapAppearance(a, mapNumber);
@@ -225,14 +225,14 @@ void Game::syncHero() {
     }
 
     // 6. Respawn, quest state and rewards.
-    if (w.f304Count != seenCounts.revive) {
-        const bool grew = w.f304Count > seenCounts.revive;
-        seenCounts.revive = w.f304Count;
+    if (w.f304Count != worldLife.seenCounts.revive) {
+        const bool grew = w.f304Count > worldLife.seenCounts.revive;
+        worldLife.seenCounts.revive = w.f304Count;
         if (grew) reviveHero();
     }
-    if (w.questStateFrames != seenCounts.questState) {
-        const bool grew = w.questStateFrames > seenCounts.questState;
-        seenCounts.questState = w.questStateFrames;
+    if (w.questStateFrames != worldLife.seenCounts.questState) {
+        const bool grew = w.questStateFrames > worldLife.seenCounts.questState;
+        worldLife.seenCounts.questState = w.questStateFrames;
         if (grew) {
             // The server's talk replaces any open one.
             if (dialog.kind != 0) {
@@ -243,9 +243,9 @@ void Game::syncHero() {
             ++dialogOpenCount;
         }
     }
-    if (w.rewardCount != seenCounts.rewards) {
-        const int32_t growth = w.rewardCount - seenCounts.rewards;
-        seenCounts.rewards = w.rewardCount;
+    if (w.rewardCount != worldLife.seenCounts.rewards) {
+        const int32_t growth = w.rewardCount - worldLife.seenCounts.rewards;
+        worldLife.seenCounts.rewards = w.rewardCount;
         const size_t added = std::min(size_t(std::max(growth, 0)), w.rewards.size());
         for (size_t i = w.rewards.size() - added; i < w.rewards.size(); ++i) {
             skillMasterFx(w.rewards[i]);
@@ -275,7 +275,7 @@ void Game::syncHero() {
             ++it;
             continue;
         }
-        if (onMap.lastAttackTarget == it->first) onMap.lastAttackTarget = 0;
+        if (mapLife.lastAttackTarget == it->first) mapLife.lastAttackTarget = 0;
         it = actors.erase(it);
     }
 }
@@ -361,14 +361,14 @@ void Game::syncActorMarks() {
         ravenMap = mapNumber;
     }
 
-    if (w.didavCount != seenCounts.didav) {
-        const int32_t growth = w.didavCount - seenCounts.didav;
+    if (w.didavCount != worldLife.seenCounts.didav) {
+        const int32_t growth = w.didavCount - worldLife.seenCounts.didav;
         const size_t added = std::min(size_t(std::max(growth, 0)), w.didavList.size());
         for (size_t i = w.didavList.size() - added; i < w.didavList.size(); ++i) {
             if (Actor* a = findActor(static_cast<uint32_t>(w.didavList[i].id)))
                 a->relation = static_cast<uint32_t>(w.didavList[i].value);
         }
-        seenCounts.didav = w.didavCount;
+        worldLife.seenCounts.didav = w.didavCount;
     }
 
     const uint32_t heroId = static_cast<uint32_t>(w.heroId);
@@ -414,11 +414,11 @@ void Game::syncActorMarks() {
     // window that asks for it has been opened.
     const auto worn = w.inventory.find(kPetSlot);
     const bool horse = worn != w.inventory.end() && worn->second.index == kHorseItem;
-    if (horse && !horseWorn) session.send(proto::buildPetInfoRequest(kHorseRequest, 0, kPetSlot));
-    horseWorn = horse;
+    if (horse && !worldLife.horseWorn) session.send(proto::buildPetInfoRequest(kHorseRequest, 0, kPetSlot));
+    worldLife.horseWorn = horse;
 
-    if (w.petCommandCount != seenCounts.petCommands) {
-        seenCounts.petCommands = w.petCommandCount;
+    if (w.petCommandCount != worldLife.seenCounts.petCommands) {
+        worldLife.seenCounts.petCommands = w.petCommandCount;
         Actor* hero = findActor(heroId);
         const auto raven = hero ? ravens.find(heroId) : ravens.end();
         if (raven != ravens.end())

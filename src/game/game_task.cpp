@@ -83,7 +83,7 @@ void Game::attack(uint32_t actorId) {
     clearTask();
     task.kind = kTaskAttack;
     task.targetId = static_cast<int32_t>(actorId);
-    onMap.lastAttackTarget = actorId;
+    mapLife.lastAttackTarget = actorId;
 }
 
 void Game::pickUp(int32_t groundItemId) {
@@ -99,10 +99,10 @@ void Game::talk(uint32_t actorId) {
 }
 
 bool Game::followTarget() {
-    if (onMap.follow.id == 0) return false;
-    const Actor* followed = playerAt(onMap.follow);
+    if (mapLife.follow.id == 0) return false;
+    const Actor* followed = playerAt(mapLife.follow);
     if (!followed) {
-        onMap.follow = {};
+        mapLife.follow = {};
         return false;
     }
     if (!actorAlive(*followed)) return false;
@@ -132,8 +132,8 @@ bool Game::pickUpNearby() {
 // ---- the click
 
 void Game::click(const PickTarget& target, bool noWalk, bool forced) {
-    if (gateState.countdown > kGateHoldSteps) return;
-    onMap.lockedTarget = -1;
+    if (worldLife.gateState.countdown > kGateHoldSteps) return;
+    mapLife.lockedTarget = -1;
 
     Actor* hero = heroActor();
     if (hero && !carrying && rules::swapIdle(hero->action, hero->fadePhase == 1, hero->alpha) &&
@@ -230,7 +230,7 @@ void Game::updateTask() {
         clearTask();
         return;
     }
-    if (gateState.countdown > kGateHoldSteps) return;
+    if (worldLife.gateState.countdown > kGateHoldSteps) return;
 
     const bool waiting = walk.stepsSinceWalk < walk.waitSteps;
     const bool walking = hero->walking;
@@ -297,12 +297,12 @@ void Game::updateTask() {
             if (!money && !bagHasRoom(session.world.inventory, size, cells.width, cells.height)) {
                 chatLine(text(375, "O inventário está cheio"), 1);
                 fullBagNotes[ground.id] = stepClock;
-            } else if (!pickup.pending) {
+            } else if (!worldLife.pickup.pending) {
                 session.send(proto::buildPickUp(static_cast<uint16_t>(ground.id)));
-                pickup = PickupState{};
-                pickup.item = ground;
-                pickup.onGround = true;
-                pickup.pending = pickup.answerDue = true;
+                worldLife.pickup = PickupState{};
+                worldLife.pickup.item = ground;
+                worldLife.pickup.onGround = true;
+                worldLife.pickup.pending = worldLife.pickup.answerDue = true;
                 ++statistics.pickups;
             }
             break;

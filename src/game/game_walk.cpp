@@ -133,9 +133,9 @@ void Game::heroWalk(double dt) {
         // A taken gate holds the hero until the warp arrives, or until the
         // wait for it runs out: then the player is told and walks again.
         if (!hero->dead) {
-            const bool awaitingWarp = gateState.used;
-            const bool held = gateState.tick();
-            if (awaitingWarp && !gateState.used) chatLine(kGateUnansweredLine, kGateLineKind);
+            const bool awaitingWarp = worldLife.gateState.used;
+            const bool held = worldLife.gateState.tick();
+            if (awaitingWarp && !worldLife.gateState.used) chatLine(kGateUnansweredLine, kGateLineKind);
             if (held) continue;
         }
         heroMoveStep(*hero);

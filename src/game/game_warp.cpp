@@ -39,7 +39,7 @@ void Game::warpPacket(const std::vector<uint8_t>& frame, size_t /*h*/) {
     proto::TeleportFrame warp;
     if (!proto::readTeleport(frame, warp)) return;
     const bool mapWarp = warp.flag != 0;
-    gateState.arrive(mapWarp, gateNowMs());
+    worldLife.gateState.arrive(mapWarp, gateNowMs());
 
     if (mapWarp) {
         if (warp.map != mapNumber) chatLine(text(484, "Bem-vindo a ") + mapTitle(warp.map), kLineInfo);
@@ -153,9 +153,9 @@ void Game::worldJoinedPacket(const std::vector<uint8_t>& frame, size_t h) {
     // says: a gate or teleport taken before waits for no warp any more. The
     // hero's figure reaches the server's tile a few steps later: until it
     // has left the gate it waited in, that gate is not taken again.
-    const int32_t waitedIn = gateState.takenGate;
-    gateState = GateState{};
-    gateState.unansweredGate = waitedIn;
+    const int32_t waitedIn = worldLife.gateState.takenGate;
+    worldLife.gateState = GateState{};
+    worldLife.gateState.unansweredGate = waitedIn;
     if (frame.size() <= h + 1 || frame[h + 1] != 0x03) return;
     if (!wasInWorld && !worldEntryDone) messengerStart();
     heroEffectPending = true;

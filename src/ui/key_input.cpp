@@ -425,7 +425,7 @@ void Ui::worldKey(UiKey key) {
             return;
         case UiKey::S: personalShopKey(); return;
         case UiKey::F: {
-            if (game.leaveRequested) return;
+            if (game.worldLife.leaveRequested) return;
             WindowSnapshot s;
             windowSnapshot(s);
             if (s.mayOpen(kFriendList)) {
@@ -447,7 +447,7 @@ void Ui::worldKey(UiKey key) {
         gameMenuBack();
         return;
     }
-    if (game.holdModalBoxes) return;
+    if (game.worldLife.holdModalBoxes) return;
     if (masterTree) {
         masterTree = false;
         return;

@@ -78,13 +78,13 @@ void Ui::sendPackets(const RequestFrames& packets) {
 }
 
 bool Ui::toggleWindow(uint32_t bit) {
-    if (game.leaveRequested) return false;
+    if (game.worldLife.leaveRequested) return false;
     WindowSnapshot s;
     windowSnapshot(s);
     const uint32_t oldMask = s.openMask;
     if (!s.open(bit)) return false;
-    if (game.holdModalBoxes) {
-        game.holdModalBoxes = false;
+    if (game.worldLife.holdModalBoxes) {
+        game.worldLife.holdModalBoxes = false;
     } else if (modalBoxes.currentId != kNoticeBox) {
         // The box goes with an answer, not in silence: a question that left
         // the screen was declined, and its asker must not wait for it.
@@ -246,7 +246,7 @@ std::vector<std::vector<uint8_t>> Ui::siegeRecordWindow(uint32_t bit, bool open)
 
 void Ui::siegePopupSync() {
     std::vector<SiegePopup> entries;
-    entries.swap(game.siegePopups);
+    entries.swap(game.worldLife.siegePopups);
     for (SiegePopup& entry : entries) {
         if (entry.closeFirst && popup.isOpen) popup.dismiss();
         if (entry.lines.empty()) continue;

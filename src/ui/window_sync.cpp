@@ -238,8 +238,8 @@ void Ui::syncWindows() {
             const uint32_t oldMask = s.openMask & ~bit;
             uint32_t newMask = oldMask & ~closeMaskOnOpen(bit, false);
             if (bringsInventory(bit)) newMask |= kInventory;
-            if (game.holdModalBoxes) {
-                game.holdModalBoxes = false;
+            if (game.worldLife.holdModalBoxes) {
+                game.worldLife.holdModalBoxes = false;
             } else if (modalBoxes.currentId != kNoticeBox) {
                 // Declined, not dropped: the inviter hears no rather than
                 // waiting on a box the player can no longer see.
@@ -252,16 +252,16 @@ void Ui::syncWindows() {
 
 void Ui::deliverModalRequests() {
     if (game.session.state != ConnState::InWorld) return;
-    std::vector<ModalRequest> requests = std::move(game.popupQueue);
-    game.popupQueue.clear();
+    std::vector<ModalRequest> requests = std::move(game.worldLife.popupQueue);
+    game.worldLife.popupQueue.clear();
     // While the game holds its boxes, every request but box 120 stays in the
     // game's queue, in its order, ahead of what comes later.
     std::vector<ModalRequest> heldBack;
-    const bool holding = game.holdModalBoxes;
+    const bool holding = game.worldLife.holdModalBoxes;
     for (ModalRequest& request : requests) {
         const int id = request.kind;
         if (id == kInvitationBox120) {
-            game.holdModalBoxes = false;
+            game.worldLife.holdModalBoxes = false;
         } else if (holding) {
             heldBack.push_back(std::move(request));
             continue;
@@ -287,7 +287,7 @@ void Ui::deliverModalRequests() {
         }
         if (id == kBoxGuildPrivateId && modalBoxes.currentId == kBoxGuildPrivateId) modalInput.clear();
     }
-    game.popupQueue.insert(game.popupQueue.begin(), std::make_move_iterator(heldBack.begin()),
+    game.worldLife.popupQueue.insert(game.worldLife.popupQueue.begin(), std::make_move_iterator(heldBack.begin()),
                            std::make_move_iterator(heldBack.end()));
 }
 
@@ -511,7 +511,7 @@ void Ui::gameMenuChoice(int entry) {
     if (openWindowMask() & kChaos) {
         game.chatLine(game.text(592, "Para sair do jogo, feche a janela da lavadora"), kLineInfo);
     } else {
-        game.leaveRequested = true;
+        game.worldLife.leaveRequested = true;
         const uint8_t kind = action == kMenuOtherServer        ? kLogoutServers
                              : action == kMenuOtherCharacter ? kLogoutSelect
                                                               : kLogoutLeave;
@@ -532,7 +532,7 @@ void Ui::tick() {
         if (seen.screenKind >= 0) {
             menuState = 0;
             menuReturnPage = 0;
-            game.leaveRequested = false;
+            game.worldLife.leaveRequested = false;
         }
         seen.screenKind = screen;
     }

@@ -143,7 +143,7 @@ TEST(AutoScriptRun, AWalkEndsOnItsTargetWhereATakenGateHoldsTheHero) {
         ASSERT_NE(w.rig.game.task.kind, kTaskNone);
         hero->tileX = 131;
         hero->tileY = 130;
-        w.rig.game.gateState.used = gateTaken;
+        w.rig.game.worldLife.gateState.used = gateTaken;
         s.tick(0.04);
         ASSERT_EQ(s.results().size(), gateTaken ? 1u : 0u) << gateTaken;
         if (!gateTaken) continue;
@@ -494,8 +494,8 @@ TEST(AutoScriptItemVerbs, AwaitStepSeesEachThingItWaitsFor) {
         {"ticker", [](Game& g) { g.session.world.duelChallenge = DuelChallenge{}; }, false},
         {"semticker", [](Game&) {}, true},
         {"semticker", [](Game& g) { g.tickers.upper.display = "aviso"; }, false},
-        {"aviso", [](Game& g) { g.noticeBoard.slots[0].text = "aviso"; }, true},
-        {"semaviso", [](Game& g) { g.noticeBoard.slots[0].text = "aviso"; }, false},
+        {"aviso", [](Game& g) { g.worldLife.noticeBoard.slots[0].text = "aviso"; }, true},
+        {"semaviso", [](Game& g) { g.worldLife.noticeBoard.slots[0].text = "aviso"; }, false},
     };
     for (const Case& c : cases) {
         WorldRig w;
@@ -710,7 +710,7 @@ TEST(AutoScriptItemVerbs, PartyacceptAnswersThroughTheInterfacesBox) {
     WorldRig w;
     w.rig.serverSends({0xC1, 0x05, 0x40, 0x80, 0x09});  // a party request from player 9
     w.rig.steps(1);
-    ASSERT_EQ(w.rig.game.invitation.kind, 0x77);
+    ASSERT_EQ(w.rig.game.worldLife.invitation.kind, 0x77);
     std::vector<std::string> answers;
     AutoScript s = w.script("partyaccept:1");
     s.answerHook = [&](int kind, bool accept) { answers.push_back(formatString("%02X %d", kind, accept)); };

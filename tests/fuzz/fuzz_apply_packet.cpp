@@ -79,18 +79,18 @@ void resetGame(Game& g, uint8_t setup) {
     g.statistics = {};
     g.eventLog.clear();
     g.soundEvents.clear();
-    g.popupQueue.clear();
+    g.worldLife.popupQueue.clear();
     g.chatLog = {};
     g.systemLog = {};
     for (auto& d : g.damageNumbers) d = {};
     for (auto& e : g.effectList.slots) e = {};
     for (auto& j : g.jointList.slots) j = {};
     g.partyList = {};
-    g.popupQueue.clear();
-    g.invitation = {};
-    g.noticeBoard = {};
-    g.tradeMode = {};
-    g.tradeRecall = {};
+    g.worldLife.popupQueue.clear();
+    g.worldLife.invitation = {};
+    g.worldLife.noticeBoard = {};
+    g.worldLife.tradeMode = {};
+    g.worldLife.tradeRecall = {};
     g.mskillQueue.clear();
     g.mskillModels.clear();
     g.mskillSteps = 0;
@@ -127,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!(a.lifeFraction >= 0.0f && a.lifeFraction <= 1.0f)) std::abort();
     // The party's valid members exist; only partner slots on offer are marked.
     if (g.partyList.count < 0 || static_cast<size_t>(g.partyList.count) > g.partyList.members.size()) std::abort();
-    for (int32_t slot : g.tradeMode.changedSlots)
-        if (!g.tradeMode.partnerOffer.count(slot)) std::abort();
+    for (int32_t slot : g.worldLife.tradeMode.changedSlots)
+        if (!g.worldLife.tradeMode.partnerOffer.count(slot)) std::abort();
     return 0;
 }

@@ -36,11 +36,11 @@ struct AnswerRig {
         return paths;
     }
     void pickingUp(int32_t id, int64_t amount, int32_t index) {
-        g.pickup.item.id = id;
-        g.pickup.item.amount = amount;
-        g.pickup.item.item.index = index;
-        g.pickup.onGround = true;
-        g.pickup.pending = g.pickup.answerDue = true;
+        g.worldLife.pickup.item.id = id;
+        g.worldLife.pickup.item.amount = amount;
+        g.worldLife.pickup.item.item.index = index;
+        g.worldLife.pickup.onGround = true;
+        g.worldLife.pickup.pending = g.worldLife.pickup.answerDue = true;
     }
 };
 
@@ -64,7 +64,7 @@ TEST(ItemAnswers, MoneyPickupLineAndTheItemThatLeftTheGround) {
     AnswerRig a;
     a.pickingUp(0x0102, 1500, 463);
     a.apply(Bytes().u8(0x22).u8(0xFE).u8(0xCF).u8(0).u8(0).u8(0x80).u8(0));
-    EXPECT_FALSE(a.g.pickup.pending);
+    EXPECT_FALSE(a.g.worldLife.pickup.pending);
     EXPECT_EQ(a.rig.takeSystemLog(), "obtido(s) 1500 Zen");
     EXPECT_EQ(a.sounds(), std::vector<std::string>{"Sound/pGetItem.wav"});
     // The pick-up had its answer: the money a later purchase leaves comes
@@ -84,7 +84,7 @@ TEST(ItemAnswers, MoneyPickupLineAndTheItemThatLeftTheGround) {
     AnswerRig gone;
     gone.pickingUp(0x0102, 1500, 463);
     gone.apply(Bytes().u8(0x21).u8(2).u16be(0x0005).u16be(0x0102));
-    EXPECT_FALSE(gone.g.pickup.onGround);
+    EXPECT_FALSE(gone.g.worldLife.pickup.onGround);
     gone.apply(Bytes().u8(0x22).u8(0xFE).u8(0xCF).u8(0).u8(0).u8(0x80).u8(0));
     EXPECT_EQ(gone.rig.takeSystemLog(), "");
     EXPECT_EQ(gone.sounds(), std::vector<std::string>{"Sound/pGetItem.wav"});
@@ -107,7 +107,7 @@ TEST(ItemAnswers, ItemPickupLinesAndSounds) {
     // No pick-up awaits an answer: the frame is no pick-up's.
     AnswerRig idle;
     idle.apply(Bytes().u8(0x22).u8(3).u8(0xCD).u8(0).u8(0).u8(0x80).u8(0));
-    EXPECT_FALSE(idle.g.pickup.pending);
+    EXPECT_FALSE(idle.g.worldLife.pickup.pending);
     EXPECT_TRUE(idle.g.soundEvents.empty());
 }
 
@@ -124,8 +124,8 @@ TEST(ItemAnswers, FruitResultBoxes) {
         a.g.itemUseLock = 10;
         a.apply(Bytes().u8(0x2C).u8(c.b));
         EXPECT_EQ(a.g.itemUseLock, 0);
-        ASSERT_EQ(a.g.popupQueue.size(), 1u);
-        EXPECT_EQ(a.g.popupQueue[0], (client::PopupRequest{138, {c.line}, -1}));
+        ASSERT_EQ(a.g.worldLife.popupQueue.size(), 1u);
+        EXPECT_EQ(a.g.worldLife.popupQueue[0], (client::PopupRequest{138, {c.line}, -1}));
     }
 }
 
@@ -133,11 +133,11 @@ TEST(ItemAnswers, TaxesAndSiegeMode) {
     AnswerRig a;
     a.apply(Bytes().u8(0xB2).u8(0x1A).u8(2).u8(7));
     a.apply(Bytes().u8(0xB2).u8(0x1A).u8(1).u8(4));
-    EXPECT_EQ(a.g.shopTaxPercent, 7);
-    EXPECT_EQ(a.g.chaosTaxPercent, 4);
+    EXPECT_EQ(a.g.worldLife.shopTaxPercent, 7);
+    EXPECT_EQ(a.g.worldLife.chaosTaxPercent, 4);
     a.apply(Bytes().u8(0xB2).u8(0x1A).u8(3).u8(9));
-    EXPECT_EQ(a.g.shopTaxPercent, 7);
-    EXPECT_EQ(a.g.chaosTaxPercent, 4);
+    EXPECT_EQ(a.g.worldLife.shopTaxPercent, 7);
+    EXPECT_EQ(a.g.worldLife.chaosTaxPercent, 4);
 }
 
 TEST(ItemAnswers, TheSiegeFlagIsTheSiegeStatesAndEndsWithTheWorld) {
@@ -170,8 +170,8 @@ TEST(ItemAnswers, ChaosMixAndServerSplitAnswers) {
     a.apply(Bytes().u8(0x86).u8(11));
     EXPECT_EQ(a.rig.takeSystemLog(), "Zen insuficiente para lavar");
     a.apply(Bytes().u8(0x99).u8(1));
-    ASSERT_EQ(a.g.popupQueue.size(), 1u);
-    EXPECT_EQ(a.g.popupQueue[0].kind, 144);
+    ASSERT_EQ(a.g.worldLife.popupQueue.size(), 1u);
+    EXPECT_EQ(a.g.worldLife.popupQueue[0].kind, 144);
     a.g.soundEvents.clear();
     a.apply(Bytes().u8(0x31).u8(5));
     EXPECT_EQ(a.rig.takeSystemLog(), "A ressurreição falhou.");

@@ -35,7 +35,7 @@ struct ChatRig : GameRig {
         // Start from empty stores whatever the way into the world left.
         game.chatLog = client::ChatLog{};
         game.systemLog = client::SystemLog{};
-        game.noticeBoard = client::NoticeBoard{};
+        game.worldLife.noticeBoard = client::NoticeBoard{};
         game.soundEvents.clear();
         Actor ana = test::actorOnTile(kAnaId, client::kActorPlayer, 20, 20);
         ana.name = "Ana";
@@ -64,7 +64,7 @@ protected:
 std::vector<ChatEntry> entriesOf(const std::deque<ChatEntry>& entries) { return {entries.begin(), entries.end()}; }
 
 const client::BubbleSlot* bubbleOf(const Game& g, uint32_t actorId) {
-    for (const auto& s : g.onMap.bubbles) {
+    for (const auto& s : g.mapLife.bubbles) {
         if (s.actorId == actorId) return &s;
     }
     return nullptr;
@@ -102,9 +102,9 @@ TEST_F(GameChat, ASyntheticFeedFillsEachStore) {
                                                   {"", "Evento hoje", 1, 0},
                                                   {"", "", 1, 0},
                                               }));
-    ASSERT_EQ(g.noticeBoard.count, 2);
-    EXPECT_EQ(g.noticeBoard.slots[0], (NoticeSlot{"Servidor reinicia", 0}));
-    EXPECT_EQ(g.noticeBoard.slots[1], (NoticeSlot{"[Aviso da guilda] Reuniao", 1}));
+    ASSERT_EQ(g.worldLife.noticeBoard.count, 2);
+    EXPECT_EQ(g.worldLife.noticeBoard.slots[0], (NoticeSlot{"Servidor reinicia", 0}));
+    EXPECT_EQ(g.worldLife.noticeBoard.slots[1], (NoticeSlot{"[Aviso da guilda] Reuniao", 1}));
     EXPECT_EQ(g.guildNotices.lines, (std::vector<std::string>{"Reuniao"}));
     EXPECT_EQ(g.guildNotices.count, 1);
 
@@ -147,11 +147,11 @@ TEST_F(GameChat, BubblesFindPlayersBeforeMonstersAndNeverNpcs) {
     rig.serverSends(test::leaveAnswerFrame());
     rig.steps(1);
     ASSERT_FALSE(g.inWorld());
-    g.onMap.bubbles = client::BubbleSlots(client::kSpeechBubbles);
+    g.mapLife.bubbles = client::BubbleSlots(client::kSpeechBubbles);
     rig.receive({{ServerMessage::Chat, "Ana", "#fora", 0}, {ServerMessage::Chat, "Ana", "fora", 0}});
     EXPECT_EQ(g.chatLog.entries.front(), (ChatEntry{"Ana", "fora", 3, 0}));
     EXPECT_EQ(g.chatLog.entries.size(), 3u);
-    for (const auto& slot : g.onMap.bubbles) EXPECT_FALSE(slot.visible());
+    for (const auto& slot : g.mapLife.bubbles) EXPECT_FALSE(slot.visible());
 }
 
 TEST_F(GameChat, WhispersOffLeaveNoLineAndNoSound) {
@@ -303,12 +303,12 @@ TEST_F(GameChat, EndingAHostilityMakesTheGestureBeforeTheRequest) {
 TEST_F(GameChat, LeavingOrMacrosSkipTheCommandsAndForbiddenWordsAreReplaced) {
     heroBesideAna(rig);
     g.filterWords = {"feio"};
-    g.leaveRequested = true;
+    g.worldLife.leaveRequested = true;
     Game::ChatResult r = g.submitChat("/party", 0, false);
     EXPECT_FALSE(r.handled);
     EXPECT_TRUE(r.sent);
     EXPECT_TRUE(framesWithHead(rig, 0x40).empty());  // no invitation
-    g.leaveRequested = false;
+    g.worldLife.leaveRequested = false;
 
     rig.steps(71);
     EXPECT_TRUE(g.submitChat("voce e f e i o", 0, false).sent);
@@ -402,16 +402,16 @@ TEST_F(GameChat, GuildNoticeFormatAndRows) {
     // the rest is not listed.
     const std::string notice(100, 'n');
     rig.receive({{ServerMessage::Notice, "", notice, 2}});
-    EXPECT_EQ(g.noticeBoard.slots[0].text.substr(0, 8), "Guilda: ");
+    EXPECT_EQ(g.worldLife.noticeBoard.slots[0].text.substr(0, 8), "Guilda: ");
     EXPECT_EQ(g.guildNotices.lines, std::vector<std::string>(5, std::string(18, 'n')));
 
     g.texts[483] = "%";  // too short to hold "%s": shown as it is
     rig.receive({{ServerMessage::Notice, "", "x", 2}});
-    EXPECT_EQ(g.noticeBoard.slots[size_t(g.noticeBoard.count - 1)].text, "%");
+    EXPECT_EQ(g.worldLife.noticeBoard.slots[size_t(g.worldLife.noticeBoard.count - 1)].text, "%");
 
     g.texts[483] = "Guilda: %s! (%s)";
     rig.receive({{ServerMessage::Notice, "", "y", 2}});
-    EXPECT_EQ(g.noticeBoard.slots[size_t(g.noticeBoard.count - 1)].text, "Guilda: y! (%s)");
+    EXPECT_EQ(g.worldLife.noticeBoard.slots[size_t(g.worldLife.noticeBoard.count - 1)].text, "Guilda: y! (%s)");
     EXPECT_EQ(g.guildNotices.count, 3);
     EXPECT_TRUE(g.chatLog.entries.empty());
 }
@@ -444,12 +444,12 @@ TEST_F(GameChat, AQuietSpellOf151StepsAddsASpacerAndAgesTheFloatingLog) {
 }
 
 TEST_F(GameChat, NoticesTickersAndBannerRunInTheWorld) {
-    g.noticeBoard.push("aviso", 0, g.chatMeasure());
+    g.worldLife.noticeBoard.push("aviso", 0, g.chatMeasure());
     g.tickers.reset(g.clockMs());
     g.tickers.push(1, 0, "rolando", 4, 0, 0xFFFFFFFFu);
     g.mapBanner.show(7);
     rig.steps(1);
-    EXPECT_EQ(g.noticeBoard.timer, 299);
+    EXPECT_EQ(g.worldLife.noticeBoard.timer, 299);
     EXPECT_NE(g.tickers.lower.display.find("rolando"), std::string::npos);
     EXPECT_EQ(g.mapBanner.state, 1);
     EXPECT_FLOAT_EQ(g.mapBanner.alpha, 0.215f);
@@ -457,8 +457,8 @@ TEST_F(GameChat, NoticesTickersAndBannerRunInTheWorld) {
 
 TEST_F(GameChat, TheHerosBubbleSurvivesTheViewTestOthersDoNot) {
     g.actors[kChatHero] = test::actorOnTile(kChatHero, client::kActorPlayer, 30, 30);
-    ASSERT_TRUE(client::bubble::show(g.onMap.bubbles, "Arqueira", "oi", kChatHero, 0, 3, {}));
-    ASSERT_TRUE(client::bubble::show(g.onMap.bubbles, "Orc", "grr", kOrcId, 0, 3, {}));
+    ASSERT_TRUE(client::bubble::show(g.mapLife.bubbles, "Arqueira", "oi", kChatHero, 0, 3, {}));
+    ASSERT_TRUE(client::bubble::show(g.mapLife.bubbles, "Orc", "grr", kOrcId, 0, 3, {}));
     g.camera.target = {20000, 20000, 0};  // nothing in view
     rig.steps(1);
     ASSERT_NE(bubbleOf(g, kChatHero), nullptr);

@@ -34,25 +34,25 @@ TEST(SplitWindow, ClicksByAreaAndAgreement) {
         GameRig rig;
         ASSERT_TRUE(rig.enterWorld());
         rig.session.world.windowKind = kWindowSplit;
-        rig.game.splitAgreed = c.agreed;
+        rig.game.worldLife.splitAgreed = c.agreed;
         EXPECT_EQ(rig.game.splitWindowClick(c.click.x, c.click.y), c.click.result);
         if (c.click.result == 3) {
             EXPECT_EQ(rig.session.world.windowKind, kWindowNone);
-            EXPECT_FALSE(rig.game.splitAgreed);
+            EXPECT_FALSE(rig.game.worldLife.splitAgreed);
             rig.steps(1);
             EXPECT_EQ(rig.receivedCount(0x31, -1), 1);
         }
-        if (c.click.result == 1) EXPECT_NE(rig.game.splitAgreed, c.agreed);
+        if (c.click.result == 1) EXPECT_NE(rig.game.worldLife.splitAgreed, c.agreed);
         if (c.click.result == 2) {
-            ASSERT_EQ(rig.game.popupQueue.size(), 1u);
-            EXPECT_EQ(rig.game.popupQueue[0].kind, 152);
-            EXPECT_EQ(rig.game.itemConfirmStep, ovira::client::kConfirmSplitMove);
+            ASSERT_EQ(rig.game.worldLife.popupQueue.size(), 1u);
+            EXPECT_EQ(rig.game.worldLife.popupQueue[0].kind, 152);
+            EXPECT_EQ(rig.game.worldLife.itemConfirmStep, ovira::client::kConfirmSplitMove);
         }
     }
     GameRig other;
     other.session.world.windowKind = kWindowShop;
     EXPECT_EQ(other.game.splitWindowClick(480, 245), 0);
-    EXPECT_FALSE(other.game.splitAgreed);
+    EXPECT_FALSE(other.game.worldLife.splitAgreed);
 }
 
 TEST(SmallLookups, KeypadLengthByMode) {

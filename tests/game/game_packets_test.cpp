@@ -128,8 +128,8 @@ TEST(PacketApplication, PartyTradeAndDuelHeadsReachTheGame) {
         for (bool c2 : {false, true}) {
             Arena a;
             a.apply(c2 ? asC2(body) : asC1(body));
-            ASSERT_EQ(a.g.popupQueue.size(), 1u) << body;
-            EXPECT_EQ(a.g.popupQueue[0].lines, std::vector<std::string>{line}) << body;
+            ASSERT_EQ(a.g.worldLife.popupQueue.size(), 1u) << body;
+            EXPECT_EQ(a.g.worldLife.popupQueue[0].lines, std::vector<std::string>{line}) << body;
         }
     }
     {
@@ -140,8 +140,8 @@ TEST(PacketApplication, PartyTradeAndDuelHeadsReachTheGame) {
     }
     Arena a;
     a.apply(asC1("40 03 03"));
-    ASSERT_EQ(a.g.popupQueue.size(), 1u);
-    EXPECT_EQ(a.g.popupQueue[0].lines[0], "Outro");  // the inviter in view
+    ASSERT_EQ(a.g.worldLife.popupQueue.size(), 1u);
+    EXPECT_EQ(a.g.worldLife.popupQueue[0].lines[0], "Outro");  // the inviter in view
 }
 
 // What a frame can change in the game: for frames that must change nothing,
@@ -159,14 +159,14 @@ std::string observable(Arena& a) {
       << "," << st.ungrantedExtFrames.size() << "," << st.worldEntries;
     s << "|" << a.numbers().size() << "," << a.g.eventLog.size() << "," << a.g.soundEvents.size() << ","
       << a.chat().size() << "," << a.effects().size() << "," << a.joints().size() << "," << a.g.itemUseLock;
-    s << "|" << a.g.popupQueue.size() << "," << a.g.guildState.questions.size() << "," << a.g.partyList.size()
-      << "," << a.g.shopTaxPercent << "," << a.g.chaosTaxPercent << "," << a.g.pickup.onGround << ","
-      << a.g.windowSyncCount << "," << a.g.jewelState << ","
-      << a.g.chaosProgramPending << "," << a.g.tickers.upper.queue.size() + a.g.tickers.lower.queue.size() << ","
-      << a.g.mapBanner.map << "," << a.g.invitation.kind << "," << a.g.tradeMode.partnerOffer.size() << ","
+    s << "|" << a.g.worldLife.popupQueue.size() << "," << a.g.guildState.questions.size() << "," << a.g.partyList.size()
+      << "," << a.g.worldLife.shopTaxPercent << "," << a.g.worldLife.chaosTaxPercent << "," << a.g.worldLife.pickup.onGround << ","
+      << a.g.windowSyncCount << "," << a.g.worldLife.jewelState << ","
+      << a.g.worldLife.chaosProgramPending << "," << a.g.tickers.upper.queue.size() + a.g.tickers.lower.queue.size() << ","
+      << a.g.mapBanner.map << "," << a.g.worldLife.invitation.kind << "," << a.g.worldLife.tradeMode.partnerOffer.size() << ","
       << a.g.heroEffectPending << "," << a.g.autoAttack << "," << a.g.mapGateFx.map << ","
       << a.g.messenger.friends.size();
-    for (const client::NoticeSlot& slot : a.g.noticeBoard.slots) s << "," << slot.text;
+    for (const client::NoticeSlot& slot : a.g.worldLife.noticeBoard.slots) s << "," << slot.text;
     for (const client::PartyMember& m : a.g.partyList.members) s << "," << m.lifeLevel;
     for (const auto& f : a.g.messenger.friends) s << "," << int(f.state);
     s << "," << a.g.guildState.masterQuestions;
@@ -206,7 +206,7 @@ bool said(Arena& a, const std::string& line) {
     return false;
 }
 bool boxed(Arena& a, int32_t kind, const std::string& firstLine) {
-    for (const client::PopupRequest& r : a.g.popupQueue)
+    for (const client::PopupRequest& r : a.g.worldLife.popupQueue)
         if (r.kind == kind && (firstLine.empty() || (!r.lines.empty() && r.lines[0] == firstLine))) return true;
     return false;
 }
@@ -288,14 +288,14 @@ TEST(PacketApplication, EachHeadReachesItsHandler) {
          [](Arena& a) { return sounded(a, "Sound/pDropItem.wav"); }},
         {"groundItemsGonePacket", "21 01 00 05",
          [](Arena& a) {
-             a.g.pickup.item.id = 5;
-             a.g.pickup.onGround = true;
+             a.g.worldLife.pickup.item.id = 5;
+             a.g.worldLife.pickup.onGround = true;
          },
-         [](Arena& a) { return !a.g.pickup.onGround; }},
+         [](Arena& a) { return !a.g.worldLife.pickup.onGround; }},
         {"pickupAnswerPacket", "22 FE",
          [](Arena& a) {
-             a.g.pickup.pending = a.g.pickup.answerDue = true;
-             a.g.pickup.onGround = true;
+             a.g.worldLife.pickup.pending = a.g.worldLife.pickup.answerDue = true;
+             a.g.worldLife.pickup.onGround = true;
          },
          [](Arena& a) { return said(a, "obtido(s) 0 Zen") && sounded(a, "Sound/pGetItem.wav"); }},
         {"item use answer (26)", "26 FD", locked, unlocked},
@@ -315,7 +315,7 @@ TEST(PacketApplication, EachHeadReachesItsHandler) {
                     said(a, "Não foi possível adquirir. Tente novamente.");
          }},
         {"partyInvitationFrame", "40 03 03", {},
-         [](Arena& a) { return boxed(a, 119, "Outro") && a.g.popupQueue.back().value == int32_t(kPlayerId); }},
+         [](Arena& a) { return boxed(a, 119, "Outro") && a.g.worldLife.popupQueue.back().value == int32_t(kPlayerId); }},
         {"partyPacket", "43", {}, [](Arena& a) { return said(a, "Você saiu do grupo"); }},
         {"tileAttributesPacket", "46 00 08 00 00", [](Arena& a) { a.g.mapNumber = 12; },
          [](Arena& a) { return a.g.mapGateFx.map == 12; }},
@@ -323,7 +323,7 @@ TEST(PacketApplication, EachHeadReachesItsHandler) {
          [](Arena& a) { return said(a, "O Mestre da Guilda recusou sua entrada na guilda."); }},
         {"pvpPacket", "60 04", {}, [](Arena& a) { return said(a, "Você não pode declarar guerra agora"); }},
         {"guildChallengeFrame", "61 00 00 00 00 00 00 00 00 00", {},
-         [](Arena& a) { return boxed(a, 127, "") && a.g.invitation.kind == 127; }},
+         [](Arena& a) { return boxed(a, 127, "") && a.g.worldLife.invitation.kind == 127; }},
         {"figureMarksPacket", "65 01 00 00 00 00 05 07 00 03 03 00 00 00", {},
          [](Arena& a) { return a.actor(kPlayerId).marker == 7 && a.actor(kPlayerId).guildRank == 5; }},
         {"vaultLockAnswer", "83 0A", {}, [](Arena& a) { return boxed(a, 138, "Senha incorreta"); }},
@@ -331,10 +331,10 @@ TEST(PacketApplication, EachHeadReachesItsHandler) {
         {"eventPacket", "9D 00", {}, [](Arena& a) { return boxed(a, 138, ""); }},
         {"serverSplitPacket", "99 00", {},
          [](Arena& a) { return boxed(a, 143, "Você digitou um número de ID incorreto"); }},
-        {"siegeAnswerPacket", "B2 1A 02 05", {}, [](Arena& a) { return a.g.shopTaxPercent == 5; }},
+        {"siegeAnswerPacket", "B2 1A 02 05", {}, [](Arena& a) { return a.g.worldLife.shopTaxPercent == 5; }},
         {"castMarkerPacket", "BA 03 03 28 07", {}, [](Arena& a) { return a.actor(kPlayerId).castMark == 7; }},
         {"jewelPacket", "BC 00 00", {},
-         [](Arena& a) { return said(a, "Mix de joiasPara ") && a.g.jewelState == 166; }},
+         [](Arena& a) { return said(a, "Mix de joiasPara ") && a.g.worldLife.jewelState == 166; }},
         {"messengerPacket", "C1 01 43 69 64 00 00 00 00 00 00 00", {},
          [](Arena& a) { return a.g.messenger.friends.size() == 1; }, false},
         {"slidePacket", "D0 03 03 0C 0B", {},
@@ -356,7 +356,7 @@ TEST(PacketApplication, EachHeadReachesItsHandler) {
         {"tradePacket (36)", "36 4D 65 72 63 61 64 6F 72 00 00", {}, [](Arena& a) { return boxed(a, 120, ""); },
          false},
         {"tradePacket (38)", "38 00", {}, [](Arena& a) { return sounded(a, "Sound/pGetItem.wav"); }},
-        {"tradePacket (39)", "39 00 01 00 FF 00 00", {}, [](Arena& a) { return a.g.tradeMode.partnerOffer.size() == 1; }},
+        {"tradePacket (39)", "39 00 01 00 FF 00 00", {}, [](Arena& a) { return a.g.worldLife.tradeMode.partnerOffer.size() == 1; }},
         {"tradePacket (3D)", "3D 00", {}, [](Arena& a) { return said(a, "A troca foi cancelada"); }},
         // The party list of two, and a member's life.
         {"partyPacket (42)", "42 01 02 " + partyMemberHex("Heroina", 0, 80) + partyMemberHex("Outro", 1, 30), {},
@@ -378,13 +378,13 @@ TEST(PacketApplication, EachHeadReachesItsHandler) {
         // War, soccer and duel.
         {"pvpPacket (62)", "62 4C 6F 62 6F 73 00 00 00 00 00", {},
          [](Arena& a) {
-             for (const client::NoticeSlot& slot : a.g.noticeBoard.slots)
+             for (const client::NoticeSlot& slot : a.g.worldLife.noticeBoard.slots)
                  if (slot.text.starts_with("A guerra contra")) return true;
              return false;
          }},
         {"pvpPacket (63)", "63 01", {},
          [](Arena& a) {
-             for (const client::NoticeSlot& slot : a.g.noticeBoard.slots)
+             for (const client::NoticeSlot& slot : a.g.worldLife.noticeBoard.slots)
                  if (slot.text == "Você venceu a guerra de guildas!!!!") return true;
              return false;
          }},
@@ -394,7 +394,7 @@ TEST(PacketApplication, EachHeadReachesItsHandler) {
         {"pvpPacket (AC)", "AC 00 00 00", {}, [](Arena& a) { return sounded(a, "Sound/iDuelWindow.wav"); }},
         // Events: an entry answer, an opening time, a ranking and a ticket
         // the world state has taken, the entry results of two events.
-        {"eventPacket (90)", "90 02", {}, [](Arena& a) { return !a.g.popupQueue.empty(); }},
+        {"eventPacket (90)", "90 02", {}, [](Arena& a) { return !a.g.worldLife.popupQueue.empty(); }},
         {"eventPacket (91)", "91 01 00", {},
          [](Arena& a) { return boxed(a, 138, "Você pode entrar no Vadar Uzarid"); }},
         {"eventPacket (93)", "93 00",
@@ -546,7 +546,7 @@ TEST(Damage, LifeBarsCountersAndAFullPool) {
 TEST(Kills, KillerVictimCountersAndTheAttackTarget) {
     Arena a;
     a.g.mapNumber = 0;
-    a.g.onMap.lastAttackTarget = kMonsterId;
+    a.g.mapLife.lastAttackTarget = kMonsterId;
     // The monster kills the other player with a blow that throws the body
     // back (cause 40): the body turns to its killer, one tile towards -x.
     a.apply(asC1("17 03 03 28 02 02"));
@@ -557,7 +557,7 @@ TEST(Kills, KillerVictimCountersAndTheAttackTarget) {
     EXPECT_TRUE(player.dying.flying);
     EXPECT_EQ(player.facing, 270.0f);
     EXPECT_EQ(a.g.statistics.kills, 0);
-    EXPECT_EQ(a.g.onMap.lastAttackTarget, kMonsterId);
+    EXPECT_EQ(a.g.mapLife.lastAttackTarget, kMonsterId);
     EXPECT_TRUE(a.g.soundEvents.empty());
 
     a.apply(asC1("17 82 02 05 81 01"));  // the hero kills the monster with skill 5
@@ -567,7 +567,7 @@ TEST(Kills, KillerVictimCountersAndTheAttackTarget) {
     EXPECT_EQ(monster.lifeFraction, 0.0f);
     EXPECT_EQ(monster.dying.cause, 5);
     EXPECT_EQ(a.g.statistics.kills, 1);
-    EXPECT_EQ(a.g.onMap.lastAttackTarget, 0u);
+    EXPECT_EQ(a.g.mapLife.lastAttackTarget, 0u);
     EXPECT_EQ(a.rig.eventCount("abatido: Lesma Rubra (514)"), 1);
 
     a.apply(asC1("17 01 01 00 02 02"));

@@ -78,7 +78,7 @@ TEST(GamePump, MapsLoadOncePerMapAndLeavingIsHandledOnce) {
     EXPECT_EQ(rig.game.world.terrain.layers.layer1[0], 1);
 
     rig.game.effectList.slots[0].live = true;
-    rig.game.leaveRequested = true;
+    rig.game.worldLife.leaveRequested = true;
     rig.serverSends(test::leaveAnswerFrame());
     rig.steps(3);
     EXPECT_EQ(rig.eventCount("de volta à seleção de personagem"), 1);
@@ -86,7 +86,7 @@ TEST(GamePump, MapsLoadOncePerMapAndLeavingIsHandledOnce) {
     EXPECT_TRUE(rig.game.actors.empty());
     EXPECT_TRUE(rig.game.actorList.empty());
     EXPECT_EQ(rig.game.effectList.liveCount(), 0);
-    EXPECT_FALSE(rig.game.leaveRequested);
+    EXPECT_FALSE(rig.game.worldLife.leaveRequested);
     EXPECT_EQ(rig.game.mapNumber, -1);
     EXPECT_EQ(rig.game.walk.lastSentTileX, -1);
     EXPECT_EQ(rig.game.world.map, 2);  // the loaded world stays

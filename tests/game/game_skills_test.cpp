@@ -263,14 +263,14 @@ TEST(GameSkills, TheTeleportWantsATileOnTheMapAndThreeSecondsAfterAWarp) {
     w.learn(0, 6);
     EXPECT_EQ(w.g.skillBlockReason(tile(256, 10), 0, 0), SkillUse::NoTargetPoint);
 
-    w.g.gateState.arrive(true, w.g.gateNowMs());
-    w.g.gateState.countdown = 0;
+    w.g.worldLife.gateState.arrive(true, w.g.gateNowMs());
+    w.g.worldLife.gateState.countdown = 0;
     EXPECT_EQ(w.g.skillBlockReason(tile(kHeroX + 3, kHeroY), 0, 0), SkillUse::Blocked);
-    EXPECT_FALSE(w.g.gateState.gateZeroUsed);
+    EXPECT_FALSE(w.g.worldLife.gateState.gateZeroUsed);
 
     w.g.stepClock += 3.0;
     EXPECT_EQ(w.g.skillBlockReason(tile(kHeroX + 3, kHeroY), 0, 0), SkillUse::Cast);
-    EXPECT_TRUE(w.g.gateState.gateZeroUsed);
+    EXPECT_TRUE(w.g.worldLife.gateState.gateZeroUsed);
     EXPECT_EQ(w.hero().facing, 90.0f);
     const auto sent = w.frames(0x1C);
     ASSERT_FALSE(sent.empty());
@@ -291,8 +291,8 @@ TEST(GameSkills, TheTeleportRearmsWhenTheGateClockPassesTwoToTheThirtyFirstMs) {
     ASSERT_TRUE(w.enter());
     w.learn(0, 6);
     w.g.stepClock = (2147483648.0 - 65536.0 - 1000.0) / 1000.0;
-    w.g.gateState.arrive(true, w.g.gateNowMs());
-    w.g.gateState.countdown = 0;
+    w.g.worldLife.gateState.arrive(true, w.g.gateNowMs());
+    w.g.worldLife.gateState.countdown = 0;
     w.g.stepClock += 3.0;
     EXPECT_EQ(w.g.skillBlockReason(tile(kHeroX + 3, kHeroY), 0, 0), SkillUse::Cast);
 }
@@ -319,7 +319,7 @@ TEST(GameSkills, TheAllyTeleportFindsThePartyMemberByTheStartOfItsName) {
 
     // The next attempt only releases the flag the first one set.
     EXPECT_EQ(w.g.teleportAlly(w.hero(), w.g.findActor(60)), SkillUse::Blocked);
-    EXPECT_FALSE(w.g.gateState.gateZeroUsed);
+    EXPECT_FALSE(w.g.worldLife.gateState.gateZeroUsed);
     EXPECT_EQ(w.g.teleportAlly(w.hero(), nullptr), SkillUse::BadTarget);
 }
 

@@ -36,8 +36,8 @@ TEST(GameStart, FreshGameHoldsThePartsStartValues) {
     for (uint8_t key : g.combat.skillHotkeys) ASSERT_EQ(key, 255);
     EXPECT_EQ(g.combat.skillHotkeys.size(), 256u);
     EXPECT_EQ(g.randomSeed, 0x13579BDFu);
-    EXPECT_EQ(g.allianceListAt, -1.0);
-    EXPECT_EQ(g.mountCode, -1);
+    EXPECT_EQ(g.worldLife.allianceListAt, -1.0);
+    EXPECT_EQ(g.worldLife.mountCode, -1);
     EXPECT_EQ(g.task.kind, 0);
     EXPECT_EQ(g.task.skillSlot, -1);
 
@@ -52,7 +52,7 @@ TEST(GameStart, FreshGameHoldsThePartsStartValues) {
     EXPECT_EQ(g.ambient.first.size(), 40u);
     EXPECT_EQ(g.ambient.second.size(), 10u);
     EXPECT_EQ(g.effectList.liveCount() + g.particlePool.liveCount() + g.jointList.liveCount(), 0);
-    EXPECT_EQ(g.onMap.bubbles.size(), 100u);
+    EXPECT_EQ(g.mapLife.bubbles.size(), 100u);
     ASSERT_EQ(g.damageNumbers.size(), 100u);
     for (const auto& d : g.damageNumbers) {
         ASSERT_FALSE(d.alive);
@@ -75,9 +75,9 @@ TEST(GameStart, FreshGameHoldsThePartsStartValues) {
     EXPECT_EQ(g.mapBanner.alpha, 1.0f);
     EXPECT_EQ(g.slides.interval, 10u);
     EXPECT_EQ(g.slides.showTime, 2.5f);
-    EXPECT_EQ(g.noticeBoard.timer, 300);
+    EXPECT_EQ(g.worldLife.noticeBoard.timer, 300);
     EXPECT_EQ(g.quickSlots, (std::array<int32_t, 3>{448, 452, 456}));
-    for (const auto& entry : g.tradeRecall.items) ASSERT_EQ(entry.item.index, -1);
+    for (const auto& entry : g.worldLife.tradeRecall.items) ASSERT_EQ(entry.item.index, -1);
     EXPECT_EQ(g.viewAspect, 16.0f / 9.0f);
 
     // The fixed-mode camera with the rig's three values; the snapshot camera
@@ -180,11 +180,11 @@ TEST(GameStep, FrameTimeTable) {
         const uint64_t steps = rig.game.stepCount;
         const double stepClock = rig.game.stepClock, frameClock = rig.game.frameClock;
         siege::State& siegeState = siege::of(rig.session.world);
-        rig.game.siegePopups.clear();
+        rig.game.worldLife.siegePopups.clear();
         int pumps = 0;
         const auto takePopups = [&] {
-            pumps += static_cast<int>(rig.game.siegePopups.size());
-            rig.game.siegePopups.clear();
+            pumps += static_cast<int>(rig.game.worldLife.siegePopups.size());
+            rig.game.worldLife.siegePopups.clear();
         };
         siegeState.closeRequests = 1;
         rig.game.onStep = [&](double) {
@@ -423,12 +423,12 @@ TEST(GameStep, APickUpSoundsOnceWithTheSoundOfWhatItBrought) {
 TEST(GameStep, ScheduledAllianceListIsSentOnce) {
     GameRig rig;
     ASSERT_TRUE(rig.enterWorld());
-    rig.game.allianceListAt = 0.0;  // already in the past
+    rig.game.worldLife.allianceListAt = 0.0;  // already in the past
     rig.steps(4);
     EXPECT_EQ(rig.receivedCount(0xE9, -1), 1);
-    EXPECT_EQ(rig.game.allianceListAt, -1.0);
+    EXPECT_EQ(rig.game.worldLife.allianceListAt, -1.0);
 
-    rig.game.allianceListAt = rig.game.stepClock + 0.2;
+    rig.game.worldLife.allianceListAt = rig.game.stepClock + 0.2;
     rig.steps(3);
     EXPECT_EQ(rig.receivedCount(0xE9, -1), 1);
     rig.steps(3);

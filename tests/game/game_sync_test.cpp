@@ -99,11 +99,11 @@ TEST(GameSync, ViewportEntriesMakeMoveAndRemoveActors) {
     w.viewport[31] = viewEntry(31, client::kActorMonster, 7, 22, 22, 1);
     g.syncHero();
     g.findActor(31)->dead = true;
-    g.onMap.lastAttackTarget = 30;
+    g.mapLife.lastAttackTarget = 30;
     w.viewport.clear();
     g.syncHero();
     EXPECT_EQ(g.findActor(30), nullptr);
-    EXPECT_EQ(g.onMap.lastAttackTarget, 0u);
+    EXPECT_EQ(g.mapLife.lastAttackTarget, 0u);
     EXPECT_NE(g.findActor(31), nullptr);
     EXPECT_NE(g.heroActor(), nullptr);
 }
@@ -571,7 +571,7 @@ TEST(GameSyncFrames, ANewMountRaisesDustOnceOutsideTheSafeZoneAndTheCastleMaps) 
         SyncWorld w(c.map);
         if (c.safe) w.g.attributes[100 * 256 + 100] = 1;
         w.putInSlot(8, test::makeItem(418));
-        EXPECT_EQ(w.g.mountCode, 418) << c.where;
+        EXPECT_EQ(w.g.worldLife.mountCode, 418) << c.where;
         EXPECT_EQ(w.count(1566), c.dust) << c.where;
         w.rig.steps(3);
         EXPECT_EQ(w.count(1566), c.dust) << c.where << ": the same mount raises none again";
@@ -675,7 +675,7 @@ TEST(GameSyncFrames, NewSideEntriesMarkTheirPlayersAndSidesOneToThreeStay) {
         // The first entry was seen a step ago (and its player has left the
         // list's mark to the appearance since); the second is new.
         world.didavList = {{0x0301, 2}, {0x0302, c.value}};
-        world.didavCount = w.g.seenCounts.didav + 1;
+        world.didavCount = w.g.worldLife.seenCounts.didav + 1;
         w.rig.steps(1);
         EXPECT_EQ(w.g.findActor(0x0301)->relation, 0u);
         EXPECT_EQ(w.g.findActor(0x0302)->relation, c.shown);
@@ -686,7 +686,7 @@ TEST(GameSyncFrames, NewSideEntriesMarkTheirPlayersAndSidesOneToThreeStay) {
     ASSERT_NE(w.g.findActor(0x0302), nullptr);
     WorldState& world = w.rig.session.world;
     world.didavList = {{0x0302, 2}};
-    world.didavCount = w.g.seenCounts.didav - 1;
+    world.didavCount = w.g.worldLife.seenCounts.didav - 1;
     w.rig.steps(1);
     EXPECT_EQ(w.g.findActor(0x0302)->relation, 0u);
 }

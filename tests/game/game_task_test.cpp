@@ -93,7 +93,7 @@ TEST(GameTask, AttackInRangeRepeatsEveryPointSevenSecondsUntilTheKill) {
 
     const size_t before = w.frameCount();
     w.g.attack(kTaskMonster);
-    EXPECT_EQ(w.g.onMap.lastAttackTarget, uint32_t(kTaskMonster));
+    EXPECT_EQ(w.g.mapLife.lastAttackTarget, uint32_t(kTaskMonster));
     w.steps(100);
     // At steps 1, 19, 37, 55, 73 and 91: 0.72 s apart, the first 0.7 s step.
     std::vector<int> heads;
@@ -289,8 +289,8 @@ TEST(GameTask, AFullBagRefusesThePickUpButMoneyIsAlwaysTaken) {
     w.g.pickUp(8);
     w.steps(1);
     EXPECT_EQ(w.sent(0x22), 1);
-    EXPECT_TRUE(w.g.pickup.pending);
-    EXPECT_EQ(w.g.pickup.item.id, 8);
+    EXPECT_TRUE(w.g.worldLife.pickup.pending);
+    EXPECT_EQ(w.g.worldLife.pickup.item.id, 8);
     EXPECT_EQ(w.g.statistics.pickups, 1);
 }
 
@@ -423,7 +423,7 @@ TEST(GameTask, ClickChoosesTheTaskByWhatWasPicked) {
 
     // A click while the gate countdown runs is ignored.
     w.g.clearTask();
-    w.g.gateState.countdown = 31;
+    w.g.worldLife.gateState.countdown = 31;
     w.g.click(pick(client::kPickTile, 0, 90, 91), false, false);
     EXPECT_EQ(w.g.task.kind, 0);
 }

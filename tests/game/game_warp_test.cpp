@@ -255,21 +255,21 @@ TEST(GameWarp, EventPopupsOpenTheirBoxes) {
         WarpWorld w;
         w.g.texts.assign(2000, "");
         if (c.text >= 0) w.g.texts[size_t(c.text)] = "texto " + std::to_string(c.text);
-        w.g.popupQueue.clear();
+        w.g.worldLife.popupQueue.clear();
         w.apply(test::c1Frame(Bytes().u8(0xF3).u8(0x40).u8(c.type).u8(c.a).u8(0)));
-        ASSERT_EQ(w.g.popupQueue.size(), 1u);
-        const client::PopupRequest& box = w.g.popupQueue[0];
+        ASSERT_EQ(w.g.worldLife.popupQueue.size(), 1u);
+        const client::PopupRequest& box = w.g.worldLife.popupQueue[0];
         EXPECT_EQ(box.kind, c.kind);
         EXPECT_EQ(box.value, c.value);
         if (c.text >= 0) EXPECT_EQ(box.lines, std::vector<std::string>{"texto " + std::to_string(c.text)});
         else EXPECT_TRUE(box.lines.empty());
     }
     WarpWorld w;
-    w.g.popupQueue.clear();
+    w.g.worldLife.popupQueue.clear();
     w.apply(test::c1Frame(Bytes().u8(0xF3).u8(0x40).u8(0).u8(7).u8(8)));
     EXPECT_TRUE(w.hasEffect(1550));
     w.apply(test::c1Frame(Bytes().u8(0xF3).u8(0x40).u8(1).u8(7)));  // too short
-    EXPECT_TRUE(w.g.popupQueue.empty());
+    EXPECT_TRUE(w.g.worldLife.popupQueue.empty());
 }
 
 std::vector<uint8_t> noticeFrame(uint8_t type, uint8_t count, const std::string& text) {

@@ -283,15 +283,15 @@ TEST(GameGates, AWideGateGoesOutAsTheExtendedRequestOnlyWithItsCapability) {
     w.g.gateStep(*w.g.heroActor());
     w.rig.steps(1);
     EXPECT_TRUE(w.frames(0xF9).empty());
-    EXPECT_EQ(w.g.gateState.countdown, 0);
+    EXPECT_EQ(w.g.worldLife.gateState.countdown, 0);
 
     w.rig.session.world.capabilityFlags |= 0x10000;
-    w.g.onMap.lastAttackTarget = 77;
+    w.g.mapLife.lastAttackTarget = 77;
     w.g.gateStep(*w.g.heroActor());
     w.rig.steps(1);
     EXPECT_EQ(w.frames(0xF9), std::vector<std::string>{"C2 00 09 F9 80 2C 01 00 00"});
-    EXPECT_EQ(w.g.onMap.lastAttackTarget, 0u);
-    EXPECT_TRUE(w.g.gateState.used);
+    EXPECT_EQ(w.g.mapLife.lastAttackTarget, 0u);
+    EXPECT_TRUE(w.g.worldLife.gateState.used);
 }
 
 TEST(GameGates, ANarrowGateGoesOutAsThePlainRequest) {
@@ -305,7 +305,7 @@ TEST(GameGates, ANarrowGateGoesOutAsThePlainRequest) {
     ASSERT_EQ(sent.size(), before + 1);
     EXPECT_EQ(sent.back(), "C1 06 1C 05 00 00");
     // Held until the warp: the hero walk does not move it.
-    EXPECT_TRUE(w.g.gateState.tick());
+    EXPECT_TRUE(w.g.worldLife.gateState.tick());
 }
 
 TEST(GameGates, RefusalsAreChatLinesWithTheRequiredLevel) {
@@ -315,21 +315,21 @@ TEST(GameGates, RefusalsAreChatLinesWithTheRequiredLevel) {
     w.gateUnderHero(10, 300);
     w.g.gateStep(*w.g.heroActor());
     EXPECT_EQ(w.rig.takeSystemLog(), "Apenas personagens a partir do nível 300 podem entrar.");
-    EXPECT_EQ(w.g.gateState.countdown, 50);
+    EXPECT_EQ(w.g.worldLife.gateState.countdown, 50);
 
     // The table's own wording, filled the same way.
-    w.g.gateState.countdown = 0;
+    w.g.worldLife.gateState.countdown = 0;
     w.g.texts.assign(351, "");
     w.g.texts[350] = "Nível %d exigido";
     w.g.gateStep(*w.g.heroActor());
     EXPECT_EQ(w.rig.takeSystemLog(), "Nível 300 exigido");
 
     // Gate 28 says nothing and does not pause.
-    w.g.gateState.countdown = 0;
+    w.g.worldLife.gateState.countdown = 0;
     w.gateUnderHero(28, 300);
     w.g.gateStep(*w.g.heroActor());
     EXPECT_EQ(w.rig.takeSystemLog(), "");
-    EXPECT_EQ(w.g.gateState.countdown, 0);
+    EXPECT_EQ(w.g.worldLife.gateState.countdown, 0);
 }
 
 // The hero walks off a gate too high for its level: the refusal stops it
@@ -340,11 +340,11 @@ TEST(GameGates, ALevelRefusalHoldsTheWalkingHeroTwentySteps) {
     w.gateUnderHero(10, 300);
     w.g.walkTo(kHeroX + 4, kHeroY);
     int steps = 0;
-    while (steps < 10 && w.g.gateState.countdown == 0) {
+    while (steps < 10 && w.g.worldLife.gateState.countdown == 0) {
         w.rig.steps(1);
         ++steps;
     }
-    ASSERT_EQ(w.g.gateState.countdown, 50) << "refused on the way";
+    ASSERT_EQ(w.g.worldLife.gateState.countdown, 50) << "refused on the way";
     const client::Actor& hero = *w.g.heroActor();
     const float x = hero.x;
     int held = 0;
@@ -364,7 +364,7 @@ TEST(GameGates, AWarpThatNeverComesFreesTheHeroWithALine) {
     w.gateUnderHero(5, 1);
     w.g.walkTo(kHeroX + 3, kHeroY);
     w.rig.steps(1);
-    ASSERT_TRUE(w.g.gateState.used);
+    ASSERT_TRUE(w.g.worldLife.gateState.used);
     w.rig.takeSystemLog();
     const client::Actor& hero = *w.g.heroActor();
     w.rig.steps(124);
@@ -372,7 +372,7 @@ TEST(GameGates, AWarpThatNeverComesFreesTheHeroWithALine) {
     EXPECT_EQ(w.rig.takeSystemLog(), "");
     w.rig.steps(1);
     EXPECT_EQ(w.rig.takeSystemLog(), "O portal não respondeu; tente de novo.");
-    EXPECT_FALSE(w.g.gateState.used);
+    EXPECT_FALSE(w.g.worldLife.gateState.used);
     w.g.walkTo(kHeroX + 3, kHeroY);
     w.rig.steps(10);
     EXPECT_GT(hero.tileX, kHeroX);
@@ -402,7 +402,7 @@ TEST(GameGates, EveryNewWorldEndsTheHoldOfAGateTakenInTheOld) {
         ASSERT_TRUE(w.enter()) << c.what;
         w.gateUnderHero(c.gate, 1);
         w.rig.steps(1);
-        ASSERT_TRUE(w.g.gateState.used || w.g.gateState.gateZeroUsed) << c.what;
+        ASSERT_TRUE(w.g.worldLife.gateState.used || w.g.worldLife.gateState.gateZeroUsed) << c.what;
         switch (c.reset) {
             case Reset::WorldEntry: w.rig.serverSends(test::joinedFrame(0, kAwayX, kHeroY)); break;
             case Reset::Respawn:
@@ -418,8 +418,8 @@ TEST(GameGates, EveryNewWorldEndsTheHoldOfAGateTakenInTheOld) {
                 break;
         }
         w.rig.steps(3);
-        EXPECT_FALSE(w.g.gateState.used) << c.what;
-        EXPECT_FALSE(w.g.gateState.gateZeroUsed) << c.what;
+        EXPECT_FALSE(w.g.worldLife.gateState.used) << c.what;
+        EXPECT_FALSE(w.g.worldLife.gateState.gateZeroUsed) << c.what;
         const client::Actor* hero = w.g.heroActor();
         ASSERT_NE(hero, nullptr) << c.what;
         ASSERT_EQ(hero->tileX, kAwayX) << c.what;

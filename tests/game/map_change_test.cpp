@@ -127,7 +127,7 @@ TEST(MapChange, NothingOfTheOldPlaceNamesAnActorOfTheNext) {
          [](MapRig& r) {
              const int64_t sent = r.g.statistics.skillRequests;
              r.rig.steps(30);
-             return std::to_string(r.g.onMap.lockedTarget) + " +" +
+             return std::to_string(r.g.mapLife.lockedTarget) + " +" +
                     std::to_string(r.g.statistics.skillRequests > sent ? 1 : 0);
          },
          [](MapRig&) { return std::to_string(kMonsterId) + " +1"; }, "-1 +0"},
@@ -142,7 +142,7 @@ TEST(MapChange, NothingOfTheOldPlaceNamesAnActorOfTheNext) {
          [](MapRig&) { return std::string("Ana"); }, ""},
         {"a speech bubble: the words over the id", [](MapRig& r) { r.send({chatFrom("Ana", "Oi")}); },
          [](MapRig& r) {
-             for (const client::BubbleSlot& s : r.g.onMap.bubbles) {
+             for (const client::BubbleSlot& s : r.g.mapLife.bubbles) {
                  if (s.actorId == kPlayerId && s.visible()) return s.name + ": " + s.lowerText;
              }
              return std::string();
@@ -151,14 +151,14 @@ TEST(MapChange, NothingOfTheOldPlaceNamesAnActorOfTheNext) {
         // The hero goes along, and his own words with him.
         {"the hero's own bubble: his words", [](MapRig& r) { r.send({chatFrom(r.g.heroActor()->name, "Vamos")}); },
          [](MapRig& r) {
-             for (const client::BubbleSlot& s : r.g.onMap.bubbles) {
+             for (const client::BubbleSlot& s : r.g.mapLife.bubbles) {
                  if (s.actorId == static_cast<uint32_t>(r.rig.session.world.heroId) && s.visible()) return s.lowerText;
              }
              return std::string();
          },
          [](MapRig&) { return std::string("Vamos"); }, "Vamos"},
         {"the monster attacked: the target panel's", [](MapRig& r) { r.g.attack(kMonsterId); },
-         [](MapRig& r) { return std::to_string(r.g.onMap.lastAttackTarget); },
+         [](MapRig& r) { return std::to_string(r.g.mapLife.lastAttackTarget); },
          [](MapRig&) { return std::to_string(kMonsterId); }, "0"},
     };
     for (const Way& way : ways) {

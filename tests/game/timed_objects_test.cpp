@@ -126,17 +126,17 @@ TEST(TimedObjects, TheMapEffectsStepRunsTheEventAndTheSceneHidesTheObject) {
     EXPECT_EQ(g.objectBytes, (std::vector<uint8_t>{255, 255}));
 
     // On another map the count runs down without touching this one.
-    g.timedObjects = eventOn(14, 7, 5);
+    g.worldLife.timedObjects = eventOn(14, 7, 5);
     g.mapFxTick();
-    EXPECT_EQ(g.timedObjects.countdown, 4);
+    EXPECT_EQ(g.worldLife.timedObjects.countdown, 4);
     EXPECT_EQ(g.objectBytes, (std::vector<uint8_t>{255, 255}));
 
-    g.timedObjects = eventOn(12, 7, 1);
+    g.worldLife.timedObjects = eventOn(12, 7, 1);
     g.mapFxTick();
     EXPECT_EQ(g.objectBytes, (std::vector<uint8_t>{255, 255}));
     g.mapFxTick();
     EXPECT_EQ(g.objectBytes, (std::vector<uint8_t>{0, 1}));
-    EXPECT_EQ(g.timedObjects.objectType, -1);
+    EXPECT_EQ(g.worldLife.timedObjects.objectType, -1);
     EXPECT_EQ(g.attributes[72 * 256 + 14], 0);
     EXPECT_EQ(g.attributes[72 * 256 + 16], 0x0008);
 
@@ -176,7 +176,7 @@ TEST(TimedObjects, TheSameMapEnteredInANewWorldShowsEveryObjectAgain) {
     ASSERT_TRUE(rig.enterWorld());
     enter();
     ASSERT_EQ(g.world.placed.size(), 2u);
-    g.timedObjects = eventOn(12, 7, 1);
+    g.worldLife.timedObjects = eventOn(12, 7, 1);
     rig.steps(3);
     ASSERT_EQ(shown(), (std::vector<uint8_t>{0, 1}));
 

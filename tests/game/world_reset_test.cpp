@@ -54,9 +54,9 @@ TEST(WorldReset, TheNextWorldsFirstFramesAreNews) {
     };
     const auto boxesOf = [](int kind) {
         return [kind](client::Game& g) {
-            const int n = static_cast<int>(std::count_if(g.popupQueue.begin(), g.popupQueue.end(),
+            const int n = static_cast<int>(std::count_if(g.worldLife.popupQueue.begin(), g.worldLife.popupQueue.end(),
                                                          [kind](const client::PopupRequest& r) { return r.kind == kind; }));
-            g.popupQueue.clear();
+            g.worldLife.popupQueue.clear();
             return n;
         };
     };

@@ -211,7 +211,7 @@ struct ChaosRig : UiRig {
         EXPECT_TRUE(enterWorld());
         session.world.windowKind = ovira::kWindowChaos;
         session.world.itemLevelCap = featureLevel;
-        game.chaosProgramPending = false;
+        game.worldLife.chaosProgramPending = false;
         game.chaosRecipes.recipes = sampleRecipes();
     }
     bool guideShown() const { return !rectsOf(list, 0xE4160E0Eu).empty(); }

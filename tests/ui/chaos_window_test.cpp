@@ -30,7 +30,7 @@ struct MixBoxRig : UiRig {
     MixBoxRig() {
         atState(ConnState::InWorld);
         session.world.windowKind = ovira::kWindowChaos;
-        game.chaosProgramPending = false;
+        game.worldLife.chaosProgramPending = false;
     }
     size_t solidCells(uint32_t colour) const {
         size_t n = 0;

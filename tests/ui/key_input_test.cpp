@@ -160,10 +160,10 @@ TEST(EscapeKey, BoxesTreeAndMenuPageComeFirst) {
     EXPECT_LT(helpBox, teleportBox);
     rig.keys({UiKey::M, UiKey::Escape});
 
-    rig.game.holdModalBoxes = true;
+    rig.game.worldLife.holdModalBoxes = true;
     rig.ui.keyPress(UiKey::Escape);
     EXPECT_TRUE(rig.ui.windows.party);
-    rig.game.holdModalBoxes = false;
+    rig.game.worldLife.holdModalBoxes = false;
 
     // On the game menu Escape goes back one page (to none) and leaves the
     // windows.

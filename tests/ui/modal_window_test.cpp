@@ -80,12 +80,12 @@ TEST(ModalBoxAnswers, TwentyInvitationsAreEachAnswered) {
     // The game's queue is full at its bound: the invitations past it are
     // refused at once, each with its own inviter.
     const size_t kept = Game::kPopupQueueMax;
-    EXPECT_EQ(rig.game.popupQueue.size(), kept);
+    EXPECT_EQ(rig.game.worldLife.popupQueue.size(), kept);
     std::vector<Frame> expected;
     for (uint16_t id = static_cast<uint16_t>(kept + 1); id <= 20; ++id) expected.push_back({0, 0x00, uint8_t(id)});
     EXPECT_EQ(rig.partyAnswers(), expected);
     rig.frame();
-    EXPECT_TRUE(rig.game.popupQueue.empty());
+    EXPECT_TRUE(rig.game.worldLife.popupQueue.empty());
     // The kept ones show one after another, oldest first; Escape refuses
     // each with its own inviter, a press of OK accepts.
     for (uint16_t id = 1; id <= kept; ++id) {
@@ -154,7 +154,7 @@ TEST(ModalBoxAnswers, AfterASwappedItemTheWarningLetsTheHeroAcceptAgain) {
     receive(partnerItem(0, ovira::test::makeItem(0, 9)));
     receive(Bytes().u8(0x38).u8(0));
     receive(partnerItem(0, ovira::test::makeItem(0, 7)));
-    ASSERT_TRUE(rig.game.tradeMode.warning);
+    ASSERT_TRUE(rig.game.worldLife.tradeMode.warning);
 
     // The trade window's OK button.
     ASSERT_TRUE(rig.game.tradeOk(true));
@@ -164,7 +164,7 @@ TEST(ModalBoxAnswers, AfterASwappedItemTheWarningLetsTheHeroAcceptAgain) {
     EXPECT_EQ(rig.ui.modalBoxes.currentLines.size(), 4u);
     EXPECT_TRUE(rig.press(kItemBoxOkX, kItemBoxButtonY));
     EXPECT_EQ(rig.framesWithHead(0x3C), (std::vector<Frame>{{0xC1, 0x04, 0x3C, 0x01}}));
-    EXPECT_EQ(rig.game.itemConfirmStep, 0);
+    EXPECT_EQ(rig.game.worldLife.itemConfirmStep, 0);
     EXPECT_EQ(rig.session.world.trade.ownReady, 1);
 }
 

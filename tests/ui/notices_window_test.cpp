@@ -63,7 +63,7 @@ TEST(SystemMessages, RowsFillDownwardsAndScrollAwayWhenQuiet) {
     rig.steps(301);
     rig.frame();
     EXPECT_EQ(rig.noticeRows().size(), 2u);
-    EXPECT_EQ(rig.game.noticeBoard.slots[0].text, "primeiro");
+    EXPECT_EQ(rig.game.worldLife.noticeBoard.slots[0].text, "primeiro");
     rig.steps(301 * 5);
     rig.frame();
     EXPECT_TRUE(rig.noticeRows().empty());
@@ -75,7 +75,7 @@ TEST(SystemMessages, AFullBoardDrawsItsSixRowsAndNoMore) {
     NoticeRig rig;
     rig.game.guildNotices.add("reuniao da guilda ao anoitecer");
     for (const char* text : {"um", "dois", "tres", "quatro", "cinco", "seis"}) rig.notice(0, text);
-    ASSERT_EQ(rig.game.noticeBoard.count, 6);
+    ASSERT_EQ(rig.game.worldLife.noticeBoard.count, 6);
     rig.frame();
     EXPECT_EQ(rig.noticeRows(), (std::vector<float>{19, 32, 45, 58, 71, 84}));
 }

@@ -89,12 +89,12 @@ TEST(SplitWindow, PressesTickTheBoxAskOnlyOnceAgreedAndCloseTheTalk) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SplitRig rig;
-        rig.game.splitAgreed = c.agreed;
+        rig.game.worldLife.splitAgreed = c.agreed;
         rig.frame();
         EXPECT_TRUE(rig.press(c.x, c.y));
         rig.release();
-        EXPECT_EQ(rig.game.splitAgreed, c.agreedAfter);
-        EXPECT_EQ(rig.game.itemConfirmStep == ovira::client::kConfirmSplitMove, c.asks);
+        EXPECT_EQ(rig.game.worldLife.splitAgreed, c.agreedAfter);
+        EXPECT_EQ(rig.game.worldLife.itemConfirmStep == ovira::client::kConfirmSplitMove, c.asks);
         rig.steps(1);
         using Frames = std::vector<std::vector<uint8_t>>;
         const Frames expected = c.closes ? Frames{{0xC1, 0x03, 0x31}} : Frames{};

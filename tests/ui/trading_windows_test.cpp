@@ -54,7 +54,7 @@ struct TradingRig : DemoUiRig {
         server.openNpcWindow(3);
         steps(3);
         if (session.world.windowKind != ovira::kWindowChaos) return false;
-        game.chaosProgramPending = false;
+        game.worldLife.chaosProgramPending = false;
         return true;
     }
     int bagCount() const {
@@ -339,11 +339,11 @@ TEST(TradeWindow, ShowsThePartnersOfferAndTakesZenOnlyAsTypedDigits) {
 
     // Nine digits reach past the limit of one transfer: the refusal names
     // it, and nothing goes out.
-    rig.game.popupQueue.clear();
+    rig.game.worldLife.popupQueue.clear();
     rig.offerZen("100000001");
     EXPECT_EQ(rig.session.world.trade.moneyAsked, 0);
-    ASSERT_FALSE(rig.game.popupQueue.empty());
-    EXPECT_EQ(rig.game.popupQueue.back().lines, std::vector<std::string>{"Você pode transferir até 50 kk por vez"});
+    ASSERT_FALSE(rig.game.worldLife.popupQueue.empty());
+    EXPECT_EQ(rig.game.worldLife.popupQueue.back().lines, std::vector<std::string>{"Você pode transferir até 50 kk por vez"});
 
     rig.offerZen("1a2b3");
     EXPECT_FALSE(rig.ui.popup.isOpen);
@@ -600,7 +600,7 @@ TEST(ChaosWindow, TheProgramBoxMovesLeftOfTheMachineOnWideScreens) {
         ASSERT_TRUE(rig.inWorld());
         rig.server.openNpcWindow(3);
         rig.steps(3);
-        ASSERT_TRUE(rig.game.chaosProgramPending);
+        ASSERT_TRUE(rig.game.worldLife.chaosProgramPending);
         rig.frame();
         float left = -1.0f;
         for (const auto& q : rig.list.quads()) {
@@ -613,7 +613,7 @@ TEST(ChaosWindow, TheProgramBoxMovesLeftOfTheMachineOnWideScreens) {
         // The first program's button, 32 right of the box's edge, answers
         // where it is drawn.
         EXPECT_TRUE(rig.press(static_cast<int>(c.boxLeft) + 40, 197)) << c.width;
-        EXPECT_FALSE(rig.game.chaosProgramPending) << c.width << (c.shrunk ? " shrunk" : "");
+        EXPECT_FALSE(rig.game.worldLife.chaosProgramPending) << c.width << (c.shrunk ? " shrunk" : "");
     }
 }
 

@@ -44,7 +44,7 @@ TEST(VaultWindow, TheLockButtonShowsTheLockAndOpensTheKeypad) {
     // The lock button of the footer under the vault list (left edge 260).
     v.rig.press(260 + 126 + 12, 402);
     v.rig.release();
-    EXPECT_EQ(v.rig.game.keypadMode, 3) << "a locked vault's lock asks for the PIN";
+    EXPECT_EQ(v.rig.game.worldLife.keypadMode, 3) << "a locked vault's lock asks for the PIN";
     v.rig.frame(0, 0);
     EXPECT_TRUE(drawsTexture(v.rig.list, "ptex:Interface/lock_04.jpg")) << "pressed while the keypad is open";
     EXPECT_TRUE(drawsTexture(v.rig.list, "ptex:Interface/Message_box1.jpg")) << "the keypad's panel";
@@ -64,7 +64,7 @@ TEST(VaultWindow, ARightPressOnALockedVaultsItemAsksForThePin) {
     v.rig.press(285, 60, 3);  // the first cell of the vault's list (275, 50)
     v.rig.release();
     v.rig.steps(1);
-    EXPECT_EQ(v.rig.game.keypadMode, 1) << "the take-out keypad";
+    EXPECT_EQ(v.rig.game.worldLife.keypadMode, 1) << "the take-out keypad";
     EXPECT_TRUE(v.rig.framesWithHead(0x24).empty()) << "no move before the PIN";
 }
 
@@ -77,7 +77,7 @@ TEST(VaultWindow, TheZenEntryReachesTheTransferLimitOnBothSides) {
     world.vaultMoney = 500'000'000;
     world.money = 1'000;
     const auto withdraw = [&](const std::string& typed) {
-        v.rig.game.popupQueue.clear();
+        v.rig.game.worldLife.popupQueue.clear();
         // The footer's withdraw button under the vault list (left edge 260).
         v.rig.frame(0, 0);
         v.rig.press(260 + 76 + 12, 402);
@@ -89,12 +89,12 @@ TEST(VaultWindow, TheZenEntryReachesTheTransferLimitOnBothSides) {
         return entered;
     };
     EXPECT_EQ(withdraw("1000000001"), "100000000");
-    EXPECT_TRUE(v.rig.game.popupQueue.empty()) << "exactly the limit is sent";
+    EXPECT_TRUE(v.rig.game.worldLife.popupQueue.empty()) << "exactly the limit is sent";
     const std::vector<std::vector<uint8_t>> sent{{0xC1, 0x08, 0x81, 1, 0x00, 0xE1, 0xF5, 0x05}};
     EXPECT_EQ(v.rig.framesWithHead(0x81), sent);
     EXPECT_EQ(withdraw("100.000.001"), "100000001");
-    ASSERT_EQ(v.rig.game.popupQueue.size(), 1u);
-    EXPECT_EQ(v.rig.game.popupQueue.back().lines, std::vector<std::string>{"Você pode transferir até 50 kk por vez"});
+    ASSERT_EQ(v.rig.game.worldLife.popupQueue.size(), 1u);
+    EXPECT_EQ(v.rig.game.worldLife.popupQueue.back().lines, std::vector<std::string>{"Você pode transferir até 50 kk por vez"});
     EXPECT_EQ(v.rig.framesWithHead(0x81), sent) << "nothing more goes out";
 }
 
@@ -104,20 +104,20 @@ TEST(VaultWindow, KeypadClicksLandOnTheirRegionsAndThePanelSwallowsTheRest) {
     game.vaultKeypad(3);
     // Key 0's region starts at y 150, above where it is drawn (154).
     EXPECT_TRUE(v.rig.press(230, 152));
-    ASSERT_EQ(game.keypadEntry.size(), 1u);
-    EXPECT_EQ(game.keypadEntry[0], static_cast<char>('0' + game.keypadLayout[0]));
+    ASSERT_EQ(game.worldLife.keypadEntry.size(), 1u);
+    EXPECT_EQ(game.worldLife.keypadEntry[0], static_cast<char>('0' + game.worldLife.keypadLayout[0]));
     // Between the rows, and below OK's region inside its picture: the panel
     // takes the press and nothing else.
     EXPECT_TRUE(v.rig.press(230, 185));
     EXPECT_TRUE(v.rig.press(300, 257));
-    EXPECT_EQ(game.keypadEntry.size(), 1u);
-    EXPECT_EQ(game.keypadMode, 3);
+    EXPECT_EQ(game.worldLife.keypadEntry.size(), 1u);
+    EXPECT_EQ(game.worldLife.keypadMode, 3);
     // The erase key (key 10: first column, third row at y 230).
     v.rig.press(230, 240);
-    EXPECT_TRUE(game.keypadEntry.empty());
+    EXPECT_TRUE(game.worldLife.keypadEntry.empty());
     // Cancel closes the keypad.
     v.rig.press(350, 240);
-    EXPECT_EQ(game.keypadMode, 0);
+    EXPECT_EQ(game.worldLife.keypadMode, 0);
     v.rig.frame(0, 0);
     EXPECT_FALSE(drawsTexture(v.rig.list, "ptex:Interface/Message_box1.jpg"));
 }

@@ -207,12 +207,12 @@ TEST(WindowMask, OpeningClosesTheBoxOrClearsTheHold) {
     EXPECT_EQ(rig.ui.modalBoxes.currentId, 138);  // a notice stays
 
     rig.ui.modalBoxes.close();  // 150 shows
-    rig.game.holdModalBoxes = true;
+    rig.game.worldLife.holdModalBoxes = true;
     rig.ui.modalBoxes.currentId = 0;
     EXPECT_TRUE(rig.ui.toggleWindow(0x10));
-    EXPECT_FALSE(rig.game.holdModalBoxes);
+    EXPECT_FALSE(rig.game.worldLife.holdModalBoxes);
 
-    rig.game.leaveRequested = true;
+    rig.game.worldLife.leaveRequested = true;
     EXPECT_FALSE(rig.ui.toggleWindow(0x2000000));
 }
 
@@ -273,19 +273,19 @@ TEST(SiegePopups, CloseFirstEntriesCloseTheOpenPopupAndEntriesWithLinesOpenOne) 
     UiRig rig;
     ovira::client::UiPopup& popup = rig.ui.popup;
     ASSERT_TRUE(popup.open({"antigo"}, ovira::client::kPopupOk, nullptr, 0.0));
-    rig.game.siegePopups = {{{}, 1, 0, 1}};
+    rig.game.worldLife.siegePopups = {{{}, 1, 0, 1}};
     rig.ui.siegePopupSync();
     EXPECT_FALSE(popup.isOpen);
-    EXPECT_TRUE(rig.game.siegePopups.empty());
+    EXPECT_TRUE(rig.game.worldLife.siegePopups.empty());
 
     ASSERT_TRUE(popup.open({"antigo"}, ovira::client::kPopupOk, nullptr, 0.0));
-    rig.game.siegePopups = {{{"novo", "linha"}, 8, 3000, 1}, {{"depois"}, 1, 0, 0}};
+    rig.game.worldLife.siegePopups = {{{"novo", "linha"}, 8, 3000, 1}, {{"depois"}, 1, 0, 0}};
     rig.ui.siegePopupSync();
     ASSERT_TRUE(popup.isOpen);
     EXPECT_EQ(popup.lines, (std::vector<std::string>{"novo", "linha"}));
     EXPECT_EQ(popup.kind, ovira::client::kPopupTimed);
     EXPECT_EQ(popup.deadline - popup.start, 3000.0);
-    EXPECT_TRUE(rig.game.siegePopups.empty());  // the second waited for no one
+    EXPECT_TRUE(rig.game.worldLife.siegePopups.empty());  // the second waited for no one
 }
 
 }  // namespace

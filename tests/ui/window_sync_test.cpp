@@ -29,28 +29,28 @@ struct SyncRig : UiRig {
 
 TEST(WindowSyncTest, HeldRequestsWaitInOrderAndTheInvitationPassesFirst) {
     SyncRig rig;
-    rig.game.holdModalBoxes = true;
+    rig.game.worldLife.holdModalBoxes = true;
     rig.request(139);
     rig.request(143, {"primeira", "segunda"});
     rig.ui.deliverModalRequests();
     EXPECT_EQ(rig.ui.modalBoxes.currentId, 0);
     // Both wait in the game's queue, in their order.
-    ASSERT_EQ(rig.game.popupQueue.size(), 2u);
-    EXPECT_EQ(rig.game.popupQueue[0].kind, 139);
-    EXPECT_EQ(rig.game.popupQueue[1].kind, 143);
+    ASSERT_EQ(rig.game.worldLife.popupQueue.size(), 2u);
+    EXPECT_EQ(rig.game.worldLife.popupQueue[0].kind, 139);
+    EXPECT_EQ(rig.game.worldLife.popupQueue[1].kind, 143);
 
     rig.request(120, {"convite"});
     rig.ui.deliverModalRequests();
-    EXPECT_FALSE(rig.game.holdModalBoxes);
+    EXPECT_FALSE(rig.game.worldLife.holdModalBoxes);
     EXPECT_EQ(rig.ui.modalBoxes.currentId, 120);
     EXPECT_TRUE(rig.ui.modalBoxes.waiting.empty());
-    ASSERT_EQ(rig.game.popupQueue.size(), 2u);
+    ASSERT_EQ(rig.game.worldLife.popupQueue.size(), 2u);
 
     // The next delivery puts the kept requests before the newer ones.
     rig.ui.modalBoxes.close();
     rig.request(138, {"aviso"});
     rig.ui.deliverModalRequests();
-    EXPECT_TRUE(rig.game.popupQueue.empty());
+    EXPECT_TRUE(rig.game.worldLife.popupQueue.empty());
     EXPECT_EQ(rig.ui.modalBoxes.currentId, 139);
     ASSERT_EQ(rig.ui.modalBoxes.waiting.size(), 2u);
     EXPECT_EQ(rig.ui.modalBoxes.waiting[0].id, 143);
@@ -92,7 +92,7 @@ TEST(WindowSyncTest, NothingIsDeliveredBeforeTheWorld) {
     rig.request(138, {"cedo"});
     rig.ui.deliverModalRequests();
     EXPECT_EQ(rig.ui.modalBoxes.currentId, 0);
-    EXPECT_EQ(rig.game.popupQueue.size(), 1u);
+    EXPECT_EQ(rig.game.worldLife.popupQueue.size(), 1u);
 }
 
 // A shop opens while the character window and the inventory are open: the
@@ -218,26 +218,26 @@ TEST(WindowSyncTest, AScreenChangeClosesTheGameMenu) {
     rig.ui.tick();
     rig.ui.menuState = 110;
     rig.ui.menuReturnPage = 147;
-    rig.game.leaveRequested = true;
+    rig.game.worldLife.leaveRequested = true;
     rig.ui.tick();  // same screen: nothing changes
     EXPECT_EQ(rig.ui.menuState, 110);
     rig.atState(ConnState::LoggedIn);
     rig.ui.tick();
     EXPECT_EQ(rig.ui.menuState, 0);
     EXPECT_EQ(rig.ui.menuReturnPage, 0);
-    EXPECT_FALSE(rig.game.leaveRequested);
+    EXPECT_FALSE(rig.game.worldLife.leaveRequested);
 }
 
 TEST(WindowSyncTest, LeavingTheChaosMachineFirst) {
     SyncRig rig;
     rig.session.world.windowKind = ovira::kWindowChaos;
     rig.ui.gameMenuChoice(1);  // the server list
-    EXPECT_FALSE(rig.game.leaveRequested);
+    EXPECT_FALSE(rig.game.worldLife.leaveRequested);
     EXPECT_NE(rig.takeSystemLog().find("feche a janela da lavadora"), std::string::npos);
 
     rig.session.world.windowKind = ovira::kWindowNone;
     rig.ui.gameMenuChoice(2);  // the character select
-    EXPECT_TRUE(rig.game.leaveRequested);
+    EXPECT_TRUE(rig.game.worldLife.leaveRequested);
 }
 
 TEST(QuitCountdownTest, StepsAnnounceWholeSeconds) {

@@ -139,7 +139,7 @@ void castAtMonster(UiRig& r) {
     r.game.rightButton(false, at, 0);
     r.steps(2);
 }
-std::string lockedOn(UiRig& r) { return std::to_string(r.game.onMap.lockedTarget); }
+std::string lockedOn(UiRig& r) { return std::to_string(r.game.mapLife.lockedTarget); }
 
 // The castle's tax on the NPC shops (kind 2) or on the chaos machine and
 // the pet trainer (kind 1), in percent.
@@ -189,7 +189,7 @@ const Copy kCopies[] = {
     {"notices over the world: the notice board", {worldNotice()}, {}, {}, {worldNotice()},
      [](UiRig& r) {
          int shown = 0;
-         for (const client::NoticeSlot& slot : r.game.noticeBoard.slots) shown += slot.text.empty() ? 0 : 1;
+         for (const client::NoticeSlot& slot : r.game.worldLife.noticeBoard.slots) shown += slot.text.empty() ? 0 : 1;
          return std::to_string(shown);
      },
      "1", "0", "1"},
@@ -212,7 +212,7 @@ const Copy kCopies[] = {
     {"speech bubbles: a player's words", {player("Ana"), chatFrom("Ana", "Oi")}, {}, {player("Bia")},
      {chatFrom("Bia", "Ola")},
      [](UiRig& r) {
-         for (const client::BubbleSlot& s : r.game.onMap.bubbles) {
+         for (const client::BubbleSlot& s : r.game.mapLife.bubbles) {
              if (s.actorId == kPlayerId && s.visible()) return s.lowerText;
          }
          return std::string();
@@ -282,7 +282,7 @@ const Copy kCopies[] = {
     // The castle's taxes were the old server's: until the next one says
     // its own, its shops show none.
     {"the castle's taxes: the shop's and the chaos machine's", {castleTax(2, 3), castleTax(1, 5)}, {}, {}, {},
-     [](UiRig& r) { return std::to_string(r.game.shopTaxPercent) + "/" + std::to_string(r.game.chaosTaxPercent); },
+     [](UiRig& r) { return std::to_string(r.game.worldLife.shopTaxPercent) + "/" + std::to_string(r.game.worldLife.chaosTaxPercent); },
      "3/5", "0/0", "0/0"},
     // The automatic attack's repetition locked on a monster of the old
     // world: in the next one, where a monster with that id is in view with

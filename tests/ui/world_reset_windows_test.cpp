@@ -202,13 +202,13 @@ TEST(WorldResetWindows, WhatTheOldWorldOpenedEndsWithIt) {
          },
          [](ResetRig& r) { return !r.ui.modalBoxes.waiting.empty() || r.game.pendingRequest() != 0; }, 0x37},
         {"jewel mixer", [](ResetRig& r) { r.send(npcWindow(9)); },
-         [](ResetRig& r) { return r.game.jewelState != 0; }, 0x31},
+         [](ResetRig& r) { return r.game.worldLife.jewelState != 0; }, 0x31},
         {"split agreement",
          [](ResetRig& r) {
              r.send(npcWindow(5));
              r.click(480, 245);
          },
-         [](ResetRig& r) { return r.game.splitAgreed; }, 0},
+         [](ResetRig& r) { return r.game.worldLife.splitAgreed; }, 0},
         {"the private ID's keypad",
          [](ResetRig& r) {
              r.send(npcWindow(5));
@@ -217,7 +217,7 @@ TEST(WorldResetWindows, WhatTheOldWorldOpenedEndsWithIt) {
              r.ui.answerShownBox(ovira::client::kModalOkButton);
              r.frame();
          },
-         [](ResetRig& r) { return r.game.keypadMode != 0; }, 0},
+         [](ResetRig& r) { return r.game.worldLife.keypadMode != 0; }, 0},
     };
     for (const WorldReset way : ovira::test::kWorldResets) {
         for (const Case& c : cases) {
@@ -269,11 +269,11 @@ TEST(WorldResetWindows, TheSplitAgreementEndsWithItsWindow) {
         ASSERT_TRUE(rig.enter());
         rig.send(npcWindow(5));
         rig.click(480, 245);
-        ASSERT_TRUE(rig.game.splitAgreed);
+        ASSERT_TRUE(rig.game.worldLife.splitAgreed);
         c.end(rig);
         rig.send(npcWindow(5));
         ASSERT_EQ(rig.session.world.windowKind, ovira::kWindowSplit);
-        EXPECT_FALSE(rig.game.splitAgreed);
+        EXPECT_FALSE(rig.game.worldLife.splitAgreed);
         rig.click(545, 330);
         EXPECT_EQ(rig.ui.modalBoxes.currentId, 0) << "the move question of an old tick";
     }

@@ -45,7 +45,7 @@ bool Game::chaosOpen() const { return session.world.windowKind == kWindowChaos &
 
 void Game::chaosProgram(int32_t program) {
     chaosProgramChoice = program;
-    chaosProgramPending = false;
+    worldLife.chaosProgramPending = false;
 }
 
 Game::ChaosView Game::chaosView() const {
@@ -133,7 +133,7 @@ bool Game::chaosMixTitle(const ChaosView& view, std::string& out) const {
 
 int32_t Game::chaosCombine(bool confirm) {
     const WorldState& w = session.world;
-    if (w.windowKind != kWindowChaos || w.chaosState != 0 || chaosProgramPending) return 0;
+    if (w.windowKind != kWindowChaos || w.chaosState != 0 || worldLife.chaosProgramPending) return 0;
     const ChaosView view = chaosView();
     if (w.money <= view.zen) {
         chatLine(text(596, "Zen insuficiente para lavar"), 1);
@@ -156,8 +156,8 @@ int32_t Game::chaosCombine(bool confirm) {
             return 1;
         }
         if (!confirm) return 0;
-        itemConfirmStep = kConfirmChaosCombine;
-        pendingMixKind = view.kind;
+        worldLife.itemConfirmStep = kConfirmChaosCombine;
+        worldLife.pendingMixKind = view.kind;
         queueBox({kBoxSellValuable, {chaosTitle(view), text(539, "Deseja lavar o item?")}, -1});
         playSound(kButtonSound, nullptr, 1.0f);
         return 2;
@@ -179,9 +179,9 @@ int32_t Game::chaosCombine(bool confirm) {
 }
 
 void Game::chaosConfirmAnswer(bool yes) {
-    itemConfirmStep = 0;
-    const int32_t kind = pendingMixKind;
-    pendingMixKind = -1;
+    worldLife.itemConfirmStep = 0;
+    const int32_t kind = worldLife.pendingMixKind;
+    worldLife.pendingMixKind = -1;
     if (!yes || kind < 0 || session.world.windowKind != kWindowChaos) return;
     const ChaosView view = chaosView();
     session.world.chaosState = 1;
@@ -222,8 +222,8 @@ bool Game::closeChaos(bool holding) {
             }
             session.send(proto::buildChaosMachineClose());
             w.chaosBox.clear();
-            chaosProgramPending = false;
-            pendingMixKind = -1;
+            worldLife.chaosProgramPending = false;
+            worldLife.pendingMixKind = -1;
             break;
         }
         case kWindowVault:
@@ -232,7 +232,7 @@ bool Game::closeChaos(bool holding) {
             // does not open the next one.
             session.send(proto::buildChaosClose());
             w.vaultLockKind12 = 0;
-            pendingVault = {};
+            worldLife.pendingVault = {};
             closeVaultKeypad();
             break;
         case kWindowVeteran:

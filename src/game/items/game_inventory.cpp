@@ -166,7 +166,7 @@ bool Game::equipItem(int32_t sourceKind, int32_t sourceSlot, const Item& item, i
     if (sourceKind == kTradeOfferKind && w.trade.ownReady == 0) tradeLock = kTradeOkLockSteps;
     // The PIN accepted during this visit unlocks the vault until it closes.
     if (sourceKind == kVaultKind && w.vaultLocked != 0 && w.vaultLockKind12 == 0) {
-        pendingVault = {1, sourceSlot, target, item, 0};
+        worldLife.pendingVault = {1, sourceSlot, target, item, 0};
         vaultKeypad(kKeypadForMove);
         return true;
     }

@@ -84,7 +84,7 @@ int32_t Game::shopSetPrice(const std::string& typed) {
         return 0;
     }
     const std::string line = fillName(text(1132, "Preço : %s zen"), formatThousands(shopPendingPrice));
-    itemConfirmStep = kConfirmShopPrice;
+    worldLife.itemConfirmStep = kConfirmShopPrice;
     queueBox(
         {kBoxShopPrice, {line, text(1133, "Deseja vender este item por este preço?")}, -1});
     return 1;
@@ -109,8 +109,8 @@ void Game::shopPriceCommit() {
                              static_cast<uint8_t>(target));
         }
         w.ownPrices[target] = shopPendingPrice;
-        shopPricedBagSlot = source;
-        shopPricedShopSlot = target;
+        worldLife.shopPricedBagSlot = source;
+        worldLife.shopPricedShopSlot = target;
     } else {
         session.send(proto::buildShopItemPrice(static_cast<uint8_t>(source), price));
         w.ownPrices[source] = shopPendingPrice;
@@ -176,7 +176,7 @@ bool Game::shopBuyAsk(int32_t viewedSlot) {
     const auto it = w.viewedItems.find(viewedSlot);
     if (it == w.viewedItems.end() || it->second.index < 0) return false;
     shopPurchaseSlot = viewedSlot;
-    itemConfirmStep = kConfirmShopBuy;
+    worldLife.itemConfirmStep = kConfirmShopBuy;
     queueBox({kBoxShopBuy, {text(1100, "Deseja comprar algum item?")}, -1});
     return true;
 }
@@ -185,8 +185,8 @@ void Game::closePersonalShop() {
     WorldState& w = session.world;
     if (w.shopMode != kShopViewing) return;
     if (w.sellerId != 0) session.send(proto::buildShopViewClose(static_cast<uint16_t>(w.sellerId), w.sellerName));
-    if (itemConfirmStep == kConfirmShopBuy) {
-        itemConfirmStep = 0;
+    if (worldLife.itemConfirmStep == kConfirmShopBuy) {
+        worldLife.itemConfirmStep = 0;
         shopPurchaseSlot = -1;
         // The purchase question goes with the shop: its box closes, and no
         // other box with it.
@@ -204,10 +204,10 @@ void Game::shopPacket(const std::vector<uint8_t>& frame, size_t h) {
             if (frame.size() >= 5 && at(4) != 1 && session.world.shopMode == kShopOwn) {
                 // The world model dropped the price of the slot named; a bag
                 // item's price waits under its shop slot, which goes too.
-                if (at(5) >= 0 && at(5) == shopPricedBagSlot) session.world.ownPrices.erase(shopPricedShopSlot);
+                if (at(5) >= 0 && at(5) == worldLife.shopPricedBagSlot) session.world.ownPrices.erase(worldLife.shopPricedShopSlot);
                 session.send(proto::buildInventoryRequest());
             }
-            if (at(5) >= 0 && at(5) == shopPricedBagSlot) shopPricedBagSlot = shopPricedShopSlot = -1;
+            if (at(5) >= 0 && at(5) == worldLife.shopPricedBagSlot) worldLife.shopPricedBagSlot = worldLife.shopPricedShopSlot = -1;
             break;
         case 0x05:
             if (frame.size() >= 6 && at(5) == 3) chatLine(text(1120, "A loja não está aberta no momento."), 1);

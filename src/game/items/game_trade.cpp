@@ -73,11 +73,11 @@ bool Game::tradeOk(bool freeHand) {
     if (session.world.windowKind != kWindowTrade || tradeLock != 0 || !freeHand) return false;
     playSound(kButtonSound, nullptr, 1.0f);
     uint8_t ok = session.world.trade.ownReady;
-    if (toggleTradeOk(ok, tradeMode.warning) == 0) {
+    if (toggleTradeOk(ok, worldLife.tradeMode.warning) == 0) {
         session.send(proto::buildTradeOk(ok));
         return true;
     }
-    itemConfirmStep = kConfirmTradeOk;
+    worldLife.itemConfirmStep = kConfirmTradeOk;
     queueBox({kBoxTradeWarning,
                           {text(371, "nível e opções"), text(372, "foram alterados durante a negociação"),
                            text(373, "Por favor, verifique se o item"),
@@ -90,7 +90,7 @@ bool Game::tradeCancel(bool freeHand) {
     if (session.world.windowKind != kWindowTrade) return false;
     playSound(kButtonSound, nullptr, 1.0f);
     if (!freeHand) return false;
-    tradeMode.warning = false;
+    worldLife.tradeMode.warning = false;
     // A cancel that never left is no cancel: the caller keeps the window.
     return session.send(proto::buildTradeCancel());
 }
@@ -107,21 +107,21 @@ bool Game::closeTrade() {
 }
 
 void Game::tradeWarningAnswer(bool yes) {
-    itemConfirmStep = 0;
+    worldLife.itemConfirmStep = 0;
     // The question was about this trade's OK: with the trade gone, a yes
     // would accept whatever trade the server has next.
     if (!yes || session.world.windowKind != kWindowTrade) return;
     uint8_t ok = session.world.trade.ownReady;
-    flipTradeOk(ok, tradeMode.warning);
+    flipTradeOk(ok, worldLife.tradeMode.warning);
     session.send(proto::buildTradeOk(ok));
 }
 
 void Game::endTrade() {
-    if (itemConfirmStep == kConfirmTradeOk) {
-        itemConfirmStep = 0;
+    if (worldLife.itemConfirmStep == kConfirmTradeOk) {
+        worldLife.itemConfirmStep = 0;
         queueBox({0, {}, kBoxTradeWarning});
     }
-    tradeMode = TradeMode{};
+    worldLife.tradeMode = TradeMode{};
 }
 
 void Game::tradePacket(int head, const std::vector<uint8_t>& f, size_t h) {
@@ -150,8 +150,8 @@ void Game::tradePacket(int head, const std::vector<uint8_t>& f, size_t h) {
                     // What another partner showed means nothing in this
                     // trade. (The last trade's warning flag ended with it:
                     // an OK pressed there keeps no memory for someone else.)
-                    if (w.trade.partnerName != tradeRecall.lastPartner) tradeRecall = TradeRecall{};
-                    tradeRecall.lastPartner = w.trade.partnerName;
+                    if (w.trade.partnerName != worldLife.tradeRecall.lastPartner) worldLife.tradeRecall = TradeRecall{};
+                    worldLife.tradeRecall.lastPartner = w.trade.partnerName;
                     endTrade();
                     tradeLock = 0;
                     return;
@@ -159,10 +159,10 @@ void Game::tradePacket(int head, const std::vector<uint8_t>& f, size_t h) {
             }
         case 0x38: {
             if (!has(1)) return;
-            const auto it = tradeMode.partnerOffer.find(f[h + 1]);
-            if (it != tradeMode.partnerOffer.end()) {
-                rememberTradeItem(tradeRecall.items, tradeItemView(it->second));
-                tradeMode.partnerOffer.erase(it);
+            const auto it = worldLife.tradeMode.partnerOffer.find(f[h + 1]);
+            if (it != worldLife.tradeMode.partnerOffer.end()) {
+                rememberTradeItem(worldLife.tradeRecall.items, tradeItemView(it->second));
+                worldLife.tradeMode.partnerOffer.erase(it);
             }
             tradeItemsChanged();
             playSound(kItemSound, nullptr, 1.0f);
@@ -172,7 +172,7 @@ void Game::tradePacket(int head, const std::vector<uint8_t>& f, size_t h) {
             // A slot beyond the trade grid is refused whole.
             if (!has(6) || !tradeCell(f[h + 1])) return;
             Item item;
-            if (decodeItem(f.data() + h + 2, item)) tradeMode.partnerOffer[f[h + 1]] = item;
+            if (decodeItem(f.data() + h + 2, item)) worldLife.tradeMode.partnerOffer[f[h + 1]] = item;
             tradeItemsChanged();
             playSound(kItemSound, nullptr, 1.0f);
             return;
@@ -182,14 +182,14 @@ void Game::tradePacket(int head, const std::vector<uint8_t>& f, size_t h) {
             switch (f[h + 1]) {
                 case 0:
                     chatLine(text(494, "A troca foi cancelada"), 1);
-                    for (const auto& [slot, item] : tradeMode.partnerOffer)
-                        rememberTradeItem(tradeRecall.items, tradeItemView(item));
+                    for (const auto& [slot, item] : worldLife.tradeMode.partnerOffer)
+                        rememberTradeItem(worldLife.tradeRecall.items, tradeItemView(item));
                     break;
                 case 2: chatLine(text(495, "A troca falhou porque o inventário está cheio"), 1); break;
                 case 3:
                     chatLine(text(496, "Pedido de troca cancelado"), 1);
                     // The request box still open goes away with its request.
-                    invitation = {};
+                    worldLife.invitation = {};
                     queueBox({0, {}, kBoxTradeInvite});
                     break;
                 default: break;
@@ -204,10 +204,10 @@ void Game::tradePacket(int head, const std::vector<uint8_t>& f, size_t h) {
 
 void Game::tradeItemsChanged() {
     std::map<int32_t, TradeItemView> views;
-    for (const auto& [slot, item] : tradeMode.partnerOffer) {
+    for (const auto& [slot, item] : worldLife.tradeMode.partnerOffer) {
         if (item.index >= 0) views.emplace(slot, tradeItemView(item));
     }
-    tradeMode.changedSlots = changedTradeSlots(views, tradeRecall.items, tradeMode.warning);
+    worldLife.tradeMode.changedSlots = changedTradeSlots(views, worldLife.tradeRecall.items, worldLife.tradeMode.warning);
 }
 
 TradeItemView Game::tradeItemView(const Item& item) const {

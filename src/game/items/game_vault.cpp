@@ -110,7 +110,7 @@ bool Game::vaultTake(int32_t vaultSlot, const Item& item, int32_t targetSlot) {
         return session.moveItem(kMoveVault, static_cast<uint8_t>(vaultSlot), item, kMoveInventory,
                                 static_cast<uint8_t>(targetSlot));
     }
-    pendingVault = {1, vaultSlot, targetSlot, item, 0};
+    worldLife.pendingVault = {1, vaultSlot, targetSlot, item, 0};
     vaultKeypad(kKeypadTakeOut);
     return true;
 }
@@ -137,7 +137,7 @@ bool Game::vaultMoney(int32_t direction, int64_t amount) {
     }
     if (w.vaultLocked == 0 || w.vaultLockKind12 != 0)
         return session.send(proto::buildVaultMoney(1, static_cast<uint32_t>(amount)));
-    pendingVault = {2, -1, -1, Item{}, amount};
+    worldLife.pendingVault = {2, -1, -1, Item{}, amount};
     vaultKeypad(kKeypadTakeOut);
     return false;
 }
@@ -179,9 +179,9 @@ bool vaultBound(int32_t mode) {
 }  // namespace
 
 void Game::closeVaultKeypad() {
-    keypadMode = kKeypadClosed;
-    wipeSecret(keypadEntry);
-    wipeSecret(firstNewPin);
+    worldLife.keypadMode = kKeypadClosed;
+    wipeSecret(worldLife.keypadEntry);
+    wipeSecret(worldLife.firstNewPin);
 }
 
 void Game::vaultGoneCheck() {
@@ -193,55 +193,55 @@ void Game::endVaultVisit() {
     // The typed digits go with the visit, and so does the move that waited
     // on them, also once the PIN went out: the next visit's unlock must not
     // carry out a take-out asked for in this one.
-    if (vaultBound(keypadMode)) closeVaultKeypad();
-    pendingVault = {};
+    if (vaultBound(worldLife.keypadMode)) closeVaultKeypad();
+    worldLife.pendingVault = {};
 }
 
 void Game::vaultKeypad(int32_t mode) {
-    for (int32_t k = 0; k < 10; ++k) keypadLayout[static_cast<size_t>(k)] = k;
+    for (int32_t k = 0; k < 10; ++k) worldLife.keypadLayout[static_cast<size_t>(k)] = k;
     for (int n = 0; n < 20; ++n) {
         const int a = random();
         const int b = random();
         const size_t i = static_cast<size_t>(a % 10), j = static_cast<size_t>(b % 10);
-        if (i != j) std::swap(keypadLayout[i], keypadLayout[j]);
+        if (i != j) std::swap(worldLife.keypadLayout[i], worldLife.keypadLayout[j]);
     }
-    wipeSecret(keypadEntry);
-    keypadMode = mode;
+    wipeSecret(worldLife.keypadEntry);
+    worldLife.keypadMode = mode;
 }
 
 void Game::vaultKeypadKey(int32_t key) {
-    if (keypadMode == kKeypadClosed || key < 0 || key > kKeyClose) return;
+    if (worldLife.keypadMode == kKeypadClosed || key < 0 || key > kKeyClose) return;
     playSound(kButtonSound, nullptr, 1.0f);
-    const auto needed = static_cast<size_t>(vaultKeyLength(keypadMode));
+    const auto needed = static_cast<size_t>(vaultKeyLength(worldLife.keypadMode));
     if (key == kKeyClose) {
         closeVaultKeypad();
         return;
     }
     if (key == kKeyErase) {
-        if (!keypadEntry.empty()) {
-            keypadEntry.back() = '\0';
-            keypadEntry.pop_back();
+        if (!worldLife.keypadEntry.empty()) {
+            worldLife.keypadEntry.back() = '\0';
+            worldLife.keypadEntry.pop_back();
         }
         return;
     }
     if (key < 10) {
-        if (keypadEntry.size() < needed)
-            keypadEntry.push_back(static_cast<char>('0' + keypadLayout[static_cast<size_t>(key)]));
+        if (worldLife.keypadEntry.size() < needed)
+            worldLife.keypadEntry.push_back(static_cast<char>('0' + worldLife.keypadLayout[static_cast<size_t>(key)]));
         return;
     }
-    if (keypadEntry.size() != needed) return;
+    if (worldLife.keypadEntry.size() != needed) return;
     vaultGoneCheck();
-    if (keypadMode == kKeypadClosed) return;
-    if (sameDigits(keypadEntry)) {
-        wipeSecret(keypadEntry);
+    if (worldLife.keypadMode == kKeypadClosed) return;
+    if (sameDigits(worldLife.keypadEntry)) {
+        wipeSecret(worldLife.keypadEntry);
         noticeBox(text(442, "Não é permitido usar os mesmos 4 números"));
         return;
     }
-    const int32_t mode = keypadMode;
-    keypadMode = kKeypadClosed;
+    const int32_t mode = worldLife.keypadMode;
+    worldLife.keypadMode = kKeypadClosed;
     // Copied, then wiped where it was typed; the copy is wiped once sent.
-    std::string entry = keypadEntry;
-    wipeSecret(keypadEntry);
+    std::string entry = worldLife.keypadEntry;
+    wipeSecret(worldLife.keypadEntry);
     uint16_t typedPin = 0;
     for (char c : entry) typedPin = static_cast<uint16_t>(typedPin * 10 + (c - '0'));
     switch (mode) {
@@ -252,16 +252,16 @@ void Game::vaultKeypadKey(int32_t key) {
         }
         case kKeypadUnlock: sendSecret(session, proto::buildVaultLock(kLockUnlock, typedPin, "")); break;
         case kKeypadNewPin:
-            firstNewPin = entry;
+            worldLife.firstNewPin = entry;
             vaultKeypad(kKeypadNewPinAgain);
             break;
         case kKeypadNewPinAgain:
-            if (entry != firstNewPin) {
+            if (entry != worldLife.firstNewPin) {
                 noticeBox(text(445, "A senha está incorreta"));
             } else {
                 sendSecret(session, proto::buildVaultLock(kLockSetPin, typedPin, ""));
             }
-            wipeSecret(firstNewPin);
+            wipeSecret(worldLife.firstNewPin);
             break;
         case kKeypadPrivateId:
             session.send(proto::buildWindowClose());
@@ -277,8 +277,8 @@ void Game::vaultLockAnswer(const std::vector<uint8_t>& frame, size_t h) {
     if (frame.size() <= h + 1) return;
     const int result = frame[h + 1];
     if (result == kPinAccepted) {
-        const VaultPending action = pendingVault;
-        pendingVault = {};
+        const VaultPending action = worldLife.pendingVault;
+        worldLife.pendingVault = {};
         if (action.kind == 1) {
             session.moveItem(kMoveVault, static_cast<uint8_t>(action.sourceSlot), action.item, kMoveInventory,
                              static_cast<uint8_t>(action.targetSlot));

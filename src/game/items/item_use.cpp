@@ -263,10 +263,10 @@ void Game::modalAnswer(int32_t kind, bool yes, int32_t value, const std::string&
         }
         case kBoxGuildPrivateId: guildKickAnswer(yes, std::string(), name); return;
         case kBoxTradeWarning:
-            if (itemConfirmStep == kConfirmTradeOk) {
+            if (worldLife.itemConfirmStep == kConfirmTradeOk) {
                 tradeWarningAnswer(yes);
-            } else if (itemConfirmStep == kConfirmShopBuy) {
-                itemConfirmStep = 0;
+            } else if (worldLife.itemConfirmStep == kConfirmShopBuy) {
+                worldLife.itemConfirmStep = 0;
                 const int32_t slot = shopPurchaseSlot;
                 shopPurchaseSlot = -1;
                 const WorldState& w = session.world;
@@ -276,14 +276,14 @@ void Game::modalAnswer(int32_t kind, bool yes, int32_t value, const std::string&
             }
             return;
         case kBoxSellValuable: {
-            if (itemConfirmStep == kConfirmChaosCombine) {
+            if (worldLife.itemConfirmStep == kConfirmChaosCombine) {
                 chaosConfirmAnswer(yes);
                 return;
             }
-            if (itemConfirmStep == kConfirmSplitMove) {
-                itemConfirmStep = 0;
+            if (worldLife.itemConfirmStep == kConfirmSplitMove) {
+                worldLife.itemConfirmStep = 0;
                 if (yes && session.world.windowKind == kWindowSplit) vaultKeypad(kKeypadPrivateIdMode);
-                else splitAgreed = false;
+                else worldLife.splitAgreed = false;
                 return;
             }
             // The slot was remembered for this shop: once it has closed, a
@@ -297,8 +297,8 @@ void Game::modalAnswer(int32_t kind, bool yes, int32_t value, const std::string&
             if (yes) vaultKeypad(kKeypadPrivateIdMode);
             return;
         case kBoxShopPrice:
-            if (itemConfirmStep != kConfirmShopPrice) return;
-            itemConfirmStep = 0;
+            if (worldLife.itemConfirmStep != kConfirmShopPrice) return;
+            worldLife.itemConfirmStep = 0;
             if (yes) shopPriceCommit();
             else if (shopEntrySource >= 0) ++priceBoxCount;
             return;

@@ -78,7 +78,7 @@ void Game::applyCommandEffects(const CommandEffects& fx) {
     // after him is no one the hero was told to follow.
     if (fx.followTarget >= 0) {
         const Actor* followed = findActor(static_cast<uint32_t>(fx.followTarget));
-        onMap.follow = followed ? playerRef(*followed) : PlayerRef{};
+        mapLife.follow = followed ? playerRef(*followed) : PlayerRef{};
     }
     if (fx.duelTarget >= 0) session.send(proto::buildDuelRequest(id16(fx.duelTarget), fx.duelName));
     if (fx.duelEnd) session.send(proto::buildDuelEnd());

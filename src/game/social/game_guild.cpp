@@ -144,7 +144,7 @@ void Game::guildPacket(int head, const std::vector<uint8_t>& f, size_t h) {
         case 0xEB:
             if (!need(5) || at(3) != 1) return;
             if (at(4) == 1) {
-                if (g.alliance.size() > 2) allianceListAt = stepClock + 0.5;
+                if (g.alliance.size() > 2) worldLife.allianceListAt = stepClock + 0.5;
                 g.alliance.clear();
                 ++g.listChanges;
             } else if (at(4) == 0) {
@@ -305,11 +305,11 @@ void Game::guildListRequest() { session.send(proto::buildGuildListRequest()); }
 void Game::closeSplitWindow() {
     WorldState& w = session.world;
     if (w.windowKind == kWindowSplit) w.windowKind = kWindowNone;
-    splitAgreed = false;
+    worldLife.splitAgreed = false;
     // The move the window asked about goes with it: its question box closes,
     // and no late yes asks for the private ID.
-    if (itemConfirmStep == kConfirmSplitMove) {
-        itemConfirmStep = 0;
+    if (worldLife.itemConfirmStep == kConfirmSplitMove) {
+        worldLife.itemConfirmStep = 0;
         queueBox({0, {}, kBoxSellValuable});
     }
 }

@@ -33,7 +33,7 @@ bool Game::partyKick(int32_t index) {
 }
 
 void Game::invitationPacket(int32_t kind, const std::string& name, int32_t id, bool soccer) {
-    invitation = {kind, name, id, soccer};
+    worldLife.invitation = {kind, name, id, soccer};
     if (kind == kBoxPartyInvite && id >= 0) partyInviterId = static_cast<uint16_t>(id);
     PopupRequest box;
     box.kind = kind;
@@ -63,7 +63,7 @@ void Game::partyInvitationFrame(const std::vector<uint8_t>& frame, size_t h) {
 }
 
 void Game::invitationAnswer(int32_t kind, bool yes, int32_t value) {
-    if (invitation.kind == kind) invitation = {};
+    if (worldLife.invitation.kind == kind) worldLife.invitation = {};
     const uint8_t answer = yes ? 1 : 0;
     switch (kind) {
         case kBoxTradeInvite: session.send(proto::buildTradeAnswer(answer)); return;

@@ -67,7 +67,7 @@ void Game::pvpPacket(int head, const std::vector<uint8_t>& b, size_t h) {
             const std::string shown =
                 soccer ? text(533, "Começou uma partida de futebol com a guilda %s .")
                        : text(526, "A guerra contra %s começou!");
-            noticeBoard.push(fillName(shown, w.warOpponentName), kNoticeKindPvp, chatMeasure());
+            worldLife.noticeBoard.push(fillName(shown, w.warOpponentName), kNoticeKindPvp, chatMeasure());
             heroGesture(kGestureWarStart, kAnnounceWarStart);
             return;
         }
@@ -75,12 +75,12 @@ void Game::pvpPacket(int head, const std::vector<uint8_t>& b, size_t h) {
             if (size < h + 2) return;
             const uint8_t r = b[h + 1];
             if (r == 6) {
-                noticeBoard.push(text(kWarDraw.number, kWarDraw.fallback), kNoticeKindPvp, chatMeasure());
+                worldLife.noticeBoard.push(text(kWarDraw.number, kWarDraw.fallback), kNoticeKindPvp, chatMeasure());
                 return;
             }
             bool won = false;
             if (r < kWarEnded.size()) {
-                noticeBoard.push(text(kWarEnded[r].text.number, kWarEnded[r].text.fallback), kNoticeKindPvp,
+                worldLife.noticeBoard.push(text(kWarEnded[r].text.number, kWarEnded[r].text.fallback), kNoticeKindPvp,
                                  chatMeasure());
                 won = kWarEnded[r].won;
             }

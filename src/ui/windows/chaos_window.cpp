@@ -70,7 +70,7 @@ void Ui::chaosWindow(gfx::DrawList& list) {
         line(355.0f, 8.0f, program == 0 ? game.text(735, "Lavagem Especial") : game.text(736, "Criar Arma de Chaos"),
              chaoswin::kTitle, chaoswin::kTitleBack, true);
         line(355.0f, 20.0f,
-             fillTextArgs(game.text(1623, "Imposto: %d%% (alterar)"), {std::to_string(game.chaosTaxPercent)}, false),
+             fillTextArgs(game.text(1623, "Imposto: %d%% (alterar)"), {std::to_string(game.worldLife.chaosTaxPercent)}, false),
              chaoswin::kTitle, chaoswin::kTitleBack, true);
     } else {
         line(355.0f, 12.0f, game.text(583, "Chaos"), chaoswin::kTitle, chaoswin::kTitleBack, true);
@@ -208,7 +208,7 @@ float Ui::chaosProgramBoxShift() const {
 }
 
 void Ui::chaosProgramBox(gfx::DrawList& list) {
-    if (!game.chaosProgramPending) return;
+    if (!game.worldLife.chaosProgramPending) return;
     DrawScope slide(*this, list, -chaosProgramBoxShift());
     const float sx = scaleX(), sy = scaleY();
     const float mx = static_cast<float>(mouseX), my = static_cast<float>(mouseY);

@@ -61,7 +61,7 @@ void Ui::timedNotice(gfx::DrawList& list) {
 
 void Ui::systemMessages(gfx::DrawList& list) {
     const float sx = scaleX(), sy = scaleY();
-    const NoticeBoard& board = game.noticeBoard;
+    const NoticeBoard& board = game.worldLife.noticeBoard;
     const bool lit = static_cast<int64_t>(std::floor(game.stepClock * 25.0)) % 10 > 4;
     for (size_t k = 0; k < kNoticeSlots; ++k) {
         const NoticeSlot& slot = board.slots[k];

@@ -151,7 +151,7 @@ void Ui::npcModalWindow(gfx::DrawList& list) {
     cover(top, 2.0f * kEdgeHeight + kRowHeight * rows);
 
     if (g.itemLayout) {
-        const int step = game.itemConfirmStep;
+        const int step = game.worldLife.itemConfirmStep;
         const ModalTextLayout place = modalTextLayout(id, step, top);
         if (place.hasTitle) {
             // The chaos machine's mix names the box.

@@ -178,7 +178,7 @@ bool Ui::footerCellHover(float windowX, float x, float y) const {
 void Ui::shopFooter(gfx::DrawList& list, float x) {
     const float sx = scaleX(), sy = scaleY();
     font.drawText(list, (x + 35.0f) * sx, 20.0f * sy,
-                  tableText(1623, "Imposto: %d%% (alterar)", {game.shopTaxPercent}), shopwin::kTax, 12.0f);
+                  tableText(1623, "Imposto: %d%% (alterar)", {game.worldLife.shopTaxPercent}), shopwin::kTax, 12.0f);
     const auto button = [&](float bx, const std::string& name, uint32_t colour, int tip, const char* fallback) {
         list.quad("ptex:Interface/" + name + ".jpg", (x + bx) * sx, shopwin::kFooterY * sy, shopwin::kButton * sx,
                   shopwin::kButton * sy, colour, 0.0f, 0.0f, 0.75f, 0.75f);

@@ -34,7 +34,7 @@ constexpr Spot kSpots[] = {{475, 240, 16, 16}, {485, 320, 120, 24}, {485, 350, 1
 void Ui::splitWindow(gfx::DrawList& list) {
     if (game.session.world.windowKind != kWindowSplit) return;
     const float sx = scaleX(), sy = scaleY();
-    const bool agreed = game.splitAgreed;
+    const bool agreed = game.worldLife.splitAgreed;
     const auto centred = [&](float y, const std::string& text, uint32_t colour, bool shadow, bool bold) {
         font.drawText(list, splitwin::kCentre * sx - font.textWidth(text, 12.0f, bold) / 2.0f, y * sy, text, colour,
                       12.0f, shadow, bold);

@@ -89,7 +89,7 @@ void Ui::tradeWindow(gfx::DrawList& list) {
     // Items whose level or options changed during this trade are flagged.
     const std::string warning = game.text(370, "Aviso!");
     for (const auto& [slot, item] : trade.partnerItems) {
-        if (item.index < 0 || game.tradeMode.changedSlots.count(slot) == 0) continue;
+        if (item.index < 0 || game.worldLife.tradeMode.changedSlots.count(slot) == 0) continue;
         int32_t w = 1, h = 1;
         game.itemSize(item.index, w, h);
         const int col = slot % tradewin::kCols, row = slot / tradewin::kCols;

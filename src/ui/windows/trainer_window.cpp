@@ -179,7 +179,7 @@ void Ui::trainerBoxPage(gfx::DrawList& list) {
     trainerText(list, trainwin::kPanelCentre, 8.0f, game.text(1205, "Ressuscitar esp\xC3\xADrito"), trainwin::kHeading,
                 true, true, trainwin::kHeadingBack);
     trainerText(list, trainwin::kPanelCentre, 20.0f,
-                tableText(1623, "Imposto: %d%% (alterar)", {game.chaosTaxPercent}), trainwin::kHeading, true, true,
+                tableText(1623, "Imposto: %d%% (alterar)", {game.worldLife.chaosTaxPercent}), trainwin::kHeading, true, true,
                 trainwin::kHeadingBack);
 
     if (heldTrainerSlot >= 0 && box.count(heldTrainerSlot) == 0) heldTrainerSlot = -1;

@@ -71,7 +71,7 @@ void Ui::vaultFooter(gfx::DrawList& list, float x) {
         if (i < 2) {
             name = pressed ? "Money_02" : "Money_01";
         } else {
-            pressed = pressed || game.keypadMode != 0;
+            pressed = pressed || game.worldLife.keypadMode != 0;
             name = locked ? (pressed ? "lock_04" : "lock_03") : (pressed ? "lock_02" : "lock_01");
         }
         list.quad("ptex:Interface/" + name + ".jpg", bx * sx, kFooterButtonY * sy, kFooterButton * sx,
@@ -99,7 +99,7 @@ void Ui::vaultCloseSpot() {
 }
 
 void Ui::vaultKeypadWindow(gfx::DrawList& list) {
-    const int32_t mode = game.keypadMode;
+    const int32_t mode = game.worldLife.keypadMode;
     if (mode == 0) return;
     const float sx = scaleX(), sy = scaleY();
     const auto panelPiece = [&](const char* key, float y, float h) {
@@ -126,7 +126,7 @@ void Ui::vaultKeypadWindow(gfx::DrawList& list) {
     list.quad("ptex:Interface/bar.jpg", (320.0f - barWidth / 2.0f) * sx, 134.0f * sy, barWidth * sx, 16.0f * sy,
               0xFF4D4D4Du, 0.0f, 0.0f, 0.625f, 0.5625f);
     // Only the count of the typed digits is ever drawn.
-    if (!game.keypadEntry.empty()) centred(135.0f, std::string(game.keypadEntry.size(), '*'), kKeypadDim, false);
+    if (!game.worldLife.keypadEntry.empty()) centred(135.0f, std::string(game.worldLife.keypadEntry.size(), '*'), kKeypadDim, false);
 
     const float mx = static_cast<float>(mouseX), my = static_cast<float>(mouseY);
     const auto over = [&](float x, float y, float w, float h) {
@@ -140,7 +140,7 @@ void Ui::vaultKeypadWindow(gfx::DrawList& list) {
         if (k < 10) {
             list.quad(pressed ? "tex:Interface/InventoryBox2.jpg" : "tex:Interface/Item_box.jpg", kx * sx, ky * sy,
                       32.0f * sx, 32.0f * sy, hovered ? 0xFFCCFFFFu : 0xFFA6D9D9u, 0.0f, 0.0f, 1.0f, 1.0f);
-            const std::string digit = std::to_string(game.keypadLayout[static_cast<size_t>(k)]);
+            const std::string digit = std::to_string(game.worldLife.keypadLayout[static_cast<size_t>(k)]);
             font.drawText(list, (kx + 12.0f) * sx, (ky + (pressed ? 5.0f : 6.0f)) * sy, digit,
                           hovered ? 0xFF00C4C4u : kKeypadDim, 12.0f, false);
         } else {

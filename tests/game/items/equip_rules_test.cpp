@@ -219,11 +219,11 @@ TEST(EquipRules, EquippingFromTheVaultAndTheTradeOffer) {
     // A locked vault asks for the PIN first and keeps the move.
     w.vaultLocked = 1;
     EXPECT_TRUE(g.equipItem(2, 9, makeItem(5, 3), 1));
-    EXPECT_EQ(g.keypadMode, 1);
-    EXPECT_EQ(g.pendingVault.kind, 1);
-    EXPECT_EQ(g.pendingVault.sourceSlot, 9);
-    EXPECT_EQ(g.pendingVault.targetSlot, 0);  // after the hand redirect
-    EXPECT_EQ(g.pendingVault.item, makeItem(5, 3));
+    EXPECT_EQ(g.worldLife.keypadMode, 1);
+    EXPECT_EQ(g.worldLife.pendingVault.kind, 1);
+    EXPECT_EQ(g.worldLife.pendingVault.sourceSlot, 9);
+    EXPECT_EQ(g.worldLife.pendingVault.targetSlot, 0);  // after the hand redirect
+    EXPECT_EQ(g.worldLife.pendingVault.item, makeItem(5, 3));
     int moves = 0;
     for (const auto& f : rig.server.last().frameBytes()) moves += f.size() > 2 && f[2] == 0x24;
     EXPECT_EQ(moves, 0);
@@ -235,7 +235,7 @@ TEST(EquipRules, EquippingFromTheVaultAndTheTradeOffer) {
     ASSERT_EQ(sent.size(), 12u);
     EXPECT_EQ(sent[3], 2);
     EXPECT_EQ(sent[4], 9);
-    EXPECT_EQ(g.keypadMode, 1);
+    EXPECT_EQ(g.worldLife.keypadMode, 1);
 
     // From the own trade offer while OK is not pressed: the OK lock.
     w.pendingMoveSlot = -1;

@@ -58,7 +58,7 @@ TEST(GameChaos, CombineRefusesShortZenAndAnEmptyBox) {
     r.world.money = 100'000;
     EXPECT_EQ(r.game.chaosCombine(true), 1);
     EXPECT_EQ(r.rig.takeSystemLog(), "Zen insuficiente para lavar");
-    EXPECT_TRUE(r.game.popupQueue.empty());
+    EXPECT_TRUE(r.game.worldLife.popupQueue.empty());
 }
 
 TEST(GameChaos, YesToTheQuestionSendsTheMixOnce) {
@@ -66,13 +66,13 @@ TEST(GameChaos, YesToTheQuestionSendsTheMixOnce) {
     for (int32_t slot : {0, 1, 2}) r.world.chaosBox[slot] = makeItem(461);
     r.world.money = 100'001;
     EXPECT_EQ(r.game.chaosCombine(false), 0);
-    EXPECT_TRUE(r.game.popupQueue.empty());
+    EXPECT_TRUE(r.game.worldLife.popupQueue.empty());
     ASSERT_EQ(r.game.chaosCombine(true), 2);
-    ASSERT_EQ(r.game.popupQueue.size(), 1u);
-    EXPECT_EQ(r.game.popupQueue[0].kind, 152);
-    ASSERT_EQ(r.game.popupQueue[0].lines.size(), 2u);
-    EXPECT_EQ(r.game.popupQueue[0].lines[1], "Deseja lavar o item?");
-    EXPECT_EQ(r.game.pendingMixKind, 15);
+    ASSERT_EQ(r.game.worldLife.popupQueue.size(), 1u);
+    EXPECT_EQ(r.game.worldLife.popupQueue[0].kind, 152);
+    ASSERT_EQ(r.game.worldLife.popupQueue[0].lines.size(), 2u);
+    EXPECT_EQ(r.game.worldLife.popupQueue[0].lines[1], "Deseja lavar o item?");
+    EXPECT_EQ(r.game.worldLife.pendingMixKind, 15);
     ASSERT_FALSE(r.game.soundEvents.empty());
     EXPECT_EQ(r.game.soundEvents.back().path, "Sound/iButtonClick.wav");
 
@@ -83,8 +83,8 @@ TEST(GameChaos, YesToTheQuestionSendsTheMixOnce) {
     EXPECT_EQ(mixes[0].bytes, (Frame{0xC1, 0x04, 0x86, 15}));
     EXPECT_TRUE(mixes[0].enciphered);
     EXPECT_EQ(r.world.chaosState, 1);
-    EXPECT_EQ(r.game.pendingMixKind, -1);
-    EXPECT_EQ(r.game.itemConfirmStep, 0);
+    EXPECT_EQ(r.game.worldLife.pendingMixKind, -1);
+    EXPECT_EQ(r.game.worldLife.itemConfirmStep, 0);
     // While the mix runs nothing more starts.
     EXPECT_EQ(r.game.chaosCombine(true), 0);
     r.game.modalAnswer(152, true);
@@ -101,7 +101,7 @@ TEST(GameChaos, NoToTheQuestionSendsNothing) {
     r.rig.steps(2);
     EXPECT_TRUE(r.sent(0x86).empty());
     EXPECT_TRUE(r.sent(0x33).empty());
-    EXPECT_EQ(r.game.pendingMixKind, -1);
+    EXPECT_EQ(r.game.worldLife.pendingMixKind, -1);
     EXPECT_EQ(r.world.chaosState, 0);
 }
 
@@ -118,13 +118,13 @@ TEST(GameChaos, ResultsNeedRoomInTheBag) {
     EXPECT_EQ(r.game.chaosCombine(true), 1);
     EXPECT_EQ(r.rig.takeSystemLog(), "Só lave depois de liberar espaço no inventário.");
     EXPECT_EQ(r.game.soundEvents.back().path, "Sound/iButtonClick.wav");
-    EXPECT_TRUE(r.game.popupQueue.empty());
+    EXPECT_TRUE(r.game.worldLife.popupQueue.empty());
     r.world.inventory.erase(12 + 3 + 8 * 7);
     r.world.inventory.erase(12 + 3 + 8 * 6);
     r.world.inventory.erase(12 + 3 + 8 * 5);
     r.world.inventory.erase(12 + 3 + 8 * 4);
     EXPECT_EQ(r.game.chaosCombine(false), 0);
-    EXPECT_TRUE(r.game.popupQueue.empty());
+    EXPECT_TRUE(r.game.worldLife.popupQueue.empty());
 }
 
 TEST(GameChaos, RefusedKindsTellWhy) {
@@ -154,12 +154,12 @@ TEST(GameChaos, TheProgramChoiceHoldsTheMachine) {
     r.rig.serverSends({0xC1, 0x04, 0x30, 0x03});
     r.rig.steps(3);
     ASSERT_EQ(r.world.windowKind, kWindowChaos);
-    EXPECT_TRUE(r.game.chaosProgramPending);
+    EXPECT_TRUE(r.game.worldLife.chaosProgramPending);
     r.world.chaosBox[0] = makeItem(461);
     r.world.money = 1'000'000;
     EXPECT_EQ(r.game.chaosCombine(true), 0);
     r.game.chaosProgram(1);
-    EXPECT_FALSE(r.game.chaosProgramPending);
+    EXPECT_FALSE(r.game.worldLife.chaosProgramPending);
     // Program 1 offers only chaos weapons.
     EXPECT_EQ(r.game.chaosView().kind, 0);
     EXPECT_EQ(r.game.chaosCombine(true), 1);
@@ -213,7 +213,7 @@ TEST(GameChaos, ClosingNeedsAnEmptyBoxAndCursor) {
     EXPECT_FALSE(r.game.closeChaos(true));
     EXPECT_EQ(r.rig.takeSystemLog(), "Mova seus itens para a mochila antes de desligar a lavadora.");
     r.world.chaosBox[4] = Item{};  // an empty record is no item
-    r.game.chaosProgramPending = true;
+    r.game.worldLife.chaosProgramPending = true;
     r.world.npcList.push_back({1, makeItem(5)});
     EXPECT_TRUE(r.game.closeChaos(false));
     r.rig.steps(2);
@@ -221,18 +221,18 @@ TEST(GameChaos, ClosingNeedsAnEmptyBoxAndCursor) {
     EXPECT_EQ(r.world.windowKind, kWindowNone);
     EXPECT_TRUE(r.world.chaosBox.empty());
     EXPECT_TRUE(r.world.npcList.empty());
-    EXPECT_FALSE(r.game.chaosProgramPending);
+    EXPECT_FALSE(r.game.worldLife.chaosProgramPending);
 }
 
 TEST(GameChaos, ClosingOtherServiceWindows) {
     ChaosRig r;
     // The vault: its own close, and the keypad and the waiting move forgotten.
     r.world.windowKind = kWindowVault;
-    r.game.pendingVault.kind = 1;
-    r.game.keypadMode = 3;
+    r.game.worldLife.pendingVault.kind = 1;
+    r.game.worldLife.keypadMode = 3;
     EXPECT_TRUE(r.game.closeChaos(false));
-    EXPECT_EQ(r.game.pendingVault.kind, 0);
-    EXPECT_EQ(r.game.keypadMode, 0);
+    EXPECT_EQ(r.game.worldLife.pendingVault.kind, 0);
+    EXPECT_EQ(r.game.worldLife.keypadMode, 0);
     // The veteran exchange with its flag closes like the chaos machine.
     r.world.windowKind = kWindowVeteran;
     r.world.windowOption = 1;
@@ -335,7 +335,7 @@ struct JewelRig : ChaosRig {
 
 TEST(GameJewel, TheMixerOpensOnItsNpcWindow) {
     JewelRig r;
-    EXPECT_EQ(r.game.jewelState, 161);
+    EXPECT_EQ(r.game.worldLife.jewelState, 161);
     EXPECT_EQ(r.world.jewelMixerPending, 0);
     EXPECT_EQ(r.game.jewelFreeCells(), 64);
 }
@@ -344,15 +344,15 @@ TEST(GameJewel, CombiningThirtyWithTwentyNineRefusesAndStepsBack) {
     JewelRig r;
     for (int32_t i = 0; i < 29; ++i) r.world.inventory[12 + i] = makeItem(462);
     r.game.jewelPickMode(0);
-    EXPECT_EQ(r.game.jewelState, 162);
+    EXPECT_EQ(r.game.worldLife.jewelState, 162);
     r.game.jewelPack(3);  // no kind yet
     EXPECT_TRUE(r.rig.takeSystemLog().empty());
     r.game.jewelPickItem(1);
     r.game.jewelPack(3);
     EXPECT_EQ(r.rig.takeSystemLog(), "Faltam itens para o sistema de mix.");
-    EXPECT_EQ(r.game.jewelState, 162);
-    EXPECT_EQ(r.game.jewelRequest.kind, -1);
-    EXPECT_TRUE(r.game.popupQueue.empty());
+    EXPECT_EQ(r.game.worldLife.jewelState, 162);
+    EXPECT_EQ(r.game.worldLife.jewelRequest.kind, -1);
+    EXPECT_TRUE(r.game.worldLife.popupQueue.empty());
 }
 
 TEST(GameJewel, CombineAsksThenSendsAndTheAnswerStepsBack) {
@@ -367,9 +367,9 @@ TEST(GameJewel, CombineAsksThenSendsAndTheAnswerStepsBack) {
     r.game.jewelPickMode(0);
     r.game.jewelPickItem(0);
     r.game.jewelPack(2);
-    EXPECT_EQ(r.game.jewelState, 0);
-    ASSERT_EQ(r.game.popupQueue.size(), 1u);
-    const client::PopupRequest& box = r.game.popupQueue[0];
+    EXPECT_EQ(r.game.worldLife.jewelState, 0);
+    ASSERT_EQ(r.game.worldLife.popupQueue.size(), 1u);
+    const client::PopupRequest& box = r.game.worldLife.popupQueue[0];
     EXPECT_EQ(box.kind, 163);
     EXPECT_EQ(box.value, -1);
     ASSERT_EQ(box.lines.size(), 3u);
@@ -377,7 +377,7 @@ TEST(GameJewel, CombineAsksThenSendsAndTheAnswerStepsBack) {
     EXPECT_EQ(box.lines[2], "Custo da combinação: 1000000 zen");
 
     r.game.modalAnswer(163, true);
-    EXPECT_EQ(r.game.jewelState, 165);
+    EXPECT_EQ(r.game.worldLife.jewelState, 165);
     r.rig.steps(2);
     EXPECT_EQ(r.rig.framesWithHead(0xBC), std::vector<Frame>{(Frame{0xC1, 0x06, 0xBC, 0x00, 0x00, 0x01})});
     r.game.modalAnswer(163, true);  // built once only
@@ -387,29 +387,29 @@ TEST(GameJewel, CombineAsksThenSendsAndTheAnswerStepsBack) {
     // Success: back to the combine step at once, without a line.
     r.rig.serverSends({0xC1, 0x05, 0xBC, 0x00, 0x01});
     r.rig.steps(3);
-    EXPECT_EQ(r.game.jewelState, 162);
+    EXPECT_EQ(r.game.worldLife.jewelState, 162);
     EXPECT_TRUE(r.rig.takeSystemLog().empty());
 }
 
 TEST(GameJewel, AnswersShowTheirLineUntilAcknowledged) {
     JewelRig r;
-    r.game.jewelState = 165;
-    r.game.jewelRequest.mode = 1;
+    r.game.worldLife.jewelState = 165;
+    r.game.worldLife.jewelRequest.mode = 1;
     r.rig.serverSends({0xC1, 0x05, 0xBC, 0x01, 0x08});
     r.rig.steps(3);
-    EXPECT_EQ(r.game.jewelState, 166);
+    EXPECT_EQ(r.game.worldLife.jewelState, 166);
     EXPECT_EQ(r.rig.takeSystemLog(), "Zen insuficiente.");
     r.game.jewelConfirm();
-    EXPECT_EQ(r.game.jewelState, 164);
+    EXPECT_EQ(r.game.worldLife.jewelState, 164);
     r.rig.serverSends({0xC1, 0x05, 0xBC, 0x00, 0x02});
     r.rig.steps(3);
     EXPECT_EQ(r.rig.takeSystemLog(), "Mix de joiasPara ");
     // Too short, or an unknown mode: nothing.
-    r.game.jewelState = 164;
+    r.game.worldLife.jewelState = 164;
     r.rig.serverSends({0xC1, 0x04, 0xBC, 0x00});
     r.rig.serverSends({0xC1, 0x05, 0xBC, 0x04, 0x00});
     r.rig.steps(3);
-    EXPECT_EQ(r.game.jewelState, 164);
+    EXPECT_EQ(r.game.worldLife.jewelState, 164);
     EXPECT_TRUE(r.rig.takeSystemLog().empty());
 }
 
@@ -425,56 +425,56 @@ TEST(GameJewel, AnAnswerCodeWithoutWordsEndsTheWait) {
     for (const Case& c : {Case{0, 5, 166}, Case{0, 6, 162}, Case{0, 0xFF, 162}, Case{1, 8, 166}, Case{1, 9, 164}}) {
         SCOPED_TRACE(std::to_string(c.mode) + "/" + std::to_string(c.code));
         JewelRig r;
-        r.game.jewelState = 165;
-        r.game.jewelRequest.mode = c.mode;
-        r.game.jewelRequest.sent = true;
+        r.game.worldLife.jewelState = 165;
+        r.game.worldLife.jewelRequest.mode = c.mode;
+        r.game.worldLife.jewelRequest.sent = true;
         r.rig.serverSends({0xC1, 0x05, 0xBC, c.mode, c.code});
         r.rig.steps(3);
-        EXPECT_EQ(r.game.jewelState, c.state);
-        if (c.state != 166) EXPECT_FALSE(r.game.jewelRequest.sent);
+        EXPECT_EQ(r.game.worldLife.jewelState, c.state);
+        if (c.state != 166) EXPECT_FALSE(r.game.worldLife.jewelRequest.sent);
     }
 }
 
 TEST(GameJewel, DissolveListsBundlesAndAsks) {
     JewelRig r;
     r.game.jewelPickMode(1);
-    EXPECT_EQ(r.game.jewelState, 164);
+    EXPECT_EQ(r.game.worldLife.jewelState, 164);
     // No Soul bundle in the bag.
     r.game.jewelPickItem(1);
     EXPECT_EQ(r.rig.takeSystemLog(), "Não pode ser dissolvido.");
-    EXPECT_EQ(r.game.jewelState, 164);
+    EXPECT_EQ(r.game.worldLife.jewelState, 164);
     r.world.inventory[12 + 5] = makeItem(415, 2);
     r.world.inventory[12 + 1] = makeItem(415, 1);
     r.game.jewelPickItem(1);
-    ASSERT_EQ(r.game.jewelList.pairs.size(), 2u);
+    ASSERT_EQ(r.game.worldLife.jewelList.pairs.size(), 2u);
     r.game.jewelDissolve();  // nothing selected
-    EXPECT_TRUE(r.game.popupQueue.empty());
+    EXPECT_TRUE(r.game.worldLife.popupQueue.empty());
     r.game.jewelSelect(2);  // beyond the list
-    EXPECT_EQ(r.game.jewelList.selection, 0);
+    EXPECT_EQ(r.game.worldLife.jewelList.selection, 0);
     r.game.jewelSelect(1);
-    EXPECT_EQ(r.game.jewelList.selection, 2);
+    EXPECT_EQ(r.game.worldLife.jewelList.selection, 2);
     r.game.jewelDissolve();
-    ASSERT_EQ(r.game.popupQueue.size(), 1u);
-    EXPECT_EQ(r.game.popupQueue[0].lines,
+    ASSERT_EQ(r.game.worldLife.popupQueue.size(), 1u);
+    EXPECT_EQ(r.game.worldLife.popupQueue[0].lines,
               (std::vector<std::string>{"Tem certeza que deseja dissolver Joia da Alma 30?", "Custo da dissolução: 1000000 zen"}));
     // No: back to choosing, the kind forgotten.
     r.game.modalAnswer(163, false);
-    EXPECT_EQ(r.game.jewelState, 164);
-    EXPECT_EQ(r.game.jewelRequest.kind, -1);
+    EXPECT_EQ(r.game.worldLife.jewelState, 164);
+    EXPECT_EQ(r.game.worldLife.jewelRequest.kind, -1);
     r.rig.steps(1);
     EXPECT_TRUE(r.rig.framesWithHead(0xBC).empty());
 }
 
 TEST(GameJewel, ClosingAndSteppingOutSendTheWindowClose) {
     JewelRig r;
-    r.game.jewelRequest.mode = 4;
+    r.game.worldLife.jewelRequest.mode = 4;
     r.game.jewelStep();
-    EXPECT_EQ(r.game.jewelState, 0);
-    r.game.jewelState = 162;
-    r.game.jewelList.add(3, 1);
+    EXPECT_EQ(r.game.worldLife.jewelState, 0);
+    r.game.worldLife.jewelState = 162;
+    r.game.worldLife.jewelList.add(3, 1);
     r.game.jewelClose();
-    EXPECT_EQ(r.game.jewelState, 0);
-    EXPECT_TRUE(r.game.jewelList.pairs.empty());
+    EXPECT_EQ(r.game.worldLife.jewelState, 0);
+    EXPECT_TRUE(r.game.worldLife.jewelList.pairs.empty());
     r.rig.steps(2);
     EXPECT_EQ(r.rig.framesWithHead(0x31).size(), 2u);
     EXPECT_STREQ(client::Game::jewelResultText(1802), "");

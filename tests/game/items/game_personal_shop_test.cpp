@@ -147,7 +147,7 @@ TEST(GamePersonalShop, PricesOutsideThirtyTwoBitsAreAskedAtTheNearestOneNotCut) 
         EXPECT_EQ(r.game.shopSetPrice(c.typed), c.answer) << c.typed;
         if (c.asked) {
             EXPECT_TRUE(r.shopAndMoves().empty()) << c.typed;
-            EXPECT_EQ(r.game.popupQueue,
+            EXPECT_EQ(r.game.worldLife.popupQueue,
                       (std::vector<PopupRequest>{{153, {c.asked, "Deseja vender este item por este preço?"}, -1}}))
                 << c.typed;
             r.game.modalAnswer(153, true);
@@ -167,13 +167,13 @@ TEST(GamePersonalShop, LowPricesAreQuestioned) {
     r.world.inventory[20] = makeItem(20, 0, 40);
     ASSERT_TRUE(r.game.shopPickItem(20, 77));
     EXPECT_EQ(r.game.shopSetPrice("1500"), 1);
-    EXPECT_EQ(r.game.popupQueue,
+    EXPECT_EQ(r.game.worldLife.popupQueue,
               (std::vector<PopupRequest>{{153, {"Preço : 1,500 zen", "Deseja vender este item por este preço?"}, -1}}));
     EXPECT_TRUE(r.shopAndMoves().empty());
     // No reopens the price box for the same entry.
     r.game.modalAnswer(153, false);
     EXPECT_EQ(r.game.priceBoxCount, 1);
-    EXPECT_EQ(r.game.itemConfirmStep, 0);
+    EXPECT_EQ(r.game.worldLife.itemConfirmStep, 0);
     EXPECT_EQ(r.game.shopSetPrice("1500"), 1);
     r.game.modalAnswer(153, true);
     ASSERT_EQ(r.shopAndMoves().size(), 2u);
@@ -224,7 +224,7 @@ TEST(GamePersonalShop, BuyingFromAnotherShop) {
     r.world.viewedItems[5] = makeItem(7);
     EXPECT_FALSE(r.game.shopBuyAsk(6));
     ASSERT_TRUE(r.game.shopBuyAsk(5));
-    EXPECT_EQ(r.game.popupQueue, (std::vector<PopupRequest>{{148, {"Deseja comprar algum item?"}, -1}}));
+    EXPECT_EQ(r.game.worldLife.popupQueue, (std::vector<PopupRequest>{{148, {"Deseja comprar algum item?"}, -1}}));
     r.game.modalAnswer(148, true);
     const std::vector<Frame> buys = r.rig.framesWithHead(0x3F);
     ASSERT_EQ(buys.size(), 1u);
@@ -232,11 +232,11 @@ TEST(GamePersonalShop, BuyingFromAnotherShop) {
     EXPECT_EQ(r.game.shopPurchaseSlot, -1);
     // Leaving the shop drops a waiting question: a box not taken yet never
     // opens, one shown is closed by name.
-    r.game.popupQueue.clear();
+    r.game.worldLife.popupQueue.clear();
     ASSERT_TRUE(r.game.shopBuyAsk(5));
     r.game.closePersonalShop();
-    EXPECT_TRUE(r.game.popupQueue.empty());
-    EXPECT_EQ(r.game.itemConfirmStep, 0);
+    EXPECT_TRUE(r.game.worldLife.popupQueue.empty());
+    EXPECT_EQ(r.game.worldLife.itemConfirmStep, 0);
     EXPECT_EQ(r.rig.framesWithHead(0x3F).back(),
               (Frame{0xC1, 0x10, 0x3F, 0x07, 0x12, 0x34, 'V', 'e', 'n', 'd', 'e', 'd', 'o', 'r', 0, 0}));
     EXPECT_EQ(r.world.shopMode, kShopNone);
@@ -274,7 +274,7 @@ TEST(GamePersonalShop, ThePurchaseQuestionNeedsAViewedShopAtRest) {
         r.game.itemUseLock = c.useLock;
         r.world.pendingMoveSlot = c.pendingMove;
         EXPECT_EQ(r.game.shopBuyAsk(c.slot), c.asked);
-        EXPECT_EQ(r.game.popupQueue.size(), c.asked ? 1u : 0u);
+        EXPECT_EQ(r.game.worldLife.popupQueue.size(), c.asked ? 1u : 0u);
         EXPECT_EQ(r.game.shopPurchaseSlot, c.asked ? c.slot : -1);
     }
 }
@@ -317,7 +317,7 @@ TEST(GamePersonalShop, ShopAnswers) {
     r.rig.steps(1);
     EXPECT_EQ(r.rig.takeSystemLog(), "");
     EXPECT_EQ(r.rig.framesWithHead(0xF3).size(), asked + 1);
-    EXPECT_TRUE(r.game.popupQueue.empty());
+    EXPECT_TRUE(r.game.worldLife.popupQueue.empty());
     EXPECT_EQ(r.rig.session.world.ownPrices, prices);
     EXPECT_EQ(r.rig.session.world.shopMode, mode);
 }

@@ -58,11 +58,11 @@ TEST(GameShop, SellingRefusalsAndPlainSales) {
     };
     for (const Case& c : cases) {
         r.world.inventory[20] = c.item;
-        r.game.popupQueue.clear();
+        r.game.worldLife.popupQueue.clear();
         const size_t before = r.sales().size();
         EXPECT_EQ(r.game.sellItem(20), c.result) << c.what;
         EXPECT_EQ(r.sales().size(), before + (c.result == 1 ? 1u : 0u)) << c.what;
-        EXPECT_EQ(r.game.popupQueue.size(), c.result == 2 ? 1u : 0u) << c.what;
+        EXPECT_EQ(r.game.worldLife.popupQueue.size(), c.result == 2 ? 1u : 0u) << c.what;
     }
     EXPECT_EQ(r.game.sellItem(21), 0);  // empty slot
     r.world.windowKind = kWindowVault;
@@ -74,7 +74,7 @@ TEST(GameShop, AValuableSaleWaitsForYes) {
     ShopRig r;
     r.world.inventory[30] = makeItem(0, 5);
     ASSERT_EQ(r.game.sellItem(30), 2);
-    EXPECT_EQ(r.game.popupQueue, (std::vector<PopupRequest>{{152, {"Item caro demais!!!"}, -1}}));
+    EXPECT_EQ(r.game.worldLife.popupQueue, (std::vector<PopupRequest>{{152, {"Item caro demais!!!"}, -1}}));
     r.game.modalAnswer(152, false);
     EXPECT_EQ(r.game.sellSlotAsked, -1);
     r.game.modalAnswer(152, true);

@@ -107,13 +107,13 @@ TEST(GameTrade, ZenOffers) {
     ASSERT_TRUE(r.game.tradeMoney(100'000'000));
     EXPECT_EQ(r.rig.framesWithHead(0x3A), (std::vector<Frame>{{0xC1, 0x08, 0x3A, 0x00, 0x00, 0xE1, 0xF5, 0x05}}));
     EXPECT_FALSE(r.game.tradeMoney(100'000'001));
-    EXPECT_EQ(r.game.popupQueue, (std::vector<PopupRequest>{{138, {"Você pode transferir até 50 kk por vez"}, -1}}));
+    EXPECT_EQ(r.game.worldLife.popupQueue, (std::vector<PopupRequest>{{138, {"Você pode transferir até 50 kk por vez"}, -1}}));
 
-    r.game.popupQueue.clear();
+    r.game.worldLife.popupQueue.clear();
     r.world.money = 10;
     r.world.trade.ownMoney = 0;
     EXPECT_FALSE(r.game.tradeMoney(11));
-    EXPECT_EQ(r.game.popupQueue, (std::vector<PopupRequest>{{138, {"Você não tem Zen suficiente"}, -1}}));
+    EXPECT_EQ(r.game.worldLife.popupQueue, (std::vector<PopupRequest>{{138, {"Você não tem Zen suficiente"}, -1}}));
     EXPECT_FALSE(r.game.tradeMoney(0));
     EXPECT_EQ(r.rig.framesWithHead(0x3A).size(), 1u);
 
@@ -146,10 +146,10 @@ TEST(GameTrade, OkWarningAndLock) {
                                   {"nível e opções", "foram alterados durante a negociação",
                                    "Por favor, verifique se o item", "é o que você queria comprar/trocar."},
                                   -1};
-    EXPECT_EQ(r.game.popupQueue, (std::vector<PopupRequest>{warning}));
-    EXPECT_EQ(r.game.itemConfirmStep, 3);
+    EXPECT_EQ(r.game.worldLife.popupQueue, (std::vector<PopupRequest>{warning}));
+    EXPECT_EQ(r.game.worldLife.itemConfirmStep, 3);
     r.game.modalAnswer(148, false);
-    EXPECT_EQ(r.game.itemConfirmStep, 0);
+    EXPECT_EQ(r.game.worldLife.itemConfirmStep, 0);
     EXPECT_EQ(r.rig.framesWithHead(0x3C).size(), 2u);
     // Without a pending warning a yes sends nothing.
     r.game.modalAnswer(148, true);
@@ -161,7 +161,7 @@ TEST(GameTrade, OkWarningAndLock) {
 
     // Taking an item back without OK holds the OK button for 150 steps.
     r.world.trade.ownReady = 0;
-    r.game.tradeMode.warning = false;
+    r.game.worldLife.tradeMode.warning = false;
     ASSERT_TRUE(r.game.tradeTake(5, makeItem(0, 2), 20));
     EXPECT_EQ(moveOf(r.rig.framesWithHead(0x24).back()), (std::vector<int>{1, 5, 0, 20}));
     EXPECT_FALSE(r.game.tradeTake(6, makeItem(0, 2), 21));  // the move is pending
@@ -185,47 +185,47 @@ TEST(GameTrade, APartnerSwappingForAWorseItemIsCaught) {
     TradeRig r(false);
     r.receive(Bytes().u8(0x37).u8(1).fixed("Rival", 10).zeros(6));
     ASSERT_EQ(r.world.windowKind, kWindowTrade);
-    EXPECT_EQ(r.game.tradeRecall.lastPartner, "Rival");
+    EXPECT_EQ(r.game.worldLife.tradeRecall.lastPartner, "Rival");
 
     // A slot beyond the 8 x 4 grid would lie where nothing shows it.
     r.receive(partnerItem(32, makeItem(0, 9)));
-    EXPECT_TRUE(r.game.tradeMode.partnerOffer.empty());
+    EXPECT_TRUE(r.game.worldLife.tradeMode.partnerOffer.empty());
     EXPECT_TRUE(r.world.trade.partnerItems.empty());
     r.receive(partnerItem(0, makeItem(0, 9)));
-    EXPECT_EQ(r.game.tradeMode.partnerOffer.at(0), makeItem(0, 9));
+    EXPECT_EQ(r.game.worldLife.tradeMode.partnerOffer.at(0), makeItem(0, 9));
     r.receive(Bytes().u8(0x38).u8(0));
-    EXPECT_TRUE(r.game.tradeMode.partnerOffer.empty());
-    EXPECT_EQ(r.game.tradeRecall.items[0].item, makeItem(0, 9));
+    EXPECT_TRUE(r.game.worldLife.tradeMode.partnerOffer.empty());
+    EXPECT_EQ(r.game.worldLife.tradeRecall.items[0].item, makeItem(0, 9));
     r.receive(partnerItem(0, makeItem(0, 7)));
-    EXPECT_EQ(r.game.tradeMode.changedSlots, (std::set<int32_t>{0}));
-    EXPECT_TRUE(r.game.tradeMode.warning);
+    EXPECT_EQ(r.game.worldLife.tradeMode.changedSlots, (std::set<int32_t>{0}));
+    EXPECT_TRUE(r.game.worldLife.tradeMode.warning);
     EXPECT_EQ(r.sounds("Sound/pGetItem.wav"), 3);
 
     // OK asks the warning at once.
     ASSERT_TRUE(r.game.tradeOk(true));
-    ASSERT_EQ(r.game.popupQueue.size(), 1u);
-    EXPECT_EQ(r.game.popupQueue[0].kind, 148);
+    ASSERT_EQ(r.game.worldLife.popupQueue.size(), 1u);
+    EXPECT_EQ(r.game.worldLife.popupQueue[0].kind, 148);
     EXPECT_TRUE(r.rig.framesWithHead(0x3C).empty());
     r.game.modalAnswer(148, false);
 
     // The +9 back clears the mark and the warning.
     r.receive(partnerItem(0, makeItem(0, 9)));
-    EXPECT_TRUE(r.game.tradeMode.changedSlots.empty());
-    EXPECT_FALSE(r.game.tradeMode.warning);
+    EXPECT_TRUE(r.game.worldLife.tradeMode.changedSlots.empty());
+    EXPECT_FALSE(r.game.worldLife.tradeMode.warning);
 
     // A cancelled trade remembers what was offered; the memory outlives
     // the trade with the same partner and is emptied for another one.
     r.receive(partnerItem(1, makeItem(414, 0)));
     r.receive(Bytes().u8(0x3D).u8(0));
     EXPECT_NE(r.chat().find("A troca foi cancelada"), std::string::npos);
-    EXPECT_TRUE(r.game.tradeMode.partnerOffer.empty());
-    EXPECT_EQ(r.game.tradeRecall.items[1].item.index, 414);
+    EXPECT_TRUE(r.game.worldLife.tradeMode.partnerOffer.empty());
+    EXPECT_EQ(r.game.worldLife.tradeRecall.items[1].item.index, 414);
     r.receive(Bytes().u8(0x37).u8(1).fixed("Rival", 10).zeros(6));
-    EXPECT_EQ(r.game.tradeRecall.items[1].item.index, 414);
+    EXPECT_EQ(r.game.worldLife.tradeRecall.items[1].item.index, 414);
     r.receive(Bytes().u8(0x37).u8(1).fixed("Outro", 10).zeros(6));
-    EXPECT_EQ(r.game.tradeRecall.items[0].item.index, -1);
-    EXPECT_EQ(r.game.tradeRecall.items[1].item.index, -1);
-    EXPECT_EQ(r.game.tradeRecall.lastPartner, "Outro");
+    EXPECT_EQ(r.game.worldLife.tradeRecall.items[0].item.index, -1);
+    EXPECT_EQ(r.game.worldLife.tradeRecall.items[1].item.index, -1);
+    EXPECT_EQ(r.game.worldLife.tradeRecall.lastPartner, "Outro");
     EXPECT_EQ(r.world.malformedFrames, r.malformedAtStart);  // every trade frame was whole
 }
 
@@ -237,21 +237,21 @@ TEST(GameTrade, ANewPartnerAskingToTradeStartsWithNothingRemembered) {
     r.receive(Bytes().u8(0x37).u8(1).fixed("Alfa", 10).zeros(6));
     r.receive(partnerItem(0, makeItem(0, 9)));
     r.receive(Bytes().u8(0x3D).u8(0));
-    ASSERT_EQ(r.game.tradeRecall.items[0].item, makeItem(0, 9));
+    ASSERT_EQ(r.game.worldLife.tradeRecall.items[0].item, makeItem(0, 9));
 
     r.receive(Bytes().u8(0x36).fixed("Beta", 10));
-    ASSERT_EQ(r.game.invitation.kind, 120);
+    ASSERT_EQ(r.game.worldLife.invitation.kind, 120);
     r.game.modalAnswer(120, true);
     r.receive(Bytes().u8(0x37).u8(1).fixed("Beta", 10).zeros(6));
     ASSERT_EQ(r.world.windowKind, kWindowTrade);
-    EXPECT_EQ(r.game.tradeRecall.items[0].item.index, -1) << "A's sword forgotten";
-    EXPECT_EQ(r.game.tradeRecall.lastPartner, "Beta");
+    EXPECT_EQ(r.game.worldLife.tradeRecall.items[0].item.index, -1) << "A's sword forgotten";
+    EXPECT_EQ(r.game.worldLife.tradeRecall.lastPartner, "Beta");
     r.receive(partnerItem(0, makeItem(0, 7)));
-    EXPECT_TRUE(r.game.tradeMode.changedSlots.empty());
-    EXPECT_FALSE(r.game.tradeMode.warning);
-    r.game.popupQueue.clear();
+    EXPECT_TRUE(r.game.worldLife.tradeMode.changedSlots.empty());
+    EXPECT_FALSE(r.game.worldLife.tradeMode.warning);
+    r.game.worldLife.popupQueue.clear();
     ASSERT_TRUE(r.game.tradeOk(true));
-    EXPECT_TRUE(r.game.popupQueue.empty()) << "no warning";
+    EXPECT_TRUE(r.game.worldLife.popupQueue.empty()) << "no warning";
     EXPECT_EQ(r.rig.framesWithHead(0x3C), (std::vector<Frame>{kOkOn}));
 
     // The same partner asking again keeps what it showed.
@@ -259,7 +259,7 @@ TEST(GameTrade, ANewPartnerAskingToTradeStartsWithNothingRemembered) {
     r.receive(Bytes().u8(0x36).fixed("Beta", 10));
     r.game.modalAnswer(120, true);
     r.receive(Bytes().u8(0x37).u8(1).fixed("Beta", 10).zeros(6));
-    EXPECT_EQ(r.game.tradeRecall.items[0].item, makeItem(0, 7));
+    EXPECT_EQ(r.game.worldLife.tradeRecall.items[0].item, makeItem(0, 7));
 }
 
 // A trade with Alfa that ends after an OK press (done, or failed on a full
@@ -279,11 +279,11 @@ TEST(GameTrade, AnOkPressedInAFinishedTradeKeepsNoMemoryForTheNextPartner) {
 
         r.receive(Bytes().u8(0x37).u8(1).fixed("Beta", 10).zeros(6));
         r.receive(partnerItem(0, makeItem(0, 7)));
-        EXPECT_TRUE(r.game.tradeMode.changedSlots.empty()) << "Alfa's sword marks Beta's";
-        r.game.popupQueue.clear();
+        EXPECT_TRUE(r.game.worldLife.tradeMode.changedSlots.empty()) << "Alfa's sword marks Beta's";
+        r.game.worldLife.popupQueue.clear();
         const size_t before = r.rig.framesWithHead(0x3C).size();
         ASSERT_TRUE(r.game.tradeOk(true));
-        EXPECT_TRUE(r.game.popupQueue.empty()) << "no warning";
+        EXPECT_TRUE(r.game.worldLife.popupQueue.empty()) << "no warning";
         EXPECT_EQ(r.rig.framesWithHead(0x3C).size(), before + 1);
 
         // Alfa again, after a trade with Beta that showed nothing worse.
@@ -294,7 +294,7 @@ TEST(GameTrade, AnOkPressedInAFinishedTradeKeepsNoMemoryForTheNextPartner) {
         r.receive(Bytes().u8(0x3D).u8(end));
         r.receive(Bytes().u8(0x37).u8(1).fixed("Alfa", 10).zeros(6));
         r.receive(partnerItem(0, makeItem(0, 7)));
-        EXPECT_EQ(r.game.tradeMode.changedSlots, (std::set<int32_t>{0})) << "Alfa's own swap";
+        EXPECT_EQ(r.game.worldLife.tradeMode.changedSlots, (std::set<int32_t>{0})) << "Alfa's own swap";
     }
 }
 
@@ -310,13 +310,13 @@ TEST(GameTrade, TheTradeMemoryEndsWithItsWorld) {
         r.receive(Bytes().u8(0x38).u8(0));
         ASSERT_TRUE(r.game.tradeOk(true));
         ASSERT_TRUE(way == test::WorldReset::NewHello ? r.rig.reconnectWorld() : r.rig.reenterWorld());
-        EXPECT_EQ(r.game.tradeRecall.lastPartner, "");
-        EXPECT_FALSE(r.game.tradeMode.warning);
+        EXPECT_EQ(r.game.worldLife.tradeRecall.lastPartner, "");
+        EXPECT_FALSE(r.game.worldLife.tradeMode.warning);
         r.receive(Bytes().u8(0x37).u8(1).fixed("Alfa", 10).zeros(6));
         r.receive(partnerItem(0, makeItem(0, 7)));
-        ASSERT_EQ(r.game.tradeMode.partnerOffer.size(), 1u);
-        EXPECT_TRUE(r.game.tradeMode.changedSlots.empty());
-        EXPECT_FALSE(r.game.tradeMode.warning);
+        ASSERT_EQ(r.game.worldLife.tradeMode.partnerOffer.size(), 1u);
+        EXPECT_TRUE(r.game.worldLife.tradeMode.changedSlots.empty());
+        EXPECT_FALSE(r.game.worldLife.tradeMode.warning);
     }
 }
 
@@ -326,29 +326,29 @@ TEST(GameTrade, RequestsAndTheirEnds) {
     r.game.personalShopWindowOpen = true;
     r.receive(Bytes().u8(0x36).fixed("Rival", 10));
     EXPECT_EQ(r.rig.framesWithHead(0x37), (std::vector<Frame>{{0xC1, 0x04, 0x37, 0x00}}));
-    EXPECT_TRUE(r.game.popupQueue.empty());
+    EXPECT_TRUE(r.game.worldLife.popupQueue.empty());
 
     r.game.personalShopWindowOpen = false;
     r.receive(Bytes().u8(0x36).fixed("Mercador", 10));
-    EXPECT_EQ(r.game.popupQueue, (std::vector<PopupRequest>{{120, {"Mercador", "Quer negociar com você"}, -1}}));
-    EXPECT_EQ(r.game.tradeRecall.lastPartner, "") << "no trade has started yet";
-    EXPECT_EQ(r.game.invitation.kind, 120);
+    EXPECT_EQ(r.game.worldLife.popupQueue, (std::vector<PopupRequest>{{120, {"Mercador", "Quer negociar com você"}, -1}}));
+    EXPECT_EQ(r.game.worldLife.tradeRecall.lastPartner, "") << "no trade has started yet";
+    EXPECT_EQ(r.game.worldLife.invitation.kind, 120);
     // The requester gave up before the box was taken: it never opens.
     r.receive(Bytes().u8(0x3D).u8(3));
-    EXPECT_TRUE(r.game.popupQueue.empty());
-    EXPECT_EQ(r.game.invitation.kind, 0);
+    EXPECT_TRUE(r.game.worldLife.popupQueue.empty());
+    EXPECT_EQ(r.game.worldLife.invitation.kind, 0);
     // Once shown, the request to close names that box alone.
     r.receive(Bytes().u8(0x36).fixed("Mercador", 10));
-    r.game.popupQueue.clear();
+    r.game.worldLife.popupQueue.clear();
     r.receive(Bytes().u8(0x3D).u8(3));
-    EXPECT_EQ(r.game.popupQueue, (std::vector<PopupRequest>{{0, {}, 120}}));
+    EXPECT_EQ(r.game.worldLife.popupQueue, (std::vector<PopupRequest>{{0, {}, 120}}));
     r.game.modalAnswer(120, true);
     EXPECT_EQ(r.rig.framesWithHead(0x37).back(), (Frame{0xC1, 0x04, 0x37, 0x01}));
 
     // A short request opens nothing.
-    r.game.popupQueue.clear();
+    r.game.worldLife.popupQueue.clear();
     r.game.tradePacket(0x36, {0xC1, 0x0C, 0x36, 'A', 0, 0, 0, 0, 0, 0, 0, 0}, 2);
-    EXPECT_TRUE(r.game.popupQueue.empty());
+    EXPECT_TRUE(r.game.worldLife.popupQueue.empty());
 
     for (const auto& [frame, line] : std::vector<std::pair<Frame, std::string>>{
              {{0xC1, 0x04, 0x37, 0}, "O pedido de troca foi cancelado"},
@@ -364,10 +364,10 @@ TEST(GameTrade, CancelAndClosingTheWindow) {
     TradeRig r;
     EXPECT_FALSE(r.game.tradeCancel(false));  // an item is held
     EXPECT_TRUE(r.rig.framesWithHead(0x3D).empty());
-    r.game.tradeMode.warning = true;
+    r.game.worldLife.tradeMode.warning = true;
     EXPECT_TRUE(r.game.tradeCancel(true));
     EXPECT_EQ(r.rig.framesWithHead(0x3D), (std::vector<Frame>{{0xC1, 0x03, 0x3D}}));
-    EXPECT_FALSE(r.game.tradeMode.warning);
+    EXPECT_FALSE(r.game.worldLife.tradeMode.warning);
     EXPECT_EQ(r.sounds("Sound/iButtonClick.wav"), 2);
 
     // The window closes with the inventory: one cancel, both offers gone.

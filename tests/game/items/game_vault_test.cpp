@@ -35,7 +35,7 @@ struct VaultRig {
     void type(const std::string& digits, bool confirm = true) {
         for (char c : digits) {
             for (int32_t key = 0; key < 10; ++key) {
-                if (game.keypadLayout[static_cast<size_t>(key)] == c - '0') {
+                if (game.worldLife.keypadLayout[static_cast<size_t>(key)] == c - '0') {
                     game.vaultKeypadKey(key);
                     break;
                 }
@@ -66,18 +66,18 @@ TEST(GameVault, ZenLimits) {
     r.world.money = 1'950'000'000;
     r.world.vaultMoney = 500'000'000;
     EXPECT_FALSE(r.game.vaultMoney(1, 100'000'001));
-    EXPECT_EQ(r.game.popupQueue, std::vector<PopupRequest>{r.notice("Você pode transferir até 50 kk por vez")});
-    r.game.popupQueue.clear();
+    EXPECT_EQ(r.game.worldLife.popupQueue, std::vector<PopupRequest>{r.notice("Você pode transferir até 50 kk por vez")});
+    r.game.worldLife.popupQueue.clear();
     // Above 2,000,000,000 carried: refused without a word.
     EXPECT_FALSE(r.game.vaultMoney(1, 50'000'001));
-    EXPECT_TRUE(r.game.popupQueue.empty());
+    EXPECT_TRUE(r.game.worldLife.popupQueue.empty());
     r.world.money = 1'000;
     EXPECT_TRUE(r.game.vaultMoney(1, 100'000'000));
     EXPECT_EQ(r.rig.framesWithHead(0x81), (std::vector<Frame>{{0xC1, 0x08, 0x81, 1, 0x00, 0xE1, 0xF5, 0x05}}));
     r.world.vaultMoney = 10;
     EXPECT_FALSE(r.game.vaultMoney(1, 11));
     EXPECT_FALSE(r.game.vaultMoney(0, 1'001));
-    EXPECT_EQ(r.game.popupQueue, (std::vector<PopupRequest>{r.notice("Você não tem Zen suficiente"),
+    EXPECT_EQ(r.game.worldLife.popupQueue, (std::vector<PopupRequest>{r.notice("Você não tem Zen suficiente"),
                                                             r.notice("Você não tem Zen suficiente")}));
     EXPECT_TRUE(r.game.vaultMoney(0, 1'000));
     EXPECT_FALSE(r.game.vaultMoney(0, 0));
@@ -90,14 +90,14 @@ TEST(GameVault, KeypadShuffleComesFromTheGameGenerator) {
     VaultRig r;
     r.game.randomSeed = 12345;
     r.game.vaultKeypad(3);
-    const auto first = r.game.keypadLayout;
+    const auto first = r.game.worldLife.keypadLayout;
     // Forty draws per opening.
     uint32_t x = 12345;
     for (int i = 0; i < 40; ++i) x = x * 214013u + 2531011u;
     EXPECT_EQ(r.game.randomSeed, x);
     r.game.randomSeed = 12345;
     r.game.vaultKeypad(3);
-    EXPECT_EQ(r.game.keypadLayout, first);
+    EXPECT_EQ(r.game.worldLife.keypadLayout, first);
     auto sorted = first;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(sorted, (std::array<int32_t, 10>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
@@ -107,18 +107,18 @@ TEST(GameVault, FourEqualDigitsAreRefused) {
     VaultRig r;
     r.game.vaultKeypad(3);
     r.type("7777");
-    EXPECT_EQ(r.game.popupQueue, std::vector<PopupRequest>{r.notice("Não é permitido usar os mesmos 4 números")});
-    EXPECT_EQ(r.game.keypadMode, 3);
-    EXPECT_TRUE(r.game.keypadEntry.empty());
+    EXPECT_EQ(r.game.worldLife.popupQueue, std::vector<PopupRequest>{r.notice("Não é permitido usar os mesmos 4 números")});
+    EXPECT_EQ(r.game.worldLife.keypadMode, 3);
+    EXPECT_TRUE(r.game.worldLife.keypadEntry.empty());
     EXPECT_TRUE(r.locks().empty());
     // Too few digits: the confirm key does nothing; erase takes one back.
     r.type("77");
-    EXPECT_EQ(r.game.keypadMode, 3);
+    EXPECT_EQ(r.game.worldLife.keypadMode, 3);
     r.game.vaultKeypadKey(10);
-    EXPECT_EQ(r.game.keypadEntry.size(), 1u);
+    EXPECT_EQ(r.game.worldLife.keypadEntry.size(), 1u);
     r.game.vaultKeypadKey(10);
     r.type("7787");
-    EXPECT_EQ(r.game.keypadMode, 0);
+    EXPECT_EQ(r.game.worldLife.keypadMode, 0);
     // Unlock: kind 2, the PIN 7787 = 0x1E6B, an empty text.
     EXPECT_EQ(r.locks(), (std::vector<Frame>{{0xC1, 0x10, 0x83, 2, 0x6B, 0x1E, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}));
 }
@@ -133,26 +133,26 @@ TEST(GameVault, TypedDigitsAreOverwrittenWhenTheKeypadCloses) {
     };
     r.game.vaultKeypad(3);
     r.type("135", false);
-    ASSERT_EQ(r.game.keypadEntry.size(), 3u);
-    const char* typed = r.game.keypadEntry.data();
+    ASSERT_EQ(r.game.worldLife.keypadEntry.size(), 3u);
+    const char* typed = r.game.worldLife.keypadEntry.data();
     r.game.vaultKeypadKey(12);
-    EXPECT_EQ(r.game.keypadMode, 0);
-    EXPECT_TRUE(r.game.keypadEntry.empty());
+    EXPECT_EQ(r.game.worldLife.keypadMode, 0);
+    EXPECT_TRUE(r.game.worldLife.keypadEntry.empty());
     expectWiped(typed, 3);
 
     r.game.vaultKeypad(3);
     r.type("2468", false);
-    typed = r.game.keypadEntry.data();
+    typed = r.game.worldLife.keypadEntry.data();
     r.game.vaultKeypadKey(11);
     EXPECT_EQ(r.locks().size(), 1u);
     expectWiped(typed, 4);
 
     r.game.vaultLock();  // an open vault: a new PIN, typed twice
     r.type("9753");
-    ASSERT_EQ(r.game.firstNewPin, "9753");
-    const char* first = r.game.firstNewPin.data();
+    ASSERT_EQ(r.game.worldLife.firstNewPin, "9753");
+    const char* first = r.game.worldLife.firstNewPin.data();
     r.type("9753");
-    EXPECT_TRUE(r.game.firstNewPin.empty());
+    EXPECT_TRUE(r.game.worldLife.firstNewPin.empty());
     expectWiped(first, 4);
 }
 
@@ -168,17 +168,17 @@ TEST(GameVault, TheServersCloseTakesTheKeypadAndItsDigits) {
     ASSERT_EQ(rig.session.world.windowKind, kWindowVault);
     rig.session.world.vaultLocked = 1;
     ASSERT_TRUE(game.vaultTake(9, makeItem(5, 3), 30));
-    ASSERT_EQ(game.keypadMode, 1);
+    ASSERT_EQ(game.worldLife.keypadMode, 1);
     for (int32_t key : {0, 1, 2}) game.vaultKeypadKey(key);
-    const char* typed = game.keypadEntry.data();
-    ASSERT_EQ(game.keypadEntry.size(), 3u);
+    const char* typed = game.worldLife.keypadEntry.data();
+    ASSERT_EQ(game.worldLife.keypadEntry.size(), 3u);
 
     rig.serverSends({0xC1, 0x03, 0x82});
     rig.steps(1);
-    EXPECT_EQ(game.keypadMode, 0);
-    EXPECT_TRUE(game.keypadEntry.empty());
+    EXPECT_EQ(game.worldLife.keypadMode, 0);
+    EXPECT_TRUE(game.worldLife.keypadEntry.empty());
     for (size_t i = 0; i < 3; ++i) EXPECT_EQ(typed[i], '\0') << "byte " << i;
-    EXPECT_EQ(game.pendingVault.kind, 0);
+    EXPECT_EQ(game.worldLife.pendingVault.kind, 0);
     for (int32_t key : {3, 4, 5, 6, 11}) game.vaultKeypadKey(key);
     EXPECT_TRUE(rig.framesWithHead(0x83).empty());
 
@@ -186,7 +186,7 @@ TEST(GameVault, TheServersCloseTakesTheKeypadAndItsDigits) {
     // the close came in) sends nothing either.
     game.vaultKeypad(3);
     for (int32_t key : {0, 1, 2, 3, 11}) game.vaultKeypadKey(key);
-    EXPECT_EQ(game.keypadMode, 0);
+    EXPECT_EQ(game.worldLife.keypadMode, 0);
     EXPECT_TRUE(rig.framesWithHead(0x83).empty());
 }
 
@@ -205,12 +205,12 @@ TEST(GameVault, TheSentLockRequestIsWiped) {
 TEST(GameVault, NewPinMustBeTypedTwiceAlike) {
     VaultRig r;
     r.game.vaultLock();
-    ASSERT_EQ(r.game.keypadMode, 4);
+    ASSERT_EQ(r.game.worldLife.keypadMode, 4);
     r.type("1234");
-    ASSERT_EQ(r.game.keypadMode, 5);
+    ASSERT_EQ(r.game.worldLife.keypadMode, 5);
     r.type("1235");
-    EXPECT_EQ(r.game.popupQueue, std::vector<PopupRequest>{r.notice("A senha está incorreta")});
-    EXPECT_EQ(r.game.keypadMode, 0);
+    EXPECT_EQ(r.game.worldLife.popupQueue, std::vector<PopupRequest>{r.notice("A senha está incorreta")});
+    EXPECT_EQ(r.game.worldLife.keypadMode, 0);
     EXPECT_TRUE(r.locks().empty());
     r.game.vaultLock();
     r.type("1234");
@@ -219,7 +219,7 @@ TEST(GameVault, NewPinMustBeTypedTwiceAlike) {
     // A locked vault's lock button asks to unlock.
     r.world.vaultLocked = 1;
     r.game.vaultLock();
-    EXPECT_EQ(r.game.keypadMode, 3);
+    EXPECT_EQ(r.game.worldLife.keypadMode, 3);
 }
 
 TEST(GameVault, LockedTakeOutWaitsForTheAcceptedPin) {
@@ -227,14 +227,14 @@ TEST(GameVault, LockedTakeOutWaitsForTheAcceptedPin) {
     r.world.vaultLocked = 1;
     r.rig.session.loginAccount = "conta1";
     ASSERT_TRUE(r.game.vaultTake(9, makeItem(5, 3), 30));
-    EXPECT_EQ(r.game.keypadMode, 1);
+    EXPECT_EQ(r.game.worldLife.keypadMode, 1);
     r.type("2468");
     EXPECT_TRUE(r.rig.framesWithHead(0x24).empty());
     EXPECT_EQ(r.locks(), (std::vector<Frame>{{0xC1, 0x10, 0x83, 0, 0xA4, 0x09, 'c', 'o', 'n', 't', 'a', '1', 0, 0, 0, 0}}));
     // A refusal keeps the move waiting and says why.
     r.rig.serverSends({0xC1, 0x04, 0x83, 0x0A});
     r.rig.steps(1);
-    EXPECT_EQ(r.game.popupQueue, std::vector<PopupRequest>{r.notice("Senha incorreta")});
+    EXPECT_EQ(r.game.worldLife.popupQueue, std::vector<PopupRequest>{r.notice("Senha incorreta")});
     EXPECT_TRUE(r.rig.framesWithHead(0x24).empty());
     r.rig.serverSends({0xC1, 0x04, 0x83, 0x0C});
     r.rig.steps(1);
@@ -244,7 +244,7 @@ TEST(GameVault, LockedTakeOutWaitsForTheAcceptedPin) {
     EXPECT_EQ(moves[0][4], 9);
     EXPECT_EQ(moves[0][10], 0);
     EXPECT_EQ(moves[0][11], 30);
-    EXPECT_EQ(r.game.pendingVault.kind, 0);
+    EXPECT_EQ(r.game.worldLife.pendingVault.kind, 0);
     // Unlocked for this visit: the next take-out goes out at once.
     r.world.pendingMoveSlot = -1;
     EXPECT_TRUE(r.game.vaultTake(10, makeItem(5, 3), 31));
@@ -261,7 +261,7 @@ TEST(GameVault, ClosingTheVaultEndsTheVisitsUnlock) {
     // The next visit: still locked, and the take-out asks for the PIN again.
     r.world.windowKind = kWindowVault;
     EXPECT_TRUE(r.game.vaultTake(9, makeItem(5, 3), 30));
-    EXPECT_EQ(r.game.keypadMode, 1);
+    EXPECT_EQ(r.game.worldLife.keypadMode, 1);
     EXPECT_TRUE(r.rig.framesWithHead(0x24).empty());
 }
 
@@ -302,7 +302,7 @@ TEST(GameVault, TheServerEndingTheVisitEndsItsUnlockAndItsWaitingTakeOut) {
         visit();
         ASSERT_EQ(rig.session.world.windowKind, kWindowVault);
         EXPECT_TRUE(game.vaultTake(9, makeItem(5, 3), 30));
-        EXPECT_EQ(game.keypadMode, 1) << "the take-out should ask for the PIN";
+        EXPECT_EQ(game.worldLife.keypadMode, 1) << "the take-out should ask for the PIN";
         EXPECT_TRUE(rig.framesWithHead(0x24).empty());
 
         // The PIN goes out for that take-out; the visit ends before the
@@ -322,7 +322,7 @@ TEST(GameVault, LockedWithdrawalWaitsForTheAcceptedPin) {
     r.world.vaultLocked = 1;
     r.world.vaultMoney = 5'000;
     EXPECT_FALSE(r.game.vaultMoney(1, 4'000));
-    EXPECT_EQ(r.game.keypadMode, 1);
+    EXPECT_EQ(r.game.worldLife.keypadMode, 1);
     EXPECT_TRUE(r.rig.framesWithHead(0x81).empty());
     r.type("1357");
     r.rig.serverSends({0xC1, 0x04, 0x83, 0x0C});
@@ -373,7 +373,7 @@ TEST(GameVault, NoItemAndAWaitingMoveAreRefused) {
 TEST(GameVault, KeypadPrivateIdSendsTheSplitMove) {
     VaultRig r;
     r.game.modalAnswer(143, true);
-    ASSERT_EQ(r.game.keypadMode, 6);
+    ASSERT_EQ(r.game.worldLife.keypadMode, 6);
     r.type("7654321");
     EXPECT_EQ(r.rig.framesWithHead(0x31), (std::vector<Frame>{{0xC1, 0x03, 0x31}}));
     EXPECT_EQ(r.game.windowSyncCount, 1);

@@ -157,7 +157,7 @@ TEST(ItemUse, AnExtensionItemIsUsedByTheRulesOfTheItemItIsBuiltOn) {
         r.world.inventory[30] = makeItem(3004, c.level);
         r.game.soundEvents.clear();
         EXPECT_TRUE(r.game.useInventoryItem(30));
-        EXPECT_EQ(r.game.popupQueue, c.boxes);
+        EXPECT_EQ(r.game.worldLife.popupQueue, c.boxes);
         EXPECT_EQ(r.rig.framesWithHead(0x91), c.eventAsks);
         std::vector<std::string> sounds;
         for (const auto& e : r.game.soundEvents) sounds.push_back(e.path);
@@ -169,8 +169,8 @@ TEST(ItemUse, TheFruitAsksFirst) {
     UseRig r;
     r.world.inventory[30] = makeItem(431, 2);
     ASSERT_TRUE(r.game.useInventoryItem(30));
-    ASSERT_EQ(r.game.popupQueue.size(), 1u);
-    EXPECT_EQ(r.game.popupQueue[0], (PopupRequest{150, {"Deseja beber o Suco?", "( Agilidade )"}, -1}));
+    ASSERT_EQ(r.game.worldLife.popupQueue.size(), 1u);
+    EXPECT_EQ(r.game.worldLife.popupQueue[0], (PopupRequest{150, {"Deseja beber o Suco?", "( Agilidade )"}, -1}));
     EXPECT_TRUE(r.uses().empty());
 
     // No clears the slot; a later yes does nothing.
@@ -179,10 +179,10 @@ TEST(ItemUse, TheFruitAsksFirst) {
     EXPECT_TRUE(r.uses().empty());
 
     // Yes uses the remembered slot.
-    r.game.popupQueue.clear();
+    r.game.worldLife.popupQueue.clear();
     r.world.inventory[30] = makeItem(431, 7);
     ASSERT_TRUE(r.game.useInventoryItem(30));
-    EXPECT_EQ(r.game.popupQueue[0].lines[1], "(  )");
+    EXPECT_EQ(r.game.worldLife.popupQueue[0].lines[1], "(  )");
     r.game.modalAnswer(150, true);
     ASSERT_EQ(r.uses().size(), 1u);
     EXPECT_EQ(r.uses()[0][3], 30);
@@ -191,10 +191,10 @@ TEST(ItemUse, TheFruitAsksFirst) {
     r.rig.steps(10);
     r.game.texts.resize(200);
     r.game.texts[166] = "For\xC3\xA7" "a!";
-    r.game.popupQueue.clear();
+    r.game.worldLife.popupQueue.clear();
     r.world.inventory[31] = makeItem(431, 3);
     ASSERT_TRUE(r.game.useInventoryItem(31));
-    EXPECT_EQ(r.game.popupQueue[0].lines[1], "( For\xC3\xA7" "a! )");
+    EXPECT_EQ(r.game.worldLife.popupQueue[0].lines[1], "( For\xC3\xA7" "a! )");
 }
 
 // The question names the statistic by the fruit's level: levels 0 to 3,
@@ -206,8 +206,8 @@ TEST(ItemUse, TheFruitQuestionNamesItsStatistic) {
         UseRig r;
         r.world.inventory[30] = makeItem(431, level);
         ASSERT_TRUE(r.game.useInventoryItem(30));
-        ASSERT_EQ(r.game.popupQueue.size(), 1u) << level;
-        EXPECT_EQ(r.game.popupQueue[0].lines[1], line) << level;
+        ASSERT_EQ(r.game.worldLife.popupQueue.size(), 1u) << level;
+        EXPECT_EQ(r.game.worldLife.popupQueue[0].lines[1], line) << level;
     }
 }
 
@@ -216,8 +216,8 @@ TEST(ItemUse, AFruitBelowLevelTenOnlyTellsWhy) {
     r.world.level = 9;
     r.world.inventory[30] = makeItem(431, 0);
     ASSERT_TRUE(r.game.useInventoryItem(30));
-    ASSERT_EQ(r.game.popupQueue.size(), 1u);
-    EXPECT_EQ(r.game.popupQueue[0], (PopupRequest{138, {"Você precisa ser nível 10 para beber o suco."}, -1}));
+    ASSERT_EQ(r.game.worldLife.popupQueue.size(), 1u);
+    EXPECT_EQ(r.game.worldLife.popupQueue[0], (PopupRequest{138, {"Você precisa ser nível 10 para beber o suco."}, -1}));
     r.game.modalAnswer(150, true);
     EXPECT_TRUE(r.uses().empty());
 }

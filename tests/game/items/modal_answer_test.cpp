@@ -41,7 +41,7 @@ void askSplitMove(Game& g) {
     g.session.world.windowKind = kWindowSplit;
     g.splitWindowClick(480, 245);
     g.splitWindowClick(500, 330);
-    EXPECT_EQ(g.itemConfirmStep, client::kConfirmSplitMove);
+    EXPECT_EQ(g.worldLife.itemConfirmStep, client::kConfirmSplitMove);
 }
 
 TEST(ModalAnswer, EveryBoxKindFrom118To163) {
@@ -57,16 +57,16 @@ TEST(ModalAnswer, EveryBoxKindFrom118To163) {
     std::vector<AnswerRow> rows = {
         {118, true, -1, [](Game& g) {
              g.guildOfferSender = 0x0506;
-             g.invitation.kind = 118;
+             g.worldLife.invitation.kind = 118;
          }, {{0xC1, 0x06, 0x51, 1, 0x05, 0x06}},
-         [](const Game& g) { return g.invitation.kind == 0; }},
+         [](const Game& g) { return g.worldLife.invitation.kind == 0; }},
         {119, true, 0x1234, none, {{0xC1, 0x06, 0x41, 1, 0x12, 0x34}}, any},
-        {120, false, -1, [](Game& g) { g.invitation.kind = 120; }, {{0xC1, 0x04, 0x37, 0}},
-         [](const Game& g) { return g.invitation.kind == 0; }},
+        {120, false, -1, [](Game& g) { g.worldLife.invitation.kind = 120; }, {{0xC1, 0x04, 0x37, 0}},
+         [](const Game& g) { return g.worldLife.invitation.kind == 0; }},
         {125, true, -1, [](Game& g) { g.guildState.members = {{"Ana", 1, 255, 0}}; }, {removeAna}, any, "Ana"},
         {127, false, -1, none, {{0xC1, 0x04, 0x61, 0}}, any},
-        {143, true, -1, none, {}, [](const Game& g) { return g.keypadMode == 6; }},
-        {144, true, -1, [](Game& g) { g.keypadMode = 0; }, {}, [](const Game& g) { return g.keypadMode == 0; }},
+        {143, true, -1, none, {}, [](const Game& g) { return g.worldLife.keypadMode == 6; }},
+        {144, true, -1, [](Game& g) { g.worldLife.keypadMode = 0; }, {}, [](const Game& g) { return g.worldLife.keypadMode == 0; }},
         {148, false, -1, none, {}, any},
         {150, false, -1, [](Game& g) { g.useSlotAsked = 20; }, {}, [](const Game& g) { return g.useSlotAsked == -1; }},
         {152, true, -1,
@@ -85,28 +85,28 @@ TEST(ModalAnswer, EveryBoxKindFrom118To163) {
         {152, false, -1, askSplitMove,
          {},
          [](const Game& g) {
-             return !g.splitAgreed && g.itemConfirmStep == 0 && g.keypadMode == 0;
+             return !g.worldLife.splitAgreed && g.worldLife.itemConfirmStep == 0 && g.worldLife.keypadMode == 0;
          }},
         {152, true, -1, askSplitMove, {},
-         [](const Game& g) { return g.keypadMode == 6 && g.itemConfirmStep == 0; }},
+         [](const Game& g) { return g.worldLife.keypadMode == 6 && g.worldLife.itemConfirmStep == 0; }},
         // The split window went under its question (closed by the server,
         // or by another window): a late yes asks for no private ID.
         {152, true, -1,
          [](Game& g) {
              g.closeVaultKeypad();
-             g.splitAgreed = false;
+             g.worldLife.splitAgreed = false;
              askSplitMove(g);
              g.closeSplitWindow();
          },
-         {}, [](const Game& g) { return g.keypadMode == 0 && g.itemConfirmStep == 0; }},
+         {}, [](const Game& g) { return g.worldLife.keypadMode == 0 && g.worldLife.itemConfirmStep == 0; }},
         {152, true, -1,
          [](Game& g) {
-             g.splitAgreed = false;
+             g.worldLife.splitAgreed = false;
              askSplitMove(g);
              g.closeVaultKeypad();
              g.session.world.windowKind = kWindowNone;
          },
-         {}, [](const Game& g) { return g.keypadMode == 0 && g.itemConfirmStep == 0; }},
+         {}, [](const Game& g) { return g.worldLife.keypadMode == 0 && g.worldLife.itemConfirmStep == 0; }},
         {153, true, -1, none, {}, any},
         {154, true, -1,
          [](Game& g) {
@@ -116,7 +116,7 @@ TEST(ModalAnswer, EveryBoxKindFrom118To163) {
          {{0xC1, 0x06, 0xAF, 0x01, 3, 26}}, [](const Game& g) { return g.ticketLevelAsked == -1; }},
         // Nothing chosen and checked in the jewel mixer: the request would
         // ask for no item (FF FF), so nothing goes out.
-        {163, true, -1, none, {}, [](const Game& g) { return g.jewelState != client::kJewelSent; }},
+        {163, true, -1, none, {}, [](const Game& g) { return g.worldLife.jewelState != client::kJewelSent; }},
     };
     // Every other kind of the range does nothing at all.
     std::set<int32_t> handled;
@@ -129,11 +129,11 @@ TEST(ModalAnswer, EveryBoxKindFrom118To163) {
         SCOPED_TRACE(testing::Message() << "box " << r.kind << (r.yes ? " yes" : " no"));
         r.setup(rig.game);
         const size_t before = rig.server.last().frameBytes().size();
-        const size_t popups = rig.game.popupQueue.size();
+        const size_t popups = rig.game.worldLife.popupQueue.size();
         rig.game.modalAnswer(r.kind, r.yes, r.value, r.name);
         const std::vector<Frame> all = rig.server.last().frameBytes();
         EXPECT_EQ(std::vector<Frame>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()), r.sent);
-        EXPECT_EQ(rig.game.popupQueue.size(), popups);
+        EXPECT_EQ(rig.game.worldLife.popupQueue.size(), popups);
         EXPECT_TRUE(r.after(rig.game));
     }
 }

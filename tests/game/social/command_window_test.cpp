@@ -130,8 +130,8 @@ TEST(CommandWindow, RequestsGoOutInRecordOrder) {
     for (size_t i = before; i < frames.size(); ++i) heads.push_back(frames[i].head());
     EXPECT_EQ(heads, expected);
     EXPECT_EQ(rig.game.guildOfferSender, 4);
-    EXPECT_EQ(rig.game.onMap.follow.id, 6u);
-    EXPECT_EQ(rig.game.onMap.follow.name, "Guia");
+    EXPECT_EQ(rig.game.mapLife.follow.id, 6u);
+    EXPECT_EQ(rig.game.mapLife.follow.name, "Guia");
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ TEST(GameEvents, CidadelaEntryWithTickets) {
     // Castle 5 does not.
     r.world.level = 250;
     EXPECT_EQ(r.game.enterCidadela(4), 1);
-    EXPECT_EQ(r.game.popupQueue.back(), (PopupRequest{138, {"Ingresso inválido"}, -1}));
+    EXPECT_EQ(r.game.worldLife.popupQueue.back(), (PopupRequest{138, {"Ingresso inválido"}, -1}));
     // Out of its range nothing happens; another window kind, neither.
     r.world.level = 90;
     EXPECT_EQ(r.game.enterCidadela(0), 0);
@@ -113,50 +113,50 @@ TEST(GameEvents, AbismoEntryAndRefusals) {
     r.world.inventory[30] = makeItem(467, 3, 1);
     EXPECT_EQ(r.game.enterAbismo(1), 1);  // a level-3 invitation serves only square 3
     EXPECT_EQ(r.game.enterAbismo(2), 3);  // below square 3's range
-    EXPECT_EQ(r.game.popupQueue.back().lines[0], "Se quiser continuar vivo, escolha outro nível do Vadar Uzarid.");
+    EXPECT_EQ(r.game.worldLife.popupQueue.back().lines[0], "Se quiser continuar vivo, escolha outro nível do Vadar Uzarid.");
     r.world.level = 200;
     EXPECT_EQ(r.game.enterAbismo(2), 2);
     EXPECT_EQ(r.rig.framesWithHead(0x90), (std::vector<Frame>{{0xC1, 0x05, 0x90, 2, 30}}));
     r.world.level = 400;
     EXPECT_EQ(r.game.enterAbismo(0), 3);
-    EXPECT_EQ(r.game.popupQueue.back().lines[0], "Você se subestima. Escolha outro nível do Vadar Uzarid.");
+    EXPECT_EQ(r.game.worldLife.popupQueue.back().lines[0], "Você se subestima. Escolha outro nível do Vadar Uzarid.");
 }
 
 TEST(GameEvents, OpeningNotices) {
     EventRig r;
     r.frame({0x91, 4, 1, 7, 44});  // 300 minutes
-    EXPECT_EQ(r.game.popupQueue.back(),
+    EXPECT_EQ(r.game.worldLife.popupQueue.back(),
               (PopupRequest{154, {"5 Horas Faltam 0 minutos para a abertura de Dedez Avovuv."}, -1}));
     r.frame({0x91, 4, 0, 9, 0});
-    EXPECT_EQ(r.game.popupQueue.back().lines,
+    EXPECT_EQ(r.game.worldLife.popupQueue.back().lines,
               (std::vector<std::string>{"Você já pode entrar em Dedez Avovuv .", "Castle Dedez Avovuv [9/100]"}));
     r.frame({0x91, 1, 250});
-    EXPECT_EQ(r.game.popupQueue.back().lines[0], "O Vadar Uzarid abrirá em -6 minutos");
+    EXPECT_EQ(r.game.worldLife.popupQueue.back().lines[0], "O Vadar Uzarid abrirá em -6 minutos");
     r.frame({0x91, 2, 5});
-    EXPECT_EQ(r.game.popupQueue.back().lines[0], " Faltam 5 minutos para a abertura de Didav Erozuv.");
-    const size_t boxes = r.game.popupQueue.size();
+    EXPECT_EQ(r.game.worldLife.popupQueue.back().lines[0], " Faltam 5 minutos para a abertura de Didav Erozuv.");
+    const size_t boxes = r.game.worldLife.popupQueue.size();
     r.frame({0x91, 4, 1, 7});  // short for kind 4
     r.frame({0x91, 3, 1});
-    EXPECT_EQ(r.game.popupQueue.size(), boxes);
+    EXPECT_EQ(r.game.worldLife.popupQueue.size(), boxes);
 }
 
 TEST(GameEvents, EntryResults) {
     EventRig r;
     const int32_t sync = r.game.windowSyncCount;
     r.frame({0x9A, 7});
-    EXPECT_TRUE(r.game.popupQueue.empty());
+    EXPECT_TRUE(r.game.worldLife.popupQueue.empty());
     EXPECT_EQ(r.game.windowSyncCount, sync + 1);
     r.frame({0x9A, 5});
-    EXPECT_EQ(r.game.popupQueue.back().lines[0], "Capacidade máxima de Didav Erozuv atingida. O máximo é 10 .");
+    EXPECT_EQ(r.game.worldLife.popupQueue.back().lines[0], "Capacidade máxima de Didav Erozuv atingida. O máximo é 10 .");
     r.frame({0xAF, 0, 1});
     EXPECT_EQ(r.game.windowSyncCount, sync + 2);
     r.frame({0xAF, 1, 7});
-    EXPECT_EQ(r.game.popupQueue.back().lines[0], "Você não tem Zen suficiente");
+    EXPECT_EQ(r.game.worldLife.popupQueue.back().lines[0], "Você não tem Zen suficiente");
     r.frame({0x90, 2});
-    EXPECT_EQ(r.game.popupQueue.back().lines[0], "O Vadar Uzarid já fechou! Você chegou tarde.");
+    EXPECT_EQ(r.game.worldLife.popupQueue.back().lines[0], "O Vadar Uzarid já fechou! Você chegou tarde.");
     // Code results without a text table carry an empty line.
     r.frame({0x9D, 5});
-    EXPECT_EQ(r.game.popupQueue.back(), (PopupRequest{138, {""}, -1}));
+    EXPECT_EQ(r.game.worldLife.popupQueue.back(), (PopupRequest{138, {""}, -1}));
 }
 
 // Every entry result of both castles' frames, with the results just
@@ -187,7 +187,7 @@ TEST(GameEvents, EntryResultTextsOfBothCastles) {
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.result));
         for (const bool didav : {true, false}) {
-            r.game.popupQueue.clear();
+            r.game.worldLife.popupQueue.clear();
             const int32_t sync = r.game.windowSyncCount;
             if (didav) {
                 r.frame({0x9A, c.result});
@@ -197,10 +197,10 @@ TEST(GameEvents, EntryResultTextsOfBothCastles) {
             EXPECT_EQ(r.game.windowSyncCount, sync + 1);
             const std::string& line = didav ? c.didav : c.dedez;
             if (line.empty()) {
-                EXPECT_TRUE(r.game.popupQueue.empty()) << (didav ? "9A" : "AF");
+                EXPECT_TRUE(r.game.worldLife.popupQueue.empty()) << (didav ? "9A" : "AF");
             } else {
-                ASSERT_EQ(r.game.popupQueue.size(), 1u) << (didav ? "9A" : "AF");
-                EXPECT_EQ(r.game.popupQueue.back(), (PopupRequest{138, {line}, -1}));
+                ASSERT_EQ(r.game.worldLife.popupQueue.size(), 1u) << (didav ? "9A" : "AF");
+                EXPECT_EQ(r.game.worldLife.popupQueue.back(), (PopupRequest{138, {line}, -1}));
             }
         }
     }

@@ -147,11 +147,11 @@ TEST(GameGuild, AllianceListsAppendAfterTheMemberList) {
     const double now = r.game.stepClock;
     r.c1({0xEB, 1, 1});
     EXPECT_TRUE(g.alliance.empty());
-    EXPECT_DOUBLE_EQ(r.game.allianceListAt, now + 0.5);
-    r.game.allianceListAt = -1;
+    EXPECT_DOUBLE_EQ(r.game.worldLife.allianceListAt, now + 0.5);
+    r.game.worldLife.allianceListAt = -1;
     r.game.guildPacket(0xE9, unionList({"Lobos", "Ursos"}), 3);
     r.c1({0xEB, 1, 1});
-    EXPECT_LT(r.game.allianceListAt, 0);
+    EXPECT_LT(r.game.worldLife.allianceListAt, 0);
     r.rig.takeSystemLog();
     r.c1({0xEB, 1, 0});
     EXPECT_EQ(r.rig.takeSystemLog(), "Falhou");
@@ -213,8 +213,8 @@ TEST(GameGuild, KickGoesThroughThePrivateIdPopup) {
     ASSERT_EQ(g.questions.size(), 1u);
     EXPECT_EQ(g.questions[0].lines, (std::vector<std::string>{"Personagem 'Ana'", "Deseja executar?"}));
     r.game.guildAction(g.questions[0], true, false);
-    ASSERT_EQ(r.game.popupQueue.size(), 1u);
-    EXPECT_EQ(r.game.popupQueue[0],
+    ASSERT_EQ(r.game.worldLife.popupQueue.size(), 1u);
+    EXPECT_EQ(r.game.worldLife.popupQueue[0],
               (PopupRequest{125,
                             {"Se quiser sair da sua guilda", "você deve informar seu número de ID privado"},
                             -1,
@@ -232,7 +232,7 @@ TEST(GameGuild, KickGoesThroughThePrivateIdPopup) {
     EXPECT_EQ(g.questions[0].kind, 3);
     EXPECT_EQ(g.questions[0].lines.size(), 4u);
     r.game.guildAction(g.questions[0], true, false);
-    EXPECT_EQ(r.game.popupQueue.back().name, "Chefe");
+    EXPECT_EQ(r.game.worldLife.popupQueue.back().name, "Chefe");
 
     // Rank removal of the assistant: the request, then the list again.
     g.questions.clear();
@@ -251,8 +251,8 @@ TEST(GameGuild, LeavingAndDissolving) {
     // Leaving with the hero missing from the list still asks for the ID,
     // and its answer sends nothing.
     r.game.guildDisbandAsk();
-    ASSERT_EQ(r.game.popupQueue.size(), 1u);
-    EXPECT_TRUE(r.game.popupQueue[0].name.empty());
+    ASSERT_EQ(r.game.worldLife.popupQueue.size(), 1u);
+    EXPECT_TRUE(r.game.worldLife.popupQueue[0].name.empty());
     r.game.modalAnswer(125, true);
     EXPECT_TRUE(r.rig.framesWithHead(0x53).empty());
 
@@ -315,7 +315,7 @@ TEST(GameGuild, ResultTexts) {
     EXPECT_EQ(r.game.guildState.created, 2);
     // A join result ends whatever box shows: an empty request for no box
     // in particular.
-    EXPECT_EQ(r.game.popupQueue.back(), (PopupRequest{0, {}, -1}));
+    EXPECT_EQ(r.game.worldLife.popupQueue.back(), (PopupRequest{0, {}, -1}));
 
     // The hero's guild leaving its alliance empties the alliance name.
     r.heroGuild(0x80, "Lobos", "Matilha");

@@ -68,23 +68,23 @@ TEST(GameParty, EachPartyBoxAnswersItsOwnInviter) {
     const Frame fromB = {0xC1, 0x05, 0x40, 0x05, 0x06};
     r.game.partyInvitationFrame(fromA, 2);
     r.game.partyInvitationFrame(fromB, 2);
-    ASSERT_EQ(r.game.popupQueue.size(), 2u);
+    ASSERT_EQ(r.game.worldLife.popupQueue.size(), 2u);
     // Inviters the hero has not seen leave the first line empty.
-    EXPECT_EQ(r.game.popupQueue[0], (PopupRequest{119, {"", "Você recebeu um convite para o grupo"}, 0x1234}));
+    EXPECT_EQ(r.game.worldLife.popupQueue[0], (PopupRequest{119, {"", "Você recebeu um convite para o grupo"}, 0x1234}));
     EXPECT_EQ(r.game.partyInviterId, 0x0506);
-    EXPECT_EQ(r.game.invitation.id, 0x0506);
+    EXPECT_EQ(r.game.worldLife.invitation.id, 0x0506);
 
-    r.game.modalAnswer(119, true, r.game.popupQueue[0].value);
-    r.game.modalAnswer(119, false, r.game.popupQueue[1].value);
+    r.game.modalAnswer(119, true, r.game.worldLife.popupQueue[0].value);
+    r.game.modalAnswer(119, false, r.game.worldLife.popupQueue[1].value);
     EXPECT_EQ(r.rig.framesWithHead(0x41),
               (std::vector<Frame>{{0xC1, 0x06, 0x41, 1, 0x12, 0x34}, {0xC1, 0x06, 0x41, 0, 0x05, 0x06}}));
-    EXPECT_EQ(r.game.invitation.kind, 0);
+    EXPECT_EQ(r.game.worldLife.invitation.kind, 0);
 
     // A box without a value answers the last inviter; a frame too short opens nothing.
     r.game.modalAnswer(119, true);
     EXPECT_EQ(r.rig.framesWithHead(0x41).back(), (Frame{0xC1, 0x06, 0x41, 1, 0x05, 0x06}));
     r.game.partyInvitationFrame(Frame(fromA.begin(), fromA.begin() + 4), 2);
-    EXPECT_EQ(r.game.popupQueue.size(), 2u);
+    EXPECT_EQ(r.game.worldLife.popupQueue.size(), 2u);
 }
 
 TEST(GameParty, TradeAndGuildChallengeBoxes) {
@@ -92,18 +92,18 @@ TEST(GameParty, TradeAndGuildChallengeBoxes) {
     r.game.invitationPacket(120, "Mercador", -1, false);
     r.game.invitationPacket(127, "Lobos", -1, true);
     r.game.invitationPacket(127, "Lobos", -1, false);
-    ASSERT_EQ(r.game.popupQueue.size(), 3u);
-    EXPECT_EQ(r.game.popupQueue[0], (PopupRequest{120, {"Mercador", "Quer negociar com você"}, -1}));
-    EXPECT_EQ(r.game.popupQueue[1].lines,
+    ASSERT_EQ(r.game.worldLife.popupQueue.size(), 3u);
+    EXPECT_EQ(r.game.worldLife.popupQueue[0], (PopupRequest{120, {"Mercador", "Quer negociar com você"}, -1}));
+    EXPECT_EQ(r.game.worldLife.popupQueue[1].lines,
               (std::vector<std::string>{"A guilda Lobos desafia você", "Você foi convidado para jogar futebol"}));
-    EXPECT_EQ(r.game.popupQueue[2].lines[1], "para a guerra.");
+    EXPECT_EQ(r.game.worldLife.popupQueue[2].lines[1], "para a guerra.");
 
     // Answering the older trade box leaves the newer challenge pending.
     r.game.modalAnswer(120, true);
-    EXPECT_EQ(r.game.invitation.kind, 127);
+    EXPECT_EQ(r.game.worldLife.invitation.kind, 127);
     EXPECT_EQ(r.rig.framesWithHead(0x37).size(), 1u);
     r.game.modalAnswer(127, false);
-    EXPECT_EQ(r.game.invitation.kind, 0);
+    EXPECT_EQ(r.game.worldLife.invitation.kind, 0);
     EXPECT_EQ(r.rig.framesWithHead(0x61), (std::vector<Frame>{{0xC1, 0x04, 0x61, 0}}));
 }
 
@@ -124,17 +124,17 @@ TEST(GameParty, PartyAndChallengeFramesFromTheServer) {
     EXPECT_EQ(r.game.partyList.members[1].lifeLevel, 10);
 
     receive(test::c1Frame(test::Bytes().u8(0x40).u16be(0x1234)));
-    ASSERT_EQ(r.game.popupQueue.size(), 1u);
-    EXPECT_EQ(r.game.popupQueue[0].value, 0x1234);
+    ASSERT_EQ(r.game.worldLife.popupQueue.size(), 1u);
+    EXPECT_EQ(r.game.worldLife.popupQueue[0].value, 0x1234);
 
     // A soccer challenge declined, then a war challenge: the second box
     // invites to war.
     receive(test::c1Frame(test::Bytes().u8(0x61).fixed("Lobos", 8).u8(1)));
     receive(test::c1Frame(test::Bytes().u8(0x61).fixed("Ursos", 8).u8(0)));
-    ASSERT_EQ(r.game.popupQueue.size(), 3u);
-    EXPECT_EQ(r.game.popupQueue[1].lines,
+    ASSERT_EQ(r.game.worldLife.popupQueue.size(), 3u);
+    EXPECT_EQ(r.game.worldLife.popupQueue[1].lines,
               (std::vector<std::string>{"A guilda Lobos desafia você", "Você foi convidado para jogar futebol"}));
-    EXPECT_EQ(r.game.popupQueue[2].lines,
+    EXPECT_EQ(r.game.worldLife.popupQueue[2].lines,
               (std::vector<std::string>{"A guilda Ursos desafia você", "para a guerra."}));
 
     r.rig.takeSystemLog();

@@ -38,7 +38,7 @@ struct PvpRig {
     // Every notice on the board, joined: a wide one fills two slots.
     std::string notices() const {
         std::string all;
-        for (int32_t i = 0; i < game.noticeBoard.count; ++i) all += game.noticeBoard.slots[size_t(i)].text;
+        for (int32_t i = 0; i < game.worldLife.noticeBoard.count; ++i) all += game.worldLife.noticeBoard.slots[size_t(i)].text;
         return all;
     }
     std::vector<Frame> announced() { return rig.framesWithHead(0x18); }
@@ -63,10 +63,10 @@ TEST(GamePvp, WarEndTextsAndGestures) {
     for (const Case& c : cases) {
         PvpRig r;
         Actor& hero = r.placeHero(c.cls);
-        const int32_t noticesBefore = r.game.noticeBoard.count;
+        const int32_t noticesBefore = r.game.worldLife.noticeBoard.count;
         r.frame(0x63, {c.result});
         if (*c.text) EXPECT_TRUE(r.notices().ends_with(c.text)) << r.notices();
-        else EXPECT_EQ(r.game.noticeBoard.count, noticesBefore);
+        else EXPECT_EQ(r.game.worldLife.noticeBoard.count, noticesBefore);
         if (c.action < 0) {
             EXPECT_EQ(hero.action, 1);
             EXPECT_TRUE(r.announced().empty());
@@ -94,9 +94,9 @@ TEST(GamePvp, WarAndSoccerStart) {
     r.frame(0x62, {'L', 'o', 'b', 'o', 's', 0, 0, 0, 0, 0});
     EXPECT_TRUE(r.notices().ends_with("A guerra contra Lobos começou!")) << r.notices();
     EXPECT_EQ(r.announced().size(), 2u);
-    const int32_t before = r.game.noticeBoard.count;
+    const int32_t before = r.game.worldLife.noticeBoard.count;
     r.frame(0x62, {'L', 'o', 'b'});
-    EXPECT_EQ(r.game.noticeBoard.count, before);
+    EXPECT_EQ(r.game.worldLife.noticeBoard.count, before);
 }
 
 TEST(GamePvp, NoHeroNoGesture) {
@@ -164,11 +164,11 @@ TEST(GamePvp, GuildChallengeNeedsTheWholeFrame) {
     r.world.warOpponentName = "Lobos";
     Frame challenge = {0xC1, 11, 0x61, 'L', 'o', 'b', 'o', 's', 0, 0, 0};
     r.game.guildChallengeFrame(challenge, 2);
-    EXPECT_TRUE(r.game.popupQueue.empty());
+    EXPECT_TRUE(r.game.worldLife.popupQueue.empty());
     challenge.push_back(0);
     r.game.guildChallengeFrame(challenge, 2);
-    ASSERT_EQ(r.game.popupQueue.size(), 1u);
-    EXPECT_EQ(r.game.popupQueue[0].lines[0], "A guilda Lobos desafia você");
+    ASSERT_EQ(r.game.worldLife.popupQueue.size(), 1u);
+    EXPECT_EQ(r.game.worldLife.popupQueue[0].lines[0], "A guilda Lobos desafia você");
 }
 
 }  // namespace

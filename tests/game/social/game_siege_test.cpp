@@ -59,13 +59,13 @@ TEST(SiegeDrain, AGateClosedAtItsTileSetsBitFourOnTheRowBelowAndOpeningClearsIt)
     EXPECT_EQ(soundCount(g, "Sound/BattleCastle/oCDoorMove.wav"), 1);
 
     // The opened gate was the hero's target: the target is let go.
-    g.onMap.lastAttackTarget = 0x0120;
+    g.mapLife.lastAttackTarget = 0x0120;
     ASSERT_TRUE(w.apply(c1Frame(Bytes().u8(0xB2).u8(0x13).u8(1).u16be(0x0120))));
     g.siegeDrain();
     for (int x = 92; x <= 95; ++x) EXPECT_EQ(cell(x, 115), 0x0001) << x;
     EXPECT_EQ(g.actors.at(0x0120).flags, 0x20000u);
     EXPECT_EQ(g.actors.at(0x0120).action, 1);
-    EXPECT_EQ(g.onMap.lastAttackTarget, 0u);
+    EXPECT_EQ(g.mapLife.lastAttackTarget, 0u);
     EXPECT_EQ(soundCount(g, "Sound/BattleCastle/oCDoorMove.wav"), 2);
     const siege::State& s = siege::of(w);
     EXPECT_TRUE(s.attributeChanges.empty());
@@ -87,21 +87,21 @@ TEST(SiegeDrain, CloseRequestsMarkTheFirstPopupOrAddOneThatOnlyCloses) {
     siege::State& s = siege::of(rig.session.world);
     s.closeRequests = 2;
     g.siegeDrain();
-    ASSERT_EQ(g.siegePopups.size(), 1u);
-    EXPECT_EQ(g.siegePopups[0], (SiegePopup{{}, 1, 0, 1}));
+    ASSERT_EQ(g.worldLife.siegePopups.size(), 1u);
+    EXPECT_EQ(g.worldLife.siegePopups[0], (SiegePopup{{}, 1, 0, 1}));
     EXPECT_EQ(s.closeRequests, 0);
 
-    g.siegePopups.clear();
+    g.worldLife.siegePopups.clear();
     giveText(g, 1486, "%s tomou a coroa de %s");
     giveText(g, 1488, "Guarda: %s");
     s.messages.push_back({3000, 1486, 1488, "Ana", "Bia", 1});
     s.messages.push_back({0, 860, -1, "", "", 0});
     s.closeRequests = 1;
     g.siegeDrain();
-    ASSERT_EQ(g.siegePopups.size(), 2u);
+    ASSERT_EQ(g.worldLife.siegePopups.size(), 2u);
     // Only the first "%s" of each line takes its argument.
-    EXPECT_EQ(g.siegePopups[0], (SiegePopup{{"Ana tomou a coroa de %s", "Guarda: Bia"}, 8, 3000, 1}));
-    EXPECT_EQ(g.siegePopups[1], (SiegePopup{{""}, 1, 0, 0}));
+    EXPECT_EQ(g.worldLife.siegePopups[0], (SiegePopup{{"Ana tomou a coroa de %s", "Guarda: Bia"}, 8, 3000, 1}));
+    EXPECT_EQ(g.worldLife.siegePopups[1], (SiegePopup{{""}, 1, 0, 0}));
     EXPECT_TRUE(s.messages.empty());
 }
 
@@ -119,8 +119,8 @@ TEST(SiegeDrain, TextsNoticesRequestsAndTheSkillToRestore) {
     const std::string log = rig.takeSystemLog();
     EXPECT_NE(log.find("Registrado"), std::string::npos);
     EXPECT_NE(log.find("Texto próprio"), std::string::npos);
-    ASSERT_GE(g.noticeBoard.count, 1);
-    EXPECT_EQ(g.noticeBoard.slots[size_t(g.noticeBoard.count - 1)].text, "O castelo agora é de Lobós");
+    ASSERT_GE(g.worldLife.noticeBoard.count, 1);
+    EXPECT_EQ(g.worldLife.noticeBoard.slots[size_t(g.worldLife.noticeBoard.count - 1)].text, "O castelo agora é de Lobós");
     EXPECT_EQ(g.combat.selectedSkillSlot, 5);
     EXPECT_EQ(s.restoreSkill, -1);
     EXPECT_TRUE(s.texts.empty());

@@ -33,7 +33,7 @@ void Game::siegeDrain() {
     for (const siege::Notice& notice : s.notices) {
         std::string text = textLookup(static_cast<int>(notice.textId));
         if (text.size() > 1) text = fillName(std::move(text), fromWireText(notice.argument));
-        noticeBoard.push(text, 1, chatMeasure());
+        worldLife.noticeBoard.push(text, 1, chatMeasure());
     }
     s.notices.clear();
 
@@ -47,16 +47,16 @@ void Game::siegeDrain() {
         }
         popup.kind = box.timed ? kTimedPopup : kUntimedPopup;
         popup.durationMs = static_cast<int32_t>(box.durationMs);
-        siegePopups.push_back(std::move(popup));
+        worldLife.siegePopups.push_back(std::move(popup));
     }
     s.messages.clear();
     if (s.closeRequests != 0) {
-        if (!siegePopups.empty()) {
-            siegePopups.front().closeFirst = 1;
+        if (!worldLife.siegePopups.empty()) {
+            worldLife.siegePopups.front().closeFirst = 1;
         } else {
             SiegePopup closeOnly;
             closeOnly.closeFirst = 1;
-            siegePopups.push_back(std::move(closeOnly));
+            worldLife.siegePopups.push_back(std::move(closeOnly));
         }
         s.closeRequests = 0;
     }
@@ -126,9 +126,9 @@ void Game::siegeDrain() {
 
     // 9. The castle map's attribute and light files follow the siege's start
     // and end.
-    if (s.terrainCounter != seenCounts.siegeTerrain) {
-        const int32_t before = seenCounts.siegeTerrain;
-        seenCounts.siegeTerrain = s.terrainCounter;
+    if (s.terrainCounter != worldLife.seenCounts.siegeTerrain) {
+        const int32_t before = worldLife.seenCounts.siegeTerrain;
+        worldLife.seenCounts.siegeTerrain = s.terrainCounter;
         if (s.terrainCounter > before && mapNumber == siege::kCastleMap) {
             const bool running = s.running != 0;
             const std::string folder = "World" + std::to_string(data::worldFolderNumber(siege::kCastleMap)) + "/";
@@ -150,7 +150,7 @@ void Game::siegeDrain() {
 
     // 10. A gate that opened stops being the target.
     if (s.lastOpenedGate != 0xFFFFFFFFu) {
-        if (s.lastOpenedGate == onMap.lastAttackTarget) onMap.lastAttackTarget = 0;
+        if (s.lastOpenedGate == mapLife.lastAttackTarget) mapLife.lastAttackTarget = 0;
         s.lastOpenedGate = 0xFFFFFFFFu;
     }
 

@@ -21,10 +21,13 @@ struct PlayerRef {
 };
 
 // The next map's actors, and the next world's, take the same ids: nothing
-// here may outlive the map, so a map change assigns a fresh record (the
-// world reset too) and a state added here ends with it. The one exception,
-// at a map change only, is the hero's own bubble (Game::leaveMap).
-struct MapState {
+// here may outlive the map, so a map change and a gate warp assign a fresh
+// record (Game::leaveMap; the world's ending too) and a state added here
+// ends with it. The one exception, at a map change only, is the hero's own
+// bubble (Game::leaveMap). The loaded map's actors and ground items stay
+// the game's own pools: they end at a map change (Game::endMap), not at a
+// warp on the same map, where the server still shows them.
+struct GameMapLife {
     // The monster whose panel the HUD shows: the last one attacked.
     uint32_t lastAttackTarget = 0;
     // The monster the automatic attack repeats its skill on (-1 none) and

@@ -1,0 +1,111 @@
+// What the game keeps about the world the hero is in: its copies of the
+// world model's counters, what that world's server opened (boxes and the
+// questions waiting on them, the NPC services under way, a trade, the
+// keypad), and the facts its server told about the place. It ends as a
+// whole when the world ends, at the return to the character list and at a
+// server move (Game::forgetWorld), and the map record ends with it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/gates.h"
+#include "game/game_records.h"
+#include "game/items/jewel_mix.h"
+#include "game/items/trade_memory.h"
+#include "game/notices.h"
+#include "game/social.h"
+#include "game/timed_object_rules.h"
+
+namespace ovira::client {
+
+// The next world's model starts its counters at 0 and gives its ids,
+// slots and answers to others: nothing here may outlive the world, so its
+// ending assigns a fresh record and a state added here ends with it. Its
+// deliberate exceptions live beside Game::forgetWorld, with their reasons.
+struct GameWorldLife {
+    // ---- the world model's counters as the game last took them
+    CounterCopies seenCounts;
+
+    // ---- boxes and the questions waiting on their answers
+    // Boxes the rules ask the interface to open, oldest first; the interface
+    // takes the whole queue every frame in the world. Rules add through
+    // Game::queueBox, which keeps at most Game::kPopupQueueMax: past it a
+    // new question is answered no at once (a flood of invitations cannot
+    // grow it, and no inviter waits for ever). A request of kind 0 withdraws
+    // the box whose kind its value names.
+    std::vector<PopupRequest> popupQueue;
+    // The siege's popups; the interface takes the whole queue every frame.
+    std::vector<SiegePopup> siegePopups;
+    // While set the interface keeps new boxes back (box 120 excepted);
+    // opening a window clears it.
+    bool holdModalBoxes = false;
+    // The confirmation a shared question box (148, 152, 153) waits for: 0
+    // none, 3 the trade OK after changed items.
+    int32_t itemConfirmStep = 0;
+    // The invitation waiting for the hero's answer.
+    Invitation invitation;
+    // The scrolling notices of this world's server.
+    NoticeBoard noticeBoard;
+    // The stepClock of a scheduled alliance-list request, -1 none.
+    double allianceListAt = -1.0;
+
+    // ---- NPC services, a trade and the answers they wait for
+    // A pick-up waiting for its answer.
+    PickupState pickup;
+    // Steps the world model's pending item move has waited for its answer.
+    int32_t moveWaitSteps = 0;
+    // A move out of the locked vault waits for its PIN.
+    VaultPending pendingVault;
+    // The vault keypad: mode 0 closed, 1 PIN for a waiting move, 3 unlock,
+    // 4 new PIN, 5 new PIN again, 6 private ID for the split-server move.
+    // The entries are secrets: never logged or shown in the clear, and
+    // wiped (Game::closeVaultKeypad) before a fresh record replaces them.
+    int32_t keypadMode = 0;
+    std::array<int32_t, 10> keypadLayout{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    std::string keypadEntry;
+    std::string firstNewPin;
+    // The jewel mixer: 0 closed or asking, 161 choose the operation, 162
+    // combine, 164 dissolve, 165 request sent, 166 answer shown.
+    int32_t jewelState = 0;
+    JewelMixRequest jewelRequest;
+    JewelMixList jewelList;
+    // The server-split window: its agreement box.
+    bool splitAgreed = false;
+    // The chaos machine: set while the server waits for the program box's
+    // choice, and the kind the question box 152 was opened for (-1 none).
+    bool chaosProgramPending = false;
+    int32_t pendingMixKind = -1;
+    // The trade under way (a fresh record while none is), and what its
+    // partners showed: the next world's players are others, whatever their
+    // names.
+    TradeMode tradeMode;
+    TradeRecall tradeRecall;
+    // A price sent for an item still in the bag: the server answers for
+    // that bag slot, while the price waits under the shop slot the item
+    // moves to (-1 none).
+    int32_t shopPricedBagSlot = -1;
+    int32_t shopPricedShopSlot = -1;
+
+    // ---- what this world's server told about the place and the hero
+    // Taxes in percent the castle adds to NPC shop prices and to the chaos
+    // machine and pet trainer.
+    int32_t shopTaxPercent = 0;
+    int32_t chaosTaxPercent = 0;
+    // Equipment slot 8 held the horse at the last pet refresh of this world;
+    // the mount the hero wore (-1 none): the next world's shows it again.
+    bool horseWorn = false;
+    int32_t mountCode = -1;
+    // A gate or teleport taken waits for its warp in this world only.
+    GateState gateState;
+    // The timed object event of the map effects.
+    rules::TimedObjectEvent timedObjects;
+    // The player asked to leave the world and the logout request went out:
+    // typed texts skip the commands, no window opens, and the shell sends no
+    // second logout at exit, until the world or the screen is left.
+    bool leaveRequested = false;
+};
+
+}  // namespace ovira::client
