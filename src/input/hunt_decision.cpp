@@ -59,8 +59,14 @@ bool drinkPotion(HuntState& state, const HuntView& view, HuntAction& out) {
 // The records of the map and the hero the view shows: one of another map
 // entry or world starts afresh.
 void followView(HuntState& state, const HuntView& view) {
-    if (state.onMap.entry != view.mapEntry) state.onMap = HuntMapState{view.mapEntry};
-    if (state.hero.world != view.worldEntry) state.hero = HuntHeroState{view.worldEntry};
+    if (state.onMap.entry != view.mapEntry) {
+        state.onMap = {};
+        state.onMap.entry = view.mapEntry;
+    }
+    if (state.hero.world != view.worldEntry) {
+        state.hero = {};
+        state.hero.world = view.worldEntry;
+    }
 }
 
 bool castBuff(HuntState& state, const HuntView& view, HuntAction& out) {
