@@ -299,8 +299,8 @@ bool TouchShell::openUseButton(int x, int y) {
     // Over an item the button offers only what a right press would do: an
     // item with no use, or one used only at the vault while the vault is
     // closed, gets no button (a shop's item is bought, not used).
-    if (ui.hoveredItem && !ui.hoveredItem->fromShop) {
-        const int32_t kind = env_.game.itemUseKind(ui.hoveredItem->item);
+    if (ui.frameLife.hoveredItem && !ui.frameLife.hoveredItem->fromShop) {
+        const int32_t kind = env_.game.itemUseKind(ui.frameLife.hoveredItem->item);
         if (kind == kUseNone) return false;
         if (kind == kUseVaultOnly && env_.session.world.windowKind != kWindowVault) return false;
     }
@@ -332,7 +332,7 @@ void TouchShell::drawUseButton(gfx::DrawList& list) {
     button.y = y;
     button.width = W;
     button.height = H;
-    ui.windowRects.push_back({x, y, W, H});
+    ui.frameLife.windowRects.push_back({x, y, W, H});
     ui.addHitRegion(x, y, W, H, [&ui, this] {
         ui.useButton.shown = false;
         ui.click(useX_, useY_, 3);

@@ -380,7 +380,7 @@ void StepInput::foldHeld() {
     foldCursor();
     // An item under the pointer in a window keeps the ground items under it
     // from being picked.
-    game.inputFold.overWindowItem = ui.hoveredItem.has_value();
+    game.inputFold.overWindowItem = ui.frameLife.hoveredItem.has_value();
     const float layoutX = pointerLayoutX(), layoutY = pointerLayoutY();
     foldHover(layoutX, layoutY);
 

@@ -610,14 +610,14 @@ bool Ui::wheel(int delta) {
         lbox::Box& box = guildTab == 1   ? guildMemberBox
                          : guildTab == 2 ? guildAllianceBox
                                          : guildNoticeBox;
-        if (box.contains(guildPointer.x, guildPointer.y)) {
+        if (box.contains(frameLife.guildPointer.x, frameLife.guildPointer.y)) {
             box.wheel(delta);
             return true;
         }
     }
     if (inWorld && delta != 0 && windows.siegeGuard && siegeGuardRecord.tab == siegewin::kGuardListTab &&
-        siegewin::guardListRect().contains(static_cast<int32_t>(siegeGuardPointer.x),
-                                           static_cast<int32_t>(siegeGuardPointer.y))) {
+        siegewin::guardListRect().contains(static_cast<int32_t>(frameLife.siegeGuardPointer.x),
+                                           static_cast<int32_t>(frameLife.siegeGuardPointer.y))) {
         // Only the list under the pointer moves.
         pageSiegeGuardList(delta > 0);
         return true;
@@ -641,10 +641,10 @@ bool Ui::wheel(int delta) {
 // ---- potion keys
 
 bool Ui::quickSlotKey(int slot, bool assign) {
-    if (assign && hoverIndex >= 0) {
+    if (assign && frameLife.hoverIndex >= 0) {
         // The potion key takes the hovered item's index and level, whichever
         // grid shows it.
-        game.setQuickSlot(slot, hoverIndex, hoverLevel);
+        game.setQuickSlot(slot, frameLife.hoverIndex, frameLife.hoverLevel);
         return true;
     }
     if ((openWindowMask() & kQuickSlotBlockers) || modalBoxes.currentId != 0 || game.session.world.dialogMode != 0) {

@@ -164,7 +164,7 @@ void Ui::popupWindow(gfx::DrawList& list) {
     const int h = popup.height(kPopupLineHeight);
     const float top = popup.top(kPopupLineHeight);
     messageBoxFrame(list, top, h);
-    windowRects.push_back({214.0f * sx, top * sy, 213.0f * sx, static_cast<float>(h) * sy});
+    frameLife.windowRects.push_back({214.0f * sx, top * sy, 213.0f * sx, static_cast<float>(h) * sy});
     // Clicks on the box never reach what lies under it.
     addHitRegion(214.0f * sx, top * sy, 213.0f * sx, static_cast<float>(h) * sy, [] {}, 0);
 

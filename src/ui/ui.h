@@ -32,6 +32,7 @@
 #include "ui/select_screen.h"
 #include "ui/settings/settings_panel_layout.h"
 #include "ui/social/guild_rules.h"
+#include "ui/ui_frame_life.h"
 #include "ui/ui_seams.h"
 #include "ui/window_rules.h"
 #include "ui/widgets/font.h"
@@ -46,26 +47,6 @@ struct SkillTipInput;
 namespace ovira::client {
 
 struct PetBarLayout;
-
-// A window's screen rectangle, in pixels.
-struct WindowRect {
-    float x = 0, y = 0, width = 0, height = 0;
-
-    friend bool operator==(const WindowRect&, const WindowRect&) = default;
-};
-
-// One clickable area of the latest build. Scale and origin describe the
-// frame its callback was laid out in: a screen point p maps back to it as
-// (p - origin) / scale.
-struct HitRegion {
-    float x = 0, y = 0;
-    float width = 0, height = 0;
-    std::function<void()> callback;
-    int button = 0;  // 0 any; else 1 left, 2 middle, 3 right
-    float slide = 0;
-    float scale = 1;
-    float originX = 0, originY = 0;
-};
 
 // How a window's close square looks. Its exit picture comes padded ("ptex:",
 // the square filling the texture's top-left 0.75) or whole ("tex:"); the
@@ -101,16 +82,6 @@ struct GroundLabel {
 // tie the label listed first; 0 when none.
 int nearestGroundLabel(const std::vector<GroundLabel>& labels, int x, int y, float margin);
 
-// The item whose tooltip ends the frame, with where it was hovered.
-struct HoveredItem {
-    Item item;
-    float anchorX = 0, anchorY = 0, height = 0;  // pixels
-    int slide = 0;
-    bool gothic = false;
-    // An item of the NPC shop's list (its buy price shows).
-    bool fromShop = false;
-};
-
 // The riding pet whose statistics the tooltip asked for last: its anchor
 // (640 units, x low and y high 16 bits), index and level, the game's
 // pet-recovery count then, and the world's count of pet answers when the
@@ -121,25 +92,6 @@ struct PetTipCache {
     int16_t level = 0;
     int32_t seen = 0;
     int32_t answersAtRequest = 0;
-};
-
-// The skill cell under the pointer this frame, whose tooltip ends the
-// frame: its skill slot (-1 none), whether it is an entry of the skill
-// picker, the tooltip's anchor (the cell's top centre, 640 units) and the
-// slide offset the cell was drawn with.
-struct SkillTip {
-    int slot = -1;
-    bool inPicker = false;
-    float x = 0, y = 0;
-    int slide = 0;
-};
-
-// Where the inventory asked for the set-options tip this frame: the slide
-// and look it was drawn with and its left edge (640 units).
-struct SetOptionsPlace {
-    int slide = 0;
-    bool gothic = false;
-    float anchor = 450.0f;
 };
 
 // The touch "Usar" button over an item: shown flag and its pixel rectangle.
@@ -810,41 +762,20 @@ public:
     std::function<void()> gameLoginHook;
     std::function<void()> backToServersHook;
 
-    // ---- frame input
+    // ---- frame input: the latest build's window size and pointer (the
+    // pointer moves while a scope, a transform or a press's action runs)
     int screenWidth = 1024;
     int screenHeight = 768;
     int mouseX = 0;
     int mouseY = 0;
-
-    // ---- frame output
-    std::vector<HitRegion> hitRegions;
-    std::vector<WindowRect> windowRects;
-    int focusedFieldQuad = -1;
-    WindowRect focusedField;
-    bool focusedFieldValid = false;
-
-    // ---- layout state
-    int slideOffset = 0;
-    bool inTransform = false;
+    // What the latest build left behind; the next one starts afresh.
+    UiFrameLife frameLife;
 
     // Where the last hovered item that has a place for it lies, for the
     // riding pets' statistics request: location code and slot. Not cleared
     // by a build: a hover outside the known places keeps the last ones.
     int hoverPetPlace = 0;
     int hoverPetSlot = 0;
-
-    // ---- hover, cleared by every build
-    std::optional<HoveredItem> hoveredItem;
-    // Index and level of the item hovered in any grid: what Ctrl+Q/W/E
-    // bind to their potion keys; -1 none.
-    int hoverIndex = -1;
-    int hoverLevel = 0;
-    int shopHoverMode = 0;  // 0 none, 1 the hero's own shop, 2 another player's
-    // The hovered personal-shop item's price, when its shop names one.
-    bool shopHoverHasPrice = false;
-    int64_t shopHoverPrice = 0;
-    SkillTip hoveredSkill;
-    std::optional<SetOptionsPlace> setOptionsPlace;
 
     // ---- lasting state
     // The item the pointer carries, by the container it came from; -1 none.
@@ -888,11 +819,6 @@ public:
     int64_t chatFeedCount = -1;
     std::string chatFeedLast;
     bool inventoryWasOpen = false;
-    // The inventory drew its repair button this frame.
-    bool repairButtonShown = false;
-    // The inventory's left edge (640 units) as it was last drawn.
-    float inventoryLeft = 450.0f;
-
     PetTipCache petTip;
     // ---- windows, popup, modal boxes and the fields keys reach
     OpenWindows windows;
@@ -941,13 +867,6 @@ public:
     int guildNoticesSeen = 0;
     bool guildUnionRequested = false;
     uint8_t guildRankChoice = 0x40;
-    // The pointer as the guild and siege-guard windows saw it in their last
-    // frame, in their own 640 units (after their slide and the gothic
-    // shrink): the wheel finds their lists by it between frames.
-    struct WindowPoint {
-        float x = -1.0e9f, y = -1.0e9f;
-    };
-    WindowPoint guildPointer, siegeGuardPointer;
     // The guild creation window: its pages, the typed name (at most
     // kGuildNameBytes), the painted mark (palette index per cell, 8 rows of
     // 8, 0 clear) and the colour the painter paints with.

@@ -411,7 +411,7 @@ TEST(TouchUseButton, OnlyAnItemWithAUseHereGetsTheButtonDrawnUnderThePointer) {
         // plus the right-hand windows' slide on a wide screen.
         const int cellX = 475 + (c.width - 640);
         r.rig.frame(cellX, 210);
-        ASSERT_TRUE(ui.hoveredItem.has_value()) << c.what;
+        ASSERT_TRUE(ui.frameLife.hoveredItem.has_value()) << c.what;
         EXPECT_EQ(devices.touch.openUseButton(cellX, 210), c.opens) << c.what;
         r.rig.frame(cellX, 210);
         EXPECT_EQ(ui.useButton.shown, c.opens) << c.what;
@@ -605,8 +605,8 @@ TEST(TouchUseButton, ANewPlacementClosesTheButton) {
     devices.touch.place(1300, 480);
     r.rig.frame(x, 210);
     testing::internal::GetCapturedStdout();
-    ASSERT_TRUE(ui.hoveredItem.has_value()) << "another item lies under the point now";
-    EXPECT_EQ(ui.hoveredItem->item.index, 450);
+    ASSERT_TRUE(ui.frameLife.hoveredItem.has_value()) << "another item lies under the point now";
+    EXPECT_EQ(ui.frameLife.hoveredItem->item.index, 450);
     EXPECT_FALSE(ui.useButton.shown);
 }
 

@@ -288,8 +288,8 @@ TEST(StepInputKeys, PushTimeKeyTable) {
     const auto potionUnderThePointer = [](Rig& r) {
         r.putHero(100, 100);
         r.session.world.inventory[20] = ovira::Item{.index = 460, .level = 0, .durability = 1};
-        r.ui.hoverIndex = 460;
-        r.ui.hoverLevel = 0;
+        r.ui.frameLife.hoverIndex = 460;
+        r.ui.frameLife.hoverLevel = 0;
     };
     const auto potionForE = [](Rig& r) {
         r.putHero(100, 100);

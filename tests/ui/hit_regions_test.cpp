@@ -110,7 +110,7 @@ TEST(HitRegionClick, CallbackMayRebuildTheFrame) {
     });
     EXPECT_TRUE(rig.press(10, 10));
     EXPECT_EQ(runs, 1);
-    EXPECT_EQ(rig.ui.hitRegions.size(), 1u);
+    EXPECT_EQ(rig.ui.frameLife.hitRegions.size(), 1u);
 }
 
 TEST(HitRegionClick, PressOutsideTheUseButtonHidesIt) {
@@ -165,7 +165,7 @@ TEST(HitRegionQueries, RightRegionsAndWindowRectangles) {
     EXPECT_TRUE(rig.ui.rightRegionAt(10, 10));
     EXPECT_FALSE(rig.ui.rightRegionAt(60, 10));
     EXPECT_FALSE(rig.ui.rightRegionAt(120, 20));
-    rig.ui.windowRects.push_back(WindowRect{450, 0, 190, 433});
+    rig.ui.frameLife.windowRects.push_back(WindowRect{450, 0, 190, 433});
     EXPECT_TRUE(rig.ui.insideWindowRect(450, 0));
     EXPECT_TRUE(rig.ui.insideWindowRect(639, 432));
     EXPECT_FALSE(rig.ui.insideWindowRect(449, 100));

@@ -199,8 +199,8 @@ TEST(Hud, SkillPickerSelectsAndBindsAKey) {
     EXPECT_FLOAT_EQ(cells[1].x0, 272);
     EXPECT_FLOAT_EQ(cells[3].x0, 336);
     EXPECT_FLOAT_EQ(cells[3].y0, 370);
-    EXPECT_EQ(rig.ui.hoveredSkill.slot, 2);
-    EXPECT_TRUE(rig.ui.hoveredSkill.inPicker);
+    EXPECT_EQ(rig.ui.frameLife.hoveredSkill.slot, 2);
+    EXPECT_TRUE(rig.ui.frameLife.hoveredSkill.inPicker);
     // Ctrl and a digit over an entry binds it; the cell then shows the digit.
     EXPECT_TRUE(rig.ui.assignHoveredSkillKey(4));
     EXPECT_EQ(rig.game.combat.skillHotkeys[2], 4);

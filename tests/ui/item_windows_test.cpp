@@ -152,7 +152,7 @@ TEST(InventoryWindow, TheFootersNpcStateFollowsTheEventNpcsWindow) {
     ASSERT_TRUE(rig.open());
     rig.session.world.level = 60;
     const auto regionAt = [&](float x) {
-        for (const auto& r : rig.ui.hitRegions)
+        for (const auto& r : rig.ui.frameLife.hitRegions)
             if (r.x == x && r.y == 395.0f && r.width == 24.0f) return true;
         return false;
     };
@@ -186,7 +186,7 @@ TEST(CharacterWindow, APlusButtonSpendsAPointAndTheStatisticGrows) {
     rig.steps(5);
     EXPECT_EQ(rig.session.world.strength, strength + 1);
     EXPECT_EQ(rig.session.world.levelUpPoints, points - 1);
-    EXPECT_EQ(rig.ui.inventoryLeft, 260.0f);
+    EXPECT_EQ(rig.ui.frameLife.inventoryLeft, 260.0f);
 }
 
 // ---- the rules

@@ -262,7 +262,8 @@ TEST(TeleportWindow, AUsableRowSendsTheMoveAndCloses) {
     rig.frame(90, 60);  // the second row: out of reach, no tint and no region
     const size_t regionsOverTheSecond = [&] {
         size_t n = 0;
-        for (const auto& r : rig.ui.hitRegions) n += (r.button == 1 && r.y <= 60 && r.y + r.height > 60) ? 1 : 0;
+        for (const auto& r : rig.ui.frameLife.hitRegions)
+            n += (r.button == 1 && r.y <= 60 && r.y + r.height > 60) ? 1 : 0;
         return n;
     }();
     EXPECT_EQ(regionsOverTheSecond, 0u);
@@ -385,7 +386,7 @@ TEST(GothicBar, ASkillTipStandsOnItsSlotOnANarrowWindow) {
     ASSERT_FALSE(g.numbers.empty()) << "the bar should keep its number slots";
     const GothicRect slot = g.numbers[0].scaled(g.s);
     rig.frame(static_cast<int>(slot.x + slot.w / 2), static_cast<int>(slot.y + slot.h / 2));
-    ASSERT_EQ(rig.ui.hoveredSkill.slot, 0);
+    ASSERT_EQ(rig.ui.frameLife.hoveredSkill.slot, 0);
     std::vector<Quad> boxes;
     for (const Quad& q : rig.list.quads()) {
         if (q.colour == 0xC8000000u) boxes.push_back(q);

@@ -203,9 +203,9 @@ TEST(Popup, DrawnBoxSwallowsClicksAndAnswersByButton) {
     }, 0));
     rig.frame();
     // The box from (214, 91) to (427, 169); Cancel at (330, 126).
-    ASSERT_FALSE(rig.ui.windowRects.empty());
-    EXPECT_FLOAT_EQ(rig.ui.windowRects.back().y, 91.0f);
-    EXPECT_FLOAT_EQ(rig.ui.windowRects.back().height, 78.0f);
+    ASSERT_FALSE(rig.ui.frameLife.windowRects.empty());
+    EXPECT_FLOAT_EQ(rig.ui.frameLife.windowRects.back().y, 91.0f);
+    EXPECT_FLOAT_EQ(rig.ui.frameLife.windowRects.back().height, 78.0f);
     EXPECT_TRUE(rig.press(220, 100));  // on the box, on no button
     EXPECT_TRUE(answers.empty());
     rig.release();

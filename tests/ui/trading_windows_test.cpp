@@ -253,26 +253,26 @@ TEST(ShopWindow, OnlyTheShopAndTheVaultKindsDrawIt) {
     auto& world = rig.session.world;
     world.npcList = {{0, ovira::test::makeItem(0, 0)}};
     const auto regionAt = [&](float x, float y) {
-        for (const auto& r : rig.ui.hitRegions)
+        for (const auto& r : rig.ui.frameLife.hitRegions)
             if (r.x == x && r.y == y && r.width == 24.0f) return true;
         return false;
     };
     for (int kind : {0, 3, 5, 10}) {
         world.windowKind = kind;
         rig.frame(285, 60);
-        EXPECT_FALSE(rig.ui.hoveredItem) << kind;
+        EXPECT_FALSE(rig.ui.frameLife.hoveredItem) << kind;
         EXPECT_FALSE(regionAt(280, 395)) << kind;
     }
     world.windowKind = ovira::kWindowShop;
     rig.frame(285, 60);
-    ASSERT_TRUE(rig.ui.hoveredItem);
-    EXPECT_EQ(rig.ui.hoveredItem->item.index, 0);
-    EXPECT_TRUE(rig.ui.hoveredItem->fromShop);
+    ASSERT_TRUE(rig.ui.frameLife.hoveredItem);
+    EXPECT_EQ(rig.ui.frameLife.hoveredItem->item.index, 0);
+    EXPECT_TRUE(rig.ui.frameLife.hoveredItem->fromShop);
     EXPECT_TRUE(regionAt(280, 395));
     // The vault: its own footer, no shop close button.
     world.windowKind = ovira::kWindowVault;
     rig.frame(285, 60);
-    EXPECT_TRUE(!rig.ui.hoveredItem || !rig.ui.hoveredItem->fromShop);
+    EXPECT_TRUE(!rig.ui.frameLife.hoveredItem || !rig.ui.frameLife.hoveredItem->fromShop);
     EXPECT_FALSE(regionAt(280, 395));
     EXPECT_TRUE(regionAt(286, 390));
 }
@@ -323,8 +323,8 @@ TEST(TradeWindow, ShowsThePartnersOfferAndTakesZenOnlyAsTypedDigits) {
     ASSERT_TRUE(rig.trading());
     // The partner's item in its grid (slot 3 of the 8 x 4 at 275, 70).
     rig.frame(345, 80);
-    ASSERT_TRUE(rig.ui.hoveredItem);
-    EXPECT_EQ(rig.ui.hoveredItem->item.index, 1);
+    ASSERT_TRUE(rig.ui.frameLife.hoveredItem);
+    EXPECT_EQ(rig.ui.frameLife.hoveredItem->item.index, 1);
 
     // Letters never reach the entry, nor a tenth digit: the amount shown is
     // the amount sent.
@@ -420,7 +420,7 @@ TEST(PersonalShop, AnItemTakesAPriceAndTheMessageBoxAsksBeforeOpening) {
     rig.steps(3);
     rig.frame(285, 120);
     EXPECT_EQ(rig.session.world.inventory.count(76), 1u);
-    EXPECT_EQ(rig.ui.shopHoverMode, 1);
+    EXPECT_EQ(rig.ui.frameLife.shopHoverMode, 1);
 
     // The name strip opens the name entry.
     rig.frame();

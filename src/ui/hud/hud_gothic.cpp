@@ -65,7 +65,7 @@ void gothicSkillIcon(gfx::DrawList& list, const Game& game, float s, const Gothi
 // A life or mana orb over its rectangle (units of s): the empty liquid,
 // then the share of current in maximum filled from below. The orb keeps
 // clicks out of the world.
-void gothicOrb(gfx::DrawList& list, std::vector<WindowRect>& windowRects, float s, const std::string& name,
+void gothicOrb(gfx::DrawList& list, std::vector<WindowRect>& rects, float s, const std::string& name,
                const GothicRect& r640, int64_t current, int64_t maximum) {
     const GothicRect r = r640.scaled(s);
     const GothicRect inner{r.x + 9 * s, r.y + 9 * s, r.w - 18 * s, r.h - 18 * s};
@@ -78,7 +78,7 @@ void gothicOrb(gfx::DrawList& list, std::vector<WindowRect>& windowRects, float 
     if (f > 0) {
         list.quad(liquid, inner.x, inner.y + (1 - f) * inner.h, inner.w, f * inner.h, kGothicWhite, 0, 1 - f, 1, 1);
     }
-    windowRects.push_back(WindowRect{r.x, r.y, r.w, r.h});
+    rects.push_back(WindowRect{r.x, r.y, r.w, r.h});
 }
 
 }  // namespace
@@ -144,7 +144,7 @@ void Ui::hudGotico(gfx::DrawList& list) {
     const float s = g.s;
     const WorldState& world = game.session.world;
     const float mx = static_cast<float>(mouseX), my = static_cast<float>(mouseY);
-    hoveredSkill = SkillTip{};
+    frameLife.hoveredSkill = SkillTip{};
     const auto px = [s](const GothicRect& r) { return r.scaled(s); };
     const auto picture = [&](const std::string& name, const GothicRect& r, uint32_t colour, float u0 = 0,
                              float v0 = 0, float u1 = 1, float v1 = 1) {
@@ -154,7 +154,7 @@ void Ui::hudGotico(gfx::DrawList& list) {
     // The tip stands in 640 units over the slot's top middle; the bar's own
     // factor is not the interface's on a window narrower than 4:3.
     const auto hoverSkill = [&](const GothicRect& slot, int skillSlot, bool inPicker) {
-        hoveredSkill = SkillTip{skillSlot, inPicker, (slot.x + slot.w / 2) / scaleX(), slot.y / scaleY(), 0};
+        frameLife.hoveredSkill = SkillTip{skillSlot, inPicker, (slot.x + slot.w / 2) / scaleX(), slot.y / scaleY(), 0};
     };
 
     // The strip, and the bar's window rectangle unless touch controls cover it.
@@ -163,10 +163,10 @@ void Ui::hudGotico(gfx::DrawList& list) {
                                          {0, 0.15f, 0.85f, 1}, {0, 0.32f, 0.74f, 1})) {
         list.quad(hudPicture("centro_integrado"), p.x, p.y, p.w, p.h, kGothicWhite, p.u0, p.v0, p.u1, p.v1);
     }
-    if (!touchMode) windowRects.push_back(WindowRect{0, strip.y, static_cast<float>(screenWidth), strip.h});
+    if (!touchMode) frameLife.windowRects.push_back(WindowRect{0, strip.y, static_cast<float>(screenWidth), strip.h});
 
-    gothicOrb(list, windowRects, s, "vida", g.leftOrb, world.life, world.maxLife);
-    gothicOrb(list, windowRects, s, "mana", g.rightOrb, world.mana, world.maxMana);
+    gothicOrb(list, frameLife.windowRects, s, "vida", g.leftOrb, world.life, world.maxLife);
+    gothicOrb(list, frameLife.windowRects, s, "mana", g.rightOrb, world.mana, world.maxMana);
     picture("lateral_integrada", px(g.leftWing), kGothicWhite);
     picture("lateral_integrada", px(g.rightWing), kGothicWhite, 1, 0, 0, 1);
     fittedOutlineText(list, font, s, px(g.leftOrb), std::to_string(world.life) + " / " + std::to_string(world.maxLife),
@@ -354,7 +354,7 @@ void Ui::hudGotico(gfx::DrawList& list) {
                 list.quad("tex:" + icon.texture, box.x + 2 * s, box.y + 2 * s, 16 * s, 23 * s, kGothicWhite,
                           icon.left, icon.top, icon.right, icon.bottom);
             }
-            windowRects.push_back(WindowRect{box.x, box.y, box.w, box.h});
+            frameLife.windowRects.push_back(WindowRect{box.x, box.y, box.w, box.h});
             const int slot = entry.slot;
             addHitRegion(box.x, box.y, box.w, box.h, [this, slot] {
                 if (capturesKeys()) return;

@@ -78,7 +78,7 @@ void Ui::miniMap(gfx::DrawList& list) {
     }
     float px = 0, py = 0;
     if (hero && place(*hero, px, py)) list.rect(px - 2.5f, py - 2.5f, 5.0f, 5.0f, 0xFF00FFFFu);
-    windowRects.push_back(WindowRect{left - 3.0f, top - 3.0f, 174.0f, 174.0f});
+    frameLife.windowRects.push_back(WindowRect{left - 3.0f, top - 3.0f, 174.0f, 174.0f});
 }
 
 void Ui::warScoreboard(gfx::DrawList& list) {

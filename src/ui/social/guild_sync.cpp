@@ -60,7 +60,7 @@ void Ui::guildSync() {
 void Ui::rankPopupWindow(gfx::DrawList& list) {
     const float sx = scaleX(), sy = scaleY();
     messageBoxFrame(list, 55.0f, 150);
-    windowRects.push_back(WindowRect{214.0f * sx, 55.0f * sy, 213.0f * sx, 250.0f * sy});
+    frameLife.windowRects.push_back(WindowRect{214.0f * sx, 55.0f * sy, 213.0f * sx, 250.0f * sy});
     addHitRegion(214.0f * sx, 55.0f * sy, 213.0f * sx, 250.0f * sy, [] {}, 0);
 
     uint8_t& choice = guildRankChoice;

@@ -83,7 +83,7 @@ void Ui::guildMark(gfx::DrawList& list, const std::array<uint8_t, 64>& mark, flo
 void Ui::guildWindow(gfx::DrawList& list) {
     if (!windows.guild) return;
     const float sx = scaleX(), sy = scaleY();
-    guildPointer = {static_cast<float>(mouseX) / sx, static_cast<float>(mouseY) / sy};
+    frameLife.guildPointer = {static_cast<float>(mouseX) / sx, static_cast<float>(mouseY) / sy};
     const WorldState& world = game.session.world;
     const GuildState& guild = game.guildState;
 

@@ -201,7 +201,7 @@ float Ui::chaosProgramBoxShift() const {
     const float sx = scaleX();
     if (layout().virtualWidth <= 640.0f && !gothicInterface) return 0.0f;
     const float machineX = gothicInterface ? (0.1f * 640.0f + 0.9f * chaoswin::kLeft) * sx : chaoswin::kLeft * sx;
-    const float slide = static_cast<float>(slideOffset);
+    const float slide = static_cast<float>(frameLife.slideOffset);
     const float machineLeft = extraWidth() + machineX - slide;
     const float overlap = chaoswin::kBoxRight * sx - machineLeft;
     return overlap > 0.0f ? std::min(chaoswin::kBoxLeft * sx + slide, overlap) : 0.0f;
@@ -222,7 +222,7 @@ void Ui::chaosProgramBox(gfx::DrawList& list) {
     list.quad("ptex:Interface/Message_box2.jpg", 213.0f * sx, 325.0f * sy, 213.0f * sx, 5.0f * sy, chaoswin::kWhite,
               0.0f, 0.0f, kU, 0.625f);
     const WindowRect rect{213.0f * sx, 120.0f * sy, 213.0f * sx, 210.0f * sy};
-    windowRects.push_back(rect);
+    frameLife.windowRects.push_back(rect);
     addHitRegion(rect.x, rect.y, rect.width, rect.height, [] {}, 0);
 
     const auto centred = [&](float y, const std::string& text, uint32_t colour, bool shadow) {

@@ -76,7 +76,7 @@ void Ui::chatInputBar(gfx::DrawList& list) {
                   chatbar::kWhite, 0.0f, 0.0f, 0.9375f, 1.0f);
     }
 
-    windowRects.push_back(
+    frameLife.windowRects.push_back(
         WindowRect{chatbar::kBarLeft * sx, chatbar::kBarTop * sy, chatbar::kBarWidth * sx, 29.0f * sy});
     addHitRegion(
         chatbar::kBarLeft * sx, chatbar::kBarTop * sy, chatbar::kBarWidth * sx, (kChatBarBottom - kChatBarTop) * sy,

@@ -85,7 +85,7 @@ void Ui::chatWindow(gfx::DrawList& list) {
         return;
     }
     // The box and the overlay log keep their own place, whatever the scope.
-    const float dx = -static_cast<float>(slideOffset);
+    const float dx = -static_cast<float>(frameLife.slideOffset);
     const float lift = gothicInterface ? 12.0f * scaleY() : 0.0f;
     const bool shown = game.chatView.docked;
     if (!shown) {
@@ -148,7 +148,8 @@ void Ui::chatObject(gfx::DrawList& list) {
 
     const auto click = [this] { game.playSound(uisound::kClick, nullptr, 1.0f); };
     if (shown) {
-        windowRects.push_back(WindowRect{left * sx, (bottom - height) * sy, width * sx, (height + 12.0f) * sy});
+        frameLife.windowRects.push_back(
+            WindowRect{left * sx, (bottom - height) * sy, width * sx, (height + 12.0f) * sy});
         const float barX = left + width - 21.0f;
         const auto arrow = [this, view, click](int32_t lines) {
             game.chatLog.scrollBy(view, lines);

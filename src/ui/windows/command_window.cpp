@@ -30,7 +30,7 @@ void Ui::commandWindow(gfx::DrawList& list) {
     if (!windows.command) return;
     const float sx = scaleX(), sy = scaleY();
     const float mx = static_cast<float>(mouseX) / sx, my = static_cast<float>(mouseY) / sy;
-    const size_t rectsBefore = windowRects.size();
+    const size_t rectsBefore = frameLife.windowRects.size();
     frame640(list, commandwin::kCommandWindowX, game.text(938, "Janela de Comandos"), commandwin::kWhite, 0xFF141414u,
              12.0f);
 
@@ -81,9 +81,9 @@ void Ui::commandWindow(gfx::DrawList& list) {
         // drawn before this window are in screen pixels, its own frame is
         // still in the window's frame.
         bool overWindow = static_cast<float>(mouseX) >= commandwin::kCommandWindowX * sx;
-        const float screenX = static_cast<float>(mouseX + slideOffset), screenY = static_cast<float>(mouseY);
+        const float screenX = static_cast<float>(mouseX + frameLife.slideOffset), screenY = static_cast<float>(mouseY);
         for (size_t i = 0; i < rectsBefore && !overWindow; ++i) {
-            const WindowRect& w = windowRects[i];
+            const WindowRect& w = frameLife.windowRects[i];
             overWindow = screenX >= w.x && screenX < w.x + w.width && screenY >= w.y && screenY < w.y + w.height;
         }
         if (!overWindow) {

@@ -86,7 +86,7 @@ void Ui::eventOverlay(gfx::DrawList& list) {
     }
     list.quad("ptex:Interface/Message_box2.jpg", kPanelX * sx, 325.0f * sy, kPanelW * sx, 5.0f * sy, kWhite, 0.0f,
               0.0f, 0.586f, 0.625f);
-    windowRects.push_back(WindowRect{kPanelX * sx, kPanelY * sy, kPanelW * sx, kPanelH * sy});
+    frameLife.windowRects.push_back(WindowRect{kPanelX * sx, kPanelY * sy, kPanelW * sx, kPanelH * sy});
     addHitRegion(kPanelX * sx, kPanelY * sy, kPanelW * sx, kPanelH * sy, [] {}, 0);
 
     const auto text = [&](float x, float y, const std::string& line, uint32_t colour) {

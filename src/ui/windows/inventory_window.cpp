@@ -85,12 +85,11 @@ bool Ui::bagSlotPoint(int slot, int width, int height, float& x, float& y) const
 }
 
 void Ui::inventoryWindow(gfx::DrawList& list) {
-    repairButtonShown = false;
     const uint32_t mask = openWindowMask();
     if ((mask & kInventoryBit) == 0) return;
     WorldState& world = game.session.world;
     const float left = inventoryLeftEdge(mask, world.windowKind);
-    inventoryLeft = left;
+    frameLife.inventoryLeft = left;
 
     // Holds whose item went away end here.
     if (heldInventorySlot >= 0 && !containerItem(world, kMoveInventory, heldInventorySlot)) heldInventorySlot = -1;
@@ -124,8 +123,9 @@ void Ui::inventoryWindow(gfx::DrawList& list) {
                 list.rect(x * sx, e.y * sy, e.w * sx, e.h * sy,
                           game.equipCheck(*heldItem, s) ? invwin::kFits : invwin::kRefused);
             } else if (item && heldInventorySlot < 0) {
-                hoveredItem = HoveredItem{*item, (x + e.w / 2.0f) * sx, e.y * sy, e.h * sy, slideOffset,
-                                          inTransform, false};
+                frameLife.hoveredItem = HoveredItem{*item,    (x + e.w / 2.0f) * sx, e.y * sy,
+                                                    e.h * sy, frameLife.slideOffset, frameLife.inTransform,
+                                                    false};
                 // Worn items are asked about in the bag's numbering.
                 const itemtip::SlotRef place = itemtip::equipSlotRef(s);
                 hoverPetPlace = static_cast<int>(place.kind);
@@ -169,7 +169,7 @@ void Ui::inventoryWindow(gfx::DrawList& list) {
             list.quad(game.repairMode != 0 ? "ptex:Interface/repair_02.jpg" : "ptex:Interface/repair_01.jpg",
                       (left + 48.0f) * sx, invwin::kButtonY * sy, invwin::kButton * sx, invwin::kButton * sy,
                       0xFFFFFFFFu, 0.0f, 0.0f, 0.75f, 0.75f);
-            repairButtonShown = true;
+            frameLife.repairButtonShown = true;
             button(left + 48.0f, [this] { game.repairMode = game.repairMode != 0 ? 0 : 1; });
         }
         if (level >= invwin::kOwnShopLevel) {
@@ -217,7 +217,7 @@ void Ui::inventoryWindow(gfx::DrawList& list) {
                   anySet ? invwin::kSetActive : invwin::kSetIdle, 12.0f, true);
     addHitRegion((left + 14.0f) * sx, 22.0f * sy, 162.0f * sx, 20.0f * sy, [] {}, 0);
     if (mx >= (left + 14.0f) * sx && mx < (left + 176.0f) * sx && my >= 22.0f * sy && my < 42.0f * sy) {
-        setOptionsPlace = SetOptionsPlace{slideOffset, inTransform, left};
+        frameLife.setOptionsPlace = SetOptionsPlace{frameLife.slideOffset, frameLife.inTransform, left};
     }
 }
 
@@ -226,7 +226,7 @@ void Ui::equipmentClick(int slot) {
     const WorldState& world = game.session.world;
     if (game.repairMode != 0) {
         if (heldInventorySlot < 0 && heldTradeSlot < 0 && heldVaultSlot < 0)
-            game.repairItem(slot, 1, repairButtonShown ? 1 : 0);
+            game.repairItem(slot, 1, frameLife.repairButtonShown ? 1 : 0);
         return;
     }
     // An item from another container is worn straight from there.
@@ -264,7 +264,7 @@ void Ui::equipmentClick(int slot) {
 void Ui::bagClick(int slot) {
     if (heldInventorySlot >= 0) return;
     if (game.repairMode != 0) {
-        if (heldTradeSlot < 0 && heldVaultSlot < 0) game.repairItem(slot, 0, repairButtonShown ? 1 : 0);
+        if (heldTradeSlot < 0 && heldVaultSlot < 0) game.repairItem(slot, 0, frameLife.repairButtonShown ? 1 : 0);
         return;
     }
     if (heldTradeSlot >= 0 || heldVaultSlot >= 0 || heldChaosSlot >= 0 || heldShopSlot >= 0 || heldTrainerSlot >= 0) {

@@ -95,7 +95,8 @@ void Ui::itemGrid(gfx::DrawList& list, float x, float y, int cols, int rows, flo
         }
         if (hovered) {
             const itemtip::Point anchor = itemtip::gridTipAnchor(x, y, col, row, w, cell);
-            hoveredItem = HoveredItem{item, anchor.x, anchor.y, ih, slideOffset, inTransform, false};
+            frameLife.hoveredItem =
+                HoveredItem{item, anchor.x, anchor.y, ih, frameLife.slideOffset, frameLife.inTransform, false};
             const WorldState& world = game.session.world;
             const itemtip::SlotRef place = itemtip::petInfoPlace(petContainer, local, world.windowKind == kWindowVault,
                                                                  world.shopMode);
@@ -103,8 +104,8 @@ void Ui::itemGrid(gfx::DrawList& list, float x, float y, int cols, int rows, flo
                 hoverPetPlace = static_cast<int>(place.kind);
                 hoverPetSlot = place.slot;
             }
-            hoverIndex = item.index;
-            hoverLevel = item.level;
+            frameLife.hoverIndex = item.index;
+            frameLife.hoverLevel = item.level;
         }
         if (onClick) addHitRegion(ix, iy, iw, ih, [onClick, slot = slot] { onClick(slot); }, 1);
         if (onRightClick) addHitRegion(ix, iy, iw, ih, [onRightClick, slot = slot] { onRightClick(slot); }, 3);

@@ -117,9 +117,9 @@ itemtip::Input Ui::itemTipInput(const HoveredItem& hovered) const {
     in.hero.level = game.charLevel();
     in.optionValue = skillValueFn();
     in.skillDamage = [this](int skill) { return std::max(skillValueFn()(skill), 0); };
-    in.priceType = shopHoverMode;
-    in.hasPrice = shopHoverHasPrice;
-    in.price = shopHoverPrice;
+    in.priceType = frameLife.shopHoverMode;
+    in.hasPrice = frameLife.shopHoverHasPrice;
+    in.price = frameLife.shopHoverPrice;
     in.money = world.money;
     in.setPrefix = game.setTable.setName(item.index, item.set);
     if (game.setTable.loaded()) {
@@ -151,7 +151,8 @@ void Ui::petContextSync() {
     world.petLifeFromHud = 0;
     world.petHudBagOnly = 0;
     world.petHudLife = 0;
-    const bool petBox = hoveredItem && (hoveredItem->item.index == kTipHorse || hoveredItem->item.index == kTipRaven);
+    const bool petBox = frameLife.hoveredItem && (frameLife.hoveredItem->item.index == kTipHorse ||
+                                                  frameLife.hoveredItem->item.index == kTipRaven);
     if (petBox && hoverPetPlace == 0 && hoverPetSlot == kHorseEquipSlot) {
         world.petLifeFromSlot = 1;
     } else if (petBox) {
@@ -159,7 +160,7 @@ void Ui::petContextSync() {
         // A pet in the bag lends its life only to answers about bag slots: a
         // late answer about a worn pet must not take it.
         world.petHudBagOnly = hoverPetPlace == 0 && hoverPetSlot >= kFirstBagSlot ? 1 : 0;
-        world.petHudLife = hoveredItem->item.durability;
+        world.petHudLife = frameLife.hoveredItem->item.durability;
     } else if (world.hasRaven()) {
         world.petLifeFromHud = 1;
         world.petHudLife = world.inventory.at(kRavenEquipSlot).durability;
@@ -207,9 +208,9 @@ bool Ui::petTipLines(const HoveredItem& hovered, std::vector<itemtip::Line>& lin
         const int64_t value = calc::petValue(kind == 0 ? calc::kPetRaven : calc::kPetHorse, pet.level) / 300 * 100;
         in.caption = itemtip::textFormat(tipText(), 63, "Preço de venda: %s", {itemtip::Arg(formatThousands(value))});
     }
-    in.priceMode = shopHoverMode;
-    in.hasPrice = shopHoverHasPrice;
-    in.price = shopHoverPrice;
+    in.priceMode = frameLife.shopHoverMode;
+    in.hasPrice = frameLife.shopHoverHasPrice;
+    in.price = frameLife.shopHoverPrice;
     in.money = world.money;
     in.options = tipOptions(game.computeItemInfo(item, game.itemBase(item.index)));
     if (item.index == kTipHorse) {
@@ -234,7 +235,7 @@ void Ui::tooltip(gfx::DrawList& list, const HoveredItem& hovered) {
     std::vector<itemtip::Line> lines;
     float anchorY = hovered.anchorY / sy;
     const float mx = static_cast<float>(mouseX) / sx, my = static_cast<float>(mouseY) / sy;
-    if (itemtip::repairHover(game.repairMode != 0, mx, my, inventoryLeft)) {
+    if (itemtip::repairHover(game.repairMode != 0, mx, my, frameLife.inventoryLeft)) {
         if (notRepairable(item.index, 3)) return;
         const int64_t price = game.repairPrice(item);
         game.repairMode = price >= 0 ? 2 : 1;

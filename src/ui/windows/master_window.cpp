@@ -82,7 +82,7 @@ void Ui::masterWindow(gfx::DrawList& list) {
     const auto inside = [&](float x, float y, float w, float h) { return mx >= x && mx < x + w && my >= y && my < y + h; };
 
     drawMessagePanel(list, 16.0f * sx, 8.0f * sy, 608.0f * sx, 464.0f * sy, uiScaleForHeight(screenHeight), 0xFFFFFFFFu);
-    windowRects.push_back(WindowRect{16.0f * sx, 8.0f * sy, 608.0f * sx, 464.0f * sy});
+    frameLife.windowRects.push_back(WindowRect{16.0f * sx, 8.0f * sy, 608.0f * sx, 464.0f * sy});
     addHitRegion(16.0f * sx, 8.0f * sy, 608.0f * sx, 464.0f * sy, [] {}, 0);
     centred(18.0f, "\xC3\x81rvore Master", kMasterAccent, 14.0f, true);
     const float closeSize = 16.0f * sx;

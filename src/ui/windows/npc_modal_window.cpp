@@ -68,7 +68,7 @@ void Ui::npcModalWindow(gfx::DrawList& list) {
     // the world under it.
     const auto cover = [&](float top, float height) {
         addHitRegion(kBoxLeft * sx, top * sy, kBoxWidth * sx, height * sy, [] {}, 0);
-        windowRects.push_back(WindowRect{kBoxLeft * sx, top * sy, kBoxWidth * sx, height * sy});
+        frameLife.windowRects.push_back(WindowRect{kBoxLeft * sx, top * sy, kBoxWidth * sx, height * sy});
     };
     const auto centred = [&](float centreX, float y, const std::string& text, uint32_t colour, float size,
                              bool shadow) {

@@ -130,10 +130,10 @@ void Ui::personalShopWindow(gfx::DrawList& list) {
         const float x = gx + static_cast<float>((slot - kShopFirstSlot) % kShopColumns) * cell;
         const float y = gy + static_cast<float>((slot - kShopFirstSlot) / kShopColumns) * cell;
         if (mx >= x && mx < x + static_cast<float>(w) * cell && my >= y && my < y + static_cast<float>(h) * cell) {
-            shopHoverMode = browse ? 2 : 1;
+            frameLife.shopHoverMode = browse ? 2 : 1;
             const auto price = prices.find(slot);
-            shopHoverHasPrice = price != prices.end();
-            shopHoverPrice = shopHoverHasPrice ? price->second : 0;
+            frameLife.shopHoverHasPrice = price != prices.end();
+            frameLife.shopHoverPrice = frameLife.shopHoverHasPrice ? price->second : 0;
         }
     }
 
@@ -269,7 +269,7 @@ void Ui::shopMsgBox(gfx::DrawList& list) {
     // The box takes every left press no later region takes. A region over
     // the whole screen is never slid, so its press arrives in screen
     // pixels: the slide of the box's scope comes off here.
-    const int slide = slideOffset;
+    const int slide = frameLife.slideOffset;
     addHitRegion(0.0f, 0.0f, static_cast<float>(screenWidth), static_cast<float>(screenHeight),
                  [this, lineHeight, slide] {
                      const float bx = static_cast<float>(clickX - slide) / scaleX();

@@ -70,8 +70,8 @@ void Ui::shopWindow(gfx::DrawList& list) {
 
     const float cell = std::min(sx, sy) * 20.0f;
     const float gx = shopwin::kGridX * sx, gy = shopwin::kGridY * sy;
-    const std::optional<HoveredItem> before = hoveredItem;
-    hoveredItem.reset();
+    const std::optional<HoveredItem> before = frameLife.hoveredItem;
+    frameLife.hoveredItem.reset();
     const auto cellClick = [this, shop](int slot) {
         // The list as it stands at the press: a cell that shows nothing
         // holds nothing to buy or to take.
@@ -95,10 +95,10 @@ void Ui::shopWindow(gfx::DrawList& list) {
     }
     itemGrid(list, gx, gy, shopwin::kCols, shopwin::kRows, cell, goods, 0, shop ? -1 : heldVaultSlot, cellClick,
              rightClick);
-    if (hoveredItem) {
-        hoveredItem->fromShop = shop;
+    if (frameLife.hoveredItem) {
+        frameLife.hoveredItem->fromShop = shop;
     } else {
-        hoveredItem = before;
+        frameLife.hoveredItem = before;
     }
 
     if (shop) {

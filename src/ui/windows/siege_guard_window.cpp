@@ -80,7 +80,7 @@ void Ui::siegeGuardWindow(gfx::DrawList& list) {
     const int32_t phase = state.castleState;
     const bool registered = state.registered != 0;
     const float sx = scaleX(), sy = scaleY();
-    siegeGuardPointer = {static_cast<float>(mouseX) / sx, static_cast<float>(mouseY) / sy};
+    frameLife.siegeGuardPointer = {static_cast<float>(mouseX) / sx, static_cast<float>(mouseY) / sy};
     const ScaledText scaled{font, list, sx, sy};
     const auto centred = [&](float y, const std::string& line, uint32_t colour = guardwin::kWhite) {
         scaled.centered(guardwin::kMiddle, y, line, colour);

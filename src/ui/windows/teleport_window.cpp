@@ -71,7 +71,7 @@ void Ui::teleportWindow(gfx::DrawList& list) {
     const float W = static_cast<float>(l.width), H = static_cast<float>(l.height);
 
     addHitRegion(0, 0, (W + 1) * sx, (H + 1) * sy, [] {}, 0);
-    windowRects.push_back(WindowRect{0, 0, (W + 1) * sx, (H + 1) * sy});
+    frameLife.windowRects.push_back(WindowRect{0, 0, (W + 1) * sx, (H + 1) * sy});
     list.rect(1 * sx, 1 * sy, W * sx, H * sy, kTeleportBack);
     list.rect(3 * sx, (H - 20) * sy, (W - 5) * sx, 14 * sy, kTeleportFooter);
 

@@ -99,7 +99,8 @@ void Ui::trainerWindow(gfx::DrawList& list) {
         list.quad("ptex:Interface/Message_box2.jpg", trainwin::kBoxX * sx, y * sy, trainwin::kBoxWidth * sx,
                   5.0f * sy, trainwin::kWhite, 0.0f, 0.0f, 0.83203125f, 0.625f);
     }
-    windowRects.push_back(WindowRect{trainwin::kBoxX * sx, 90.0f * sy, trainwin::kBoxWidth * sx, 205.0f * sy});
+    frameLife.windowRects.push_back(
+        WindowRect{trainwin::kBoxX * sx, 90.0f * sy, trainwin::kBoxWidth * sx, 205.0f * sy});
     addHitRegion(trainwin::kBoxX * sx, 90.0f * sy, trainwin::kBoxWidth * sx, 200.0f * sy, [] {}, 0);
     const std::string title = game.text(1227, "Treinador");
     font.drawText(list, 319.5f * sx - font.textWidth(title, 12.0f) / 2.0f, 100.0f * sy, title, trainwin::kGrey, 12.0f,
