@@ -44,9 +44,10 @@ void Ui::addHitRegion(float x, float y, float width, float height, std::function
 
 bool Ui::click(int x, int y, int button) {
     const float px = static_cast<float>(x), py = static_cast<float>(y);
-    if (useButton.shown && (px < useButton.x || px >= useButton.x + useButton.width || py < useButton.y ||
-                            py >= useButton.y + useButton.height)) {
-        useButton.shown = false;
+    if (worldLife.useButton.shown &&
+        (px < worldLife.useButton.x || px >= worldLife.useButton.x + worldLife.useButton.width ||
+         py < worldLife.useButton.y || py >= worldLife.useButton.y + worldLife.useButton.height)) {
+        worldLife.useButton.shown = false;
     }
     clickX = x;
     clickY = y;
@@ -146,12 +147,13 @@ bool Ui::rightClickPlayer(int actorId) {
             box->inputReady = true;
         }
     }
-    if (actor->isHero || actor->kind != kActorPlayer || !chatInputOpen || !game.heroInSafeZone()) return false;
-    whisperTarget = clipNameBytes(actor->name);
+    if (actor->isHero || actor->kind != kActorPlayer || !worldLife.chatLine.chatInputOpen || !game.heroInSafeZone())
+        return false;
+    worldLife.chatLine.whisperTarget = clipNameBytes(actor->name);
     // The shown slot of the remembered targets keeps it.
     WhisperSlots& whispers = whisperHistory;
     whispers.names[static_cast<size_t>(std::clamp(whispers.index, 0, WhisperSlots::kSlots - 1))] =
-        whisperTarget;
+        worldLife.chatLine.whisperTarget;
     return true;
 }
 

@@ -109,7 +109,7 @@ int deleteResultMessage(int result) { return result == 1 ? 0 : 58; }
 
 void Ui::showMessageCode(int code) {
     if (game.session.state == ConnState::InWorld) {
-        modalBoxes.openTwoLine(code, titleBoxLines(game, code, 0, {}));
+        worldLife.modalBoxes.openTwoLine(code, titleBoxLines(game, code, 0, {}));
         return;
     }
     if (preGame.messageCode == 0) {

@@ -55,7 +55,7 @@ Ui::Ui(Game& game_, Font& font_) : game(game_), font(font_) {
     };
     // The first frame must not take the counters as news.
     seenWindowResets = game.worldResets;
-    seenNpcWindowCount = game.session.world.windowCount;
+    worldLife.seen.npcWindowCount = game.session.world.windowCount;
     entry.lastConnectionEnd = preGame.boxLastConnectionEnd = game.session.lastEnd.count;
 }
 
@@ -153,8 +153,6 @@ void Ui::buildCorpo(gfx::DrawList& list) {
 }
 
 void Ui::buildPreGame(gfx::DrawList& list) {
-    // The chat fields start afresh each time the hero enters the world.
-    chatInited = false;
     titleBoxSync();
     buildMenu(list);
     {
@@ -325,7 +323,7 @@ float Ui::rightHandWindows(gfx::DrawList& list) {
 void Ui::centreBoxes(gfx::DrawList& list) {
     DrawScope centre(*this, list, extraWidth() / 2.0f);
     vaultKeypadWindow(list);
-    game.session.world.duelRequestsBlocked = modalBoxes.currentId == kModalTicketBox ? 1 : 0;
+    game.session.world.duelRequestsBlocked = worldLife.modalBoxes.currentId == kModalTicketBox ? 1 : 0;
     duelAskBox(list);
     jewelWindow(list);
     if (game.session.world.windowKind == kWindowChaos) chaosProgramBox(list);
@@ -339,7 +337,7 @@ void Ui::centreBoxes(gfx::DrawList& list) {
 void Ui::drawModalItem(gfx::DrawList& list) {
     // The item the shown box asks about (the one to sell, to drink, to buy).
     Item item;
-    if (modalBoxes.currentId == 0 || !game.modalItem(modalBoxes.currentId, item)) return;
+    if (worldLife.modalBoxes.currentId == 0 || !game.modalItem(worldLife.modalBoxes.currentId, item)) return;
     const float sx = scaleX(), sy = scaleY();
     drawItemIcon(list, item, 245.0f * sx, 115.0f * sy, 40.0f * sx, 60.0f * sy, false, 0xFFFFFFFFu, true);
     const float mx = static_cast<float>(mouseX), my = static_cast<float>(mouseY);
@@ -373,9 +371,10 @@ void Ui::drawHoverTips(gfx::DrawList& list) {
 void Ui::drawHeldItem(gfx::DrawList& list) {
     const WorldState& world = game.session.world;
     // The first container that holds a slot decides, in this order.
-    const std::pair<int, int> order[] = {{kMoveInventory, heldInventorySlot}, {kMoveOwnShop, heldShopSlot},
-                                         {kMoveTradeOffer, heldTradeSlot},   {kMoveChaosBox, heldChaosSlot},
-                                         {kMoveTrainerBox, heldTrainerSlot}, {kMoveVault, heldVaultSlot}};
+    const std::pair<int, int> order[] = {
+        {kMoveInventory, worldLife.heldInventorySlot}, {kMoveOwnShop, worldLife.heldShopSlot},
+        {kMoveTradeOffer, worldLife.heldTradeSlot},    {kMoveChaosBox, worldLife.heldChaosSlot},
+        {kMoveTrainerBox, worldLife.heldTrainerSlot},  {kMoveVault, worldLife.heldVaultSlot}};
     const Item* item = nullptr;
     for (const auto& [kind, slot] : order) {
         if (slot < 0) continue;

@@ -197,7 +197,7 @@ TEST(Popup, DrawnBoxSwallowsClicksAndAnswersByButton) {
     ovira::test::UiRig rig;
     ASSERT_TRUE(rig.enterWorld());
     std::vector<int> answers;
-    ASSERT_TRUE(rig.ui.popup.open({"Deseja continuar?"}, 0x2, [&](int code) {
+    ASSERT_TRUE(rig.ui.worldLife.popup.open({"Deseja continuar?"}, 0x2, [&](int code) {
         answers.push_back(code);
         return true;
     }, 0));
@@ -211,7 +211,7 @@ TEST(Popup, DrawnBoxSwallowsClicksAndAnswersByButton) {
     rig.release();
     EXPECT_TRUE(rig.press(340, 130));
     EXPECT_EQ(answers, std::vector<int>{4});
-    EXPECT_FALSE(rig.ui.popup.isOpen);
+    EXPECT_FALSE(rig.ui.worldLife.popup.isOpen);
 }
 
 TEST(Popup, GuildQuestionsOpenOneAtATimeAndTheRestAreRefused) {
@@ -223,12 +223,12 @@ TEST(Popup, GuildQuestionsOpenOneAtATimeAndTheRestAreRefused) {
     rig.frame();
     // The first is on screen; the second found it open and was refused.
     EXPECT_TRUE(guild.questions.empty());
-    EXPECT_TRUE(rig.ui.popup.isOpen);
-    EXPECT_EQ(rig.ui.popup.lines, std::vector<std::string>{"Entrar na guilda?"});
+    EXPECT_TRUE(rig.ui.worldLife.popup.isOpen);
+    EXPECT_EQ(rig.ui.worldLife.popup.lines, std::vector<std::string>{"Entrar na guilda?"});
     EXPECT_EQ(rig.framesWithHead(0x51), (std::vector<std::vector<uint8_t>>{{0xC1, 0x06, 0x51, 0x00, 0x01, 0x23}}));
     rig.frame();
     EXPECT_TRUE(guild.popupBusy);
-    ASSERT_TRUE(rig.ui.popup.answer(ovira::client::kAnswerYes));
+    ASSERT_TRUE(rig.ui.worldLife.popup.answer(ovira::client::kAnswerYes));
     rig.frame();
     EXPECT_FALSE(guild.popupBusy);
     EXPECT_EQ(rig.framesWithHead(0x51).back(), (std::vector<uint8_t>{0xC1, 0x06, 0x51, 0x01, 0x01, 0x23}));

@@ -39,14 +39,14 @@ TEST(UiHooks, InstalledAtConstructionAndEmptiedAtDestruction) {
     ASSERT_TRUE(rig.game.textWidth);
 
     EXPECT_EQ(rig.game.openWindows(), 0u);
-    ui->windows.inventory = true;
-    ui->windows.party = true;
+    ui->worldLife.windows.inventory = true;
+    ui->worldLife.windows.party = true;
     EXPECT_EQ(rig.game.openWindows(), 0x4000004u);
     // No NPC window to leave: the hero walks and the windows stay.
     EXPECT_TRUE(rig.game.canStartWalk());
     EXPECT_EQ(rig.game.openWindows(), 0x4000004u);
     // The pet trainer keeps the hero, and stays open.
-    ui->windows = {};
+    ui->worldLife.windows = {};
     rig.session.world.windowKind = ovira::kWindowPetTrainer;
     EXPECT_FALSE(rig.game.canStartWalk());
     EXPECT_EQ(rig.session.world.windowKind, ovira::kWindowPetTrainer);
@@ -86,7 +86,7 @@ TEST(UiHooks, RemembersTheCountersAtConstruction) {
     ovira::client::Font font;
     Ui ui(rig.game, font);
     EXPECT_EQ(ui.seenWindowResets, 4);
-    EXPECT_EQ(ui.seenNpcWindowCount, 9);
+    EXPECT_EQ(ui.worldLife.seen.npcWindowCount, 9);
 }
 
 // ---- slide scopes and transforms
@@ -233,7 +233,7 @@ TEST(UiBuild, InTheWorldARightWindowLandsInItsScope) {
     // A right-hand window lands in the right scope: the inventory (190 wide
     // at 450 in the layout) at the window's right edge, and the chat box's
     // background (186 + 320 in the centre scope) ends before it, uncut.
-    rig.ui.windows.inventory = true;
+    rig.ui.worldLife.windows.inventory = true;
     rig.frame();
     bool inventoryAtTheEdge = false;
     for (const WindowRect& r : rig.ui.frameLife.windowRects) inventoryAtTheEdge |= r.x == 1090 && r.width == 190;
@@ -265,7 +265,7 @@ TEST(UiBuild, OpenRightWindowsCutTheChatGroup) {
     ASSERT_NE(resizeHandle(), nullptr);
     EXPECT_FLOAT_EQ(resizeHandle()->width, 30);
 
-    rig.ui.windows.inventory = true;
+    rig.ui.worldLife.windows.inventory = true;
     rig.frame(440, 400);
     EXPECT_FLOAT_EQ(chatBack().x1, 450);
     EXPECT_FLOAT_EQ(chatBack().u1, 264.0f / 268.0f);
@@ -299,7 +299,7 @@ TEST(UiBuild, GothicShrinksOnlyTheOpenPartyWindow) {
     EXPECT_FLOAT_EQ(lifeFrame->x0, 1228);
     EXPECT_FLOAT_EQ(lifeFrame->x1 - lifeFrame->x0, 43);
 
-    rig.ui.windows.party = true;
+    rig.ui.worldLife.windows.party = true;
     rig.frame();
     // Open: the frame at 450, times 0.9 plus 64, then the right scope's 640;
     // 256 high times 0.9.
@@ -362,8 +362,8 @@ TEST(UiBuild, FocusedFieldRectComesFromTheFieldQuad) {
 TEST(UiBuild, InventoryClosingEndsRepairAndShopWindowsReachTheGame) {
     UiRig rig;
     rig.atState(ConnState::InWorld);
-    rig.ui.windows.inventory = true;
-    rig.ui.windows.ownShop = true;
+    rig.ui.worldLife.windows.inventory = true;
+    rig.ui.worldLife.windows.ownShop = true;
     // Another player's shop: the new NPC window brings the inventory along.
     rig.session.world.windowKind = ovira::kWindowPersonalShop;
     rig.frame();
@@ -373,7 +373,7 @@ TEST(UiBuild, InventoryClosingEndsRepairAndShopWindowsReachTheGame) {
     rig.ui.frameLife.repairButtonShown = true;
     rig.frame();  // still open: repair stays
     EXPECT_EQ(rig.game.repairMode, 1);
-    rig.ui.windows = {};
+    rig.ui.worldLife.windows = {};
     rig.frame();
     EXPECT_EQ(rig.game.repairMode, 0);
     EXPECT_EQ(rig.game.shopCursorMode, 0);
@@ -432,7 +432,7 @@ TEST(UiBuild, MacroCoolDownBarRunsDownUnderTheHud) {
     // Half-way the fill is half as long; an open inventory moves the HUD's
     // right edge, and the bar with it, to 450.
     rig.game.chatMacroLock = 50;
-    rig.ui.windows.inventory = true;
+    rig.ui.worldLife.windows.inventory = true;
     rig.frame();
     // The macro bar's border and fill, by their colours.
     std::vector<Quad> border, fill;
@@ -474,8 +474,8 @@ TEST(UiBuild, HeldItemFollowsThePointerFromTheFirstHeldContainer) {
     rig.game.porItemIds[7] = tall;
     world.npcList = {{5, sword}, {5, shield}, {5, Item{}}};  // the last with an item holds the slot
 
-    rig.ui.heldChaosSlot = 3;
-    rig.ui.heldInventorySlot = 20;  // the inventory comes first
+    rig.ui.worldLife.heldChaosSlot = 3;
+    rig.ui.worldLife.heldInventorySlot = 20;  // the inventory comes first
     rig.frame(300, 200);
     std::vector<ovira::test::Thumbnail> icons = ovira::test::thumbnails(rig.list);
     ASSERT_EQ(icons.size(), 1u);
@@ -491,18 +491,18 @@ TEST(UiBuild, HeldItemFollowsThePointerFromTheFirstHeldContainer) {
     EXPECT_TRUE(icons[0].hovered);
 
     const auto dropHeld = [&rig] {
-        rig.ui.heldInventorySlot = rig.ui.heldShopSlot = rig.ui.heldTradeSlot = -1;
-        rig.ui.heldVaultSlot = rig.ui.heldChaosSlot = rig.ui.heldTrainerSlot = -1;
+        rig.ui.worldLife.heldInventorySlot = rig.ui.worldLife.heldShopSlot = rig.ui.worldLife.heldTradeSlot = -1;
+        rig.ui.worldLife.heldVaultSlot = rig.ui.worldLife.heldChaosSlot = rig.ui.worldLife.heldTrainerSlot = -1;
     };
     dropHeld();
-    rig.ui.heldVaultSlot = 5;
+    rig.ui.worldLife.heldVaultSlot = 5;
     rig.frame(300, 200);
     icons = ovira::test::thumbnails(rig.list);
     ASSERT_EQ(icons.size(), 1u);
     EXPECT_EQ(icons[0].modelPath, "Item/Broquel.bmd");
 
     dropHeld();
-    rig.ui.heldTradeSlot = 2;  // nothing there
+    rig.ui.worldLife.heldTradeSlot = 2;  // nothing there
     rig.frame(300, 200);
     EXPECT_TRUE(ovira::test::thumbnails(rig.list).empty());
 }
@@ -535,7 +535,7 @@ TEST(UiBuild, ModalItemIsDrawnAndHoveredTipDrawsInItsScope) {
     EXPECT_EQ(icons[0].modelPath, "Item/Joia.bmd");
     EXPECT_EQ(icons[0].width, 40);
     EXPECT_EQ(icons[0].height, 60);
-    ASSERT_EQ(rig.ui.modalBoxes.currentId, 152);
+    ASSERT_EQ(rig.ui.worldLife.modalBoxes.currentId, 152);
     EXPECT_FLOAT_EQ(icons[0].quad.x0, 565);  // 245, moved by the centre scope
     EXPECT_FALSE(rig.ui.frameLife.hoveredItem);
     const size_t fillsWithoutTip = tipFills().size();
@@ -573,7 +573,7 @@ TEST(UiBuild, AnExtensionItemsTooltipListsItsBaseItemsResistances) {
     item.index = 3002;
     item.durability = 40;
     rig.session.world.inventory[12] = item;
-    rig.ui.windows.inventory = true;
+    rig.ui.worldLife.windows.inventory = true;
     const auto tipHeight = [&] {
         rig.frame(475, 210);  // on bag slot 12
         for (const Quad& q : rig.list.quads()) {
@@ -671,7 +671,7 @@ TEST(UiBuild, ASkillTipAtThePickersRightEndKeepsOnTheScreen) {
     rig.frame();
     EXPECT_TRUE(rig.press(320 + 320, 460));  // the bar's cell opens the picker
     rig.release();
-    ASSERT_TRUE(rig.ui.skillPickerOpen);
+    ASSERT_TRUE(rig.ui.worldLife.skillPickerOpen);
     rig.frame(320 + 620, 390);  // the row's last cell, 608..640
     ASSERT_EQ(rig.ui.frameLife.hoveredSkill.slot, 19);
     std::vector<Quad> boxes;

@@ -223,7 +223,7 @@ void Ui::hudGotico(gfx::DrawList& list) {
         const float h = logo.w / 1.3f;
         picture("logo_qo", {logo.x, logo.y + (logo.h - h) / 2, logo.w, h}, kGothicWhite);
         addHitRegion(logo.x, logo.y, logo.w, logo.h, [this] {
-            if (!capturesKeys()) skillPickerOpen = !skillPickerOpen;
+            if (!capturesKeys()) worldLife.skillPickerOpen = !worldLife.skillPickerOpen;
         }, 1);
     }
 
@@ -268,7 +268,7 @@ void Ui::hudGotico(gfx::DrawList& list) {
             }
             slotCaption(list, font, s, slot, kLetters[i]);
             addHitRegion(slot.x, slot.y, slot.w, slot.h, [this, i] {
-                if (heldInventorySlot < 0) {
+                if (worldLife.heldInventorySlot < 0) {
                     quickSlotKey(i, false);
                 } else {
                     gothicDrop(clickX, clickY);
@@ -283,7 +283,7 @@ void Ui::hudGotico(gfx::DrawList& list) {
         slotCaption(list, font, s, active, "Ativa");
         if (active.holds(mx, my) && selected >= 0 && game.skillAt(selected) > 0) hoverSkill(active, selected, false);
         addHitRegion(active.x, active.y, active.w, active.h, [this] {
-            if (!capturesKeys()) skillPickerOpen = !skillPickerOpen;
+            if (!capturesKeys()) worldLife.skillPickerOpen = !worldLife.skillPickerOpen;
         }, 1);
 
         std::array<int32_t, kGothicSkillSlots> known{};
@@ -303,8 +303,8 @@ void Ui::hudGotico(gfx::DrawList& list) {
             slotCaption(list, font, s, slot, std::to_string(digit));
             if (bound >= 0 && hovered) hoverSkill(slot, bound, false);
             addHitRegion(slot.x, slot.y, slot.w, slot.h, [this, digit] {
-                if (heldInventorySlot >= 0 || gothicDrop(clickX, clickY) || capturesKeys()) return;
-                if (!game.selectSkillKey(digit)) skillPickerOpen = true;
+                if (worldLife.heldInventorySlot >= 0 || gothicDrop(clickX, clickY) || capturesKeys()) return;
+                if (!game.selectSkillKey(digit)) worldLife.skillPickerOpen = true;
             }, 1);
         }
     }
@@ -342,7 +342,7 @@ void Ui::hudGotico(gfx::DrawList& list) {
         }
     }
 
-    if (skillPickerOpen && !capturesKeys() && !touchMode) {
+    if (worldLife.skillPickerOpen && !capturesKeys() && !touchMode) {
         int k = 0;
         for (const SkillEntry& entry : world.skills) {
             if (entry.slot < 0 || entry.slot >= kGothicSkillSlots || entry.skill == 0) continue;
@@ -359,8 +359,8 @@ void Ui::hudGotico(gfx::DrawList& list) {
             addHitRegion(box.x, box.y, box.w, box.h, [this, slot] {
                 if (capturesKeys()) return;
                 game.setCurrentSkill(slot);
-                skillPickerOpen = false;
-                pickedSkill = slot;
+                worldLife.skillPickerOpen = false;
+                worldLife.pickedSkill = slot;
             }, 1);
             if (box.holds(mx, my)) hoverSkill(box, slot, true);
             ++k;
@@ -376,8 +376,8 @@ bool Ui::gothicSkillKey(int digit, bool assign) {
 
 bool Ui::gothicDrop(int x, int y) {
     if (!gothicInterface || capturesKeys()) return false;
-    const int picked = pickedSkill;
-    pickedSkill = -1;
+    const int picked = worldLife.pickedSkill;
+    worldLife.pickedSkill = -1;
     const GothicLayout g = gothicLayout(screenWidth, screenHeight);
     const float fx = static_cast<float>(x), fy = static_cast<float>(y);
     if (picked >= 0) {
@@ -389,14 +389,14 @@ bool Ui::gothicDrop(int x, int y) {
         }
         return false;
     }
-    const int slot = heldInventorySlot;
+    const int slot = worldLife.heldInventorySlot;
     if (slot <= 11) return false;
     const auto item = game.session.world.inventory.find(slot);
     if (item == game.session.world.inventory.end() || item->second.index < 0) return false;
     for (int i = 0; i < 3; ++i) {
         if (!g.potions[size_t(i)].scaled(g.s).holds(fx, fy)) continue;
         game.setQuickSlot(i, item->second.index, item->second.level);
-        heldInventorySlot = -1;
+        worldLife.heldInventorySlot = -1;
         return true;
     }
     return false;

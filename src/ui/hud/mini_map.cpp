@@ -48,7 +48,7 @@ std::vector<WarScoreRow> warScoreRows(const WorldState& world) {
 }
 
 void Ui::miniMap(gfx::DrawList& list) {
-    if (!minimapShown) return;
+    if (!worldLife.minimapShown) return;
     const float stack = statusStackHeight();
     const float top = stack > 0.0f ? stack + 10.0f : 10.0f;
     const float left = static_cast<float>(screenWidth) - 178.0f;

@@ -94,7 +94,7 @@ void Ui::skillBar(gfx::DrawList& list) {
         any = true;
     }
     if (!any) {
-        skillPickerOpen = false;
+        worldLife.skillPickerOpen = false;
         return;
     }
     const float sx = scaleX(), sy = scaleY();
@@ -107,8 +107,8 @@ void Ui::skillBar(gfx::DrawList& list) {
             SkillTip{selected, false, kBarCellX + kCellWidth / 2.0f, kBarCellY, frameLife.slideOffset};
     }
     addHitRegion(kBarCellX * sx, kBarCellY * sy, kCellWidth * sx, kCellHeight * sy,
-                 [this] { skillPickerOpen = !skillPickerOpen; }, 1);
-    if (!skillPickerOpen) return;
+                 [this] { worldLife.skillPickerOpen = !worldLife.skillPickerOpen; }, 1);
+    if (!worldLife.skillPickerOpen) return;
 
     std::vector<int32_t> slots;
     for (int slot = 0; slot < kListSlots; ++slot) {
@@ -123,7 +123,7 @@ void Ui::skillBar(gfx::DrawList& list) {
         addHitRegion(rect.x, rect.y, rect.width, rect.height,
                      [this, slot] {
                          game.setCurrentSkill(slot);
-                         skillPickerOpen = false;
+                         worldLife.skillPickerOpen = false;
                      },
                      1);
         if (mx >= entry.x && mx < entry.x + kCellWidth && my >= entry.regionY && my < entry.regionY + kRegionHeight) {
@@ -134,8 +134,8 @@ void Ui::skillBar(gfx::DrawList& list) {
 }
 
 bool Ui::assignHoveredSkillKey(int digit) {
-    if (!skillPickerOpen || !frameLife.hoveredSkill.inPicker || frameLife.hoveredSkill.slot < 0 || digit < 0 ||
-        digit > 9)
+    if (!worldLife.skillPickerOpen || !frameLife.hoveredSkill.inPicker || frameLife.hoveredSkill.slot < 0 ||
+        digit < 0 || digit > 9)
         return false;
     game.setSkillKey(frameLife.hoveredSkill.slot, digit);
     return true;

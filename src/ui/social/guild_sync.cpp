@@ -26,20 +26,20 @@ void Ui::guildSync() {
     for (GuildQuestion& prompt : std::exchange(guild.questions, {})) {
         const int32_t kind = prompt.kind;
         const auto answer = [this, kind](int code) {
-            popupFromGuild = false;
+            worldLife.popupFromGuild = false;
             game.guildAction(kind, code == kAnswerYes, code == kAnswerNo);
             return true;
         };
         // One that finds the popup taken is answered at once: an offer or a
         // relation request is refused, the window's own questions dropped.
-        if (!popup.open(std::move(prompt.lines), prompt.popupKind, answer, game.stepClock * 1000.0)) {
+        if (!worldLife.popup.open(std::move(prompt.lines), prompt.popupKind, answer, game.stepClock * 1000.0)) {
             game.declineGuildRequest(kind);
         } else if (kind >= kFirstWindowPrompt && kind <= kLastWindowPrompt) {
-            popupFromGuild = true;
+            worldLife.popupFromGuild = true;
         }
     }
     siegePopupSync();
-    guild.popupBusy = popup.isOpen;
+    guild.popupBusy = worldLife.popup.isOpen;
 
     if (guild.left != seen.guildLeft) {
         seen.guildLeft = guild.left;
@@ -63,7 +63,7 @@ void Ui::rankPopupWindow(gfx::DrawList& list) {
     frameLife.windowRects.push_back(WindowRect{214.0f * sx, 55.0f * sy, 213.0f * sx, 250.0f * sy});
     addHitRegion(214.0f * sx, 55.0f * sy, 213.0f * sx, 250.0f * sy, [] {}, 0);
 
-    uint8_t& choice = guildRankChoice;
+    uint8_t& choice = worldLife.guildRankChoice;
     guildBox(list, 234.0f, 74.0f, 170.0f, 20.0f, choice == kGuildAssistant);
     guildBox(list, 234.0f, 94.0f, 170.0f, 20.0f, choice == kGuildCommander);
 
@@ -81,16 +81,18 @@ void Ui::rankPopupWindow(gfx::DrawList& list) {
     }
 
     // The second option's region starts two units under its box.
-    addHitRegion(234.0f * sx, 74.0f * sy, 170.0f * sx, 20.0f * sy, [this] { guildRankChoice = kGuildAssistant; }, 1);
-    addHitRegion(234.0f * sx, 96.0f * sy, 170.0f * sx, 20.0f * sy, [this] { guildRankChoice = kGuildCommander; }, 1);
+    addHitRegion(
+        234.0f * sx, 74.0f * sy, 170.0f * sx, 20.0f * sy, [this] { worldLife.guildRankChoice = kGuildAssistant; }, 1);
+    addHitRegion(
+        234.0f * sx, 96.0f * sy, 170.0f * sx, 20.0f * sy, [this] { worldLife.guildRankChoice = kGuildCommander; }, 1);
     textButton(list, 269.0f * sx, 172.0f * sy, 50.0f * sx, 18.0f * sy, game.text(228, "OK"),
                [this] {
-                   game.guildAssignRank(guildRankChoice);
-                   popup.dismiss();
+                   game.guildAssignRank(worldLife.guildRankChoice);
+                   worldLife.popup.dismiss();
                },
                true);
     textButton(list, 324.0f * sx, 172.0f * sy, 50.0f * sx, 18.0f * sy, game.text(229, "Cancelar"),
-               [this] { popup.dismiss(); }, true);
+               [this] { worldLife.popup.dismiss(); }, true);
 }
 
 }  // namespace ovira::client

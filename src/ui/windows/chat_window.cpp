@@ -70,16 +70,7 @@ ChatColours blinked(ChatColours colours, bool swap) {
 }  // namespace chatwin
 
 void Ui::chatWindow(gfx::DrawList& list) {
-    if (!chatInited) {
-        typedHistory.clear();
-        chatText.clear();
-        whisperTarget.clear();
-        chatTextSelected = true;
-        whisperSelected = false;
-        chatFocus = 0;
-        chatInited = true;
-    }
-    const bool open = chatInputOpen;
+    const bool open = worldLife.chatLine.chatInputOpen;
     if (touchMode && !open) {
         chatFeed(list);
         return;
@@ -109,7 +100,7 @@ ChatView Ui::drawnChatView() const {
     ChatView view = game.chatView;
     // Over the gothic bar the box gives up rows rather than run off the top.
     if (gothicInterface && view.docked) {
-        view.lines = fitChatLines(view.lines, game.chatLog.bottom - (chatInputOpen ? 36 : 12));
+        view.lines = fitChatLines(view.lines, game.chatLog.bottom - (worldLife.chatLine.chatInputOpen ? 36 : 12));
     }
     return view;
 }
@@ -118,7 +109,7 @@ void Ui::chatObject(gfx::DrawList& list) {
     ChatLog& log = game.chatLog;
     ChatView view = drawnChatView();
     const bool shown = view.docked;
-    const bool open = chatInputOpen;
+    const bool open = worldLife.chatLine.chatInputOpen;
     const int32_t fittedLines = view.lines;
     const float sx = scaleX(), sy = scaleY();
     const float mx = static_cast<float>(mouseX) / sx, my = static_cast<float>(mouseY) / sy;
@@ -239,7 +230,7 @@ void Ui::chatObject(gfx::DrawList& list) {
                 [this, action, click] {
                     click();
                     const ChatWindowState state{game.chatLog, game.chatView, game.chatTransparency, whisperHistory,
-                                                whisperTarget};
+                                                worldLife.chatLine.whisperTarget};
                     chatWindowAction(action, state, openWindowMask());
                 },
                 1);
@@ -261,7 +252,7 @@ void Ui::chatObject(gfx::DrawList& list) {
             const std::string name = log.entries[static_cast<size_t>(hit->entry)].name;
             addHitRegion(
                 0.0f, 0.0f, static_cast<float>(screenWidth), static_cast<float>(screenHeight),
-                [this, name] { whisperTarget = clipNameBytes(name); }, 3);
+                [this, name] { worldLife.chatLine.whisperTarget = clipNameBytes(name); }, 3);
         }
     }
 
@@ -294,7 +285,7 @@ void Ui::chatOverlayLog(gfx::DrawList& list) {
     const auto& entries = game.systemLog.entries;
     const float sx = scaleX(), sy = scaleY();
     const float mx = static_cast<float>(mouseX) / sx, my = static_cast<float>(mouseY) / sy;
-    const bool names = chatInputOpen && game.heroInSafeZone();
+    const bool names = worldLife.chatLine.chatInputOpen && game.heroInSafeZone();
     const std::string& hero = game.selectedCharacter();
     const int blink = static_cast<int>(std::floor(game.stepClock * 25.0)) % 6;
     const size_t first = entries.size() > chatwin::kOverlayRows ? entries.size() - chatwin::kOverlayRows : 0;
@@ -314,7 +305,7 @@ void Ui::chatOverlayLog(gfx::DrawList& list) {
             addHitRegion(
                 0.0f, top * sy, w, chatwin::kRowHeight * sy,
                 [this, name] {
-                    whisperTarget = name;
+                    worldLife.chatLine.whisperTarget = name;
                     game.playSound(uisound::kClick, nullptr, 1.0f);
                 },
                 1);

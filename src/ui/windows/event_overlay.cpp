@@ -33,13 +33,13 @@ void Ui::eventOverlay(gfx::DrawList& list) {
     const double now = game.stepClock;
 
     // A new notice (also with the same code) starts its 30 seconds now.
-    if (world.eventEntryCount != eventNoticeSeen) {
-        eventNoticeSeen = world.eventEntryCount;
-        eventNoticeStart = now;
+    if (world.eventEntryCount != worldLife.seen.eventNoticeSeen) {
+        worldLife.seen.eventNoticeSeen = world.eventEntryCount;
+        worldLife.seen.eventNoticeStart = now;
     }
     const int code = world.eventEntryState;
-    if (eventNoticeStart >= 0.0 && code >= 1 && code <= 14 && rules::eventOfMap(world.map) != 0) {
-        const double elapsed = (now - eventNoticeStart) * 1000.0;
+    if (worldLife.seen.eventNoticeStart >= 0.0 && code >= 1 && code <= 14 && rules::eventOfMap(world.map) != 0) {
+        const double elapsed = (now - worldLife.seen.eventNoticeStart) * 1000.0;
         if (elapsed > evoverlay::kNoticeMs) {
             world.eventEntryState = 0;
         } else {

@@ -92,8 +92,9 @@ void Ui::inventoryWindow(gfx::DrawList& list) {
     frameLife.inventoryLeft = left;
 
     // Holds whose item went away end here.
-    if (heldInventorySlot >= 0 && !containerItem(world, kMoveInventory, heldInventorySlot)) heldInventorySlot = -1;
-    if (heldShopSlot >= 0 && world.inventory.count(heldShopSlot) == 0) heldShopSlot = -1;
+    if (worldLife.heldInventorySlot >= 0 && !containerItem(world, kMoveInventory, worldLife.heldInventorySlot))
+        worldLife.heldInventorySlot = -1;
+    if (worldLife.heldShopSlot >= 0 && world.inventory.count(worldLife.heldShopSlot) == 0) worldLife.heldShopSlot = -1;
 
     const float sx = scaleX(), sy = scaleY();
     const float mx = static_cast<float>(mouseX), my = static_cast<float>(mouseY);
@@ -104,17 +105,17 @@ void Ui::inventoryWindow(gfx::DrawList& list) {
 
     // ---- equipment
     const int cls = game.equipLimits().cls & 7;
-    const Item* heldItem = containerItem(world, kMoveInventory, heldInventorySlot);
+    const Item* heldItem = containerItem(world, kMoveInventory, worldLife.heldInventorySlot);
     for (int s = 0; s < 12; ++s) {
         if (s == invwin::kHeadSlot && cls == invwin::kHeadlessClass) continue;
         const invwin::EquipSlot& e = invwin::kEquipSlots[s];
         const float x = left + e.x;
         const Item* item = containerItem(world, kMoveInventory, s);
-        const SlotTint wear = warnTint(item ? durabilityWarn[static_cast<size_t>(s)] : 0);
+        const SlotTint wear = warnTint(item ? worldLife.durabilityWarn[static_cast<size_t>(s)] : 0);
         const uint32_t tint = packColor(wear.red, wear.green, wear.blue);
         list.quad(std::string("tex:Interface/") + e.image, x * sx, e.y * sy, e.w * sx, e.h * sy, tint, 0.0f, 0.0f,
                   1.0f, 1.0f);
-        if (item && heldInventorySlot != s) {
+        if (item && worldLife.heldInventorySlot != s) {
             const float iy = s == invwin::kArmourSlot ? e.y - 10.0f : e.y;
             drawItemIcon(list, *item, x * sx, iy * sy, e.w * sx, e.h * sy, false, tint, false);
         }
@@ -122,14 +123,14 @@ void Ui::inventoryWindow(gfx::DrawList& list) {
             if (heldItem) {
                 list.rect(x * sx, e.y * sy, e.w * sx, e.h * sy,
                           game.equipCheck(*heldItem, s) ? invwin::kFits : invwin::kRefused);
-            } else if (item && heldInventorySlot < 0) {
+            } else if (item && worldLife.heldInventorySlot < 0) {
                 frameLife.hoveredItem = HoveredItem{*item,    (x + e.w / 2.0f) * sx, e.y * sy,
                                                     e.h * sy, frameLife.slideOffset, frameLife.inTransform,
                                                     false};
                 // Worn items are asked about in the bag's numbering.
                 const itemtip::SlotRef place = itemtip::equipSlotRef(s);
-                hoverPetPlace = static_cast<int>(place.kind);
-                hoverPetSlot = place.slot;
+                worldLife.hoverPetPlace = static_cast<int>(place.kind);
+                worldLife.hoverPetSlot = place.slot;
             }
         }
         addHitRegion(x * sx, e.y * sy, e.w * sx, e.h * sy, [this, s] { equipmentClick(s); }, 1);
@@ -142,11 +143,12 @@ void Ui::inventoryWindow(gfx::DrawList& list) {
     }
     float bagX = 0, bagY = 0, cell = 0;
     bagGrid(left, bagX, bagY, cell);
-    itemGrid(list, bagX, bagY, invwin::kBagSide, invwin::kBagSide, cell, bag, invwin::kFirstBagSlot, heldInventorySlot,
-             [this](int slot) { bagClick(slot); },
-             [this](int slot) {
-                 if (heldInventorySlot < 0) game.useInventoryItem(slot);
-             });
+    itemGrid(
+        list, bagX, bagY, invwin::kBagSide, invwin::kBagSide, cell, bag, invwin::kFirstBagSlot,
+        worldLife.heldInventorySlot, [this](int slot) { bagClick(slot); },
+        [this](int slot) {
+            if (worldLife.heldInventorySlot < 0) game.useInventoryItem(slot);
+        });
     bagDrops(list, bag, bagX, bagY, cell);
 
     // ---- zen
@@ -225,7 +227,7 @@ void Ui::equipmentClick(int slot) {
     if (game.itemMovePending()) return;
     const WorldState& world = game.session.world;
     if (game.repairMode != 0) {
-        if (heldInventorySlot < 0 && heldTradeSlot < 0 && heldVaultSlot < 0)
+        if (worldLife.heldInventorySlot < 0 && worldLife.heldTradeSlot < 0 && worldLife.heldVaultSlot < 0)
             game.repairItem(slot, 1, frameLife.repairButtonShown ? 1 : 0);
         return;
     }
@@ -239,13 +241,13 @@ void Ui::equipmentClick(int slot) {
         heldSlot = -1;
         return true;
     };
-    if (wearFrom(heldTradeSlot, kMoveTradeOffer) || wearFrom(heldChaosSlot, kMoveChaosBox) ||
-        wearFrom(heldVaultSlot, kMoveVault))
+    if (wearFrom(worldLife.heldTradeSlot, kMoveTradeOffer) || wearFrom(worldLife.heldChaosSlot, kMoveChaosBox) ||
+        wearFrom(worldLife.heldVaultSlot, kMoveVault))
         return;
-    if (heldInventorySlot >= 0) {
-        const Item* item = containerItem(world, kMoveInventory, heldInventorySlot);
-        const int from = heldInventorySlot;
-        heldInventorySlot = -1;
+    if (worldLife.heldInventorySlot >= 0) {
+        const Item* item = containerItem(world, kMoveInventory, worldLife.heldInventorySlot);
+        const int from = worldLife.heldInventorySlot;
+        worldLife.heldInventorySlot = -1;
         // Put back where it came from: nothing to ask the server.
         if (item && from != slot && game.equipCheck(*item, slot)) {
             const Item copy = *item;
@@ -256,22 +258,24 @@ void Ui::equipmentClick(int slot) {
         return;
     }
     if (containerItem(world, kMoveInventory, slot) && !game.equipLocked(slot)) {
-        heldInventorySlot = slot;
+        worldLife.heldInventorySlot = slot;
         game.playSound(uisound::kItemBack, nullptr, 1.0f);
     }
 }
 
 void Ui::bagClick(int slot) {
-    if (heldInventorySlot >= 0) return;
+    if (worldLife.heldInventorySlot >= 0) return;
     if (game.repairMode != 0) {
-        if (heldTradeSlot < 0 && heldVaultSlot < 0) game.repairItem(slot, 0, frameLife.repairButtonShown ? 1 : 0);
+        if (worldLife.heldTradeSlot < 0 && worldLife.heldVaultSlot < 0)
+            game.repairItem(slot, 0, frameLife.repairButtonShown ? 1 : 0);
         return;
     }
-    if (heldTradeSlot >= 0 || heldVaultSlot >= 0 || heldChaosSlot >= 0 || heldShopSlot >= 0 || heldTrainerSlot >= 0) {
+    if (worldLife.heldTradeSlot >= 0 || worldLife.heldVaultSlot >= 0 || worldLife.heldChaosSlot >= 0 ||
+        worldLife.heldShopSlot >= 0 || worldLife.heldTrainerSlot >= 0) {
         return;
     }
     if (game.session.world.inventory.count(slot) == 0) return;
-    heldInventorySlot = slot;
+    worldLife.heldInventorySlot = slot;
     game.playSound(uisound::kItemBack, nullptr, 1.0f);
 }
 
@@ -282,9 +286,9 @@ void Ui::bagDrops(gfx::DrawList& list, const std::map<int32_t, Item>& bag, float
         int* slot;
         int kind;
     };
-    const Held kinds[] = {{&heldInventorySlot, kMoveInventory}, {&heldTradeSlot, kMoveTradeOffer},
-                          {&heldShopSlot, kMoveOwnShop},       {&heldChaosSlot, kMoveChaosBox},
-                          {&heldTrainerSlot, kMoveTrainerBox}, {&heldVaultSlot, kMoveVault}};
+    const Held kinds[] = {{&worldLife.heldInventorySlot, kMoveInventory}, {&worldLife.heldTradeSlot, kMoveTradeOffer},
+                          {&worldLife.heldShopSlot, kMoveOwnShop},       {&worldLife.heldChaosSlot, kMoveChaosBox},
+                          {&worldLife.heldTrainerSlot, kMoveTrainerBox}, {&worldLife.heldVaultSlot, kMoveVault}};
     for (const Held& h : kinds) {
         if (*h.slot < 0) continue;
         if (h.kind == kMoveVault && world.windowKind != kWindowVault) continue;
@@ -343,11 +347,11 @@ void Ui::bagDrop(int kind, const DropCheck& check, int target, const Item& item)
         return;
     }
     const WorldState& world = game.session.world;
-    int* slot = kind == kMoveTradeOffer  ? &heldTradeSlot
-                : kind == kMoveOwnShop   ? &heldShopSlot
-                : kind == kMoveChaosBox  ? &heldChaosSlot
-                : kind == kMoveTrainerBox ? &heldTrainerSlot
-                                          : &heldVaultSlot;
+    int* slot = kind == kMoveTradeOffer  ? &worldLife.heldTradeSlot
+                : kind == kMoveOwnShop   ? &worldLife.heldShopSlot
+                : kind == kMoveChaosBox  ? &worldLife.heldChaosSlot
+                : kind == kMoveTrainerBox ? &worldLife.heldTrainerSlot
+                                          : &worldLife.heldVaultSlot;
     if (*slot < 0) return;
     // The item left its container meanwhile: the hold ends.
     if (kind != kMoveOwnShop && !containerItem(world, kind, *slot)) {
@@ -368,10 +372,10 @@ void Ui::bagDrop(int kind, const DropCheck& check, int target, const Item& item)
 
 void Ui::inventoryDrop(const DropCheck& check, int target) {
     const WorldState& world = game.session.world;
-    const int from = heldInventorySlot;
+    const int from = worldLife.heldInventorySlot;
     const Item* item = containerItem(world, kMoveInventory, from);
     if (!item) {
-        heldInventorySlot = -1;
+        worldLife.heldInventorySlot = -1;
         return;
     }
     if (check.inside && !check.fits && !check.stack && check.slotUnder >= 0) {
@@ -379,15 +383,15 @@ void Ui::inventoryDrop(const DropCheck& check, int target) {
     }
     if (check.inside && (check.fits || check.stack)) {
         if (target != from || check.stack) {
-            if (game.moveItem(from, target)) heldInventorySlot = -1;
+            if (game.moveItem(from, target)) worldLife.heldInventorySlot = -1;
         } else {
-            heldInventorySlot = -1;
+            worldLife.heldInventorySlot = -1;
             game.playSound(uisound::kItemBack, nullptr, 1.0f);
         }
         return;
     }
     if (isValuableItem(*item)) {
-        heldInventorySlot = -1;
+        worldLife.heldInventorySlot = -1;
         game.playSound(uisound::kItemBack, nullptr, 1.0f);
     }
 }

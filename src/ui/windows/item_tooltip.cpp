@@ -153,13 +153,13 @@ void Ui::petContextSync() {
     world.petHudLife = 0;
     const bool petBox = frameLife.hoveredItem && (frameLife.hoveredItem->item.index == kTipHorse ||
                                                   frameLife.hoveredItem->item.index == kTipRaven);
-    if (petBox && hoverPetPlace == 0 && hoverPetSlot == kHorseEquipSlot) {
+    if (petBox && worldLife.hoverPetPlace == 0 && worldLife.hoverPetSlot == kHorseEquipSlot) {
         world.petLifeFromSlot = 1;
     } else if (petBox) {
         world.petLifeFromHud = 1;
         // A pet in the bag lends its life only to answers about bag slots: a
         // late answer about a worn pet must not take it.
-        world.petHudBagOnly = hoverPetPlace == 0 && hoverPetSlot >= kFirstBagSlot ? 1 : 0;
+        world.petHudBagOnly = worldLife.hoverPetPlace == 0 && worldLife.hoverPetSlot >= kFirstBagSlot ? 1 : 0;
         world.petHudLife = frameLife.hoveredItem->item.durability;
     } else if (world.hasRaven()) {
         world.petLifeFromHud = 1;
@@ -170,26 +170,27 @@ void Ui::petContextSync() {
 bool Ui::petTipLines(const HoveredItem& hovered, std::vector<itemtip::Line>& lines) {
     const Item& item = hovered.item;
     const int kind = item.index == kTipRaven ? 0 : 1;
-    if (game.petHealCount != petTip.seen) {
-        petTip.seen = game.petHealCount;
-        petTip.index = 0;
-        petTip.level = 0;
+    if (game.petHealCount != worldLife.petTip.seen) {
+        worldLife.petTip.seen = game.petHealCount;
+        worldLife.petTip.index = 0;
+        worldLife.petTip.level = 0;
     }
     const uint32_t key = (static_cast<uint32_t>(static_cast<int>(hovered.anchorX / scaleX())) & 0xFFFFu) |
                          (static_cast<uint32_t>(static_cast<int>(hovered.anchorY / scaleY())) << 16);
     const WorldState& world = game.session.world;
-    if (key != petTip.key || item.index != petTip.index || item.level != petTip.level) {
-        petTip.key = key;
-        petTip.index = item.index;
-        petTip.level = item.level;
-        petTip.answersAtRequest = world.petInfoCount;
-        game.session.send(proto::buildPetInfoRequest(static_cast<uint8_t>(kind), static_cast<uint8_t>(hoverPetPlace),
-                                                     static_cast<uint8_t>(hoverPetSlot)));
+    if (key != worldLife.petTip.key || item.index != worldLife.petTip.index || item.level != worldLife.petTip.level) {
+        worldLife.petTip.key = key;
+        worldLife.petTip.index = item.index;
+        worldLife.petTip.level = item.level;
+        worldLife.petTip.answersAtRequest = world.petInfoCount;
+        game.session.send(proto::buildPetInfoRequest(static_cast<uint8_t>(kind),
+                                                     static_cast<uint8_t>(worldLife.hoverPetPlace),
+                                                     static_cast<uint8_t>(worldLife.hoverPetSlot)));
         return false;
     }
     // Until the answer comes the record is the pet asked for before: its
     // figures are not this pet's.
-    if (world.petInfoCount == petTip.answersAtRequest) return false;
+    if (world.petInfoCount == worldLife.petTip.answersAtRequest) return false;
     const PetState& pet = world.petInfo[static_cast<size_t>(kind)];
     itemtip::PetInput in;
     in.index = item.index;

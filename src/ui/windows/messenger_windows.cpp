@@ -407,10 +407,10 @@ void Ui::MessengerPen::chatRoom(const MessengerWindow& w, int32_t id) const {
         lineList(mw::inviteePanelRect(r, mode), names, -1, false, {});
     }
     if (mode > 1) {
-        lineList(mw::memberPanelRect(r), w.invitees, w.inviteeIndex, ui.selectedRoomWindow == id,
+        lineList(mw::memberPanelRect(r), w.invitees, w.inviteeIndex, ui.worldLife.selectedRoomWindow == id,
                  [u, id](int32_t k) {
                      u->game.messenger.selectInvitee(id, k);
-                     u->selectedRoomWindow = id;
+                     u->worldLife.selectedRoomWindow = id;
                  });
         scrollTrack(static_cast<float>(l.x + l.w - 160), l);
     }

@@ -183,22 +183,24 @@ void Ui::trainerBoxPage(gfx::DrawList& list) {
                 tableText(1623, "Imposto: %d%% (alterar)", {game.chaosTaxPercent}), trainwin::kHeading, true, true,
                 trainwin::kHeadingBack);
 
-    if (heldTrainerSlot >= 0 && box.count(heldTrainerSlot) == 0) heldTrainerSlot = -1;
+    if (worldLife.heldTrainerSlot >= 0 && box.count(worldLife.heldTrainerSlot) == 0) worldLife.heldTrainerSlot = -1;
     const float cell = 20.0f * std::min(sx, sy);
     const float gridX = trainwin::kGridX * sx, gridY = trainwin::kGridY * sy;
     itemGrid(
-        list, gridX, gridY, trainwin::kColumns, trainwin::kRows, cell, box, 0, heldTrainerSlot,
+        list, gridX, gridY, trainwin::kColumns, trainwin::kRows, cell, box, 0, worldLife.heldTrainerSlot,
         [this](int slot) {
-            if (heldInventorySlot >= 0 || heldTrainerSlot >= 0 || game.itemMovePending()) return;
+            if (worldLife.heldInventorySlot >= 0 || worldLife.heldTrainerSlot >= 0 || game.itemMovePending()) return;
             if (game.session.world.trainerBox.count(slot) == 0) return;
-            heldTrainerSlot = slot;
+            worldLife.heldTrainerSlot = slot;
             game.playSound(uisound::kItemBack, nullptr, 1.0f);
         },
         nullptr);
 
     // The held item's drop onto the box, previewed under the pointer.
-    const int kind = heldInventorySlot >= 0 ? kMoveInventory : heldTrainerSlot >= 0 ? kMoveTrainerBox : -1;
-    const int source = kind == kMoveInventory ? heldInventorySlot : heldTrainerSlot;
+    const int kind = worldLife.heldInventorySlot >= 0 ? kMoveInventory
+                     : worldLife.heldTrainerSlot >= 0 ? kMoveTrainerBox
+                                                      : -1;
+    const int source = kind == kMoveInventory ? worldLife.heldInventorySlot : worldLife.heldTrainerSlot;
     const Item* heldItem = kind < 0 ? nullptr : containerItem(world, kind, source);
     if (heldItem) {
         const GridDrop drop = gridDropUnderPointer(box, 0, trainwin::kColumns, trainwin::kRows, *heldItem,
@@ -215,16 +217,16 @@ void Ui::trainerBoxPage(gfx::DrawList& list) {
             [this, kind, source, check, cx, cy] {
                 const Item* found = containerItem(game.session.world, kind, source);
                 if (!found) {
-                    heldInventorySlot = heldTrainerSlot = -1;
+                    worldLife.heldInventorySlot = worldLife.heldTrainerSlot = -1;
                     return;
                 }
                 if (kind == kMoveTrainerBox && check.fits && cx + trainwin::kColumns * cy == source) {
-                    heldTrainerSlot = -1;
+                    worldLife.heldTrainerSlot = -1;
                     game.playSound(uisound::kItemBack, nullptr, 1.0f);
                     return;
                 }
                 if (game.trainerDrop(kind, source, *found, cx, cy)) {
-                    (kind == kMoveTrainerBox ? heldTrainerSlot : heldInventorySlot) = -1;
+                    (kind == kMoveTrainerBox ? worldLife.heldTrainerSlot : worldLife.heldInventorySlot) = -1;
                 }
             },
             1);
