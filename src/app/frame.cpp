@@ -245,17 +245,17 @@ void FrameDrawer::drawPreWorldScene() {
     // quality, as the world's do; no world frame may have set it yet.
     renderer.frameQuality = gfx::clampFrameQuality(ui.glowQuality);
     if (scene == PreWorldScene::Login && ui.loginSceneActive()) {
-        renderer.drawLoginScene(static_cast<float>(clock), ui.loginSceneFigures());
+        renderer.drawLoginScene(clock, ui.loginSceneFigures());
         return;
     }
     if (scene == PreWorldScene::CharacterSelect) {
         ui.drawSelectBackdrop(selectBackdrop_, loop.drawableWidth, loop.drawableHeight);
-        renderer.drawSelectScene(static_cast<float>(clock), ui.selectSceneFigures(), selectBackdrop_,
+        renderer.drawSelectScene(clock, ui.selectSceneFigures(), selectBackdrop_,
                                  ui.selectedEntryIndex());
         return;
     }
     sceneFrame_ = gfx::SceneFrame{};
-    sceneFrame_.time = static_cast<float>(clock);
+    sceneFrame_.time = clock;
     renderer.renderScene(preWorldCamera(), sceneFrame_);
 }
 

@@ -80,6 +80,7 @@ HuntView HuntShell::buildHuntSnapshot(double now) const {
     view.heroX = hero->tileX;
     view.heroY = hero->tileY;
     view.mapEntry = game_.mapEntries;
+    view.worldEntry = game_.worldResets;
     view.hpPotions = game_.quickSlotCount(0);
     view.mpPotions = game_.quickSlotCount(1);
     view.busy = game_.task.kind != 0;
@@ -150,7 +151,7 @@ HuntTickReport HuntShell::tick(double now) {
     report.safeZone = view.safeZone;
     report.modal = view.uiBusy;
     report.busy = view.busy;
-    report.target = static_cast<uint32_t>(state.target);
+    report.target = static_cast<uint32_t>(state.onMap.target);
     report.action = action.kind;
     return report;
 }
@@ -158,7 +159,7 @@ HuntTickReport HuntShell::tick(double now) {
 void HuntShell::switchTo(bool on, double now) {
     setHuntEnabled(state, on, buildHuntSnapshot(now));
     if (on) {
-        std::printf("caca: ligada em %d,%d\n", state.startX, state.startY);
+        std::printf("caca: ligada em %d,%d\n", state.onMap.startX, state.onMap.startY);
     } else {
         std::printf("caca: desligada (abates %u, ataques %u, coletas %u)\n",
                     static_cast<unsigned>(game_.statistics.kills), static_cast<unsigned>(game_.statistics.attacks),

@@ -147,12 +147,13 @@ void SkillKeys::driveHoldRepeat(double now) {
         context.locked = env_.targetLock.lockedTarget();
         context.preferred = env_.targetLock.currentTarget();
         if (game.task.kind == kAttackTask) context.heroAttack = static_cast<uint32_t>(game.task.targetId);
+        context.mapEntry = game.mapEntries;
     }
     const HoldRepeatTick orders = repeat_.tick(now, context);
     if (orders.released) {
         game.rightButton(false, PickTarget{}, 0);
         // The held skill must not go on by itself on a locked monster.
-        game.repeatMode = -1;
+        game.onMap.repeatMode = -1;
     }
     if (orders.start || orders.holdKey) {
         game.selectSkillKey(digitOf(orders.key));

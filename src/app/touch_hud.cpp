@@ -139,7 +139,7 @@ void TouchShell::drawButtons(gfx::DrawList& list, float alpha) {
                                (b.kind == kTouchGroundNames && game.groundNameLabels);
         const bool pressed = world.buttonPressed(i) || world.aimButton() == i;
         drawTouchButton(list, c.x, c.y, r, alpha, pressed, highlight);
-        if (world.holdButton() == i) drawPulseRing(list, c.x, c.y, r, static_cast<float>(now * 1.6), alpha);
+        if (world.holdButton() == i) drawPulseRing(list, c.x, c.y, r, now * 1.6, alpha);
         const bool digitKey = (b.kind == kTouchKey || b.kind == kTouchSkill) && key >= '0' && key <= '9';
         const bool potionKey = b.kind == kTouchKey && (key == 'q' || key == 'w' || key == 'e');
         if (digitKey) {

@@ -673,7 +673,7 @@ void AutoScript::verbAwait(const Step& step, const Actor&) {
     const auto& slots = game_.noticeBoard.slots;
     const bool noticeShown =
         std::any_of(slots.begin(), slots.end(), [](const NoticeSlot& slot) { return !slot.text.empty(); });
-    const bool reached = (what == "duelo" && world.duelRequestPending != 0) ||
+    const bool reached = (what == "duelo" && world.duelChallenge.has_value()) ||
                          (what == "emduelo" && world.duelActive != 0) ||
                          (what == "troca" && world.windowKind == kWindowTrade) ||
                          (what == "ticker" && (tickers.upper.busy() || tickers.lower.busy())) ||

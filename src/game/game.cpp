@@ -110,15 +110,30 @@ void Game::rebuildActorList() {
     actorList.clear();
     actorList.reserve(actors.size());
     for (auto& [id, actor] : actors) actorList.push_back(&actor);
-    // A selected player who left the view is no longer selected.
-    if (selectedActorId != 0 && actors.count(selectedActorId) == 0) selectedActorId = 0;
+    // A picked or followed player who left the view is neither any more,
+    // even when he comes back: the command window picks him again.
+    if (!playerAt(onMap.pickedPlayer)) onMap.pickedPlayer = {};
+    if (!playerAt(onMap.follow)) onMap.follow = {};
 }
 
 bool Game::pickPlayer(uint32_t actorId) {
     const Actor* actor = findActor(actorId);
     if (!actor || actor->isHero || actor->kind != kActorPlayer) return false;
-    selectedActorId = actor->id;
+    onMap.pickedPlayer = playerRef(*actor);
     return true;
+}
+
+PlayerRef Game::playerRef(const Actor& actor) { return PlayerRef{actor.id, actor.name}; }
+
+const Actor* Game::playerAt(const PlayerRef& ref) const {
+    if (ref.id == 0) return nullptr;
+    const Actor* actor = findActor(ref.id);
+    return actor && actor->kind == kActorPlayer && !actor->isHero && actor->name == ref.name ? actor : nullptr;
+}
+
+uint32_t Game::pickedPlayerId() const {
+    const Actor* picked = playerAt(onMap.pickedPlayer);
+    return picked ? picked->id : 0;
 }
 
 int32_t Game::pendingRequest() const { return invitation.kind; }

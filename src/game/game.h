@@ -40,6 +40,7 @@
 #include "game/chat_window.h"
 #include "game/game_records.h"
 #include "game/game_seams.h"
+#include "game/map_state.h"
 #include "game/gates.h"
 #include "game/items/character_stats.h"
 #include "game/items/chaos_mix.h"
@@ -501,9 +502,10 @@ public:
     int32_t manaPotion();
     int32_t quickSlotCount(int32_t quickSlot) const;
     bool quickSlotUse(int32_t quickSlot);
-    // The answer of a confirmation box, by box kind; value is the box's own
-    // value (the inviter's id of a party invitation box, -1 when none).
-    void modalAnswer(int32_t kind, bool yes, int32_t value = -1);
+    // The answer of a confirmation box, by box kind; value and name are the
+    // box's own (the inviter's id of a party invitation box, the member of
+    // a private-ID box; -1 and empty when none).
+    void modalAnswer(int32_t kind, bool yes, int32_t value = -1, const std::string& name = {});
 
     // ---- NPC shop, selling and repair
     // Sends the buy request for a slot of the NPC shop; a sent request counts
@@ -717,10 +719,11 @@ public:
 
     // ---- guild and alliance (heads 50..54, 56, E1, E5, E6, E9, EB)
     void guildPacket(int head, const std::vector<uint8_t>& frame, size_t h);
-    // The answer of a guild question: yes and no are the popup's two flags.
-    void guildAction(int32_t kind, bool yes, bool no);
+    // The answer of a guild question: yes and no are the popup's two flags;
+    // it acts on what the question was asked about, nothing read later.
+    void guildAction(const GuildQuestion& question, bool yes, bool no);
     // Refuses a question the interface could not show.
-    void declineGuildRequest(int32_t kind);
+    void declineGuildRequest(const GuildQuestion& question);
     bool guildKickAsk(int32_t index);
     bool guildRankRemoveAsk(int32_t index);
     bool allianceKickAsk(int32_t index);
@@ -728,8 +731,11 @@ public:
     void guildAssignRank(uint8_t status);
     void guildDisbandAsk();
     void allianceLeave();
-    // The answer of the private-ID popup (box 125).
-    void guildKickAnswer(bool ok, const std::string& privateId);
+    // The answer of the private-ID popup (box 125): member is the name the
+    // box was asked for (empty: nobody to remove).
+    void guildKickAnswer(bool ok, const std::string& privateId, const std::string& member);
+    // Queues the private-ID popup that removes this member.
+    void guildPrivateIdBox(const std::string& member);
     void guildListRequest();
     // Closing the split-server agreement window.
     void closeSplitWindow();
@@ -902,9 +908,15 @@ public:
     bool sendHotkeys();
 
     // ---- the hero task and click commands
-    // A press on another player selects him (selectedActorId), for the
+    // A press on another player selects him (the picked player), for the
     // commands that ask a player for something; false for anyone else.
     bool pickPlayer(uint32_t actorId);
+    // The player a reference keeps while its id still names him (the same
+    // name), else null; playerRef keeps one.
+    const Actor* playerAt(const PlayerRef& ref) const;
+    static PlayerRef playerRef(const Actor& actor);
+    // The picked player's id while he is in view, else 0.
+    uint32_t pickedPlayerId() const;
     // The kind of the invitation box that waits for the hero's answer, 0
     // none: the window keys wait for it.
     int32_t pendingRequest() const;
@@ -923,7 +935,8 @@ public:
     // One step of the hero's task, after the hero walk.
     void updateTask();
     void useObject(Actor& hero);
-    // Walks towards the followed actor; false when nobody is followed.
+    // Walks towards the followed player; false when nobody is followed (a
+    // follow whose player left reads as none and ends).
     bool followTarget();
     // The first ground item within 300 units of the hero; -1 when none.
     int32_t nearGroundItem() const;
@@ -1135,7 +1148,7 @@ public:
 
     // ---- the command window and the right-click player command
     // (command_window.h)
-    // The target is the picked player (selectedActorId), or the actor given.
+    // The target is the picked player, or the actor given.
     CommandContext commandContext(uint32_t openWindows) const;
     CommandContext commandContext(uint32_t openWindows, uint32_t targetId) const;
     void applyCommandEffects(const CommandEffects& effects);
@@ -1350,21 +1363,22 @@ public:
     // machine and pet trainer.
     int32_t shopTaxPercent = 0;
     int32_t chaosTaxPercent = 0;
-    // The siege state's terrain counter as the siege drain last took it.
-    int32_t siegeTerrainSeen = 0;
+    // The world model's counters as the game last took them.
+    CounterCopies seenCounts;
 
     // ---- hero, walk, attacks and skills
     HeroTask task;
     WalkBookkeeping walk;
     // The width of the view in virtual units: the cursor record's width.
     int viewWidth() const;
-    AttackState combat;  // skill keys, cool-downs and the locked and followed targets
+    AttackState combat;  // the skill chosen, skill keys and cool-downs
+    // What names the actors of this map: it ends with the map (startMap).
+    MapState onMap;
     GateState gateState;
     // ---- skill use: what the last check decided and why
     SkillPoint skillPoint;
     std::string blockReason;  // empty when the last refusal gave no reason
     uint8_t forcedFlag = 0;
-    int32_t repeatMode = -1;  // 2: the skill repeats on the locked monster
     bool autoAttack = false;  // an option of the key configuration
     // The help bar option of the key configuration.
     bool helpBarShown = true;
@@ -1381,19 +1395,12 @@ public:
     bool aiming = false;
     CastState castState;
     PickupState pickup;
-    uint32_t lastAttackTarget = 0;
     int32_t mountCode = -1;
     // Ground items refused for a full bag, by id: the stepClock of the refusal.
     std::map<int32_t, double> fullBagNotes;
-    // The world state's counters as the hero synchronisation last took them.
-    int32_t reviveCount = 0;
-    int32_t questCount = 0;
-    int32_t rewardCount = 0;
     // Raised at each NPC dialog the synchronisation opens; the interface
     // closes every other window when it changes, to make room for it.
     int32_t dialogOpenCount = 0;
-    int32_t didavCountSeen = 0;
-    int32_t petCommandCountSeen = 0;
     int32_t ravenMap = -1;  // the map the ravens belong to
     // Equipment slot 8 held the horse at the last pet refresh of this world.
     bool horseWorn = false;
@@ -1543,19 +1550,13 @@ public:
     // Sent chat: the anti-repeat guard and how many chat packets went out.
     ChatRepeatGuard chatGuard;
     int32_t chatSentCount = 0;
-    // The player the hero has picked (0 none): the target of the chat
-    // commands and of the command window that ask another player for
-    // something. Set by pickPlayer, cleared when that player leaves the view.
-    uint32_t selectedActorId = 0;
     // Other players' personal-shop titles are drawn.
     bool shopTitlesShown = true;
-    // The player whose guild offer the guild answers go to; the guild
-    // command sets it when it asks a master to take the hero in.
+    // The master the guild command asked to take the hero in, whom the
+    // answer of an offer box (118) goes to. A guild offer's popup keeps
+    // its own sender (GuildQuestion::asked).
     uint16_t guildOfferSender = 0;
     GuildState guildState;
-    // The world state's event counters last seen.
-    int32_t lastRankingCount = 0;
-    int32_t lastTicketCount = 0;
     // The option flag of the key configuration: a sound on every whisper.
     bool whisperSound = false;
     NoticeBoard noticeBoard;
@@ -1570,7 +1571,6 @@ public:
     // The last party inviter's id, which a party answer without its own box
     // value sends back.
     uint16_t partyInviterId = 0;
-    BubbleSlots bubbles = BubbleSlots(kSpeechBubbles);
     std::array<std::string, kChatMacros> macros{};
     std::string macroPath;
 
@@ -1768,6 +1768,11 @@ private:
     // the ground, and the pets, which the next sync makes again beside
     // their owners.
     void endWorldEffects();
+    // What names the actors of the map the hero leaves (targets, the
+    // follow, the repeat lock, the picked player, the bubbles) ends with
+    // it: at a map change or a gate warp the next actors take the same ids.
+    // The hero's own words go along with him.
+    void leaveMap();
     // What the game kept of the world it left: its copies of the world
     // model's counters go back to a fresh model's values (the model is
     // rebuilt for the next world), and what the server opened in it (boxes

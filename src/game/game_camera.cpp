@@ -190,9 +190,9 @@ PickTarget Game::pickAt(const gfx::Camera& cam, float mouseX, float mouseY, int 
 
 PickTarget Game::hoverTarget(const gfx::Camera& cam, float mouseX, float mouseY, int width, int height) {
     PickTarget locked;
-    if (combat.lockedTarget >= 0) {
-        if (const Actor* a = findActor(static_cast<uint32_t>(combat.lockedTarget)))
-            locked = {kPickActor, a->tileX, a->tileY, combat.lockedTarget};
+    if (onMap.lockedTarget >= 0) {
+        if (const Actor* a = findActor(static_cast<uint32_t>(onMap.lockedTarget)))
+            locked = {kPickActor, a->tileX, a->tileY, onMap.lockedTarget};
     }
     const CursorState& cursor = walk.cursor;
     if (cursor.held && cursor.inView) return locked;

@@ -154,7 +154,7 @@ void Game::killPacket(const std::vector<uint8_t>& f) {
     ++statistics.kills;
     const std::string name = victim->kind == kActorMonster ? monsterName(victim->monsterIndex) : victim->name;
     logEvent("abatido: " + name + " (" + std::to_string(victim->id) + ")");
-    if (lastAttackTarget == victim->id) lastAttackTarget = 0;
+    if (onMap.lastAttackTarget == victim->id) onMap.lastAttackTarget = 0;
 }
 
 void Game::killNotice(const proto::KillExperience& record) {

@@ -9,23 +9,11 @@ void Game::forgetWorld() {
     // The world model starts its counters at 0 again; a copy left at the
     // old world's value would take the new world's first frames for old
     // news (a result box that never opens, a respawn never seen).
-    lastRankingCount = 0;
-    lastTicketCount = 0;
-    reviveCount = 0;
-    questCount = 0;
-    rewardCount = 0;
-    didavCountSeen = 0;
-    petCommandCountSeen = 0;
-    // The next world's actors reuse ids: none of them was attacked or
-    // picked for a command yet.
-    lastAttackTarget = 0;
-    selectedActorId = 0;
-    // Nor is any of them the player the hero was told to follow (a click in
-    // the next world walks where it points) or the monster the automatic
-    // attack repeated its skill on.
-    combat.followId = -1;
-    combat.lockedTarget = -1;
-    repeatMode = -1;
+    seenCounts = CounterCopies{};
+    // The next world's actors reuse ids: none of them was attacked, picked,
+    // followed or locked on yet, and no old speaker's bubble shows over one
+    // (the hero's own neither: the next hero may be another character).
+    onMap = MapState{};
     // The skill chosen was a slot of the old hero's list: the next hero
     // (maybe another character) starts at its first, as an entry does.
     combat.selectedSkillSlot = 0;
@@ -37,8 +25,6 @@ void Game::forgetWorld() {
     // lists again when it opens.
     guildState.forgetWorld();
     guildNotices.forgetWorld();
-    // No old actor id speaks over an actor of the next world.
-    bubbles.assign(kSpeechBubbles, BubbleSlot{});
     // The hero's horse is asked for again as the next world shows it worn,
     // and a mount worn there is mounted again (its dust rises as at a first
     // entry).

@@ -59,7 +59,7 @@ void Game::gateStep(Actor& hero) {
         if (!macroPath.empty()) saveChatMacros();
     }
     if (d.gate >= 0) {
-        lastAttackTarget = 0;
+        onMap.lastAttackTarget = 0;
         walk.idleSteps = 0;
     }
 }

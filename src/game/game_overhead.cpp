@@ -68,7 +68,7 @@ float Game::bubbleHeight(const Actor& actor) const {
 bool Game::speechBubble(Actor& actor, const std::string& line, int value) {
     if (!actorVisible(actor)) return false;
     const int32_t colourKind = actor.kind == kActorNpc ? 0 : actor.kind == kActorMonster ? 3 : pkLevel(actor);
-    return bubble::show(bubbles, actorName(actor), line, actor.id, value, colourKind, bubbleGuild(actor));
+    return bubble::show(onMap.bubbles, actorName(actor), line, actor.id, value, colourKind, bubbleGuild(actor));
 }
 
 }  // namespace ovira::client

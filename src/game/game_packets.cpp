@@ -178,7 +178,7 @@ void Game::queueBox(PopupRequest box) {
     }
     if (popupQueue.size() >= kPopupQueueMax) {
         // No room: the question is refused, never left without an answer.
-        modalAnswer(box.kind, false, box.value);
+        modalAnswer(box.kind, false, box.value, box.name);
         return;
     }
     popupQueue.push_back(std::move(box));

@@ -126,6 +126,19 @@ void Game::endWorldEffects() {
     petSparkles.clear();
 }
 
+void Game::leaveMap() {
+    MapState fresh;
+    // Kept on purpose: the hero's own words. He is the one actor the next
+    // place shows under the same id as this one, and his bubble never ends
+    // by visibility; a world reset, which may bring another character,
+    // ends it with the rest.
+    const auto heroId = static_cast<uint32_t>(session.world.heroId);
+    for (size_t i = 0; i < onMap.bubbles.size() && i < fresh.bubbles.size(); ++i) {
+        if (heroId != 0 && onMap.bubbles[i].actorId == heroId) fresh.bubbles[i] = onMap.bubbles[i];
+    }
+    onMap = std::move(fresh);
+}
+
 bool Game::loadMap(std::string* error) {
     const int n = session.world.map;
     if (n < 0 || n == mapNumber) return true;
@@ -152,8 +165,10 @@ bool Game::loadMap(std::string* error) {
     actorList.clear();
     drops.clear();
     fullBagNotes.clear();
-    // The new map's actors reuse ids: the target panel names none of them.
-    lastAttackTarget = 0;
+    // The new map's actors reuse ids: no target, follow, lock, pick or
+    // bubble of the old one names them, also when their view comes in the
+    // same pump as the warp that brought the hero here.
+    leaveMap();
     clearTask();
     walk.lastSentTileX = walk.lastSentTileY = -1;
     buildOverview();

@@ -208,8 +208,21 @@ struct AttackState {
     // Milliseconds left, indexed by skill slot number; grows only up to the
     // highest slot used (slots are one byte, so at most 256 entries).
     std::vector<int32_t> skillCooldowns;
-    int32_t lockedTarget = -1;  // the monster the automatic attack repeats on, -1 none
-    int32_t followId = -1;
+};
+
+// The game's copies of the world model's counters, each compared with its
+// counter to tell news from what was seen. The world model counts from 0
+// again at every world reset, so the copies go with the world: a copy left
+// at the old world's value would take the next world's first news for old.
+struct CounterCopies {
+    int32_t revive = 0;        // respawns (F3 04)
+    int32_t questState = 0;    // quest state frames
+    int32_t rewards = 0;       // quest rewards
+    int32_t didav = 0;         // Didav Erozuv entries
+    int32_t petCommands = 0;   // pet commands
+    int32_t ranking = 0;       // event rankings
+    int32_t codeEntry = 0;     // event code entries
+    int32_t siegeTerrain = 0;  // the siege's start and end notices on the castle map
 };
 
 // The ground item being picked up.
@@ -326,11 +339,19 @@ inline constexpr const char* kButtonSound = "Sound/iButtonClick.wav";
 // A box the game asks the interface to open: kind 138 a plain message, 0
 // with no lines closes the open box; a question's answer comes back through
 // Game::modalAnswer with the box's own value (the inviter of an invitation,
-// -1 when none).
+// -1 when none), or, for the private-ID box, with the name it was asked
+// for (Game::guildKickAnswer).
 struct PopupRequest {
     int32_t kind = 0;
     std::vector<std::string> lines;
     int32_t value = -1;
+    std::string name;
+
+    PopupRequest() = default;
+    // Only the private-ID box carries a name; every other box is asked
+    // with its kind, lines and value.
+    PopupRequest(int32_t boxKind, std::vector<std::string> boxLines, int32_t boxValue = -1, std::string boxName = {})
+        : kind(boxKind), lines(std::move(boxLines)), value(boxValue), name(std::move(boxName)) {}
 
     friend bool operator==(const PopupRequest&, const PopupRequest&) = default;
 };

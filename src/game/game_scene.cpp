@@ -152,7 +152,7 @@ void Game::fillScene(gfx::SceneFrame& frame) const {
     const double clock = renderClock();
     const float t = stepAlpha();
     const double ms = clock * 1000.0;
-    frame.time = static_cast<float>(clock);
+    frame.time = clock;
 
     // 4. The one-shot records go to this frame alone.
     frame.queued = std::move(queuedRecords);
@@ -215,6 +215,7 @@ void Game::fillScene(gfx::SceneFrame& frame) const {
         gfx::ModelDraw d;
         // A1. Identity.
         d.key = static_cast<int32_t>(a.id);
+        d.keyGeneration = a.viewGeneration;
         d.isHero = isHero;
         // The hero's own wings shed every feather; another player's wings a
         // third of them. Without a hero every draw counts as one's own.
@@ -372,7 +373,7 @@ void Game::fillScene(gfx::SceneFrame& frame) const {
         d.turnX = lerpFloat(a.prevState.headPitch, a.headPitch, headT);
 
         // A9. Selection outline of the hovered or locked actor.
-        const bool focused = hoveredActor == a.id || combat.lockedTarget == static_cast<int32_t>(a.id);
+        const bool focused = hoveredActor == a.id || onMap.lockedTarget == static_cast<int32_t>(a.id);
         if (focused && !isHero && !a.dead) {
             const FocusOutline outline = focusOutline(body, a.kind == kActorNpc, mapNumber, a.scale, kOutlineBase);
             d.outlineCount = outline.count;

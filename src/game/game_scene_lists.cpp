@@ -165,9 +165,14 @@ void Game::fillSceneLists(gfx::SceneFrame& frame) const {
 
     // The castle owner's banner; its value doubles as the version that tells
     // the renderer to upload a new picture. The frame keeps the picture
-    // between frames: it is drawn again only when a new mark came.
+    // between frames: it is drawn again only when a new mark came. The world
+    // model counts the marks from 0 again in the next world, whose first
+    // mark must not pass for the picture the frame and the renderer still
+    // hold of the last: the world's number goes in the version's high byte.
     const siege::State& siegeState = siege::of(session.world);
-    const auto version = static_cast<uint32_t>(siegeState.markCounter);
+    constexpr uint32_t kMarkBits = 0x00FFFFFFu;
+    const uint32_t version = (static_cast<uint32_t>(siegeState.markCounter) & kMarkBits) |
+                             (static_cast<uint32_t>(worldResets) << 24);
     const size_t pixels = static_cast<size_t>(siege::kBannerSide) * siege::kBannerSide;
     if (siegeState.markCounter == 0) {
         frame.bannerPixels.clear();

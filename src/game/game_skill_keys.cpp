@@ -11,7 +11,7 @@ namespace ovira::client {
 
 int32_t Game::heroAttackState() const {
     constexpr int32_t kSkillOnMonster = 2;
-    if (repeatMode == kSkillOnMonster) return kSkillOnMonster;
+    if (onMap.repeatMode == kSkillOnMonster) return kSkillOnMonster;
     if (task.kind != kTaskSkill) return -1;
     const Actor* target = findActor(static_cast<uint32_t>(task.targetId));
     return target && target->kind == kActorMonster ? kSkillOnMonster : -1;
@@ -48,13 +48,13 @@ void Game::skillButtonStep() {
     if (!inWorld() || !hero) return;
     const int32_t map = mapNumber;
 
-    const int32_t lockedId = combat.lockedTarget;
+    const int32_t lockedId = onMap.lockedTarget;
     const Actor* locked = lockedId >= 0 ? findActor(static_cast<uint32_t>(lockedId)) : nullptr;
     if (!autoAttack || !rules::locksTargets(map) || !locked || !actorAlive(*locked) || locked->kind != kActorMonster) {
-        repeatMode = -1;
-        combat.lockedTarget = -1;
-    } else if (repeatMode == -1 || buttonPressed || buttonHeld || hero->dead) {
-        combat.lockedTarget = -1;
+        onMap.repeatMode = -1;
+        onMap.lockedTarget = -1;
+    } else if (onMap.repeatMode == -1 || buttonPressed || buttonHeld || hero->dead) {
+        onMap.lockedTarget = -1;
     }
 
     CastInput in;
@@ -65,8 +65,8 @@ void Game::skillButtonStep() {
     in.fadePhase = hero->fadePhase;
     in.autoAttack = autoAttack;
     in.map = map;
-    in.repeatMode = repeatMode;
-    in.locked = combat.lockedTarget >= 0;
+    in.repeatMode = onMap.repeatMode;
+    in.locked = onMap.lockedTarget >= 0;
     in.now = gateNowMs();
     const bool charging = castState.count != 0;
     const bool active = buttonPressed || buttonHeld || (charging && buttonReleased);
@@ -82,10 +82,10 @@ void Game::skillButtonStep() {
     uint8_t forced = storedValue;
     if (!active) {
         // The repetition aims at the locked monster.
-        target = PickTarget{kPickActor, 0, 0, combat.lockedTarget};
+        target = PickTarget{kPickActor, 0, 0, onMap.lockedTarget};
         forced = 0;
     }
-    combat.followId = -1;
+    onMap.follow = {};
     skillBlockReason(target, forced, out.skill != in.skill ? out.skill : 0);
 }
 
@@ -95,8 +95,8 @@ bool Game::selectSkillKey(int32_t key) {
     const SkillSlotChoice choice =
         rules::findSkillSlot(combat.skillHotkeys, skillSlots(), key, current, autoAttack, mapNumber);
     if (choice.clearLock) {
-        combat.lockedTarget = -1;
-        repeatMode = -1;
+        onMap.lockedTarget = -1;
+        onMap.repeatMode = -1;
     }
     if (choice.slot < 0) return false;
     combat.selectedSkillSlot = choice.slot;

@@ -150,7 +150,7 @@ SkillUse Game::skillBlockReason(const PickTarget& target, uint8_t forced, int32_
     const bool safe = heroInSafeZone();
     if (safe && !rules::safeZoneAllows(map, skill)) return refuse("zona segura");
     const int32_t cls = hero->appearance.cls & 7;
-    if (autoAttack && rules::locksTargets(map)) repeatMode = rules::skillRepeatMode(cls, skill);
+    if (autoAttack && rules::locksTargets(map)) onMap.repeatMode = rules::skillRepeatMode(cls, skill);
     if (hero->action != -1 && !rules::actionAllowsSkill(hero->action)) return refuse("ação atual do herói");
 
     Actor* aimed = target.kind == kPickActor ? findActor(static_cast<uint32_t>(target.id)) : nullptr;
@@ -166,7 +166,7 @@ SkillUse Game::skillBlockReason(const PickTarget& target, uint8_t forced, int32_
     }
     if (aimed && ((aimed == hero && targeting != 4) || outOfPlay(*aimed))) aimed = nullptr;
     if (aimed && aimed->kind == kActorMonster && autoAttack && rules::locksTargets(map))
-        combat.lockedTarget = static_cast<int32_t>(aimed->id);
+        onMap.lockedTarget = static_cast<int32_t>(aimed->id);
 
     const bool line = lineClear(hero->tileX, hero->tileY, skillPoint.tileX, skillPoint.tileY);
     const HandItems hands = handItems();
@@ -275,7 +275,7 @@ SkillUse Game::castOrApproach(int32_t skill, int32_t slot, Actor& target, float 
     task.skillSlot = slot;
     task.skillRange = range;
     task.startTime = stepClock;
-    lastAttackTarget = target.id;
+    onMap.lastAttackTarget = target.id;
     return SkillUse::Approach;
 }
 

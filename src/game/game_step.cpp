@@ -154,7 +154,7 @@ void Game::step() {
     }
 
     for (int n = takeSteps(timers.bubbleTimer, true); n > 0; --n) {
-        bubble::tick(bubbles, [this](uint32_t id) {
+        bubble::tick(onMap.bubbles, [this](uint32_t id) {
             const Actor* a = findActor(id);
             return a && actorVisible(*a);
         });

@@ -189,6 +189,9 @@ void Game::syncHero() {
             if (!isNew) setupActorModel(a);
         }
         if (entry.kind == kActorPlayer) {
+            // A new entry under the id is another player, who shows his own
+            // name also where his looks are the same as the last one's.
+            if (freshGeneration) a.name = entry.name;
             if (transformed) {
                 a.name = entry.name;
                 if (isNew) setupActorModel(a);
@@ -222,14 +225,14 @@ void Game::syncHero() {
     }
 
     // 6. Respawn, quest state and rewards.
-    if (w.f304Count != reviveCount) {
-        const bool grew = w.f304Count > reviveCount;
-        reviveCount = w.f304Count;
+    if (w.f304Count != seenCounts.revive) {
+        const bool grew = w.f304Count > seenCounts.revive;
+        seenCounts.revive = w.f304Count;
         if (grew) reviveHero();
     }
-    if (w.questStateFrames != questCount) {
-        const bool grew = w.questStateFrames > questCount;
-        questCount = w.questStateFrames;
+    if (w.questStateFrames != seenCounts.questState) {
+        const bool grew = w.questStateFrames > seenCounts.questState;
+        seenCounts.questState = w.questStateFrames;
         if (grew) {
             // The server's talk replaces any open one.
             if (dialog.kind != 0) {
@@ -240,9 +243,9 @@ void Game::syncHero() {
             ++dialogOpenCount;
         }
     }
-    if (w.rewardCount != rewardCount) {
-        const int32_t growth = w.rewardCount - rewardCount;
-        rewardCount = w.rewardCount;
+    if (w.rewardCount != seenCounts.rewards) {
+        const int32_t growth = w.rewardCount - seenCounts.rewards;
+        seenCounts.rewards = w.rewardCount;
         const size_t added = std::min(size_t(std::max(growth, 0)), w.rewards.size());
         for (size_t i = w.rewards.size() - added; i < w.rewards.size(); ++i) {
             skillMasterFx(w.rewards[i]);
@@ -272,7 +275,7 @@ void Game::syncHero() {
             ++it;
             continue;
         }
-        if (lastAttackTarget == it->first) lastAttackTarget = 0;
+        if (onMap.lastAttackTarget == it->first) onMap.lastAttackTarget = 0;
         it = actors.erase(it);
     }
 }
@@ -358,14 +361,14 @@ void Game::syncActorMarks() {
         ravenMap = mapNumber;
     }
 
-    if (w.didavCount != didavCountSeen) {
-        const int32_t growth = w.didavCount - didavCountSeen;
+    if (w.didavCount != seenCounts.didav) {
+        const int32_t growth = w.didavCount - seenCounts.didav;
         const size_t added = std::min(size_t(std::max(growth, 0)), w.didavList.size());
         for (size_t i = w.didavList.size() - added; i < w.didavList.size(); ++i) {
             if (Actor* a = findActor(static_cast<uint32_t>(w.didavList[i].id)))
                 a->relation = static_cast<uint32_t>(w.didavList[i].value);
         }
-        didavCountSeen = w.didavCount;
+        seenCounts.didav = w.didavCount;
     }
 
     const uint32_t heroId = static_cast<uint32_t>(w.heroId);
@@ -414,8 +417,8 @@ void Game::syncActorMarks() {
     if (horse && !horseWorn) session.send(proto::buildPetInfoRequest(kHorseRequest, 0, kPetSlot));
     horseWorn = horse;
 
-    if (w.petCommandCount != petCommandCountSeen) {
-        petCommandCountSeen = w.petCommandCount;
+    if (w.petCommandCount != seenCounts.petCommands) {
+        seenCounts.petCommands = w.petCommandCount;
         Actor* hero = findActor(heroId);
         const auto raven = hero ? ravens.find(heroId) : ravens.end();
         if (raven != ravens.end())

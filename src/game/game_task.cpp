@@ -83,7 +83,7 @@ void Game::attack(uint32_t actorId) {
     clearTask();
     task.kind = kTaskAttack;
     task.targetId = static_cast<int32_t>(actorId);
-    lastAttackTarget = actorId;
+    onMap.lastAttackTarget = actorId;
 }
 
 void Game::pickUp(int32_t groundItemId) {
@@ -99,9 +99,13 @@ void Game::talk(uint32_t actorId) {
 }
 
 bool Game::followTarget() {
-    if (combat.followId < 0) return false;
-    const Actor* followed = findActor(static_cast<uint32_t>(combat.followId));
-    if (!followed || !actorAlive(*followed)) return false;
+    if (onMap.follow.id == 0) return false;
+    const Actor* followed = playerAt(onMap.follow);
+    if (!followed) {
+        onMap.follow = {};
+        return false;
+    }
+    if (!actorAlive(*followed)) return false;
     if (!(task.kind == kTaskWalk && task.tileX == followed->tileX && task.tileY == followed->tileY))
         walkTo(followed->tileX, followed->tileY);
     return true;
@@ -129,7 +133,7 @@ bool Game::pickUpNearby() {
 
 void Game::click(const PickTarget& target, bool noWalk, bool forced) {
     if (gateState.countdown > kGateHoldSteps) return;
-    combat.lockedTarget = -1;
+    onMap.lockedTarget = -1;
 
     Actor* hero = heroActor();
     if (hero && !carrying && rules::swapIdle(hero->action, hero->fadePhase == 1, hero->alpha) &&

@@ -90,7 +90,9 @@ void Game::warpPacket(const std::vector<uint8_t>& frame, size_t /*h*/) {
     task.targetId = -1;
     task.skillSlot = -1;
     hoveredActor = 0;
-    lastAttackTarget = 0;
+    // A gate took the hero to another place, on this map too: the actors
+    // he targeted, followed or heard there are left behind.
+    leaveMap();
     hero->z = heightAt(hero->x, hero->y);
 
     if (warp.map != oldMap && (castleMap(warp.map) || castleMap(oldMap))) {

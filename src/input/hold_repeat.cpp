@@ -16,8 +16,8 @@ bool HoldRepeat::hold(uint8_t fromSource, uint8_t newMode, int newKey) {
     if (newMode == None || fromSource > 1 || !enabled[fromSource]) return false;
     if (mode == Skill && started && (newMode != Skill || newKey != key)) ended = true;
     if (newMode != mode) {
-        lastSentTarget = 0;
-        lastSentTime = -1e9;
+        onMap.lastSentTarget = 0;
+        onMap.lastSentTime = -1e9;
     }
     mode = newMode;
     key = newMode == Skill ? newKey : 0;
@@ -33,9 +33,7 @@ void HoldRepeat::release(uint8_t fromSource) {
 void HoldRepeat::cancel() {
     if (started) ended = true;
     mode = None;
-    target = 0;
-    lastSentTarget = 0;
-    lastSentTime = -1e9;
+    onMap = HoldTarget{onMap.mapEntry};
 }
 
 HoldRepeatTick HoldRepeat::tick(double now, const HoldRepeatContext& context) {
@@ -51,10 +49,11 @@ HoldRepeatTick HoldRepeat::tick(double now, const HoldRepeatContext& context) {
         out.released = out.released || started;
         started = false;
         mode = None;
-        target = 0;
-        lastSentTarget = 0;
+        onMap = HoldTarget{onMap.mapEntry};
         return out;
     }
+    if (onMap.mapEntry != context.mapEntry) onMap = HoldTarget{context.mapEntry};
+    uint32_t& target = onMap.target;
     const std::vector<uint32_t>& candidates = context.candidates;
     uint32_t chosen = 0;
     if (member(candidates, context.locked)) {
@@ -76,10 +75,10 @@ HoldRepeatTick HoldRepeat::tick(double now, const HoldRepeatContext& context) {
         out.key = key;
         out.holdKey = true;
     } else if (chosen != 0 && chosen != context.heroAttack &&
-               (chosen != lastSentTarget || now - lastSentTime >= retargetInterval)) {
+               (chosen != onMap.lastSentTarget || now - onMap.lastSentTime >= retargetInterval)) {
         out.attackTarget = chosen;
-        lastSentTarget = chosen;
-        lastSentTime = now;
+        onMap.lastSentTarget = chosen;
+        onMap.lastSentTime = now;
     }
     out.target = chosen;
     return out;

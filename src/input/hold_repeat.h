@@ -22,6 +22,9 @@ struct HoldRepeatContext {
     uint32_t preferred = 0;
     uint32_t locked = 0;
     uint32_t heroAttack = 0;
+    // Counts every map the game loaded: the ids of two entries name
+    // different monsters.
+    int32_t mapEntry = 0;
 };
 
 // What a tick asks the shell to do.
@@ -35,6 +38,17 @@ struct HoldRepeatTick {
     bool switched = false;      // the target changed from one monster to another
 };
 
+// The monster a hold acts on and the last attack order it gave: ids of one
+// map entry (HoldRepeatContext::mapEntry). A tick of another entry starts a
+// fresh record, so a monster of the next map that took the id is no target
+// the hold kept.
+struct HoldTarget {
+    int32_t mapEntry = 0;
+    uint32_t target = 0;
+    uint32_t lastSentTarget = 0;
+    double lastSentTime = -1e9;
+};
+
 struct HoldRepeat {
     enum Mode : uint8_t { None = 0, Skill = 1, Attack = 2 };
 
@@ -45,9 +59,7 @@ struct HoldRepeat {
     int key = 0;  // '1'..'9', '0' in skill mode
     bool started = false;
     bool ended = false;
-    uint32_t target = 0;
-    uint32_t lastSentTarget = 0;
-    double lastSentTime = -1e9;
+    HoldTarget onMap;
 
     // False for mode 0 or a disabled source; a new key or mode of a started
     // skill hold ends the old one first.

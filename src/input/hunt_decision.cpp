@@ -56,13 +56,21 @@ bool drinkPotion(HuntState& state, const HuntView& view, HuntAction& out) {
     return false;
 }
 
+// The records of the map and the hero the view shows: one of another map
+// entry or world starts afresh.
+void followView(HuntState& state, const HuntView& view) {
+    if (state.onMap.entry != view.mapEntry) state.onMap = HuntMapState{view.mapEntry};
+    if (state.hero.world != view.worldEntry) state.hero = HuntHeroState{view.worldEntry};
+}
+
 bool castBuff(HuntState& state, const HuntView& view, HuntAction& out) {
     const HuntConfig& config = state.config;
-    if (state.lastBuff.size() != config.buffs.size()) state.lastBuff.assign(config.buffs.size(), -1e9);
+    std::vector<double>& lastBuff = state.hero.lastBuff;
+    if (lastBuff.size() != config.buffs.size()) lastBuff.assign(config.buffs.size(), -1e9);
     for (size_t i = 0; i < config.buffs.size(); ++i) {
-        if (view.now - state.lastBuff[i] >= config.buffIntervalo && view.now - state.lastAction >= config.actionCooldown) {
+        if (view.now - lastBuff[i] >= config.buffIntervalo && view.now - state.lastAction >= config.actionCooldown) {
             state.lastAction = view.now;
-            state.lastBuff[i] = view.now;
+            lastBuff[i] = view.now;
             out = actionOf(HuntAction::Buff, config.buffs[i]);
             return true;
         }
@@ -87,39 +95,40 @@ HuntAction fightTarget(HuntState& state, const HuntView& view) {
     if (view.now - state.lastAction >= config.actionCooldown) {
         for (int i = 0; i < 2; ++i) {
             const HuntSkillRule& rule = config.skillRules[i];
-            if (rule.key == 0 || view.now - state.lastSkill[i] < rule.atraso) continue;
+            if (rule.key == 0 || view.now - state.hero.lastSkill[i] < rule.atraso) continue;
             if (countForRule(state, view, rule) >= std::max(rule.minimo, 1)) {
                 state.lastAction = view.now;
-                state.lastSkill[i] = view.now;
-                return actionOf(HuntAction::Skill, rule.key, state.target);
+                state.hero.lastSkill[i] = view.now;
+                return actionOf(HuntAction::Skill, rule.key, state.onMap.target);
             }
         }
         if (config.skillBasica != 0) {
             state.lastAction = view.now;
-            return actionOf(HuntAction::Skill, config.skillBasica, state.target);
+            return actionOf(HuntAction::Skill, config.skillBasica, state.onMap.target);
         }
     }
     if (config.skillBasica != 0) return HuntAction{};
-    if (state.target != view.attackingId) return actionOf(HuntAction::Attack, 0, state.target);
+    if (state.onMap.target != view.attackingId) return actionOf(HuntAction::Attack, 0, state.onMap.target);
     return HuntAction{};
 }
 
 HuntAction walkBack(HuntState& state, const HuntView& view) {
     const HuntConfig& config = state.config;
-    if (!config.voltarInicio || state.startX < 0 || view.busy) return HuntAction{};
-    if (heroDistance(view, state.startX, state.startY) <= 1) return HuntAction{};
+    const HuntMapState& here = state.onMap;
+    if (!config.voltarInicio || here.startX < 0 || view.busy) return HuntAction{};
+    if (heroDistance(view, here.startX, here.startY) <= 1) return HuntAction{};
     if (state.returnTimer < 0) state.returnTimer = view.now;
     if (view.now - state.returnTimer < config.voltarSegundos) return HuntAction{};
     state.returnTimer = view.now;
     HuntAction action = actionOf(HuntAction::WalkBack);
-    action.x = state.startX;
-    action.y = state.startY;
+    action.x = here.startX;
+    action.y = here.startY;
     return action;
 }
 
 bool keepsTarget(const HuntState& state, const HuntView& view, int32_t range) {
     for (const HuntViewActor& actor : view.actors) {
-        if (actor.id != state.target) continue;
+        if (actor.id != state.onMap.target) continue;
         return huntable(actor) && heroDistance(view, actor.x, actor.y) <= range;
     }
     return false;
@@ -137,20 +146,16 @@ bool isJewelCode(int32_t itemCode) {
 HuntAction decideHunt(HuntState& state, const HuntView& view) {
     HuntAction action;
     if (!view.inWorld || view.maxHp <= 0) return action;
-    // A starting point left on another map (a warp, a server move, another
-    // character) is gone: the walk back must not lead to its tile numbers
-    // here.
-    if (state.startX >= 0 && state.startMapEntry != view.mapEntry) state.startX = state.startY = -1;
-    if (state.pickMapEntry != view.mapEntry) {
-        state.pickAttempts.clear();
-        state.pickMapEntry = view.mapEntry;
-    }
+    // A target, a starting point or an item tried on another map (a warp, a
+    // server move, another character) is gone: its id names another actor
+    // or item here, and the walk back must not lead to its tile numbers.
+    followView(state, view);
+    HuntMapState& here = state.onMap;
     // Switched on before the world, or the hero came to a new map: home is
     // where the hero first stands there.
-    if (state.config.enabled && state.startX < 0) {
-        state.startX = view.heroX;
-        state.startY = view.heroY;
-        state.startMapEntry = view.mapEntry;
+    if (state.config.enabled && here.startX < 0) {
+        here.startX = view.heroX;
+        here.startY = view.heroY;
     }
     if (drinkPotion(state, view, action)) return action;
     const HuntConfig& config = state.config;
@@ -162,26 +167,26 @@ HuntAction decideHunt(HuntState& state, const HuntView& view) {
         if (config.coleta) {
             if (view.pickingUp) return action;
             if (const HuntViewItem* item = chooseHuntItem(state, view)) {
-                state.target = 0;
+                here.target = 0;
                 return actionOf(HuntAction::PickUp, 0, item->id);
             }
         }
         const std::vector<const HuntViewActor*> targets = nearestHuntTargets(view, range);
-        state.target = targets.empty() ? 0 : targets.front()->id;
+        here.target = targets.empty() ? 0 : targets.front()->id;
     }
-    if (state.target != 0) return fightTarget(state, view);
+    if (here.target != 0) return fightTarget(state, view);
     return walkBack(state, view);
 }
 
 void setHuntEnabled(HuntState& state, bool on, const HuntView& view) {
     state.config.enabled = on;
     state.returnTimer = -1;
-    state.target = 0;
+    followView(state, view);
+    state.onMap.target = 0;
     if (!on) return;
     // Outside the world there is no place to come back to yet.
-    state.startX = view.inWorld ? view.heroX : -1;
-    state.startY = view.inWorld ? view.heroY : -1;
-    state.startMapEntry = view.mapEntry;
+    state.onMap.startX = view.inWorld ? view.heroX : -1;
+    state.onMap.startY = view.inWorld ? view.heroY : -1;
 }
 
 std::vector<const HuntViewActor*> nearestHuntTargets(const HuntView& view, int32_t range) {
@@ -198,27 +203,30 @@ std::vector<const HuntViewActor*> nearestHuntTargets(const HuntView& view, int32
 }
 
 int32_t cycleTarget(HuntState& state, const HuntView& view) {
+    followView(state, view);
+    int32_t& target = state.onMap.target;
     const std::vector<const HuntViewActor*> targets = nearestHuntTargets(view, state.config.alcance);
     if (targets.empty()) {
-        state.target = 0;
+        target = 0;
         return 0;
     }
     size_t next = 0;
     for (size_t i = 0; i < targets.size(); ++i) {
-        if (targets[i]->id == state.target) {
+        if (targets[i]->id == target) {
             next = (i + 1) % targets.size();
             break;
         }
     }
-    state.target = targets[next]->id;
-    return state.target;
+    target = targets[next]->id;
+    return target;
 }
 
 const HuntViewItem* chooseHuntItem(HuntState& state, const HuntView& view) {
     const auto onGround = [&view](int32_t id) {
         return std::any_of(view.items.begin(), view.items.end(), [id](const HuntViewItem& item) { return item.id == id; });
     };
-    std::erase_if(state.pickAttempts, [&](const HuntPickAttempt& attempt) { return !onGround(attempt.itemId); });
+    std::vector<HuntPickAttempt>& attempts = state.onMap.pickAttempts;
+    std::erase_if(attempts, [&](const HuntPickAttempt& attempt) { return !onGround(attempt.itemId); });
     const HuntConfig& config = state.config;
     const int32_t range = config.enabled ? std::max(config.coletaAlcance, config.alcance) : config.coletaAlcance;
     const HuntViewItem* best = nullptr;
@@ -226,15 +234,15 @@ const HuntViewItem* chooseHuntItem(HuntState& state, const HuntView& view) {
     for (const HuntViewItem& item : view.items) {
         const int32_t distance = heroDistance(view, item.x, item.y);
         if (distance > range || (best && distance >= bestDistance) || !huntItemWanted(config, item)) continue;
-        const auto attempt = std::find_if(state.pickAttempts.begin(), state.pickAttempts.end(),
+        const auto attempt = std::find_if(attempts.begin(), attempts.end(),
                                           [&item](const HuntPickAttempt& a) { return a.itemId == item.id; });
-        if (attempt != state.pickAttempts.end() && view.now - attempt->firstTry > kPickGiveUpSeconds) continue;
+        if (attempt != attempts.end() && view.now - attempt->firstTry > kPickGiveUpSeconds) continue;
         best = &item;
         bestDistance = distance;
     }
-    if (best && std::none_of(state.pickAttempts.begin(), state.pickAttempts.end(),
+    if (best && std::none_of(attempts.begin(), attempts.end(),
                              [best](const HuntPickAttempt& a) { return a.itemId == best->id; })) {
-        state.pickAttempts.push_back(HuntPickAttempt{best->id, view.now});
+        attempts.push_back(HuntPickAttempt{best->id, view.now});
     }
     return best;
 }

@@ -46,6 +46,9 @@ struct HuntView {
     // Counts every map the game loaded (a new map, or any map of a new
     // world): the hero's tiles of two entries are on different ground.
     int32_t mapEntry = 0;
+    // Counts the worlds the hero left (the returns to the character list
+    // and the server moves): the hero of two counts may be another one.
+    int32_t worldEntry = 0;
     int32_t hpPotions = 0, mpPotions = 0;
     bool busy = false;  // the hero has a task
     bool pickingUp = false;

@@ -15,29 +15,40 @@ struct HuntPickAttempt {
     double firstTry = 0.0;
 };
 
+// What the hunt keeps of one map entry (HuntView::mapEntry): actor and item
+// ids and tiles, which name other things and other ground on the next map
+// or in the next world. A view of another entry starts a fresh record.
+struct HuntMapState {
+    int32_t entry = 0;
+    int32_t target = 0;  // actor id; 0 none
+    std::vector<HuntPickAttempt> pickAttempts;
+    int32_t startX = -1;  // where hunting was switched on or the hero came to the map; negative: none
+    int32_t startY = -1;
+};
+
+// What the hunt keeps of the hero it hunts with, in one world
+// (HuntView::worldEntry): when it last used each skill rule and cast each
+// buff on him. The hero of the next world (another character, or this one
+// back from the character list or another server) has none of those buffs.
+struct HuntHeroState {
+    int32_t world = 0;
+    double lastSkill[2] = {-1e9, -1e9};  // one per skill rule
+    std::vector<double> lastBuff;        // one per entry of config.buffs
+};
+
 // Built with the settings' defaults and these run values; the settings part
 // is then replaced by the parsed settings. Times are seconds of the clock the
 // shell reads for every hunt consultation; -1e9 stands for "long ago".
 struct HuntState {
     HuntConfig config;
 
-    std::vector<HuntPickAttempt> pickAttempts;
-    // The map entry the attempts' item ids belong to: on another map or in
-    // another world an id names another item.
-    int32_t pickMapEntry = -1;
     double lastHpPotion = -1e9;
     double lastMpPotion = -1e9;
     double pausedUntil = -1e9;  // before this only potions are drunk
     double lastAction = -1e9;   // the last skill or buff
     double returnTimer = -1.0;  // when the idle wait before walking back began; negative: not running
-    double lastSkill[2] = {-1e9, -1e9};  // one per skill rule
-    std::vector<double> lastBuff;        // one per entry of config.buffs
-    int32_t target = 0;                  // actor id; 0 none
-    int32_t startX = -1;                 // where hunting was switched on; negative: none
-    int32_t startY = -1;
-    // The map entry (HuntView::mapEntry) the starting point belongs to: its
-    // tile numbers mean nothing on another map or in another world.
-    int32_t startMapEntry = -1;
+    HuntHeroState hero;
+    HuntMapState onMap;
 };
 
 }  // namespace ovira::client

@@ -147,7 +147,8 @@ std::vector<ChatMessage> ChatClient::poll() {
     finishConnects(false);
     std::vector<ChatMessage> out;
     for (auto& [id, room] : rooms_) {
-        if (!room->socket || room->socket->isClosed()) continue;
+        endedRoom(*room);
+        if (room->endTold) continue;
         for (int i = 0; i < 16; ++i) {
             std::vector<uint8_t> bytes = room->socket->recv(65536, 0);
             if (bytes.empty()) break;
@@ -163,8 +164,19 @@ std::vector<ChatMessage> ChatClient::poll() {
                 break;
             }
         }
+        endedRoom(*room);
     }
     return out;
+}
+
+void ChatClient::endedRoom(ChatRoom& room) {
+    // The room stays until the messenger drops it; the messenger learns of
+    // the end as of a failed connect, or its window would take lines that
+    // go nowhere and never say so.
+    if (room.endTold || (room.socket && !room.socket->isClosed())) return;
+    room.endTold = true;
+    lastError_ = "connection closed";
+    failures_.push_back({room.roomId, room.windowId, lastError_});
 }
 
 bool ChatClient::send(int roomId, const TxPacket& packet, bool automatic) {

@@ -36,7 +36,8 @@ struct ChatMessage {
     std::vector<uint8_t> bytes;  // plain C1/C2 form
 };
 
-// A room whose connect failed, as poll() found it.
+// A room whose connect failed, or whose line ended after its join, as
+// poll() found it.
 struct ChatConnectFailure {
     int roomId = 0;
     int windowId = 0;
@@ -49,6 +50,7 @@ struct ChatRoom {
     std::unique_ptr<ISocket> socket;
     FrameEncoder encoder;
     FrameDecoder decoder;
+    bool endTold = false;  // its line ended, and takeFailures() said so
 
     ChatRoom(int room, int window, std::unique_ptr<ISocket> s, const CipherKeys& keys);
     ~ChatRoom();
@@ -82,7 +84,8 @@ public:
     // Finishes the connects that are done (joining their rooms), then reads
     // every room.
     std::vector<ChatMessage> poll();
-    // The connects that failed since the last call.
+    // The connects that failed, and the rooms whose line ended (each once),
+    // since the last call.
     std::vector<ChatConnectFailure> takeFailures();
     // Blocks until every running connect is done and finishes them as poll()
     // does. The program never waits (poll() takes the connects that are
@@ -125,6 +128,8 @@ private:
 
     void freeSlot(int roomId);
     void finishConnects(bool wait);
+    // Tells the messenger, once, of a room whose line ended.
+    void endedRoom(ChatRoom& room);
     PendingConnect* pendingRoom(int roomId);
 
     const CipherKeys* keys_;

@@ -206,6 +206,10 @@ void Session::onGameHello(const proto::Hello& h) {
     capabilityValues.clear();
     limits = ServerLimits{};
     world.capabilityFlags = 0;
+    // The cap came with the grant: a server that grants nothing again keeps
+    // the classic levels (the world's reset keeps it for the return to the
+    // character list, where the grant goes on).
+    world.itemLevelCap = WorldState::kDefaultItemLevelCap;
 
     const ClientIdentity& id = config.identity;
     if (id.extended == 1 && h.extension)

@@ -172,15 +172,24 @@ void TraceRecorder::rx(const std::string& conn, uint8_t type, const std::vector<
     line.reserve(std::strlen(prefix) + 2 * frame.size());
     line += prefix;
     // The four codes of a map-server move admit their holder to the next
-    // server, like the password of a login.
+    // server, like the password of a login; a room answer's ticket admits
+    // its holder to the chat room, as the join that sends it back does.
     constexpr size_t kMoveCodesAt = 24, kMoveCodesSize = 16;
-    const size_t codesAt = kMoveCodesAt + (h - 2);
-    if (head == 0xB1 && h + 1 < frame.size() && frame[h + 1] == 0x00 && frame.size() > codesAt) {
+    constexpr size_t kRoomTicketAt = 20, kRoomTicketSize = 4;
+    size_t secretAt = 0, secretSize = 0;
+    if (head == 0xB1 && h + 1 < frame.size() && frame[h + 1] == 0x00) {
+        secretAt = kMoveCodesAt + (h - 2);
+        secretSize = kMoveCodesSize;
+    } else if (head == 0xCA) {
+        secretAt = kRoomTicketAt + (h - 2);
+        secretSize = kRoomTicketSize;
+    }
+    if (secretSize > 0 && frame.size() > secretAt) {
         std::vector<uint8_t> masked = frame;
-        const size_t end = std::min(masked.size(), codesAt + kMoveCodesSize);
-        std::fill(masked.begin() + static_cast<std::ptrdiff_t>(codesAt),
+        const size_t end = std::min(masked.size(), secretAt + secretSize);
+        std::fill(masked.begin() + static_cast<std::ptrdiff_t>(secretAt),
                   masked.begin() + static_cast<std::ptrdiff_t>(end), uint8_t{0});
-        line += hexLower(masked) + " masked=" + std::to_string(codesAt) + "+" + std::to_string(end - codesAt);
+        line += hexLower(masked) + " masked=" + std::to_string(secretAt) + "+" + std::to_string(end - secretAt);
     } else {
         line += hexLower(frame);
     }

@@ -169,12 +169,19 @@ Result applyGuilds(WorldState& w, const FrameView& v) {
             if (v.at(p) != 0) {
                 w.duelActive = 1;
                 w.duelOpponentId = v.be16(p + 1);
+                // A duel starts at nothing each: the last one's score
+                // would open the panel.
+                w.duelOwnScore = w.duelOpponentScore = 0;
             }
             w.duelOpponentName = readFixedString(v.f, p + 3, 10);
             return Result::Done;
         case 0xAB:
             if (!v.has(p + 12)) return Result::Malformed;
             w.duelActive = 0;
+            w.duelOwnScore = w.duelOpponentScore = 0;
+            // The challenger's cancel ends his challenge: a yes to it would
+            // accept a duel nobody offers any more.
+            if (w.duelChallenge && w.duelChallenge->id == v.be16(p)) w.duelChallenge.reset();
             w.duelOpponentId = v.be16(p);
             w.duelOpponentName = readFixedString(v.f, p + 2, 10);
             if (w.eventTimerKind == 2) w.eventTimerValue = 0;
@@ -184,7 +191,7 @@ Result applyGuilds(WorldState& w, const FrameView& v) {
             if (w.duelRequestsBlocked) return Result::Done;
             w.duelOpponentId = v.be16(p);
             w.duelOpponentName = readFixedString(v.f, p + 2, 10);
-            w.duelRequestPending = 1;
+            w.duelChallenge = DuelChallenge{w.duelOpponentId, w.duelOpponentName};
             return Result::Done;
         case 0xAD: {
             if (!v.has(p + 6)) return Result::Malformed;

@@ -52,7 +52,7 @@ Result applyJoined(WorldState& w, const FrameView& v) {
     w.guildsAskedWhileFull.clear();
     w.guildPairActive = 0;
     w.duelActive = 0;
-    w.duelRequestPending = 0;
+    w.duelChallenge.reset();
     w.duelOwnScore = 0;
     w.duelOpponentScore = 0;
     w.heroGuild = ObjectGuildState{};

@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -38,6 +39,14 @@ struct ObjectGuildState {
     uint8_t relation = 0;  // 0 none, 1 the hero's guild, 2 the guild at war with it
 
     friend bool operator==(const ObjectGuildState&, const ObjectGuildState&) = default;
+};
+
+// Another player's duel challenge: who sent it.
+struct DuelChallenge {
+    int32_t id = 0;
+    std::string name;
+
+    friend bool operator==(const DuelChallenge&, const DuelChallenge&) = default;
 };
 
 // One player, monster or NPC in view.
@@ -551,7 +560,11 @@ public:
     uint8_t duelActive = 0;
     int32_t duelOpponentId = 0;
     std::string duelOpponentName;
-    uint8_t duelRequestPending = 0;
+    // The challenge the duel box asks about, with its challenger, from its
+    // arrival until it is answered or the challenger cancels it: the box
+    // and its answer read only this, so another duel's frames meanwhile
+    // (which move the opponent fields) change nobody it answers.
+    std::optional<DuelChallenge> duelChallenge;
     uint8_t duelRequestsBlocked = 0;  // written each frame by the interface: the ticket question is shown
     int32_t duelOwnScore = 0;
     int32_t duelOpponentScore = 0;

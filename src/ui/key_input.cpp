@@ -293,9 +293,7 @@ void Ui::keyPress(UiKey key) {
         if (key == UiKey::Backspace) {
             dropLastByte(worldLife.modalInput);
         } else if (key == UiKey::Escape || key == UiKey::Enter) {
-            worldLife.modalBoxes.close();
-            game.guildKickAnswer(key == UiKey::Enter, worldLife.modalInput);
-            worldLife.modalInput.clear();
+            answerPrivateIdBox(key == UiKey::Enter);
         }
         return;
     }

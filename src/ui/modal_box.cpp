@@ -34,11 +34,12 @@ void ModalBoxQueue::takeCurrent(ModalBox box) {
     currentButtons = std::move(box.buttons);
     currentAnswers = std::move(box.answers);
     currentValue = box.id == 0 ? -1 : box.value;
+    currentName = std::move(box.name);
 }
 
 ModalBox ModalBoxQueue::releaseCurrent() {
     ModalBox box{currentId, std::move(currentLines), std::move(currentButtons), std::move(currentAnswers),
-                 currentValue};
+                 currentValue, std::move(currentName)};
     takeCurrent({});
     return box;
 }
@@ -64,19 +65,20 @@ void ModalBoxQueue::close() {
 
 RefusedBox ModalBoxQueue::openNotice(const std::string& text) {
     return show({kNoticeBox, wrapByCharacters(text, kWrapLines, kWrapWidth),
-                 {{kModalOkButton, 71, 140, 70, 21}}, {}, -1});
+                 {{kModalOkButton, 71, 140, 70, 21}}, {}, -1, {}});
 }
 
 RefusedBox ModalBoxQueue::openSingleOk(int id) {
-    return show({id, {}, {{kModalOkButton, 71, id == 139 ? 260.0f : 130.0f, 70, 21}}, {}, -1});
+    return show({id, {}, {{kModalOkButton, 71, id == 139 ? 260.0f : 130.0f, 70, 21}}, {}, -1, {}});
 }
 
 RefusedBox ModalBoxQueue::openTwoLine(int id, const std::vector<std::string>& lines) {
     std::vector<std::string> firstTwo(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(2, lines.size())));
-    return show({id, std::move(firstTwo), {{kModalOkButton, 71, 38, 70, 21}}, {}, -1});
+    return show({id, std::move(firstTwo), {{kModalOkButton, 71, 38, 70, 21}}, {}, -1, {}});
 }
 
-RefusedBox ModalBoxQueue::openRequest(int id, const std::vector<std::string>& lines, int value) {
+RefusedBox ModalBoxQueue::openRequest(int id, const std::vector<std::string>& lines, int value,
+                                      const std::string& name) {
     if (id == 0) {
         // A question withdrawn by whoever asked it: its box goes unanswered,
         // and no other box with it.
@@ -102,7 +104,7 @@ RefusedBox ModalBoxQueue::openRequest(int id, const std::vector<std::string>& li
     std::vector<ModalButton> buttons = okCancel(21, 120, rowY, 70);
     if (isInvitationBox(id)) buttons = okCancel(21, 121, 38, 70);
     if (id == kBoxGuildPrivateId) buttons = okCancel(110, 160, 38, 40);
-    ModalBox box{id, std::move(boxLines), std::move(buttons), {}, value};
+    ModalBox box{id, std::move(boxLines), std::move(buttons), {}, value, name};
     // The duel's ticket question keeps a guild challenge away. The
     // challenge is refused at once rather than dropped: a dropped one would
     // leave the declaring guild waiting for an answer that never comes.
@@ -143,7 +145,7 @@ RefusedBox openQuestBox(ModalBoxQueue& queue, int dialogId, const std::string& n
     }
     if (numbered.empty()) numbered.push_back("1) " + closingLine);
     return queue.show(
-        {kModalQuestBox, wrapByCharacters(npcText, kWrapLines, kWrapWidth), {}, std::move(numbered), dialogId});
+        {kModalQuestBox, wrapByCharacters(npcText, kWrapLines, kWrapWidth), {}, std::move(numbered), dialogId, {}});
 }
 
 std::vector<std::string> wrapByCharacters(const std::string& text, int maxLines, int width) {

@@ -39,13 +39,14 @@ inline constexpr int kModalTicketBox = 154;
 bool isInvitationBox(int id);
 
 // One box: its id (0 none), text lines, buttons, the numbered answers of the
-// quest box, and the value its answer carries (-1 none).
+// quest box, and the value or name its answer carries (-1, empty: none).
 struct ModalBox {
     int id = 0;
     std::vector<std::string> lines;
     std::vector<ModalButton> buttons;
     std::vector<std::string> answers;
     int value = -1;
+    std::string name;
 };
 
 // A box that could not be kept: the caller answers it as refused.
@@ -62,6 +63,7 @@ public:
     std::vector<ModalButton> currentButtons;
     std::vector<std::string> currentAnswers;
     int currentValue = -1;
+    std::string currentName;
     // The boxes behind the shown one, oldest first.
     std::deque<ModalBox> waiting;
 
@@ -79,7 +81,9 @@ public:
     // invitation), -1 none. Id 0 asks to close the box whose id the value
     // names, shown or waiting, without an answer (any value below 1: the
     // shown box).
-    RefusedBox openRequest(int id, const std::vector<std::string>& lines, int value = -1);
+    // name: the name its answer carries (the member of a private-ID box).
+    RefusedBox openRequest(int id, const std::vector<std::string>& lines, int value = -1,
+                           const std::string& name = {});
     // The answer of the quest box under a 640x480 point, -1 none.
     int answerAt(float x, float y) const;
 

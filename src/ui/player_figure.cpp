@@ -5,6 +5,7 @@
 
 #include "data/content_catalog.h"
 #include "game/scene_fill.h"
+#include "gfx/math/clock_phase.h"
 #include "gfx/scene/item_rules.h"
 #include "gfx/world/cloth_pieces.h"
 
@@ -14,6 +15,10 @@ namespace {
 
 constexpr int32_t kFigureStandAction = 1;
 constexpr double kFigureFramesPerSecond = 6.0;
+// The frame is taken within an hour of frames: 21600 is a whole number of
+// turns of a stand of 2 to 6, 8, 9, 10, 12, 15, 16, 18, 20, 24, 25, 27 or 30
+// keys, and its float stays fine however long the run has been going.
+constexpr double kFigureFrameCycle = 21600.0;
 
 }  // namespace
 
@@ -31,7 +36,7 @@ gfx::ModelDraw playerFigure(const ContentCatalog& catalog, const Appearance& app
     for (const ModelAttachment& part : set.attachments) {
         gfx::ModelAttachment m = gfx::attachmentDraw(part, effectiveModelId(part.spec));
         if (part.classicModelId >= 0) {
-            const gfx::ItemGlowMode glow = gfx::itemGlowMode(part.classicModelId, ms, 0);
+            const gfx::ItemGlowMode glow = gfx::itemGlowMode(part.classicModelId, ms, gfx::kSteadyGlowValue);
             m.brightMesh = glow.brightMesh;
             m.brightLight = glow.alpha;
         }
@@ -59,7 +64,7 @@ gfx::ModelDraw playerFigure(const ContentCatalog& catalog, const Appearance& app
 
     d.scale = classModelScale(cls, false);
     d.action = kFigureStandAction;
-    d.frame = static_cast<float>(t * kFigureFramesPerSecond);
+    d.frame = gfx::phaseWithin(t * kFigureFramesPerSecond, kFigureFrameCycle);
     d.loop = true;
     d.blendPrevious = false;
     return d;

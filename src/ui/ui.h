@@ -549,6 +549,8 @@ public:
     // the box closes and the game hears the answer with the box's own value
     // (box 125 with the private ID typed into it).
     void answerShownBox(int buttonKind);
+    // Box 125's answer: the typed private ID and the member the box names.
+    void answerPrivateIdBox(bool ok);
     // A box that leaves unanswered by the player (no room for it, or a
     // window closed it) answers no: its question is never left open.
     void refuseBox(const RefusedBox& box);

@@ -256,7 +256,7 @@ void Ui::deliverModalRequests() {
         } else {
             // The box keeps the request's value: each invitation answers its
             // own inviter, however many came in before the answer.
-            refused = worldLife.modalBoxes.openRequest(id, request.lines, request.value);
+            refused = worldLife.modalBoxes.openRequest(id, request.lines, request.value, request.name);
         }
         refuseBox(refused);
         if (id == kInvitationBox120) {
@@ -271,7 +271,7 @@ void Ui::deliverModalRequests() {
 }
 
 void Ui::refuseBox(const RefusedBox& box) {
-    if (box && box->id != 0) game.modalAnswer(box->id, false, box->value);
+    if (box && box->id != 0) game.modalAnswer(box->id, false, box->value, box->name);
 }
 
 void Ui::refuseShownBox() {
@@ -282,8 +282,10 @@ void Ui::answerModalBox(int boxId, bool yes) {
     // The shown box of that id, else the first one waiting: the answer
     // takes the box with it, so no box is answered twice.
     int value = -1;
+    std::string name;
     if (worldLife.modalBoxes.currentId == boxId) {
         value = worldLife.modalBoxes.currentValue;
+        name = std::move(worldLife.modalBoxes.currentName);
         worldLife.modalBoxes.close();
     } else {
         std::deque<ModalBox>& waiting = worldLife.modalBoxes.waiting;
@@ -291,10 +293,18 @@ void Ui::answerModalBox(int boxId, bool yes) {
             std::find_if(waiting.begin(), waiting.end(), [boxId](const ModalBox& b) { return b.id == boxId; });
         if (it != waiting.end()) {
             value = it->value;
+            name = std::move(it->name);
             waiting.erase(it);
         }
     }
-    game.modalAnswer(boxId, yes, value);
+    game.modalAnswer(boxId, yes, value, name);
+}
+
+void Ui::answerPrivateIdBox(bool ok) {
+    const std::string member = std::move(worldLife.modalBoxes.currentName);
+    worldLife.modalBoxes.close();
+    game.guildKickAnswer(ok, worldLife.modalInput, member);
+    worldLife.modalInput.clear();
 }
 
 void Ui::answerShownBox(int buttonKind) {
@@ -302,9 +312,7 @@ void Ui::answerShownBox(int buttonKind) {
     if (id == 0) return;
     const bool confirmed = buttonKind == kModalOkButton;
     if (id == kBoxGuildPrivateId) {
-        worldLife.modalBoxes.close();
-        game.guildKickAnswer(confirmed, worldLife.modalInput);
-        worldLife.modalInput.clear();
+        answerPrivateIdBox(confirmed);
         return;
     }
     const int value = worldLife.modalBoxes.currentValue;

@@ -184,7 +184,7 @@ TEST(HuntShellTest, TheSwitchStartsTheHuntWhereTheHeroStandsAndItAttacks) {
     EXPECT_TRUE(h.seams.touchHuntOn());
     h.seams.switchHunt(true);
     EXPECT_TRUE(h.state.config.enabled);
-    EXPECT_EQ(h.state.startX, 100);
+    EXPECT_EQ(h.state.onMap.startX, 100);
 
     const HuntTickReport report = h.seams.huntTick(monotonicSeconds());
     EXPECT_EQ(report.action, HuntAction::Attack);
@@ -201,15 +201,15 @@ TEST(HuntShellTest, TheStartingPointOfAnotherMapIsTakenAgainOnTheNew) {
     ASSERT_TRUE(h.rig.enterFlatWorld(100, 100));
     h.rig.session.world.life = h.rig.session.world.maxLife = 100;
     h.seams.switchHunt(true);
-    ASSERT_EQ(h.state.startX, 100);
+    ASSERT_EQ(h.state.onMap.startX, 100);
 
     h.rig.serverSends(test::teleportFrame(2, 50, 60));
     h.rig.steps(2);
     ASSERT_EQ(h.rig.game.heroActor()->tileX, 50);
     double now = 1000;
     h.seams.huntTick(now);
-    EXPECT_EQ(h.state.startX, 50);
-    EXPECT_EQ(h.state.startY, 60);
+    EXPECT_EQ(h.state.onMap.startX, 50);
+    EXPECT_EQ(h.state.onMap.startY, 60);
 
     // Five tiles away and idle: after the wait the hero walks back there.
     h.rig.putHero(55, 60);

@@ -225,8 +225,7 @@ TEST(ScriptHooks, TypingIntoAMaskedFieldIsNeverLogged) {
         return true;
     };
     h.rig.game.guildState.members = {GuildMember{"Ana"}};
-    h.rig.game.guildState.pendingRemoval = 0;
-    h.rig.ui.worldLife.modalBoxes.openRequest(kBoxGuildPrivateId, {"remover"});
+    h.rig.ui.worldLife.modalBoxes.openRequest(kBoxGuildPrivateId, {"remover"}, -1, "Ana");
     for (int i = 0; i < 20 && !script.finished(); ++i) script.tick(kStepSeconds);
     ASSERT_TRUE(script.finished());
     EXPECT_TRUE(script.allOk()) << script.resultJson();

@@ -71,11 +71,11 @@ TEST(TargetLockTest, CyclingMovesTheHuntsTargetAndWraps) {
         r.lock.lockTarget(0, 0, 640, 480);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "alvo: travado " + std::to_string(want) + "\n");
         EXPECT_EQ(r.lock.lock, want);
-        EXPECT_EQ(r.huntState.target, static_cast<int32_t>(want));
+        EXPECT_EQ(r.huntState.onMap.target, static_cast<int32_t>(want));
     }
-    r.huntState.target = 99;  // gone from view
+    r.huntState.onMap.target = 99;  // gone from view
     r.lock.lockTarget(0, 0, 640, 480);
-    EXPECT_EQ(r.huntState.target, 20);
+    EXPECT_EQ(r.huntState.onMap.target, 20);
 }
 
 // With the hunt on and already fighting the nearest monster, a tap moves
@@ -87,13 +87,13 @@ TEST(TargetLockTest, ARunningHuntKeepsToThePickedMonster) {
     r.monster(25, 103, 100);  // 3 tiles
     r.rig.session.world.life = r.rig.session.world.maxLife = 100;
     r.huntState.config.enabled = true;
-    r.huntState.target = 20;
+    r.huntState.onMap.target = 20;
     testing::internal::CaptureStdout();
     r.lock.lockTarget(0, 0, 640, 480);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "alvo: travado 25\n");
     // The pick set the hero attacking 25: the hunt has nothing to add.
     EXPECT_EQ(decideHunt(r.huntState, r.hunt.buildHuntSnapshot(1000.0)).kind, HuntAction::None);
-    EXPECT_EQ(r.huntState.target, 25);
+    EXPECT_EQ(r.huntState.onMap.target, 25);
     // Stopped before the blow, the hero is sent at 25 again, not back at 20.
     r.rig.game.task.kind = 0;
     const HuntAction next = decideHunt(r.huntState, r.hunt.buildHuntSnapshot(1001.0));

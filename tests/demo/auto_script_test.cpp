@@ -485,13 +485,13 @@ TEST(AutoScriptItemVerbs, AwaitStepSeesEachThingItWaitsFor) {
         std::function<void(Game&)> show;
         bool reached;
     } cases[] = {
-        {"duelo", [](Game& g) { g.session.world.duelRequestPending = 1; }, true},
+        {"duelo", [](Game& g) { g.session.world.duelChallenge = DuelChallenge{}; }, true},
         {"duelo", [](Game& g) { g.session.world.duelActive = 1; }, false},
         {"emduelo", [](Game& g) { g.session.world.duelActive = 1; }, true},
         {"troca", [](Game& g) { g.session.world.windowKind = kWindowTrade; }, true},
-        {"troca", [](Game& g) { g.session.world.duelRequestPending = 1; }, false},
+        {"troca", [](Game& g) { g.session.world.duelChallenge = DuelChallenge{}; }, false},
         {"ticker", [](Game& g) { g.tickers.lower.display = "aviso"; }, true},
-        {"ticker", [](Game& g) { g.session.world.duelRequestPending = 1; }, false},
+        {"ticker", [](Game& g) { g.session.world.duelChallenge = DuelChallenge{}; }, false},
         {"semticker", [](Game&) {}, true},
         {"semticker", [](Game& g) { g.tickers.upper.display = "aviso"; }, false},
         {"aviso", [](Game& g) { g.noticeBoard.slots[0].text = "aviso"; }, true},

@@ -51,10 +51,9 @@ void resetGame(Game& g, uint8_t setup) {
     g.ravens.clear();
     for (auto& p : g.pets) p = {};
     g.partyList.members = {{"Heroina", 0, 0}, {"Outro", 0, 0}};
-    g.reviveCount = g.questCount = g.rewardCount = 0;
-    g.didavCountSeen = g.petCommandCountSeen = 0;
+    g.seenCounts = ovira::client::CounterCopies{};
     g.mountCode = -1;
-    g.lastAttackTarget = 0;
+    g.onMap = ovira::client::MapState{};
     g.eventLog.clear();
     g.soundEvents.clear();
     for (auto& e : g.effectList.slots) e = {};

@@ -562,7 +562,7 @@ TEST(GameActors, NpcChattersAndNpc236KeepsItsMapFacing) {
     rig.steps(60);
     EXPECT_EQ(g.actors[91].facing, 90.0f);
     auto slotOf = [&](uint32_t id) -> const client::BubbleSlot* {
-        for (const auto& s : g.bubbles) {
+        for (const auto& s : g.onMap.bubbles) {
             if (s.actorId == id) return &s;
         }
         return nullptr;

@@ -173,7 +173,7 @@ TEST(GameCamera, HoverKeepsTheLockedTargetUnlessTheModifierIsHeld) {
     lookAtTile(g);
     g.actors[30] = test::actorOnTile(30, client::kActorMonster, kTile, kTile);
     g.actors[50] = test::actorOnTile(50, client::kActorMonster, kTile + 20, kTile + 20);
-    g.combat.lockedTarget = 50;
+    g.onMap.lockedTarget = 50;
     const float mid = kWidth / 2.0f, midY = kHeight / 2.0f;
     EXPECT_EQ(g.hoverTarget(g.camera, mid, midY, kWidth, kHeight), (PickTarget{2, kTile + 20, kTile + 20, 50}));
     g.altHeld = true;
@@ -181,7 +181,7 @@ TEST(GameCamera, HoverKeepsTheLockedTargetUnlessTheModifierIsHeld) {
     // A held button in the view keeps the lock whatever the modifier says.
     g.walk.cursor.held = g.walk.cursor.inView = true;
     EXPECT_EQ(g.hoverTarget(g.camera, mid, midY, kWidth, kHeight).id, 50);
-    g.combat.lockedTarget = 99;  // an actor that is gone
+    g.onMap.lockedTarget = 99;  // an actor that is gone
     EXPECT_EQ(g.hoverTarget(g.camera, mid, midY, kWidth, kHeight), PickTarget{});
 }
 

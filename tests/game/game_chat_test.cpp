@@ -64,7 +64,7 @@ protected:
 std::vector<ChatEntry> entriesOf(const std::deque<ChatEntry>& entries) { return {entries.begin(), entries.end()}; }
 
 const client::BubbleSlot* bubbleOf(const Game& g, uint32_t actorId) {
-    for (const auto& s : g.bubbles) {
+    for (const auto& s : g.onMap.bubbles) {
         if (s.actorId == actorId) return &s;
     }
     return nullptr;
@@ -147,11 +147,11 @@ TEST_F(GameChat, BubblesFindPlayersBeforeMonstersAndNeverNpcs) {
     rig.serverSends(test::leaveAnswerFrame());
     rig.steps(1);
     ASSERT_FALSE(g.inWorld());
-    g.bubbles = client::BubbleSlots(client::kSpeechBubbles);
+    g.onMap.bubbles = client::BubbleSlots(client::kSpeechBubbles);
     rig.receive({{ServerMessage::Chat, "Ana", "#fora", 0}, {ServerMessage::Chat, "Ana", "fora", 0}});
     EXPECT_EQ(g.chatLog.entries.front(), (ChatEntry{"Ana", "fora", 3, 0}));
     EXPECT_EQ(g.chatLog.entries.size(), 3u);
-    for (const auto& slot : g.bubbles) EXPECT_FALSE(slot.visible());
+    for (const auto& slot : g.onMap.bubbles) EXPECT_FALSE(slot.visible());
 }
 
 TEST_F(GameChat, WhispersOffLeaveNoLineAndNoSound) {
@@ -457,8 +457,8 @@ TEST_F(GameChat, NoticesTickersAndBannerRunInTheWorld) {
 
 TEST_F(GameChat, TheHerosBubbleSurvivesTheViewTestOthersDoNot) {
     g.actors[kChatHero] = test::actorOnTile(kChatHero, client::kActorPlayer, 30, 30);
-    ASSERT_TRUE(client::bubble::show(g.bubbles, "Arqueira", "oi", kChatHero, 0, 3, {}));
-    ASSERT_TRUE(client::bubble::show(g.bubbles, "Orc", "grr", kOrcId, 0, 3, {}));
+    ASSERT_TRUE(client::bubble::show(g.onMap.bubbles, "Arqueira", "oi", kChatHero, 0, 3, {}));
+    ASSERT_TRUE(client::bubble::show(g.onMap.bubbles, "Orc", "grr", kOrcId, 0, 3, {}));
     g.camera.target = {20000, 20000, 0};  // nothing in view
     rig.steps(1);
     ASSERT_NE(bubbleOf(g, kChatHero), nullptr);

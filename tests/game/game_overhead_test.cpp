@@ -121,7 +121,7 @@ TEST(GameOverhead, SpeechBubbleOnlyInViewWithTheColourKindOfTheActor) {
     EXPECT_TRUE(g.speechBubble(monster, "Grr", 1));
     EXPECT_TRUE(g.speechBubble(player, "Oi", 2));
     auto slotOf = [&](uint32_t id) -> const client::BubbleSlot* {
-        for (const auto& s : g.bubbles) {
+        for (const auto& s : g.onMap.bubbles) {
             if (s.actorId == id) return &s;
         }
         return nullptr;

@@ -11,6 +11,7 @@
 
 #include "game/game.h"
 #include "game/siege_state.h"
+#include "gfx/scene/scene_frame.h"
 #include "support/bytes.h"
 #include "support/game_rig.h"
 #include "support/server_frames.h"
@@ -51,7 +52,7 @@ TEST(GameStart, FreshGameHoldsThePartsStartValues) {
     EXPECT_EQ(g.ambient.first.size(), 40u);
     EXPECT_EQ(g.ambient.second.size(), 10u);
     EXPECT_EQ(g.effectList.liveCount() + g.particlePool.liveCount() + g.jointList.liveCount(), 0);
-    EXPECT_EQ(g.bubbles.size(), 100u);
+    EXPECT_EQ(g.onMap.bubbles.size(), 100u);
     ASSERT_EQ(g.damageNumbers.size(), 100u);
     for (const auto& d : g.damageNumbers) {
         ASSERT_FALSE(d.alive);
@@ -254,6 +255,41 @@ TEST(GameStep, InterpolationClocks) {
     g.interpolate = false;
     EXPECT_EQ(g.stepAlpha(), 1.0f);
     EXPECT_EQ(g.renderClock(), g.stepClock);
+}
+
+// Six days (150 hours) into a run the scene frames carry the clock as
+// finely as in the run's first seconds: frame after frame at 60 a second the
+// frame's time moves as it did then, and the steps come 25 a second. The
+// clocks are set as a run that long leaves them; no test runs six days.
+// Before, the frame's time was a float that moved by 1/16 s at a time.
+TEST(GameStep, SixDaysIntoARunTheSceneClockMovesAsInItsFirstSeconds) {
+    struct Run {
+        std::vector<double> times;  // each frame's time less the start
+        uint64_t steps = 0;
+    };
+    const auto run = [](double start) {
+        GameRig rig;
+        Game& g = rig.game;
+        g.stepClock = g.frameClock = start;
+        const uint64_t steps = g.stepCount;
+        Run r;
+        gfx::SceneFrame frame;
+        for (int i = 0; i < 120; ++i) {
+            g.update(1.0 / 60.0);
+            g.fillScene(frame);
+            r.times.push_back(frame.time - start);
+        }
+        r.steps = g.stepCount - steps;
+        return r;
+    };
+    const Run first = run(10.0);
+    const Run sixDays = run(150.0 * 3600.0 + 10.0);
+    EXPECT_EQ(sixDays.steps, first.steps);
+    EXPECT_NEAR(static_cast<double>(first.steps), 50.0, 1.0);  // two seconds
+    ASSERT_EQ(sixDays.times.size(), first.times.size());
+    for (size_t i = 0; i < first.times.size(); ++i) {
+        EXPECT_NEAR(sixDays.times[i], first.times[i], 1e-6) << "frame " << i;
+    }
 }
 
 TEST(GameStep, RandomFollowsItsGenerator) {

@@ -99,11 +99,11 @@ TEST(GameSync, ViewportEntriesMakeMoveAndRemoveActors) {
     w.viewport[31] = viewEntry(31, client::kActorMonster, 7, 22, 22, 1);
     g.syncHero();
     g.findActor(31)->dead = true;
-    g.lastAttackTarget = 30;
+    g.onMap.lastAttackTarget = 30;
     w.viewport.clear();
     g.syncHero();
     EXPECT_EQ(g.findActor(30), nullptr);
-    EXPECT_EQ(g.lastAttackTarget, 0u);
+    EXPECT_EQ(g.onMap.lastAttackTarget, 0u);
     EXPECT_NE(g.findActor(31), nullptr);
     EXPECT_NE(g.heroActor(), nullptr);
 }
@@ -675,7 +675,7 @@ TEST(GameSyncFrames, NewSideEntriesMarkTheirPlayersAndSidesOneToThreeStay) {
         // The first entry was seen a step ago (and its player has left the
         // list's mark to the appearance since); the second is new.
         world.didavList = {{0x0301, 2}, {0x0302, c.value}};
-        world.didavCount = w.g.didavCountSeen + 1;
+        world.didavCount = w.g.seenCounts.didav + 1;
         w.rig.steps(1);
         EXPECT_EQ(w.g.findActor(0x0301)->relation, 0u);
         EXPECT_EQ(w.g.findActor(0x0302)->relation, c.shown);
@@ -686,7 +686,7 @@ TEST(GameSyncFrames, NewSideEntriesMarkTheirPlayersAndSidesOneToThreeStay) {
     ASSERT_NE(w.g.findActor(0x0302), nullptr);
     WorldState& world = w.rig.session.world;
     world.didavList = {{0x0302, 2}};
-    world.didavCount = w.g.didavCountSeen - 1;
+    world.didavCount = w.g.seenCounts.didav - 1;
     w.rig.steps(1);
     EXPECT_EQ(w.g.findActor(0x0302)->relation, 0u);
 }

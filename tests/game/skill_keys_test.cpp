@@ -217,12 +217,12 @@ TEST(GameSkillButton, AClickOfAnAreaSkillSendsOneRequest) {
     w.learn(3, 12);
     w.g.combat.selectedSkillSlot = 3;
     const int before = w.rig.receivedCount(0x1E, -1);
-    w.g.combat.followId = 77;
+    w.g.onMap.follow = client::PlayerRef{77, "Guia"};
     w.g.rightButton(true, PickTarget{client::kPickTile, kHeroX + 2, kHeroY, 0}, 0);
     w.g.rightButton(false, PickTarget{}, 0);
     w.rig.steps(5);
     EXPECT_EQ(w.rig.receivedCount(0x1E, -1), before + 1);
-    EXPECT_EQ(w.g.combat.followId, -1);  // a fired use ends the following
+    EXPECT_EQ(w.g.onMap.follow.id, 0u);  // a fired use ends the following
 }
 
 TEST(GameSkillButton, ALockedMonsterThatDiesEndsTheLockAndTheRepeat) {
@@ -230,25 +230,25 @@ TEST(GameSkillButton, ALockedMonsterThatDiesEndsTheLockAndTheRepeat) {
     ASSERT_TRUE(w.enter());
     Actor& monster = test::putInView(w.g, test::actorOnTile(kMonster, client::kActorMonster, kHeroX + 3, kHeroY));
     w.g.autoAttack = true;
-    w.g.repeatMode = 2;
-    w.g.combat.lockedTarget = kMonster;
+    w.g.onMap.repeatMode = 2;
+    w.g.onMap.lockedTarget = kMonster;
     w.g.skillButtonStep();
-    EXPECT_EQ(w.g.combat.lockedTarget, kMonster);
-    EXPECT_EQ(w.g.repeatMode, 2);
+    EXPECT_EQ(w.g.onMap.lockedTarget, kMonster);
+    EXPECT_EQ(w.g.onMap.repeatMode, 2);
 
     monster.dead = true;
     w.g.skillButtonStep();
-    EXPECT_EQ(w.g.combat.lockedTarget, -1);
-    EXPECT_EQ(w.g.repeatMode, -1);
+    EXPECT_EQ(w.g.onMap.lockedTarget, -1);
+    EXPECT_EQ(w.g.onMap.repeatMode, -1);
 
     // A press ends the lock but keeps the repeat mode.
     monster.dead = false;
-    w.g.combat.lockedTarget = kMonster;
-    w.g.repeatMode = 2;
+    w.g.onMap.lockedTarget = kMonster;
+    w.g.onMap.repeatMode = 2;
     w.g.buttonPressed = true;
     w.g.skillButtonStep();
-    EXPECT_EQ(w.g.combat.lockedTarget, -1);
-    EXPECT_EQ(w.g.repeatMode, 2);
+    EXPECT_EQ(w.g.onMap.lockedTarget, -1);
+    EXPECT_EQ(w.g.onMap.repeatMode, 2);
 }
 
 TEST(GameSkillKeys, AKeyIsBoundToOneSlotAtMost) {
@@ -324,12 +324,12 @@ TEST(GameSkillKeys, SelectingAwayFromATeleportUnderAutomaticAttackEndsTheLock) {
     w.g.setSkillKey(4, 1);
     w.g.combat.selectedSkillSlot = 2;
     w.g.autoAttack = true;
-    w.g.combat.lockedTarget = kMonster;
-    w.g.repeatMode = 2;
+    w.g.onMap.lockedTarget = kMonster;
+    w.g.onMap.repeatMode = 2;
     EXPECT_TRUE(w.g.selectSkillKey(1));
     EXPECT_EQ(w.g.combat.selectedSkillSlot, 4);
-    EXPECT_EQ(w.g.combat.lockedTarget, -1);
-    EXPECT_EQ(w.g.repeatMode, -1);
+    EXPECT_EQ(w.g.onMap.lockedTarget, -1);
+    EXPECT_EQ(w.g.onMap.repeatMode, -1);
     EXPECT_FALSE(w.g.selectSkillKey(2));
     EXPECT_EQ(w.g.combat.selectedSkillSlot, 4);
     EXPECT_EQ(w.g.skillAt(4), 12);

@@ -42,12 +42,15 @@ constexpr uint8_t kEventMap = 9;
 // A frame applied in one world, the world left that way, and the same frame
 // applied in the next world with its entry: each time the game reacts as a
 // reader of it would see (a box queued for the interface, which takes it; a
-// window sync the event windows follow; a quest talk opened).
+// window sync the event windows follow; a quest talk opened). A row for
+// each copy the game keeps of a world model counter: a copy left at the old
+// world's count would take the entry's frame for old news.
 TEST(WorldReset, TheNextWorldsFirstFramesAreNews) {
     struct Case {
         const char* what;
-        std::vector<uint8_t> frame;
+        std::vector<std::vector<uint8_t>> frames;  // in one pump
         std::function<int(client::Game&)> reactions;
+        uint8_t map = kEventMap;
     };
     const auto boxesOf = [](int kind) {
         return [kind](client::Game& g) {
@@ -57,37 +60,98 @@ TEST(WorldReset, TheNextWorldsFirstFramesAreNews) {
             return n;
         };
     };
+    const auto soundsOf = [](const char* path) {
+        return [path](client::Game& g) {
+            const auto heard = [path](const client::SoundEvent& e) { return e.path == path; };
+            const int n = static_cast<int>(std::count_if(g.soundEvents.begin(), g.soundEvents.end(), heard));
+            g.soundEvents.erase(std::remove_if(g.soundEvents.begin(), g.soundEvents.end(), heard), g.soundEvents.end());
+            return n;
+        };
+    };
+    // A player in view beside the hero, and the side the guild event's map
+    // gives him (9B: value 2).
+    constexpr uint16_t kSided = 0x0311;
+    const std::vector<uint8_t> sidedPlayer =
+        test::playerInViewFrame(kSided, 101, 100, "Lado", std::vector<uint8_t>(13, 0xFF));
+    const std::vector<uint8_t> side = test::c1Frame(Bytes().u8(0x9B).u8(0).zeros(6).u16(kSided).u8(2).u8(0));
+    // The raven in the hero's left hand (421), and its order to attack.
+    const std::vector<uint8_t> ravenInHand =
+        test::c1Frame(Bytes().u8(0xF3).u8(0x10).u8(1).u8(1).u8(0xA5).u8(0).u8(200).u8(0x80).u8(0));
+    const std::vector<uint8_t> ravenOrder = test::c1Frame(Bytes().u8(0xA7).u8(0).u8(1).u16be(0xFFFF).u8(0));
     const Case cases[] = {
-        {"score box", test::c1Frame(Bytes().u8(0x93).u8(1).u8(0)), boxesOf(139)},
-        {"ticket dialog", test::c1Frame(Bytes().u8(0x94).u8(1).u16(0)),
+        {"score box", {test::c1Frame(Bytes().u8(0x93).u8(1).u8(0))}, boxesOf(139)},
+        {"ticket dialog", {test::c1Frame(Bytes().u8(0x94).u8(1).u16(0))},
          [](client::Game& g) { return g.windowSyncCount; }},
-        {"quest state", test::c1Frame(Bytes().u8(0xA1).u8(0).u8(1)),
+        {"quest state", {test::c1Frame(Bytes().u8(0xA1).u8(0).u8(1))},
          [](client::Game& g) { return g.dialogOpenCount; }},
         // The bag with a mount (418) in the pet slot: the hero mounting
         // outside a safe zone raises its dust, in each world it enters.
-        {"mount's dust", test::c1Frame(Bytes().u8(0xF3).u8(0x10).u8(1).u8(8).u8(0xA2).u8(0).u8(200).u8(0x80).u8(0)),
+        {"mount's dust", {test::c1Frame(Bytes().u8(0xF3).u8(0x10).u8(1).u8(8).u8(0xA2).u8(0).u8(200).u8(0x80).u8(0))},
          [](client::Game& g) {
              const std::vector<int32_t> types = test::liveEffectTypes(g);
              return static_cast<int>(std::count(types.begin(), types.end(), 1566));
+         }},
+        {"quest reward: its sound", {test::c1Frame(Bytes().u8(0xA3).u16be(0x0123).u8(0).u8(0))},
+         soundsOf("Sound/nMalonSkillMaster.wav")},
+        {"the guild event's sides: a player's", {sidedPlayer, side},
+         [](client::Game& g) {
+             const client::Actor* a = g.findActor(kSided);
+             return a && a->relation == 2 ? 1 : 0;
+         },
+         12},
+        {"the raven's orders: its mode", {ravenInHand, ravenOrder},
+         [](client::Game& g) {
+             const auto raven = g.ravens.find(static_cast<uint32_t>(g.session.world.heroId));
+             return raven != g.ravens.end() && raven->second.mode == 1 ? 1 : 0;
          }},
     };
     for (const WorldReset way : test::kWorldResets) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.what) + " after " + test::worldResetName(way));
             GameRig rig;
-            ASSERT_TRUE(rig.enterFlatWorld(100, 100, kEventMap));
+            ASSERT_TRUE(rig.enterFlatWorld(100, 100, c.map));
             const int before = c.reactions(rig.game);
-            rig.serverSends(c.frame);
+            for (const std::vector<uint8_t>& f : c.frames) rig.serverSends(f);
             rig.steps(2);
             const int first = c.reactions(rig.game);
             ASSERT_EQ(first - before, 1);
             int between = 0;
-            ASSERT_TRUE(reenter(rig, way, kEventMap, {c.frame}, [&] {
+            ASSERT_TRUE(reenter(rig, way, c.map, c.frames, [&] {
                 ASSERT_FALSE(rig.game.inWorld());
                 between = c.reactions(rig.game);
             }));
             EXPECT_EQ(c.reactions(rig.game) - between, 1);
         }
+    }
+}
+
+// The castle owner's banner the scene carries: the next world's first mark
+// is drawn, though the world model numbers it as it numbered the last
+// world's first, and the version the renderer uploads by moves on with it.
+TEST(WorldReset, TheNextWorldsCastleMarkIsDrawn) {
+    // The owner's mark, every pixel of one palette index: 4 red, 12 blue.
+    const auto markOf = [](uint8_t index) {
+        Bytes b = Bytes().u8(0xB9).u8(2);
+        for (int i = 0; i < 32; ++i) b.u8(static_cast<uint8_t>(index << 4 | index));
+        return test::c1Frame(b);
+    };
+    constexpr size_t kMarkCentre = 32 * 64 + 32;
+    for (const WorldReset way : test::kWorldResets) {
+        SCOPED_TRACE(test::worldResetName(way));
+        GameRig rig;
+        ASSERT_TRUE(rig.enterFlatWorld(100, 100));
+        rig.serverSends(markOf(4));
+        rig.steps(2);
+        gfx::SceneFrame frame;  // kept from frame to frame, as the shell keeps it
+        rig.game.fillScene(frame);
+        ASSERT_EQ(frame.bannerPixels.size(), 64u * 64u);
+        ASSERT_EQ(frame.bannerPixels[kMarkCentre], 0xFF0000FFu) << "red";
+        const uint32_t firstVersion = frame.bannerVersion;
+        ASSERT_TRUE(reenter(rig, way, 0, {markOf(12)}));
+        rig.game.fillScene(frame);
+        ASSERT_EQ(frame.bannerPixels.size(), 64u * 64u);
+        EXPECT_EQ(frame.bannerPixels[kMarkCentre], 0xFFFF0000u) << "the next world's blue mark";
+        EXPECT_NE(frame.bannerVersion, firstVersion) << "a version the renderer has not uploaded";
     }
 }
 

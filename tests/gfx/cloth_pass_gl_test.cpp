@@ -1,7 +1,8 @@
 // Cloth and the guild mark on a real OpenGL context (SDL's offscreen
 // driver): a figure wearing a red cape shows it, hiding the piece hides it,
 // the cape keeps moving from frame to frame, a failed simulation starts
-// again, and a guild member's mark shows its colours.
+// again, a figure under a reused id gets a cape of its own, and a guild
+// member's mark shows its colours.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -170,6 +171,28 @@ TEST_F(ClothPassGl, AJumpTooFarStartsTheCapeAgain) {
     draw(d, 1.12f);
     ASSERT_EQ(renderer.clothPieceStates.count(d.key), 1u);
     EXPECT_LT(length(renderer.clothPieceStates[d.key].sims.at(0).particles[0].position - d.position), 400.0f);
+}
+
+// The server hands a freed id to the next figure: a caped figure leaves and
+// another wearing the same cape comes under its id six cells away, before
+// the first one's cape has been let go. The newcomer's cape hangs from its
+// own shoulders at once (its 240-unit width about them); it is not the first
+// one's cape, left where the first stood and dragged across the ground.
+TEST_F(ClothPassGl, AFigureUnderAReusedIdGetsACapeOfItsOwn) {
+    ModelDraw first = figure();
+    first.keyGeneration = 1;
+    first.clothPieces = {cape()};
+    for (int i = 0; i < 10; ++i) draw(first, 1.0f + 0.04f * static_cast<float>(i));
+    ModelDraw next = first;
+    next.keyGeneration = 2;
+    next.position = first.position + V3{600, 0, 0};
+    draw(next, 1.42f);
+    ASSERT_EQ(renderer.clothPieceStates.count(next.key), 1u);
+    const std::vector<ClothParticle>& particles = renderer.clothPieceStates[next.key].sims.at(0).particles;
+    ASSERT_FALSE(particles.empty());
+    for (size_t p = 0; p < particles.size(); ++p) {
+        EXPECT_LT(std::fabs(particles[p].position.x - next.position.x), 250.0f) << "particle " << p;
+    }
 }
 
 TEST_F(ClothPassGl, ABodyMeshHangsAsClothAndKeepsItsMotion) {

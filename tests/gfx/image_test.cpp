@@ -294,6 +294,34 @@ TEST(ImageRoutines, PngRoundTrip) {
     EXPECT_FALSE(savePng((dir.path() / "no/such/dir.png").string(), 2, 1, rgba));
 }
 
+// A shot-sized picture of runs, gradients and noise (every filter and match
+// length the compressor may pick) reads back pixel for pixel.
+TEST(ImageRoutines, PngRoundTripOfAShotSizedPicture) {
+    ovira::test::TempDir dir;
+    const int width = 641, height = 479;
+    std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
+    uint32_t noise = 12345;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+            noise = noise * 1103515245u + 12345u;
+            p[0] = static_cast<uint8_t>(x < 200 ? 40 : x);
+            p[1] = static_cast<uint8_t>(y);
+            p[2] = static_cast<uint8_t>(y > 300 ? noise >> 24 : 7);
+            p[3] = static_cast<uint8_t>(x % 3 == 0 ? 255 : 128);
+        }
+    }
+    const std::string path = (dir.path() / "big.png").string();
+    ASSERT_TRUE(savePng(path, width, height, rgba));
+    const std::string bytes = ovira::test::readFile(path);
+    EXPECT_LT(bytes.size(), rgba.size()) << "compressed";
+    Image image;
+    ASSERT_TRUE(decodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image));
+    EXPECT_EQ(image.width, width);
+    EXPECT_EQ(image.height, height);
+    EXPECT_TRUE(image.rgba == rgba);
+}
+
 TEST(ImageRoutines, JpegPhoto) {
     ovira::test::TempDir dir;
     // A flat mid-grey 8x8 block survives the lossy encoding nearly unchanged.

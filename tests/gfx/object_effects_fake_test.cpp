@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "gfx/render/billboard_quads.h"
@@ -504,6 +505,68 @@ TEST_F(ObjectEffectsFake, WindClockTakesAtMostThreeStepsAndResetsAfterAStall) {
         }
     }
     EXPECT_EQ(renderer.windStepCount, 8);
+}
+
+// Six days into a run (150 hours) every fixed-step clock of the renderer
+// takes, frame by frame, the steps it takes in the run's first seconds: the
+// particles and weather, the cloth's wind, the character list's smoke and
+// the login's companion, 25 steps a second. A float of the run's seconds
+// steps by 1/16 s by then: the clocks ran at 32 steps a second, or stalled.
+TEST_F(ObjectEffectsFake, TheFixedStepClocksStepAlikeSixDaysIntoARun) {
+    struct Steps {
+        int particles, wind, smoke, companion;
+        bool operator==(const Steps&) const = default;
+    };
+    renderer.world = nullptr;
+    const auto run = [this](double start) {
+        renderer.particleClock = renderer.windClock = renderer.selectSmokeClock = renderer.loginClock = -1.0;
+        std::vector<Steps> steps;
+        // Frames a little shorter than 1/60 s, so that no frame falls on a
+        // step's edge, where rounding alone decides the step.
+        for (int frame = 0; frame < 300; ++frame) {
+            const double t = start + 0.016666 * frame;
+            renderer.frameTime = t;
+            Steps s;
+            s.particles = renderer.advanceParticles({}, {});
+            renderer.advanceWind();
+            s.wind = static_cast<int>(renderer.windSamples.size());
+            s.smoke = renderer.advanceSelectSmoke(t);
+            s.companion = renderer.advanceLoginCompanion(t);
+            steps.push_back(s);
+        }
+        return steps;
+    };
+    const std::vector<Steps> first = run(10.0);
+    const std::vector<Steps> sixDays = run(150.0 * 3600.0 + 10.0);
+    ASSERT_EQ(first.size(), sixDays.size());
+    int particles = 0;
+    for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(sixDays[i], first[i]) << "frame " << i;
+        particles += sixDays[i].particles;
+    }
+    // 299 frames of 0.016666 s: 4.98 s, 124 steps of 0.04 s.
+    EXPECT_EQ(particles, 124);
+}
+
+// Six days into a run a placed object's animation moves as in its first
+// seconds: its frame, (seconds x 25 x its speed) within its keys, follows
+// the clock frame by frame. A float of the run's seconds moved it in leaps
+// of a third of a key and held it between.
+TEST_F(ObjectEffectsFake, APlacedObjectsAnimationFollowsTheClockSixDaysIntoARun) {
+    auto animated = std::make_shared<ovira::data::BmdModel>();
+    animated->actions.resize(1);
+    animated->actions[0].keyCount = 10;
+    Renderer::GpuModel model;
+    model.animatedModel = animated;
+    model.rule.animSpeed = 0.25f;  // 6.25 keys a second
+    for (const double start : {10.0, 150.0 * 3600.0}) {
+        for (int frame = 0; frame < 60; ++frame) {
+            renderer.frameTime = start + 0.016666 * frame;
+            renderer.reposeObject(model);
+            EXPECT_NEAR(model.lastPoseFrame, std::fmod(renderer.frameTime * 6.25, 10.0), 1e-3)
+                << "at " << renderer.frameTime << " s";
+        }
+    }
 }
 
 TEST_F(ObjectEffectsFake, HoveringPuffNeverExpiresAndCloudsHoldWhileTheirObjectEmits) {

@@ -457,7 +457,7 @@ TEST_F(PregameScenesGl, LoginCompanionClockAndSparks) {
     EXPECT_EQ(renderer.loginCompanion.heading, 180.0f);
     EXPECT_TRUE(renderer.loginSparks.empty());
 
-    renderer.drawLoginScene(0.04f, {});
+    renderer.drawLoginScene(0.04, {});  // one step exactly (0.04f is a hair short of it)
     EXPECT_EQ(renderer.loginSparks.size(), 5u);
     renderer.drawLoginScene(0.4f, {});
     EXPECT_EQ(renderer.loginSparks.size(), 10u);  // five a step, each living two steps

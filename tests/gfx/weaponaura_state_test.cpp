@@ -2,6 +2,7 @@
 // sparks, lights and budget; the wing, armour and set-ring states.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -325,6 +326,46 @@ TEST(WeaponGlowEmitters, BudgetAndLights) {
     EXPECT_NEAR(light.cor.z, d * 0.45f, 1e-6);
     EXPECT_FLOAT_EQ(light.intensidade, light.cor.z);
     EXPECT_FLOAT_EQ(light.raio, 2.0f);
+}
+
+// Equal intensities keep their list order at the cut, however many lights
+// the sort sees: the earlier of two equal lights stays.
+TEST(WeaponGlowEmitters, TheLightCapKeepsTheEarlierOfEqualLights) {
+    struct Case {
+        const char* what;
+        std::vector<float> intensities;
+        std::vector<int> kept;  // indices of lights with `manter`
+        int maximum;
+        std::vector<float> left;  // x (the index) of the lights that remain
+    };
+    const std::vector<float> twenty(20, 0.5f);
+    std::vector<float> firstEight, twentyAndTwoKept(20, 0.5f), eightOthersAndTheKept;
+    for (int i = 0; i < 8; ++i) firstEight.push_back(static_cast<float>(i));
+    // Lights 3 and 19 are kept and take none of the eight places: 0-2 and
+    // 4-8 fill them.
+    twentyAndTwoKept[3] = 0.9f;
+    for (int i = 0; i < 9; ++i) eightOthersAndTheKept.push_back(static_cast<float>(i));
+    eightOthersAndTheKept.push_back(19);
+    const Case cases[] = {
+        {"a tie across the cut", {0.9f, 0.4f, 0.4f, 0.4f, 0.1f}, {}, 2, {0, 1}},
+        {"the cut just past a tie", {0.4f, 0.9f, 0.4f, 0.1f}, {}, 3, {0, 1, 2}},
+        {"twenty equal lights", twenty, {}, 8, firstEight},
+        {"twenty equal lights, two kept", twentyAndTwoKept, {3, 19}, 8, eightOthersAndTheKept},
+    };
+    for (const Case& c : cases) {
+        std::vector<LuzDaArma> lights;
+        for (size_t i = 0; i < c.intensities.size(); ++i) {
+            LuzDaArma l;
+            l.x = static_cast<float>(i);
+            l.intensidade = c.intensities[i];
+            l.manter = std::find(c.kept.begin(), c.kept.end(), static_cast<int>(i)) != c.kept.end();
+            lights.push_back(l);
+        }
+        limitarLuzes(lights, c.maximum);
+        std::vector<float> left;
+        for (const LuzDaArma& l : lights) left.push_back(l.x);
+        EXPECT_EQ(left, c.left) << c.what;
+    }
 }
 
 // ---- wings, armour pieces and the set ring

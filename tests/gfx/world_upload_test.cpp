@@ -588,6 +588,41 @@ TEST_F(WorldUploadFake, WaterStepsAtTwentyFiveHertzAndOnceAfterAJump) {
     EXPECT_EQ(renderer.worldGpu.waterStepTime, -1.0f);
 }
 
+// Six days into a run the sea steps as in its first seconds: 25 steps a
+// second, never two in a frame at 60 frames a second. A float of the run's
+// seconds steps by 1/16 s by then, and the surface stalled and jumped.
+TEST_F(WorldUploadFake, WaterStepsAlikeSixDaysIntoARun) {
+    setMap(24);
+    ASSERT_TRUE(renderer.setWorld(*assets, world));
+    std::vector<int> counters;
+    renderer.water.step = [&](int counter, int, int, int64_t, int) { counters.push_back(counter); };
+    renderer.water.buildMesh = [&](int, int, std::vector<float>& vertices, std::vector<uint32_t>& indices) {
+        vertices.assign(33, 0.0f);
+        indices = {0, 1, 2};
+    };
+    const auto stepsPerFrame = [&](double start) {
+        renderer.worldGpu.waterStepTime = -1.0;
+        std::vector<size_t> steps;
+        // Frames a little shorter than 1/60 s, none on a step's edge.
+        for (int frame = 0; frame < 300; ++frame) {
+            renderer.frameTime = start + 0.016666 * frame;
+            counters.clear();
+            renderer.drawWater(gfx::Camera{}, gfx::M4{}, {1000, 1000, 0});
+            steps.push_back(counters.size());
+        }
+        return steps;
+    };
+    const std::vector<size_t> first = stepsPerFrame(10.0);
+    const std::vector<size_t> sixDays = stepsPerFrame(150.0 * 3600.0 + 10.0);
+    EXPECT_EQ(sixDays, first);
+    size_t total = 0;
+    for (const size_t n : sixDays) {
+        EXPECT_LE(n, 1u);
+        total += n;
+    }
+    EXPECT_EQ(total, 125u);  // the first frame's step and 124 more in 4.98 s
+}
+
 TEST_F(WorldUploadFake, SeaMapsGetTheirOwnSurfaceThatFloatingObjectsRide) {
     setMap(26);
     ASSERT_TRUE(renderer.setWorld(*assets, world));

@@ -99,5 +99,28 @@ TEST(HoldRepeat, AttackOrdersAreSpacedAndNeverRepeatWhatTheHeroDoes) {
     EXPECT_FALSE(t.holdKey);
 }
 
+// The target a hold kept, and its last order, are of its map: on the next
+// map a monster under the same id is neither kept over the nearest one nor
+// held back as if ordered already.
+TEST(HoldRepeat, TheNextMapsMonsterUnderTheKeptIdIsNoKeptTarget) {
+    const auto on = [](int32_t mapEntry, std::vector<uint32_t> candidates, uint32_t preferred) {
+        HoldRepeatContext c = world(std::move(candidates), preferred);
+        c.mapEntry = mapEntry;
+        return c;
+    };
+    HoldRepeat kept;
+    ASSERT_TRUE(kept.hold(kRepeatTouch, HoldRepeat::Attack, 0));
+    EXPECT_EQ(kept.tick(0, on(1, {5, 6}, 5)).attackTarget, 5u);
+    const HoldRepeatTick t = kept.tick(0.5, on(2, {6, 5}, 6));
+    EXPECT_EQ(t.target, 6u) << "the nearest";
+    EXPECT_EQ(t.attackTarget, 6u);
+    EXPECT_FALSE(t.switched);
+
+    HoldRepeat ordered;
+    ASSERT_TRUE(ordered.hold(kRepeatTouch, HoldRepeat::Attack, 0));
+    EXPECT_EQ(ordered.tick(0, on(1, {6}, 6)).attackTarget, 6u);
+    EXPECT_EQ(ordered.tick(0.1, on(2, {6}, 6)).attackTarget, 6u) << "the last order went to another map's monster";
+}
+
 }  // namespace
 }  // namespace ovira::client

@@ -161,12 +161,12 @@ TEST(HuntDecision, TargetsTheNearestThenKeepsItUntilItLeavesTheRange) {
     npc.attackable = false;
     view.actors = {dead, guarded, npc, monster(8, 3, 0), monster(9, -3, 2), monster(12, 5, 5)};
     EXPECT_EQ(decideHunt(state, view), act(HuntAction::Attack, 0, 8));
-    EXPECT_EQ(state.target, 8);
+    EXPECT_EQ(state.onMap.target, 8);
     // A nearer monster comes: the target is kept.
     view.actors.push_back(monster(20, 1, 0));
     view.attackingId = 8;
     EXPECT_EQ(decideHunt(state, view), HuntAction{});
-    EXPECT_EQ(state.target, 8);
+    EXPECT_EQ(state.onMap.target, 8);
     // The target walks out of range (7 cells): the nearest is taken.
     view.actors[3].x = 107;
     EXPECT_EQ(decideHunt(state, view), act(HuntAction::Attack, 0, 20));
@@ -182,6 +182,49 @@ TEST(HuntDecision, TargetsTheNearestThenKeepsItUntilItLeavesTheRange) {
     EXPECT_EQ(cycleTarget(cycle, two), 0);
 }
 
+// The target is a monster of its map: after a warp, or in the next world, a
+// monster that took its id is no target kept, and the nearest is taken; the
+// target lock's cycling pick starts again there too.
+TEST(HuntDecision, ANewMapsMonsterUnderTheTargetsIdIsNoKeptTarget) {
+    HuntState state = hunting();
+    HuntView view = world();
+    view.mapEntry = 1;
+    view.actors = {monster(5, 1, 0), monster(6, 3, 0)};
+    EXPECT_EQ(decideHunt(state, view), act(HuntAction::Attack, 0, 5));
+    view.mapEntry = 2;
+    view.actors = {monster(5, 3, 0), monster(6, 1, 0)};
+    EXPECT_EQ(decideHunt(state, view), act(HuntAction::Attack, 0, 6));
+
+    HuntState cycle;
+    view.mapEntry = 1;
+    view.actors = {monster(30, 0, 2), monster(31, 2, 0)};
+    EXPECT_EQ(cycleTarget(cycle, view), 30);
+    view.mapEntry = 2;
+    EXPECT_EQ(cycleTarget(cycle, view), 30) << "the first of the new map, not the one after the old pick";
+}
+
+// The buffs and skill rules' times are the hero's: the hero of the next
+// world (another character, or the same back from the character list or
+// another server) has none of the buffs, and is buffed at once.
+TEST(HuntDecision, TheNextWorldsHeroIsBuffedAtOnce) {
+    HuntState state = hunting();
+    state.config.buffs = {'3'};
+    state.config.skillRules[0] = HuntSkillRule{'4', false, 1, 60};
+    HuntView view = world(50);
+    view.actors = {monster(5, 1, 0)};
+    EXPECT_EQ(decideHunt(state, view), act(HuntAction::Buff, '3'));
+    view.now = 51;
+    EXPECT_EQ(decideHunt(state, view), act(HuntAction::Skill, '4', 5));
+    view.now = 60;
+    EXPECT_EQ(decideHunt(state, view), act(HuntAction::Attack, 0, 5)) << "both wait in this world";
+    ++view.worldEntry;
+    ++view.mapEntry;
+    view.now = 61;
+    EXPECT_EQ(decideHunt(state, view), act(HuntAction::Buff, '3'));
+    view.now = 62;
+    EXPECT_EQ(decideHunt(state, view), act(HuntAction::Skill, '4', 5));
+}
+
 TEST(HuntDecision, ARangedHunterUsesTheShorterRangeButRulesCountTheConfiguredOne) {
     HuntState state = hunting();
     state.config.ataqueDistante = true;
@@ -190,7 +233,7 @@ TEST(HuntDecision, ARangedHunterUsesTheShorterRangeButRulesCountTheConfiguredOne
     HuntView view = world();
     view.actors = {monster(7, 6, 0)};
     EXPECT_EQ(decideHunt(state, view), HuntAction{});
-    EXPECT_EQ(state.target, 0);
+    EXPECT_EQ(state.onMap.target, 0);
     // A rule of two monsters "in range" counts the one at 6 cells when the
     // target stands at 4.
     state.config.skillRules[0] = HuntSkillRule{'4', false, 2, 0};
@@ -259,25 +302,25 @@ TEST(HuntDecision, PicksUpWantedItemsBeforeANewTargetAndGivesUpAfterSixSeconds) 
     view.items = {plain, zen, far};
     view.actors = {monster(5, 3, 0)};
     EXPECT_EQ(decideHunt(state, view), act(HuntAction::PickUp, 0, 40));
-    EXPECT_EQ(state.target, 0);
+    EXPECT_EQ(state.onMap.target, 0);
     // While the pick-up runs nothing else happens.
     view.pickingUp = true;
     EXPECT_EQ(decideHunt(state, view), HuntAction{});
     view.pickingUp = false;
     // A target in range is kept: no pick-up while it lives.
     view.now = 1;
-    state.target = 5;
+    state.onMap.target = 5;
     EXPECT_EQ(decideHunt(state, view), act(HuntAction::Attack, 0, 5));
-    state.target = 0;
+    state.onMap.target = 0;
     // Seven seconds after the first choice the item is left alone.
     view.now = 7;
     EXPECT_EQ(decideHunt(state, view), act(HuntAction::Attack, 0, 5));
     // Once gone, a new item under the same id may be chosen again.
-    state.target = 0;
+    state.onMap.target = 0;
     view.items = {plain, far};
     view.actors.clear();
     decideHunt(state, view);
-    EXPECT_TRUE(state.pickAttempts.empty());
+    EXPECT_TRUE(state.onMap.pickAttempts.empty());
     view.items = {plain, zen};
     EXPECT_EQ(decideHunt(state, view), act(HuntAction::PickUp, 0, 40));
 
@@ -362,8 +405,8 @@ TEST(HuntDecision, AnIdleHeroWalksBackAfterTheWaitAndAgainEveryWait) {
     view.heroX = 120;
     view.heroY = 130;
     setHuntEnabled(state, true, view);
-    EXPECT_EQ(state.startX, 120);
-    EXPECT_EQ(state.startY, 130);
+    EXPECT_EQ(state.onMap.startX, 120);
+    EXPECT_EQ(state.onMap.startY, 130);
     view.heroX = 125;  // walked 5 cells away and killed everything
     EXPECT_EQ(decideHunt(state, view), HuntAction{});
     view.now = 9.9;
@@ -392,8 +435,8 @@ TEST(HuntDecision, AnIdleHeroWalksBackAfterTheWaitAndAgainEveryWait) {
     EXPECT_EQ(state.returnTimer, -1);
     // Switching off keeps the start, and the decision does nothing more.
     setHuntEnabled(state, false, view);
-    EXPECT_EQ(state.startX, 120);
-    EXPECT_EQ(state.target, 0);
+    EXPECT_EQ(state.onMap.startX, 120);
+    EXPECT_EQ(state.onMap.target, 0);
     view.now = 100;
     EXPECT_EQ(decideHunt(state, view), HuntAction{});
 }
@@ -406,14 +449,14 @@ TEST(HuntDecision, SwitchedOnBeforeTheWorldItsHomeIsWhereTheHeroFirstStands) {
     HuntView outside;
     outside.now = 1;
     setHuntEnabled(state, true, outside);
-    EXPECT_EQ(state.startX, -1);
-    EXPECT_EQ(state.startY, -1);
+    EXPECT_EQ(state.onMap.startX, -1);
+    EXPECT_EQ(state.onMap.startY, -1);
     HuntView view = world(0);
     view.heroX = 140;
     view.heroY = 150;
     EXPECT_EQ(decideHunt(state, view), HuntAction{});
-    EXPECT_EQ(state.startX, 140);
-    EXPECT_EQ(state.startY, 150);
+    EXPECT_EQ(state.onMap.startX, 140);
+    EXPECT_EQ(state.onMap.startY, 150);
     view.heroX = 146;
     view.now = 30;
     HuntAction back = act(HuntAction::WalkBack);

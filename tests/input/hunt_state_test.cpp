@@ -15,16 +15,16 @@ TEST(HuntState, StartsWithTheDefaultSettingsAndIdleTimers) {
     EXPECT_EQ(state.config.toqueOpacidade, 100);
     EXPECT_EQ(state.config.skillsLayout, 1);
 
-    EXPECT_TRUE(state.pickAttempts.empty());
+    EXPECT_TRUE(state.onMap.pickAttempts.empty());
     for (double time : {state.lastHpPotion, state.lastMpPotion, state.pausedUntil, state.lastAction,
-                        state.lastSkill[0], state.lastSkill[1]}) {
+                        state.hero.lastSkill[0], state.hero.lastSkill[1]}) {
         EXPECT_EQ(time, -1e9);
     }
     EXPECT_EQ(state.returnTimer, -1.0);
-    EXPECT_TRUE(state.lastBuff.empty());
-    EXPECT_EQ(state.target, 0);
-    EXPECT_EQ(state.startX, -1);
-    EXPECT_EQ(state.startY, -1);
+    EXPECT_TRUE(state.hero.lastBuff.empty());
+    EXPECT_EQ(state.onMap.target, 0);
+    EXPECT_EQ(state.onMap.startX, -1);
+    EXPECT_EQ(state.onMap.startY, -1);
     const HuntPickAttempt attempt;
     EXPECT_EQ(attempt.itemId, 0);
     EXPECT_EQ(attempt.firstTry, 0.0);
@@ -32,16 +32,16 @@ TEST(HuntState, StartsWithTheDefaultSettingsAndIdleTimers) {
 
 TEST(HuntState, ParsedSettingsReplaceOnlyTheSettingsPart) {
     HuntState state;
-    state.target = 77;
+    state.onMap.target = 77;
     state.pausedUntil = 12.5;
-    state.startX = 130;
+    state.onMap.startX = 130;
     std::string error;
     ASSERT_TRUE(parseHuntConfig("Alcance=8\nBuffs=3\n", state.config, &error)) << error;
     EXPECT_EQ(state.config.alcance, 8);
     EXPECT_EQ(state.config.buffs, std::vector<int32_t>{'3'});
-    EXPECT_EQ(state.target, 77);
+    EXPECT_EQ(state.onMap.target, 77);
     EXPECT_EQ(state.pausedUntil, 12.5);
-    EXPECT_EQ(state.startX, 130);
+    EXPECT_EQ(state.onMap.startX, 130);
 }
 
 }  // namespace

@@ -130,7 +130,7 @@ TEST(InterfaceKeys, APickedPlayerIsTheOneTradeAsksUntilHeLeaves) {
         rig.session.world.level = 10;
         const auto [x, y] = rig.biaBeside();
         rig.press(c.button, x, y);
-        EXPECT_EQ(rig.game.selectedActorId, kBia);
+        EXPECT_EQ(rig.game.pickedPlayerId(), kBia);
 
         const auto typeLine = [&](const std::string& line) {
             rig.key(ovira::client::kKeyEnter);
@@ -144,7 +144,7 @@ TEST(InterfaceKeys, APickedPlayerIsTheOneTradeAsksUntilHeLeaves) {
         rig.serverSends(ovira::test::c1Frame(Bytes().u8(0x14).u8(1).u16be(kBia)));
         rig.steps(2);
         EXPECT_EQ(rig.game.findActor(kBia), nullptr);
-        EXPECT_EQ(rig.game.selectedActorId, 0u);
+        EXPECT_EQ(rig.game.pickedPlayerId(), 0u);
         rig.steps(80);  // past the chat's repeat guard
         typeLine("/trade");
         EXPECT_EQ(rig.framesWithHead(0x36).size(), 1u);

@@ -604,7 +604,7 @@ TEST(StepInputStep, RightPressWithTheWhisperCommandOpensTheChatForText) {
     rig.input.push(QueueRig::pointer(StepEvent::Press, 3, at.x, at.y, 0.01));
     rig.step(0.04);
     EXPECT_EQ(rig.take(), (Calls{"textInput on"}));
-    EXPECT_EQ(rig.game.selectedActorId, 77u);
+    EXPECT_EQ(rig.game.pickedPlayerId(), 77u);
     EXPECT_TRUE(rig.ui.worldLife.chatLine.chatInputOpen);
     EXPECT_EQ(rig.ui.worldLife.chatLine.whisperTarget, "Amiga");
     EXPECT_EQ(rig.ui.worldLife.selectedCommand, 4);  // a whisper keeps the choice

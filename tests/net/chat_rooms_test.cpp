@@ -235,6 +235,28 @@ TEST_F(ChatFixture, PollDeliversFramesAndClosesOnlyTheBrokenRoom) {
     EXPECT_TRUE(client.poll().empty());
 }
 
+// A room whose line ends after its join (the chat server closed it, a
+// frame broke it) is told once, as a failed connect is, with its window: the
+// messenger then knows the room is gone. A room still up is not told.
+TEST_F(ChatFixture, ARoomWhoseLineEndsIsToldOnce) {
+    ASSERT_TRUE(join(1, 11, "h", 0));
+    ASSERT_TRUE(join(2, 22, "h", 0));
+    ASSERT_TRUE(join(3, 33, "h", 0));
+    line(0).close();
+    line(1).sendRaw(fromHex("C1 03 07 FF 00 00"));
+    EXPECT_EQ(client.poll().size(), 1u);  // room 2's good frame
+    std::vector<ovira::ChatConnectFailure> ended = client.takeFailures();
+    ASSERT_EQ(ended.size(), 2u);
+    EXPECT_EQ(ended[0].roomId, 1);
+    EXPECT_EQ(ended[0].windowId, 11);
+    EXPECT_EQ(ended[0].error, "connection closed");
+    EXPECT_EQ(ended[1].roomId, 2);
+    EXPECT_EQ(ended[1].windowId, 22);
+    client.poll();
+    EXPECT_TRUE(client.takeFailures().empty()) << "told once";
+    EXPECT_TRUE(client.send(3, ovira::proto::buildChatKeepalive(), false)) << "room 3 is up";
+}
+
 TEST_F(ChatFixture, KeepaliveSchedule) {
     ASSERT_TRUE(join(1, 1, "h", 0));
     ASSERT_TRUE(join(2, 2, "h", 0));

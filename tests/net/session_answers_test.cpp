@@ -245,7 +245,9 @@ TEST(SessionAnswers, LogoutAnswerReturnsFromTheWorld) {
 
 // The server grants its extensions once per connection, on the hello: a
 // return to the character list on the same connection keeps them for the
-// next character's world, a new hello takes them back.
+// next character's world, with the item level cap the grant set; a new
+// hello takes them back, the cap too (a server that grants nothing caps at
+// the classic 15, whatever the last one allowed).
 TEST(SessionAnswers, TheGrantLastsAsLongAsTheConnection) {
     constexpr uint32_t kGrant = 0x4000 | 0x8000 | 0x1;
     struct Case {
@@ -254,12 +256,13 @@ TEST(SessionAnswers, TheGrantLastsAsLongAsTheConnection) {
         ConnState after;
         uint32_t flags;
         int64_t money;
+        int32_t cap;
     };
     const Case cases[] = {
-        {"back to the character list", c1(Bytes().u8(0xF1).u8(0x02).u8(0x01)), ConnState::LoggedIn, kGrant, 0},
+        {"back to the character list", c1(Bytes().u8(0xF1).u8(0x02).u8(0x01)), ConnState::LoggedIn, kGrant, 0, 20},
         {"logout answer that stays in the world", c1(Bytes().u8(0xF1).u8(0x02).u8(0x00)), ConnState::InWorld,
-         kGrant, 99},
-        {"a new hello", test::gameHelloFrame(3, "10442"), ConnState::GsHello, 0, 0},
+         kGrant, 99, 20},
+        {"a new hello", test::gameHelloFrame(3, "10442"), ConnState::GsHello, 0, 0, 15},
     };
     for (const Case& c : cases) {
         GameRig rig;
@@ -271,7 +274,7 @@ TEST(SessionAnswers, TheGrantLastsAsLongAsTheConnection) {
         EXPECT_EQ(s.state, c.after) << c.what;
         EXPECT_EQ(s.world.capabilityFlags, c.flags) << c.what;
         EXPECT_EQ(s.world.money, c.money) << c.what;
-        EXPECT_EQ(s.world.itemLevelCap, 20) << c.what;
+        EXPECT_EQ(s.world.itemLevelCap, c.cap) << c.what;
     }
 }
 

@@ -174,6 +174,12 @@ TEST(Trace, AccountsAndCodesNeverReachTheFileAndOnlyItsOwnerReadsIt) {
     // A received map-server move: the host and port stay, the codes go.
     const std::vector<uint8_t> move = test::mapServerMoveFrame("ms", 55902, {0x7A6B5C4Du, 0x11, 0x22, 0x33});
     trace.rx("ovira", 0xC3, move);
+    // A received room answer: the chat server's host and the room stay, the
+    // ticket that admits its holder to the room goes.
+    const std::vector<uint8_t> room =
+        test::c1Frame(test::Bytes().u8(0xCA).fixed("10.0.0.7", 15).u8(9).u8(0).u32(0x5EC2E7A1u).u8(1).fixed("Amiga", 10).u8(1));
+    ASSERT_EQ(room.size(), 36u);
+    trace.rx("ovira", 0xC1, room);
     test::TempDir dir;
     const std::string path = (dir.path() / "trace.json").string();
     dir.write("trace.json", "velho");
@@ -192,6 +198,10 @@ TEST(Trace, AccountsAndCodesNeverReachTheFileAndOnlyItsOwnerReadsIt) {
     std::vector<uint8_t> masked = move;
     std::fill(masked.begin() + 24, masked.begin() + 40, uint8_t{0});
     EXPECT_NE(text.find("\"C3 B1/00 " + hexLower(masked) + " masked=24+16\""), std::string::npos) << text;
+    EXPECT_EQ(text.find("a1e7c25e"), std::string::npos) << "the room's ticket";
+    std::vector<uint8_t> maskedRoom = room;
+    std::fill(maskedRoom.begin() + 20, maskedRoom.begin() + 24, uint8_t{0});
+    EXPECT_NE(text.find("\"C1 CA/31 " + hexLower(maskedRoom) + " masked=20+4\""), std::string::npos) << text;
 
     struct stat info {};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);

@@ -181,6 +181,17 @@ TEST(WorldGuilds, Frames) {
              w.duelOpponentId = 0x0200;
              w.duelOpponentName = "Outro";
          }},
+        {"a duel's start zeroes the last duel's score", c1(Bytes().u8(0xAA).u8(1).u16be(0x0200).fixed("Outro", 10)),
+         [](WorldState& w) {
+             w.duelActive = 1;
+             w.duelOpponentId = 0x0200;
+             w.duelOpponentName = "Outro";
+             w.duelOwnScore = w.duelOpponentScore = 0;
+         },
+         [](WorldState& w) {
+             w.duelOwnScore = 2;
+             w.duelOpponentScore = 3;
+         }},
         {"duel refused keeps the name", c1(Bytes().u8(0xAA).u8(0).u16be(0x0200).fixed("Outro", 10)),
          [](WorldState& w) { w.duelOpponentName = "Outro"; }},
         {"duel ended clears the F3 22 value of byte 2", c1(Bytes().u8(0xAB).u16be(0x0200).fixed("Outro", 10)),
@@ -195,11 +206,23 @@ TEST(WorldGuilds, Frames) {
              w.eventTimerKind = 2;
              w.eventTimerValue = 9;
          }},
+        {"a duel's end zeroes its score", c1(Bytes().u8(0xAB).u16be(0x0200).fixed("Outro", 10)),
+         [](WorldState& w) {
+             w.duelActive = 0;
+             w.duelOwnScore = w.duelOpponentScore = 0;
+         },
+         [](WorldState& w) {
+             w.duelActive = 1;
+             w.duelOpponentId = 0x0200;
+             w.duelOpponentName = "Outro";
+             w.duelOwnScore = 2;
+             w.duelOpponentScore = 3;
+         }},
         {"duel request", c1(Bytes().u8(0xAC).u16be(0x0200).fixed("Outro", 10)),
          [](WorldState& w) {
              w.duelOpponentId = 0x0200;
              w.duelOpponentName = "Outro";
-             w.duelRequestPending = 1;
+             w.duelChallenge = DuelChallenge{0x0200, "Outro"};
          }},
         {"duel request while blocked", c1(Bytes().u8(0xAC).u16be(0x0200).fixed("Outro", 10)), {},
          [](WorldState& w) { w.duelRequestsBlocked = 1; }},

@@ -52,7 +52,7 @@ void joinedValues(WorldState& w) {
     w.registeredGuilds = 0;
     w.guildPairActive = 0;
     w.duelActive = 0;
-    w.duelRequestPending = 0;
+    w.duelChallenge.reset();
     w.duelOwnScore = w.duelOpponentScore = 0;
     w.heroGuild = ObjectGuildState{};
 }

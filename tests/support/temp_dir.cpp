@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #include "support/file_writer.h"
@@ -31,8 +30,14 @@ std::filesystem::path TempDir::write(std::string_view relative, const std::vecto
 }
 
 std::string readFile(const std::filesystem::path& path) {
+    // In blocks: a character at a time through stream iterators, unoptimised
+    // and watched by the sanitizers, reading a run's shots and traces took
+    // the test process longer than the run took to write them.
     std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes;
+    char block[1 << 16];
+    while (in.read(block, sizeof block) || in.gcount() > 0) bytes.append(block, static_cast<size_t>(in.gcount()));
+    return bytes;
 }
 
 }  // namespace ovira::test

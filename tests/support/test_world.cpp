@@ -67,7 +67,7 @@ std::string worldDiff(const WorldState& a, const WorldState& b) {
     OVIRA_DIFF(warOpponentName); OVIRA_DIFF(warOpponentIndex); OVIRA_DIFF(warColours); OVIRA_DIFF(warSide);
     OVIRA_DIFF(guildPairActive); OVIRA_DIFF(guildPairNames[0]); OVIRA_DIFF(guildPairNames[1]);
     OVIRA_DIFF(guildPairValues[0]); OVIRA_DIFF(guildPairValues[1]); OVIRA_DIFF(duelActive);
-    OVIRA_DIFF(duelOpponentId); OVIRA_DIFF(duelOpponentName); OVIRA_DIFF(duelRequestPending);
+    OVIRA_DIFF(duelOpponentId); OVIRA_DIFF(duelOpponentName); OVIRA_DIFF(duelChallenge);
     OVIRA_DIFF(duelRequestsBlocked); OVIRA_DIFF(duelOwnScore); OVIRA_DIFF(duelOpponentScore);
     OVIRA_DIFF(guildQueries); OVIRA_DIFF(guildQueryCount); OVIRA_DIFF(guildsAskedWhileFull); OVIRA_DIFF(petInfo); OVIRA_DIFF(petLifeFromSlot);
     OVIRA_DIFF(petLifeFromHud); OVIRA_DIFF(petHudBagOnly); OVIRA_DIFF(petHudLife); OVIRA_DIFF(lastPetUpdate); OVIRA_DIFF(petInfoCount);

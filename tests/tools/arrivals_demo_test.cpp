@@ -5,7 +5,8 @@
 // sinks as it fades, and is gone once its removal countdown has run, its
 // viewport entry with it; one that bursts stays gone; one the server
 // brings back under the dying body's id stands there once the body has
-// gone. Another player's blade, changed in view, is drawn with its own look.
+// gone. Another player's blade, changed in view, is drawn with its own look;
+// a visitor under a freed id wears its own robe, not the last one's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -259,6 +260,44 @@ TEST_F(ArrivalsDemo, ADeadHeroAndItsHorseStayGoneUntilTheServerRevivesIt) {
         EXPECT_LT(inBox(shot, yellow), 20) << late << ": the body has faded";
         EXPECT_LT(inBox(shot, teal), 20) << late << ": and so has the horse";
         EXPECT_LT(inBox(shot, test::capeSlate), 20) << late << ": and the cape, which does not hang there alone";
+    }
+}
+
+// A robed visitor leaves and the next one comes a cell away under its id
+// (0x4D) before the first robe's state has been let go: it stands in a robe
+// of its own, exactly as a visitor under a new id (0x4E) does in the same
+// run. Before, the newcomer's robe was the last one's, hung from its
+// shoulders but left a cell back, and swung across.
+TEST_F(ArrivalsDemo, AVisitorUnderAFreedIdWearsARobeOfItsOwn) {
+    // A player entry of class 3 (its own robe) at (x, y), with the new flag.
+    const auto visitor = [](char id, char x, char y) {
+        return test::srvStep(std::string("\x12\x01\x80", 3) + id + x + y +
+                             std::string("\x60\xFF\xFF\xAA\xAA\xAF\x09\xFB\x00\x00\x40\x00\x00", 13) +
+                             std::string(7, '\0') + test::padded("Jandiro", 10) + x + y + "\x50" +
+                             std::string(3, '\0'));
+    };
+    const std::string leaves = test::srvStep(std::string("\x14\x01\x00\x4D", 4));
+    const auto script = [&](char nextId) {
+        return "wait:1.5," + visitor('\x4D', '\x83', '\x85') + ",wait:1,shot:antes," + leaves + "," +
+               visitor(nextId, '\x84', '\x85') + ",shot:chegou,wait:0.1,shot:depois";
+    };
+    const std::string options = "--no-ui --draw-always --demo-monsters 0 --demo-npcs 0";
+    fs::path reusedShots, freshShots;
+    std::future<test::ProgramRun> freshRun = std::async(std::launch::async, [&] {
+        return runScript("manto-id-novo", script('\x4E'), freshShots, options);
+    });
+    const test::ProgramRun reused = runScript("manto-id-reusado", script('\x4D'), reusedShots, options);
+    const test::ProgramRun fresh = freshRun.get();
+    ASSERT_EQ(reused.exitCode, 0) << reused.out << reused.err;
+    ASSERT_EQ(fresh.exitCode, 0) << fresh.out << fresh.err;
+    const auto robe = [](int r, int g, int b) { return r > 80 && b > 70 && g < 60; };
+    for (const char* shot : {"chegou", "depois"}) {
+        const test::RunShot a = test::runShot(reusedShots, shot);
+        const test::RunShot b = test::runShot(freshShots, shot);
+        ASSERT_EQ(a.width, 640) << shot << "\n" << reused.out;
+        ASSERT_EQ(b.width, 640) << shot << "\n" << fresh.out;
+        EXPECT_GT(test::pixelsIn(b, 0, 0, 640, 430, robe), 300) << shot << ": the newcomer's robe";
+        EXPECT_LT(test::changedPixelsIn(a, b, 0, 0, 640, 430), 20) << shot << ": the same robe under either id";
     }
 }
 

@@ -11,7 +11,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <future>
 #include <map>
 #include <regex>
@@ -80,7 +79,7 @@ TEST(ContentDemo, EveryRunWritesTheSameBytes) {
 TEST(ContentDemo, EveryJointTextureIsInTheSet) {
     test::TempDir dir;
     std::string error;
-    ASSERT_TRUE(demo_data::writeContent(dir.path(), &error)) << error;
+    ASSERT_TRUE(test::writeSampleSet(dir.path(), &error)) << error;
     gfx::Assets assets((dir.path() / "Data").string(), nullptr);
     int named = 0;
     for (int id = 0; id < 2000; ++id) {
@@ -101,7 +100,7 @@ TEST(ContentDemo, EveryJointTextureIsInTheSet) {
 TEST(ContentDemo, DropsAreLargeEnoughToSeeOnTheGround) {
     test::TempDir dir;
     std::string error;
-    ASSERT_TRUE(demo_data::writeContent(dir.path(), &error)) << error;
+    ASSERT_TRUE(test::writeSampleSet(dir.path(), &error)) << error;
     ASSERT_FALSE(demo_data::sampleItems().empty());
     for (const demo_data::SampleItem& item : demo_data::sampleItems()) {
         if (item.slot >= 2 && item.slot <= 6) continue;
@@ -126,7 +125,7 @@ TEST(ContentDemo, DropsAreLargeEnoughToSeeOnTheGround) {
 TEST(ContentDemo, TheReadersAcceptTheSet) {
     test::TempDir dir;
     std::string error;
-    ASSERT_TRUE(demo_data::writeContent(dir.path(), &error)) << error;
+    ASSERT_TRUE(test::writeSampleSet(dir.path(), &error)) << error;
     const fs::path data = dir.path() / "Data";
 
     // The player body carries every action the figure rules name, and the
@@ -191,7 +190,7 @@ TEST(ContentDemo, TheReadersAcceptTheSet) {
 TEST(ContentDemo, EveryItemTheDemoServerHandsOutHasANameAPriceAndAModel) {
     test::TempDir dir;
     std::string error;
-    ASSERT_TRUE(demo_data::writeContent(dir.path(), &error)) << error;
+    ASSERT_TRUE(test::writeSampleSet(dir.path(), &error)) << error;
     std::set<int> codes;
     client::DemoServer server{client::DemoConfig{}};
     for (const auto& [slot, item] : server.items()) codes.insert(item.index);
@@ -1317,11 +1316,7 @@ TEST_F(DemoOnContent, TheQuestNpcsTalkRunsThroughTheQuestWindow) {
     }
     // The quest state request (C1 05 A2, quest 0, state 1): once for the
     // answer, once for the accept button.
-    std::string traced;
-    {
-        std::ifstream in(trace);
-        traced.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    const std::string traced = test::readFile(trace);
     size_t requests = 0;
     for (size_t at = traced.find("c105a20001"); at != std::string::npos; at = traced.find("c105a20001", at + 1))
         ++requests;

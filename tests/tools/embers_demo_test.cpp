@@ -45,7 +45,7 @@ int whitened(const EmberShot& before, const EmberShot& after, int left, int top,
 TEST(EmberDemo, EmbersFlyPastTheHeroAndSparksBurstOnIt) {
     test::TempDir root;
     std::string error;
-    ASSERT_TRUE(demo_data::writeContent(root.path(), &error)) << error;
+    ASSERT_TRUE(test::writeSampleSet(root.path(), &error)) << error;
     const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "brasas";
     std::error_code ec;
     fs::remove_all(shots, ec);

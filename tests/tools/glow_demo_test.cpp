@@ -80,7 +80,7 @@ bool icyGlow(const uint8_t* c) { return c[2] > c[0] + 40 && c[2] > 140; }
 TEST(GlowDemo, AnElevenBladeShowsItsAuraAndTheBloomBrightensIt) {
     test::TempDir root;
     std::string error;
-    ASSERT_TRUE(demo_data::writeContent(root.path(), &error)) << error;
+    ASSERT_TRUE(test::writeSampleSet(root.path(), &error)) << error;
     struct Run {
         const char* name;
         const char* args;

@@ -2,6 +2,8 @@
 // skill goes where the pointer is now, so moving the pointer from one
 // monster to another while the button stays down turns the skill's
 // requests (the protocol trace shows them) from the first to the second.
+// The automatic attack's repetition of a skill on a monster ends when a gate
+// takes the hero elsewhere.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,6 +52,30 @@ TEST_F(HeldSkillOnSampleSet, TheHeldSkillFollowsThePointerFromOneMonsterToAnothe
     ASSERT_NE(first, targets.end()) << "no request named the slug";
     EXPECT_GE(std::count(targets.begin(), first, 100), 2) << "the press and the hold on the beetle";
     EXPECT_EQ(std::count(first, targets.end(), 100), 0) << "the beetle again after the pointer left it";
+}
+
+// The demo's beetle (id 100) stands beside the hero. The first skill cast
+// at it with the automatic attack on (the key configuration F3 30, option
+// bit 1) locks the repetition on it, which casts again as each cast's pose
+// ends (skill requests C1 06 19 13 0064). A gate takes the hero 70 tiles
+// away on the same map ("/xmap 0 60 60"), and the demo shows the beetle
+// again in the warp's own pump: no skill goes out at it any more, and the
+// hero stays where the gate put him.
+TEST_F(HeldSkillOnSampleSet, TheRepeatedSkillEndsAtAGate) {
+    const std::string script = "wait:1,srv:C100F330FFFFFFFFFFFFFFFFFFFF0100010224,wait:0.3,skill:0,wait:3,shot:antes,"
+                               "warp:0:60:60,wait:3,shot:depois";
+    fs::path shots;
+    const test::ProgramRun run = runScript("repeticao-portal", script, shots, "--demo-monsters 1 --despejo");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    const std::string traced = test::readFile(shots / "rastro.json");
+    const size_t gate = traced.find(test::traceHex("/xmap 0 60 60"));
+    ASSERT_NE(gate, std::string::npos) << run.out;
+    const std::string skillAtBeetle = "\"E c10619130064";
+    EXPECT_GE(test::countOf(traced.substr(0, gate), skillAtBeetle), 3u) << "the repetition before the gate";
+    EXPECT_EQ(test::countOf(traced.substr(gate), skillAtBeetle), 0u) << "the repetition after the gate";
+    const std::pair<int, int> after = test::heroPlaceInShot(shots, "depois");
+    EXPECT_EQ(after.first / 100, 60) << "the hero where the gate put him";
+    EXPECT_EQ(after.second / 100, 60);
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ unsigned huntStat(const std::string& out, const std::string& name) {
 TEST(HuntDemo, TheAutoButtonHuntsDrinksPicksUpAndStops) {
     test::TempDir root;
     std::string error;
-    ASSERT_TRUE(demo_data::writeContent(root.path(), &error)) << error;
+    ASSERT_TRUE(test::writeSampleSet(root.path(), &error)) << error;
     const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "caca";
     std::error_code ec;
     fs::remove_all(shots, ec);

@@ -282,5 +282,27 @@ TEST_F(MessengerOnSampleSet, EnterInALetterBreaksItsLineWhileAPickedNameWaits) {
     EXPECT_GT(test::changedPixelsIn(written, sent, 0, 10, 70, 24), 30);
 }
 
+// Three friends; the first row (Amigo02) chosen and "Excluir" pressed: the
+// question names Amigo02. With it open the second row is chosen (it turns
+// brown), and "Sim" deletes Amigo02 (C3 with the name), the friend the
+// question named. Before, it deleted the row chosen when "Sim" came.
+TEST_F(MessengerOnSampleSet, AFriendsDeletionTakesTheFriendTheQuestionNamed) {
+    const std::string name = "amigo-excluido";
+    const std::string script = "wait:0.5," + friendListStep(3) + ",wait:0.3,tecla:amigos,wait:0.5,click:" +
+                               std::to_string(kBookRowX) + ":" + std::to_string(kBookFirstRowY) +
+                               ",wait:0.3,click:473:417,wait:0.5,click:" + std::to_string(kBookRowX) + ":" +
+                               std::to_string(kBookFirstRowY + 14) + ",wait:0.3,shot:outro,click:48:403,wait:0.5";
+    const test::ProgramRun result = run(name, script);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const std::string trace = traceOf(name);
+    EXPECT_EQ(test::countOf(trace, "c10dc3" + traceHex(padded("Amigo02", 10))), 1u) << trace.substr(0, 3000);
+    EXPECT_EQ(trace.find("c10dc3" + traceHex(padded("Amigo01", 10))), std::string::npos) << "the row chosen at Sim";
+
+    const test::RunShot other = shot(name, "outro");
+    ASSERT_EQ(other.width, 640) << result.out;
+    EXPECT_GT(chosenInRow(other, 2), 1000) << "the second row chosen while the question stood open";
+    EXPECT_LT(chosenInRow(other, 1), 100);
+}
+
 }  // namespace
 }  // namespace ovira

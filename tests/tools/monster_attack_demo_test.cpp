@@ -70,7 +70,7 @@ test::ProgramRun runWithMonster(const test::TempDir& root, int monsterClass, con
 TEST(MonsterAttackDemo, TheMonsterThrowsFireAtTheHeroAndTheHeroFlinches) {
     test::TempDir root;
     std::string error;
-    ASSERT_TRUE(demo_data::writeContent(root.path(), &error)) << error;
+    ASSERT_TRUE(test::writeSampleSet(root.path(), &error)) << error;
     // The only monster is the sample's fire creature (class 37), two tiles
     // from the hero. The skill frame (C1 19, skill 3) makes it attack the
     // hero (AL: the nearest monster, EU: the hero); the damage frame (C1 D9)
@@ -114,7 +114,7 @@ bool stompGlow(const uint8_t* p) { return p[1] >= 235 && p[2] >= 190 && p[1] >= 
 TEST(MonsterAttackDemo, TheHornedBossStompGlows) {
     test::TempDir root;
     std::string error;
-    ASSERT_TRUE(demo_data::writeContent(root.path(), &error)) << error;
+    ASSERT_TRUE(test::writeSampleSet(root.path(), &error)) << error;
     const std::string script = "camera:900:-45:40:30,wait:2,shot:antes,srv:C1:00:19:03:AL:EU,wait:1.5,"
                                "srv:C1:00:19:03:AL:EU,wait:0.2,shot:pisao";
     fs::path shots;
@@ -138,7 +138,7 @@ bool burstFlash(const uint8_t* p) { return p[0] >= 240 && p[1] >= 240 && p[2] <=
 TEST(MonsterAttackDemo, TheSpiralFighterOpensSkillFiftyWithAFlash) {
     test::TempDir root;
     std::string error;
-    ASSERT_TRUE(demo_data::writeContent(root.path(), &error)) << error;
+    ASSERT_TRUE(test::writeSampleSet(root.path(), &error)) << error;
     const std::string script = "camera:900:-45:40:30,wait:2,shot:antes,srv:C1:00:19:32:AL:EU,wait:0.08,shot:s1,"
                                "wait:0.08,shot:s2,wait:0.2,shot:s3";
     fs::path shots;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content.h"
@@ -53,12 +54,37 @@ inline ProgramRun runSampleBinary(const std::string& args, const std::string& en
     return run;
 }
 
+// Writes the sample set below folder, as demo_data::writeContent does. The
+// set is the same bytes every time (ContentDemo.EveryRunWritesTheSameBytes)
+// and writing it costs a sanitizer build seconds, once for every suite and
+// shard: a test process writes it once and every later caller gets a copy of
+// that first set, its own to change.
+inline bool writeSampleSet(const std::filesystem::path& folder, std::string* error) {
+    struct First {
+        TempDir folder;
+        std::string error;
+        bool written;
+        First() : written(demo_data::writeContent(folder.path(), &error)) {}
+    };
+    static const First first;
+    if (!first.written) {
+        if (error) *error = first.error;
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::copy(first.folder.path(), folder,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
+                          ec);
+    if (ec && error) *error = "copying the sample set to " + folder.string() + ": " + ec.message();
+    return !ec;
+}
+
 class SampleSetSuite : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         root = new TempDir;
         std::string error;
-        ASSERT_TRUE(demo_data::writeContent(root->path(), &error)) << error;
+        ASSERT_TRUE(writeSampleSet(root->path(), &error)) << error;
     }
     static void TearDownTestSuite() {
         delete root;
@@ -142,6 +168,21 @@ inline std::string runShotText(const std::filesystem::path& folder, const std::s
         if (entry.path().filename().string().ends_with("-" + name + ".txt")) return readFile(entry.path());
     }
     return {};
+}
+
+// The hero's place in the frame written beside the named shot: the whole
+// world units after " at " on the hero's model line; -1, -1 when none.
+inline std::pair<int, int> heroPlaceInShot(const std::filesystem::path& folder, const std::string& name) {
+    const std::string text = runShotText(folder, name);
+    const std::string mark = "model Player/Player.bmd key 6403 hero at ";
+    const size_t at = text.find(mark);
+    std::pair<int, int> xy{-1, -1};
+    if (at == std::string::npos) return xy;
+    const char* p = text.c_str() + at + mark.size();
+    char* end = nullptr;
+    xy.first = static_cast<int>(std::strtol(p, &end, 10));
+    xy.second = static_cast<int>(std::strtol(end, nullptr, 10));
+    return xy;
 }
 
 // The green of a box's OK button.

@@ -1,8 +1,8 @@
 // The character creation panel on the sample set, pressed where a player
 // presses it: the class arrows stop at the last class the server creates;
 // the screen's side pieces join with no line across them. The list's
-// figure wears what the world's wears: the gear's glow and the armour's
-// cape.
+// figure wears what the world's wears: the gear's glow, the armour's cape
+// and the bright mesh of a staff that takes its light from its bearer.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -159,6 +159,22 @@ TEST_F(SelectScreenOnSampleSet, TheListsFigureWearsTheArmoursCape) {
     // The figure stands left of the middle; its body is gold or brown, never
     // slate, so only the cape is slate in one shot and not in the other.
     EXPECT_GT(test::changedPixelsIn(caped, bare, 220, 240, 340, 400, test::capeSlate), 50) << "the cape on the list";
+}
+
+// The staff of model 672 in the hero's hand shows its pink globe on the
+// character list at half light, as its icon and its model on the ground
+// show it (in the world the globe flickers around that light). Before, the
+// list gave the globe no light at all: drawn additively, it was not there.
+TEST_F(SelectScreenOnSampleSet, TheStaffsGlobeShinesOnTheListAsItsIconShows) {
+    const std::string screens = "ate:personagens,espera:1,clique:280:320,espera:0.5,foto:lista,fim";
+    const test::ProgramRun run = runScreens("globo-lista", "--demo-equip 0:167", screens, "OVIRA_DT_FIXO=0.1");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    const test::RunShot shot = test::runShot(runFolder("globo-lista"), "lista");
+    ASSERT_EQ(shot.width, 640) << run.out;
+    // Half the globe's pink added to the night: red well above green, some
+    // blue. The gold figure, its blue glow and the sky are none of these.
+    const auto pink = [](int r, int g, int b) { return r >= 100 && r > 2 * g && b >= 40; };
+    EXPECT_GT(test::pixelsIn(shot, 200, 160, 360, 400, pink), 30) << "the globe by the figure";
 }
 
 // The hero in a full set of +9 (helm, armour, trousers, gloves and boots of

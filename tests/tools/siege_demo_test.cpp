@@ -27,7 +27,7 @@ bool targetBox(int r, int g, int b) { return std::abs(r - 44) < 12 && std::abs(g
 TEST(SiegeDemo, TheCastleMapShowsTheTacticalMapAndTheServersFramesOpenTheSiegeWindows) {
     test::TempDir root;
     std::string error;
-    ASSERT_TRUE(demo_data::writeContent(root.path(), &error)) << error;
+    ASSERT_TRUE(test::writeSampleSet(root.path(), &error)) << error;
     const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "cerco";
     std::error_code ec;
     fs::remove_all(shots, ec);

@@ -2,12 +2,15 @@
 // hand-made server frames for the other players' lines, shops and
 // challenges: a right press on a chat name after a pause whispers to the
 // row under the pointer; a trade refused by a player's shop closes the
-// command window; the duel box's challenger name carries the font's shadow.
+// command window; the duel box's challenger name carries the font's shadow;
+// a follow ends when the followed player leaves the view.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "sample_set.h"
 
@@ -136,6 +139,114 @@ TEST_F(SocialBoxesOnSampleSet, TheDuelBoxDrawsTheChallengersNameWithTheFontsShad
     }
     ASSERT_GT(beyondCopy, 20) << "the challenger's gold name over the ring";
     EXPECT_GT(dark * 10, beyondCopy * 8) << dark << " of " << beyondCopy << " dark: the name's shadow";
+}
+
+// A party member two tiles off (Vitrine0, id 0x300) is followed through the
+// command window ("Seguir", then a right press on him): a click on the
+// ground walks to him. He leaves the view (14), and the server shows a
+// stranger under his id far off (12: "Estranho" on 126,130): a click on the
+// ground walks where it points, not to the stranger.
+TEST_F(SocialBoxesOnSampleSet, AFollowEndsWhenTheFollowedPlayerLeavesTheView) {
+    std::string party = std::string("\x42\x00\x02", 3);
+    for (const char* name : {"DemoKnight", "Vitrine0"})
+        party += padded(name, 10) + std::string("\x00\x00\x82\x86\x00\x00", 6) + test::le32(500) + test::le32(1000);
+    const std::string look("\x20\x00\xFF\xFF\xFF\xFF\x00\x00\x00\xF8\x00\x00\x00", 13);
+    std::string stranger = std::string("\x12\x01\x83\x00\x7E\x82", 6) + look + std::string(7, '\0') +
+                           padded("Estranho", 10) + std::string("\x7E\x82\x50", 3);
+    stranger.resize(42, '\0');
+    const std::string script = "wait:1,outro:2:0:0:0,waitplayer:Vitrine0," + srvStep(party) +
+                               ",wait:0.3,tecla:comandos,wait:0.3,click:545:310,wait:0.3,alvo:Vitrine0,wait:0.3,"
+                               "botao:3,wait:0.5,tecla:comandos,wait:0.3,mouse:100:120,wait:0.2,botao:1,wait:2,"
+                               "shot:seguindo,srv:C10614010300,wait:0.5," +
+                               test::srvWideStep(stranger) + ",wait:0.5,mouse:560:120,wait:0.2,botao:1,wait:3,shot:depois";
+    // The command window's rows stand where the default look puts them.
+    const test::ProgramRun result = runOnSampleSet(
+        "seguir-estranho", "--size 640x480 --duration 60 --demo-monsters 0 --draw-always --despejo", script);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const fs::path shots = runFolder("seguir-estranho");
+    const std::pair<int, int> following = test::heroPlaceInShot(shots, "seguindo");
+    const std::pair<int, int> after = test::heroPlaceInShot(shots, "depois");
+    ASSERT_GE(following.first, 0) << result.out;
+    // The hero starts on 130,134; Vitrine0 stands on 132,134.
+    EXPECT_LE(std::abs(following.first / 100 - 132), 1) << "walking after Vitrine0";
+    EXPECT_LE(std::abs(following.second / 100 - 134), 1);
+    EXPECT_GT(after.second / 100, 136) << "the click's way, down the screen's right";
+    EXPECT_GT(std::abs(after.first / 100 - 126) + std::abs(after.second / 100 - 130), 6) << "not to the stranger";
+}
+
+// Two guild offers, then two relation requests, each pair in one pump: the
+// second of each finds the first one's box open and is refused at once;
+// the "Sim" on the box then goes to the player who asked in it (Vitrine0,
+// id 0x0300), about what he asked (the alliance), never to the refused
+// stranger (0x22BB) nor about his hostility.
+TEST_F(SocialBoxesOnSampleSet, AGuildBoxsYesGoesToThePlayerWhoAskedInIt) {
+    const std::string script =
+        "wait:1,outro:1:1:0:0,waitplayer:Vitrine0,srv:C105500300,srv:C1055022BB,wait:0.3,shot:oferta,"
+        "click:285:150,wait:1,srv:C107E501010300,srv:C107E5020122BB,wait:0.3,shot:alianca,click:285:150,wait:0.5";
+    const test::ProgramRun result = run("guilda-resposta", script, "--draw-always");
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const std::string traced = traceOf("guilda-resposta");
+    std::vector<std::string> answers;
+    const std::regex answer("\"[EP] (c1[0-9a-f]{2}(51|e6)[0-9a-f]*)\"");
+    for (auto it = std::sregex_iterator(traced.begin(), traced.end(), answer); it != std::sregex_iterator(); ++it)
+        answers.push_back((*it)[1]);
+    EXPECT_EQ(answers, (std::vector<std::string>{"c106510022bb", "c10651010300", "c108e602010022bb",
+                                                 "c108e60101010300"}))
+        << traced;
+    // Each box stood open, with its lines, when its "Sim" was pressed.
+    const auto light = [](int r, int g, int b) { return r + g + b > 560; };
+    for (const char* shot : {"oferta", "alianca"}) {
+        const test::RunShot box = test::runShot(runFolder("guilda-resposta"), shot);
+        ASSERT_EQ(box.width, 640) << result.out;
+        EXPECT_GT(test::pixelsIn(box, 215, 95, 425, 140, light), 60) << shot;
+    }
+}
+
+// The duel panel's score row (y 44 to 60 under the two names) as "--despejo"
+// writes a shot's frame: one glyph line per digit drawn.
+std::string duelScoreRow(const fs::path& shots, const std::string& shot) {
+    std::istringstream text(test::runShotText(shots, shot));
+    std::string row;
+    for (std::string line; std::getline(text, line);) {
+        if (!line.starts_with("quad font ")) continue;
+        int left = 0, top = 0;
+        std::istringstream(line.substr(10)) >> left >> top;
+        if (top >= 44 && top <= 60 && left >= 200 && left <= 440) row += line + "\n";
+    }
+    return row;
+}
+
+// A duel with Vitrine0 (AA, accepted) scored 2 to 3 (AD), ended (AB), and a
+// second one started (AA): its panel opens at nothing each, as the first
+// one did, not at the last duel's "2 vs 3". Then Vitrine0 challenges the
+// hero (AC) and cancels (AB naming him): the box goes, and a press where
+// its accept button stood sends no acceptance (AC from the client).
+TEST_F(SocialBoxesOnSampleSet, ASecondDuelStartsAtNothingAndACancelledChallengeEnds) {
+    const std::string name = padded("Vitrine0", 10);
+    const std::string started = srvStep(std::string("\xAA\x01\x03\x00", 4) + name);
+    const std::string ended = srvStep(std::string("\xAB\x03\x00", 3) + name);
+    const std::string score = srvStep(std::string("\xAD\x03\x00\x00\x01\x03\x02", 7));
+    const std::string challenge = srvStep(std::string("\xAC\x03\x00", 3) + name);
+    const std::string script = "wait:1,outro:1:1:0:0,waitplayer:Vitrine0," + started + ",wait:0.3,shot:inicio," +
+                               score + ",wait:0.3,shot:primeiro," + ended + "," + started + ",wait:0.3,shot:segundo," +
+                               ended + "," + challenge + ",espera:duelo:5,wait:0.3,shot:desafio," + ended +
+                               ",wait:0.3,shot:cancelado,click:270:260,wait:0.3";
+    const test::ProgramRun result = run("duelo-segundo", script, "--draw-always --despejo");
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const fs::path shots = runFolder("duelo-segundo");
+    const std::string fresh = duelScoreRow(shots, "inicio");
+    ASSERT_FALSE(fresh.empty()) << "the first duel's panel";
+    EXPECT_NE(duelScoreRow(shots, "primeiro"), fresh) << "scored";
+    EXPECT_EQ(duelScoreRow(shots, "segundo"), fresh) << "the second duel's panel opens as the first one did";
+
+    // The box's green accept button, at (237, 250), 70 x 21.
+    const test::RunShot asked = test::runShot(shots, "desafio"), cancelled = test::runShot(shots, "cancelado");
+    ASSERT_EQ(asked.width, 640) << result.out;
+    ASSERT_EQ(cancelled.width, 640);
+    EXPECT_GT(test::pixelsIn(asked, 240, 252, 304, 268, test::okGreen), 400) << "the challenge's box";
+    EXPECT_LT(test::pixelsIn(cancelled, 240, 252, 304, 268, test::okGreen), 20) << "the box gone with the challenge";
+    EXPECT_FALSE(std::regex_search(traceOf("duelo-segundo"), std::regex("\"[EP] c110ac")))
+        << "no answer to a cancelled challenge";
 }
 
 }  // namespace

@@ -148,21 +148,6 @@ std::vector<long long> zenSeen(const std::string& out) {
     return seen;
 }
 
-// A click on a cell the shop's list left empty (slot 40, row 5) asks to
-// buy it; the demo refuses it as a server does: no item comes, no zen goes.
-TEST_F(TradeDemo, AnEmptyShopCellBuysNothing) {
-    fs::path shots;
-    const std::string script =
-        "wait:1,falar,wait:1,open:inventory,wait:0.5,valor:zen:0,click:285:160,wait:1,valor:zen:0,item:14:-1";
-    test::ProgramRun result;
-    ASSERT_TRUE(runPasses("celula-vazia", script, shots, result, kEveryFrame));
-    EXPECT_EQ(timesTraced(shots, "E c1043228"), 1u) << "the purchase of slot 40 was asked";
-    EXPECT_EQ(timesTraced(shots, "c10932ffffffffffff"), 1u) << "and refused";
-    const std::vector<long long> zen = zenSeen(result.out);
-    ASSERT_EQ(zen.size(), 2u) << result.out;
-    EXPECT_EQ(zen[0], zen[1]);
-}
-
 // The shop's goods show in its grid; a click on the first buys it (the
 // potion lands in bag slot 14 and the zen falls by the demo's 1200), the
 // potion dropped back on the shop is sold (gone from the bag, 300 zen
@@ -450,6 +435,29 @@ TEST_F(TradeDemo, TheLaterEditionsRecipeGuideOpensBesideTheChaosMachine) {
     EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
 }
 
+// The later edition's feature level came with that server's grant: a new
+// game server's greeting (a hand-made hello; the demo then logs in and
+// picks the character again) that grants nothing takes it back, and the
+// chaos machine opened in that world has no "Receitas" button.
+TEST_F(TradeDemo, ANewGameServerWithoutAGrantHasNoRecipeGuide) {
+    fs::path shots;
+    const std::string machine = "srv:C1003003000000000000,wait:0.5,click:320:197,wait:1";
+    const std::string script = "wait:1,srv:C116F8000080000001000000010B1400000000000000," + machine +
+                               ",shot:concedido,srv:C10CF1000100033130343432,wait:3," + machine + ",shot:outro";
+    test::ProgramRun result;
+    ASSERT_TRUE(runPasses("receitas-outro-servidor", script, shots, result));
+    const TradeShot granted = shotNamed(shots, "concedido");
+    const TradeShot other = shotNamed(shots, "outro");
+    ASSERT_GT(granted.width, 0) << result.out;
+    ASSERT_GT(other.width, 0) << result.out;
+    // The button's label, light grey on the window's dark face.
+    const auto light = [](int r, int g, int b) { return r > 150 && g > 150 && b > 150; };
+    EXPECT_GT(pixelsIn(granted, 386, 307, 437, 325, light), 40) << "the later edition's button";
+    EXPECT_LT(pixelsIn(other, 386, 307, 437, 325, light), 5) << "no button on a server that granted nothing";
+    EXPECT_EQ(test::countOf(test::readFile(shots / "rastro.json"), "P c10ef303"), 2u)
+        << "the character picked again on the new server";
+}
+
 // The split server's NPC (a hand-made window frame): OK does nothing before
 // the agreement box is ticked, the box turns green and lights OK, and
 // Cancelar ends the talk with the close request.
@@ -622,13 +630,14 @@ TEST_F(TradeDemo, AFinishedTradesMemoryDoesNotReachTheNextPartner) {
 }
 
 // The smith's wares fill slots 0 to 4 and 6 of the shop's grid (from 275,
-// 50, cells of 20); presses on the cells of slots 8 and 10 and on the
-// grid's last cell buy nothing: no request, the zen as it was.
+// 50, cells of 20); presses on the cells of slots 8, 10 and 40 and on the
+// grid's last cell buy nothing: no request, the zen as it was. (The demo
+// server refuses a request for an unlisted cell on its own; its test shows it.)
 TEST_F(TradeDemo, APressOnAnEmptyShopCellBuysNothing) {
     fs::path shots;
     const std::string script =
         "wait:1,falar,wait:1,open:inventory,wait:0.5,valor:zen:0,click:285:80,wait:1,click:325:80,wait:1,"
-        "click:425:340,wait:1,valor:zen:0,click:285:60,wait:1,valor:zen:0";
+        "click:285:160,wait:1,click:425:340,wait:1,valor:zen:0,click:285:60,wait:1,valor:zen:0";
     test::ProgramRun result;
     ASSERT_TRUE(runPasses("loja-vazia", script, shots, result, kEveryFrame));
     const std::vector<long long> zen = zenSeen(result.out);
@@ -636,6 +645,7 @@ TEST_F(TradeDemo, APressOnAnEmptyShopCellBuysNothing) {
     EXPECT_EQ(zen[1], zen[0]) << "an empty cell sold something";
     EXPECT_EQ(zen[1] - zen[2], 1200) << "the ware of the first cell";
     EXPECT_EQ(timesTraced(shots, "E c10432"), 1u) << result.out;
+    EXPECT_EQ(timesTraced(shots, "E c1043228"), 0u) << "slot 40 was asked for";
 }
 
 // The own shop's open refused by the server (C1 3F 02 00): its window, which

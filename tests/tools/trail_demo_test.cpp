@@ -32,7 +32,7 @@ bool trailWhite(int r, int g, int b) { return r > 200 && g > 150 && b > 150; }
 TEST(TrailDemo, ASwungNineBladeLeavesItsTrailAndGlowWhereItSweeps) {
     test::TempDir root;
     std::string error;
-    ASSERT_TRUE(demo_data::writeContent(root.path(), &error)) << error;
+    ASSERT_TRUE(test::writeSampleSet(root.path(), &error)) << error;
     const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "rastro-golpe";
     std::error_code ec;
     fs::remove_all(shots, ec);
@@ -55,7 +55,7 @@ TEST(TrailDemo, ASwungNineBladeLeavesItsTrailAndGlowWhereItSweeps) {
 TEST(TrailDemo, ADroppedSevenBladeTakesTheShineOfItsLevel) {
     test::TempDir root;
     std::string error;
-    ASSERT_TRUE(demo_data::writeContent(root.path(), &error)) << error;
+    ASSERT_TRUE(test::writeSampleSet(root.path(), &error)) << error;
     const char* levels[] = {"0", "7"};
     std::vector<std::future<test::ProgramRun>> results;
     std::vector<fs::path> folders;

@@ -45,7 +45,7 @@ fs::path weaponDemoShots(const char* name) {
 TEST(WeaponDemo, TheBowsArrowFliesAfterTheShotAndTheBladesSwingIsHeard) {
     test::TempDir root;
     std::string error;
-    ASSERT_TRUE(demo_data::writeContent(root.path(), &error)) << error;
+    ASSERT_TRUE(test::writeSampleSet(root.path(), &error)) << error;
     struct Run {
         const char* name;
         const char* equipment;
@@ -95,7 +95,7 @@ TEST(WeaponDemo, TheBowsArrowFliesAfterTheShotAndTheBladesSwingIsHeard) {
 TEST(WeaponDemo, TheVaneBladeTurnsItsVaneInTheHand) {
     test::TempDir root;
     std::string error;
-    ASSERT_TRUE(demo_data::writeContent(root.path(), &error)) << error;
+    ASSERT_TRUE(test::writeSampleSet(root.path(), &error)) << error;
     const fs::path shots = weaponDemoShots("catavento");
     const test::ProgramRun result = test::runSampleBinary(
         weaponDemoArgs(root, shots,
@@ -133,7 +133,7 @@ TEST(WeaponDemo, TheVaneBladeTurnsItsVaneInTheHand) {
 TEST(MonsterEffectsDemo, TheGlowingBeetleSmokesWhereThePlainOneDoesNot) {
     test::TempDir root;
     std::string error;
-    ASSERT_TRUE(demo_data::writeContent(root.path(), &error)) << error;
+    ASSERT_TRUE(test::writeSampleSet(root.path(), &error)) << error;
     // Four beetles of each kind in front of the hero, the same frame.
     const struct {
         const char* name;

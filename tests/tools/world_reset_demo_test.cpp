@@ -224,6 +224,32 @@ TEST_F(WorldResetDemo, TheBarriersRingsStayInTheirWorld) {
     EXPECT_EQ(test::countOf(test::readFile(shots / "rastro.json"), "\"P c10ef303"), 2u) << "the character chosen twice";
 }
 
+// The castle owner's mark (B9 02) in one world, and another owner's in the
+// next: the scene carries the next world's mark, as a fresh entry that got
+// only that mark does, though the world model numbers it as it numbered the
+// first world's mark (the frame and the renderer kept that one's picture).
+TEST_F(WorldResetDemo, TheNextWorldsCastleMarkIsTheOneShown) {
+    const auto mark = [](char pixels) { return test::srvStep(std::string("\xB9\x02", 2) + std::string(32, pixels)); };
+    const std::string returning = "wait:1," + mark('\x34') + ",wait:0.5,shot:um," + kBackToCharacters + ",wait:2," +
+                                  mark('\xCC') + ",wait:0.5,shot:dois";
+    const std::string fresh = "wait:1," + mark('\xCC') + ",wait:0.5,shot:dois";
+    std::future<test::ProgramRun> back =
+        std::async(std::launch::async, [&returning] { return run("marca-de-volta", returning, "--despejo"); });
+    const test::ProgramRun first = run("marca-nova", fresh, "--despejo");
+    const test::ProgramRun second = back.get();
+    ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
+    ASSERT_EQ(second.exitCode, 0) << second.out << second.err;
+    const auto banner = [](const std::string& name, const std::string& shot) {
+        const std::vector<std::string> lines = dumpLines(runFolder(name), shot, "banner pixels ");
+        return lines.empty() ? std::string() : lines.front();
+    };
+    const std::string firstWorld = banner("marca-de-volta", "um");
+    const std::string nextWorld = banner("marca-de-volta", "dois");
+    ASSERT_FALSE(firstWorld.empty()) << second.out;
+    EXPECT_NE(nextWorld, firstWorld) << "the first world's mark in the next";
+    EXPECT_EQ(nextWorld, banner("marca-nova", "dois")) << "the next world's mark, as a fresh entry shows it";
+}
+
 // The hero's helper (item 416 in the pet place) flies beside the hero on
 // map 0; a warp puts the hero on map 11, some 9000 units away, and a second
 // later the helper is beside him there, not on its way back from the old

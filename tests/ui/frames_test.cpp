@@ -167,6 +167,13 @@ TEST(WidgetFrames, TouchButtonGlowsOnlyWhenActiveOrPressed) {
     EXPECT_EQ(pulse.quads()[0].colour, 0x8C5AC8FFu);                    // 0.55 x 255 = 140.25
     EXPECT_EQ(pulse.quads()[1].colour >> 24, 96u);                       // 0.75 x 0.5 x 255 = 95.6
     EXPECT_FLOAT_EQ(pulse.quads()[1].x1, 1.04f * 11.2f);                 // widened by 0.16 x 0.25
+    // Ten days after the machine started the pulse is where the fraction
+    // says: 0.3 of the way, not the nearest eighth a float of the phase
+    // keeps.
+    DrawList late = freshList();
+    ovira::client::drawPulseRing(late, 0, 0, 10, 10 * 86400 * 1.6 + 0.3, 1.0f);
+    ASSERT_EQ(late.count(), 2u);
+    EXPECT_NEAR(late.quads()[1].x1, 1.048f * 11.2f, 1e-4f);
     EXPECT_EQ(ovira::client::touchIconKey("mapa"), "tex:hud/toque/icone_mapa.png");
     EXPECT_FLOAT_EQ(ovira::client::uiScaleForHeight(240), 1.0f);
     EXPECT_FLOAT_EQ(ovira::client::uiScaleForHeight(1080), 2.25f);

@@ -135,6 +135,77 @@ TEST(GuildWindow, TheKickAsksTwiceAndThenRemovesTheSelectedMember) {
     EXPECT_EQ(r.rig.framesWithHead(0x53), std::vector<Frame>{expected});
 }
 
+// A member list that comes while the kick question or the private-ID box
+// is open (a member joined: the rows moved) changes nobody the removal
+// names: it is the member asked about, the hero itself for a leave.
+TEST(GuildWindow, TheRemovalNamesTheMemberAskedAboutWhateverListCameSince) {
+    struct Case {
+        const char* what;
+        uint8_t rank;
+        bool kick;  // else the leave button of the first tab
+    };
+    for (const Case& c : {Case{"kick", client::kGuildMaster, true}, Case{"leave", client::kGuildMember, false}}) {
+        GuildRig r;
+        const std::string hero = r.rig.session.selectedCharacter;
+        r.heroInGuild(c.rank);
+        r.openGuildWindow();
+        const std::string asked = c.kick ? "Cardo" : hero;
+        r.memberList({{c.kick ? hero : "Mestra", 0x80}, {"Braco", 0x40}, {asked, c.rank == 0x80 ? uint8_t{0} : c.rank}});
+        r.rig.frame();
+        // The second list puts a newcomer before the member asked about.
+        const std::vector<Member> moved = {{c.kick ? hero : "Mestra", 0x80}, {"Nova", 0}, {"Braco", 0x40}, {asked, 0}};
+        if (c.kick) {
+            r.selectMember(2);
+            r.click(597, 359);
+            r.memberList(moved);
+            ASSERT_TRUE(r.rig.ui.worldLife.popup.answer(client::kAnswerYes)) << c.what;
+        } else {
+            r.click(490, 82);   // the guild's tab
+            r.click(545, 364);  // "Sair"
+        }
+        r.rig.frame();
+        ASSERT_EQ(r.rig.ui.worldLife.modalBoxes.currentId, client::kBoxGuildPrivateId) << c.what;
+        r.memberList(moved);
+        r.rig.frame();
+        r.rig.ui.textInput("7654321");
+        r.rig.ui.keyPress(client::UiKey::Enter);
+
+        Frame expected = {0xC1, 0x17, 0x53};
+        appendName(expected, asked, 10);
+        appendName(expected, "7654321", 10);
+        EXPECT_EQ(r.rig.framesWithHead(0x53), std::vector<Frame>{expected}) << c.what;
+    }
+}
+
+// A second kick asked while the first one's private-ID box is open: its box
+// waits behind the first, and each box removes the member it was asked for.
+TEST(GuildWindow, EachPrivateIdBoxRemovesItsOwnMember) {
+    GuildRig r;
+    r.heroInGuild(client::kGuildMaster);
+    r.openGuildWindow();
+    r.memberList(kMembers);
+    r.rig.frame();
+    for (int entry : {2, 1}) {
+        r.selectMember(entry);
+        r.click(597, 359);
+        ASSERT_TRUE(r.rig.ui.worldLife.popup.answer(client::kAnswerYes)) << entry;
+        r.rig.frame();
+    }
+    ASSERT_EQ(r.rig.ui.worldLife.modalBoxes.waiting.size(), 1u);
+    for (const char* id : {"1111111", "2222222"}) {
+        r.rig.ui.textInput(id);
+        r.rig.ui.keyPress(client::UiKey::Enter);
+        r.rig.frame();
+    }
+
+    std::vector<Frame> expected(2, Frame{0xC1, 0x17, 0x53});
+    appendName(expected[0], "Cardo", 10);
+    appendName(expected[0], "1111111", 10);
+    appendName(expected[1], "Braco", 10);
+    appendName(expected[1], "2222222", 10);
+    EXPECT_EQ(r.rig.framesWithHead(0x53), expected);
+}
+
 // A list longer than the box: the wheel over it scrolls three rows a step,
 // Page Up and Page Down a page; the wheel elsewhere leaves it.
 TEST(GuildWindow, TheWheelAndThePageKeysScrollTheMemberList) {

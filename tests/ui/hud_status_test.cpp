@@ -324,7 +324,7 @@ TEST(HudStatus, TargetPanelShowsTheLivingTargetsShareOfLife) {
             monster.dead = c.dead;
             monster.lifeFraction = c.life;
             rig.game.monsters[12].name = "Sapo Cinzento";
-            rig.game.lastAttackTarget = c.target;
+            rig.game.onMap.lastAttackTarget = c.target;
             rig.frame();
             const float x0 = static_cast<float>(width) / 2.0f - 120.0f;
             const std::vector<Quad> back = statusRects(rig.list, 0xC80E0A0Au);

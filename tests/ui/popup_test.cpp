@@ -218,14 +218,13 @@ TEST(Popup, GuildQuestionsOpenOneAtATimeAndTheRestAreRefused) {
     ovira::test::UiRig rig;
     ASSERT_TRUE(rig.enterWorld());
     ovira::client::GuildState& guild = rig.game.guildState;
-    rig.game.guildOfferSender = 0x0123;
-    guild.questions = {{1, {"Entrar na guilda?"}, 4}, {1, {"Outra oferta"}, 4}};
+    guild.questions = {{1, {"Entrar na guilda?"}, 4, {0x0123, 0, 0, ""}}, {1, {"Outra oferta"}, 4, {0x0456, 0, 0, ""}}};
     rig.frame();
     // The first is on screen; the second found it open and was refused.
     EXPECT_TRUE(guild.questions.empty());
     EXPECT_TRUE(rig.ui.worldLife.popup.isOpen);
     EXPECT_EQ(rig.ui.worldLife.popup.lines, std::vector<std::string>{"Entrar na guilda?"});
-    EXPECT_EQ(rig.framesWithHead(0x51), (std::vector<std::vector<uint8_t>>{{0xC1, 0x06, 0x51, 0x00, 0x01, 0x23}}));
+    EXPECT_EQ(rig.framesWithHead(0x51), (std::vector<std::vector<uint8_t>>{{0xC1, 0x06, 0x51, 0x00, 0x04, 0x56}}));
     rig.frame();
     EXPECT_TRUE(guild.popupBusy);
     ASSERT_TRUE(rig.ui.worldLife.popup.answer(ovira::client::kAnswerYes));
@@ -235,3 +234,55 @@ TEST(Popup, GuildQuestionsOpenOneAtATimeAndTheRestAreRefused) {
 }
 
 }  // namespace
+
+// A second offer or relation request that comes while the first one's box
+// is open is refused at once; the open box's answer still goes to the
+// player who asked in it, about what they asked, never to the refused one.
+TEST(Popup, AGuildQuestionIsAnsweredToThePlayerWhoAskedInIt) {
+    using Frame = std::vector<uint8_t>;
+    struct Case {
+        const char* what;
+        Frame first, second;
+        uint8_t head;
+        Frame refused, answered;
+    };
+    const std::vector<Case> cases = {
+        {"guild offer", {0xC1, 0x05, 0x50, 0x03, 0x04}, {0xC1, 0x05, 0x50, 0x22, 0xBB}, 0x51,
+         {0xC1, 0x06, 0x51, 0x00, 0x22, 0xBB}, {0xC1, 0x06, 0x51, 0x01, 0x03, 0x04}},
+        {"alliance, then hostility", {0xC1, 0x07, 0xE5, 1, 1, 0x03, 0x04}, {0xC1, 0x07, 0xE5, 2, 1, 0x22, 0xBB}, 0xE6,
+         {0xC1, 0x08, 0xE6, 2, 1, 0, 0x22, 0xBB}, {0xC1, 0x08, 0xE6, 1, 1, 1, 0x03, 0x04}},
+    };
+    for (const Case& c : cases) {
+        ovira::test::UiRig rig;
+        ASSERT_TRUE(rig.enterWorld()) << c.what;
+        rig.addActor(0x0304, ovira::client::kActorPlayer, "Mestre");
+        rig.addActor(0x22BB, ovira::client::kActorPlayer, "Outro");
+        rig.serverSends(c.first);
+        rig.steps(2);
+        rig.frame();
+        ASSERT_TRUE(rig.ui.worldLife.popup.isOpen) << c.what;
+        rig.frame();
+        rig.serverSends(c.second);
+        rig.steps(2);
+        rig.frame();
+        EXPECT_EQ(rig.framesWithHead(c.head), std::vector<Frame>{c.refused}) << c.what;
+        ASSERT_TRUE(rig.ui.worldLife.popup.answer(ovira::client::kAnswerYes)) << c.what;
+        EXPECT_EQ(rig.framesWithHead(c.head), (std::vector<Frame>{c.refused, c.answered})) << c.what;
+    }
+}
+
+// A guild offer left open when its world goes (a return to the character
+// list) goes with it, unanswered: the answer would reach the next world.
+TEST(Popup, AGuildQuestionLeftOpenGoesWithItsWorldUnanswered) {
+    ovira::test::UiRig rig;
+    ASSERT_TRUE(rig.enterWorld());
+    rig.addActor(0x0304, ovira::client::kActorPlayer, "Mestre");
+    rig.serverSends({0xC1, 0x05, 0x50, 0x03, 0x04});
+    rig.steps(2);
+    rig.frame();
+    ASSERT_TRUE(rig.ui.worldLife.popup.isOpen);
+    ASSERT_TRUE(rig.reenterWorld());
+    rig.frame();
+    EXPECT_FALSE(rig.ui.worldLife.popup.isOpen);
+    EXPECT_TRUE(rig.framesWithHead(0x51).empty());
+}

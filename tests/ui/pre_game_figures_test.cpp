@@ -48,6 +48,23 @@ TEST(PlayerFigure, StandsIdleAndLoopsAtSixFramesASecond) {
     EXPECT_TRUE(d.attachments.empty());
 }
 
+// Six days into a run the list's figure stands as in the run's first
+// seconds: frame after frame at 60 a second its stand moves on by a tenth of
+// a key. A float of the run's seconds times six moved it by quarters and
+// held it between.
+TEST(PlayerFigure, SixDaysIntoARunTheStandMovesEveryFrame) {
+    UiRig rig;
+    const Appearance a;
+    for (const double start : {10.0, 150.0 * 3600.0}) {
+        float last = playerFigure(rig.catalog, a, start).frame;
+        for (int frame = 1; frame <= 30; ++frame) {
+            const float now = playerFigure(rig.catalog, a, start + frame / 60.0).frame;
+            EXPECT_NEAR(now - last, 0.1f, 1e-3f) << start << " s, frame " << frame;
+            last = now;
+        }
+    }
+}
+
 TEST(PlayerFigure, TheCapeClassShowsItsRobeOnlyWithTheCape) {
     UiRig rig;
     Appearance a;
@@ -139,6 +156,20 @@ TEST(PlayerFigure, TheBrightMeshIsThatOfTheModelTheItemsPathNames) {
     EXPECT_EQ(d.attachments[0].brightMesh, 1);
     EXPECT_EQ(d.attachments[1].glowModel, 510);
     EXPECT_EQ(d.attachments[1].brightMesh, -1);
+}
+
+// The one item whose bright mesh takes its light from the caller (model
+// 672, item 167) shines on the list at the half light its icon and its
+// ground model show, not dark; its other meshes stay as they are.
+TEST(PlayerFigure, TheCallersGlowModelShinesAtHalfLightAsItsIconDoes) {
+    UiRig rig;
+    rig.catalog.modelTable[672] = "Item/Lanterna.bmd";
+    Appearance a;
+    a.rightHand = 167;
+    const ModelDraw d = playerFigure(rig.catalog, a, 1.25);
+    ASSERT_EQ(d.attachments.size(), 1u);
+    EXPECT_EQ(d.attachments[0].brightMesh, 1);
+    EXPECT_FLOAT_EQ(d.attachments[0].brightLight, 0.5f);
 }
 
 TEST(LoginSceneFigures, ThreeFixedFiguresAndTheCrewWhenTheSettingIsOn) {

@@ -334,7 +334,7 @@ TEST(WorldOverlay, AnotherPlayersBubbleTakesAClickIntoTheWhisperField) {
     ASSERT_TRUE(r.rig.game.speechBubble(*r.rig.game.heroActor(), "Oi", 0));
     r.rig.frame();
     const client::BubbleSlot* slot = nullptr;
-    for (const client::BubbleSlot& s : r.rig.game.bubbles)
+    for (const client::BubbleSlot& s : r.rig.game.onMap.bubbles)
         if (s.visible() && s.actorId == 300) slot = &s;
     ASSERT_NE(slot, nullptr);
     const int px = 640 * slot->x / 640 + 3, py = 480 * slot->y / 480 + 3;
@@ -391,7 +391,7 @@ TEST(WorldOverlay, APointedMonsterNamesItselfAtTheTop) {
     r.rig.game.clearTask();
     r.rig.frame();
     EXPECT_EQ(overlayQuadsColoured(r.rig.list, 0xFF000064u), 1);
-    r.rig.game.repeatMode = 2;
+    r.rig.game.onMap.repeatMode = 2;
     r.rig.frame();
     EXPECT_EQ(overlayQuadsColoured(r.rig.list, 0xFF000064u), 0);
 }

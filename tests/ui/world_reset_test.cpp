@@ -139,7 +139,7 @@ void castAtMonster(UiRig& r) {
     r.game.rightButton(false, at, 0);
     r.steps(2);
 }
-std::string lockedOn(UiRig& r) { return std::to_string(r.game.combat.lockedTarget); }
+std::string lockedOn(UiRig& r) { return std::to_string(r.game.onMap.lockedTarget); }
 
 // The castle's tax on the NPC shops (kind 2) or on the chaos machine and
 // the pet trainer (kind 1), in percent.
@@ -212,7 +212,7 @@ const Copy kCopies[] = {
     {"speech bubbles: a player's words", {player("Ana"), chatFrom("Ana", "Oi")}, {}, {player("Bia")},
      {chatFrom("Bia", "Ola")},
      [](UiRig& r) {
-         for (const client::BubbleSlot& s : r.game.bubbles) {
+         for (const client::BubbleSlot& s : r.game.onMap.bubbles) {
              if (s.actorId == kPlayerId && s.visible()) return s.lowerText;
          }
          return std::string();

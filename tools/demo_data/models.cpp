@@ -484,6 +484,7 @@ const NamedColour kTextures[] = {
     {"Skill/Flecha.tga", {0, 255, 255, 255}},
     {"Item/Ardosia.tga", {60, 64, 72, 255}},
     {"Item/Vagalume_R.tga", {60, 80, 30, 255}},
+    {"Item/Globo.tga", {255, 50, 190, 255}},
 };
 
 std::string classTexture(int cls) {
@@ -508,6 +509,11 @@ const std::vector<SampleItem>& sampleItems() {
         // A blade the item glow table knows (model 510): its second mesh,
         // the amber blade, burns bright in the hand and on the ground.
         {5, "L\xE2mina de Candeia", "Item/LaminaCandeia.bmd", 0, 1, 3, false, 11, 17, 0, 1, 1300},
+        // A staff the item glow table knows (model 672): its globe (mesh 1)
+        // takes its light from whoever draws it, flickering in the world
+        // and half bright on the character list, as an icon and on the
+        // ground.
+        {167, "Cajado do Globo", "Item/CajadoGlobo.bmd", 0, 1, 4, false, 7, 12, 0, 1, 1400},
         {33, "Machado de Seixo", "Item/MachadoSeixo.bmd", 0, 2, 3, true, 14, 22, 0, 10, 1500},
         // A bow for the left hand and its arrows for the right.
         {128, "Arco de Teixo", "Item/ArcoTeixo.bmd", 1, 2, 3, false, 8, 14, 0, 1, 800},
@@ -703,6 +709,10 @@ void writeItems(Output& out) {
             box(m, "Catavento.tga", 1, {32, 0, 0}, {7, 7, 7});
             break;
         }
+        case 167:  // a long wooden shaft (mesh 0) under a pink globe (mesh 1)
+            box(m, "Madeira.tga", 0, {0, 0, 20}, {2, 2, 40});
+            box(m, "Globo.tga", 0, {0, 0, 68}, {9, 9, 9});
+            break;
         case 1:
             box(m, "Madeira.tga", 0, {0, 0, -5}, {2, 2, 6});
             box(m, "Osso.tga", 0, {0, 0, 16}, {1, 3.5f, 15});

@@ -33,7 +33,12 @@ void addWindowTexts(std::vector<std::string>& texts) {
     // goes (its box's title).
     texts[1031] = "Escolha uma carta.";
     texts[1017] = "Apagar esta carta?";
+    // After the friend's name in the question before a friend goes.
+    texts[1024] = ": excluir?";
     texts[991] = "Pergunta";
+    // The mark a chat room's title takes when its partner or its server is
+    // gone.
+    texts[995] = "(fora) ";
     // The coded message box: the answers of the login, of a new character
     // and of a deletion, each a line or two.
     const std::pair<int, const char*> coded[] = {
@@ -377,6 +382,8 @@ void addWindowTexts(std::vector<std::string>& texts) {
         {994, "Sala de conversa"},
         {910, "Voc\xC3\xAA foi desafiado para um duelo."},
         {911, "Voc\xC3\xAA aceita o desafio?"},
+        {912, "%s aceitou o seu desafio"},
+        {914, "O duelo foi cancelado"},
         {1212, "Ressurrei\xC3\xA7\xC3\xA3o"},
         {1213, "Item inadequado para %s"},
         {918, "obtido(s)"},
@@ -431,6 +438,9 @@ void addWindowTexts(std::vector<std::string>& texts) {
         {1362, "Membros: %d/%d"},
         {1367, "Personagem '%s'"},
         {1369, "Deseja executar?"},
+        {1280, "Para alian\xC3\xA7" "a de Guildas"},
+        {1281, "Voc\xC3\xAA recebeu um pedido de ades\xC3\xA3o de %s"},
+        {1283, "Voc\xC3\xAA aceita?"},
         {237, "Reparar tudo(A)"},
         {241, "Fechar"},
         {354, "Diabinho"},

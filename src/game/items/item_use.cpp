@@ -247,7 +247,7 @@ bool Game::quickSlotUse(int32_t quickSlot) {
     return true;
 }
 
-void Game::modalAnswer(int32_t kind, bool yes, int32_t value) {
+void Game::modalAnswer(int32_t kind, bool yes, int32_t value, const std::string& name) {
     if (kind == kBoxGuildOffer || kind == kBoxPartyInvite || kind == kBoxTradeInvite || kind == kBoxGuildChallenge) {
         invitationAnswer(kind, yes, value);
         return;
@@ -261,7 +261,7 @@ void Game::modalAnswer(int32_t kind, bool yes, int32_t value) {
             if (itemUseLock < 1) useItemRequest(slot);
             return;
         }
-        case kBoxGuildPrivateId: guildKickAnswer(yes, std::string()); return;
+        case kBoxGuildPrivateId: guildKickAnswer(yes, std::string(), name); return;
         case kBoxTradeWarning:
             if (itemConfirmStep == kConfirmTradeOk) {
                 tradeWarningAnswer(yes);

@@ -31,7 +31,7 @@ CommandPlayer commandPlayerOf(const Game& game, const Actor& actor) {
     return p;
 }
 
-CommandContext Game::commandContext(uint32_t openWindows) const { return commandContext(openWindows, selectedActorId); }
+CommandContext Game::commandContext(uint32_t openWindows) const { return commandContext(openWindows, pickedPlayerId()); }
 
 CommandContext Game::commandContext(uint32_t openWindows, uint32_t targetId) const {
     const WorldState& world = session.world;
@@ -74,7 +74,12 @@ void Game::applyCommandEffects(const CommandEffects& fx) {
     if (fx.guildJoinTarget >= 0) guildJoinRequest(fx.guildJoinTarget);
     if (fx.relationTarget >= 0) guildRelationRequest(fx.relationKind, fx.relationMode, fx.relationTarget, fx.relationGesture);
     if (fx.addFriend) session.send(proto::buildFriendAdd(fx.friendName));
-    if (fx.followTarget >= 0) combat.followId = fx.followTarget;
+    // The follow keeps the player's name with his id: whoever takes the id
+    // after him is no one the hero was told to follow.
+    if (fx.followTarget >= 0) {
+        const Actor* followed = findActor(static_cast<uint32_t>(fx.followTarget));
+        onMap.follow = followed ? playerRef(*followed) : PlayerRef{};
+    }
     if (fx.duelTarget >= 0) session.send(proto::buildDuelRequest(id16(fx.duelTarget), fx.duelName));
     if (fx.duelEnd) session.send(proto::buildDuelEnd());
 }

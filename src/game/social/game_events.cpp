@@ -147,13 +147,13 @@ void Game::eventPacket(int head, const std::vector<uint8_t>& f, size_t h) {
             return;
         }
         case 0x93:
-            if (w.rankingCount == lastRankingCount) return;
-            lastRankingCount = w.rankingCount;
+            if (w.rankingCount == seenCounts.ranking) return;
+            seenCounts.ranking = w.rankingCount;
             if (w.rankingKind != 0) queueBox({w.rankingKind, {}, -1});
             return;
         case 0x94:
-            if (w.codeEntrySerial == lastTicketCount) return;
-            lastTicketCount = w.codeEntrySerial;
+            if (w.codeEntrySerial == seenCounts.codeEntry) return;
+            seenCounts.codeEntry = w.codeEntrySerial;
             ++windowSyncCount;
             return;
         case 0x9A: {

@@ -38,14 +38,14 @@ void Game::guildPacket(int head, const std::vector<uint8_t>& f, size_t h) {
     switch (head) {
         case 0x50: {
             if (!need(5)) return;
-            guildOfferSender = readU16be(f.data() + h + 1);
+            const uint16_t sender = readU16be(f.data() + h + 1);
             if (g.popupBusy || !g.questions.empty()) {
-                session.send(proto::buildGuildJoinAnswer(0, guildOfferSender));
+                session.send(proto::buildGuildJoinAnswer(0, sender));
                 return;
             }
             bool known = false;
-            const std::string name = nameOf(guildOfferSender, known);
-            g.questions.push_back({1, {name, text(429, rules::guildMessageFallback(429))}, 4});
+            const std::string name = nameOf(sender, known);
+            g.questions.push_back({1, {name, text(429, rules::guildMessageFallback(429))}, 4, {sender, 0, 0, {}}});
             return;
         }
         case 0x51:
@@ -107,18 +107,15 @@ void Game::guildPacket(int head, const std::vector<uint8_t>& f, size_t h) {
         }
         case 0xE5: {
             if (!need(7)) return;
-            g.relation = at(3);
-            g.request = at(4);
-            g.relationSender = readU16be(f.data() + h + 3);
+            GuildQuestion q{2, {}, 4, {readU16be(f.data() + h + 3), at(3), at(4), {}}};
             if (g.popupBusy || !g.questions.empty()) {
-                session.send(proto::buildGuildRelationAnswer(g.relation, g.request, 0, g.relationSender));
+                declineGuildRequest(q);
                 return;
             }
-            const std::vector<int32_t> ids = rules::guildRelationRequestTexts(g.relation, g.request);
+            const std::vector<int32_t> ids = rules::guildRelationRequestTexts(q.asked.relation, q.asked.request);
             bool known = false;
-            const std::string name = nameOf(g.relationSender, known);
+            const std::string name = nameOf(q.asked.sender, known);
             if (ids.empty() || !known) return;
-            GuildQuestion q{2, {}, 4};
             for (size_t i = 0; i < ids.size(); ++i) {
                 const std::string line = text(ids[i], rules::guildMessageFallback(ids[i]));
                 q.lines.push_back(i < 2 ? fillName(line, name) : line);
@@ -158,40 +155,41 @@ void Game::guildPacket(int head, const std::vector<uint8_t>& f, size_t h) {
     }
 }
 
-void Game::guildAction(int32_t kind, bool yes, bool no) {
-    GuildState& g = guildState;
-    switch (kind) {
-        case 1: session.send(proto::buildGuildJoinAnswer(yes ? 1 : 0, guildOfferSender)); return;
+void Game::guildAction(const GuildQuestion& question, bool yes, bool no) {
+    const GuildAsked& asked = question.asked;
+    switch (question.kind) {
+        case 1: session.send(proto::buildGuildJoinAnswer(yes ? 1 : 0, asked.sender)); return;
         case 2:
             if (yes || no)
-                session.send(proto::buildGuildRelationAnswer(g.relation, g.request, yes ? 1 : 0, g.relationSender));
+                session.send(proto::buildGuildRelationAnswer(asked.relation, asked.request, yes ? 1 : 0, asked.sender));
             return;
         case 3:
-        case 4: {
-            const int32_t candidate = g.kickCandidate;
-            g.kickCandidate = -1;
-            if (!yes) return;
-            g.pendingRemoval = kind == 3 ? 0 : candidate;
-            queueBox(
-                {kBoxGuildPrivateId, {text(427, rules::guildMessageFallback(427)), text(428, rules::guildMessageFallback(428))}, -1});
+        case 4:
+            if (yes) guildPrivateIdBox(asked.name);
             return;
-        }
         case 6:
             if (!yes) return;
-            session.send(proto::buildGuildStatusAssign(3, 0, g.pickedName));
+            session.send(proto::buildGuildStatusAssign(3, 0, asked.name));
             guildListRequest();
             return;
         case 7:
-            if (yes) session.send(proto::buildUnionRemove(g.pickedName));
+            if (yes) session.send(proto::buildUnionRemove(asked.name));
             return;
         default: return;
     }
 }
 
-void Game::declineGuildRequest(int32_t kind) {
-    const GuildState& g = guildState;
-    if (kind == 1) session.send(proto::buildGuildJoinAnswer(0, guildOfferSender));
-    if (kind == 2) session.send(proto::buildGuildRelationAnswer(g.relation, g.request, 0, g.relationSender));
+void Game::declineGuildRequest(const GuildQuestion& question) {
+    const GuildAsked& asked = question.asked;
+    if (question.kind == 1) session.send(proto::buildGuildJoinAnswer(0, asked.sender));
+    if (question.kind == 2) session.send(proto::buildGuildRelationAnswer(asked.relation, asked.request, 0, asked.sender));
+}
+
+void Game::guildPrivateIdBox(const std::string& member) {
+    queueBox({kBoxGuildPrivateId,
+              {text(427, rules::guildMessageFallback(427)), text(428, rules::guildMessageFallback(428))},
+              -1,
+              member});
 }
 
 bool Game::guildKickAsk(int32_t index) {
@@ -199,9 +197,11 @@ bool Game::guildKickAsk(int32_t index) {
     if (index < 0 || static_cast<size_t>(index) >= g.members.size()) return false;
     const GuildMember& m = g.members[static_cast<size_t>(index)];
     if (m.status == kGuildMaster) return false;
-    g.kickCandidate = index;
-    g.questions.push_back(
-        {4, {fillName(text(1367, rules::guildMessageFallback(1367)), m.name), text(1369, rules::guildMessageFallback(1369))}, 4});
+    g.questions.push_back({4,
+                           {fillName(text(1367, rules::guildMessageFallback(1367)), m.name),
+                            text(1369, rules::guildMessageFallback(1369))},
+                           4,
+                           {0, 0, 0, m.name}});
     return true;
 }
 
@@ -211,9 +211,11 @@ bool Game::guildRankRemoveAsk(int32_t index) {
     if (index < 0 || static_cast<size_t>(index) >= g.members.size()) return false;
     const GuildMember& m = g.members[static_cast<size_t>(index)];
     if (m.status != kGuildAssistant && m.status != kGuildCommander) return false;
-    g.pickedName = m.name.substr(0, 10);
-    g.questions.push_back(
-        {6, {fillName(text(1367, rules::guildMessageFallback(1367)), m.name), text(1368, rules::guildMessageFallback(1368))}, 4});
+    g.questions.push_back({6,
+                           {fillName(text(1367, rules::guildMessageFallback(1367)), m.name),
+                            text(1368, rules::guildMessageFallback(1368))},
+                           4,
+                           {0, 0, 0, m.name.substr(0, 10)}});
     return true;
 }
 
@@ -227,8 +229,8 @@ bool Game::allianceKickAsk(int32_t index) {
     if (index < 0 || static_cast<size_t>(index) >= g.alliance.size()) return false;
     const std::string& name = g.alliance[static_cast<size_t>(index)].name;
     if (name == mine.name) return false;
-    g.pickedName = name.substr(0, 8);
-    g.questions.push_back({7, {fillName(text(1423, ""), name), text(1369, rules::guildMessageFallback(1369))}, 4});
+    g.questions.push_back(
+        {7, {fillName(text(1423, ""), name), text(1369, rules::guildMessageFallback(1369))}, 4, {0, 0, 0, name.substr(0, 8)}});
     return true;
 }
 
@@ -259,18 +261,21 @@ void Game::guildDisbandAsk() {
         const bool leads = own >= 0 && static_cast<size_t>(own) < w.guilds.size() &&
                            w.guilds[static_cast<size_t>(own)].allianceName == w.guilds[static_cast<size_t>(own)].name &&
                            !w.guilds[static_cast<size_t>(own)].name.empty();
-        if (leads) g.questions.push_back({5, {text(1270, rules::guildMessageFallback(1270))}, 1});
-        else
-            g.questions.push_back({3,
-                                   {text(1363, rules::guildMessageFallback(1363)), text(1364, rules::guildMessageFallback(1364)),
-                                    text(1365, rules::guildMessageFallback(1365)), text(1366, rules::guildMessageFallback(1366))},
-                                   4});
+        if (leads) {
+            g.questions.push_back({5, {text(1270, rules::guildMessageFallback(1270))}, 1, {}});
+            return;
+        }
+        // Dissolving removes the first row, the master's.
+        g.questions.push_back({3,
+                               {text(1363, rules::guildMessageFallback(1363)), text(1364, rules::guildMessageFallback(1364)),
+                                text(1365, rules::guildMessageFallback(1365)), text(1366, rules::guildMessageFallback(1366))},
+                               4,
+                               {0, 0, 0, g.members.empty() ? std::string() : g.members.front().name}});
         return;
     }
     const auto own = std::find_if(g.members.begin(), g.members.end(),
                                   [&](const GuildMember& m) { return m.name == selectedCharacter(); });
-    g.pendingRemoval = own == g.members.end() ? -1 : static_cast<int32_t>(own - g.members.begin());
-    queueBox({kBoxGuildPrivateId, {text(427, rules::guildMessageFallback(427)), text(428, rules::guildMessageFallback(428))}, -1});
+    guildPrivateIdBox(own == g.members.end() ? std::string() : own->name);
 }
 
 void Game::allianceLeave() {
@@ -280,19 +285,19 @@ void Game::allianceLeave() {
     const GuildEntry& mine = w.guilds[static_cast<size_t>(own)];
     if (mine.allianceName.empty()) return;
     if (mine.allianceName == mine.name) {
-        guildState.questions.push_back({5, {text(1271, rules::guildMessageFallback(1271))}, 1});
+        guildState.questions.push_back({5, {text(1271, rules::guildMessageFallback(1271))}, 1, {}});
         return;
     }
     session.send(proto::buildGuildRelationRequest(1, 2, static_cast<uint16_t>(w.heroId)));
     chatLine(fillName(text(1387, rules::guildMessageFallback(1387)), mine.allianceName), 1);
 }
 
-void Game::guildKickAnswer(bool ok, const std::string& privateId) {
-    GuildState& g = guildState;
-    const int32_t index = g.pendingRemoval;
-    g.pendingRemoval = -1;
-    if (!ok || index < 0 || static_cast<size_t>(index) >= g.members.size()) return;
-    session.send(proto::buildGuildMemberRemove(g.members[static_cast<size_t>(index)].name, privateId));
+void Game::guildKickAnswer(bool ok, const std::string& privateId, const std::string& member) {
+    if (!ok || member.empty()) return;
+    // Nobody to remove once the member has left the list.
+    const std::vector<GuildMember>& members = guildState.members;
+    if (std::none_of(members.begin(), members.end(), [&](const GuildMember& m) { return m.name == member; })) return;
+    session.send(proto::buildGuildMemberRemove(member, privateId));
 }
 
 void Game::guildListRequest() { session.send(proto::buildGuildListRequest()); }

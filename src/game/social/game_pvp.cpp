@@ -2,6 +2,8 @@
 // texts, the duel sounds, the hero's gesture when a war starts or ends, and
 // the answer to a duel request. The world state has read each frame first.
 #include <array>
+#include <optional>
+#include <utility>
 
 #include "game/chat_commands.h"
 #include "game/game.h"
@@ -110,10 +112,9 @@ void Game::guildChallengeFrame(const std::vector<uint8_t>& frame, size_t h) {
 
 void Game::duelAnswer(int32_t answer) {
     WorldState& w = session.world;
-    if (!w.duelRequestPending) return;
-    session.send(proto::buildDuelAnswer(static_cast<uint8_t>(answer), static_cast<uint16_t>(w.duelOpponentId),
-                                        w.duelOpponentName));
-    w.duelRequestPending = 0;
+    if (!w.duelChallenge) return;
+    const DuelChallenge asked = *std::exchange(w.duelChallenge, std::nullopt);
+    session.send(proto::buildDuelAnswer(static_cast<uint8_t>(answer), static_cast<uint16_t>(asked.id), asked.name));
 }
 
 bool overDuelOk(float x, float y) { return x >= 237.0f && x <= 306.0f && y >= 250.0f && y <= 270.0f; }

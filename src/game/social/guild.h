@@ -21,6 +21,21 @@ inline constexpr GuildStatus kGuildCommander = 0x20;
 inline constexpr GuildStatus kGuildMember = 0x00;
 inline constexpr GuildStatus kNoGuild = 0xFF;
 
+// What a guild question's answer acts on, taken when it is asked and kept
+// with the question until its answer: an offer or request that comes
+// while the box is open, or a member list that moves the rows, changes
+// nobody the answer names.
+struct GuildAsked {
+    uint16_t sender = 0;   // the offer's or the relation request's sender
+    uint8_t relation = 0;  // 1 alliance, 2 hostility
+    uint8_t request = 0;   // 1 join or declare, 2 leave or end
+    // The member a removal or rank removal names, or the guild an alliance
+    // removal names, as the request carries it.
+    std::string name;
+
+    friend bool operator==(const GuildAsked&, const GuildAsked&) = default;
+};
+
 // A question or message for the guild popups: popup kind 4 asks yes or no,
 // 1 only tells. Kinds: 1 guild offer, 2 alliance or hostility request, 3
 // dissolving, 4 kick, 5 alliance leader's refusal, 6 rank removal, 7
@@ -29,11 +44,13 @@ struct GuildQuestion {
     int32_t kind = 0;
     std::vector<std::string> lines;
     int32_t popupKind = 4;
+    GuildAsked asked;
 
     friend bool operator==(const GuildQuestion&, const GuildQuestion&) = default;
 };
 
-// The private-ID popup whose answer removes a member (or the hero).
+// The private-ID popup whose answer removes a member (or the hero); the
+// box carries the member's name (PopupRequest::name).
 inline constexpr int32_t kBoxGuildPrivateId = 125;
 // The question box of a guild offer answered through Game::modalAnswer.
 inline constexpr int32_t kBoxGuildOffer = 118;
@@ -41,11 +58,7 @@ inline constexpr int32_t kBoxGuildOffer = 118;
 inline constexpr size_t kAllianceEntriesKept = 255;
 
 struct GuildState {
-    uint8_t relation = 0;  // 1 alliance, 2 hostility
-    uint8_t request = 0;   // 1 join or declare, 2 leave or end
-    uint16_t relationSender = 0;
-    int32_t pendingRemoval = -1;
-    int32_t kickCandidate = -1;
+    // The member picked for a rank change, for the rank popup's answer.
     uint8_t pickedRank = 0;
     std::string pickedName;
     int32_t memberCount = 0;

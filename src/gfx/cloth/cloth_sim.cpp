@@ -179,8 +179,8 @@ V3 clothForce(const ClothParticle& particle, int32_t d, uint32_t flags, float a,
     switch (flags & kPushBits) {
         case kFlutter: {
             f.x -= 0.5f * e * a;
-            const float phase = static_cast<float>(0.003 * timeMs);
-            f.z += std::sin(phase) * (a + 0.1f) * e * 0.5f * 5.0f - 1.225f;
+            const auto flutter = static_cast<float>(std::sin(0.003 * timeMs));
+            f.z += flutter * (a + 0.1f) * e * 0.5f * 5.0f - 1.225f;
             break;
         }
         case kPushBack: f.x -= 0.8f * e * a; break;

@@ -178,7 +178,7 @@ void typePasses(const MeshPassInput& in, PassList& list) {
             MeshPass& pulse = list.mesh(1, 2);
             pulse.alpha = 1;
             pulse.brightMesh = 1;
-            pulse.brightLight = std::sin(static_cast<float>(in.ms) * 0.002f) * 0.3f + 0.5f;
+            pulse.brightLight = static_cast<float>(std::sin(static_cast<double>(in.ms) * 0.002)) * 0.3f + 0.5f;
             MeshPass& veil = list.mesh(2, 66);
             veil.alpha = 0.5f;
             veil.brightLight = 0.5f;

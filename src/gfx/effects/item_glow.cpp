@@ -2,7 +2,9 @@
 #include "gfx/effects/item_glow.h"
 
 #include <cmath>
+#include <numbers>
 
+#include "gfx/math/clock_phase.h"
 #include "gfx/scene/item_rules.h"
 
 namespace ovira::gfx {
@@ -14,6 +16,10 @@ constexpr int kSpark = 1477;
 constexpr int kLightning = 1493;
 constexpr int kShiny = 1533;
 constexpr int kShinyBig = 1534;
+
+// The milliseconds the pulses below see: every one of them is a sine of
+// 0.001, 0.002, 0.004 or 0.01 times the clock, so all repeat every 2000 pi ms.
+float pulseMs(double timeMs) { return phaseWithin(timeMs, 2000.0 * std::numbers::pi); }
 
 // R(n): the next draw of the caller's source modulo n; no source draws 0.
 int drawMod(const RandomSource& random, int n) { return random ? random() % n : 0; }
@@ -83,7 +89,7 @@ void fullSetGlowPoints(int modelCode, float strength, const std::array<int, 2>& 
 void weaponGlowPoints(int modelCode, int level, int bone, float c, double timeMs, const RandomSource& random,
                       std::vector<ItemGlowPoint>& out) {
     GlowWriter w{out};
-    const float t = static_cast<float>(timeMs);
+    const float t = pulseMs(timeMs);
     const V3 l = levelColour(level, c);
     auto hand = [&](V3 offset, int type, float scale, V3 colour) { w.add(false, bone, offset, type, scale, colour); };
     switch (modelCode) {
@@ -150,7 +156,7 @@ void weaponGlowPoints(int modelCode, int level, int bone, float c, double timeMs
 void modelGlowPoints(int modelCode, double timeMs, bool safeZone, float c, const RandomSource& random,
                      std::vector<ItemGlowPoint>& out) {
     GlowWriter w{out};
-    const float t = static_cast<float>(timeMs);
+    const float t = pulseMs(timeMs);
     auto at = [&](int bone, V3 offset, int type, float scale, V3 colour, float spin = 0) {
         w.add(true, bone, offset, type, scale, colour, spin);
     };
@@ -316,7 +322,7 @@ FullSetSparkle fullSetSparkle(int level, int stepCount, const RandomSource& rand
 }
 
 void weaponJointRequests(int modelCode, double timeMs, std::vector<WeaponJointRequest>& out) {
-    const float t = static_cast<float>(timeMs);
+    const float t = pulseMs(timeMs);
     if (modelCode == 522) {
         const float w = 10.0f * std::sin(0.004f * t) + 20.0f;
         out.push_back({1552, 4, {0, -20, -40}, {0, -160, -10}, w, 1});

@@ -88,7 +88,7 @@ void stormRule(const TickInput& in, const Random& random, FxSet& out) {
         out.addLight(-1.3f, -1.3f, -1.3f, 3);  // it darkens the ground around it
         return;
     }
-    const float f = 0.7f + 0.3f * std::sin(static_cast<float>(in.timeMs) * 0.002f);
+    const float f = 0.7f + 0.3f * static_cast<float>(std::sin(static_cast<double>(in.timeMs) * 0.002));
     for (const auto& [bone, from] : {std::pair{62, 55}, std::pair{77, 70}}) {
         ParticleRequest& p = addBolt(out, 1, bone, from, bone, 0.2f);
         p.aimLength = false;

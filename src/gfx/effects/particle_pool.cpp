@@ -185,7 +185,7 @@ void startState(ParticlePool& pool, PoolParticle& p, float s, float givenRed, co
             randRotation();
             break;
         case 1502: {
-            const float k = 0.7f + 0.3f * std::sin(static_cast<float>(pool.clockMs) * 0.002f);
+            const float k = 0.7f + 0.3f * static_cast<float>(std::sin(static_cast<double>(pool.clockMs) * 0.002));
             if (sub == 0 || sub == 6) {
                 p.life = sub == 0 ? 20 : 10;
                 p.velocity.z = sub == 0 ? (randomBelowF(random, 128) + 128) * 0.15f : (randomBelowF(random, 128) + 256) * 0.12f;

@@ -1,15 +1,53 @@
 #include "gfx/image/image.h"
 
+#include <libdeflate.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// The PNG writer's own deflate grows a hash chain by reallocation for every
+// few bytes: in a sanitizer build one 640x480 shot took about half a second
+// of processor time, most of a scripted run's. libdeflate writes the same
+// kind of zlib stream in a few milliseconds. The writer frees what this
+// returns with free().
+unsigned char* deflateForPng(unsigned char* data, int length, int* outLength, int /*quality*/) {
+    libdeflate_compressor* compressor = libdeflate_alloc_compressor(6);
+    if (compressor == nullptr) return nullptr;
+    const size_t bound = libdeflate_zlib_compress_bound(compressor, static_cast<size_t>(length));
+    auto* out = static_cast<unsigned char*>(std::malloc(bound));
+    const size_t written =
+        out == nullptr ? 0 : libdeflate_zlib_compress(compressor, data, static_cast<size_t>(length), out, bound);
+    libdeflate_free_compressor(compressor);
+    if (written == 0) {
+        std::free(out);
+        return nullptr;
+    }
+    *outLength = static_cast<int>(written);
+    return out;
+}
+
+}  // namespace
 
 // The implementation stays private to this file so that no other library's
 // copy of the same header can clash with ours at link time.
+#define STBIW_ZLIB_COMPRESS deflateForPng
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO
 #include <stb_image_write.h>
+
+namespace {
+
+// The writer tries all five row filters on every row and keeps the one it
+// guesses smallest. On rendered frames the difference from the pixel to the
+// left alone makes files as small, for a sixth of the work.
+[[maybe_unused]] const bool kPngRowFilterChosen = (stbi_write_force_png_filter = 1, true);
+
+}  // namespace
 
 namespace ovira::gfx {
 

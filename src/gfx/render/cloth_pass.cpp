@@ -57,6 +57,14 @@ bool clothPieceHidden(const ModelDraw& draw, size_t piece) {
 
 void Renderer::dropClothState(std::map<int32_t, ClothState>& states, int32_t key) { states.erase(key); }
 
+Renderer::ClothState& Renderer::clothStateOf(std::map<int32_t, ClothState>& states, const ModelDraw& draw) {
+    ClothState& state = states[draw.key];
+    // Another actor under a freed id must not swing the last one's cape.
+    if (state.generation != draw.keyGeneration) state = ClothState{{}, {}, draw.keyGeneration};
+    state.lastUse = frameTime;
+    return state;
+}
+
 void Renderer::stepBodyCloth(const ModelDraw& draw, const data::BmdModel& body, const std::vector<M4>& bones,
                              const M4& modelM, std::vector<DrawItem>& items) {
     if (draw.clothMesh < 0 || !draw.partPaths.empty() || static_cast<size_t>(draw.clothMesh) >= body.meshes.size()) {
@@ -75,8 +83,7 @@ void Renderer::stepBodyCloth(const ModelDraw& draw, const data::BmdModel& body, 
         vertexBones.push_back(v.node);
     }
 
-    ClothState& state = bodyCloth[draw.key];
-    state.lastUse = frameTime;
+    ClothState& state = clothStateOf(bodyCloth, draw);
     state.sims.resize(1);
     ClothSim& sim = state.sims[0];
     // Reused while the draw's setup stays as it was given, so its motion
@@ -133,8 +140,7 @@ Renderer::ClothState* Renderer::stepClothPieces(const ModelDraw& draw, const std
     }
     const size_t count = draw.clothPieces.size();
     auto hidden = [&draw](size_t j) { return clothPieceHidden(draw, j); };
-    ClothState& state = clothPieceStates[draw.key];
-    state.lastUse = frameTime;
+    ClothState& state = clothStateOf(clothPieceStates, draw);
     state.sims.resize(count);
     for (size_t j = 0; j < count; ++j) {
         ClothSim& sim = state.sims[j];
@@ -143,7 +149,7 @@ Renderer::ClothState* Renderer::stepClothPieces(const ModelDraw& draw, const std
         }
     }
 
-    const double ms = static_cast<double>(frameTime) * 1000.0;
+    const double ms = frameTime * 1000.0;
     const int32_t samples = static_cast<int32_t>(windSamples.size());
     const float facing = draw.rotZ + draw.clothFacingOffset;
     for (int32_t i = 0; i < samples; ++i) {
@@ -168,7 +174,7 @@ void Renderer::drawClothPieces(const ModelDraw& draw, const std::vector<M4>& clo
     const ClothState& state = *stepped;
     const size_t count = draw.clothPieces.size();
     auto hidden = [&draw](size_t j) { return clothPieceHidden(draw, j); };
-    const double ms = static_cast<double>(frameTime) * 1000.0;
+    const double ms = frameTime * 1000.0;
     const M4 identity;
     for (size_t j = 0; j < count; ++j) {
         if (hidden(j)) continue;

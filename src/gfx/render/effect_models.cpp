@@ -67,7 +67,7 @@ void Renderer::drawEffectModel(const EffectModelDraw& draw) {
     ItemGlow glow{light, {}};
     if (draw.glowModel >= 0) {
         glow = itemLevelGlow(draw.glowModel, std::clamp(draw.glowLevel, 0, 15), false, frameQuality, light,
-                             static_cast<double>(frameTime) * 1000.0, false);
+                             frameTime * 1000.0, false);
         light = glow.colour;
     }
     const float alpha = opacity(draw.alpha);

@@ -186,7 +186,8 @@ void Renderer::reposeObject(GpuModel& model) {
     if (!model.animatedModel || model.animatedModel->actions.empty()) return;
     const uint32_t keys = model.animatedModel->actions[0].keyCount;
     if (keys == 0) return;
-    const float frame = std::fmod(frameTime * 25.0f * model.rule.animSpeed, static_cast<float>(keys));
+    const auto frame = static_cast<float>(
+        std::fmod(frameTime * 25.0 * static_cast<double>(model.rule.animSpeed), static_cast<double>(keys)));
     if (frame == model.lastPoseFrame) return;
     model.lastPoseFrame = frame;
     const PosedModel posed = poseMeshesAt(*model.animatedModel, 0, frame);
@@ -205,12 +206,12 @@ float Renderer::objectBrightness(const GpuModel& model, const Placed& placed, si
     if (model.objectType < 0 || !world) return 1.0f;
     // A hash of the 25 Hz tick and the object's place in the list, so
     // neighbouring objects flicker apart.
-    const auto tick = static_cast<uint32_t>(static_cast<int32_t>(frameTime * 25.0f));
+    const auto tick = static_cast<uint32_t>(static_cast<int32_t>(frameTime * 25.0));
     uint32_t h = tick * 0x85EBCA77u ^ static_cast<uint32_t>(placedIndex) * 0x9E3779B1u;
     h ^= h >> 15;
     h *= 0x85EBCA77u;
     const uint32_t seed = (h ^ (h >> 13)) >> 8;
-    const auto ms = static_cast<int64_t>(frameTime * 1000.0f);
+    const auto ms = static_cast<int64_t>(frameTime * 1000.0);
     return objectAnimRule(loadedMap.number, model.objectType, ms, seed, placed.heading).brightness;
 }
 

@@ -105,7 +105,7 @@ void Renderer::drawDecals(const std::vector<DecalDraw>& decals, const M4& viewPr
 void Renderer::updateSetRings(const SceneFrame& frame) {
     setRings.clear();
     if (!weaponGlowMode || !armourGlow || !setRingState) return;
-    const double ms = static_cast<double>(frameTime) * 1000.0;
+    const double ms = frameTime * 1000.0;
     for (const ModelDraw& draw : frame.models) {
         if (draw.prismLevel <= 0 || !(draw.alpha >= kOpaqueModel)) continue;
         const GlowViewer viewer = glowViewer(draw);

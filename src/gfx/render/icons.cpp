@@ -141,7 +141,7 @@ GLuint Renderer::itemIcon(const std::string& body) {
 
     // Glow: the weapon aura with its tint, or the level light; then the
     // passes.
-    const double ms = static_cast<double>(frameTime) * 1000.0;
+    const double ms = frameTime * 1000.0;
     V3 tint{1, 1, 1};
     std::vector<GlowPass> passes;
     weaponaura::Estado aura;
@@ -161,7 +161,7 @@ GLuint Renderer::itemIcon(const std::string& body) {
     float brightLight = 1.0f;
     bool brightAnimated = false;
     if (request.pathModelId >= 0) {
-        const ItemGlowMode mode = itemGlowMode(request.pathModelId, ms, 5);
+        const ItemGlowMode mode = itemGlowMode(request.pathModelId, ms, kSteadyGlowValue);
         brightMesh = mode.brightMesh;
         brightLight = mode.alpha;
         brightAnimated =

@@ -122,7 +122,7 @@ std::array<float, 4> chromeUniform(double seconds) {
     const int64_t m = static_cast<int64_t>(clamped);
     return {static_cast<float>(static_cast<double>(m % 10000) * 0.0001),
             static_cast<float>(static_cast<double>(m % 5000) * 0.00024 - 0.4),
-            std::sin(static_cast<float>(ms * 0.002)), std::cos(static_cast<float>(ms * 0.001))};
+            static_cast<float>(std::sin(ms * 0.002)), static_cast<float>(std::cos(ms * 0.001))};
 }
 
 }  // namespace ovira::gfx

@@ -24,7 +24,7 @@ struct EffectDraws {
     int draw() { return static_cast<int>(sceneGenerator(state)); }
 };
 
-int64_t millisecondsOf(float t) { return static_cast<int64_t>(static_cast<double>(t) * 1000.0); }
+int64_t millisecondsOf(double t) { return static_cast<int64_t>(t * 1000.0); }
 
 // Keeps the bone pose of an object's flares and emitters at `frame`,
 // recomputed only when the frame changes.
@@ -52,17 +52,17 @@ bool contains(const std::string& text, const char* part) { return text.find(part
 }  // namespace
 
 void Renderer::addObjectFlares(GpuModel& model, const Placed& placed, size_t objectIndex) {
-    const float t = frameTime;
+    const double t = frameTime;
     const int64_t ms = millisecondsOf(t);
     if (model.boneModel) {
         float frame = 0.0f;
         if (model.animatedModel && !model.boneModel->actions.empty() && model.boneModel->actions[0].keyCount > 0) {
-            frame = std::fmod(t * 25.0f * model.rule.animSpeed,
-                              static_cast<float>(model.boneModel->actions[0].keyCount));
+            frame = static_cast<float>(std::fmod(t * 25.0 * static_cast<double>(model.rule.animSpeed),
+                                                 static_cast<double>(model.boneModel->actions[0].keyCount)));
         }
         poseObjectBones(model, frame);
     }
-    uint32_t seed = static_cast<uint32_t>(static_cast<int>(t * 25.0f)) * 40503u ^
+    uint32_t seed = static_cast<uint32_t>(static_cast<int>(t * 25.0)) * 40503u ^
                     static_cast<uint32_t>(objectIndex) * 0x9E3779B1u;
     for (const ObjectFlare& flare : model.flares) {
         seed = nextSceneState(seed);
@@ -89,13 +89,13 @@ void Renderer::addObjectFlares(GpuModel& model, const Placed& placed, size_t obj
 }
 
 void Renderer::addObjectLights(const GpuModel& model, const Placed& placed, size_t objectIndex) {
-    const float t = frameTime;
-    const uint32_t tick60 = static_cast<uint32_t>(static_cast<int>(t * 60.0f));
+    const double t = frameTime;
+    const uint32_t tick60 = static_cast<uint32_t>(static_cast<int>(t * 60.0));
     if (model.objectType >= 0 && world) {
         const uint32_t h = tick60 * 0xC2B2AE3Du ^ static_cast<uint32_t>(objectIndex) * 0x85EBCA77u;
         const uint32_t seed = ((h >> 15) ^ h) >> 8;
         const ObjectAnim anim =
-            objectAnimRule(loadedMap.number, model.objectType, static_cast<int>(t * 1000.0f), seed, placed.heading);
+            objectAnimRule(loadedMap.number, model.objectType, millisecondsOf(t), seed, placed.heading);
         if (anim.lightRange > 0) {
             collectLights.push_back({placed.position.x, placed.position.y, static_cast<float>(anim.lightRange),
                                      anim.lightColour.x, anim.lightColour.y, anim.lightColour.z});
@@ -130,9 +130,9 @@ void Renderer::addObjectLights(const GpuModel& model, const Placed& placed, size
 
 void Renderer::emitObjectParticles(GpuModel& model, const Placed& placed, size_t objectIndex, int steps) {
     if (model.boneModel && model.boneMatrices.empty()) poseObjectBones(model, 0.0f);
-    const float t = frameTime;
+    const double t = frameTime;
     const int64_t ms = millisecondsOf(t);
-    EffectDraws random{static_cast<uint32_t>(static_cast<int>(t * 1000.0f)) * 0xC2B2AE3Du ^
+    EffectDraws random{static_cast<uint32_t>(ms) * 0xC2B2AE3Du ^
                        static_cast<uint32_t>(objectIndex) * 0x85EBCA77u};
     const V3 o = transformPoint(placed.model, {0, 0, 0});
     V3 ax = transformPoint(placed.model, {1, 0, 0}) - o;

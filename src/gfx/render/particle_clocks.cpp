@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "gfx/cloth/cloth_sim.h"
+#include "gfx/math/clock_phase.h"
 #include "gfx/render/pass_routines.h"
 #include "gfx/render/renderer.h"
 #include "gfx/world/terrain_mesh.h"
@@ -15,7 +16,7 @@ namespace ovira::gfx {
 
 namespace {
 
-constexpr float kParticleStep = 0.04f;
+constexpr double kParticleStep = 0.04;
 constexpr int kMaxParticleSteps = 25;
 constexpr int kMaxWindSteps = 3;
 
@@ -41,11 +42,11 @@ int Renderer::advanceParticles(V3 target, V3 eye) {
         objectLastEmitStep.assign(placedCount, 0);
         objectScriptCounter.assign(placedCount, 0.0f);
         objectPool.clear();
-        particleClock = -1.0f;
+        particleClock = -1.0;
     }
 
-    const float t = frameTime;
-    if (particleClock < 0.0f || particleClock > t) particleClock = t;
+    const double t = frameTime;
+    if (particleClock < 0.0 || particleClock > t) particleClock = t;
     int steps = 0;
     // A clock that fell further behind catches up over the next frames.
     while (t >= particleClock + kParticleStep && steps < kMaxParticleSteps) {
@@ -63,7 +64,7 @@ int Renderer::advanceParticles(V3 target, V3 eye) {
     }
     weatherDrops.resize(static_cast<size_t>(weatherSlots(map)));
 
-    const auto ms = static_cast<int64_t>(static_cast<double>(t) * 1000.0);
+    const auto ms = static_cast<int64_t>(t * 1000.0);
     const std::array<int, 2> wind = weatherWind(ms);
     const int goal = weatherTarget(map, weatherKind);
     const RandomSource random = randomSource();
@@ -88,12 +89,16 @@ int Renderer::advanceParticles(V3 target, V3 eye) {
 }
 
 void Renderer::stepParticles(int steps) {
-    const auto ms = static_cast<int64_t>(static_cast<double>(frameTime) * 1000.0);
+    const auto ms = static_cast<int64_t>(frameTime * 1000.0);
     const bool withGround = world && loadedMap.set && mapHasTerrain(loadedMap.number);
     const GroundHeight ground = [this](float x, float y) { return pointHeight(x, y); };
     const RandomSource random = randomSource();
     const float spinAngle = static_cast<float>(ms % 1800) * 0.0017453f;
-    const float msf = static_cast<float>(ms);
+    // The hover's sine and the spin see the clock within their periods.
+    auto hover = [ms](float phase) {
+        return phaseWithin(static_cast<double>(phase) + static_cast<double>(ms), 31415.926535);
+    };
+    const auto spinMs = static_cast<float>(ms % 1000000);
     for (int step = 0; step < steps; ++step) {
         ++particleStepCounter;
         objectPool.clockMs = ms;
@@ -115,8 +120,7 @@ void Renderer::stepParticles(int steps) {
                     break;
                 case 2:
                     p.life = 10;
-                    p.position.z =
-                        std::sin(std::fmod(p.phase + msf, 31415.926535f) * 0.0002f) * 20.0f + p.baseHeight;
+                    p.position.z = std::sin(hover(p.phase) * 0.0002f) * 20.0f + p.baseHeight;
                     p.colour = {0.36f, 0.3f, 0.24f};
                     p.scale = std::sin(spinAngle) * 0.5f + 1.8f;
                     break;
@@ -144,9 +148,8 @@ void Renderer::stepParticles(int steps) {
                                static_cast<size_t>(p.owner) < objectCloudAlive.size()) {
                         objectCloudAlive[static_cast<size_t>(p.owner)] = 0;
                     }
-                    p.position.z =
-                        std::sin(std::fmod(p.phase + msf, 31415.926535f) * 0.0002f) * 20.0f + p.baseHeight;
-                    const float e = std::fmod(msf, 1000000.0f);
+                    p.position.z = std::sin(hover(p.phase) * 0.0002f) * 20.0f + p.baseHeight;
+                    const float e = spinMs;
                     if (p.subType == 1 || p.subType == 4) p.rotation = e * p.spinRate * 0.02f + p.spinBase;
                     if (p.subType == 2 || p.subType == 5) p.rotation = p.spinBase - e * p.spinRate * 0.02f;
                     break;
@@ -187,19 +190,19 @@ void Renderer::stepParticles(int steps) {
 
 void Renderer::advanceWind() {
     windSamples.clear();
-    const float t = frameTime;
+    const double t = frameTime;
     // Cloth of things no longer drawn.
     for (std::map<int32_t, ClothState>* states : {&bodyCloth, &clothPieceStates}) {
-        std::erase_if(*states, [t](const auto& entry) { return t - entry.second.lastUse > 2.0f; });
+        std::erase_if(*states, [t](const auto& entry) { return t - entry.second.lastUse > 2.0; });
     }
     int steps = 0;
-    if (windClock < 0.0f || windClock > t || t - windClock > 1.0f) {
+    if (windClock < 0.0 || windClock > t || t - windClock > 1.0) {
         windClock = t;
         steps = 1;
     } else {
-        const int n = static_cast<int>((t - windClock) * 25.0f);
+        const int n = static_cast<int>((t - windClock) * 25.0);
         if (n > 0) {
-            windClock += static_cast<float>(n) / 25.0f;
+            windClock += static_cast<double>(n) / 25.0;
             steps = std::min(n, kMaxWindSteps);
         }
     }

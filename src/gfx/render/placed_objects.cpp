@@ -41,10 +41,10 @@ struct MeshScroll {
 
 int chunkOf(float coordinate) { return std::clamp(static_cast<int>(coordinate / 1600.0f), 0, kChunks - 1); }
 
-MeshScroll meshScrollAt(const Renderer::GpuModel& model, bool worldSet, int map, float time) {
+MeshScroll meshScrollAt(const Renderer::GpuModel& model, bool worldSet, int map, double time) {
     MeshScroll out;
     if (model.objectType < 0 || !worldSet) return out;
-    const auto ms = static_cast<int64_t>(static_cast<double>(time) * 1000.0);
+    const auto ms = static_cast<int64_t>(time * 1000.0);
     const ObjectAnim anim = objectAnimRule(map, model.objectType, ms, 0, 0.0f);
     out.u = anim.uScroll;
     out.v = anim.vScroll;
@@ -59,8 +59,8 @@ int Renderer::drawPlacedObjects(const Camera& camera, const M4& viewProjection, 
     const data::World& loaded = *world;
     const std::vector<Placed>& placed = loaded.placed;
     const int map = loadedMap.number;
-    const float t = frameTime;
-    const auto ms = static_cast<int64_t>(static_cast<double>(t) * 1000.0);
+    const double t = frameTime;
+    const auto ms = static_cast<int64_t>(t * 1000.0);
     drawnObjects = 0;
     culledObjects = 0;
     translucentObjects.clear();
@@ -69,8 +69,8 @@ int Renderer::drawPlacedObjects(const Camera& camera, const M4& viewProjection, 
     // 1. Fades decay toward their target by 10 % of the gap per 1/25 s.
     if (objectFades.size() != placed.size()) objectFades.resize(placed.size(), 1.0f);
     const int tile = layerOneTile(loaded, camera.target);
-    const float decay = lastFadeTime < 0.0f ? std::pow(0.9f, 100.0f)
-                                            : std::pow(0.9f, std::max(0.0f, 25.0f * (t - lastFadeTime)));
+    const auto fadeSteps = static_cast<float>(std::max(0.0, 25.0 * (t - lastFadeTime)));
+    const float decay = lastFadeTime < 0.0 ? std::pow(0.9f, 100.0f) : std::pow(0.9f, fadeSteps);
     lastFadeTime = t;
 
     // 2. The particle budget; this also turns the light lists over.
@@ -129,7 +129,7 @@ int Renderer::drawPlacedObjects(const Camera& camera, const M4& viewProjection, 
             if (object.type == 374) {
                 light = {0.6f, 0.6f, 0.6f};
             } else if (object.type == 228) {
-                const float grey = (std::sin(static_cast<float>(ms) * 0.003f) + 1.0f) / 2.0f;
+                const float grey = (static_cast<float>(std::sin(static_cast<double>(ms) * 0.003)) + 1.0f) / 2.0f;
                 light = {grey, grey, grey};
             } else {
                 light = terrainLightWithLamps(loaded.terrain, p.x, p.y, readLights) + V3{offset, offset, offset};
@@ -228,7 +228,7 @@ void Renderer::drawRevavoObjectExtras(const GpuModel& model, const Placed& place
                                       const M4& viewProjection) {
     const int map = loadedMap.number;
     if (!world || !isRevavoMap(map) || !model.hasMeshes) return;
-    const auto ms = static_cast<int64_t>(static_cast<double>(frameTime) * 1000.0);
+    const auto ms = static_cast<int64_t>(frameTime * 1000.0);
     const float pulse = causticLight(static_cast<double>(ms));
     const GLint locLight = modelProgram.uniform(gl, "uLight");
     if (revavoCausticObject(map, placed.type)) {
@@ -397,13 +397,13 @@ void Renderer::drawGroundItems(const std::vector<GroundItemDraw>& items, const C
     const GLint locModel = modelProgram.uniform(gl, "uModel");
     const GLint locLight = modelProgram.uniform(gl, "uLight");
     const int map = loadedMap.set ? loadedMap.number : 0;
-    const double ms = static_cast<double>(frameTime) * 1000.0;
+    const double ms = frameTime * 1000.0;
     for (const GroundItemDraw& item : items) {
         if (item.modelPath.empty()) continue;
         int brightMesh = -1;
         float brightness = 1.0f;
         if (item.glowId >= 0) {
-            const ItemGlowMode mode = itemGlowMode(item.glowId, ms, 5);
+            const ItemGlowMode mode = itemGlowMode(item.glowId, ms, kSteadyGlowValue);
             brightMesh = mode.brightMesh;
             brightness = mode.alpha;
         }

@@ -297,7 +297,7 @@ void Renderer::runPostPasses() {
                 gl.glUniform1i(heatProgram.uniform(gl, "uMascara"), 1);
                 gl.glUniform1i(heatProgram.uniform(gl, "uCena"), 0);
                 gl.glUniform2f(heatProgram.uniform(gl, "uTam"), static_cast<float>(W), static_cast<float>(H));
-                gl.glUniform1f(heatProgram.uniform(gl, "uTempo"), std::fmod(frameTime, 3600.0f));
+                gl.glUniform1f(heatProgram.uniform(gl, "uTempo"), static_cast<float>(std::fmod(frameTime, 3600.0)));
                 gl.glUniform1f(heatProgram.uniform(gl, "uDesloc"), heatShift(H));
                 gl.glUniform1f(heatProgram.uniform(gl, "uGanho"), 2.0f / static_cast<float>(std::max(levels, 1)));
                 fullScreenTriangle();

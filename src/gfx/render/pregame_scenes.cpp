@@ -17,7 +17,7 @@ namespace ovira::gfx {
 
 namespace {
 
-constexpr float kSceneStep = 0.04f;
+constexpr double kSceneStep = 0.04;
 constexpr int kMaxSceneSteps = 25;
 constexpr int kSparksPerStep = 5;
 constexpr int kShipModelId = 60;
@@ -45,11 +45,11 @@ Renderer::Billboard additiveSprite(V3 position, const Renderer::SpriteTexture& t
     return b;
 }
 
-int64_t sceneMilliseconds(float t) { return static_cast<int64_t>(t * 1000.0f); }
+int64_t sceneMilliseconds(double t) { return static_cast<int64_t>(t * 1000.0); }
 
 }  // namespace
 
-void Renderer::beginPregameFrame(float t) {
+void Renderer::beginPregameFrame(double t) {
     gl.glBindFramebuffer(GL_FRAMEBUFFER, frameTargetBinding());
     gl.glViewport(0, 0, options.width, options.height);
     streamSlotCounter = 0;
@@ -77,7 +77,7 @@ void Renderer::pregameDepthState() {
     gl.glDisable(GL_STENCIL_TEST);
 }
 
-void Renderer::drawSceneModels(std::span<const SceneModel> rows, const M4& viewProjection, float t) {
+void Renderer::drawSceneModels(std::span<const SceneModel> rows, const M4& viewProjection, double t) {
     setFogUniforms(modelProgram, viewProjection, Camera{});
     gl.glUniform3f(modelProgram.uniform(gl, "uLight"), 1, 1, 1);
     gl.glUniform1f(modelProgram.uniform(gl, "uBright"), 1);
@@ -94,8 +94,9 @@ void Renderer::drawSceneModels(std::span<const SceneModel> rows, const M4& viewP
         const data::BmdModel* model = row.path ? bmdModel(row.path) : nullptr;
         if (!model || model->actions.empty()) continue;
 
-        const float frames = static_cast<float>(std::max<uint32_t>(model->actions[0].keyCount, 1));
-        const float frame = std::fmod(t * 25.0f * sceneModelSpeed(row.id), frames);
+        const double frames = std::max<uint32_t>(model->actions[0].keyCount, 1);
+        const auto frame =
+            static_cast<float>(std::fmod(t * 25.0 * static_cast<double>(sceneModelSpeed(row.id)), frames));
         std::vector<M4> bones = boneMatrices(*model, 0, frame, BoneTurn{});
         PosedModel posed = poseMeshes(*model, bones);
         const std::string folder = row.folder ? std::string(row.folder) : pathFolder(row.path);
@@ -116,8 +117,8 @@ void Renderer::drawSceneModels(std::span<const SceneModel> rows, const M4& viewP
             stretch[0] = s;
             matrix = multiply(matrix, stretch);
         }
-        const float ordinaryLight = sceneModelBrightness(row.id, t, row.brightness);
-        const float brightLight = sceneModelBrightness(row.id, t, 1.0f);
+        const float ordinaryLight = sceneModelBrightness(row.id, static_cast<float>(t), row.brightness);
+        const float brightLight = sceneModelBrightness(row.id, static_cast<float>(t), 1.0f);
 
         if (row.id == kShipModelId) {
             const SpriteTexture& flare = spriteTexture("Effect/flare01.jpg");
@@ -211,14 +212,14 @@ void Renderer::showScene(FrameScene scene) {
     if (scene == sceneShown) return;
     sceneShown = scene;
     switch (scene) {
-        case FrameScene::World: particleClock = -1.0f; break;
-        case FrameScene::Login: loginClock = -1.0f; break;
-        case FrameScene::Select: selectSmokeClock = -1.0f; break;
+        case FrameScene::World: particleClock = -1.0; break;
+        case FrameScene::Login: loginClock = -1.0; break;
+        case FrameScene::Select: selectSmokeClock = -1.0; break;
         case FrameScene::None: break;
     }
 }
 
-int Renderer::advanceSelectSmoke(float t) {
+int Renderer::advanceSelectSmoke(double t) {
     if (selectSmokeClock < 0 || t < selectSmokeClock) selectSmokeClock = t;
     int steps = 0;
     while (steps < kMaxSceneSteps && selectSmokeClock + kSceneStep <= t) {
@@ -229,7 +230,7 @@ int Renderer::advanceSelectSmoke(float t) {
     return steps;
 }
 
-void Renderer::drawSelectScene(float t, const std::vector<ModelDraw>& models, const DrawList& background,
+void Renderer::drawSelectScene(double t, const std::vector<ModelDraw>& models, const DrawList& background,
                                int selected) {
     showScene(FrameScene::Select);
     const int width = options.width, height = options.height;
@@ -286,7 +287,7 @@ void Renderer::drawSelectScene(float t, const std::vector<ModelDraw>& models, co
     drawBillboards(view, viewProjection);
 }
 
-int Renderer::advanceLoginCompanion(float t) {
+int Renderer::advanceLoginCompanion(double t) {
     const LoginFigure& homeRow = loginSceneFigures()[2];
     const V3 home{homeRow.x, homeRow.y, homeRow.z};
     if (!loginStarted || loginClock < 0 || t < loginClock) {
@@ -339,7 +340,7 @@ std::vector<ModelDraw> Renderer::anchorSceneFigures(std::vector<ModelDraw> model
     return models;
 }
 
-void Renderer::drawLoginScene(float t, const std::vector<ModelDraw>& models) {
+void Renderer::drawLoginScene(double t, const std::vector<ModelDraw>& models) {
     showScene(FrameScene::Login);
     const int width = options.width, height = options.height;
     beginPregameFrame(t);
@@ -348,7 +349,7 @@ void Renderer::drawLoginScene(float t, const std::vector<ModelDraw>& models) {
     if (!assets) return;
     const SceneBand band = loginSceneBand(width, height);
     gl.glViewport(band.x, band.y, band.width, band.height);
-    const M4 view = viewFromAngles(loginCameraEye(t), {-80, 0, 0});
+    const M4 view = viewFromAngles(loginCameraEye(static_cast<float>(t)), {-80, 0, 0});
     const M4 projection =
         perspective(45.0f, static_cast<float>(band.width) / static_cast<float>(std::max(band.height, 1)), 20.0f,
                     2800.0f);

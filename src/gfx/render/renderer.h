@@ -370,7 +370,7 @@ public:
     // The light collected this frame becomes the light the passes read.
     void swapLightLists();
     void shineGroundItems(const std::vector<ShiningItem>& items, int steps);
-    void drawGrass(const Camera& camera, const M4& viewProjection, float time);
+    void drawGrass(const Camera& camera, const M4& viewProjection, double time);
     void drawGroundItems(const std::vector<GroundItemDraw>& items, const Camera& camera, const M4& viewProjection);
     // A ground item's level-glow passes over its own meshes.
     void drawGroundItemGlowPasses(const GpuModel& model, const M4& matrix, const std::vector<GlowPass>& passes);
@@ -419,23 +419,23 @@ public:
     // interface), counter-rotating funnels around record `selected` (-1 or
     // out of range: none) and rising smoke. `t` is the scene time in seconds
     // and becomes the renderer time.
-    void drawSelectScene(float t, const std::vector<ModelDraw>& models, const DrawList& background, int selected);
+    void drawSelectScene(double t, const std::vector<ModelDraw>& models, const DrawList& background, int selected);
     // The server-list and login background in the middle band of the frame:
     // the fixed props, the flying companion with its sparks and the figures
     // of `models` (copied); a record with `slot` >= 0 rides bone `slotTag` of
     // that scene model and is hidden when it cannot.
-    void drawLoginScene(float t, const std::vector<ModelDraw>& models);
+    void drawLoginScene(double t, const std::vector<ModelDraw>& models);
     // The model records of a pre-game scene, without fog or shadows.
     void drawSceneActors(const std::vector<ModelDraw>& models, const M4& viewProjection);
     // Draws the props and rewrites sceneModelPoses, one entry per row.
-    void drawSceneModels(std::span<const SceneModel> rows, const M4& viewProjection, float t);
+    void drawSceneModels(std::span<const SceneModel> rows, const M4& viewProjection, double t);
     // Puts every record with a slot onto its scene model's pose (this
     // frame's sceneModelPoses of `rows`), then drops the hidden ones.
     std::vector<ModelDraw> anchorSceneFigures(std::vector<ModelDraw> models, std::span<const SceneModel> rows);
     // The scenes' fixed-step clocks: 0.04-second steps, at most 25 a frame;
     // each returns the steps taken.
-    int advanceSelectSmoke(float t);
-    int advanceLoginCompanion(float t);
+    int advanceSelectSmoke(double t);
+    int advanceLoginCompanion(double t);
     // What a frame draws: the world frame (also the plain frame before a
     // world), or one of the two pre-game scenes.
     enum class FrameScene : uint8_t { None, World, Login, Select };
@@ -447,11 +447,11 @@ public:
 
     std::vector<SceneModelPose> sceneModelPoses;
     std::vector<SmokePuff> selectSmoke;
-    float selectSmokeClock = -1.0f;  // seconds; negative: not started
+    double selectSmokeClock = -1.0;  // seconds; negative: not started
     uint32_t selectRandom = 12345;
     CompanionFlight loginCompanion;
     std::vector<CompanionSpark> loginSparks;
-    float loginClock = -1.0f;
+    double loginClock = -1.0;
     uint32_t loginRandom = 777;
     bool loginStarted = false;
     FrameScene sceneShown = FrameScene::None;  // the scene of the last frame
@@ -537,7 +537,7 @@ public:
     const void* placedSeen = nullptr;  // the placed list the state above belongs to
     size_t placedSeenCount = 0;
     uint32_t particleStepCounter = 0;
-    float particleClock = -1.0f;  // seconds; negative: unset
+    double particleClock = -1.0;  // seconds; negative: unset
     std::map<int32_t, int32_t> groundItemSparkles;  // item id -> steps on the ground
     // The map's weather: its drops, their splashes, the map they belong to
     // and how many drops the rain of map 10 lets fall (it keeps its value
@@ -546,20 +546,25 @@ public:
     std::vector<WeatherSplash> weatherSplashes;
     int32_t weatherMap = -1;
     int32_t weatherActiveCount = 0;
-    float windClock = -1.0f;  // seconds; negative: unset
+    double windClock = -1.0;  // seconds; negative: unset
     float windValue = 0.0f;
     int32_t windStepCount = 0;
     uint32_t windSeed = 4711;
     std::vector<float> windSamples;  // one per wind step of this frame
     // The cloth of one drawn thing (by its draw key) kept from frame to
-    // frame: one simulation per cloth, the setup the draw gave, and when it
-    // was last drawn (seconds of the renderer clock). The wind clock drops a
-    // state unused for 2 s, so the maps hold the things drawn lately only.
+    // frame: one simulation per cloth, the setup the draw gave, the key's
+    // generation it belongs to, and when it was last drawn (seconds of the
+    // renderer clock). The wind clock drops a state unused for 2 s, so the
+    // maps hold the things drawn lately only.
     struct ClothState {
         std::vector<ClothSim> sims;
         ClothInstance given;
-        float lastUse = 0;
+        int32_t generation = 0;
+        double lastUse = 0;
     };
+    // The state of `draw`'s key, fresh when it was kept for another
+    // generation of the key.
+    ClothState& clothStateOf(std::map<int32_t, ClothState>& states, const ModelDraw& draw);
     std::map<int32_t, ClothState> bodyCloth;
     std::map<int32_t, ClothState> clothPieceStates;
     GLuint guildMarkTexture = 0;
@@ -728,7 +733,9 @@ public:
     VertexStream shadowStream;
     std::map<std::string, PathTextureEntry> pathTextures;
     ShaderProgram vertexColourProgram;
-    float frameTime = 0.0f;
+    // Seconds of the run, as the scene frame gives them: a double, so that a
+    // run of days keeps every clock and phase as fine as in its first hour.
+    double frameTime = 0.0;
 
     // ---- the world frame's state
     const data::World* world = nullptr;  // set by setWorld
@@ -762,7 +769,7 @@ public:
     std::vector<float> billboardScratch;
     std::vector<ShadowCaster> shadowCasters;
     std::vector<float> objectFades;
-    float lastFadeTime = -1.0f;
+    double lastFadeTime = -1.0;
     uint32_t drawnObjects = 0;
     uint32_t culledObjects = 0;
     GLuint bannerTexture = 0;
@@ -825,11 +832,11 @@ private:
     GLuint frameTargetBinding() const;
     // The start of a pre-game frame: the frame's target over the whole
     // frame, `t` as the renderer time, everything cleared to black.
-    void beginPregameFrame(float t);
+    void beginPregameFrame(double t);
     // Depth test with GL_LEQUAL; culling, blending and stencil off.
     void pregameDepthState();
     void uploadBanner(const SceneFrame& frame);
-    void drawSandOverlay(float time);
+    void drawSandOverlay(double time);
     void endGpuTimer(bool postRan);
     bool rayTracerReady() const;
     bool rayTracerTracesActors() const;
@@ -980,7 +987,7 @@ private:
     void endIconRender();
     // Item icons that change over time, with the renderer time they were
     // last drawn at.
-    std::map<std::string, float> animatedIcons;
+    std::map<std::string, double> animatedIcons;
     // Deletes every "item:" texture and forgets its key.
     void dropItemIcons();
     GLuint iconFramebuffer = 0, iconDepth = 0;

@@ -25,8 +25,8 @@ void pushQuadIndices(std::vector<uint32_t>& out, uint32_t first) {
 }
 
 // A frame number of the 25 Hz animations, kept inside the int range.
-int frameNumberAt(float seconds, int perSecond) {
-    const double frames = static_cast<double>(seconds) * perSecond;
+int frameNumberAt(double seconds, int perSecond) {
+    const double frames = seconds * perSecond;
     return frames > -1.0e9 && frames < 1.0e9 ? static_cast<int>(frames) : 0;
 }
 
@@ -77,7 +77,7 @@ void Renderer::drawTerrain(const Camera& camera, const M4& viewProjection) {
     WorldGpu& g = worldGpu;
     if (world && g.terrainVertexArray) {
         const int map = world->map;
-        const double ms = static_cast<double>(frameTime) * 1000.0;
+        const double ms = frameTime * 1000.0;
         const ShaderProgram& program = terrainProgram;
         setFogUniforms(program, viewProjection, camera);
         gl.glUniform1f(program.uniform(gl, "uBright"), options.terrainBrightness);
@@ -149,7 +149,7 @@ void Renderer::drawTerrain(const Camera& camera, const M4& viewProjection) {
     culledObjects = 0;
 }
 
-void Renderer::drawGrass(const Camera& camera, const M4& viewProjection, float time) {
+void Renderer::drawGrass(const Camera& camera, const M4& viewProjection, double time) {
     WorldGpu& g = worldGpu;
     if (g.grassQuads.empty() || !g.grassVertexArray) return;
     const int map = world ? world->map : loadedMap.number;
@@ -164,7 +164,7 @@ void Renderer::drawGrass(const Camera& camera, const M4& viewProjection, float t
     gl.glBindVertexArray(g.grassVertexArray);
     if (!g.grassIndexBuffer) gl.glGenBuffers(1, &g.grassIndexBuffer);
     const ShaderProgram& program = grassProgram;
-    const double ms = static_cast<double>(time) * 1000.0;
+    const double ms = time * 1000.0;
     setFogUniforms(program, viewProjection, camera);
     gl.glUniform1f(program.uniform(gl, "uBright"), 1.0f);
     gl.glUniform1f(program.uniform(gl, "uWindFreq"), windFrequency(map));
@@ -204,8 +204,8 @@ void Renderer::drawWater(const Camera&, const M4& viewProjection, V3 target) {
     if (!world || !isRevavoMap(world->map) || !water.step || !water.buildMesh) return;
     const int cellX = clampedIndex(target.x / 100.0f, 0, kGridSide - 1);
     const int cellY = clampedIndex(target.y / 100.0f, 0, kGridSide - 1);
-    const float now = frameTime;
-    const int64_t ms = wholeMilliseconds(static_cast<double>(now) * 1000.0);
+    const double now = frameTime;
+    const int64_t ms = wholeMilliseconds(now * 1000.0);
 
     // The surface steps at 25 Hz; after a pause or a jump of the clock it
     // takes one step instead of catching up.
@@ -214,13 +214,13 @@ void Renderer::drawWater(const Camera&, const M4& viewProjection, V3 target) {
         water.step(g.waterStepCounter, cellX, cellY, ms, random);
         ++g.waterStepCounter;
     };
-    if (g.waterStepTime < 0.0f || g.waterStepTime > now || now - g.waterStepTime > 1.0f) {
+    if (g.waterStepTime < 0.0 || g.waterStepTime > now || now - g.waterStepTime > 1.0) {
         g.waterStepTime = now;
         stepOnce();
     } else {
         const int due = frameNumberAt(now - g.waterStepTime, kWaterStepsPerSecond);
         if (due > 0) {
-            g.waterStepTime += static_cast<float>(due) / kWaterStepsPerSecond;
+            g.waterStepTime += static_cast<double>(due) / kWaterStepsPerSecond;
             for (int i = 0; i < std::min(due, kWaterStepCap); ++i) stepOnce();
         }
     }

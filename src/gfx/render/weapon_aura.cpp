@@ -105,7 +105,7 @@ void Renderer::drawAura(const AuraDraw& d) {
     set1f(kAuReveal, e.revela);
     set1f(kAuSweep, shell ? -1.0f : e.varre);
     set1i(kAuMarks, shell ? 0 : e.marcas);
-    set1f(kAuTime, static_cast<float>(std::fmod(static_cast<double>(frameTime), 3600.0)));
+    set1f(kAuTime, static_cast<float>(std::fmod(frameTime, 3600.0)));
     float inflate = 0, inflateNormal = 0;
     if (shell) {
         if (g.inflarNormal > 0) {
@@ -185,7 +185,7 @@ GLuint Renderer::glintTexture() {
 
 void Renderer::addEmberBillboards(const weaponaura::Estado& e, const weaponaura::EixoLamina& a, const M4& modelM,
                                   int32_t seed, float minimumSize) {
-    weaponaura::gerarBrasas(e, a, static_cast<double>(frameTime) * 1000.0, seed, emberList);
+    weaponaura::gerarBrasas(e, a, frameTime * 1000.0, seed, emberList);
     const int32_t kept = takeGlints(emberList.size());
     if (kept <= 0) return;
     const GLuint texture = glintTexture();
@@ -203,7 +203,7 @@ void Renderer::addEmberBillboards(const weaponaura::Estado& e, const weaponaura:
 
 void Renderer::addSparkBillboards(const weaponaura::Estado& e, const weaponaura::EixoLamina& a, const M4& modelM,
                                   int32_t seed, float minimumSize) {
-    weaponaura::gerarFaiscas(e, a, static_cast<double>(frameTime) * 1000.0, seed, sparkList);
+    weaponaura::gerarFaiscas(e, a, frameTime * 1000.0, seed, sparkList);
     const int32_t kept = takeGlints(sparkList.size());
     if (kept <= 0) return;
     const GLuint texture = effectTexture(2);
@@ -231,7 +231,7 @@ Renderer::GlowViewer Renderer::glowViewer(V3 position, bool isHero) const {
 weaponaura::Estado Renderer::weaponAuraState(int32_t level, bool excellent, bool ancient, int32_t glowModel,
                                              const GlowViewer& viewer) const {
     weaponaura::Estado state =
-        weaponaura::calcular(glowTable, level, excellent, ancient, static_cast<double>(frameTime) * 1000.0);
+        weaponaura::calcular(glowTable, level, excellent, ancient, frameTime * 1000.0);
     weaponaura::atenuar(state, glowSettings, viewer.exempt, viewer.distance);
     weaponaura::corDoModelo(state, glowModel);
     return state;
@@ -248,7 +248,7 @@ int32_t glintSeed(int32_t key, uint32_t factor, uint32_t add) {
 }  // namespace
 
 V3 Renderer::itemGlowLight(const ModelDraw& draw, const DrawItem& item, V3 base) {
-    const double ms = static_cast<double>(frameTime) * 1000.0;
+    const double ms = frameTime * 1000.0;
     const GlowViewer viewer = glowViewer(draw);
     weaponStateOn = weaponGlowMode && isWeaponModel(item.glowModel);
     pieceState = weaponaura::Estado{};
@@ -382,8 +382,7 @@ void Renderer::preparePrism(const ModelDraw& draw) {
     prismAura = weaponaura::Estado{};
     if (!weaponGlowMode || !armourGlowOn() || draw.prismLevel <= 0) return;
     const GlowViewer viewer = glowViewer(draw);
-    weaponaura::Prisma prism =
-        weaponaura::estadoDoPrisma(glowTable, draw.prismLevel, static_cast<double>(frameTime) * 1000.0);
+    weaponaura::Prisma prism = weaponaura::estadoDoPrisma(glowTable, draw.prismLevel, frameTime * 1000.0);
     weaponaura::atenuarPrisma(prism, glowSettings, viewer.exempt, viewer.distance);
     prismAura = weaponaura::auraDoCorpo(prism);
 }
@@ -396,15 +395,14 @@ void Renderer::prepareWings(const ModelDraw& draw, const std::vector<DrawItem>& 
                                    [](const DrawItem& item) { return item.wingGeneration >= 1; });
     if (wing == items.end()) return;
     const GlowViewer viewer = glowViewer(draw);
-    wingState = weaponaura::estadoDaAsa(glowTable, wing->wingGeneration, wing->wingLevel,
-                                        static_cast<double>(frameTime) * 1000.0);
+    wingState = weaponaura::estadoDaAsa(glowTable, wing->wingGeneration, wing->wingLevel, frameTime * 1000.0);
     weaponaura::atenuarAsa(wingState, glowSettings, viewer.exempt, viewer.distance);
     wingStateReady = true;
 }
 
 float Renderer::wingPulse() const {
     if (!wingStateReady) return 1.0f;
-    return weaponaura::pulsoDaLuz(wingState, static_cast<double>(frameTime) * 1000.0);
+    return weaponaura::pulsoDaLuz(wingState, frameTime * 1000.0);
 }
 
 void Renderer::drawWingAura(const DrawItem& item, const ModelDrawState& drawn, const M4& modelM,
@@ -438,7 +436,7 @@ void Renderer::drawWingAura(const DrawItem& item, const ModelDrawState& drawn, c
 void Renderer::drawWingGlints(const ModelDraw& draw, const M4& modelM, const Camera& camera) {
     if (!wingStateReady || !wingState.ativo || !(wingState.feathersPerSecond > 0) || wingGlintSources.empty()) return;
     weaponaura::pontosDaBorda(wingGlintSources, wingEdgePoints);
-    weaponaura::plumas(wingState, wingEdgePoints, static_cast<double>(frameTime) * 1000.0,
+    weaponaura::plumas(wingState, wingEdgePoints, frameTime * 1000.0,
                        glintSeed(draw.key, 131u, 7u), draw.fullWingGlints, wingFeathers);
     const int32_t kept = takeGlints(wingFeathers.size());
     if (kept <= 0) return;

@@ -340,8 +340,8 @@ void Renderer::drawFlares(const std::vector<FlareDraw>& flares, const M4& view, 
     gl.glDisable(GL_BLEND);
 }
 
-void Renderer::drawSandOverlay(float time) {
-    const int64_t ms = static_cast<int64_t>(static_cast<double>(time) * 1000.0);
+void Renderer::drawSandOverlay(double time) {
+    const int64_t ms = static_cast<int64_t>(time * 1000.0);
     const float sx = static_cast<float>(options.width) / 640.0f;
     const float sy = static_cast<float>(options.height) / 480.0f;
     DrawList list;

@@ -51,7 +51,7 @@ struct WorldGpu {
 
     // The water's clock, its buffers and its two textures (made on the
     // first water draw and kept).
-    float waterStepTime = -1.0f;
+    double waterStepTime = -1.0;
     int32_t waterStepCounter = 0;
     GLuint waterVertexArray = 0, waterVertexBuffer = 0, waterIndexBuffer = 0;
     std::array<GLuint, 2> waterTextures{};

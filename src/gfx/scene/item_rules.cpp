@@ -1,6 +1,9 @@
 #include "gfx/scene/item_rules.h"
 
 #include <cmath>
+#include <numbers>
+
+#include "gfx/math/clock_phase.h"
 
 namespace ovira::gfx {
 
@@ -74,7 +77,8 @@ const std::array<V3, 18> kItemLightColours = {{
 }};
 
 ItemGlowMode itemGlowMode(int modelId, double timeMs, int value) {
-    const float s = std::sin(static_cast<float>(timeMs) * 0.004f);
+    // sin(0.004 ms) repeats every 500 pi ms.
+    const float s = std::sin(phaseWithin(timeMs, 500.0 * std::numbers::pi) * 0.004f);
     for (const ItemGlowRow& row : kGlowRows) {
         if (!row.models.contains(modelId)) continue;
         if (row.fromValue) return {row.brightMesh, static_cast<float>(value % 11) * 0.1f};

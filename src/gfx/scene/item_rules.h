@@ -18,8 +18,14 @@ struct ItemGlowMode {
     float alpha = 1.0f;
 };
 
-// `value` is a per-model counter of the caller (the world frame passes 5).
+// `value` is a per-model counter of the caller; it sets the light of the one
+// model whose bright mesh takes it (672). A figure in the world passes a
+// draw of its actor's per-step random source, so that mesh flickers with the
+// item's sparkles; every picture without one (ground items, icons, the
+// figures before the world) passes kSteadyGlowValue, the middle of that
+// flicker.
 ItemGlowMode itemGlowMode(int modelId, double timeMs, int value);
+inline constexpr int kSteadyGlowValue = 5;
 // Writes strength x the model's colour to `out` and answers its green.
 float itemLightColor(int modelId, float strength, bool alternate, V3& out);
 // The chrome glow pass of these models loses its red and half its green.

@@ -76,6 +76,10 @@ struct ModelOutline {
 
 struct ModelDraw {
     int32_t key = 0;     // identity of the drawn thing (the actor's id); seeds glints and flares
+    // Which thing under `key`: the server hands a freed actor id to the next
+    // object, so what the renderer keeps by key (the cloth) is kept for this
+    // generation and starts afresh for another.
+    int32_t keyGeneration = 0;
     bool isHero = false; // glow is never dimmed by distance for the hero
     float flashAgeMs = -1.0f;  // since the last strike flash; negative: none
     int32_t prismLevel = 0;    // 0: no prism glow

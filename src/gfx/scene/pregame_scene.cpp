@@ -82,7 +82,7 @@ V3 selectSlotOffset(int slot) {
 
 float selectSlotYaw(int slot) { return static_cast<float>(slot - 1) * 15.0f; }
 
-float logoPulse(int64_t ms) { return 0.9f + 0.2f * std::sin(static_cast<float>(ms) * 0.002f); }
+float logoPulse(int64_t ms) { return 0.9f + 0.2f * static_cast<float>(std::sin(static_cast<double>(ms) * 0.002)); }
 
 float magicCircleAngle(int64_t ms) {
     int64_t m = ms % 3600;

@@ -113,7 +113,10 @@ struct SceneFrame {
     std::vector<SpriteDraw> sprites;
     std::vector<QuadBatchDraw> effectQuads;
     std::vector<QuadBatchDraw> trails;      // joint ribbons and weapon trails, drawn after the effect models
-    float time = 0;                         // game time in seconds; animation ms = time x 1000
+    // Game time in seconds (animation ms = time x 1000). A double: the run's
+    // clock grows for days, and a float of it steps by 1/16 s on the sixth
+    // day; each pass takes the float it needs (a phase, a frame) from it.
+    double time = 0;
     int32_t quality = 4;                    // used as min(quality, 4), 0 below 1
     int32_t strongWind = 0;                 // non-zero: the fast wind phase of grass and terrain
     int32_t weatherKind = 0;

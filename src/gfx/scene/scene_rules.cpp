@@ -31,7 +31,7 @@ V3 flareTint(uint32_t hash) {
 V3 actorLight(int model, V3& light, V3 base, bool full, double ms) {
     if (model == 374) return {0.6f, 0.6f, 0.6f};
     if (model == 228) {
-        const float grey = (std::sin(static_cast<float>(ms) * 0.003f) + 1.0f) * 0.5f;
+        const float grey = (static_cast<float>(std::sin(ms * 0.003)) + 1.0f) * 0.5f;
         return {grey, grey, grey};
     }
     if (!full) light *= 0.1f;

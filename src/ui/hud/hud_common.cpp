@@ -156,8 +156,8 @@ void Ui::equipmentStatus(gfx::DrawList& list) {
 }
 
 void Ui::targetPanel(gfx::DrawList& list) {
-    const Actor* target = game.findActor(game.lastAttackTarget);
-    if (game.lastAttackTarget == 0 || !target || !actorAlive(*target)) return;
+    const Actor* target = game.findActor(game.onMap.lastAttackTarget);
+    if (game.onMap.lastAttackTarget == 0 || !target || !actorAlive(*target)) return;
     const float x0 = static_cast<float>(screenWidth) / 2.0f - 120.0f;
     list.rect(x0, 8.0f, 240.0f, 34.0f, 0xC80E0A0Au);
     list.outlineRect(x0, 8.0f, 240.0f, 34.0f, 0xFF3C7896u, 1.0f);

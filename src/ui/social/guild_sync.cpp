@@ -25,15 +25,20 @@ void Ui::guildSync() {
     GuildState& guild = game.guildState;
     for (GuildQuestion& prompt : std::exchange(guild.questions, {})) {
         const int32_t kind = prompt.kind;
-        const auto answer = [this, kind](int code) {
+        std::vector<std::string> lines = std::move(prompt.lines);
+        // The popup keeps the question: its answer goes to whoever asked
+        // in it, whatever came after. A question of a world left ends
+        // unanswered when the world's reset closes it: whoever asked is
+        // gone, and the answer would reach the next world's server.
+        const auto answer = [this, prompt, world = game.worldResets](int code) {
             worldLife.popupFromGuild = false;
-            game.guildAction(kind, code == kAnswerYes, code == kAnswerNo);
+            if (game.worldResets == world) game.guildAction(prompt, code == kAnswerYes, code == kAnswerNo);
             return true;
         };
         // One that finds the popup taken is answered at once: an offer or a
         // relation request is refused, the window's own questions dropped.
-        if (!worldLife.popup.open(std::move(prompt.lines), prompt.popupKind, answer, game.stepClock * 1000.0)) {
-            game.declineGuildRequest(kind);
+        if (!worldLife.popup.open(std::move(lines), prompt.popupKind, answer, game.stepClock * 1000.0)) {
+            game.declineGuildRequest(prompt);
         } else if (kind >= kFirstWindowPrompt && kind <= kLastWindowPrompt) {
             worldLife.popupFromGuild = true;
         }

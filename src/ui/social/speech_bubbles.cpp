@@ -109,7 +109,7 @@ void Ui::speechBubbles(gfx::DrawList& list) {
 
     // Measure and place every live bubble whose actor projects; the others
     // sit this frame out (and out of the overlap pass).
-    BubbleSlots& slots = game.bubbles;
+    BubbleSlots& slots = game.onMap.bubbles;
     std::vector<bool> placed(slots.size(), false);
     for (size_t i = 0; i < slots.size(); ++i) {
         BubbleSlot& slot = slots[i];

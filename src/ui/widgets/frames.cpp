@@ -144,10 +144,10 @@ void drawTouchButton(gfx::DrawList& list, float cx, float cy, float radius, floa
     }
 }
 
-void drawPulseRing(gfx::DrawList& list, float cx, float cy, float radius, float phase, float alpha) {
+void drawPulseRing(gfx::DrawList& list, float cx, float cy, float radius, double phase, float alpha) {
     centredSquare(list, "tex:hud/toque/anel.png", cx, cy, 1.12f * radius, roundedAlpha(0.55f * alpha) | kTouchGlow);
     list.last().additive = 1;
-    const float f = phase - std::floor(phase);
+    const auto f = static_cast<float>(phase - std::floor(phase));
     centredSquare(list, "tex:hud/toque/anel.png", cx, cy, (1.0f + 0.16f * f) * 1.12f * radius,
                   roundedAlpha((1.0f - f) * 0.5f * alpha) | kTouchGlow);
     list.last().additive = 1;

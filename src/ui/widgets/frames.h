@@ -57,8 +57,9 @@ void drawCloseButton(gfx::DrawList& list, float x, float y, float size, bool pre
 void drawTouchButton(gfx::DrawList& list, float cx, float cy, float radius, float alpha, bool pressed,
                      bool active);
 // A glowing ring and a pulse that widens by 16 % and fades once per unit of
-// phase.
-void drawPulseRing(gfx::DrawList& list, float cx, float cy, float radius, float phase, float alpha);
+// phase. The phase comes from a clock that may have run for days (seconds
+// since the machine started): a double, whose fraction keeps its precision.
+void drawPulseRing(gfx::DrawList& list, float cx, float cy, float radius, double phase, float alpha);
 std::string touchIconKey(std::string_view name);
 // The factor by which the touch overlay and the updater screen size their
 // panels and texts: never below 1.

@@ -24,7 +24,7 @@ constexpr uint32_t kShadowColour = 0xFF000000u;
 
 void Ui::duelAskBox(gfx::DrawList& list) {
     const WorldState& world = game.session.world;
-    if (world.duelRequestPending == 0) return;
+    if (!world.duelChallenge) return;
     const float sx = scaleX(), sy = scaleY();
     const float mx = static_cast<float>(mouseX) / sx, my = static_cast<float>(mouseY) / sy;
     const auto strip = [&](const char* texture, float y, float h) {
@@ -46,7 +46,7 @@ void Ui::duelAskBox(gfx::DrawList& list) {
               duelbox::kButtonY * sy, duelbox::kButtonWidth * sx, duelbox::kButtonHeight * sy, duelbox::kWhite, 0.0f,
               0.0f, 0.547f, 0.656f);
 
-    duelShadowText(list, 140.0f, "[" + world.duelOpponentName + "]", duelbox::kNameColour, 16.0f, true);
+    duelShadowText(list, 140.0f, "[" + world.duelChallenge->name + "]", duelbox::kNameColour, 16.0f, true);
     duelShadowText(list, 180.0f, game.text(910, "Voc\xC3\xAA foi desafiado para um duelo."), duelbox::kTextColour,
                    12.0f, false);
     duelShadowText(list, 200.0f, game.text(911, "Voc\xC3\xAA aceita o desafio?"), duelbox::kTextColour, 12.0f,

@@ -32,6 +32,7 @@ struct AnswerRow {
     std::function<void(Game&)> setup;
     std::vector<Frame> sent;
     std::function<bool(const Game&)> after;  // the state the answer leaves
+    std::string name = {};                   // the box's own name
 };
 
 // The split server's window asks its question as a player does it: the
@@ -62,12 +63,7 @@ TEST(ModalAnswer, EveryBoxKindFrom118To163) {
         {119, true, 0x1234, none, {{0xC1, 0x06, 0x41, 1, 0x12, 0x34}}, any},
         {120, false, -1, [](Game& g) { g.invitation.kind = 120; }, {{0xC1, 0x04, 0x37, 0}},
          [](const Game& g) { return g.invitation.kind == 0; }},
-        {125, true, -1,
-         [](Game& g) {
-             g.guildState.members = {{"Ana", 1, 255, 0}};
-             g.guildState.pendingRemoval = 0;
-         },
-         {removeAna}, [](const Game& g) { return g.guildState.pendingRemoval == -1; }},
+        {125, true, -1, [](Game& g) { g.guildState.members = {{"Ana", 1, 255, 0}}; }, {removeAna}, any, "Ana"},
         {127, false, -1, none, {{0xC1, 0x04, 0x61, 0}}, any},
         {143, true, -1, none, {}, [](const Game& g) { return g.keypadMode == 6; }},
         {144, true, -1, [](Game& g) { g.keypadMode = 0; }, {}, [](const Game& g) { return g.keypadMode == 0; }},
@@ -134,7 +130,7 @@ TEST(ModalAnswer, EveryBoxKindFrom118To163) {
         r.setup(rig.game);
         const size_t before = rig.server.last().frameBytes().size();
         const size_t popups = rig.game.popupQueue.size();
-        rig.game.modalAnswer(r.kind, r.yes, r.value);
+        rig.game.modalAnswer(r.kind, r.yes, r.value, r.name);
         const std::vector<Frame> all = rig.server.last().frameBytes();
         EXPECT_EQ(std::vector<Frame>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()), r.sent);
         EXPECT_EQ(rig.game.popupQueue.size(), popups);
@@ -172,16 +168,14 @@ TEST(ModalAnswer, DuelBoxClickAnswersThePendingDuel) {
     GameRig rig;
     ASSERT_TRUE(rig.enterWorld());
     WorldState& w = rig.session.world;
-    w.duelRequestPending = 1;
-    w.duelOpponentId = 0x0102;
-    w.duelOpponentName = "Rival";
+    w.duelChallenge = DuelChallenge{0x0102, "Rival"};
     EXPECT_EQ(rig.game.duelBoxClick(320, 260), 1);
     EXPECT_TRUE(rig.framesWithHead(0xAC).empty());
     EXPECT_EQ(rig.game.duelBoxClick(300, 260), 2);
     const std::vector<Frame> answers = rig.framesWithHead(0xAC);
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0][3], 1);
-    EXPECT_EQ(w.duelRequestPending, 0);
+    EXPECT_FALSE(w.duelChallenge);
 }
 
 }  // namespace

@@ -96,6 +96,9 @@ TEST(CommandWindow, TheTargetIsTheSelectedActorInView) {
 TEST(CommandWindow, RequestsGoOutInRecordOrder) {
     GameRig rig;
     ASSERT_TRUE(rig.enterWorld());
+    client::Actor guide = test::actorOnTile(6, client::kActorPlayer, 101, 100);
+    guide.name = "Guia";
+    test::putInView(rig.game, guide);
     CommandEffects fx;
     fx.lines.push_back({"linha", 2});
     const size_t before = rig.server.last().frames().size();
@@ -127,7 +130,8 @@ TEST(CommandWindow, RequestsGoOutInRecordOrder) {
     for (size_t i = before; i < frames.size(); ++i) heads.push_back(frames[i].head());
     EXPECT_EQ(heads, expected);
     EXPECT_EQ(rig.game.guildOfferSender, 4);
-    EXPECT_EQ(rig.game.combat.followId, 6);
+    EXPECT_EQ(rig.game.onMap.follow.id, 6u);
+    EXPECT_EQ(rig.game.onMap.follow.name, "Guia");
 }
 
 }  // namespace

@@ -176,11 +176,12 @@ TEST(GameGuild, OffersAndRequestsWhilePopupBusyAreRefusedAtOnce) {
     EXPECT_EQ(g.questions[0], (GuildQuestion{2,
                                              {"Para aliança de Guildas", "Você recebeu um pedido de adesão de Mestre",
                                               "Você aceita?"},
-                                             4}));
+                                             4,
+                                             {0x0304, 1, 1, ""}}));
     // A waiting question refuses the next offer as well.
     r.c1({0x50, 0x03, 0x04});
     EXPECT_EQ(r.rig.framesWithHead(0x51).size(), 2u);
-    r.game.guildAction(2, true, false);
+    r.game.guildAction(g.questions[0], true, false);
     EXPECT_EQ(r.rig.framesWithHead(0xE6).back(), (Frame{0xC1, 0x08, 0xE6, 1, 1, 1, 0x03, 0x04}));
 
     // From an actor not in view: nothing queued, nothing sent.
@@ -195,7 +196,7 @@ TEST(GameGuild, OffersAndRequestsWhilePopupBusyAreRefusedAtOnce) {
     ASSERT_EQ(g.questions.size(), 1u);
     EXPECT_EQ(g.questions[0].lines,
               (std::vector<std::string>{"Mestre", "Você recebeu uma oferta para entrar em uma guilda."}));
-    r.game.declineGuildRequest(1);
+    r.game.declineGuildRequest(g.questions[0]);
     EXPECT_EQ(r.rig.framesWithHead(0x51).back(), (Frame{0xC1, 0x06, 0x51, 0, 0x03, 0x04}));
 }
 
@@ -211,18 +212,17 @@ TEST(GameGuild, KickGoesThroughThePrivateIdPopup) {
     ASSERT_TRUE(r.game.guildKickAsk(1));
     ASSERT_EQ(g.questions.size(), 1u);
     EXPECT_EQ(g.questions[0].lines, (std::vector<std::string>{"Personagem 'Ana'", "Deseja executar?"}));
-    r.game.guildAction(4, true, false);
-    EXPECT_EQ(g.kickCandidate, -1);
-    EXPECT_EQ(g.pendingRemoval, 1);
+    r.game.guildAction(g.questions[0], true, false);
     ASSERT_EQ(r.game.popupQueue.size(), 1u);
     EXPECT_EQ(r.game.popupQueue[0],
               (PopupRequest{125,
                             {"Se quiser sair da sua guilda", "você deve informar seu número de ID privado"},
-                            -1}));
-    r.game.guildKickAnswer(true, "1234567");
+                            -1,
+                            "Ana"}));
+    r.game.guildKickAnswer(true, "1234567", "Ana");
     Frame expected = {0xC1, 0x17, 0x53, 'A', 'n', 'a', 0, 0, 0, 0, 0, 0, 0, '1', '2', '3', '4', '5', '6', '7', 0, 0, 0};
     EXPECT_EQ(r.rig.framesWithHead(0x53), (std::vector<Frame>{expected}));
-    r.game.guildKickAnswer(true, "1234567");  // taken: nothing more
+    r.game.guildKickAnswer(true, "1234567", "Zeca");  // not in the list: nobody to remove
     EXPECT_EQ(r.rig.framesWithHead(0x53).size(), 1u);
 
     // The master's dissolving removes the first row.
@@ -231,14 +231,14 @@ TEST(GameGuild, KickGoesThroughThePrivateIdPopup) {
     ASSERT_EQ(g.questions.size(), 1u);
     EXPECT_EQ(g.questions[0].kind, 3);
     EXPECT_EQ(g.questions[0].lines.size(), 4u);
-    r.game.guildAction(3, true, false);
-    EXPECT_EQ(g.pendingRemoval, 0);
+    r.game.guildAction(g.questions[0], true, false);
+    EXPECT_EQ(r.game.popupQueue.back().name, "Chefe");
 
     // Rank removal of the assistant: the request, then the list again.
     g.questions.clear();
     EXPECT_FALSE(r.game.guildRankRemoveAsk(1));
     ASSERT_TRUE(r.game.guildRankRemoveAsk(2));
-    r.game.guildAction(6, true, false);
+    r.game.guildAction(g.questions[0], true, false);
     const Frame assign = {0xC1, 0x0F, 0xE1, 3, 0, 'B', 'i', 'a', 0, 0, 0, 0, 0, 0, 0};
     EXPECT_EQ(r.rig.framesWithHead(0xE1), (std::vector<Frame>{assign}));
     EXPECT_EQ(r.rig.framesWithHead(0x52).size(), 1u);
@@ -252,7 +252,7 @@ TEST(GameGuild, LeavingAndDissolving) {
     // and its answer sends nothing.
     r.game.guildDisbandAsk();
     ASSERT_EQ(r.game.popupQueue.size(), 1u);
-    EXPECT_EQ(r.game.guildState.pendingRemoval, -1);
+    EXPECT_TRUE(r.game.popupQueue[0].name.empty());
     r.game.modalAnswer(125, true);
     EXPECT_TRUE(r.rig.framesWithHead(0x53).empty());
 
@@ -260,7 +260,7 @@ TEST(GameGuild, LeavingAndDissolving) {
     r.heroGuild(0x80, "Lobos", "Lobos");
     r.game.guildDisbandAsk();
     EXPECT_EQ(r.game.guildState.questions.back(),
-              (GuildQuestion{5, {"O líder da aliança não pode dissolver a Guilda"}, 1}));
+              (GuildQuestion{5, {"O líder da aliança não pode dissolver a Guilda"}, 1, {}}));
     r.game.allianceLeave();
     EXPECT_EQ(r.game.guildState.questions.back().lines[0], "O líder da aliança não pode retirar a Guilda");
     r.heroGuild(0x80, "Lobos", "Matilha");

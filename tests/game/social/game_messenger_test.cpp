@@ -147,9 +147,12 @@ std::vector<uint8_t> roomTextFrame(uint8_t sender, const std::string& text) {
 TEST(MessengerInGame, AChatServerThatDoesNotAnswerNeverHoldsUpTheStep) {
     // The chat server's connect hangs for as long as the test says (a dead
     // host would hang for the whole connect time-out): the steps go on, and
-    // the room is marked as not connected once the connect gives up.
+    // the room is marked as not connected once the connect gives up, which
+    // its window says.
     GameRig rig;
     ASSERT_TRUE(rig.enterWorld());
+    rig.game.texts.resize(1000);
+    rig.game.texts[402] = "Sem conexao.";
     rig.game.chatClient.port = 55981;
     std::atomic<bool> answer{false};
     setConnectRedirect([&](const std::string&, uint16_t port, int, std::string*, uint16_t*, std::string* error) {
@@ -175,6 +178,8 @@ TEST(MessengerInGame, AChatServerThatDoesNotAnswerNeverHoldsUpTheStep) {
     EXPECT_EQ(rig.game.messenger.window(window)->room, -1);
     EXPECT_TRUE(rig.game.chatClient.roomIds().empty());
     EXPECT_EQ(rig.game.chatClient.lastError(), "sem resposta");
+    ASSERT_FALSE(rig.game.messenger.window(window)->lines.empty());
+    EXPECT_EQ(rig.game.messenger.window(window)->lines.back().text, "Sem conexao.");
 }
 
 TEST(MessengerInGame, AChatRoomOverLoopbackOpensReceivesAndDropsWithItsWindow) {
@@ -245,6 +250,46 @@ TEST(MessengerInGame, AChatRoomOverLoopbackOpensReceivesAndDropsWithItsWindow) {
         closed = chat.last().clientClosed();
     }
     EXPECT_TRUE(closed);
+}
+
+// A room whose chat server closes the line after the join: the window says
+// so (the line "no connection", the title's offline mark, as when the
+// friend server goes) and its connection is let go, where before it stayed
+// up taking lines that went nowhere.
+TEST(MessengerInGame, ARoomWhoseLineEndsSaysSoAndLetsItGo) {
+    GameRig rig;
+    rig.server.addEndpoint("127.0.0.1", 55902, test::ServerRole::GameServer);
+    ASSERT_TRUE(test::walkIntoWorld(rig.session, rig.game, "127.0.0.1", 55902, 50));
+    rig.game.texts.resize(1000);
+    rig.game.texts[402] = "Sem conexao.";
+    rig.game.texts[995] = "[off] ";
+    test::ScriptedServer chat;
+    const uint16_t port = chat.listenTcp(test::ServerRole::GameServer);
+    ASSERT_NE(port, 0);
+    rig.game.chatClient.port = port;
+    rig.session.config.overrideHost = "127.0.0.1";
+    rig.serverSends(roomAnswerFrame("10.20.30.40", 77, 4321, "Amiga"));
+    rig.steps(1);
+    ASSERT_EQ(rig.game.messenger.chatWindows.size(), 1u);
+    const int window = rig.game.messenger.chatWindows[0];
+    rig.game.chatClient.awaitConnects();
+    for (int i = 0; i < 100 && chat.connections().empty(); ++i) chat.service(20);
+    ASSERT_FALSE(chat.connections().empty());
+    chat.last().close();
+    const client::MessengerWindow* w = rig.game.messenger.window(window);
+    for (int i = 0; i < 100 && w && w->room >= 0; ++i) {
+        chat.service(20);
+        rig.steps(1);
+        w = rig.game.messenger.window(window);
+    }
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->room, -1);
+    ASSERT_FALSE(w->lines.empty());
+    EXPECT_EQ(w->lines.back().text, "Sem conexao.");
+    EXPECT_TRUE(w->partnerOffline);
+    EXPECT_EQ(w->title.rfind("[off] ", 0), 0u) << w->title;
+    rig.steps(1);
+    EXPECT_TRUE(rig.game.chatClient.roomIds().empty());
 }
 
 }  // namespace

@@ -122,11 +122,41 @@ TEST(GamePvp, DuelTextsAndAnswer) {
     // No pending request: nothing is sent.
     r.game.duelAnswer(1);
     EXPECT_TRUE(r.rig.framesWithHead(0xAC).empty());
-    r.world.duelRequestPending = 1;
+    r.world.duelChallenge = DuelChallenge{0x0102, "Rival"};
     r.game.duelAnswer(0);
     EXPECT_EQ(r.rig.framesWithHead(0xAC),
               (std::vector<Frame>{{0xC1, 0x10, 0xAC, 0, 0x01, 0x02, 'R', 'i', 'v', 'a', 'l', 0, 0, 0, 0, 0}}));
-    EXPECT_EQ(r.world.duelRequestPending, 0);
+    EXPECT_FALSE(r.world.duelChallenge);
+}
+
+// A challenge its challenger cancels (AB naming him) is over: a late yes
+// sends nothing. The end of another duel (AB naming someone else) leaves
+// the challenge, whose answer still goes to the challenger by his name.
+TEST(GamePvp, AChallengeEndsWithItsChallengersCancelOnly) {
+    const auto named = [](uint8_t head, uint16_t id, const std::string& name) {
+        Frame f = {0xC1, 15, head, static_cast<uint8_t>(id >> 8), static_cast<uint8_t>(id)};
+        for (size_t i = 0; i < 10; ++i) f.push_back(i < name.size() ? static_cast<uint8_t>(name[i]) : 0);
+        return f;
+    };
+    struct Case {
+        const char* what;
+        uint16_t endedId;
+        const char* endedName;
+        std::vector<Frame> answered;
+    };
+    const Case cases[] = {
+        {"the challenger cancels", 0x0102, "Rival", {}},
+        {"another duel ends", 0x0304, "Outro",
+         {{0xC1, 0x10, 0xAC, 1, 0x01, 0x02, 'R', 'i', 'v', 'a', 'l', 0, 0, 0, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        PvpRig r;
+        r.rig.serverSends(named(0xAC, 0x0102, "Rival"));
+        r.rig.serverSends(named(0xAB, c.endedId, c.endedName));
+        r.rig.steps(2);
+        r.game.duelAnswer(1);
+        EXPECT_EQ(r.rig.framesWithHead(0xAC), c.answered) << c.what;
+    }
 }
 
 TEST(GamePvp, GuildChallengeNeedsTheWholeFrame) {

@@ -59,13 +59,13 @@ TEST(SiegeDrain, AGateClosedAtItsTileSetsBitFourOnTheRowBelowAndOpeningClearsIt)
     EXPECT_EQ(soundCount(g, "Sound/BattleCastle/oCDoorMove.wav"), 1);
 
     // The opened gate was the hero's target: the target is let go.
-    g.lastAttackTarget = 0x0120;
+    g.onMap.lastAttackTarget = 0x0120;
     ASSERT_TRUE(w.apply(c1Frame(Bytes().u8(0xB2).u8(0x13).u8(1).u16be(0x0120))));
     g.siegeDrain();
     for (int x = 92; x <= 95; ++x) EXPECT_EQ(cell(x, 115), 0x0001) << x;
     EXPECT_EQ(g.actors.at(0x0120).flags, 0x20000u);
     EXPECT_EQ(g.actors.at(0x0120).action, 1);
-    EXPECT_EQ(g.lastAttackTarget, 0u);
+    EXPECT_EQ(g.onMap.lastAttackTarget, 0u);
     EXPECT_EQ(soundCount(g, "Sound/BattleCastle/oCDoorMove.wav"), 2);
     const siege::State& s = siege::of(w);
     EXPECT_TRUE(s.attributeChanges.empty());
@@ -320,6 +320,35 @@ TEST(SiegeDrain, TheCastleMapFollowsTheSiegeInEveryWorldTheHeroEnters) {
         expectFiles("at the next siege's end", 0x00, 4);
         siege(true);
         expectFiles("at the next siege's start", 0x08, 2);
+    }
+}
+
+// The siege starts after a peaceful re-entry on the castle map: one siege
+// notice in the last world, the world left by either way, the hero back on
+// the castle map in peace for a step, then the start. The game's count of
+// the notices went with the last world, so the start swaps the files.
+TEST(SiegeDrain, ASiegeThatStartsAfterAPeacefulReentrySwapsTheCastlesFiles) {
+    for (const test::WorldReset way : test::kWorldResets) {
+        SCOPED_TRACE(test::worldResetName(way));
+        GameRig rig;
+        Game& g = rig.game;
+        writeCastleFiles(rig);
+        ASSERT_TRUE(rig.enterWorld());
+        rig.serverSends(test::joinedFrame(30, 100, 100));
+        rig.steps(2);
+        rig.serverSends(test::siegeFlagFrame(true));
+        rig.steps(1);
+        ASSERT_EQ(g.attributes[1000], 0x08) << "the first world's siege";
+        const std::vector<std::vector<uint8_t>> entry = {test::joinedFrame(30, 100, 100), test::siegeFlagFrame(false)};
+        ASSERT_TRUE(way == test::WorldReset::NewHello ? rig.reconnectWorld(entry) : rig.reenterWorld(entry));
+        rig.steps(1);
+        ASSERT_EQ(g.mapNumber, 30);
+        ASSERT_EQ(g.attributes.size(), kGridCells);
+        EXPECT_EQ(g.attributes[1000], 0x00) << "in peace";
+        rig.serverSends(test::siegeFlagFrame(true));
+        rig.steps(1);
+        EXPECT_EQ(g.attributes[1000], 0x08) << "at the siege's start";
+        EXPECT_EQ(g.world.terrain.light.width, 2);
     }
 }
 

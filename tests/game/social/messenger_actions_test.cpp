@@ -74,7 +74,9 @@ TEST(MessengerActions, AddFriendBoxCutsTheNameAtTenWireCharactersAndKeepsAnEmpty
     }
 }
 
-TEST(MessengerActions, DeleteFriendTakesTheFriendSelectedWhenYesIsPressed) {
+// The question names a friend, and its yes deletes that friend: a row
+// selected while it is open changes nothing.
+TEST(MessengerActions, DeleteFriendTakesTheFriendTheQuestionNames) {
     Messenger m;
     m.addFriend("Bruna", 1);
     m.addFriend("Carlos", 1);
@@ -89,8 +91,8 @@ TEST(MessengerActions, DeleteFriendTakesTheFriendSelectedWhenYesIsPressed) {
     m.selectFriend(2);
     MessengerEffects yes;
     m.boxButton(question, 1, kLookup, yes);
-    EXPECT_EQ(yes.friendDelete, m.selectedFriendName());
-    EXPECT_NE(yes.friendDelete, first);
+    EXPECT_EQ(yes.friendDelete, first);
+    EXPECT_NE(first, m.selectedFriendName());
     // No deletes nothing and closes the question.
     settle(m);
     m.friendPageButton(2, kLookup, fx);

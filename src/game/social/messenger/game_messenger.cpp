@@ -166,13 +166,17 @@ void Game::chatRoomsTick() {
     // A room's connect runs beside the game: the step only picks up how it
     // ended, never waits for it.
     const std::vector<ChatMessage> received = chatClient.poll();
+    const TextTableLookup lookup = [this](int number) { return textLookup(number); };
     for (const ChatConnectFailure& failed : chatClient.takeFailures()) {
         MessengerWindow* room = messenger.window(failed.windowId);
-        if (room && room->room == failed.roomId) room->room = -1;
+        if (!room || room->room != failed.roomId) continue;
+        room->room = -1;
+        // The window says its room is gone, or it would take lines that go
+        // nowhere without a word.
+        messenger.roomCutOff(failed.windowId, lookup);
     }
     if (!received.empty()) {
         messengerSync();
-        const TextTableLookup lookup = [this](int number) { return textLookup(number); };
         for (const ChatMessage& message : received) {
             MessengerEffects fx;
             messenger.roomMessage(message.windowId, message.bytes, lookup, fx);

@@ -113,6 +113,9 @@ struct MessengerWindow {
     std::string message;
     int32_t parent = 0;
     int32_t action = 0;
+    // The friend a delete question names: its yes deletes this friend,
+    // whatever row is selected by then.
+    std::string askedFriend;
     std::string receiver, subject, body;
     int32_t cursorField = 0;
     int32_t pose = 122;
@@ -306,6 +309,9 @@ struct Messenger {
     void refreshInvitees(int32_t windowId);
     void refreshAllInvitees();
     void setPartnerOffline(int32_t windowId, bool offline, const std::string& prefix);
+    // A room whose server is gone: the line text 402 and the offline mark
+    // text 995 on its title say that its lines go nowhere.
+    void roomCutOff(int32_t windowId, const TextTableLookup& lookup);
     void markUnread(int32_t windowId, MessengerEffects& fx);
     void recordRoomConnection(int32_t windowId, const proto::RoomAnswer& answer, MessengerEffects& fx);
     void readLetter(int32_t letterId, const TextTableLookup& lookup, MessengerEffects& fx);

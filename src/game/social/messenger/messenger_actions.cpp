@@ -76,9 +76,8 @@ void Messenger::boxButton(int32_t windowId, int32_t button, const TextTableLooku
                 fx.letterDeletes.push_back(target->letterId);
                 pushEvent(4, target->id);
             } else if (target->id == friendBook) {
-                // The friend selected now, not when the question opened.
                 if (box->action == 1) {
-                    if (const std::string name = selectedFriendName(); !name.empty()) fx.friendDelete = name;
+                    if (!box->askedFriend.empty()) fx.friendDelete = box->askedFriend;
                 } else if (box->action == 2) {
                     fx.letterDeletes.push_back(box->letterId);
                 }
@@ -102,7 +101,10 @@ void Messenger::friendPageButton(int32_t button, const TextTableLookup& lookup, 
     case 2: {
         if (name.empty()) return;
         const int32_t id = question(fromWireText(name) + msgr::gameText(lookup, 1024), friendBook, fx);
-        if (MessengerWindow* box = window(id)) box->action = 1;
+        if (MessengerWindow* box = window(id)) {
+            box->action = 1;
+            box->askedFriend = name;
+        }
         if (id != 0) pushEvent(1, id);
         return;
     }

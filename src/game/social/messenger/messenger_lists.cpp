@@ -314,6 +314,13 @@ void Messenger::setPartnerOffline(int32_t windowId, bool offline, const std::str
     else if (!offline && prefixed) win->title = msgr::cutBytes(win->title.substr(prefix.size()), 128);
 }
 
+void Messenger::roomCutOff(int32_t windowId, const TextTableLookup& lookup) {
+    MessengerWindow* room = window(windowId);
+    if (!room) return;
+    room->addLine({std::string(), msgr::gameText(lookup, 402), 1});
+    setPartnerOffline(windowId, true, msgr::gameText(lookup, 995));
+}
+
 void Messenger::markUnread(int32_t windowId, MessengerEffects& fx) {
     fx.sounds.push_back(40);
     if (!msgr::contains(unreadWindows, windowId)) unreadWindows.push_back(windowId);

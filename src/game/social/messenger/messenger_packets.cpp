@@ -126,11 +126,7 @@ void Messenger::friendPacket(const std::vector<uint8_t>& f, const TextTableLooku
             for (Friend& fr : friends) fr.state = 252;
             sortFriends(-1);
             if (open) rebuildFriendView();
-            const std::string gone = text(402), prefix = text(995);
-            for (int32_t id : chatWindows) {
-                if (MessengerWindow* room = window(id)) room->addLine({std::string(), gone, 1});
-                setPartnerOffline(id, true, prefix);
-            }
+            for (int32_t id : chatWindows) roomCutOff(id, lookup);
             friendServerUp = false;
             statusTextId = 1066;
             if (MessengerWindow* book = window(friendBook)) book->titleText = 1066;

@@ -126,9 +126,9 @@ void Game::siegeDrain() {
 
     // 9. The castle map's attribute and light files follow the siege's start
     // and end.
-    if (s.terrainCounter != siegeTerrainSeen) {
-        const int32_t before = siegeTerrainSeen;
-        siegeTerrainSeen = s.terrainCounter;
+    if (s.terrainCounter != seenCounts.siegeTerrain) {
+        const int32_t before = seenCounts.siegeTerrain;
+        seenCounts.siegeTerrain = s.terrainCounter;
         if (s.terrainCounter > before && mapNumber == siege::kCastleMap) {
             const bool running = s.running != 0;
             const std::string folder = "World" + std::to_string(data::worldFolderNumber(siege::kCastleMap)) + "/";
@@ -150,7 +150,7 @@ void Game::siegeDrain() {
 
     // 10. A gate that opened stops being the target.
     if (s.lastOpenedGate != 0xFFFFFFFFu) {
-        if (s.lastOpenedGate == lastAttackTarget) lastAttackTarget = 0;
+        if (s.lastOpenedGate == onMap.lastAttackTarget) onMap.lastAttackTarget = 0;
         s.lastOpenedGate = 0xFFFFFFFFu;
     }
 

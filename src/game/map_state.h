@@ -1,0 +1,44 @@
+// What the game keeps about the map the hero stands on: the targets, the
+// follow, the repeat lock, the picked player and the speech bubbles, all
+// named by the ids of one map. It ends as a whole at every map change (a
+// warp to another place too) and with the world.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "game/bubbles.h"
+
+namespace ovira::client {
+
+// A player kept by reference: the id the server gave him and his name. The
+// server gives the id of a player who left to whoever comes next (a monster
+// on the next map, another player in the same batch of frames), so a reader
+// takes the reference only while the id still names that player.
+struct PlayerRef {
+    uint32_t id = 0;  // 0 none
+    std::string name;
+};
+
+// The next map's actors, and the next world's, take the same ids: nothing
+// here may outlive the map, so a map change assigns a fresh record (the
+// world reset too) and a state added here ends with it. The one exception,
+// at a map change only, is the hero's own bubble (Game::leaveMap).
+struct MapState {
+    // The monster whose panel the HUD shows: the last one attacked.
+    uint32_t lastAttackTarget = 0;
+    // The monster the automatic attack repeats its skill on (-1 none) and
+    // how the skill repeats there (2: on the locked monster).
+    int32_t lockedTarget = -1;
+    int32_t repeatMode = -1;
+    // The player the command window's follow walks after (followId); a
+    // fired skill ends it too.
+    PlayerRef follow;
+    // The player the hero picked: the target of the chat commands and of
+    // the command window's requests.
+    PlayerRef pickedPlayer;
+    // Speech bubbles belong to their speakers' ids.
+    BubbleSlots bubbles = BubbleSlots(kSpeechBubbles);
+};
+
+}  // namespace ovira::client
