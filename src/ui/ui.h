@@ -583,6 +583,8 @@ public:
     // never where it is drawn: a frame may draw a field twice or not at
     // all, and a press or a controller's cursor builds the interface again.
     void stepFramePaces();
+    // A chat arrow held past its delay scrolls one line a frame.
+    void stepChatArrow();
     // The ticker band in 640 units: the row of its text (the font's line at
     // size 13, 13 without a font) and its top, just above the bottom HUD.
     struct TickerBand {
@@ -746,8 +748,8 @@ public:
     // bar lists the others around the whisper field. The names outlive the
     // world they were typed in.
     WhisperSlots whisperHistory;
-    // What the chat box keeps between frames besides the input: the frames
-    // an arrow has been held (0 not armed).
+    // The frames a chat arrow has been held (0 not armed), stepped by the
+    // frame's step.
     int chatArrowRepeat = 0;
     // The compact feed of the chat log, which outlives its worlds: at most
     // kChatFeedEntries lines, oldest first; the log's size and newest line

@@ -105,6 +105,9 @@ struct UiFrameLife {
     // The pointer as the guild and siege-guard windows saw it: the wheel
     // finds their lists by it.
     WindowPoint guildPointer, siegeGuardPointer;
+    // The chat box's arrow under the pointer (1 up, 2 down, 0 none): the
+    // frame's step repeats it while the left button stays down.
+    int32_t chatArrowPart = 0;
 };
 
 }  // namespace ovira::client

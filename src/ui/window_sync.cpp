@@ -568,6 +568,7 @@ void Ui::tick() {
 void Ui::stepFramePaces() {
     caretCounter = (caretCounter + 1) & 0x7FFFFFFF;
     stepBalloonBlink();
+    stepChatArrow();
 }
 
 }  // namespace ovira::client

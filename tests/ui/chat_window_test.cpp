@@ -103,6 +103,26 @@ TEST(ChatBox, ArrowsAndTheWheelShowEarlierLines) {
     EXPECT_FALSE(rig.ui.wheel(1));
 }
 
+// A held arrow's delay counts frames, however often a frame builds the
+// interface (a press or a controller's cursor builds it again in between).
+TEST(ChatBox, AHeldArrowRepeatsAfterItsFramesHoweverOftenAFrameBuilds) {
+    for (const int builds : {1, 2, 3}) {
+        ChatRig rig;
+        for (int i = 1; i <= 40; ++i) rig.chat("Ana", "linha " + std::to_string(i));
+        rig.frame(kUpArrowX, kUpArrowY);
+        ASSERT_TRUE(rig.press(kUpArrowX, kUpArrowY));
+        const auto frame = [&rig, builds] {
+            rig.frame(kUpArrowX, kUpArrowY);
+            DrawList extra;
+            for (int b = 1; b < builds; ++b) rig.ui.build(extra, rig.width, rig.height, kUpArrowX, kUpArrowY);
+        };
+        for (int held = 2; held <= 15; ++held) frame();
+        EXPECT_EQ(rig.game.chatLog.scroll, 1) << builds << " builds a frame, held for 14 frames";
+        frame();
+        EXPECT_EQ(rig.game.chatLog.scroll, 2) << builds << " builds a frame, held for 15 frames";
+    }
+}
+
 // The track turns pages (and repeats after 16 held frames), the thumb
 // follows the pointer and the resize handle sets the rows, which the view
 // keeps.

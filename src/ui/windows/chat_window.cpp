@@ -96,6 +96,17 @@ void Ui::chatWindow(gfx::DrawList& list) {
     }
 }
 
+void Ui::stepChatArrow() {
+    const int32_t part = frameLife.chatArrowPart;
+    if (!leftButtonHeld || part == 0) {
+        chatArrowRepeat = 0;
+        return;
+    }
+    if (chatArrowRepeat > 0 && ++chatArrowRepeat > chatwin::kArrowRepeatFrames) {
+        game.chatLog.scrollBy(drawnChatView(), part == 1 ? -1 : 1);
+    }
+}
+
 ChatView Ui::drawnChatView() const {
     ChatView view = game.chatView;
     // Over the gothic bar the box gives up rows rather than run off the top.
@@ -151,13 +162,9 @@ void Ui::chatObject(gfx::DrawList& list) {
             barX * sx, (bottom - height + 8.0f) * sy, 13.0f * sx, 13.0f * sy, [arrow] { arrow(-1); }, 1);
         addHitRegion(
             barX * sx, (bottom - 21.0f) * sy, 13.0f * sx, 13.0f * sy, [arrow] { arrow(1); }, 1);
-        if (leftButtonHeld && (part == 1 || part == 2)) {
-            if (chatArrowRepeat > 0 && ++chatArrowRepeat > chatwin::kArrowRepeatFrames) {
-                log.scrollBy(view, part == 1 ? -1 : 1);
-            }
-        } else {
-            chatArrowRepeat = 0;
-        }
+        // A held arrow repeats from the frame's step (stepChatArrow), not
+        // here: a press or a cursor move builds again within a frame.
+        if (part == 1 || part == 2) frameLife.chatArrowPart = part;
 
         const ScrollBar bar = log.scrollBar(view);
         const float trackX = left + width - 19.0f;
