@@ -54,10 +54,14 @@ struct ChatLine {
     static constexpr size_t kTypedHistoryKept = 64;
 };
 
-// The guild window from its opening to its close (and the world's end): the
-// tab shown (0 guild info, 1 members, 2 alliance), its three lists with the
-// game's list versions they last showed, and whether the alliance list was
-// asked for since the window opened.
+// The guild window from its opening to its close: the tab shown (0 guild
+// info, 1 members, 2 alliance), its three lists (scroll and selection) with
+// the game's list versions they last showed, and whether the alliance list
+// was asked for since the window opened. Ends, so that the next opening
+// shows what a first one does:
+// - the window's close (its square, its key, Escape, another window's rule,
+//   a map change or a dialog closing all windows): Ui::applyWindowMask;
+// - the world's end, with the world's record.
 struct GuildWindowMode {
     int guildTab = 1;
     lbox::Box guildMemberBox = guildListBox(466, 345, 157, 235, 18);

@@ -130,8 +130,7 @@ void Ui::applyWindowMask(uint32_t oldMask, uint32_t newMask) {
     if (has(kGuild) && !worldLife.windows.guild) {
         game.guildListRequest();
     } else if (!has(kGuild) && worldLife.windows.guild) {
-        worldLife.guildWindow.guildTab = 1;
-        worldLife.guildWindow.guildUnionRequested = false;
+        worldLife.guildWindow = {};
     }
     worldLife.windows.guild = has(kGuild);
 

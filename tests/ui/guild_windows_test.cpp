@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/ui_rig.h"
+#include "gfx/scene/frame_text.h"
 #include "support/server_frames.h"
 #include "ui/modal_box.h"
 #include "ui/popup.h"
@@ -235,6 +236,48 @@ TEST(GuildWindow, TheWheelAndThePageKeysScrollTheMemberList) {
     r.rig.ui.keyPress(client::UiKey::PageDown);
     r.rig.ui.keyPress(client::UiKey::PageDown);
     EXPECT_EQ(box.offset, std::max(start - 3 - box.visible, 0));
+}
+
+// The window opened again shows what its first opening shows: the list from
+// its first entry with that entry selected, whatever the player scrolled
+// or selected before the close (the server's list came before either).
+TEST(GuildWindow, OpenedAgainItDrawsAsItsFirstOpening) {
+    struct Case {
+        const char* what;
+        void (*history)(GuildRig&);
+    } cases[] = {
+        {"nothing done", [](GuildRig&) {}},
+        {"the member list scrolled",
+         [](GuildRig& r) {
+             const lbox::Box& box = r.rig.ui.worldLife.guildWindow.guildMemberBox;
+             r.rig.frame(box.x + 10, box.bottom - 5);
+             ASSERT_TRUE(r.rig.ui.wheel(-1));
+         }},
+        {"a member selected", [](GuildRig& r) { r.selectMember(2); }},
+        {"the info tab shown", [](GuildRig& r) { r.click(470, 82); }},
+    };
+    const auto opened = [](GuildRig& r) {
+        r.heroInGuild(client::kGuildMaster);
+        r.openGuildWindow();
+        std::vector<Member> many;
+        for (int i = 0; i < 30; ++i) many.push_back({"Membro" + std::to_string(i), 0x00});
+        r.memberList(many);
+        r.rig.frame();
+    };
+    GuildRig fresh;
+    opened(fresh);
+    const std::string first = gfx::drawListText(fresh.rig.list, "");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GuildRig r;
+        opened(r);
+        c.history(r);
+        r.rig.ui.keyPress(client::UiKey::G);
+        r.rig.frame();
+        ASSERT_FALSE(r.rig.ui.worldLife.windows.guild);
+        r.openGuildWindow();
+        EXPECT_EQ(gfx::drawListText(r.rig.list, ""), first);
+    }
 }
 
 // The appointment popup: the second option's region starts two units under
