@@ -411,9 +411,9 @@ void StepInput::foldCarried() {
         if (held && slot <= kLastEquipSlot) game.carriedEquipSlot = slot;
         return;
     }
-    game.carrying = ui.worldLife.heldShopSlot >= 0 || ui.worldLife.heldTradeSlot >= 0 ||
-                    ui.worldLife.heldVaultSlot >= 0 || ui.worldLife.heldChaosSlot >= 0 ||
-                    ui.worldLife.heldTrainerSlot >= 0;
+    game.carrying = ui.worldLife.heldShopSlot >= 0 || ui.worldLife.npcVisit.heldTradeSlot >= 0 ||
+                    ui.worldLife.npcVisit.heldVaultSlot >= 0 || ui.worldLife.npcVisit.heldChaosSlot >= 0 ||
+                    ui.worldLife.npcVisit.heldTrainerSlot >= 0;
     game.carriedItemCode = -1;
 }
 

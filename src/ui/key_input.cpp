@@ -401,7 +401,7 @@ void Ui::worldKey(UiKey key) {
         }
     };
     const bool holding =
-        worldLife.heldInventorySlot >= 0 || worldLife.heldTradeSlot >= 0 || worldLife.heldVaultSlot >= 0;
+        worldLife.heldInventorySlot >= 0 || worldLife.npcVisit.heldTradeSlot >= 0 || worldLife.npcVisit.heldVaultSlot >= 0;
     const bool shopRepairs = (mask & kShop) && game.repairOffered && !holding;
     switch (key) {
         case UiKey::C: windowKey(kCharacter); return;
@@ -474,8 +474,8 @@ void Ui::worldKey(UiKey key) {
     }
     if (holding) {
         dropHeldItem(worldLife.heldInventorySlot);
-        dropHeldItem(worldLife.heldTradeSlot);
-        dropHeldItem(worldLife.heldVaultSlot);
+        dropHeldItem(worldLife.npcVisit.heldTradeSlot);
+        dropHeldItem(worldLife.npcVisit.heldVaultSlot);
         return;
     }
     WindowSnapshot s;

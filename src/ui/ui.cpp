@@ -373,8 +373,8 @@ void Ui::drawHeldItem(gfx::DrawList& list) {
     // The first container that holds a slot decides, in this order.
     const std::pair<int, int> order[] = {
         {kMoveInventory, worldLife.heldInventorySlot}, {kMoveOwnShop, worldLife.heldShopSlot},
-        {kMoveTradeOffer, worldLife.heldTradeSlot},    {kMoveChaosBox, worldLife.heldChaosSlot},
-        {kMoveTrainerBox, worldLife.heldTrainerSlot},  {kMoveVault, worldLife.heldVaultSlot}};
+        {kMoveTradeOffer, worldLife.npcVisit.heldTradeSlot},    {kMoveChaosBox, worldLife.npcVisit.heldChaosSlot},
+        {kMoveTrainerBox, worldLife.npcVisit.heldTrainerSlot},  {kMoveVault, worldLife.npcVisit.heldVaultSlot}};
     const Item* item = nullptr;
     for (const auto& [kind, slot] : order) {
         if (slot < 0) continue;

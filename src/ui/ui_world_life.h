@@ -125,18 +125,35 @@ struct WorldModelSeen {
     double eventNoticeStart = -1.0;
 };
 
+// One NPC window's stay, from the kind the server opens to the next kind:
+// the item the pointer carries from its containers (-1 none) and the zen
+// entry it shows in the popup. Ends, in Ui::leftNpcWindow, which also gives
+// back what is held and takes the zen entry off the screen:
+// - the window's kind changing (the server's close or answer, another NPC
+//   window over it, the player's close once the game lets it go);
+// - the world's end (before the world's record is assigned fresh).
+// A map change drops the trade's and the vault's holds without waiting.
+struct NpcWindowVisit {
+    int heldTradeSlot = -1;
+    int heldVaultSlot = -1;
+    int heldChaosSlot = -1;
+    int heldTrainerSlot = -1;
+    // The popup shown is the trade's zen entry, or the vault's zen entry
+    // of that mode (-1 none); its answer clears the mark.
+    bool zenPopupOpen = false;
+    int vaultZenMode = -1;
+};
+
 struct UiWorldLife {
     WorldModelSeen seen;
 
     // ---- windows
     OpenWindows windows;
-    // The item the pointer carries, by the container it came from; -1 none.
+    // The item the pointer carries from the bag or the own shop; -1 none
+    // (an NPC window's containers: npcVisit).
     int heldInventorySlot = -1;
     int heldShopSlot = -1;
-    int heldTradeSlot = -1;
-    int heldVaultSlot = -1;
-    int heldChaosSlot = -1;
-    int heldTrainerSlot = -1;
+    NpcWindowVisit npcVisit;
     GuildWindowMode guildWindow;
     GuildCreation guildCreate;
     // The rank the guild's appointment popup offers (0x40 the master's
@@ -182,15 +199,12 @@ struct UiWorldLife {
 
     // ---- the boxes over the windows
     UiPopup popup;
-    // What the windows mark on the open popup: it is the guild's rank
+    // What the guild windows mark on the open popup: it is the rank
     // appointment (drawn instead of the popup's own lines), it belongs to
-    // the guild window (a change of its tab closes it), it is the trade's
-    // zen entry, or the vault's zen entry of that mode (-1 none). The
-    // answer those popups are opened with clears the mark.
+    // the guild window (a change of its tab closes it). The answer those
+    // popups are opened with clears the mark.
     bool guildRankPopup = false;
     bool popupFromGuild = false;
-    bool zenPopupOpen = false;
-    int vaultZenMode = -1;
     ModalBoxQueue modalBoxes;
     std::string modalInput;  // the private ID typed into box 125
     // The personal shop's own message box ("Deseja abrir a loja?").

@@ -198,21 +198,21 @@ void Ui::applyWindowMask(uint32_t oldMask, uint32_t newMask) {
     if (closed & kVault) {
         if (closeNpc(false)) {
             dropHeldItem(worldLife.heldInventorySlot);
-            dropHeldItem(worldLife.heldVaultSlot);
+            dropHeldItem(worldLife.npcVisit.heldVaultSlot);
         } else {
             keepInventory();
         }
     } else if (closed & kShop) {
         closeNpc(false);
     } else if ((closed & kChaos) && kind == kWindowChaos) {
-        if (closeNpc(worldLife.heldInventorySlot >= 0 || worldLife.heldChaosSlot >= 0)) {
-            worldLife.heldChaosSlot = -1;
+        if (closeNpc(worldLife.heldInventorySlot >= 0 || worldLife.npcVisit.heldChaosSlot >= 0)) {
+            worldLife.npcVisit.heldChaosSlot = -1;
         } else {
             keepInventory();
         }
     } else if ((closed & kPetTrainer) && kind == kWindowPetTrainer) {
         if (game.trainerClose()) {
-            worldLife.heldTrainerSlot = -1;
+            worldLife.npcVisit.heldTrainerSlot = -1;
         } else {
             keepInventory();
         }

@@ -91,20 +91,19 @@ void Ui::followTicketMode(int32_t mode) {
 }
 
 void Ui::leftNpcWindow(int32_t kind) {
+    // No window stood: nothing of one ends (what the window the server just
+    // opened was given before this frame followed it stays).
+    if (kind == kWindowNone) return;
+    NpcWindowVisit& visit = worldLife.npcVisit;
+    for (int* held : {&visit.heldTradeSlot, &visit.heldVaultSlot, &visit.heldChaosSlot, &visit.heldTrainerSlot}) {
+        dropHeldItem(*held);
+    }
+    if ((visit.zenPopupOpen || visit.vaultZenMode >= 0) && worldLife.popup.isOpen) worldLife.popup.dismiss();
+    visit = {};
     switch (kind) {
-        case kWindowTrade:
-            dropHeldItem(worldLife.heldTradeSlot);
-            if (worldLife.zenPopupOpen && worldLife.popup.isOpen) worldLife.popup.dismiss();
-            worldLife.zenPopupOpen = false;
-            // However the trade went (its end frame, another window over
-            // it), its warning box goes with it.
-            game.endTrade();
-            break;
-        case kWindowVault:
-            dropHeldItem(worldLife.heldVaultSlot);
-            if (worldLife.vaultZenMode >= 0 && worldLife.popup.isOpen) worldLife.popup.dismiss();
-            worldLife.vaultZenMode = -1;
-            break;
+        // However the trade went (its end frame, another window over it),
+        // its warning box goes with it.
+        case kWindowTrade: game.endTrade(); break;
         case kWindowShop:
             // The shop's repairs end with it: no repair mode is left on
             // (nor its button pressed) for the next NPC or the bag.
@@ -112,8 +111,6 @@ void Ui::leftNpcWindow(int32_t kind) {
             game.shopCursorMode = 0;
             game.repairOffered = false;
             break;
-        case kWindowChaos: dropHeldItem(worldLife.heldChaosSlot); break;
-        case kWindowPetTrainer: dropHeldItem(worldLife.heldTrainerSlot); break;
         // Closed by the server or by another NPC window: the tick of
         // its agreement goes with it, so one OK never asks to move the
         // account on a window opened later.
@@ -181,7 +178,7 @@ void Ui::syncWindows() {
         seen.mapEntries = game.mapEntries;
         closeAllExcept(kQuest);
         worldLife.catapultRecord = {};  // the weapon stays behind
-        worldLife.heldInventorySlot = worldLife.heldTradeSlot = worldLife.heldVaultSlot = -1;
+        worldLife.heldInventorySlot = worldLife.npcVisit.heldTradeSlot = worldLife.npcVisit.heldVaultSlot = -1;
     }
     if (game.inventoryCloses != seen.inventoryCloses) {
         seen.inventoryCloses = game.inventoryCloses;
@@ -261,7 +258,7 @@ void Ui::deliverModalRequests() {
         refuseBox(refused);
         if (id == kInvitationBox120) {
             dropHeldItem(worldLife.heldInventorySlot);
-            dropHeldItem(worldLife.heldTradeSlot);
+            dropHeldItem(worldLife.npcVisit.heldTradeSlot);
         }
         if (id == kBoxGuildPrivateId && worldLife.modalBoxes.currentId == kBoxGuildPrivateId)
             worldLife.modalInput.clear();

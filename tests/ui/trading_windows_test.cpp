@@ -330,11 +330,11 @@ TEST(TradeWindow, ShowsThePartnersOfferAndTakesZenOnlyAsTypedDigits) {
     // the amount sent.
     rig.press(298, 402);
     ASSERT_TRUE(rig.ui.worldLife.popup.isOpen);
-    EXPECT_TRUE(rig.ui.worldLife.zenPopupOpen);
+    EXPECT_TRUE(rig.ui.worldLife.npcVisit.zenPopupOpen);
     rig.ui.textInput("12a345678901");
     EXPECT_EQ(rig.ui.worldLife.popup.input, "123456789");
     rig.ui.worldLife.popup.answer(ovira::client::kAnswerCancel);
-    EXPECT_FALSE(rig.ui.worldLife.zenPopupOpen);
+    EXPECT_FALSE(rig.ui.worldLife.npcVisit.zenPopupOpen);
     EXPECT_EQ(rig.session.world.trade.moneyAsked, 0);
 
     // Nine digits reach past the limit of one transfer: the refusal names
@@ -392,7 +392,7 @@ TEST(TradeWindow, AnOwnItemTakenBackWithdrawsTheAcceptance) {
     rig.session.world.trade.ownReady = 1;
     rig.frame();
     ASSERT_TRUE(rig.press(285, 280));
-    EXPECT_EQ(rig.ui.worldLife.heldTradeSlot, 0);
+    EXPECT_EQ(rig.ui.worldLife.npcVisit.heldTradeSlot, 0);
     EXPECT_EQ(rig.session.world.trade.ownReady, 0) << "picking an own item withdraws the acceptance";
 }
 
@@ -528,10 +528,10 @@ TEST(ChaosWindow, AnItemPickedFromTheBoxGoesBackOnItsCell) {
         const int y = 110 + 20 * (slot / 8) + 10;
         rig.frame(x, y);
         ASSERT_TRUE(rig.press(x, y));
-        ASSERT_EQ(rig.ui.worldLife.heldChaosSlot, slot);
+        ASSERT_EQ(rig.ui.worldLife.npcVisit.heldChaosSlot, slot);
         rig.frame(x, y);
         ASSERT_TRUE(rig.press(x, y));
-        EXPECT_EQ(rig.ui.worldLife.heldChaosSlot, -1) << slot;
+        EXPECT_EQ(rig.ui.worldLife.npcVisit.heldChaosSlot, -1) << slot;
         EXPECT_EQ(rig.session.world.chaosBox.count(slot), 1u) << slot;
     }
 }

@@ -160,7 +160,7 @@ TEST(VaultWindow, EachZenButtonAsksInItsOwnWords) {
         v.rig.release();
         ASSERT_TRUE(v.rig.ui.worldLife.popup.isOpen) << c.offset;
         EXPECT_EQ(v.rig.ui.worldLife.popup.lines, std::vector<std::string>{c.prompt}) << c.offset;
-        EXPECT_EQ(v.rig.ui.worldLife.vaultZenMode, c.offset == 26 ? 0 : 1);
+        EXPECT_EQ(v.rig.ui.worldLife.npcVisit.vaultZenMode, c.offset == 26 ? 0 : 1);
     }
 }
 

@@ -110,13 +110,13 @@ TEST(WindowMask, VaultRefusalKeepsTheInventory) {
         rig.session.world.pendingMoveSlot = c.movePending ? 5 : -1;
         rig.ui.worldLife.windows.inventory = true;
         rig.ui.worldLife.heldInventorySlot = 12;
-        rig.ui.worldLife.heldVaultSlot = 3;
+        rig.ui.worldLife.npcVisit.heldVaultSlot = 3;
         const int closes = rig.sent(0x82);
         EXPECT_EQ(rig.ui.closeWindow(0x40), 0x4000040u);
         EXPECT_EQ(rig.sent(0x82), closes + (c.movePending ? 0 : 1));
         EXPECT_EQ(rig.ui.worldLife.windows.inventory, c.inventoryAfter);
         EXPECT_EQ(rig.ui.worldLife.heldInventorySlot, c.heldAfter);
-        EXPECT_EQ(rig.ui.worldLife.heldVaultSlot, c.movePending ? 3 : -1);
+        EXPECT_EQ(rig.ui.worldLife.npcVisit.heldVaultSlot, c.movePending ? 3 : -1);
     }
 }
 

@@ -70,13 +70,13 @@ TEST(WindowSyncTest, TwoNoticesInOneStepBothArrive) {
 TEST(WindowSyncTest, TheInvitationDropsHeldItemsAndTheKickBoxEmptiesItsField) {
     SyncRig rig;
     rig.ui.worldLife.heldInventorySlot = 14;
-    rig.ui.worldLife.heldTradeSlot = 3;
-    rig.ui.worldLife.heldVaultSlot = 7;
+    rig.ui.worldLife.npcVisit.heldTradeSlot = 3;
+    rig.ui.worldLife.npcVisit.heldVaultSlot = 7;
     rig.request(120);
     rig.ui.deliverModalRequests();
     EXPECT_EQ(rig.ui.worldLife.heldInventorySlot, -1);
-    EXPECT_EQ(rig.ui.worldLife.heldTradeSlot, -1);
-    EXPECT_EQ(rig.ui.worldLife.heldVaultSlot, 7);
+    EXPECT_EQ(rig.ui.worldLife.npcVisit.heldTradeSlot, -1);
+    EXPECT_EQ(rig.ui.worldLife.npcVisit.heldVaultSlot, 7);
 
     rig.ui.worldLife.modalBoxes.close();
     rig.ui.worldLife.modalInput = "segredo";
@@ -153,14 +153,14 @@ TEST(WindowSyncTest, CountersCloseTheirWindows) {
         rig.ui.worldLife.windows.character = true;
         rig.ui.worldLife.windows.inventory = true;
         rig.ui.worldLife.heldInventorySlot = 20;
-        rig.ui.worldLife.heldChaosSlot = 4;
+        rig.ui.worldLife.npcVisit.heldChaosSlot = 4;
         rig.game.*c.counter += 1;
         rig.ui.tick();
         EXPECT_FALSE(rig.ui.worldLife.windows.inventory) << c.what;
         EXPECT_EQ(rig.ui.worldLife.windows.character, c.characterStays) << c.what;
         if (c.counter != &ovira::client::Game::dialogOpenCount)
             EXPECT_EQ(rig.ui.worldLife.heldInventorySlot, -1) << c.what;
-        EXPECT_EQ(rig.ui.worldLife.heldChaosSlot, c.chaosStaysHeld ? 4 : -1) << c.what;
+        EXPECT_EQ(rig.ui.worldLife.npcVisit.heldChaosSlot, c.chaosStaysHeld ? 4 : -1) << c.what;
     }
 }
 

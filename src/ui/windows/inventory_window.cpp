@@ -227,7 +227,7 @@ void Ui::equipmentClick(int slot) {
     if (game.itemMovePending()) return;
     const WorldState& world = game.session.world;
     if (game.repairMode != 0) {
-        if (worldLife.heldInventorySlot < 0 && worldLife.heldTradeSlot < 0 && worldLife.heldVaultSlot < 0)
+        if (worldLife.heldInventorySlot < 0 && worldLife.npcVisit.heldTradeSlot < 0 && worldLife.npcVisit.heldVaultSlot < 0)
             game.repairItem(slot, 1, frameLife.repairButtonShown ? 1 : 0);
         return;
     }
@@ -241,8 +241,8 @@ void Ui::equipmentClick(int slot) {
         heldSlot = -1;
         return true;
     };
-    if (wearFrom(worldLife.heldTradeSlot, kMoveTradeOffer) || wearFrom(worldLife.heldChaosSlot, kMoveChaosBox) ||
-        wearFrom(worldLife.heldVaultSlot, kMoveVault))
+    if (wearFrom(worldLife.npcVisit.heldTradeSlot, kMoveTradeOffer) || wearFrom(worldLife.npcVisit.heldChaosSlot, kMoveChaosBox) ||
+        wearFrom(worldLife.npcVisit.heldVaultSlot, kMoveVault))
         return;
     if (worldLife.heldInventorySlot >= 0) {
         const Item* item = containerItem(world, kMoveInventory, worldLife.heldInventorySlot);
@@ -266,12 +266,12 @@ void Ui::equipmentClick(int slot) {
 void Ui::bagClick(int slot) {
     if (worldLife.heldInventorySlot >= 0) return;
     if (game.repairMode != 0) {
-        if (worldLife.heldTradeSlot < 0 && worldLife.heldVaultSlot < 0)
+        if (worldLife.npcVisit.heldTradeSlot < 0 && worldLife.npcVisit.heldVaultSlot < 0)
             game.repairItem(slot, 0, frameLife.repairButtonShown ? 1 : 0);
         return;
     }
-    if (worldLife.heldTradeSlot >= 0 || worldLife.heldVaultSlot >= 0 || worldLife.heldChaosSlot >= 0 ||
-        worldLife.heldShopSlot >= 0 || worldLife.heldTrainerSlot >= 0) {
+    if (worldLife.npcVisit.heldTradeSlot >= 0 || worldLife.npcVisit.heldVaultSlot >= 0 || worldLife.npcVisit.heldChaosSlot >= 0 ||
+        worldLife.heldShopSlot >= 0 || worldLife.npcVisit.heldTrainerSlot >= 0) {
         return;
     }
     if (game.session.world.inventory.count(slot) == 0) return;
@@ -286,9 +286,9 @@ void Ui::bagDrops(gfx::DrawList& list, const std::map<int32_t, Item>& bag, float
         int* slot;
         int kind;
     };
-    const Held kinds[] = {{&worldLife.heldInventorySlot, kMoveInventory}, {&worldLife.heldTradeSlot, kMoveTradeOffer},
-                          {&worldLife.heldShopSlot, kMoveOwnShop},       {&worldLife.heldChaosSlot, kMoveChaosBox},
-                          {&worldLife.heldTrainerSlot, kMoveTrainerBox}, {&worldLife.heldVaultSlot, kMoveVault}};
+    const Held kinds[] = {{&worldLife.heldInventorySlot, kMoveInventory}, {&worldLife.npcVisit.heldTradeSlot, kMoveTradeOffer},
+                          {&worldLife.heldShopSlot, kMoveOwnShop},       {&worldLife.npcVisit.heldChaosSlot, kMoveChaosBox},
+                          {&worldLife.npcVisit.heldTrainerSlot, kMoveTrainerBox}, {&worldLife.npcVisit.heldVaultSlot, kMoveVault}};
     for (const Held& h : kinds) {
         if (*h.slot < 0) continue;
         if (h.kind == kMoveVault && world.windowKind != kWindowVault) continue;
@@ -347,11 +347,11 @@ void Ui::bagDrop(int kind, const DropCheck& check, int target, const Item& item)
         return;
     }
     const WorldState& world = game.session.world;
-    int* slot = kind == kMoveTradeOffer  ? &worldLife.heldTradeSlot
+    int* slot = kind == kMoveTradeOffer  ? &worldLife.npcVisit.heldTradeSlot
                 : kind == kMoveOwnShop   ? &worldLife.heldShopSlot
-                : kind == kMoveChaosBox  ? &worldLife.heldChaosSlot
-                : kind == kMoveTrainerBox ? &worldLife.heldTrainerSlot
-                                          : &worldLife.heldVaultSlot;
+                : kind == kMoveChaosBox  ? &worldLife.npcVisit.heldChaosSlot
+                : kind == kMoveTrainerBox ? &worldLife.npcVisit.heldTrainerSlot
+                                          : &worldLife.npcVisit.heldVaultSlot;
     if (*slot < 0) return;
     // The item left its container meanwhile: the hold ends.
     if (kind != kMoveOwnShop && !containerItem(world, kind, *slot)) {

@@ -74,8 +74,8 @@ void Ui::personalShopWindow(gfx::DrawList& list) {
         itemGrid(
             list, gx, gy, kShopColumns, kShopRows, cell, world.viewedItems, kShopFirstSlot, -1,
             [this](int slot) {
-                if (worldLife.heldInventorySlot >= 0 || worldLife.heldTradeSlot >= 0 || worldLife.heldVaultSlot >= 0 ||
-                    worldLife.heldChaosSlot >= 0) {
+                if (worldLife.heldInventorySlot >= 0 || worldLife.npcVisit.heldTradeSlot >= 0 || worldLife.npcVisit.heldVaultSlot >= 0 ||
+                    worldLife.npcVisit.heldChaosSlot >= 0) {
                     return;
                 }
                 if (worldLife.modalBoxes.currentId != 0) return;
@@ -86,8 +86,8 @@ void Ui::personalShopWindow(gfx::DrawList& list) {
         itemGrid(
             list, gx, gy, kShopColumns, kShopRows, cell, world.inventory, kShopFirstSlot, worldLife.heldShopSlot,
             [this](int slot) {
-                if (worldLife.heldInventorySlot >= 0 || worldLife.heldTradeSlot >= 0 || worldLife.heldVaultSlot >= 0 ||
-                    worldLife.heldChaosSlot >= 0 || worldLife.heldShopSlot >= 0 || worldLife.popup.isOpen ||
+                if (worldLife.heldInventorySlot >= 0 || worldLife.npcVisit.heldTradeSlot >= 0 || worldLife.npcVisit.heldVaultSlot >= 0 ||
+                    worldLife.npcVisit.heldChaosSlot >= 0 || worldLife.heldShopSlot >= 0 || worldLife.popup.isOpen ||
                     game.itemMovePending())
                     return;
                 worldLife.heldShopSlot = slot;

@@ -66,8 +66,8 @@ void Ui::shopWindow(gfx::DrawList& list) {
     for (const ContainerEntry& entry : world.npcList) {
         if (entry.item.index >= 0) goods[entry.slot] = entry.item;
     }
-    if (!shop && worldLife.heldVaultSlot >= 0 && goods.count(worldLife.heldVaultSlot) == 0)
-        worldLife.heldVaultSlot = -1;
+    if (!shop && worldLife.npcVisit.heldVaultSlot >= 0 && goods.count(worldLife.npcVisit.heldVaultSlot) == 0)
+        worldLife.npcVisit.heldVaultSlot = -1;
 
     const float cell = std::min(sx, sy) * 20.0f;
     const float gx = shopwin::kGridX * sx, gy = shopwin::kGridY * sy;
@@ -84,19 +84,19 @@ void Ui::shopWindow(gfx::DrawList& list) {
             if (worldLife.heldInventorySlot < 0 && game.repairMode == 0) game.buyItem(slot);
             return;
         }
-        if (worldLife.heldInventorySlot >= 0 || worldLife.heldVaultSlot >= 0 || worldLife.heldTradeSlot >= 0 ||
+        if (worldLife.heldInventorySlot >= 0 || worldLife.npcVisit.heldVaultSlot >= 0 || worldLife.npcVisit.heldTradeSlot >= 0 ||
             game.itemMovePending())
             return;
-        worldLife.heldVaultSlot = slot;
+        worldLife.npcVisit.heldVaultSlot = slot;
         game.playSound(uisound::kItemBack, nullptr, 1.0f);
     };
     std::function<void(int)> rightClick;
     if (!shop) {
         rightClick = [this](int slot) {
-            if (worldLife.heldInventorySlot < 0 && worldLife.heldVaultSlot < 0) game.retrieveFromVault(slot);
+            if (worldLife.heldInventorySlot < 0 && worldLife.npcVisit.heldVaultSlot < 0) game.retrieveFromVault(slot);
         };
     }
-    itemGrid(list, gx, gy, shopwin::kCols, shopwin::kRows, cell, goods, 0, shop ? -1 : worldLife.heldVaultSlot,
+    itemGrid(list, gx, gy, shopwin::kCols, shopwin::kRows, cell, goods, 0, shop ? -1 : worldLife.npcVisit.heldVaultSlot,
              cellClick, rightClick);
     if (frameLife.hoveredItem) {
         frameLife.hoveredItem->fromShop = shop;
@@ -128,11 +128,11 @@ void Ui::shopWindow(gfx::DrawList& list) {
         carried = containerItem(world, kMoveInventory, worldLife.heldInventorySlot);
         source = kMoveInventory;
         sourceSlot = worldLife.heldInventorySlot;
-    } else if (worldLife.heldVaultSlot >= 0) {
-        const auto it = goods.find(worldLife.heldVaultSlot);
+    } else if (worldLife.npcVisit.heldVaultSlot >= 0) {
+        const auto it = goods.find(worldLife.npcVisit.heldVaultSlot);
         carried = it == goods.end() ? nullptr : &it->second;
         source = kMoveVault;
-        sourceSlot = worldLife.heldVaultSlot;
+        sourceSlot = worldLife.npcVisit.heldVaultSlot;
     }
     if (carried) {
         const Item item = *carried;
@@ -147,7 +147,7 @@ void Ui::shopWindow(gfx::DrawList& list) {
 
 void Ui::vaultDrop(int sourceKind, int sourceSlot, const DropCheck& check) {
     const WorldState& world = game.session.world;
-    const auto forget = [this] { worldLife.heldVaultSlot = worldLife.heldInventorySlot = -1; };
+    const auto forget = [this] { worldLife.npcVisit.heldVaultSlot = worldLife.heldInventorySlot = -1; };
     const Item* found = nullptr;
     if (sourceKind == kMoveVault) {
         for (const ContainerEntry& entry : world.npcList) {
@@ -161,12 +161,12 @@ void Ui::vaultDrop(int sourceKind, int sourceSlot, const DropCheck& check) {
         return;
     }
     if (sourceKind == kMoveVault && check.fits && check.x + check.y * shopwin::kCols == sourceSlot) {
-        dropHeldItem(worldLife.heldVaultSlot);
+        dropHeldItem(worldLife.npcVisit.heldVaultSlot);
         return;
     }
     const Item item = *found;
     if (game.vaultDrop(sourceKind, sourceSlot, item, check.x, check.y)) {
-        (sourceKind == kMoveVault ? worldLife.heldVaultSlot : worldLife.heldInventorySlot) = -1;
+        (sourceKind == kMoveVault ? worldLife.npcVisit.heldVaultSlot : worldLife.heldInventorySlot) = -1;
     }
 }
 
@@ -220,7 +220,7 @@ void Ui::openVaultZenPopup(int mode) {
                                          : game.text(421, "Digite a quantidade de Zen que deseja sacar");
     const bool opened = worldLife.popup.open({prompt}, kPopupTextEntry | kPopupOkCancel,
                                    [this, mode](int answer) {
-                                       worldLife.vaultZenMode = -1;
+                                       worldLife.npcVisit.vaultZenMode = -1;
                                        if (answer != kAnswerOk) return true;
                                        const int64_t amount = zenEntryAmount(worldLife.popup.input);
                                        if (amount >= 0) game.vaultMoney(mode, amount);
@@ -228,7 +228,7 @@ void Ui::openVaultZenPopup(int mode) {
                                    },
                                    game.stepClock * 1000.0, -1);
     if (opened) {
-        worldLife.vaultZenMode = mode;
+        worldLife.npcVisit.vaultZenMode = mode;
         // Only digits, and no more than an amount may hold, reach the
         // entry: what the player sees typed is what goes out.
         worldLife.popup.digitEntry(kZenEntryDigits);

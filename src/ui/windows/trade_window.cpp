@@ -126,14 +126,14 @@ void Ui::tradeWindow(gfx::DrawList& list) {
 
     // ---- the hero
     font.drawText(list, 280.0f * sx, 250.0f * sy, world.heroName, tradewin::kName, 12.0f);
-    if (worldLife.heldTradeSlot >= 0 && trade.ownItems.count(worldLife.heldTradeSlot) == 0)
-        worldLife.heldTradeSlot = -1;
+    if (worldLife.npcVisit.heldTradeSlot >= 0 && trade.ownItems.count(worldLife.npcVisit.heldTradeSlot) == 0)
+        worldLife.npcVisit.heldTradeSlot = -1;
     const float oy = tradewin::kOwnGridY * sy;
-    itemGrid(list, gx, oy, tradewin::kCols, tradewin::kRows, cell, trade.ownItems, 0, worldLife.heldTradeSlot,
+    itemGrid(list, gx, oy, tradewin::kCols, tradewin::kRows, cell, trade.ownItems, 0, worldLife.npcVisit.heldTradeSlot,
              [this](int slot) {
-                 if (worldLife.heldInventorySlot >= 0 || worldLife.heldTradeSlot >= 0 || game.itemMovePending()) return;
+                 if (worldLife.heldInventorySlot >= 0 || worldLife.npcVisit.heldTradeSlot >= 0 || game.itemMovePending()) return;
                  if (game.session.world.trade.ownItems.count(slot) == 0) return;
-                 worldLife.heldTradeSlot = slot;
+                 worldLife.npcVisit.heldTradeSlot = slot;
                  game.tradePickUp();
              },
              nullptr);
@@ -144,10 +144,10 @@ void Ui::tradeWindow(gfx::DrawList& list) {
         source = kMoveInventory;
         sourceSlot = worldLife.heldInventorySlot;
     }
-    if (!carried && worldLife.heldTradeSlot >= 0) {
-        carried = containerItem(world, kMoveTradeOffer, worldLife.heldTradeSlot);
+    if (!carried && worldLife.npcVisit.heldTradeSlot >= 0) {
+        carried = containerItem(world, kMoveTradeOffer, worldLife.npcVisit.heldTradeSlot);
         source = kMoveTradeOffer;
-        sourceSlot = worldLife.heldTradeSlot;
+        sourceSlot = worldLife.npcVisit.heldTradeSlot;
     }
     if (carried) {
         const Item item = *carried;
@@ -185,13 +185,13 @@ void Ui::tradeWindow(gfx::DrawList& list) {
     };
     region(tradewin::kZenButtonX, [this] { tradeZenEntry(); });
     region(tradewin::kOkButtonX,
-           [this] { game.tradeOk(worldLife.heldInventorySlot < 0 && worldLife.heldTradeSlot < 0); });
+           [this] { game.tradeOk(worldLife.heldInventorySlot < 0 && worldLife.npcVisit.heldTradeSlot < 0); });
     region(tradewin::kCloseButtonX,
-           [this] { game.tradeCancel(worldLife.heldInventorySlot < 0 && worldLife.heldTradeSlot < 0); });
+           [this] { game.tradeCancel(worldLife.heldInventorySlot < 0 && worldLife.npcVisit.heldTradeSlot < 0); });
 }
 
 void Ui::tradeDropOn(int sourceKind, int sourceSlot, const DropCheck& check) {
-    dropOnBox(sourceKind, sourceSlot, check, kMoveTradeOffer, tradewin::kCols, worldLife.heldTradeSlot,
+    dropOnBox(sourceKind, sourceSlot, check, kMoveTradeOffer, tradewin::kCols, worldLife.npcVisit.heldTradeSlot,
               [this](int kind, int slot, const Item& item, int x, int y) { return game.tradeDrop(kind, slot, item, x, y); });
 }
 
@@ -221,14 +221,14 @@ void Ui::tradeZenEntry() {
     const bool opened = worldLife.popup.open({game.text(422, "Digite a quantidade de Zen a transferir")},
                                    kPopupTextEntry | kPopupOkCancel,
                                    [this](int answer) {
-                                       worldLife.zenPopupOpen = false;
+                                       worldLife.npcVisit.zenPopupOpen = false;
                                        if (answer != kAnswerOk) return true;
                                        const int64_t amount = zenEntryAmount(worldLife.popup.input);
                                        if (amount >= 0) game.tradeMoney(amount);
                                        return true;
                                    },
                                    game.stepClock * 1000.0, -1);
-    worldLife.zenPopupOpen = opened;
+    worldLife.npcVisit.zenPopupOpen = opened;
     if (opened) worldLife.popup.digitEntry(kZenEntryDigits);
 }
 
