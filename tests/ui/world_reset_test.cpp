@@ -291,6 +291,20 @@ const Copy kCopies[] = {
      lockedOn, std::to_string(kMonsterId), "-1", "-1", castAtMonster, [](UiRig&) {}},
     {"boxes queued as the world ends: the box shown", {}, {partyInvitation()}, {}, {partyInvitation()},
      [](UiRig& r) { return std::to_string(r.ui.worldLife.modalBoxes.currentId); }, "0", "0", "119"},
+    // What the player opened with a key in the old world: the next one
+    // starts without it, as a first entry does.
+    {"the minimap: its corner", {}, {}, {}, {},
+     [](UiRig& r) { return std::string(r.ui.worldLife.minimapShown ? "shown" : "hidden"); }, "shown", "hidden",
+     "shown",
+     [](UiRig& r) {
+         if (!r.ui.worldLife.minimapShown) r.ui.keyPress(client::UiKey::Tab);
+     }},
+    {"the help box: its page", {}, {}, {}, {},
+     [](UiRig& r) { return std::string(r.ui.worldLife.helpPage != 0 ? "open" : "closed"); }, "open", "closed",
+     "open",
+     [](UiRig& r) {
+         if (r.ui.worldLife.helpPage == 0) r.ui.keyPress(client::UiKey::F1);
+     }},
 };
 
 // By both ways the session resets the world model: the server lets the
