@@ -148,10 +148,11 @@ bool GameControllers::controllerInterfaceMode() const {
     // A question box (a party, trade, guild or duel invitation, a notice),
     // the text popup, the master tree and the help page wait for the
     // player's answer or close as windows do: the cursor serves them.
-    const bool boxShown = ui.modalBoxes.currentId != 0 || ui.popup.isOpen;
+    const bool boxShown = ui.worldLife.modalBoxes.currentId != 0 || ui.worldLife.popup.isOpen;
     return env_.session.state != ConnState::InWorld || ui.openWindowMask() != 0 || ui.menuState != 0 ||
-           ui.skillPickerOpen || ui.wantsTextInput() || game.session.world.windowKind != 0 || game.dialog.kind != 0 ||
-           boxShown || ui.masterTree || ui.helpPage != 0 || touchPanelShown();
+           ui.worldLife.skillPickerOpen || ui.wantsTextInput() || game.session.world.windowKind != 0 ||
+           game.dialog.kind != 0 || boxShown || ui.worldLife.masterTree || ui.worldLife.helpPage != 0 ||
+           touchPanelShown();
 }
 
 bool GameControllers::touchPanelShown() const { return touch && touch->panelOpen(); }

@@ -262,7 +262,7 @@ void HuntShell::claimScreen() {
     const float width = static_cast<float>(loop_.drawableWidth), height = static_cast<float>(loop_.drawableHeight);
     // Regions after the interface's: the whole screen closes, the panel takes
     // its own presses.
-    ui_.windowRects.push_back({0, 0, width, height});
+    ui_.frameLife.windowRects.push_back({0, 0, width, height});
     ui_.addHitRegion(0, 0, width, height, [this] {
         panelTap(static_cast<float>(ui_.mouseX), static_cast<float>(ui_.mouseY));
     }, 1);

@@ -50,7 +50,7 @@ bool ScriptInputCommands::resolveScriptTarget(const std::string& word, float& x,
         return true;
     }
     if (word == "@usar") {
-        const TouchUseButton& button = env_.ui.useButton;
+        const TouchUseButton& button = env_.ui.worldLife.useButton;
         if (!button.shown || button.width <= 0) return false;
         x = button.x + button.width / 2;
         y = button.y + button.height / 2;

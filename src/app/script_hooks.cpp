@@ -138,11 +138,11 @@ void installInputHooks(AutoScript& script, StepInput& input, Ui& ui, Game& game)
 }
 
 void closeScriptWindows(Ui& ui) {
-    ui.windows.character = false;
-    ui.windows.inventory = false;
-    ui.windows.teleport = false;
-    ui.windows.party = false;
-    ui.skillPickerOpen = false;
+    ui.worldLife.windows.character = false;
+    ui.worldLife.windows.inventory = false;
+    ui.worldLife.windows.teleport = false;
+    ui.worldLife.windows.party = false;
+    ui.worldLife.skillPickerOpen = false;
 }
 
 // One item a demo chaos machine holds: box slot, item code and level.
@@ -198,9 +198,9 @@ void screenStateCommand(const std::string& word, const ScriptHookEnv& env) {
     } else if (word == "iface-gotica" || word == "iface-classica") {
         ui.gothicInterface = word == "iface-gotica";
     } else if (word == "char") {
-        ui.windows.character = true;
+        ui.worldLife.windows.character = true;
     } else if (word == "inventory") {
-        ui.windows.inventory = true;
+        ui.worldLife.windows.inventory = true;
     } else if (word == "chat") {
         ui.keyPress(UiKey::OpenChat);
     } else if (word == "recursos-metade") {
@@ -219,17 +219,17 @@ void screenStateCommand(const std::string& word, const ScriptHookEnv& env) {
         world.nextExperience = next;
         world.experience = here + (next - here) * kProofExperiencePercent / 100;
     } else if (word == "arvore-mestre") {
-        ui.masterTree = true;
+        ui.worldLife.masterTree = true;
     } else if (word == "mestre-demo") {
         if (!demo) return;
         applyDemoMasterTree(world);
-        ui.masterSelectedNode = 318;
+        ui.worldLife.masterSelectedNode = 318;
     } else if (word == "teleport") {
-        ui.windows.teleport = true;
+        ui.worldLife.windows.teleport = true;
     } else if (word == "party") {
-        ui.windows.party = true;
+        ui.worldLife.windows.party = true;
     } else if (word == "skills") {
-        ui.skillPickerOpen = true;
+        ui.worldLife.skillPickerOpen = true;
     } else if (word == "vault") {
         world.windowKind = kWindowVault;
     } else if (word == "chaos") {
@@ -297,7 +297,7 @@ void installActionScriptHooks(AutoScript& script, const ScriptHookEnv& env) {
     // Escape goes to the messenger first as the key does from the keyboard:
     // its own fields (a letter, the add-friend box) close with their window.
     script.keyHook = [&ui = env.ui, messengerEnter = env.messengerEnter](UiKey key) {
-        if (key == UiKey::Escape && !ui.chatInputOpen && messengerEnter && messengerEnter()) return;
+        if (key == UiKey::Escape && !ui.worldLife.chatLine.chatInputOpen && messengerEnter && messengerEnter()) return;
         ui.keyPress(key);
     };
     script.prefHook = [&ui = env.ui, &settings = env.settings](const std::string& key, const std::string& value) {

@@ -85,7 +85,7 @@ PointerPoint framePointer(const ScriptedPointer& scripted, const Ui& ui, int poi
     // A menu page other than the settings panel, or a message box, is laid
     // out like the interface's windows: the scripted point follows it.
     const bool modalWindow =
-        (ui.menuState != 0 && ui.menuState != Ui::kSettingsPanelMenu) || ui.modalBoxes.currentId != 0;
+        (ui.menuState != 0 && ui.menuState != Ui::kSettingsPanelMenu) || ui.worldLife.modalBoxes.currentId != 0;
     // The bag stands at the window's right edge and keeps square cells, so
     // no stretch of the design point finds it on a window of another shape.
     float bagX = 0, bagY = 0;

@@ -55,7 +55,7 @@ TouchShell::TouchShell(const TouchShellEnv& env) : env_(env) {
     bindWorldCallbacks();
     const auto onInterface = [&ui = env_.ui](int x, int y) { return ui.insideWindowRect(x, y); };
     outside.pointOnInterface = onInterface;
-    outside.itemCarried = [&ui = env_.ui] { return ui.heldInventorySlot >= 0; };
+    outside.itemCarried = [&ui = env_.ui] { return ui.worldLife.heldInventorySlot >= 0; };
 }
 
 void TouchShell::attachHunt(HuntShell& hunt) {
@@ -70,7 +70,7 @@ void TouchShell::bindWorldCallbacks() {
     Game& game = env_.game;
     Ui& ui = env_.ui;
     world.pointOnInterface = [this, &ui](int x, int y) { return !inWorld() || ui.insideWindowRect(x, y); };
-    world.itemCarried = [&ui] { return ui.heldInventorySlot >= 0; };
+    world.itemCarried = [&ui] { return ui.worldLife.heldInventorySlot >= 0; };
     world.nextTarget = [this] { env_.targetLock.lockTarget(0, 0, env_.loop.drawableWidth, env_.loop.drawableHeight); };
     world.pickLabel = [this, &ui, &game](float x, float y) {
         const int item = ui.groundLabelPick(static_cast<int>(x), static_cast<int>(y), env_.input.groundPickMargin);
@@ -162,7 +162,7 @@ void TouchShell::place(int width, int height) {
     layoutOpenPanels();
     // The "Usar" button acts at the pixel it was opened on: after a new
     // placement (a turned screen) another item, or the world, lies there.
-    env_.ui.useButton.shown = false;
+    env_.ui.worldLife.useButton.shown = false;
     if (!env_.touchMode) return;
     std::printf("toque: %dx%d, %.2f px/dp (EscalaUi %.2f), margens %d %d %d %d\n", width, height,
                 static_cast<double>(p.scale), static_cast<double>(uiScale), static_cast<int>(p.marginLeft),
@@ -280,17 +280,18 @@ bool TouchShell::release(int x, int y) {
         if (std::hypot(static_cast<float>(x) - c.x, static_cast<float>(y) - c.y) > c.radius * 1.15f) continue;
         const int key = world.buttonKey(index);
         const TouchButton& b = layout.buttons[i];
-        if (ui.pickedSkill >= 0 && (b.kind == kTouchSkill || b.kind == kTouchKey) && key >= '0' && key <= '9') {
-            env_.game.setSkillKey(ui.pickedSkill, key - '0');
-            ui.pickedSkill = -1;
+        if (ui.worldLife.pickedSkill >= 0 && (b.kind == kTouchSkill || b.kind == kTouchKey) && key >= '0' &&
+            key <= '9') {
+            env_.game.setSkillKey(ui.worldLife.pickedSkill, key - '0');
+            ui.worldLife.pickedSkill = -1;
             return true;
         }
-        const int slot = ui.heldInventorySlot;
+        const int slot = ui.worldLife.heldInventorySlot;
         if (inBag(slot) && b.kind == kTouchKey && (key == 'q' || key == 'w' || key == 'e')) {
             const auto item = env_.session.world.inventory.find(slot);
             if (item == env_.session.world.inventory.end() || item->second.index < 0) return false;
             env_.game.setQuickSlot(key == 'q' ? 0 : key == 'w' ? 1 : 2, item->second.index, item->second.level);
-            ui.heldInventorySlot = -1;
+            ui.worldLife.heldInventorySlot = -1;
             return true;
         }
     }
@@ -299,27 +300,27 @@ bool TouchShell::release(int x, int y) {
 
 bool TouchShell::openUseButton(int x, int y) {
     Ui& ui = env_.ui;
-    ui.useButton.shown = false;
-    if (!inWorld() || ui.heldInventorySlot >= 0 || !ui.rightRegionAt(x, y)) return false;
+    ui.worldLife.useButton.shown = false;
+    if (!inWorld() || ui.worldLife.heldInventorySlot >= 0 || !ui.rightRegionAt(x, y)) return false;
     // Over an item the button offers only what a right press would do: an
     // item with no use, or one used only at the vault while the vault is
     // closed, gets no button (a shop's item is bought, not used).
-    if (ui.hoveredItem && !ui.hoveredItem->fromShop) {
-        const int32_t kind = env_.game.itemUseKind(ui.hoveredItem->item);
+    if (ui.frameLife.hoveredItem && !ui.frameLife.hoveredItem->fromShop) {
+        const int32_t kind = env_.game.itemUseKind(ui.frameLife.hoveredItem->item);
         if (kind == kUseNone) return false;
         if (kind == kUseVaultOnly && env_.session.world.windowKind != kWindowVault) return false;
     }
     useX_ = x;
     useY_ = y;
-    ui.useButton.shown = true;
+    ui.worldLife.useButton.shown = true;
     return true;
 }
 
 void TouchShell::drawUseButton(gfx::DrawList& list) {
     Ui& ui = env_.ui;
-    TouchUseButton& button = ui.useButton;
+    TouchUseButton& button = ui.worldLife.useButton;
     if (!button.shown) return;
-    if (!inWorld() || ui.heldInventorySlot >= 0 || !ui.rightRegionAt(useX_, useY_)) {
+    if (!inWorld() || ui.worldLife.heldInventorySlot >= 0 || !ui.rightRegionAt(useX_, useY_)) {
         button.shown = false;
         return;
     }
@@ -337,9 +338,9 @@ void TouchShell::drawUseButton(gfx::DrawList& list) {
     button.y = y;
     button.width = W;
     button.height = H;
-    ui.windowRects.push_back({x, y, W, H});
+    ui.frameLife.windowRects.push_back({x, y, W, H});
     ui.addHitRegion(x, y, W, H, [&ui, this] {
-        ui.useButton.shown = false;
+        ui.worldLife.useButton.shown = false;
         ui.click(useX_, useY_, 3);
     }, 1);
 }

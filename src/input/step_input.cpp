@@ -165,7 +165,7 @@ bool StepInput::offerPress(const StepEvent& event) {
     // (a letter, a room's line): its letters are the game's keys again.
     if (inWorld()) game.messenger.focusedWindow = 0;
     if (event.button == 1 && inWorld()) {
-        if (ui.menuState != 0 || ui.heldInventorySlot >= 0) return false;
+        if (ui.menuState != 0 || ui.worldLife.heldInventorySlot >= 0) return false;
         // A press near the name of an item on the ground picks that item up.
         if (const int item = ui.groundLabelPick(event.x, event.y, groundPickMargin)) {
             game.pickUp(item);
@@ -187,7 +187,8 @@ bool StepInput::offerKey(const StepEvent& event) {
         if (world && textInputHook) textInputHook(keysCaptured());
         return true;
     case kKeyEscape:
-        if (!event.repeat && !modifierHeld() && !ui.chatInputOpen && game.messengerEscape()) return true;
+        if (!event.repeat && !modifierHeld() && !ui.worldLife.chatLine.chatInputOpen && game.messengerEscape())
+            return true;
         uiKey(kUiKeyEscape);
         return true;
     case kKeyBackspace:
@@ -276,7 +277,7 @@ void StepInput::applyEvent(StepEvent& event) {
         if (event.uiTook || !inWorld()) break;
         if (isDigitKey(event.key)) {
             if (!keysCaptured()) applyDigit(event.key - kKeyDigit0);
-        } else if (event.key == kKeySpace && !event.repeat && ui.heldInventorySlot < 0) {
+        } else if (event.key == kKeySpace && !event.repeat && ui.worldLife.heldInventorySlot < 0) {
             game.pickUpNearby();
         }
         break;
@@ -329,15 +330,16 @@ void StepInput::applyPress(const StepEvent& event) {
     if (ui.menuState != 0 || !inWorld()) return;
     const int x = event.x, y = event.y, w = event.width, h = event.height;
     if (event.button == 1) {
-        const int slot = ui.heldInventorySlot;
+        const int slot = ui.worldLife.heldInventorySlot;
         if (slot >= 0) {
             if (ui.insideWindowRect(x, y)) return;
             // The carried item goes to the ground under the pointer.
             const PickTarget ground = pickGround(x, y, w, h);
-            if (ground.kind == 1 && game.dropItemAt(slot, ground.tileX, ground.tileY)) ui.heldInventorySlot = -1;
+            if (ground.kind == 1 && game.dropItemAt(slot, ground.tileX, ground.tileY))
+                ui.worldLife.heldInventorySlot = -1;
             return;
         }
-        if (ui.popup.coolDown > 0) return;
+        if (ui.worldLife.popup.coolDown > 0) return;
         const PickTarget target = pickAt(x, y, w, h);
         game.carrying = false;
         game.carriedItemCode = -1;
@@ -345,14 +347,14 @@ void StepInput::applyPress(const StepEvent& event) {
         walkHeld = target.kind == 1;
         lastWalkStep = game.stepCount;
     } else if (event.button == 3) {
-        if (ui.popup.coolDown > 0) return;
+        if (ui.worldLife.popup.coolDown > 0) return;
         // The player under the pointer is picked first: a chosen command is
         // carried out on him. A press on anyone or anything else is the
         // world's, never a command for a player picked before.
         const PickTarget target = aimAt(x, y, w, h, pointerLayoutX(), pointerLayoutY());
         const bool onPlayer = target.kind == 2 && game.pickPlayer(static_cast<uint32_t>(target.id));
         if (onPlayer && ui.commandRightClick()) {
-            if (ui.chatInputOpen && textInputHook) textInputHook(true);
+            if (ui.worldLife.chatLine.chatInputOpen && textInputHook) textInputHook(true);
             return;
         }
         if (target.kind == 2 && ui.rightClickPlayer(target.id)) return;
@@ -380,7 +382,7 @@ void StepInput::foldHeld() {
     foldCursor();
     // An item under the pointer in a window keeps the ground items under it
     // from being picked.
-    game.inputFold.overWindowItem = ui.hoveredItem.has_value();
+    game.inputFold.overWindowItem = ui.frameLife.hoveredItem.has_value();
     const float layoutX = pointerLayoutX(), layoutY = pointerLayoutY();
     foldHover(layoutX, layoutY);
 
@@ -398,7 +400,7 @@ void StepInput::foldHeld() {
 }
 
 void StepInput::foldCarried() {
-    const int slot = ui.heldInventorySlot;
+    const int slot = ui.worldLife.heldInventorySlot;
     game.carriedEquipSlot = -1;
     if (slot >= 0) {
         game.carrying = true;
@@ -409,8 +411,9 @@ void StepInput::foldCarried() {
         if (held && slot <= kLastEquipSlot) game.carriedEquipSlot = slot;
         return;
     }
-    game.carrying = ui.heldShopSlot >= 0 || ui.heldTradeSlot >= 0 || ui.heldVaultSlot >= 0 ||
-                    ui.heldChaosSlot >= 0 || ui.heldTrainerSlot >= 0;
+    game.carrying = ui.worldLife.heldShopSlot >= 0 || ui.worldLife.npcVisit.heldTradeSlot >= 0 ||
+                    ui.worldLife.npcVisit.heldVaultSlot >= 0 || ui.worldLife.npcVisit.heldChaosSlot >= 0 ||
+                    ui.worldLife.npcVisit.heldTrainerSlot >= 0;
     game.carriedItemCode = -1;
 }
 
@@ -446,7 +449,7 @@ void StepInput::foldHover(float layoutX, float layoutY) {
     const PickTarget target = game.hoverTarget(camera, x, y, screenWidth, screenHeight);
     game.hoveredActor = target.kind == 2 ? static_cast<uint32_t>(target.id) : 0;
     game.hoveredGroundItem = target.kind == 3 ? target.id : 0;
-    if (target.kind != 2 && target.kind != 3 && ui.popup.coolDown <= 0) {
+    if (target.kind != 2 && target.kind != 3 && ui.worldLife.popup.coolDown <= 0) {
         game.focusNearestObject(game.objectAtScreen(game.camera, x, y, screenWidth, screenHeight));
     }
 }

@@ -90,7 +90,7 @@ void Ui::drawCursor(gfx::DrawList& list) {
     c.overNpc = creature && creature->kind == kActorNpc;
     c.overCreature = creature && creature->kind != kActorNpc;
     c.worldObject = creature || game.hoveredGroundItem != 0 ? -1 : game.focusedObject();
-    c.attackable = c.overCreature && game.attackable(*creature, ctrlHeld) && popup.coolDown <= 0;
+    c.attackable = c.overCreature && game.attackable(*creature, ctrlHeld) && worldLife.popup.coolDown <= 0;
     c.commandWindowOpen = (openWindowMask() & kCommandWindowBit) != 0;
     // 2 while the tooltip shows the repair price of the item under the
     // pointer (the hammer jumps), 1 while repairing elsewhere.
@@ -113,7 +113,8 @@ void Ui::drawCursor(gfx::DrawList& list) {
     int kind = cursorKind(c);
     // Over a window in repair mode the pointer keeps repairing, unless a
     // question waits.
-    if (c.overInterface && c.repairMode != 0 && modalBoxes.currentId == 0 && !popup.isOpen) kind = kRepair;
+    if (c.overInterface && c.repairMode != 0 && worldLife.modalBoxes.currentId == 0 && !worldLife.popup.isOpen)
+        kind = kRepair;
     const std::string picture = "tex:" + cursorTexture(kind);
 
     if (kind == kRepair && c.repairMode == 2) {

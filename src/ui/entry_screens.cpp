@@ -34,7 +34,7 @@ bool Ui::entryScreenActive() const {
 }
 
 bool Ui::entradaDesenhar(gfx::DrawList& list) {
-    focusedFieldValid = false;
+    frameLife.focusedFieldValid = false;
     const ConnState s = game.session.state;
     if (!preGame.accountScreensOn || !screensTakeState(s)) return false;
     const float sx = scaleX(), sy = scaleY();
@@ -100,7 +100,7 @@ void Ui::entradaLogin(gfx::DrawList& list) {
         list.quad(boxTexture, (195 + x) * sx, (top + y) * sy, w * sx, h * sy, 0xFFFFFFFFu, 0.096f, 0.287037f, 0.384f,
                   0.416667f);
     }
-    windowRects.push_back({195 * sx, top * sy, 250 * sx, 216 * sy});
+    frameLife.windowRects.push_back({195 * sx, top * sy, 250 * sx, 216 * sy});
     addHitRegion(195 * sx, top * sy, 250 * sx, 216 * sy, [this] { entry.wantsText = false; }, 0);
     for (int i = 0; i < 2; ++i) {
         const float y = top + 48 + 22.0f * static_cast<float>(i);
@@ -147,7 +147,7 @@ void Ui::entradaCadastro(gfx::DrawList& list) {
     const float top = entry.keyboardShift ? 34.0f - (52.0f + 40.0f * static_cast<float>(entry.focus)) : 73.0f;
     list.quad("tex:Logo/0New_Account01.tga", 192 * sx, top * sy, 256 * sx, 256 * sy, 0xFFFFFFFFu, 0, 0, 1, 1);
     list.quad("tex:Logo/0New_Account02.tga", 192 * sx, (top + 256) * sy, 256 * sx, 77 * sy, 0xFFFFFFFFu, 0, 0, 1, 1);
-    windowRects.push_back({192 * sx, top * sy, 256 * sx, 333 * sy});
+    frameLife.windowRects.push_back({192 * sx, top * sy, 256 * sx, 333 * sy});
     addHitRegion(192 * sx, top * sy, 256 * sx, 333 * sy, [this] { entry.wantsText = false; }, 0);
     font.drawOutlinedCentered(list, 320 * sx, (top + 15) * sy, "Nova conta", 13, kTitleColour, true);
     const char* labels[4] = {"Usu\xC3\xA1rio", "E-mail", "Senha", "Repetir senha"};

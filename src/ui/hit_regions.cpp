@@ -39,14 +39,15 @@ void Ui::addHitRegion(float x, float y, float width, float height, std::function
     r.height = height;
     r.callback = std::move(callback);
     r.button = button;
-    hitRegions.push_back(std::move(r));
+    frameLife.hitRegions.push_back(std::move(r));
 }
 
 bool Ui::click(int x, int y, int button) {
     const float px = static_cast<float>(x), py = static_cast<float>(y);
-    if (useButton.shown && (px < useButton.x || px >= useButton.x + useButton.width || py < useButton.y ||
-                            py >= useButton.y + useButton.height)) {
-        useButton.shown = false;
+    if (worldLife.useButton.shown &&
+        (px < worldLife.useButton.x || px >= worldLife.useButton.x + worldLife.useButton.width ||
+         py < worldLife.useButton.y || py >= worldLife.useButton.y + worldLife.useButton.height)) {
+        worldLife.useButton.shown = false;
     }
     clickX = x;
     clickY = y;
@@ -54,8 +55,8 @@ bool Ui::click(int x, int y, int button) {
     // What was drawn last lies on top.
     bool refused = false;
     const HitRegion* taker = nullptr;
-    for (size_t i = hitRegions.size(); i-- > 0;) {
-        const HitRegion& r = hitRegions[i];
+    for (size_t i = frameLife.hitRegions.size(); i-- > 0;) {
+        const HitRegion& r = frameLife.hitRegions[i];
         if (!regionHolds(r, px, py)) continue;
         if (r.button == 0 || r.button == button) {
             taker = &r;
@@ -82,7 +83,7 @@ bool Ui::click(int x, int y, int button) {
 
 bool Ui::insideWindowRect(int x, int y) const {
     const float px = static_cast<float>(x), py = static_cast<float>(y);
-    for (const WindowRect& w : windowRects) {
+    for (const WindowRect& w : frameLife.windowRects) {
         if (px >= w.x && px < w.x + w.width && py >= w.y && py < w.y + w.height) return true;
     }
     return false;
@@ -90,7 +91,7 @@ bool Ui::insideWindowRect(int x, int y) const {
 
 std::vector<WindowRect> Ui::clickableRects() const {
     std::vector<WindowRect> out;
-    for (const HitRegion& r : hitRegions) {
+    for (const HitRegion& r : frameLife.hitRegions) {
         // A dialog's dimming region hides everything under it.
         if (coversScreen(r.x, r.y, r.width, r.height)) {
             out.clear();
@@ -103,7 +104,7 @@ std::vector<WindowRect> Ui::clickableRects() const {
 
 bool Ui::rightRegionAt(int x, int y) const {
     const float px = static_cast<float>(x), py = static_cast<float>(y);
-    for (const HitRegion& r : hitRegions) {
+    for (const HitRegion& r : frameLife.hitRegions) {
         if (r.button == 3 && !coversScreen(r.x, r.y, r.width, r.height) && regionHolds(r, px, py)) return true;
     }
     return false;
@@ -146,12 +147,13 @@ bool Ui::rightClickPlayer(int actorId) {
             box->inputReady = true;
         }
     }
-    if (actor->isHero || actor->kind != kActorPlayer || !chatInputOpen || !game.heroInSafeZone()) return false;
-    whisperTarget = clipNameBytes(actor->name);
+    if (actor->isHero || actor->kind != kActorPlayer || !worldLife.chatLine.chatInputOpen || !game.heroInSafeZone())
+        return false;
+    worldLife.chatLine.whisperTarget = clipNameBytes(actor->name);
     // The shown slot of the remembered targets keeps it.
     WhisperSlots& whispers = whisperHistory;
     whispers.names[static_cast<size_t>(std::clamp(whispers.index, 0, WhisperSlots::kSlots - 1))] =
-        whisperTarget;
+        worldLife.chatLine.whisperTarget;
     return true;
 }
 

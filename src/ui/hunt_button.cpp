@@ -62,7 +62,7 @@ void Ui::botaoCacaPc(gfx::DrawList& list) {
     font.drawOutlinedCentered(list, place.x, place.y + r + kLabelDrop * sy, label, kLabelSize,
                               huntActive ? kLabelActive : kLabelIdle, true);
     const float height = 2 * r + 14.0f * sy;
-    windowRects.push_back({place.x - r, place.y - r, 2 * r, height});
+    frameLife.windowRects.push_back({place.x - r, place.y - r, 2 * r, height});
     addHitRegion(place.x - r, place.y - r, 2 * r, height, [this] {
         if (huntToggleHook) huntToggleHook();
     }, 1);

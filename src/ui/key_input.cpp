@@ -144,8 +144,8 @@ bool Ui::ticketCodeEntryOpen() const {
 // the letters of a word are not window keys, nor potion keys, nor the hunt's.
 bool Ui::capturesKeys() const {
     if (game.session.state != ConnState::InWorld) return true;
-    if (chatInputOpen || (popup.isOpen && (popup.kind & kPopupTextEntry)) || ticketCodeEntryOpen() ||
-        modalBoxes.currentId == kBoxGuildPrivateId || guildNameEntry()) {
+    if (worldLife.chatLine.chatInputOpen || (worldLife.popup.isOpen && (worldLife.popup.kind & kPopupTextEntry)) ||
+        ticketCodeEntryOpen() || worldLife.modalBoxes.currentId == kBoxGuildPrivateId || guildNameEntry()) {
         return true;
     }
     // The messenger's own fields: the add-friend box in front, a room's line
@@ -228,11 +228,12 @@ void Ui::keyPress(UiKey key) {
     }
 
     syncWindows();
-    if ((key == UiKey::Escape || key == UiKey::Enter) && popup.keyAnswer(key == UiKey::Escape, key == UiKey::Enter)) {
+    if ((key == UiKey::Escape || key == UiKey::Enter) &&
+        worldLife.popup.keyAnswer(key == UiKey::Escape, key == UiKey::Enter)) {
         return;
     }
-    if (popup.isOpen && (popup.kind & kPopupTextEntry)) {
-        if (key == UiKey::Backspace) dropLastCharacter(popup.input);
+    if (worldLife.popup.isOpen && (worldLife.popup.kind & kPopupTextEntry)) {
+        if (key == UiKey::Backspace) dropLastCharacter(worldLife.popup.input);
         return;
     }
     if (const int entry = messengerNameEntry(); entry != 0) {
@@ -248,7 +249,7 @@ void Ui::keyPress(UiKey key) {
             return;
         }
     }
-    if (const int room = messengerRoomEntry(); room != 0 && !chatInputOpen) {
+    if (const int room = messengerRoomEntry(); room != 0 && !worldLife.chatLine.chatInputOpen) {
         if (key == UiKey::Backspace) {
             if (MessengerWindow* window = game.messenger.window(room)) dropLastCharacter(window->input);
             return;
@@ -259,7 +260,8 @@ void Ui::keyPress(UiKey key) {
         }
     }
     if (MessengerWindow* letter = game.messenger.window(messengerLetterEntry());
-        letter && !chatInputOpen && (key == UiKey::Backspace || key == UiKey::Enter || key == UiKey::Tab)) {
+        letter && !worldLife.chatLine.chatInputOpen &&
+        (key == UiKey::Backspace || key == UiKey::Enter || key == UiKey::Tab)) {
         std::string* fields[] = {&letter->receiver, &letter->subject, &letter->body};
         const int field = std::clamp(letter->cursorField, 0, 2);
         if (key == UiKey::Backspace) {
@@ -271,7 +273,7 @@ void Ui::keyPress(UiKey key) {
         }
         return;
     }
-    if (key == UiKey::Enter && !chatInputOpen) {
+    if (key == UiKey::Enter && !worldLife.chatLine.chatInputOpen) {
         // A player picked in the world while the add-friend box is open put
         // his name in it: Enter takes that name, even with a window without
         // typing in front of the box. A room or a letter that has the
@@ -284,12 +286,12 @@ void Ui::keyPress(UiKey key) {
     }
     if (guildNameEntry() && key == UiKey::Backspace) {
         // A name may hold two-byte characters: one goes whole.
-        dropLastCharacter(guildCreateName);
+        dropLastCharacter(worldLife.guildCreate.guildCreateName);
         return;
     }
-    if (modalBoxes.currentId == kBoxGuildPrivateId) {
+    if (worldLife.modalBoxes.currentId == kBoxGuildPrivateId) {
         if (key == UiKey::Backspace) {
-            dropLastByte(modalInput);
+            dropLastByte(worldLife.modalInput);
         } else if (key == UiKey::Escape || key == UiKey::Enter) {
             answerPrivateIdBox(key == UiKey::Enter);
         }
@@ -297,7 +299,7 @@ void Ui::keyPress(UiKey key) {
     }
     if (ticketCodeEntryOpen()) {
         if (key == UiKey::Backspace) {
-            dropLastByte(chatText);
+            dropLastByte(worldLife.chatLine.chatText);
             return;
         }
         if (key == UiKey::Enter) return;
@@ -311,12 +313,13 @@ void Ui::keyPress(UiKey key) {
         ChatView shown = drawnChatView();
         const bool page = action == ChatAction::PageBack || action == ChatAction::PageForward;
         const ChatWindowState state{game.chatLog, page ? shown : game.chatView, game.chatTransparency,
-                                    whisperHistory, whisperTarget};
+                                    whisperHistory, worldLife.chatLine.whisperTarget};
         if (!chatWindowAction(action, state, openWindowMask())) return;
         // A name stepped in is not the clicked field's text any more: the
         // next key edits it. At either end nothing changed, and a clicked
         // field stays marked for replacing.
-        if (action == ChatAction::WhisperBack || action == ChatAction::WhisperForward) whisperSelected = false;
+        if (action == ChatAction::WhisperBack || action == ChatAction::WhisperForward)
+            worldLife.chatLine.whisperSelected = false;
         click();
     };
     switch (key) {
@@ -340,31 +343,35 @@ void Ui::keyPress(UiKey key) {
     // the chat bar would open: Enter confirms a box everywhere else, and
     // while the notice stands it holds the potion keys, so a chat bar
     // opened behind it would leave the player stuck with both.
-    if (!chatInputOpen && key == UiKey::Enter && modalBoxes.currentId != 0 && shownBoxOnlyConfirms(modalBoxes)) {
+    if (!worldLife.chatLine.chatInputOpen && key == UiKey::Enter && worldLife.modalBoxes.currentId != 0 &&
+        shownBoxOnlyConfirms(worldLife.modalBoxes)) {
         answerShownBox(kModalOkButton);
         return;
     }
 
-    if (chatInputOpen) {
+    if (worldLife.chatLine.chatInputOpen) {
         if (key == UiKey::Enter) {
-            if (!chatText.empty()) {
-                appendNewest(typedHistory, chatText, kTypedHistoryKept);
-                if (!whisperTarget.empty() && chatText.front() != '/') {
-                    game.sendWhisper(whisperTarget, chatText);
+            if (!worldLife.chatLine.chatText.empty()) {
+                appendNewest(worldLife.chatLine.typedHistory, worldLife.chatLine.chatText, ChatLine::kTypedHistoryKept);
+                if (!worldLife.chatLine.whisperTarget.empty() && worldLife.chatLine.chatText.front() != '/') {
+                    game.sendWhisper(worldLife.chatLine.whisperTarget, worldLife.chatLine.chatText);
                 } else {
-                    const Game::ChatResult result = game.submitChat(chatText, openWindowMask(), false);
-                    if (result.openTeleport) windows.teleport = true;
+                    const Game::ChatResult result =
+                        game.submitChat(worldLife.chatLine.chatText, openWindowMask(), false);
+                    if (result.openTeleport) worldLife.windows.teleport = true;
                     if (result.openShop) openOwnShopFromChat();
                 }
             }
-            chatText.clear();
-            chatInputOpen = false;
+            worldLife.chatLine.chatText.clear();
+            worldLife.chatLine.chatInputOpen = false;
         } else if (key == UiKey::Escape) {
-            chatText.clear();
-            chatInputOpen = false;
+            worldLife.chatLine.chatText.clear();
+            worldLife.chatLine.chatInputOpen = false;
         } else if (key == UiKey::Backspace) {
-            std::string& field = chatFocus == 1 ? whisperTarget : chatText;
-            bool& replace = chatFocus == 1 ? whisperSelected : chatTextSelected;
+            std::string& field =
+                worldLife.chatLine.chatFocus == 1 ? worldLife.chatLine.whisperTarget : worldLife.chatLine.chatText;
+            bool& replace = worldLife.chatLine.chatFocus == 1 ? worldLife.chatLine.whisperSelected
+                                                              : worldLife.chatLine.chatTextSelected;
             if (replace) {
                 field.clear();
                 replace = false;
@@ -393,7 +400,8 @@ void Ui::worldKey(UiKey key) {
             toggleWindow(bit);
         }
     };
-    const bool holding = heldInventorySlot >= 0 || heldTradeSlot >= 0 || heldVaultSlot >= 0;
+    const bool holding =
+        worldLife.heldInventorySlot >= 0 || worldLife.npcVisit.heldTradeSlot >= 0 || worldLife.npcVisit.heldVaultSlot >= 0;
     const bool shopRepairs = (mask & kShop) && game.repairOffered && !holding;
     switch (key) {
         case UiKey::C: windowKey(kCharacter); return;
@@ -404,13 +412,13 @@ void Ui::worldKey(UiKey key) {
         case UiKey::G: windowKey(kGuild); return;
         case UiKey::D: windowKey(kCommand); return;
         case UiKey::Tab:
-            minimapShown = !minimapShown;
+            worldLife.minimapShown = !worldLife.minimapShown;
             siegeMapInput(false, false, true);
             return;
         case UiKey::OpenChat:
-        case UiKey::Enter: chatInputOpen = true; return;
+        case UiKey::Enter: worldLife.chatLine.chatInputOpen = true; return;
         case UiKey::F1:
-            helpPage = nextHelpPage(helpPage);
+            worldLife.helpPage = nextHelpPage(worldLife.helpPage);
             click();
             return;
         case UiKey::B:
@@ -434,7 +442,7 @@ void Ui::worldKey(UiKey key) {
             }
             return;
         }
-        case UiKey::A: masterTree = !masterTree; return;
+        case UiKey::A: worldLife.masterTree = !worldLife.masterTree; return;
         case UiKey::Escape: break;
         default: return;
     }
@@ -448,26 +456,26 @@ void Ui::worldKey(UiKey key) {
         return;
     }
     if (game.worldLife.holdModalBoxes) return;
-    if (masterTree) {
-        masterTree = false;
+    if (worldLife.masterTree) {
+        worldLife.masterTree = false;
         return;
     }
     // The help box is a window like the others: Escape puts it away.
-    if (helpPage != 0) {
-        helpPage = 0;
+    if (worldLife.helpPage != 0) {
+        worldLife.helpPage = 0;
         return;
     }
-    if (isInvitationBox(modalBoxes.currentId)) {
-        const int box = modalBoxes.currentId;
-        const int value = modalBoxes.currentValue;
-        modalBoxes.close();
+    if (isInvitationBox(worldLife.modalBoxes.currentId)) {
+        const int box = worldLife.modalBoxes.currentId;
+        const int value = worldLife.modalBoxes.currentValue;
+        worldLife.modalBoxes.close();
         game.modalAnswer(box, false, value);
         return;
     }
     if (holding) {
-        dropHeldItem(heldInventorySlot);
-        dropHeldItem(heldTradeSlot);
-        dropHeldItem(heldVaultSlot);
+        dropHeldItem(worldLife.heldInventorySlot);
+        dropHeldItem(worldLife.npcVisit.heldTradeSlot);
+        dropHeldItem(worldLife.npcVisit.heldVaultSlot);
         return;
     }
     WindowSnapshot s;
@@ -478,7 +486,7 @@ void Ui::worldKey(UiKey key) {
         playWindowSounds();
         return;
     }
-    if (modalBoxes.currentId == 0) gameMenuBack();
+    if (worldLife.modalBoxes.currentId == 0) gameMenuBack();
 }
 
 // ---- typed text
@@ -498,14 +506,14 @@ Ui::TextTarget Ui::textTarget() const {
         if (preGame.creatingCharacter) return TextTarget::NewCharacterName;
         return preGame.accountScreensOn ? TextTarget::None : TextTarget::ClassicLogin;
     }
-    if (popup.isOpen && (popup.kind & kPopupTextEntry)) return TextTarget::Popup;
+    if (worldLife.popup.isOpen && (worldLife.popup.kind & kPopupTextEntry)) return TextTarget::Popup;
     if (messengerNameEntry() != 0) return TextTarget::MessengerName;
-    if (messengerRoomEntry() != 0 && !chatInputOpen) return TextTarget::RoomLine;
-    if (game.messenger.window(messengerLetterEntry()) && !chatInputOpen) return TextTarget::Letter;
+    if (messengerRoomEntry() != 0 && !worldLife.chatLine.chatInputOpen) return TextTarget::RoomLine;
+    if (game.messenger.window(messengerLetterEntry()) && !worldLife.chatLine.chatInputOpen) return TextTarget::Letter;
     if (guildNameEntry()) return TextTarget::GuildName;
-    if (modalBoxes.currentId == kBoxGuildPrivateId) return TextTarget::GuildPrivate;
+    if (worldLife.modalBoxes.currentId == kBoxGuildPrivateId) return TextTarget::GuildPrivate;
     if (ticketCodeEntryOpen()) return TextTarget::TicketCode;
-    return chatInputOpen ? TextTarget::Chat : TextTarget::None;
+    return worldLife.chatLine.chatInputOpen ? TextTarget::Chat : TextTarget::None;
 }
 
 bool Ui::typedTextIsSecret() const {
@@ -532,7 +540,7 @@ void Ui::textInput(const std::string& text) {
         case TextTarget::ClassicLogin:
             appendWhole(preGame.loginFocus == 0 ? preGame.loginAccount : preGame.loginPassword, text, kLoginFieldLimit);
             return;
-        case TextTarget::Popup: popup.typeText(text); return;
+        case TextTarget::Popup: worldLife.popup.typeText(text); return;
         case TextTarget::MessengerName:
             if (MessengerWindow* window = game.messenger.window(messengerNameEntry())) {
                 appendEach(window->input, text, singleByteIn(32, 126), withinBytes(kMessengerNameLimit));
@@ -562,18 +570,18 @@ void Ui::textInput(const std::string& text) {
             }
             return;
         }
-        case TextTarget::GuildName: appendWhole(guildCreateName, text, kGuildNameBytes); return;
+        case TextTarget::GuildName: appendWhole(worldLife.guildCreate.guildCreateName, text, kGuildNameBytes); return;
         case TextTarget::GuildPrivate:
-            appendEach(modalInput, text, singleByteIn(33, 126), withinBytes(kModalTextLimit));
+            appendEach(worldLife.modalInput, text, singleByteIn(33, 126), withinBytes(kModalTextLimit));
             return;
         case TextTarget::TicketCode:
-            chatFocus = 0;
-            appendEach(chatText, text, singleByteIn(32, 126), withinBytes(kTicketCodeLimit));
+            worldLife.chatLine.chatFocus = 0;
+            appendEach(worldLife.chatLine.chatText, text, singleByteIn(32, 126), withinBytes(kTicketCodeLimit));
             return;
         case TextTarget::Chat: {
-            const bool target = chatFocus == 1;
-            std::string& field = target ? whisperTarget : chatText;
-            bool& replace = target ? whisperSelected : chatTextSelected;
+            const bool target = worldLife.chatLine.chatFocus == 1;
+            std::string& field = target ? worldLife.chatLine.whisperTarget : worldLife.chatLine.chatText;
+            bool& replace = target ? worldLife.chatLine.whisperSelected : worldLife.chatLine.chatTextSelected;
             if (replace) {
                 field.clear();
                 replace = false;
@@ -604,25 +612,26 @@ bool Ui::wheel(int delta) {
         game.messenger.scrollBook(-delta);
         return true;
     }
-    if (inWorld && delta != 0 && windows.guild && game.session.world.heroGuild.status != kNoGuild) {
-        lbox::Box& box = guildTab == 1   ? guildMemberBox
-                         : guildTab == 2 ? guildAllianceBox
-                                         : guildNoticeBox;
-        if (box.contains(guildPointer.x, guildPointer.y)) {
+    if (inWorld && delta != 0 && worldLife.windows.guild && game.session.world.heroGuild.status != kNoGuild) {
+        lbox::Box& box = worldLife.guildWindow.guildTab == 1   ? worldLife.guildWindow.guildMemberBox
+                         : worldLife.guildWindow.guildTab == 2 ? worldLife.guildWindow.guildAllianceBox
+                                         : worldLife.guildWindow.guildNoticeBox;
+        if (box.contains(frameLife.guildPointer.x, frameLife.guildPointer.y)) {
             box.wheel(delta);
             return true;
         }
     }
-    if (inWorld && delta != 0 && windows.siegeGuard && siegeGuardRecord.tab == siegewin::kGuardListTab &&
-        siegewin::guardListRect().contains(static_cast<int32_t>(siegeGuardPointer.x),
-                                           static_cast<int32_t>(siegeGuardPointer.y))) {
+    if (inWorld && delta != 0 && worldLife.windows.siegeGuard &&
+        worldLife.siegeGuardRecord.tab == siegewin::kGuardListTab &&
+        siegewin::guardListRect().contains(static_cast<int32_t>(frameLife.siegeGuardPointer.x),
+                                           static_cast<int32_t>(frameLife.siegeGuardPointer.y))) {
         // Only the list under the pointer moves.
         pageSiegeGuardList(delta > 0);
         return true;
     }
     if (inWorld && menuState == 0 && delta != 0 && game.chatView.docked) {
         const ChatView view = drawnChatView();
-        const float lift = gothicInterface ? (chatInputOpen ? 36.0f : 12.0f) : 0.0f;
+        const float lift = gothicInterface ? (worldLife.chatLine.chatInputOpen ? 36.0f : 12.0f) : 0.0f;
         if (game.chatLog.hitScroll(view, x640, y640 + lift)) {
             game.chatLog.scrollBy(view, -3 * delta);
             return true;
@@ -639,13 +648,14 @@ bool Ui::wheel(int delta) {
 // ---- potion keys
 
 bool Ui::quickSlotKey(int slot, bool assign) {
-    if (assign && hoverIndex >= 0) {
+    if (assign && frameLife.hoverIndex >= 0) {
         // The potion key takes the hovered item's index and level, whichever
         // grid shows it.
-        game.setQuickSlot(slot, hoverIndex, hoverLevel);
+        game.setQuickSlot(slot, frameLife.hoverIndex, frameLife.hoverLevel);
         return true;
     }
-    if ((openWindowMask() & kQuickSlotBlockers) || modalBoxes.currentId != 0 || game.session.world.dialogMode != 0) {
+    if ((openWindowMask() & kQuickSlotBlockers) || worldLife.modalBoxes.currentId != 0 ||
+        game.session.world.dialogMode != 0) {
         return false;
     }
     const Actor* hero = game.heroActor();

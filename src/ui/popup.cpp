@@ -155,39 +155,39 @@ void UiPopup::digitEntry(int maxDigits) {
 // ---- drawing
 
 void Ui::popupWindow(gfx::DrawList& list) {
-    if (!popup.isOpen) return;
-    if (guildRankPopup) {
+    if (!worldLife.popup.isOpen) return;
+    if (worldLife.guildRankPopup) {
         rankPopupWindow(list);
         return;
     }
     const float sx = scaleX(), sy = scaleY();
-    const int h = popup.height(kPopupLineHeight);
-    const float top = popup.top(kPopupLineHeight);
+    const int h = worldLife.popup.height(kPopupLineHeight);
+    const float top = worldLife.popup.top(kPopupLineHeight);
     messageBoxFrame(list, top, h);
-    windowRects.push_back({214.0f * sx, top * sy, 213.0f * sx, static_cast<float>(h) * sy});
+    frameLife.windowRects.push_back({214.0f * sx, top * sy, 213.0f * sx, static_cast<float>(h) * sy});
     // Clicks on the box never reach what lies under it.
     addHitRegion(214.0f * sx, top * sy, 213.0f * sx, static_cast<float>(h) * sy, [] {}, 0);
 
-    for (size_t i = 0; i < popup.lines.size(); ++i) {
-        const std::string& line = popup.lines[i];
+    for (size_t i = 0; i < worldLife.popup.lines.size(); ++i) {
+        const std::string& line = worldLife.popup.lines[i];
         if (line.empty()) continue;
         const float y = top + 20.0f + 15.0f * static_cast<float>(i);
         font.drawText(list, 320.0f * sx - font.textWidth(line, 12.0f) / 2.0f, y * sy, line, 0xFFD7E6EBu, 12.0f, true);
     }
     const double nowSeconds = game.stepClock;
-    const float rowY = popup.textRowY(kPopupLineHeight);
+    const float rowY = worldLife.popup.textRowY(kPopupLineHeight);
     if (rowY >= 0.0f) {
         list.quad("tex:Interface/Item_Money.jpg", 264.0f * sx, rowY * sy, 113.0f * sx, 18.0f * sy, 0xFFFFFFFFu, 0.0f,
                   0.0f, 1.0f, 1.0f);
         // The caret blinks twice a second.
         const bool caretOn = static_cast<int64_t>(std::trunc(nowSeconds * 2.0)) % 2 != 0;
-        font.drawText(list, 270.0f * sx, (rowY + 2.0f) * sy, popup.input + (caretOn ? "_" : " "), 0xFFA0E6FFu, 12.0f,
-                      true);
+        font.drawText(list, 270.0f * sx, (rowY + 2.0f) * sy, worldLife.popup.input + (caretOn ? "_" : " "), 0xFFA0E6FFu,
+                      12.0f, true);
         fieldBackground(list, 264.0f * sx, rowY * sy, 113.0f * sx, 18.0f * sy);
     }
-    const float barY = popup.timeBarY(kPopupLineHeight);
+    const float barY = worldLife.popup.timeBarY(kPopupLineHeight);
     if (barY >= 0.0f) {
-        const float p = popup.progress(nowSeconds * 1000.0);
+        const float p = worldLife.popup.progress(nowSeconds * 1000.0);
         list.quad("tex:Interface/Progress_Back.jpg", 245.0f * sx, barY * sy, 150.0f * sx, 12.0f * sy, 0xFFFFFFFFu,
                   0.0f, 0.0f, 1.0f, 1.0f);
         if (p > 0.0f) {
@@ -195,14 +195,14 @@ void Ui::popupWindow(gfx::DrawList& list) {
                       0.0f, 0.0f, p, 1.0f);
         }
     }
-    for (const PopupButton& b : popup.buttons(kPopupLineHeight)) {
+    for (const PopupButton& b : worldLife.popup.buttons(kPopupLineHeight)) {
         const char* fallback = b.textNumber == 228 ? "OK"
                                : b.textNumber == 229 ? "Cancelar"
                                : b.textNumber == 1037 ? "Sim"
                                                       : "N\xC3\xA3o";
         const int code = b.answer;
         textButton(list, b.x * sx, b.y * sy, b.width * sx, b.height * sy, game.text(b.textNumber, fallback),
-                   [this, code] { popup.answer(code); }, true);
+                   [this, code] { worldLife.popup.answer(code); }, true);
     }
 }
 

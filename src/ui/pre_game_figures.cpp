@@ -120,7 +120,7 @@ std::vector<gfx::ModelDraw> Ui::selectSceneFigures() const {
 }
 
 int Ui::hoveredSlot() const {
-    const float px = static_cast<float>(mouseX + slideOffset);
+    const float px = static_cast<float>(mouseX + frameLife.slideOffset);
     const float py = static_cast<float>(mouseY);
     int best = -1;
     float bestDistance = 0;

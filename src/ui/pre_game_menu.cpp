@@ -256,7 +256,7 @@ void Ui::classicLoginBox(gfx::DrawList& list) {
         list.quad(boxTexture, (195 + x) * sx, (top + y) * sy, w * sx, h * sy, kPlainWhite, 0.096f, 0.287037f, 0.384f,
                   0.416667f);
     }
-    windowRects.push_back({195 * sx, top * sy, 250 * sx, 216 * sy});
+    frameLife.windowRects.push_back({195 * sx, top * sy, 250 * sx, 216 * sy});
     for (int i = 0; i < 2; ++i) {
         const float y = top + 50 + 22.0f * static_cast<float>(i);
         const std::string label = i == 0 ? game.text(450, "Conta") : game.text(451, "Senha");

@@ -34,7 +34,7 @@ struct CharacterPickRect {
 
 void Ui::selectScreenDraw(gfx::DrawList& list) {
     const float sx = scaleX(), sy = scaleY();
-    const float m = static_cast<float>(slideOffset);
+    const float m = static_cast<float>(frameLife.slideOffset);
     const auto& entries = game.session.characterList.entries;
     const int hovered = hoveredSlot();
     std::vector<CharacterPickRect> picks;
@@ -96,7 +96,7 @@ void Ui::selectScreenDraw(gfx::DrawList& list) {
 
 void Ui::selectSprite(gfx::DrawList& list, std::string_view file, SpriteRect r, uint32_t colour) {
     const float sx = scaleX(), sy = scaleY();
-    const float offset = static_cast<float>(slideOffset) / sx;
+    const float offset = static_cast<float>(frameLife.slideOffset) / sx;
     if (file.starts_with("Delete")) r.x -= offset;
     if (file.starts_with("Ok")) r.x += offset;
     const float left = std::max(r.x, -offset), right = std::min(r.x + r.w, 640 + offset);
@@ -107,7 +107,7 @@ void Ui::selectSprite(gfx::DrawList& list, std::string_view file, SpriteRect r, 
 
 void Ui::selectBarDraw(gfx::DrawList& list) {
     const float sx = scaleX(), sy = scaleY();
-    const float m = static_cast<float>(slideOffset);
+    const float m = static_cast<float>(frameLife.slideOffset);
     const float offset = m / sx;
     const float px = std::trunc(static_cast<float>(mouseX) / sx);
     const float py = std::trunc(static_cast<float>(mouseY) / sy);
@@ -157,7 +157,7 @@ void Ui::selectBarDraw(gfx::DrawList& list) {
     for (size_t i = 0; i < set.parts.size(); ++i) portrait += (i ? "," : "") + set.parts[i];
     portrait += "|" + std::to_string(s.newClass * 2) + "|74|78|face";
     list.quad(portrait, 283 * sx, (y + 139) * sy, 74 * sx, 78 * sy, kSelectWhite, 0, 0, 1, 1);
-    windowRects.push_back({200 * sx, (y + 30) * sy, 240 * sx, 291 * sy});
+    frameLife.windowRects.push_back({200 * sx, (y + 30) * sy, 240 * sx, 291 * sy});
     const SpriteRect prev = newCharacterPrevRect(s.slideY);
     const SpriteRect next = newCharacterNextRect(s.slideY);
     if (pointerHover && insideSprite(prev, px, py)) selectSprite(list, "New_Character001.jpg", prev, kSelectWhite);

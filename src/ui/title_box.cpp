@@ -109,7 +109,7 @@ int deleteResultMessage(int result) { return result == 1 ? 0 : 58; }
 
 void Ui::showMessageCode(int code) {
     if (game.session.state == ConnState::InWorld) {
-        modalBoxes.openTwoLine(code, titleBoxLines(game, code, 0, {}));
+        worldLife.modalBoxes.openTwoLine(code, titleBoxLines(game, code, 0, {}));
         return;
     }
     if (preGame.messageCode == 0) {
@@ -167,7 +167,7 @@ void Ui::titleBoxWindow(gfx::DrawList& list) {
     const TitleBoxContent c = titleBoxContent(preGame.messageCode, preGame.messageArgument);
     list.quad("ptex:Interface/Message_box.jpg", 213 * sx, 60 * sy, 213 * sx, 64 * sy, 0xFFFFFFFFu, 0, 0,
               0.83203125f, 1);
-    windowRects.push_back({213 * sx, 60 * sy, 213 * sx, 64 * sy});
+    frameLife.windowRects.push_back({213 * sx, 60 * sy, 213 * sx, 64 * sy});
     // Nothing under the box takes a click while it is open.
     addHitRegion(0, 0, static_cast<float>(screenWidth), static_cast<float>(screenHeight), [] {}, 0);
 

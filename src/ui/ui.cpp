@@ -55,7 +55,7 @@ Ui::Ui(Game& game_, Font& font_) : game(game_), font(font_) {
     };
     // The first frame must not take the counters as news.
     seenWindowResets = game.worldResets;
-    seenNpcWindowCount = game.session.world.windowCount;
+    worldLife.seen.npcWindowCount = game.session.world.windowCount;
     entry.lastConnectionEnd = preGame.boxLastConnectionEnd = game.session.lastEnd.count;
 }
 
@@ -109,35 +109,27 @@ void Ui::beginFrame(gfx::DrawList& list, int width, int height, int pointerX, in
     mouseY = pointerY;
     font.setScale(fontScaleFor(layout()));
 
-    hitRegions.clear();
-    windowRects.clear();
-    hoveredItem.reset();
-    hoverIndex = -1;
-    hoverLevel = 0;
+    // The regions and rectangles keep their storage from build to build.
+    UiFrameLife fresh;
+    fresh.hitRegions = std::move(frameLife.hitRegions);
+    fresh.windowRects = std::move(frameLife.windowRects);
+    fresh.hitRegions.clear();
+    fresh.windowRects.clear();
+    frameLife = std::move(fresh);
     // Repair mode 2 says a repair price is under the pointer: the tooltip
     // sets it again in each frame that shows one, so that the hammer jumps
     // over the priced item and not over the ground the pointer moves to.
     if (game.repairMode == 2) game.repairMode = 1;
-    shopHoverMode = 0;
-    shopHoverHasPrice = false;
-    shopHoverPrice = 0;
-    hoveredSkill = SkillTip{};
-    setOptionsPlace.reset();
     list.clear();
-    focusedFieldQuad = -1;
-    slideOffset = 0;
-    inTransform = false;
 }
 
 void Ui::endFrame(gfx::DrawList& list) {
     drawCursor(list);
 
-    focusedFieldValid = false;
-    focusedField = WindowRect{};
-    if (focusedFieldQuad >= 0 && static_cast<size_t>(focusedFieldQuad) < list.count()) {
-        const gfx::Quad& q = list.quads()[static_cast<size_t>(focusedFieldQuad)];
-        focusedField = WindowRect{q.x0, q.y0, q.x1 - q.x0, q.y1 - q.y0};
-        focusedFieldValid = focusedField.width > 0.0f && focusedField.height > 0.0f;
+    if (frameLife.focusedFieldQuad >= 0 && static_cast<size_t>(frameLife.focusedFieldQuad) < list.count()) {
+        const gfx::Quad& q = list.quads()[static_cast<size_t>(frameLife.focusedFieldQuad)];
+        frameLife.focusedField = WindowRect{q.x0, q.y0, q.x1 - q.x0, q.y1 - q.y0};
+        frameLife.focusedFieldValid = frameLife.focusedField.width > 0.0f && frameLife.focusedField.height > 0.0f;
     }
 
     // A box that was not drawn this frame (its window closed while the
@@ -161,8 +153,6 @@ void Ui::buildCorpo(gfx::DrawList& list) {
 }
 
 void Ui::buildPreGame(gfx::DrawList& list) {
-    // The chat fields start afresh each time the hero enters the world.
-    chatInited = false;
     titleBoxSync();
     buildMenu(list);
     {
@@ -180,14 +170,15 @@ void Ui::buildWorld(gfx::DrawList& list) {
     miniMap(list);
 
     // The chat group is what the right-hand windows may cut.
-    DrawRange chatQuads{list.count(), 0}, chatRegions{hitRegions.size(), 0}, chatRects{windowRects.size(), 0};
+    DrawRange chatQuads{list.count(), 0}, chatRegions{frameLife.hitRegions.size(), 0},
+        chatRects{frameLife.windowRects.size(), 0};
     {
         DrawScope centre(*this, list, extra / 2.0f);
         withGothicLift(list, [&] { chatWindow(list); });
     }
     chatQuads.end = list.count();
-    chatRegions.end = hitRegions.size();
-    chatRects.end = windowRects.size();
+    chatRegions.end = frameLife.hitRegions.size();
+    chatRects.end = frameLife.windowRects.size();
 
     worldHud(list);
     const float rightEdge = rightHandWindows(list);
@@ -218,7 +209,6 @@ void Ui::worldSync() {
     if (inventoryWasOpen && !inventoryOpen) {
         game.repairMode = 0;
         game.shopCursorMode = 0;
-        repairButtonShown = false;
     }
     inventoryWasOpen = inventoryOpen;
     game.personalShopWindowOpen = (openWindowMask() & (kOwnShopBit | kPersonalShopBit)) != 0;
@@ -274,12 +264,12 @@ float Ui::rightHandWindows(gfx::DrawList& list) {
     };
     // The leftmost edge of the window rectangles added since `first`.
     const auto leftEdge = [&](size_t first, float edge) {
-        for (size_t i = first; i < windowRects.size(); ++i) edge = std::min(edge, windowRects[i].x);
+        for (size_t i = first; i < frameLife.windowRects.size(); ++i) edge = std::min(edge, frameLife.windowRects[i].x);
         return edge;
     };
     float rightEdge = static_cast<float>(screenWidth);
 
-    size_t firstRect = windowRects.size();
+    size_t firstRect = frameLife.windowRects.size();
     {
         DrawScope right(*this, list, extra);
         gothicShrink([&] {
@@ -307,7 +297,7 @@ float Ui::rightHandWindows(gfx::DrawList& list) {
 
     // Closed, the party window keeps its place: only the open one slides.
     const bool partyOpen = (openWindowMask() & kPartyWindowBit) != 0;
-    firstRect = windowRects.size();
+    firstRect = frameLife.windowRects.size();
     {
         DrawScope right(*this, list, partyOpen ? extra : 0.0f);
         if (partyOpen) {
@@ -318,7 +308,7 @@ float Ui::rightHandWindows(gfx::DrawList& list) {
     }
     if (partyOpen) rightEdge = leftEdge(firstRect, rightEdge);
 
-    firstRect = windowRects.size();
+    firstRect = frameLife.windowRects.size();
     {
         DrawScope right(*this, list, extra);
         gothicShrink([&] {
@@ -333,7 +323,7 @@ float Ui::rightHandWindows(gfx::DrawList& list) {
 void Ui::centreBoxes(gfx::DrawList& list) {
     DrawScope centre(*this, list, extraWidth() / 2.0f);
     vaultKeypadWindow(list);
-    game.session.world.duelRequestsBlocked = modalBoxes.currentId == kModalTicketBox ? 1 : 0;
+    game.session.world.duelRequestsBlocked = worldLife.modalBoxes.currentId == kModalTicketBox ? 1 : 0;
     duelAskBox(list);
     jewelWindow(list);
     if (game.session.world.windowKind == kWindowChaos) chaosProgramBox(list);
@@ -347,12 +337,13 @@ void Ui::centreBoxes(gfx::DrawList& list) {
 void Ui::drawModalItem(gfx::DrawList& list) {
     // The item the shown box asks about (the one to sell, to drink, to buy).
     Item item;
-    if (modalBoxes.currentId == 0 || !game.modalItem(modalBoxes.currentId, item)) return;
+    if (worldLife.modalBoxes.currentId == 0 || !game.modalItem(worldLife.modalBoxes.currentId, item)) return;
     const float sx = scaleX(), sy = scaleY();
     drawItemIcon(list, item, 245.0f * sx, 115.0f * sy, 40.0f * sx, 60.0f * sy, false, 0xFFFFFFFFu, true);
     const float mx = static_cast<float>(mouseX), my = static_cast<float>(mouseY);
     if (mx >= 245.0f * sx && mx < 285.0f * sx && my >= 115.0f * sy && my < 175.0f * sy) {
-        hoveredItem = HoveredItem{item, 265.0f * sx, 120.0f * sy, 60.0f * sy, slideOffset, inTransform};
+        frameLife.hoveredItem =
+            HoveredItem{item, 265.0f * sx, 120.0f * sy, 60.0f * sy, frameLife.slideOffset, frameLife.inTransform};
     }
 }
 
@@ -360,18 +351,18 @@ void Ui::drawHoverTips(gfx::DrawList& list) {
     // Each tip is drawn in the frame it was hovered in.
     // The skill's tip goes under an item's: a held or hovered item's tip
     // is the one the player is reading.
-    if (hoveredSkill.slot >= 0) {
-        const SkillTip tip = hoveredSkill;
+    if (frameLife.hoveredSkill.slot >= 0) {
+        const SkillTip tip = frameLife.hoveredSkill;
         DrawScope scope(*this, list, static_cast<float>(tip.slide));
         skillTip(list, tip.slot, tip.x, tip.y);
     }
-    if (hoveredItem) {
-        const HoveredItem hovered = *hoveredItem;
+    if (frameLife.hoveredItem) {
+        const HoveredItem hovered = *frameLife.hoveredItem;
         DrawScope scope(*this, list, static_cast<float>(hovered.slide));
         withGothicTransform(list, hovered.gothic, [&] { tooltip(list, hovered); });
     }
-    if (setOptionsPlace) {
-        const SetOptionsPlace place = *setOptionsPlace;
+    if (frameLife.setOptionsPlace) {
+        const SetOptionsPlace place = *frameLife.setOptionsPlace;
         DrawScope scope(*this, list, static_cast<float>(place.slide));
         withGothicTransform(list, place.gothic, [&] { setOptionsTip(list); });
     }
@@ -380,9 +371,10 @@ void Ui::drawHoverTips(gfx::DrawList& list) {
 void Ui::drawHeldItem(gfx::DrawList& list) {
     const WorldState& world = game.session.world;
     // The first container that holds a slot decides, in this order.
-    const std::pair<int, int> order[] = {{kMoveInventory, heldInventorySlot}, {kMoveOwnShop, heldShopSlot},
-                                         {kMoveTradeOffer, heldTradeSlot},   {kMoveChaosBox, heldChaosSlot},
-                                         {kMoveTrainerBox, heldTrainerSlot}, {kMoveVault, heldVaultSlot}};
+    const std::pair<int, int> order[] = {
+        {kMoveInventory, worldLife.heldInventorySlot}, {kMoveOwnShop, worldLife.heldShopSlot},
+        {kMoveTradeOffer, worldLife.npcVisit.heldTradeSlot},    {kMoveChaosBox, worldLife.npcVisit.heldChaosSlot},
+        {kMoveTrainerBox, worldLife.npcVisit.heldTrainerSlot},  {kMoveVault, worldLife.npcVisit.heldVaultSlot}};
     const Item* item = nullptr;
     for (const auto& [kind, slot] : order) {
         if (slot < 0) continue;
@@ -403,8 +395,8 @@ void Ui::withTransform(gfx::DrawList& list, float s, float offsetX, float offset
                        const std::function<void()>& draw) {
     if (!(s > 0.0f)) s = 1.0f;
     const size_t firstQuad = list.count();
-    const size_t firstRegion = hitRegions.size();
-    const size_t firstRect = windowRects.size();
+    const size_t firstRegion = frameLife.hitRegions.size();
+    const size_t firstRect = frameLife.windowRects.size();
     const int outerX = mouseX, outerY = mouseY;
     mouseX = truncToInt((static_cast<float>(outerX) - offsetX) / s);
     mouseY = truncToInt((static_cast<float>(outerY) - offsetY) / s);
@@ -426,8 +418,8 @@ void Ui::withTransform(gfx::DrawList& list, float s, float offsetX, float offset
         q.y0 = q.y0 * s + offsetY;
         q.y1 = q.y1 * s + offsetY;
     }
-    for (size_t i = firstRegion; i < hitRegions.size(); ++i) {
-        HitRegion& r = hitRegions[i];
+    for (size_t i = firstRegion; i < frameLife.hitRegions.size(); ++i) {
+        HitRegion& r = frameLife.hitRegions[i];
         if (coversScreen(r.x, r.y, r.width, r.height)) continue;
         r.x = r.x * s + offsetX;
         r.y = r.y * s + offsetY;
@@ -437,8 +429,8 @@ void Ui::withTransform(gfx::DrawList& list, float s, float offsetX, float offset
         r.originX = r.originX * s + offsetX;
         r.originY = r.originY * s + offsetY;
     }
-    for (size_t i = firstRect; i < windowRects.size(); ++i) {
-        WindowRect& w = windowRects[i];
+    for (size_t i = firstRect; i < frameLife.windowRects.size(); ++i) {
+        WindowRect& w = frameLife.windowRects[i];
         w.x = w.x * s + offsetX;
         w.y = w.y * s + offsetY;
         w.width *= s;
@@ -451,10 +443,10 @@ void Ui::withGothicTransform(gfx::DrawList& list, bool transformed, const std::f
         draw();
         return;
     }
-    const bool outer = inTransform;
-    inTransform = true;
+    const bool outer = frameLife.inTransform;
+    frameLife.inTransform = true;
     withTransform(list, kGothicShrink, kGothicShift * scaleX(), 0.0f, draw);
-    inTransform = outer;
+    frameLife.inTransform = outer;
 }
 
 void Ui::clipWorldArea(gfx::DrawList& list, DrawRange quads, DrawRange regions, DrawRange rects, float rightEdge) {
@@ -471,29 +463,29 @@ void Ui::clipWorldArea(gfx::DrawList& list, DrawRange quads, DrawRange regions, 
             q.x1 = rightEdge;
         }
     }
-    for (size_t i = regions.begin; i < std::min(regions.end, hitRegions.size()); ++i) {
-        HitRegion& r = hitRegions[i];
+    for (size_t i = regions.begin; i < std::min(regions.end, frameLife.hitRegions.size()); ++i) {
+        HitRegion& r = frameLife.hitRegions[i];
         if (coversScreen(r.x, r.y, r.width, r.height)) continue;
         r.width = std::max(0.0f, std::min(r.width, rightEdge - r.x));
     }
-    for (size_t i = rects.begin; i < std::min(rects.end, windowRects.size()); ++i) {
-        WindowRect& w = windowRects[i];
+    for (size_t i = rects.begin; i < std::min(rects.end, frameLife.windowRects.size()); ++i) {
+        WindowRect& w = frameLife.windowRects[i];
         w.width = std::max(0.0f, std::min(w.width, rightEdge - w.x));
     }
 }
 
 bool Ui::focusedFieldRect(int& x, int& y, int& width, int& height) const {
-    if (!focusedFieldValid) return false;
-    x = truncToInt(focusedField.x);
-    y = truncToInt(focusedField.y);
-    width = truncToInt(focusedField.width);
-    height = truncToInt(focusedField.height);
+    if (!frameLife.focusedFieldValid) return false;
+    x = truncToInt(frameLife.focusedField.x);
+    y = truncToInt(frameLife.focusedField.y);
+    width = truncToInt(frameLife.focusedField.width);
+    height = truncToInt(frameLife.focusedField.height);
     return true;
 }
 
 void Ui::fieldBackground(gfx::DrawList& list, float x, float y, float width, float height) {
     list.rect(x, y, width, height, 0u);
-    focusedFieldQuad = static_cast<int>(list.count()) - 1;
+    frameLife.focusedFieldQuad = static_cast<int>(list.count()) - 1;
 }
 
 // ---- slide scopes
@@ -503,15 +495,15 @@ DrawScope::DrawScope(Ui& ui, gfx::DrawList& list, float offset)
       list_(list),
       offset_(static_cast<int>(std::lround(offset))),
       firstQuad_(list.count()),
-      firstRegion_(ui.hitRegions.size()),
-      firstRect_(ui.windowRects.size()) {
+      firstRegion_(ui.frameLife.hitRegions.size()),
+      firstRect_(ui.frameLife.windowRects.size()) {
     ui_.mouseX -= offset_;
-    ui_.slideOffset += offset_;
+    ui_.frameLife.slideOffset += offset_;
 }
 
 DrawScope::~DrawScope() {
     ui_.mouseX += offset_;
-    ui_.slideOffset -= offset_;
+    ui_.frameLife.slideOffset -= offset_;
     if (offset_ == 0) return;
     const float shift = static_cast<float>(offset_);
     const float width = static_cast<float>(ui_.screenWidth);
@@ -521,14 +513,14 @@ DrawScope::~DrawScope() {
         q.x0 += shift;
         q.x1 += shift;
     }
-    for (size_t i = firstRegion_; i < ui_.hitRegions.size(); ++i) {
-        HitRegion& r = ui_.hitRegions[i];
+    for (size_t i = firstRegion_; i < ui_.frameLife.hitRegions.size(); ++i) {
+        HitRegion& r = ui_.frameLife.hitRegions[i];
         if (r.x <= 0.0f && r.width >= width) continue;
         r.x += shift;
         r.slide += shift;
     }
-    for (size_t i = firstRect_; i < ui_.windowRects.size(); ++i) {
-        WindowRect& w = ui_.windowRects[i];
+    for (size_t i = firstRect_; i < ui_.frameLife.windowRects.size(); ++i) {
+        WindowRect& w = ui_.frameLife.windowRects[i];
         if (w.x <= 0.0f && w.width >= width) continue;
         w.x += shift;
     }

@@ -32,7 +32,9 @@
 #include "ui/select_screen.h"
 #include "ui/settings/settings_panel_layout.h"
 #include "ui/social/guild_rules.h"
+#include "ui/ui_frame_life.h"
 #include "ui/ui_seams.h"
+#include "ui/ui_world_life.h"
 #include "ui/window_rules.h"
 #include "ui/widgets/font.h"
 #include "ui/widgets/item_tooltip.h"
@@ -46,26 +48,6 @@ struct SkillTipInput;
 namespace ovira::client {
 
 struct PetBarLayout;
-
-// A window's screen rectangle, in pixels.
-struct WindowRect {
-    float x = 0, y = 0, width = 0, height = 0;
-
-    friend bool operator==(const WindowRect&, const WindowRect&) = default;
-};
-
-// One clickable area of the latest build. Scale and origin describe the
-// frame its callback was laid out in: a screen point p maps back to it as
-// (p - origin) / scale.
-struct HitRegion {
-    float x = 0, y = 0;
-    float width = 0, height = 0;
-    std::function<void()> callback;
-    int button = 0;  // 0 any; else 1 left, 2 middle, 3 right
-    float slide = 0;
-    float scale = 1;
-    float originX = 0, originY = 0;
-};
 
 // How a window's close square looks. Its exit picture comes padded ("ptex:",
 // the square filling the texture's top-left 0.75) or whole ("tex:"); the
@@ -100,53 +82,6 @@ struct GroundLabel {
 // those within the margin around their rectangles (bounds included); on a
 // tie the label listed first; 0 when none.
 int nearestGroundLabel(const std::vector<GroundLabel>& labels, int x, int y, float margin);
-
-// The item whose tooltip ends the frame, with where it was hovered.
-struct HoveredItem {
-    Item item;
-    float anchorX = 0, anchorY = 0, height = 0;  // pixels
-    int slide = 0;
-    bool gothic = false;
-    // An item of the NPC shop's list (its buy price shows).
-    bool fromShop = false;
-};
-
-// The riding pet whose statistics the tooltip asked for last: its anchor
-// (640 units, x low and y high 16 bits), index and level, the game's
-// pet-recovery count then, and the world's count of pet answers when the
-// request went out (the record is the asked pet's once that count moved).
-struct PetTipCache {
-    uint32_t key = 0;
-    int32_t index = 0;
-    int16_t level = 0;
-    int32_t seen = 0;
-    int32_t answersAtRequest = 0;
-};
-
-// The skill cell under the pointer this frame, whose tooltip ends the
-// frame: its skill slot (-1 none), whether it is an entry of the skill
-// picker, the tooltip's anchor (the cell's top centre, 640 units) and the
-// slide offset the cell was drawn with.
-struct SkillTip {
-    int slot = -1;
-    bool inPicker = false;
-    float x = 0, y = 0;
-    int slide = 0;
-};
-
-// Where the inventory asked for the set-options tip this frame: the slide
-// and look it was drawn with and its left edge (640 units).
-struct SetOptionsPlace {
-    int slide = 0;
-    bool gothic = false;
-    float anchor = 450.0f;
-};
-
-// The touch "Usar" button over an item: shown flag and its pixel rectangle.
-struct TouchUseButton {
-    bool shown = false;
-    float x = 0, y = 0, width = 0, height = 0;
-};
 
 
 // One line of the compact chat feed that the touch layout shows instead of
@@ -185,24 +120,6 @@ enum class UiKey : int {
     D = 23,
     F = 24,
     A = 25,
-};
-
-// The windows the player opens; the NPC windows open through the session's
-// window kind, the friend list through the messenger and the quest
-// dialogue through the game.
-struct OpenWindows {
-    bool teleport = false;
-    bool party = false;
-    bool guild = false;
-    bool command = false;
-    bool pet = false;
-    bool ownShop = false;
-    bool createGuild = false;
-    bool siegeGuard = false;
-    bool hunt = false;
-    bool lever = false;
-    bool character = false;
-    bool inventory = false;
 };
 
 // The text fields and states of the screens before the world that keys and
@@ -277,15 +194,14 @@ int exitMenuKind(ConnState state);
 // shop, 5 trainer box); null when the slot holds none.
 const Item* containerItem(const WorldState& world, int sourceKind, int slot);
 
-// What the interface last saw of the game's and the session's counters; a
+// What the interface last saw of the game's counters, which carry on across
+// worlds (the world model's own counters are copied in UiWorldLife); a
 // difference is news that the windows follow.
 struct SeenCounters {
     int32_t mapEntries = 0;
     int32_t inventoryCloses = 0;
     int32_t eventWindows = 0;
-    int32_t personalShop = 0;
     int32_t priceBoxes = 0;
-    int32_t npcWindowKind = 0;
     int32_t dialogOpens = 0;
     int screenKind = -1;
     // The game's guild counters: the hero left the guild, the server
@@ -293,13 +209,6 @@ struct SeenCounters {
     int32_t guildLeft = 0;
     int32_t guildCreated = 0;
     int32_t guildMasterQuestions = 0;
-    // The siege state's counters: the guard's castle standing, a weapon
-    // the server opened.
-    int32_t siegeStanding = 0;
-    int32_t siegeWeapon = 0;
-    // The event dialogue's mode: leaving the code entry takes the code
-    // typed into the chat's field with it.
-    int32_t ticketMode = 0;
 };
 
 class Ui {
@@ -674,6 +583,8 @@ public:
     // never where it is drawn: a frame may draw a field twice or not at
     // all, and a press or a controller's cursor builds the interface again.
     void stepFramePaces();
+    // A chat arrow held past its delay scrolls one line a frame.
+    void stepChatArrow();
     // The ticker band in 640 units: the row of its text (the font's line at
     // size 13, 13 without a font) and its top, just above the bottom HUD.
     struct TickerBand {
@@ -730,7 +641,7 @@ public:
     static constexpr int kSettingsPanelMenu = 28721;
     // The open party window hides the party's member column: its rows pick
     // no party skill target then.
-    bool partyPickOff() const { return windows.party; }
+    bool partyPickOff() const { return worldLife.windows.party; }
     // Moves the system pointer (pixels).
     std::function<void(int x, int y)> warpPointerHook;
     // Set by the shell where no pointer is drawn (touch screens).
@@ -812,50 +723,20 @@ public:
     std::function<void()> gameLoginHook;
     std::function<void()> backToServersHook;
 
-    // ---- frame input
+    // ---- frame input: the latest build's window size and pointer (the
+    // pointer moves while a scope, a transform or a press's action runs)
     int screenWidth = 1024;
     int screenHeight = 768;
     int mouseX = 0;
     int mouseY = 0;
+    // What the latest build left behind; the next one starts afresh.
+    UiFrameLife frameLife;
 
-    // ---- frame output
-    std::vector<HitRegion> hitRegions;
-    std::vector<WindowRect> windowRects;
-    int focusedFieldQuad = -1;
-    WindowRect focusedField;
-    bool focusedFieldValid = false;
+    // ---- the stay in a world: ended as a whole by followWorldReset
+    UiWorldLife worldLife;
 
-    // ---- layout state
-    int slideOffset = 0;
-    bool inTransform = false;
-
-    // Where the last hovered item that has a place for it lies, for the
-    // riding pets' statistics request: location code and slot. Not cleared
-    // by a build: a hover outside the known places keeps the last ones.
-    int hoverPetPlace = 0;
-    int hoverPetSlot = 0;
-
-    // ---- hover, cleared by every build
-    std::optional<HoveredItem> hoveredItem;
-    // Index and level of the item hovered in any grid: what Ctrl+Q/W/E
-    // bind to their potion keys; -1 none.
-    int hoverIndex = -1;
-    int hoverLevel = 0;
-    int shopHoverMode = 0;  // 0 none, 1 the hero's own shop, 2 another player's
-    // The hovered personal-shop item's price, when its shop names one.
-    bool shopHoverHasPrice = false;
-    int64_t shopHoverPrice = 0;
-    SkillTip hoveredSkill;
-    std::optional<SetOptionsPlace> setOptionsPlace;
-
-    // ---- lasting state
-    // The item the pointer carries, by the container it came from; -1 none.
-    int heldInventorySlot = -1;
-    int heldShopSlot = -1;
-    int heldTradeSlot = -1;
-    int heldVaultSlot = -1;
-    int heldChaosSlot = -1;
-    int heldTrainerSlot = -1;
+    // ---- kept for the program's run
+    // The press being dispatched, as its region's action sees it.
     int clickX = 0;
     int clickY = 0;
     // The caret's phase, stepped once a frame by the tick whatever is built
@@ -863,104 +744,23 @@ public:
     int caretCounter = 0;
     // The list box the left button went down on, until the release.
     lbox::BoxRef activeListBox;
-    TouchUseButton useButton;
-    // The chat input bar: what is typed and to whom.
-    bool chatInputOpen = false;
-    int chatFocus = 0;  // 0 the chat text, 1 the whisper target
-    std::string chatText;
-    std::string whisperTarget;
-    // The field's whole text is selected: the next key replaces it.
-    bool chatTextSelected = false;
-    bool whisperSelected = false;
-    // The lines sent, newest last; a long session keeps only the latest.
-    std::vector<std::string> typedHistory;
-    static constexpr size_t kTypedHistoryKept = 64;
     // The remembered whisper targets the Up and Down keys step through; the
-    // bar lists the others around the whisper field.
+    // bar lists the others around the whisper field. The names outlive the
+    // world they were typed in.
     WhisperSlots whisperHistory;
-    // The fields were reset on entering the world.
-    bool chatInited = false;
-    // What the chat box keeps between frames besides the input: the frames
-    // an arrow has been held (0 not armed).
+    // The frames a chat arrow has been held (0 not armed), stepped by the
+    // frame's step.
     int chatArrowRepeat = 0;
-    // The compact feed, at most kChatFeedEntries, oldest first; the log's
-    // size and newest line when it last looked (-1: not yet).
+    // The compact feed of the chat log, which outlives its worlds: at most
+    // kChatFeedEntries lines, oldest first; the log's size and newest line
+    // when it last looked (-1: not yet).
     static constexpr size_t kChatFeedEntries = 5;
     std::deque<ChatFeedEntry> chatFeedLines;
     int64_t chatFeedCount = -1;
     std::string chatFeedLast;
+    // The inventory's open flag as the previous build left it: its close
+    // ends the game's repair mode.
     bool inventoryWasOpen = false;
-    // The inventory drew its repair button this frame.
-    bool repairButtonShown = false;
-    // The inventory's left edge (640 units) as it was last drawn.
-    float inventoryLeft = 450.0f;
-
-    PetTipCache petTip;
-    // ---- windows, popup, modal boxes and the fields keys reach
-    OpenWindows windows;
-    UiPopup popup;
-    // What the guild windows mark on the open popup: it is the rank
-    // appointment (drawn instead of the popup's own lines) or it belongs to
-    // the guild window (a change of its tab closes it). The answer those
-    // popups are opened with clears both, so every way a popup closes
-    // forgets them before the next one opens.
-    bool guildRankPopup = false;
-    bool popupFromGuild = false;
-    ModalBoxQueue modalBoxes;
-    std::string modalInput;  // the private ID typed into box 125
-    int helpPage = 0;       // 0 closed
-    bool masterTree = false;
-    // The minimap in the top right corner (key Tab).
-    bool minimapShown = false;
-    // The skill picker above the skill bar is open.
-    bool skillPickerOpen = false;
-    // A skill taken from the gothic picker, waiting for the next left
-    // release over a number slot; -1 none.
-    int pickedSkill = -1;
-    // How worn each piece of equipment is (slots 0..11), written by the HUD
-    // every frame (kept while a trade hides the list) and read by the
-    // inventory's tints: 0 nothing to say, 3 requirements not met, 5..7 ever
-    // more worn, 8 broken.
-    std::array<int, 12> durabilityWarn{};
-    uint32_t masterSelectedNode = 0;  // the master tree's selected node, 0 none
-    int petWindowState = 0;  // 0 closed, 2 open with its requests sent
-    // What the siege windows keep while open.
-    siegewin::RegistrationRecord siegeGuardRecord;
-    siegewin::FeeRecord huntRecord;
-    siegewin::LeverRecord leverRecord;
-    siegewin::CatapultRecord catapultRecord;  // open while its mode is not 0
-    // The guild window between frames: the tab shown (0 guild info, 1
-    // members, 2 alliance), its three lists with the list versions of the
-    // game they last showed, whether the alliance list was asked for since
-    // the window opened, and the rank the appointment popup offers (0x40 the
-    // master's assistant, 0x20 a battle master; kept between popups).
-    int guildTab = 1;
-    lbox::Box guildMemberBox = guildListBox(466, 345, 157, 235, 18);
-    lbox::Box guildAllianceBox = guildListBox(465, 190, 160, 80, 6);
-    lbox::Box guildNoticeBox = guildListBox(478, 340, 136, 80, 6);
-    int guildMembersSeen = 0;
-    int guildAllianceSeen = 0;
-    int guildNoticesSeen = 0;
-    bool guildUnionRequested = false;
-    uint8_t guildRankChoice = 0x40;
-    // The pointer as the guild and siege-guard windows saw it in their last
-    // frame, in their own 640 units (after their slide and the gothic
-    // shrink): the wheel finds their lists by it between frames.
-    struct WindowPoint {
-        float x = -1.0e9f, y = -1.0e9f;
-    };
-    WindowPoint guildPointer, siegeGuardPointer;
-    // The guild creation window: its pages, the typed name (at most
-    // kGuildNameBytes), the painted mark (palette index per cell, 8 rows of
-    // 8, 0 clear) and the colour the painter paints with.
-    GuildCreateStep guildCreateStep;
-    std::string guildCreateName;
-    std::array<uint8_t, 64> guildCreateMark{};
-    int guildCreateColour = 0;
-    int selectedCommand = -1;
-    // The chat room whose invitation list was clicked last: its selection
-    // shows bright.
-    int selectedRoomWindow = 0;
     PreGameText preGame;
     AccountEntry entry;
     // The select screen's slides and creation panel, the figure pressed last
@@ -970,9 +770,9 @@ public:
     int lastPressedSlot = -1;
     double lastPressTime = -1.0;
     double selectStepTime = -1.0;
-    // Counters as the interface last handled them.
+    // The game's count of world resets as the interface last followed it,
+    // and its other counters.
     int32_t seenWindowResets = 0;
-    int32_t seenNpcWindowCount = 0;
     SeenCounters seen;
     // The game menu's page to go back to (0 none); the page is menuState.
     int menuReturnPage = 0;
@@ -982,33 +782,19 @@ public:
     // server list.
     enum class AfterLogout { Nothing, Quit, ServerList };
     AfterLogout afterLogout = AfterLogout::Nothing;
-    // The trade's popup is open (set by the trade window), the vault popup's
-    // entry (-1 none): a closing NPC window dismisses them.
-    bool zenPopupOpen = false;
-    // The personal shop's own message box ("Deseja abrir a loja?").
-    ShopMsgBox shopMessage;
     // The chaos box's glints draw from this generator.
     uint32_t glintSeed = 1;
     // The later edition's recipe guide beside the chaos window is open; it
     // stays so across closing the window.
     bool chaosRecipesOpen = false;
-    int vaultZenMode = -1;
     // The ticker bands: the game time of their last step (-1 before the
     // first) and the state of each band after it (0 hidden, 1 band only, 2
     // band and moving text), which the tickers window draws.
     double tickerStepTime = -1.0;
     TickerStates tickerStates;
-    // The event overlay's notice: the world's notice counter as last seen
-    // and the game clock when that notice came (-1 before the first).
-    int32_t eventNoticeSeen = 0;
-    double eventNoticeStart = -1.0;
-    // The pet window's tab: 0 the horse, 1 the raven.
+    // The pet window's tab: 0 the horse, 1 the raven. Only a tab's press
+    // changes it: the window opens again on the tab it showed last.
     int petTab = 0;
-    // The code-entry serial the event NPC window last saw: a new one empties
-    // the code field.
-    int32_t codeEntrySerial = 0;
-    // The veteran's tab (0..3); back to 0 whenever the window is not shown.
-    int seniorTab = 0;
 
 private:
     // The field that typed text reaches (textTarget), in the order it is
@@ -1161,7 +947,9 @@ private:
     void createGuildRegion(float x, float y, float w, float h);
     // Typed text and the erase key go to the guild name: the creation
     // window is open on its name page.
-    bool guildNameEntry() const { return windows.createGuild && guildCreateStep.page == 1; }
+    bool guildNameEntry() const {
+        return worldLife.windows.createGuild && worldLife.guildCreate.guildCreateStep.page == 1;
+    }
     void buildPreGame(gfx::DrawList& list);
     void buildWorld(gfx::DrawList& list);
     // The game's state the in-world windows follow, read before any draws.

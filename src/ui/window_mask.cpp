@@ -28,19 +28,19 @@ uint32_t Ui::openWindowMask() const {
     uint32_t mask = 0;
     const Messenger& messenger = game.messenger;
     if (messenger.friendBook != 0 && messenger.window(messenger.friendBook)) mask |= kFriendList;
-    if (windows.teleport) mask |= kTeleport;
-    if (windows.party) mask |= kParty;
+    if (worldLife.windows.teleport) mask |= kTeleport;
+    if (worldLife.windows.party) mask |= kParty;
     if (game.dialog.kind != 0) mask |= kQuest;
-    if (windows.guild) mask |= kGuild;
-    if (windows.command) mask |= kCommand;
-    if (windows.pet) mask |= kPet;
-    if (windows.ownShop) mask |= kOwnShop;
-    if (windows.createGuild) mask |= kCreateGuild;
-    if (windows.siegeGuard) mask |= kSiegeGuard;
-    if (windows.hunt) mask |= kHunt;
-    if (windows.lever) mask |= kLever;
-    if (windows.character) mask |= kCharacter;
-    if (windows.inventory) mask |= kInventory;
+    if (worldLife.windows.guild) mask |= kGuild;
+    if (worldLife.windows.command) mask |= kCommand;
+    if (worldLife.windows.pet) mask |= kPet;
+    if (worldLife.windows.ownShop) mask |= kOwnShop;
+    if (worldLife.windows.createGuild) mask |= kCreateGuild;
+    if (worldLife.windows.siegeGuard) mask |= kSiegeGuard;
+    if (worldLife.windows.hunt) mask |= kHunt;
+    if (worldLife.windows.lever) mask |= kLever;
+    if (worldLife.windows.character) mask |= kCharacter;
+    if (worldLife.windows.inventory) mask |= kInventory;
     return mask | kindBit(game.session.world.windowKind);
 }
 
@@ -48,13 +48,13 @@ void Ui::windowSnapshot(WindowSnapshot& out) const {
     const WorldState& world = game.session.world;
     out = WindowSnapshot{};
     out.openMask = openWindowMask();
-    out.modalBoxId = modalBoxes.currentId;
+    out.modalBoxId = worldLife.modalBoxes.currentId;
     out.eventDialog = world.dialogMode != 0;
     // The veteran exchange holds items while the pointer carries one or its
     // exchange list (the NPC list of that window) has one in a slot.
     bool exchangeHolds = false;
     for (const ContainerEntry& entry : world.npcList) exchangeHolds = exchangeHolds || entry.item.index >= 0;
-    out.exchangeBusy = world.windowKind == kWindowVeteran && (heldInventorySlot >= 0 || exchangeHolds);
+    out.exchangeBusy = world.windowKind == kWindowVeteran && (worldLife.heldInventorySlot >= 0 || exchangeHolds);
     out.trainerOnPage3 = game.trainerState() == 3;
     out.mapNumber = game.mapNumber;
     out.questStep = game.dialog.kind;
@@ -85,7 +85,7 @@ bool Ui::toggleWindow(uint32_t bit) {
     if (!s.open(bit)) return false;
     if (game.worldLife.holdModalBoxes) {
         game.worldLife.holdModalBoxes = false;
-    } else if (modalBoxes.currentId != kNoticeBox) {
+    } else if (worldLife.modalBoxes.currentId != kNoticeBox) {
         // The box goes with an answer, not in silence: a question that left
         // the screen was declined, and its asker must not wait for it.
         refuseShownBox();
@@ -111,58 +111,57 @@ uint32_t Ui::closeWindow(uint32_t bit) {
 void Ui::closeAllExcept(uint32_t keptBits) {
     applyWindowMask(openWindowMask() & ~keptBits, 0);
     if (game.messenger.friendBook != 0) game.messenger.closeWindow(game.messenger.friendBook);
-    popup.dismiss();
+    worldLife.popup.dismiss();
 }
 
 void Ui::applyWindowMask(uint32_t oldMask, uint32_t newMask) {
     WorldState& world = game.session.world;
     const auto has = [&](uint32_t bit) { return (newMask & bit) != 0; };
 
-    windows.character = has(kCharacter);
-    windows.inventory = has(kInventory);
-    windows.teleport = has(kTeleport);
+    worldLife.windows.character = has(kCharacter);
+    worldLife.windows.inventory = has(kInventory);
+    worldLife.windows.teleport = has(kTeleport);
 
-    if (has(kParty) && !windows.party) {
+    if (has(kParty) && !worldLife.windows.party) {
         game.session.send(proto::buildPartyListRequest());
     }
-    windows.party = has(kParty);
+    worldLife.windows.party = has(kParty);
 
-    if (has(kGuild) && !windows.guild) {
+    if (has(kGuild) && !worldLife.windows.guild) {
         game.guildListRequest();
-    } else if (!has(kGuild) && windows.guild) {
-        guildTab = 1;
-        guildUnionRequested = false;
+    } else if (!has(kGuild) && worldLife.windows.guild) {
+        worldLife.guildWindow = {};
     }
-    windows.guild = has(kGuild);
+    worldLife.windows.guild = has(kGuild);
 
     // The creation window keeps its mark, colour and name over a close; the
     // guild master hears that nothing is being created.
-    if (!has(kCreateGuild) && windows.createGuild) {
-        guildCreateStep = GuildCreateStep{};
+    if (!has(kCreateGuild) && worldLife.windows.createGuild) {
+        worldLife.guildCreate.guildCreateStep = GuildCreateStep{};
         game.playSound(uisound::kWindow, nullptr, 1.0f);
-        popup.dismiss();
+        worldLife.popup.dismiss();
         game.session.send(proto::buildGuildMasterAnswer(0));
     }
-    windows.createGuild = has(kCreateGuild);
+    worldLife.windows.createGuild = has(kCreateGuild);
 
-    windows.command = has(kCommand);
-    if (!windows.command) selectedCommand = -1;
+    worldLife.windows.command = has(kCommand);
+    if (!worldLife.windows.command) worldLife.selectedCommand = -1;
 
-    if (has(kOwnShop) && !windows.ownShop) {
+    if (has(kOwnShop) && !worldLife.windows.ownShop) {
         game.shopEditMode();
     } else if (!has(kOwnShop)) {
-        heldShopSlot = -1;
+        worldLife.heldShopSlot = -1;
     }
-    windows.ownShop = has(kOwnShop);
+    worldLife.windows.ownShop = has(kOwnShop);
 
-    if (has(kPet) && !windows.pet) {
+    if (has(kPet) && !worldLife.windows.pet) {
         game.session.send(proto::buildPetInfoRequest(0, 0, 1));
         game.session.send(proto::buildPetInfoRequest(1, 0, 8));
-        petWindowState = 2;
-    } else if (!has(kPet) && windows.pet) {
-        petWindowState = 0;
+        worldLife.petWindowState = 2;
+    } else if (!has(kPet) && worldLife.windows.pet) {
+        worldLife.petWindowState = 0;
     }
-    windows.pet = has(kPet);
+    worldLife.windows.pet = has(kPet);
 
     // The siege records answer the frames their opening or closing needs.
     const auto recordWindow = [&](bool& flag, uint32_t bit) {
@@ -170,9 +169,9 @@ void Ui::applyWindowMask(uint32_t oldMask, uint32_t newMask) {
         flag = has(bit);
         sendPackets(siegeRecordWindow(bit, flag));
     };
-    recordWindow(windows.siegeGuard, kSiegeGuard);
-    recordWindow(windows.hunt, kHunt);
-    recordWindow(windows.lever, kLever);
+    recordWindow(worldLife.windows.siegeGuard, kSiegeGuard);
+    recordWindow(worldLife.windows.hunt, kHunt);
+    recordWindow(worldLife.windows.lever, kLever);
 
     const uint32_t closed = oldMask & ~newMask;
     if ((closed & kFriendList) && game.messenger.friendBook != 0) {
@@ -193,27 +192,27 @@ void Ui::applyWindowMask(uint32_t oldMask, uint32_t newMask) {
     const auto closeNpc = [&](bool itemsHeld) { return game.closeChaos(itemsHeld); };
     // A refused close keeps the inventory that the rule took along.
     const auto keepInventory = [&] {
-        if (oldMask & kInventory) windows.inventory = true;
+        if (oldMask & kInventory) worldLife.windows.inventory = true;
     };
     const int kind = world.windowKind;
     if (closed & kVault) {
         if (closeNpc(false)) {
-            dropHeldItem(heldInventorySlot);
-            dropHeldItem(heldVaultSlot);
+            dropHeldItem(worldLife.heldInventorySlot);
+            dropHeldItem(worldLife.npcVisit.heldVaultSlot);
         } else {
             keepInventory();
         }
     } else if (closed & kShop) {
         closeNpc(false);
     } else if ((closed & kChaos) && kind == kWindowChaos) {
-        if (closeNpc(heldInventorySlot >= 0 || heldChaosSlot >= 0)) {
-            heldChaosSlot = -1;
+        if (closeNpc(worldLife.heldInventorySlot >= 0 || worldLife.npcVisit.heldChaosSlot >= 0)) {
+            worldLife.npcVisit.heldChaosSlot = -1;
         } else {
             keepInventory();
         }
     } else if ((closed & kPetTrainer) && kind == kWindowPetTrainer) {
         if (game.trainerClose()) {
-            heldTrainerSlot = -1;
+            worldLife.npcVisit.heldTrainerSlot = -1;
         } else {
             keepInventory();
         }
@@ -228,17 +227,17 @@ void Ui::applyWindowMask(uint32_t oldMask, uint32_t newMask) {
 std::vector<std::vector<uint8_t>> Ui::siegeRecordWindow(uint32_t bit, bool open) {
     const siege::State& state = siege::of(game.session.world);
     if (bit == kSiegeGuard) {
-        if (!open) return siegewin::guardClose(siegeGuardRecord);
-        return siegeGuardRecord.open ? RequestFrames{} : siegewin::guardOpen(siegeGuardRecord);
+        if (!open) return siegewin::guardClose(worldLife.siegeGuardRecord);
+        return worldLife.siegeGuardRecord.open ? RequestFrames{} : siegewin::guardOpen(worldLife.siegeGuardRecord);
     }
     if (bit == kHunt) {
-        if (!open) return siegewin::feeClose(huntRecord);
-        if (!huntRecord.open) client::openWindowRecord(huntRecord, state);
+        if (!open) return siegewin::feeClose(worldLife.huntRecord);
+        if (!worldLife.huntRecord.open) client::openWindowRecord(worldLife.huntRecord, state);
         return {};
     }
     if (bit == kLever) {
-        if (!open) return siegewin::leverClose(leverRecord);
-        if (!leverRecord.open) siegewin::leverOpen(leverRecord, state, state.leverGate);
+        if (!open) return siegewin::leverClose(worldLife.leverRecord);
+        if (!worldLife.leverRecord.open) siegewin::leverOpen(worldLife.leverRecord, state, state.leverGate);
         return {};
     }
     return {};
@@ -248,11 +247,11 @@ void Ui::siegePopupSync() {
     std::vector<SiegePopup> entries;
     entries.swap(game.worldLife.siegePopups);
     for (SiegePopup& entry : entries) {
-        if (entry.closeFirst && popup.isOpen) popup.dismiss();
+        if (entry.closeFirst && worldLife.popup.isOpen) worldLife.popup.dismiss();
         if (entry.lines.empty()) continue;
-        if (popup.isOpen) continue;  // another popup holds the screen
-        if (entry.durationMs > 0) popup.duration = entry.durationMs;
-        popup.open(std::move(entry.lines), entry.kind, nullptr, game.stepClock * 1000.0);
+        if (worldLife.popup.isOpen) continue;  // another popup holds the screen
+        if (entry.durationMs > 0) worldLife.popup.duration = entry.durationMs;
+        worldLife.popup.open(std::move(entry.lines), entry.kind, nullptr, game.stepClock * 1000.0);
     }
 }
 
@@ -265,16 +264,16 @@ void Ui::siegeMapInput(bool left, bool right, bool toggle) {
     input.left = left;
     input.right = right;
     input.toggle = toggle;
-    input.typing = chatInputOpen;
+    input.typing = worldLife.chatLine.chatInputOpen;
     sendPackets(siegewin::applySiegeMapInput(state.panel, state.role, input).requests);
 }
 
 int Ui::windowsLeftEdge() const {
     ColumnPanels panels;
-    panels.catapult = catapultRecord.mode != 0;
-    panels.lever = windows.lever;
+    panels.catapult = worldLife.catapultRecord.mode != 0;
+    panels.lever = worldLife.windows.lever;
     panels.eventDialog = ticketDialogShown();
-    panels.veteranShopTab = seniorTab == kSeniorShopTab;
+    panels.veteranShopTab = worldLife.seniorTab == kSeniorShopTab;
     return layout().fromRight(windowsLeftEdge640(openWindowMask(), panels));
 }
 
@@ -290,7 +289,7 @@ namespace ovira::client {
 float Ui::statusStackHeight() const {
     const WorldState& world = game.session.world;
     const int members = game.partyList.size();
-    const bool partyShown = members > 0 && !windows.party;
+    const bool partyShown = members > 0 && !worldLife.windows.party;
     const float partyPart = partyShown ? static_cast<float>(members * 19 + 8) : 0.0f;
     const bool ammoShown = ammoCounterShown();
     float stack = partyPart;

@@ -82,29 +82,28 @@ void Ui::followTicketMode(int32_t mode) {
     // However the dialogue left its code entry (its close button, walking
     // away, the server's next frame, the world's end), the typed code must
     // not stay in the chat's field for the next Enter to post.
-    if (mode == seen.ticketMode) return;
-    if (seen.ticketMode == kTicketCodeEntry) {
-        chatText.clear();
-        chatFocus = 0;
+    if (mode == worldLife.seen.ticketMode) return;
+    if (worldLife.seen.ticketMode == kTicketCodeEntry) {
+        worldLife.chatLine.chatText.clear();
+        worldLife.chatLine.chatFocus = 0;
     }
-    seen.ticketMode = mode;
+    worldLife.seen.ticketMode = mode;
 }
 
 void Ui::leftNpcWindow(int32_t kind) {
+    // No window stood: nothing of one ends (what the window the server just
+    // opened was given before this frame followed it stays).
+    if (kind == kWindowNone) return;
+    NpcWindowVisit& visit = worldLife.npcVisit;
+    for (int* held : {&visit.heldTradeSlot, &visit.heldVaultSlot, &visit.heldChaosSlot, &visit.heldTrainerSlot}) {
+        dropHeldItem(*held);
+    }
+    if ((visit.zenPopupOpen || visit.vaultZenMode >= 0) && worldLife.popup.isOpen) worldLife.popup.dismiss();
+    visit = {};
     switch (kind) {
-        case kWindowTrade:
-            dropHeldItem(heldTradeSlot);
-            if (zenPopupOpen && popup.isOpen) popup.dismiss();
-            zenPopupOpen = false;
-            // However the trade went (its end frame, another window over
-            // it), its warning box goes with it.
-            game.endTrade();
-            break;
-        case kWindowVault:
-            dropHeldItem(heldVaultSlot);
-            if (vaultZenMode >= 0 && popup.isOpen) popup.dismiss();
-            vaultZenMode = -1;
-            break;
+        // However the trade went (its end frame, another window over it),
+        // its warning box goes with it.
+        case kWindowTrade: game.endTrade(); break;
         case kWindowShop:
             // The shop's repairs end with it: no repair mode is left on
             // (nor its button pressed) for the next NPC or the bag.
@@ -112,8 +111,6 @@ void Ui::leftNpcWindow(int32_t kind) {
             game.shopCursorMode = 0;
             game.repairOffered = false;
             break;
-        case kWindowChaos: dropHeldItem(heldChaosSlot); break;
-        case kWindowPetTrainer: dropHeldItem(heldTrainerSlot); break;
         // Closed by the server or by another NPC window: the tick of
         // its agreement goes with it, so one OK never asks to move the
         // account on a window opened later.
@@ -125,51 +122,29 @@ void Ui::leftNpcWindow(int32_t kind) {
 void Ui::followWorldReset() {
     if (game.worldResets == seenWindowResets) return;
     seenWindowResets = game.worldResets;
-    // The world model is rebuilt with its counters back at their start:
-    // every copy of one starts there too, or the next world's first window,
-    // code entry or notice would look old (and its first frame would take
-    // the difference for a new NPC window).
-    seenNpcWindowCount = 0;
-    seen.personalShop = 0;
-    seen.siegeStanding = 0;
-    seen.siegeWeapon = 0;
+    // What the old world's NPC window, event dialogue and popup tell the
+    // game as they end.
+    leftNpcWindow(worldLife.seen.npcWindowKind);
     followTicketMode(0);
-    codeEntrySerial = 0;
-    eventNoticeSeen = 0;
-    eventNoticeStart = -1.0;
-    // What the old world opened ends without an answer: whoever asked is
-    // gone with it, and an answer would reach the next world's server.
-    modalBoxes = ModalBoxQueue{};
-    modalInput.clear();
-    shopMessage = ShopMsgBox{};
-    siegeGuardRecord = {};
-    huntRecord = {};
-    leverRecord = {};
-    catapultRecord = {};
-    windows.siegeGuard = windows.hunt = windows.lever = false;
-    windows.createGuild = false;
-    guildCreateStep = GuildCreateStep{};
-    heldInventorySlot = heldTradeSlot = heldVaultSlot = heldChaosSlot = heldTrainerSlot = -1;
-    // The pet records went with the world: the horse and a hovered pet
-    // are asked for again, as on a first entry.
-    petWindowState = 0;
-    petTip = {};
-    leftNpcWindow(seen.npcWindowKind);
-    seen.npcWindowKind = kWindowNone;
+    worldLife.popup.dismiss();
+    // Then the world's record starts afresh. The world model is rebuilt
+    // with its counters back at their start, and so are the copies of them
+    // (or the next world's first window, code entry or notice would look
+    // old, and its first frame would take the difference for a new NPC
+    // window). What the old world opened (windows, holds, the siege and pet
+    // records, the master tree) ends with it, and its boxes end without an
+    // answer: whoever asked is gone with the world, and an answer would
+    // reach the next world's server.
+    // The chat line alone may outlive it: a move to another game server
+    // keeps the player in the game, and the line being typed waits through
+    // the move and goes to the next server. A return to the character list
+    // ends it with the world, so the next world starts with the line closed
+    // (its keys the game's) and the fields afresh, as on a first entry.
+    ChatLine chatLine = std::move(worldLife.chatLine);
+    worldLife = UiWorldLife{};
+    if (game.session.movingServers()) worldLife.chatLine = std::move(chatLine);
+    // The messenger's friend book closes with the other windows.
     closeAllExcept(0);
-    // The skill tree shows the hero's own master data: it closes with the
-    // other windows, and the node chosen in it was of that data.
-    masterTree = false;
-    masterSelectedNode = 0;
-    // The chat line ends with a return to the character list: the next
-    // world starts with the line closed (its keys are the game's) and the
-    // chat fields afresh, as on a first entry. A move to another game
-    // server keeps the player in the game: the line being typed waits
-    // through it and goes to the next server.
-    if (!game.session.movingServers()) {
-        chatInputOpen = false;
-        chatInited = false;
-    }
 }
 
 void Ui::syncWindows() {
@@ -178,8 +153,8 @@ void Ui::syncWindows() {
     if (game.session.state != ConnState::InWorld) return;
     followTicketMode(world.dialogMode);
 
-    if (world.windowCount != seenNpcWindowCount) {
-        seenNpcWindowCount = world.windowCount;
+    if (world.windowCount != worldLife.seen.npcWindowCount) {
+        worldLife.seen.npcWindowCount = world.windowCount;
         if (warpPointerHook && screenWidth > 0 && screenHeight > 0) {
             // The pointer moves into the world view that the NPC window's
             // columns leave.
@@ -202,22 +177,22 @@ void Ui::syncWindows() {
     if (game.mapEntries != seen.mapEntries) {
         seen.mapEntries = game.mapEntries;
         closeAllExcept(kQuest);
-        catapultRecord = {};  // the weapon stays behind
-        heldInventorySlot = heldTradeSlot = heldVaultSlot = -1;
+        worldLife.catapultRecord = {};  // the weapon stays behind
+        worldLife.heldInventorySlot = worldLife.npcVisit.heldTradeSlot = worldLife.npcVisit.heldVaultSlot = -1;
     }
     if (game.inventoryCloses != seen.inventoryCloses) {
         seen.inventoryCloses = game.inventoryCloses;
         closeWindow(kInventory);
-        heldInventorySlot = -1;
+        worldLife.heldInventorySlot = -1;
     }
     if (game.windowSyncCount != seen.eventWindows) {
         seen.eventWindows = game.windowSyncCount;
         closeWindow(kAbismo);
     }
-    if (world.shopOpenFailCount != seen.personalShop) {
+    if (world.shopOpenFailCount != worldLife.seen.personalShop) {
         // The own shop's open was refused (3F 02): its window goes, and
         // with it the shop being looked at.
-        seen.personalShop = world.shopOpenFailCount;
+        worldLife.seen.personalShop = world.shopOpenFailCount;
         closeWindow(kOwnShop);
         if (openWindowMask() & kPersonalShop) {
             closeWindow(kPersonalShop);
@@ -226,9 +201,9 @@ void Ui::syncWindows() {
         }
     }
     const int kind = world.windowKind;
-    if (kind != seen.npcWindowKind) {
-        leftNpcWindow(seen.npcWindowKind);
-        seen.npcWindowKind = kind;
+    if (kind != worldLife.seen.npcWindowKind) {
+        leftNpcWindow(worldLife.seen.npcWindowKind);
+        worldLife.seen.npcWindowKind = kind;
         if (kind != kWindowNone) {
             // The NPC window itself is open through the kind: its bit stays
             // out of both masks, so this neither opens nor closes it.
@@ -240,7 +215,7 @@ void Ui::syncWindows() {
             if (bringsInventory(bit)) newMask |= kInventory;
             if (game.worldLife.holdModalBoxes) {
                 game.worldLife.holdModalBoxes = false;
-            } else if (modalBoxes.currentId != kNoticeBox) {
+            } else if (worldLife.modalBoxes.currentId != kNoticeBox) {
                 // Declined, not dropped: the inviter hears no rather than
                 // waiting on a box the player can no longer see.
                 refuseShownBox();
@@ -268,24 +243,25 @@ void Ui::deliverModalRequests() {
         }
         RefusedBox refused;
         if (id == kNoticeBox) {
-            refused = modalBoxes.openNotice(request.lines.empty() ? std::string() : request.lines.front());
+            refused = worldLife.modalBoxes.openNotice(request.lines.empty() ? std::string() : request.lines.front());
         } else if (oneOf(kTwoLineBoxes, id)) {
-            refused = modalBoxes.openTwoLine(id, request.lines);
+            refused = worldLife.modalBoxes.openTwoLine(id, request.lines);
         } else if (id == kModalQuestBox) {
             openQuestDialog(request.value);
         } else if (oneOf(kSingleOkBoxes, id)) {
-            refused = modalBoxes.openSingleOk(id);
+            refused = worldLife.modalBoxes.openSingleOk(id);
         } else {
             // The box keeps the request's value: each invitation answers its
             // own inviter, however many came in before the answer.
-            refused = modalBoxes.openRequest(id, request.lines, request.value, request.name);
+            refused = worldLife.modalBoxes.openRequest(id, request.lines, request.value, request.name);
         }
         refuseBox(refused);
         if (id == kInvitationBox120) {
-            dropHeldItem(heldInventorySlot);
-            dropHeldItem(heldTradeSlot);
+            dropHeldItem(worldLife.heldInventorySlot);
+            dropHeldItem(worldLife.npcVisit.heldTradeSlot);
         }
-        if (id == kBoxGuildPrivateId && modalBoxes.currentId == kBoxGuildPrivateId) modalInput.clear();
+        if (id == kBoxGuildPrivateId && worldLife.modalBoxes.currentId == kBoxGuildPrivateId)
+            worldLife.modalInput.clear();
     }
     game.worldLife.popupQueue.insert(game.worldLife.popupQueue.begin(), std::make_move_iterator(heldBack.begin()),
                            std::make_move_iterator(heldBack.end()));
@@ -296,7 +272,7 @@ void Ui::refuseBox(const RefusedBox& box) {
 }
 
 void Ui::refuseShownBox() {
-    if (modalBoxes.currentId != 0) answerShownBox(kModalCancelButton);
+    if (worldLife.modalBoxes.currentId != 0) answerShownBox(kModalCancelButton);
 }
 
 void Ui::answerModalBox(int boxId, bool yes) {
@@ -304,12 +280,12 @@ void Ui::answerModalBox(int boxId, bool yes) {
     // takes the box with it, so no box is answered twice.
     int value = -1;
     std::string name;
-    if (modalBoxes.currentId == boxId) {
-        value = modalBoxes.currentValue;
-        name = std::move(modalBoxes.currentName);
-        modalBoxes.close();
+    if (worldLife.modalBoxes.currentId == boxId) {
+        value = worldLife.modalBoxes.currentValue;
+        name = std::move(worldLife.modalBoxes.currentName);
+        worldLife.modalBoxes.close();
     } else {
-        std::deque<ModalBox>& waiting = modalBoxes.waiting;
+        std::deque<ModalBox>& waiting = worldLife.modalBoxes.waiting;
         const auto it =
             std::find_if(waiting.begin(), waiting.end(), [boxId](const ModalBox& b) { return b.id == boxId; });
         if (it != waiting.end()) {
@@ -322,22 +298,22 @@ void Ui::answerModalBox(int boxId, bool yes) {
 }
 
 void Ui::answerPrivateIdBox(bool ok) {
-    const std::string member = std::move(modalBoxes.currentName);
-    modalBoxes.close();
-    game.guildKickAnswer(ok, modalInput, member);
-    modalInput.clear();
+    const std::string member = std::move(worldLife.modalBoxes.currentName);
+    worldLife.modalBoxes.close();
+    game.guildKickAnswer(ok, worldLife.modalInput, member);
+    worldLife.modalInput.clear();
 }
 
 void Ui::answerShownBox(int buttonKind) {
-    const int id = modalBoxes.currentId;
+    const int id = worldLife.modalBoxes.currentId;
     if (id == 0) return;
     const bool confirmed = buttonKind == kModalOkButton;
     if (id == kBoxGuildPrivateId) {
         answerPrivateIdBox(confirmed);
         return;
     }
-    const int value = modalBoxes.currentValue;
-    modalBoxes.close();
+    const int value = worldLife.modalBoxes.currentValue;
+    worldLife.modalBoxes.close();
     game.modalAnswer(id, confirmed, value);
 }
 
@@ -346,7 +322,7 @@ void Ui::openQuestDialog(int npcTextId) {
     const int count = std::clamp(texts.answerCount ? texts.answerCount(npcTextId) : 0, 0, kQuestAnswersShown);
     std::vector<std::string> answers;
     for (int i = 0; i < count; ++i) answers.push_back(texts.answer ? texts.answer(npcTextId, i) : std::string());
-    refuseBox(openQuestBox(modalBoxes, npcTextId, texts.text ? texts.text(npcTextId) : std::string(), answers,
+    refuseBox(openQuestBox(worldLife.modalBoxes, npcTextId, texts.text ? texts.text(npcTextId) : std::string(), answers,
                            texts.closing));
 }
 
@@ -373,23 +349,24 @@ void Ui::serverTriggers() {
         seenValue = counter;
         return grew;
     };
-    if (news(siegeState.stateCounter, seen.siegeStanding) && !windows.siegeGuard) toggleWindow(kSiegeGuard);
-    if (news(siegeState.weaponCounter, seen.siegeWeapon)) {
+    if (news(siegeState.stateCounter, worldLife.seen.siegeStanding) && !worldLife.windows.siegeGuard)
+        toggleWindow(kSiegeGuard);
+    if (news(siegeState.weaponCounter, worldLife.seen.siegeWeapon)) {
         // The weapon takes the whole right-hand column, and the hero's
         // hands: nothing else stays open beside it.
-        catapultRecord = {};
+        worldLife.catapultRecord = {};
         closeAllExcept(0);
-        siegewin::catapultOpen(catapultRecord, static_cast<int32_t>(siegeState.weaponId),
+        siegewin::catapultOpen(worldLife.catapultRecord, static_cast<int32_t>(siegeState.weaponId),
                                static_cast<int32_t>(siegeState.weaponKind));
     }
     if (siegeState.leverPending != 0) {
         siegeState.leverPending = 0;
-        if (!windows.lever) toggleWindow(kLever);
+        if (!worldLife.windows.lever) toggleWindow(kLever);
     }
     if (siegeState.feeInfoPending != 0) {
         siegeState.feeInfoPending = 0;
-        if (windows.hunt) {
-            openWindowRecord(huntRecord, siegeState);
+        if (worldLife.windows.hunt) {
+            openWindowRecord(worldLife.huntRecord, siegeState);
         } else {
             toggleWindow(kHunt);
         }
@@ -560,7 +537,7 @@ void Ui::tick() {
         if (after == AfterLogout::ServerList && backToServersHook) backToServersHook();
     }
 
-    popup.tick(game.stepClock * 1000.0);
+    worldLife.popup.tick(game.stepClock * 1000.0);
 
     // A dialog the server opened (a quest talk) takes the room of every
     // other window; the dialog itself stays.
@@ -575,6 +552,9 @@ void Ui::tick() {
         tickerSteps();
     } else {
         tickerStepTime = -1.0;
+        // A chat line kept through a server move that ended at the screens
+        // before the world ends there.
+        if (!game.session.movingServers()) worldLife.chatLine = ChatLine{};
     }
     selectScreenTick();
     entradaAtualizar();
@@ -585,6 +565,7 @@ void Ui::tick() {
 void Ui::stepFramePaces() {
     caretCounter = (caretCounter + 1) & 0x7FFFFFFF;
     stepBalloonBlink();
+    stepChatArrow();
 }
 
 }  // namespace ovira::client

@@ -423,10 +423,10 @@ TEST(ControllerMode, EveryBoxAndPageThatWaitsForThePlayerTakesTheCursor) {
     };
     const Case cases[] = {
         {"nothing", [](Ui&) {}, false},
-        {"a party invitation", [](Ui& ui) { ui.modalBoxes.openRequest(118, {"Convite"}, 0xA1); }, true},
-        {"the text popup", [](Ui& ui) { ui.popup.isOpen = true; }, true},
-        {"the master tree", [](Ui& ui) { ui.masterTree = true; }, true},
-        {"the help page", [](Ui& ui) { ui.helpPage = 1; }, true},
+        {"a party invitation", [](Ui& ui) { ui.worldLife.modalBoxes.openRequest(118, {"Convite"}, 0xA1); }, true},
+        {"the text popup", [](Ui& ui) { ui.worldLife.popup.isOpen = true; }, true},
+        {"the master tree", [](Ui& ui) { ui.worldLife.masterTree = true; }, true},
+        {"the help page", [](Ui& ui) { ui.worldLife.helpPage = 1; }, true},
     };
     for (const Case& c : cases) {
         InputDevicesRig r(false);

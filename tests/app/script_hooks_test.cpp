@@ -84,8 +84,8 @@ TEST(ScriptHooks, ScreenStateWords) {
     EXPECT_FALSE(h.rig.ui.gothicInterface);
     screenStateCommand("inventory", env);
     screenStateCommand("char", env);
-    EXPECT_TRUE(h.rig.ui.windows.inventory);
-    EXPECT_TRUE(h.rig.ui.windows.character);
+    EXPECT_TRUE(h.rig.ui.worldLife.windows.inventory);
+    EXPECT_TRUE(h.rig.ui.worldLife.windows.character);
     screenStateCommand("vault", env);
     EXPECT_EQ(h.rig.session.world.windowKind, kWindowVault);
     // Demo words do nothing without the demo server.
@@ -94,12 +94,12 @@ TEST(ScriptHooks, ScreenStateWords) {
     screenStateCommand("recursos-metade", env);
     EXPECT_EQ(h.rig.session.world.life, 200);
     screenStateCommand("skills", env);
-    EXPECT_TRUE(h.rig.ui.skillPickerOpen);
-    EXPECT_TRUE(h.rig.ui.windows.character) << "the skills window opens beside the others";
+    EXPECT_TRUE(h.rig.ui.worldLife.skillPickerOpen);
+    EXPECT_TRUE(h.rig.ui.worldLife.windows.character) << "the skills window opens beside the others";
     screenStateCommand("anything", env);
-    EXPECT_FALSE(h.rig.ui.windows.inventory);
-    EXPECT_FALSE(h.rig.ui.windows.character);
-    EXPECT_FALSE(h.rig.ui.skillPickerOpen);
+    EXPECT_FALSE(h.rig.ui.worldLife.windows.inventory);
+    EXPECT_FALSE(h.rig.ui.worldLife.windows.character);
+    EXPECT_FALSE(h.rig.ui.worldLife.skillPickerOpen);
     // Chaos words fill the machine only with the demo server.
     screenStateCommand("chaos-receitas", env);
     EXPECT_TRUE(h.rig.session.world.chaosBox.empty());
@@ -158,7 +158,7 @@ TEST(ScriptHooks, DemoScreenStateWords) {
     EXPECT_EQ(world.master.skills[10].number, 318u);
     EXPECT_EQ(world.master.skills[10].effectValue2, 32u);
     EXPECT_EQ(world.master.skills[17].currentLevel, 10u);
-    EXPECT_EQ(env.ui.masterSelectedNode, 318u);
+    EXPECT_EQ(env.ui.worldLife.masterSelectedNode, 318u);
 
     // The chaos machine with a recipe's parts, then with the jewels: the
     // box, the rate of its opening, the money raised for the mix and the
@@ -198,11 +198,11 @@ TEST(ScriptHooks, UseItemAnswersTheBoxShown) {
     AutoScript script(h.rig.game, "");
     installActionScriptHooks(script, h.env());
     ASSERT_TRUE(script.answerHook);
-    h.rig.ui.modalBoxes.currentId = 139;
+    h.rig.ui.worldLife.modalBoxes.currentId = 139;
     script.answerHook(120, true);
-    EXPECT_EQ(h.rig.ui.modalBoxes.currentId, 139) << "another box stays";
+    EXPECT_EQ(h.rig.ui.worldLife.modalBoxes.currentId, 139) << "another box stays";
     script.answerHook(139, false);
-    EXPECT_EQ(h.rig.ui.modalBoxes.currentId, 0);
+    EXPECT_EQ(h.rig.ui.worldLife.modalBoxes.currentId, 0);
 }
 
 // Typing through the input queue: "digita" into the guild kick box's
@@ -221,17 +221,17 @@ TEST(ScriptHooks, TypingIntoAMaskedFieldIsNeverLogged) {
     // "chat-aberto" stands for the press that opens the chat line.
     script.stepHook = [&h](const std::string& verb, const std::vector<std::string>&) {
         if (verb != "chat-aberto") return false;
-        h.rig.ui.modalBoxes.close();
+        h.rig.ui.worldLife.modalBoxes.close();
         h.rig.ui.keyPress(UiKey::OpenChat);
         return true;
     };
     h.rig.game.guildState.members = {GuildMember{"Ana"}};
-    h.rig.ui.modalBoxes.openRequest(kBoxGuildPrivateId, {"remover"}, -1, "Ana");
+    h.rig.ui.worldLife.modalBoxes.openRequest(kBoxGuildPrivateId, {"remover"}, -1, "Ana");
     for (int i = 0; i < 20 && !script.finished(); ++i) script.tick(kStepSeconds);
     ASSERT_TRUE(script.finished());
     EXPECT_TRUE(script.allOk()) << script.resultJson();
-    EXPECT_EQ(h.rig.ui.modalInput, "7654321");
-    EXPECT_EQ(h.rig.ui.chatText, "ola");
+    EXPECT_EQ(h.rig.ui.worldLife.modalInput, "7654321");
+    EXPECT_EQ(h.rig.ui.worldLife.chatLine.chatText, "ola");
     for (const std::string& line : log) EXPECT_EQ(line.find("7654321"), std::string::npos) << line;
     EXPECT_EQ(script.resultJson().find("7654321"), std::string::npos) << script.resultJson();
     EXPECT_EQ(log.front(), "begin digita:***");

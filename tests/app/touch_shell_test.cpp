@@ -413,12 +413,12 @@ TEST(TouchUseButton, OnlyAnItemWithAUseHereGetsTheButtonDrawnUnderThePointer) {
         // plus the right-hand windows' slide on a wide screen.
         const int cellX = 475 + (c.width - 640);
         r.rig.frame(cellX, 210);
-        ASSERT_TRUE(ui.hoveredItem.has_value()) << c.what;
+        ASSERT_TRUE(ui.frameLife.hoveredItem.has_value()) << c.what;
         EXPECT_EQ(devices.touch.openUseButton(cellX, 210), c.opens) << c.what;
         r.rig.frame(cellX, 210);
-        EXPECT_EQ(ui.useButton.shown, c.opens) << c.what;
+        EXPECT_EQ(ui.worldLife.useButton.shown, c.opens) << c.what;
         if (!c.opens) continue;
-        ASSERT_GT(ui.useButton.width, 0.0f);
+        ASSERT_GT(ui.worldLife.useButton.width, 0.0f);
         const auto& quads = r.rig.list.quads();
         ASSERT_FALSE(quads.empty());
         const auto& keys = r.rig.list.textureKeys();
@@ -431,13 +431,15 @@ TEST(TouchUseButton, OnlyAnItemWithAUseHereGetsTheButtonDrawnUnderThePointer) {
         bool buttonBeforePointer = false;
         for (size_t i = 0; i + 1 < quads.size(); ++i) {
             const gfx::Quad& q = quads[i];
-            buttonBeforePointer |= q.x0 >= ui.useButton.x - 0.5f && q.x1 <= ui.useButton.x + ui.useButton.width + 0.5f &&
-                                   q.y0 >= ui.useButton.y - 0.5f && q.y1 <= ui.useButton.y + ui.useButton.height + 0.5f;
+            buttonBeforePointer |= q.x0 >= ui.worldLife.useButton.x - 0.5f &&
+                                   q.x1 <= ui.worldLife.useButton.x + ui.worldLife.useButton.width + 0.5f &&
+                                   q.y0 >= ui.worldLife.useButton.y - 0.5f &&
+                                   q.y1 <= ui.worldLife.useButton.y + ui.worldLife.useButton.height + 0.5f;
         }
         EXPECT_TRUE(buttonBeforePointer) << c.what;
         // Left of the pressed cell, within a few of its own widths.
-        EXPECT_LT(ui.useButton.x + ui.useButton.width, static_cast<float>(cellX)) << c.what;
-        EXPECT_GT(ui.useButton.x, static_cast<float>(cellX) - 2.0f * ui.useButton.width) << c.what;
+        EXPECT_LT(ui.worldLife.useButton.x + ui.worldLife.useButton.width, static_cast<float>(cellX)) << c.what;
+        EXPECT_GT(ui.worldLife.useButton.x, static_cast<float>(cellX) - 2.0f * ui.worldLife.useButton.width) << c.what;
     }
 }
 
@@ -831,9 +833,9 @@ TEST(TouchUseButton, ANewPlacementClosesTheButton) {
     devices.touch.place(1300, 480);
     r.rig.frame(x, 210);
     testing::internal::GetCapturedStdout();
-    ASSERT_TRUE(ui.hoveredItem.has_value()) << "another item lies under the point now";
-    EXPECT_EQ(ui.hoveredItem->item.index, 450);
-    EXPECT_FALSE(ui.useButton.shown);
+    ASSERT_TRUE(ui.frameLife.hoveredItem.has_value()) << "another item lies under the point now";
+    EXPECT_EQ(ui.frameLife.hoveredItem->item.index, 450);
+    EXPECT_FALSE(ui.worldLife.useButton.shown);
 }
 
 }  // namespace

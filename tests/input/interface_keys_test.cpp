@@ -107,13 +107,13 @@ TEST(InterfaceKeys, ANoticeAnsweredWithEnterFreesThePotionKeys) {
     rig.serverSends(ovira::test::c1Frame(Bytes().u8(0x2C).u8(0x00)));
     rig.steps(1);
     rig.frame();
-    ASSERT_EQ(rig.ui.modalBoxes.currentId, 138);
+    ASSERT_EQ(rig.ui.worldLife.modalBoxes.currentId, 138);
 
     rig.key('q');  // the box holds the potion keys
     EXPECT_TRUE(rig.framesWithHead(0x26).empty());
     rig.key(ovira::client::kKeyEnter);
-    EXPECT_EQ(rig.ui.modalBoxes.currentId, 0);
-    EXPECT_FALSE(rig.ui.chatInputOpen);  // Enter answered the box, it did not open the chat
+    EXPECT_EQ(rig.ui.worldLife.modalBoxes.currentId, 0);
+    EXPECT_FALSE(rig.ui.worldLife.chatLine.chatInputOpen);  // Enter answered the box, it did not open the chat
     rig.key('q');
     ASSERT_EQ(rig.framesWithHead(0x26).size(), 1u);
     EXPECT_EQ(rig.framesWithHead(0x26)[0][3], 12);  // the apple's slot
@@ -159,7 +159,7 @@ TEST(InterfaceKeys, WalkingAwayClosesTheShopWithItsRequest) {
     rig.steps(1);
     rig.frame();
     ASSERT_EQ(rig.session.world.windowKind, ovira::kWindowShop);
-    EXPECT_TRUE(rig.ui.windows.inventory);  // the shop brings the inventory
+    EXPECT_TRUE(rig.ui.worldLife.windows.inventory);  // the shop brings the inventory
     // A tile west of the hero that shows left of the shop's window (x 260
     // on): the press reaches the world.
     float x = 0, y = 0;
@@ -210,14 +210,14 @@ TEST(InterfaceKeys, TypingALetterSetsOffNoWindowNorPotionKey) {
     EXPECT_EQ(letter->subject, "quem");
     EXPECT_EQ(letter->body, "a mgvdp iqwe tf");
     EXPECT_EQ(rig.ui.openWindowMask(), windowsBefore);
-    EXPECT_FALSE(rig.ui.masterTree);
+    EXPECT_FALSE(rig.ui.worldLife.masterTree);
     EXPECT_TRUE(rig.framesWithHead(0x26).empty());
 
     // A press on the world takes the keyboard back: I opens the bag, and
     // the letter keeps its text.
     rig.press(1, 40, 60);  // left of the letter
     rig.type("i");
-    EXPECT_TRUE(rig.ui.windows.inventory);
+    EXPECT_TRUE(rig.ui.worldLife.windows.inventory);
     ASSERT_NE(rig.game.messenger.window(letterId), nullptr);
     EXPECT_EQ(rig.game.messenger.window(letterId)->body, "a mgvdp iqwe tf");
 }
@@ -248,7 +248,7 @@ TEST(InterfaceKeys, EnterAddsAFriendPickedInTheWorld) {
     const auto adds = rig.framesWithHead(0xC1);
     ASSERT_EQ(adds.size(), 1u);
     EXPECT_NE(std::string(adds[0].begin(), adds[0].end()).find("Bia"), std::string::npos);
-    EXPECT_FALSE(rig.ui.chatInputOpen);
+    EXPECT_FALSE(rig.ui.worldLife.chatLine.chatInputOpen);
 }
 
 }  // namespace

@@ -98,13 +98,21 @@ struct QueueRig : ovira::test::UiRig {
     Point pointOverActor(const ovira::client::Actor& actor) const { return windowPointOverActor(game, actor); }
 
     // The open chat line takes the keys away from the world.
-    void captureKeys() { ui.chatInputOpen = true; }
+    void captureKeys() { ui.worldLife.chatLine.chatInputOpen = true; }
 
     KeyEffects effects() const {
-        return KeyEffects{ui.openWindowMask(),     ui.chatInputOpen,      ui.chatText,
-                          ui.minimapShown,         ui.helpPage,            game.chatView.showNormal,
-                          game.chatView.lines,     game.chatLog.scroll,    ui.whisperHistory.index,
-                          game.repairMode,         game.quickSlots,        game.itemUseLock > 0};
+        return KeyEffects{ui.openWindowMask(),
+                          ui.worldLife.chatLine.chatInputOpen,
+                          ui.worldLife.chatLine.chatText,
+                          ui.worldLife.minimapShown,
+                          ui.worldLife.helpPage,
+                          game.chatView.showNormal,
+                          game.chatView.lines,
+                          game.chatLog.scroll,
+                          ui.whisperHistory.index,
+                          game.repairMode,
+                          game.quickSlots,
+                          game.itemUseLock > 0};
     }
 
     void log(const std::string& line) { calls.push_back(line); }
@@ -178,12 +186,12 @@ TEST(StepInputQueue, TimesNeverRunBackwardsAndWaitForTheirStep) {
 
 TEST(StepInputQueue, TextGoesToTheInterfaceAndIsNeverQueued) {
     QueueRig rig;
-    rig.ui.chatInputOpen = true;
+    rig.ui.worldLife.chatLine.chatInputOpen = true;
     StepEvent text;
     text.type = StepEvent::Text;
     text.text = "olá";
     rig.input.push(text);
-    EXPECT_EQ(rig.ui.chatText, "olá");
+    EXPECT_EQ(rig.ui.worldLife.chatLine.chatText, "olá");
     EXPECT_TRUE(rig.input.events.empty());
 }
 
@@ -192,11 +200,11 @@ TEST(StepInputKeys, OneWindowLetterPerStep) {
     rig.input.push(QueueRig::key(StepEvent::KeyDown, 'i', 0.0));
     rig.input.push(QueueRig::key(StepEvent::KeyDown, 'c', 0.0));
     EXPECT_EQ(rig.ui.openWindowMask(), ovira::client::Ui::kInventoryBit);  // c is consumed without effect
-    EXPECT_FALSE(rig.ui.windows.character);
+    EXPECT_FALSE(rig.ui.worldLife.windows.character);
     rig.step(0.04);
     rig.input.push(QueueRig::key(StepEvent::KeyDown, 'c', 0.05));
-    EXPECT_TRUE(rig.ui.windows.inventory);
-    EXPECT_TRUE(rig.ui.windows.character);
+    EXPECT_TRUE(rig.ui.worldLife.windows.inventory);
+    EXPECT_TRUE(rig.ui.worldLife.windows.character);
 }
 
 TEST(StepInputKeys, TheInterfaceHandlersTakeKeysTextAndEdges) {
@@ -206,13 +214,13 @@ TEST(StepInputKeys, TheInterfaceHandlersTakeKeysTextAndEdges) {
     EXPECT_EQ(rig.ui.windowsLeftEdge(), 260);
 
     rig.input.push(QueueRig::key(StepEvent::KeyDown, 256, 0.06));  // Enter opens the chat input
-    EXPECT_TRUE(rig.ui.chatInputOpen);
+    EXPECT_TRUE(rig.ui.worldLife.chatLine.chatInputOpen);
     EXPECT_TRUE(rig.ui.capturesKeys());
     StepEvent text;
     text.type = StepEvent::Text;
     text.text = "olÃ¡";
     rig.input.push(text);
-    EXPECT_EQ(rig.ui.chatText, "olÃ¡");
+    EXPECT_EQ(rig.ui.worldLife.chatLine.chatText, "olÃ¡");
 }
 
 TEST(StepInputKeys, WindowLettersRefused) {
@@ -241,7 +249,7 @@ TEST(StepInputKeys, WindowLettersRefused) {
     {
         QueueRig rig;  // refused by none of them, the letter opens its window
         rig.input.push(QueueRig::key(StepEvent::KeyDown, 'm', 0.0));
-        EXPECT_TRUE(rig.ui.windows.teleport);
+        EXPECT_TRUE(rig.ui.worldLife.windows.teleport);
     }
     for (const Case& c : cases) {
         QueueRig rig;
@@ -270,8 +278,8 @@ TEST(StepInputKeys, PushTimeKeyTable) {
     const auto none = [](Rig&) {};
     const auto same = [](Effects&) {};
     const auto chatWithText = [](Rig& r) {
-        r.ui.chatInputOpen = true;
-        r.ui.chatText = "ab";
+        r.ui.worldLife.chatLine.chatInputOpen = true;
+        r.ui.textInput("ab");
     };
     const auto longChat = [](Rig& r) {
         for (int i = 0; i < 40; ++i) r.game.chatLine("linha " + std::to_string(i), 0);
@@ -288,8 +296,8 @@ TEST(StepInputKeys, PushTimeKeyTable) {
     const auto potionUnderThePointer = [](Rig& r) {
         r.putHero(100, 100);
         r.session.world.inventory[20] = ovira::Item{.index = 460, .level = 0, .durability = 1};
-        r.ui.hoverIndex = 460;
-        r.ui.hoverLevel = 0;
+        r.ui.frameLife.hoverIndex = 460;
+        r.ui.frameLife.hoverLevel = 0;
     };
     const auto potionForE = [](Rig& r) {
         r.putHero(100, 100);
@@ -350,19 +358,19 @@ TEST(StepInputKeys, FiveAndSixAskTheMessengerAndEscapeFallsBack) {
     ASSERT_TRUE(rig.ui.toggleWindow(ovira::client::Ui::kInventoryBit));
     rig.input.push(QueueRig::key(StepEvent::KeyDown, 257, 0.0));
     EXPECT_TRUE(rig.game.messengerInput.escape);
-    EXPECT_TRUE(rig.ui.windows.inventory);
+    EXPECT_TRUE(rig.ui.worldLife.windows.inventory);
     // Minimised it does not: the interface's Escape closes the bag.
     rig.game.messengerInput.escape = false;
     rig.game.messenger.window(room)->state = 3;
     rig.input.push(QueueRig::key(StepEvent::KeyDown, 257, 0.0));
     EXPECT_FALSE(rig.game.messengerInput.escape);
-    EXPECT_FALSE(rig.ui.windows.inventory);
+    EXPECT_FALSE(rig.ui.worldLife.windows.inventory);
     // With the chat line open the messenger is not asked: Escape closes the line.
     rig.game.messenger.window(room)->state = 0;
-    rig.ui.chatInputOpen = true;
+    rig.ui.worldLife.chatLine.chatInputOpen = true;
     rig.input.push(QueueRig::key(StepEvent::KeyDown, 257, 0.0));
     EXPECT_FALSE(rig.game.messengerInput.escape);
-    EXPECT_FALSE(rig.ui.chatInputOpen);
+    EXPECT_FALSE(rig.ui.worldLife.chatLine.chatInputOpen);
 }
 
 // Held with Ctrl, Alt or Shift, F5, F6 and Escape are not the messenger's:
@@ -388,13 +396,13 @@ TEST(StepInputKeys, TheMessengerKeysWantNoModifier) {
 
 TEST(StepInputPush, EnterOnTheOpenChatBarSendsTheBarThroughTheInterface) {
     QueueRig rig;
-    rig.ui.chatInputOpen = true;
-    rig.ui.chatText = "/2 bom dia";
+    rig.ui.worldLife.chatLine.chatInputOpen = true;
+    rig.ui.worldLife.chatLine.chatText = "/2 bom dia";
     rig.input.push(QueueRig::key(StepEvent::KeyDown, 256, 0.0));
     EXPECT_EQ(rig.game.macros[1], "bom dia");  // the macro command ran
-    EXPECT_FALSE(rig.ui.chatInputOpen);
-    EXPECT_TRUE(rig.ui.chatText.empty());
-    EXPECT_EQ(rig.ui.typedHistory, (std::vector<std::string>{"/2 bom dia"}));
+    EXPECT_FALSE(rig.ui.worldLife.chatLine.chatInputOpen);
+    EXPECT_TRUE(rig.ui.worldLife.chatLine.chatText.empty());
+    EXPECT_EQ(rig.ui.worldLife.chatLine.typedHistory, (std::vector<std::string>{"/2 bom dia"}));
 }
 
 TEST(StepInputStep, WheelZoomsAndADeltaOfZeroZoomsOut) {
@@ -588,18 +596,18 @@ TEST(StepInputStep, RightPressWithTheWhisperCommandOpensTheChatForText) {
     rig.lookAt(100, 100);
     const Point at = rig.pointOverActor(friendly);
     rig.ui.keyPress(ovira::client::UiKey::D);
-    ASSERT_TRUE(rig.ui.windows.command);
+    ASSERT_TRUE(rig.ui.worldLife.windows.command);
     // The whisper row, the fourth: 495..603 x 165..185.
     rig.input.push(QueueRig::pointer(StepEvent::Press, 1, 545, 175, 0.0));
     rig.input.push(QueueRig::pointer(StepEvent::Release, 1, 545, 175, 0.0));
-    ASSERT_EQ(rig.ui.selectedCommand, 4);
+    ASSERT_EQ(rig.ui.worldLife.selectedCommand, 4);
     rig.input.push(QueueRig::pointer(StepEvent::Press, 3, at.x, at.y, 0.01));
     rig.step(0.04);
     EXPECT_EQ(rig.take(), (Calls{"textInput on"}));
     EXPECT_EQ(rig.game.pickedPlayerId(), 77u);
-    EXPECT_TRUE(rig.ui.chatInputOpen);
-    EXPECT_EQ(rig.ui.whisperTarget, "Amiga");
-    EXPECT_EQ(rig.ui.selectedCommand, 4);  // a whisper keeps the choice
+    EXPECT_TRUE(rig.ui.worldLife.chatLine.chatInputOpen);
+    EXPECT_EQ(rig.ui.worldLife.chatLine.whisperTarget, "Amiga");
+    EXPECT_EQ(rig.ui.worldLife.selectedCommand, 4);  // a whisper keeps the choice
 }
 
 // The queue on a game that walked into a flat world (hero on tile 100, 100)
@@ -637,7 +645,7 @@ TEST(StepInputStep, RightPressBesideThePickedPlayerIsTheWorlds) {
     // The party row, the third: 495..603 x 137..157.
     rig.push(StepEvent::Press, 1, {545, 147});
     rig.push(StepEvent::Release, 1, {545, 147});
-    ASSERT_EQ(rig.ui.selectedCommand, 3);
+    ASSERT_EQ(rig.ui.worldLife.selectedCommand, 3);
 
     rig.push(StepEvent::Press, 3, onPlayer);
     rig.push(StepEvent::Release, 3, onPlayer);
@@ -650,7 +658,7 @@ TEST(StepInputStep, RightPressBesideThePickedPlayerIsTheWorlds) {
     EXPECT_EQ(rig.framesWithHead(0x40).size(), 1u) << "no invitation for a press on the ground";
     EXPECT_TRUE(rig.game.buttonHeld);
     EXPECT_EQ(rig.game.storedTarget.kind, 1);
-    EXPECT_EQ(rig.ui.selectedCommand, 3);
+    EXPECT_EQ(rig.ui.worldLife.selectedCommand, 3);
 }
 
 // The party's member column stands beside the windows only while the
@@ -675,7 +683,7 @@ TEST(StepInputStep, TheOpenPartyWindowLeavesTheHiddenColumnUnpicked) {
         rig.input.push(QueueRig::key(StepEvent::KeyUp, '2', rig.game.frameClock));
         rig.steps(1);
         if (windowOpen) rig.ui.keyPress(ovira::client::UiKey::P);
-        ASSERT_EQ(rig.ui.windows.party, windowOpen);
+        ASSERT_EQ(rig.ui.worldLife.windows.party, windowOpen);
         rig.frame();
         // Bia's row, the second: 19 units from y 24, within 53 units left of
         // the windows' edge.
@@ -744,7 +752,7 @@ TEST(StepInputStep, ALeftPressOnTheGroundDropsTheCarriedItem) {
     rig.frame();
     // Bag slot 20 is the ninth cell: the second row's first, at (475, 230).
     rig.pressAndStep(475, 230, 0.0);
-    ASSERT_EQ(rig.ui.heldInventorySlot, 20) << "the press takes the item up";
+    ASSERT_EQ(rig.ui.worldLife.heldInventorySlot, 20) << "the press takes the item up";
     rig.lookAt(40, 50);
     const Point ground = rig.pointOverTile(40, 50);
     rig.frame(ground.x, ground.y);
@@ -752,14 +760,14 @@ TEST(StepInputStep, ALeftPressOnTheGroundDropsTheCarriedItem) {
     // Over the inventory window: still carried, nothing sent.
     rig.input.push(QueueRig::pointer(StepEvent::Press, 1, 545, 15, 0.04));  // its title
     rig.step(0.04);
-    EXPECT_EQ(rig.ui.heldInventorySlot, 20);
+    EXPECT_EQ(rig.ui.worldLife.heldInventorySlot, 20);
     EXPECT_TRUE(rig.framesWithHead(0x23).empty());
 
     rig.input.push(QueueRig::pointer(StepEvent::Press, 1, ground.x, ground.y, 0.08));
     rig.step(0.08);
     rig.steps(1);
     EXPECT_EQ(rig.framesWithHead(0x23), (std::vector<std::vector<uint8_t>>{{0xC1, 0x06, 0x23, 40, 50, 20}}));
-    EXPECT_EQ(rig.ui.heldInventorySlot, -1);
+    EXPECT_EQ(rig.ui.worldLife.heldInventorySlot, -1);
 }
 
 }  // namespace
@@ -788,11 +796,11 @@ TEST(StepInputStep, AWornItemLiftedThroughTheWindowLeavesTheStatistics) {
 
     // The armour's place in the window: (450 + 75, 89), 40 x 60.
     rig.pressAndStep(545, 119, 0.0);
-    ASSERT_EQ(rig.ui.heldInventorySlot, 3) << "the press takes the armour up";
+    ASSERT_EQ(rig.ui.worldLife.heldInventorySlot, 3) << "the press takes the armour up";
     EXPECT_EQ(rig.game.statResult().defence, bare) << "the armour on the pointer should not count";
 
     rig.pressAndStep(545, 119, 0.04);
-    EXPECT_EQ(rig.ui.heldInventorySlot, -1) << "the second press puts it back";
+    EXPECT_EQ(rig.ui.worldLife.heldInventorySlot, -1) << "the second press puts it back";
     EXPECT_EQ(rig.game.statResult().defence, worn);
 }
 
@@ -833,7 +841,7 @@ TEST(StepInputStep, TheIdleHeroTurnsToThePointerOverTheWorldOnly) {
     EXPECT_EQ(turnFrames(rig).size(), 1u) << "a pointer over a window draws no turn";
 
     // The windows closed, the same pointer lies over the world again.
-    rig.ui.windows.inventory = rig.ui.windows.character = false;
+    rig.ui.worldLife.windows.inventory = rig.ui.worldLife.windows.character = false;
     rig.frame(300, 300);
     rig.steps(45);
     ASSERT_EQ(turnFrames(rig).size(), 2u);
@@ -863,8 +871,8 @@ TEST(StepInputStep, TheCarriedItemIsFoldedIntoTheGame) {
                           {-1, 2, true, -1, -1},   {-1, -1, false, -1, -1}};
     double t = 0;
     for (const Case& c : cases) {
-        rig.ui.heldInventorySlot = c.inventorySlot;
-        rig.ui.heldShopSlot = c.shopSlot;
+        rig.ui.worldLife.heldInventorySlot = c.inventorySlot;
+        rig.ui.worldLife.heldShopSlot = c.shopSlot;
         rig.step(t);
         t += 0.04;
         EXPECT_EQ(rig.game.carrying, c.carrying) << c.inventorySlot << " " << c.shopSlot;

@@ -7,7 +7,9 @@
 // the hero, now a member, wears the mark on its back.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "sample_set.h"
@@ -99,6 +101,48 @@ TEST_F(GuildOnSampleSet, TheMarkPaintedWithTheHeldButtonIsShownAndSent) {
     EXPECT_LT(onBack, 600) << "a mark a hand wide, not a sheet";
     EXPECT_LT(test::pixelsIn(back, 0, 0, 640, 430, red) - onBack, 10) << "the mark nowhere else, not at the feet";
     EXPECT_EQ(run.out.find("missing:"), std::string::npos) << run.out;
+}
+
+// The guild window of a guild of thirty members, opened, its list scrolled
+// with the wheel and a member picked, then closed and opened again before
+// any new list came: it shows the list as its first opening did, from the
+// first member with that member picked.
+TEST_F(GuildOnSampleSet, TheWindowOpenedAgainShowsItsListAsAtItsFirstOpening) {
+    std::string members;
+    for (int i = 0; i < 30; ++i) {
+        members += test::hexOf(test::padded("Membro" + std::to_string(i), 10)) + test::hexOf(std::string(1, static_cast<char>(i))) +
+                   "8000";
+    }
+    // The hero masters guild 41 ("Corujas"); its member list (C2 52) holds
+    // thirty names, more than the box's rows.
+    const std::string script =
+        "wait:1,srv:C2000065012900000080""0000EU000000,"
+        "srv:C100660029000000000000000000000000436f72756a617300" + std::string(64, '0') +
+        ",wait:0.3,tecla:guilda,wait:0.3,srv:C2000052011E0000B004000000" + std::string(16, '0') + "000000" + members +
+        ",wait:0.3,mouse:320:460,wait:0.2,shot:primeira,mouse:540:300,wait:0.1,roda:-1,wait:0.2,click:540:150,"
+        "wait:0.2,mouse:320:460,wait:0.2,shot:rolada,tecla:guilda,wait:0.3,tecla:guilda,wait:0.3,shot:reaberta";
+    const test::ProgramRun run = runOnSampleSet(
+        "guilda-reaberta", "--draw-always --interface classica --size 640x480 --duration 60 --demo-monsters 0 --despejo", script);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find("\"ok\":false"), std::string::npos) << run.out;
+    const fs::path shots = runFolder("guilda-reaberta");
+    // The member box's quads (465..624 x 109..346): rows, names, selection
+    // and scroll bar.
+    const auto memberBox = [&shots](const std::string& shot) {
+        std::string kept;
+        std::istringstream lines(test::runShotText(shots, shot));
+        for (std::string line; std::getline(lines, line);) {
+            char key[128] = {};
+            int x = 0, y = 0, right = 0, bottom = 0;
+            if (std::sscanf(line.c_str(), "quad %127s %d %d %d %d", key, &x, &y, &right, &bottom) != 5) continue;
+            if (x >= 465 && right <= 624 && y >= 109 && bottom <= 346) kept += line + "\n";
+        }
+        return kept;
+    };
+    const std::string first = memberBox("primeira");
+    ASSERT_FALSE(first.empty()) << run.out;
+    EXPECT_NE(memberBox("rolada"), first) << "the wheel and the pick changed the box";
+    EXPECT_EQ(memberBox("reaberta"), first);
 }
 
 // A war that begins before the enemy guild is described: the war (62)

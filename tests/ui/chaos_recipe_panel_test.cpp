@@ -249,7 +249,7 @@ TEST(ChaosPanel, TheButtonOpensTheGuideWhichTakesItsPressesAndStaysOpen) {
     EXPECT_FLOAT_EQ(back.x1, 256);
     EXPECT_FLOAT_EQ(back.y1, 440);
     bool listed = false;
-    for (const auto& r : rig.ui.windowRects) listed |= r == ovira::client::WindowRect{64, 40, 192, 400};
+    for (const auto& r : rig.ui.frameLife.windowRects) listed |= r == ovira::client::WindowRect{64, 40, 192, 400};
     EXPECT_TRUE(listed) << "the guide counts as a window";
     // A press on the guide stops there: the hero does not walk.
     EXPECT_TRUE(rig.press(100, 400));

@@ -103,6 +103,26 @@ TEST(ChatBox, ArrowsAndTheWheelShowEarlierLines) {
     EXPECT_FALSE(rig.ui.wheel(1));
 }
 
+// A held arrow's delay counts frames, however often a frame builds the
+// interface (a press or a controller's cursor builds it again in between).
+TEST(ChatBox, AHeldArrowRepeatsAfterItsFramesHoweverOftenAFrameBuilds) {
+    for (const int builds : {1, 2, 3}) {
+        ChatRig rig;
+        for (int i = 1; i <= 40; ++i) rig.chat("Ana", "linha " + std::to_string(i));
+        rig.frame(kUpArrowX, kUpArrowY);
+        ASSERT_TRUE(rig.press(kUpArrowX, kUpArrowY));
+        const auto frame = [&rig, builds] {
+            rig.frame(kUpArrowX, kUpArrowY);
+            DrawList extra;
+            for (int b = 1; b < builds; ++b) rig.ui.build(extra, rig.width, rig.height, kUpArrowX, kUpArrowY);
+        };
+        for (int held = 2; held <= 15; ++held) frame();
+        EXPECT_EQ(rig.game.chatLog.scroll, 1) << builds << " builds a frame, held for 14 frames";
+        frame();
+        EXPECT_EQ(rig.game.chatLog.scroll, 2) << builds << " builds a frame, held for 15 frames";
+    }
+}
+
 // The track turns pages (and repeats after 16 held frames), the thumb
 // follows the pointer and the resize handle sets the rows, which the view
 // keeps.
@@ -240,22 +260,22 @@ TEST(ChatBox, ADoubleAtLineTakesNoColoursFromTheLineUnderIt) {
 TEST(ChatInputBar, FieldsWhisperHistoryAndMark) {
     ChatRig rig;
     rig.ui.keyPress(UiKey::Enter);
-    ASSERT_TRUE(rig.ui.chatInputOpen);
+    ASSERT_TRUE(rig.ui.worldLife.chatLine.chatInputOpen);
     rig.frame(0, 0);
     EXPECT_EQ(quadsOf(rig.list, "ptex:Interface/dialogue1.jpg").size(), 1u);
     EXPECT_EQ(quadsOf(rig.list, "ptex:Interface/dialogue2_1.jpg").size(), 1u);
 
     EXPECT_TRUE(rig.press(400, 425));
     rig.release();
-    EXPECT_EQ(rig.ui.chatFocus, 1);
+    EXPECT_EQ(rig.ui.worldLife.chatLine.chatFocus, 1);
     rig.ui.textInput("Ana");
     rig.ui.keyPress(UiKey::Down);
-    EXPECT_EQ(rig.ui.whisperTarget, "");
+    EXPECT_EQ(rig.ui.worldLife.chatLine.whisperTarget, "");
     rig.ui.textInput("Bia");
     rig.ui.keyPress(UiKey::Down);
     rig.ui.textInput("Caio");
     rig.ui.keyPress(UiKey::Up);
-    EXPECT_EQ(rig.ui.whisperTarget, "Bia");
+    EXPECT_EQ(rig.ui.worldLife.chatLine.whisperTarget, "Bia");
     EXPECT_EQ(rig.ui.whisperHistory.names[0], "Ana");
     EXPECT_EQ(rig.ui.whisperHistory.names[2], "Caio");
     rig.frame(0, 0);
@@ -274,10 +294,10 @@ TEST(ChatInputBar, FieldsWhisperHistoryAndMark) {
     // Back to the text field, and Enter whispers to Bia.
     EXPECT_TRUE(rig.press(250, 425));
     rig.release();
-    EXPECT_EQ(rig.ui.chatFocus, 0);
+    EXPECT_EQ(rig.ui.worldLife.chatLine.chatFocus, 0);
     rig.ui.textInput("ola");
     rig.ui.keyPress(UiKey::Enter);
-    EXPECT_FALSE(rig.ui.chatInputOpen);
+    EXPECT_FALSE(rig.ui.worldLife.chatLine.chatInputOpen);
     const auto whispers = rig.framesWithHead(0x02);
     ASSERT_EQ(whispers.size(), 1u);
     const std::string sent(whispers[0].begin(), whispers[0].end());
@@ -306,7 +326,7 @@ TEST(ChatInputBar, EveryFieldIsPressedWhereItIsDrawnAtBothEdges) {
         rig.ui.keyPress(UiKey::Enter);
         rig.frame(0, 0);  // the chat's first use empties its fields
         rig.ui.textInput("x");
-        rig.ui.whisperTarget = "Ana";
+        rig.ui.worldLife.chatLine.whisperTarget = "Ana";
         rig.frame(0, 0);
         const auto left = quadsOf(rig.list, "ptex:Interface/dialogue1.jpg");
         const auto mark = quadsOf(rig.list, "ptex:Interface/dialogue2_1.jpg");
@@ -336,20 +356,20 @@ TEST(ChatInputBar, EveryFieldIsPressedWhereItIsDrawnAtBothEdges) {
             {186.2f, 0, true},   {431.8f, 1, true}, {375.8f, 0, true},  {376.2f, 1, true},
             {432.2f, 1, false},  {453.8f, 1, true},
         };
-        rig.ui.chatFocus = 1;
+        rig.ui.worldLife.chatLine.chatFocus = 1;
         for (const Edge& e : edges) {
             SCOPED_TRACE(e.x640);
             const int x = static_cast<int>(std::floor(pixelX(e.x640)));
             EXPECT_TRUE(rig.press(x, y));
             rig.release();
-            EXPECT_EQ(rig.ui.chatFocus, e.focus);
+            EXPECT_EQ(rig.ui.worldLife.chatLine.chatFocus, e.focus);
             EXPECT_EQ(rig.game.chatView.inputToggle, e.markOn);
         }
         // Beyond the bar's ends nothing of it answers.
         for (const float outside : {185.0f, 455.0f}) {
             rig.press(static_cast<int>(pixelX(outside)), y);
             rig.release();
-            EXPECT_EQ(rig.ui.chatFocus, 1);
+            EXPECT_EQ(rig.ui.worldLife.chatLine.chatFocus, 1);
             EXPECT_TRUE(rig.game.chatView.inputToggle);
         }
     }
@@ -365,24 +385,24 @@ TEST(ChatInputBar, UpAtTheFirstSlotKeepsThePressedFieldMarked) {
     EXPECT_TRUE(rig.press(400, 425));
     rig.release();
     rig.ui.textInput("Ana");
-    ASSERT_EQ(rig.ui.whisperTarget, "Ana");
+    ASSERT_EQ(rig.ui.worldLife.chatLine.whisperTarget, "Ana");
     EXPECT_TRUE(rig.press(400, 425));
     rig.release();
     rig.game.soundEvents.clear();
     rig.ui.keyPress(UiKey::Up);
     EXPECT_TRUE(rig.game.soundEvents.empty()) << "nothing changed, no click";
     rig.ui.textInput("Bia");
-    EXPECT_EQ(rig.ui.whisperTarget, "Bia");
+    EXPECT_EQ(rig.ui.worldLife.chatLine.whisperTarget, "Bia");
 
     // Down does change the name: the field is edited from there on.
     EXPECT_TRUE(rig.press(400, 425));
     rig.release();
     rig.ui.keyPress(UiKey::Down);
     rig.ui.textInput("Caio");
-    EXPECT_EQ(rig.ui.whisperTarget, "Caio");
+    EXPECT_EQ(rig.ui.worldLife.chatLine.whisperTarget, "Caio");
     rig.ui.keyPress(UiKey::Up);
     rig.ui.textInput("s");
-    EXPECT_EQ(rig.ui.whisperTarget, "Bias");
+    EXPECT_EQ(rig.ui.worldLife.chatLine.whisperTarget, "Bias");
 }
 
 // A field too narrow for its text shows its end, dropping whole characters
@@ -413,10 +433,10 @@ TEST(ChatBox, ARightPressOnANameWhispersToIt) {
     // names begin at x 196.
     rig.frame(200, 408);
     EXPECT_FALSE(rig.press(200, 408, 3));
-    EXPECT_EQ(rig.ui.whisperTarget, "");
+    EXPECT_EQ(rig.ui.worldLife.chatLine.whisperTarget, "");
     rig.frame(200, 395);
     EXPECT_TRUE(rig.press(200, 395, 3));
-    EXPECT_EQ(rig.ui.whisperTarget, "Amigona");
+    EXPECT_EQ(rig.ui.worldLife.chatLine.whisperTarget, "Amigona");
 }
 
 // In the floating box a silence period leaves an empty row above the newer
@@ -446,12 +466,12 @@ TEST(ChatBox, ARightPressAfterAPauseTakesTheNameUnderThePointer) {
     const Case cases[] = {{71, "Bia"}, {58, "Zed"}, {45, nullptr}, {32, "Ana"}, {19, "Olavo"}, {6, nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.y);
-        rig.ui.whisperTarget = "-";
+        rig.ui.worldLife.chatLine.whisperTarget = "-";
         rig.frame(3, c.y);
         const bool taken = rig.press(3, c.y, 3);
         rig.release();
         EXPECT_EQ(taken, c.want != nullptr);
-        EXPECT_EQ(rig.ui.whisperTarget, c.want ? c.want : "-");
+        EXPECT_EQ(rig.ui.worldLife.chatLine.whisperTarget, c.want ? c.want : "-");
     }
 }
 
@@ -519,13 +539,13 @@ TEST(ChatBox, TheOverlaysIndentedHalfTakesNoName) {
     const Case cases[] = {{secondRow, nullptr}, {secondRow - 1, "Arauto"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
-        rig.ui.whisperTarget = "-";
+        rig.ui.worldLife.chatLine.whisperTarget = "-";
         const int y = 13 * c.row + 6;
         rig.frame(4, y);
         const bool taken = rig.press(4, y);
         rig.release();
         EXPECT_EQ(taken, c.want != nullptr);
-        EXPECT_EQ(rig.ui.whisperTarget, c.want ? c.want : "-");
+        EXPECT_EQ(rig.ui.worldLife.chatLine.whisperTarget, c.want ? c.want : "-");
     }
 }
 

@@ -142,7 +142,7 @@ TEST(CursorDrawing, TheLastQuadOfEveryScreenFollowsThePointer) {
     // A question over it: the plain pointer while over its box.
     rig.game.noticeBox("Aviso");
     rig.frame(640, 300);
-    ASSERT_EQ(rig.ui.modalBoxes.currentId, 138);
+    ASSERT_EQ(rig.ui.worldLife.modalBoxes.currentId, 138);
     EXPECT_EQ(rig.pointerPicture(), "tex:Interface/Cursor.tga");
 }
 

@@ -297,12 +297,12 @@ TEST(TicketWindow, ClosingTheCodeEntryLeavesTheChatFieldEmpty) {
         rig.frame();
         rig.ui.textInput("QX7RTA2B");
         rig.frame();
-        ASSERT_EQ(rig.ui.chatText, "QX7RTA2B");
+        ASSERT_EQ(rig.ui.worldLife.chatLine.chatText, "QX7RTA2B");
         // The code goes with the exchange button, and stays after it.
         rig.click(545, 300);
         const auto codes = rig.framesWithHead(0x9D);
         ASSERT_EQ(codes.size(), 1u);
-        EXPECT_EQ(rig.ui.chatText, "QX7RTA2B");
+        EXPECT_EQ(rig.ui.worldLife.chatLine.chatText, "QX7RTA2B");
         if (way == Way::Walking) {
             EXPECT_TRUE(rig.ui.closeNpcWindows());
         } else if (way == Way::CloseButton) {
@@ -315,7 +315,7 @@ TEST(TicketWindow, ClosingTheCodeEntryLeavesTheChatFieldEmpty) {
         // The next Enter opens the chat, and the one after posts nothing
         // that was typed as the code.
         rig.ui.keyPress(ovira::client::UiKey::Enter);
-        EXPECT_TRUE(rig.ui.chatText.empty()) << w;
+        EXPECT_TRUE(rig.ui.worldLife.chatLine.chatText.empty()) << w;
         rig.ui.keyPress(ovira::client::UiKey::Enter);
         rig.steps(2);
         for (const auto& f : rig.framesWithHead(0x00)) {
@@ -349,10 +349,10 @@ TEST(TicketWindow, TheDialogsColumnKeepsTheHudsPiecesBesideIt) {
 TEST(TicketWindow, ANewCodeEntryEmptiesTheFieldAndTheRegistrationNeedsAChip) {
     EventRig rig;
     ASSERT_TRUE(rig.enterWorld());
-    rig.ui.chatText = "antigo";
+    rig.ui.worldLife.chatLine.chatText = "antigo";
     rig.send(c1Frame({0x94, 0x02, 0x00, 0x00}));
     rig.frame();
-    EXPECT_TRUE(rig.ui.chatText.empty());
+    EXPECT_TRUE(rig.ui.worldLife.chatLine.chatText.empty());
 
     // Mode 1 without a chip: a grey button that sends nothing.
     rig.send(c1Frame({0x94, 0x00, 0x05, 0x00}));
@@ -398,11 +398,11 @@ TEST(PetWindow, TheHorseIsAskedForOnceUntilThePetWindowCloses) {
     const std::vector<uint8_t> raven{0xC1, 0x06, 0xA9, 0x00, 0x00, 0x01};
     for (int i = 0; i < 3; ++i) {
         rig.ui.keyPress(ovira::client::UiKey::C);
-        ASSERT_TRUE(rig.ui.windows.character);
+        ASSERT_TRUE(rig.ui.worldLife.windows.character);
         rig.frame();
         rig.steps(1);
         rig.ui.keyPress(ovira::client::UiKey::C);
-        ASSERT_FALSE(rig.ui.windows.character);
+        ASSERT_FALSE(rig.ui.worldLife.windows.character);
         rig.frame();
         rig.steps(1);
     }
@@ -411,10 +411,10 @@ TEST(PetWindow, TheHorseIsAskedForOnceUntilThePetWindowCloses) {
     rig.ui.keyPress(ovira::client::UiKey::C);
     rig.frame();
     rig.click(545, 405);  // the pet button
-    ASSERT_TRUE(rig.ui.windows.pet);
+    ASSERT_TRUE(rig.ui.worldLife.windows.pet);
     rig.frame();
     rig.click(545, 405);  // and again: the pet window closes
-    ASSERT_FALSE(rig.ui.windows.pet);
+    ASSERT_FALSE(rig.ui.worldLife.windows.pet);
     rig.frame();
     rig.steps(1);
     EXPECT_EQ(rig.framesWithHead(0xA9), (std::vector<std::vector<uint8_t>>{horse, raven, horse, horse}));
@@ -430,7 +430,7 @@ TEST(PetWindow, TheHorseIsAskedForAgainAfterAReturnToTheCharacterList) {
     const std::vector<uint8_t> horse{0xC1, 0x06, 0xA9, 0x01, 0x00, 0x08};
     const auto openCharacterWindow = [&rig] {
         rig.ui.keyPress(ovira::client::UiKey::C);
-        ASSERT_TRUE(rig.ui.windows.character);
+        ASSERT_TRUE(rig.ui.worldLife.windows.character);
         rig.frame();
         rig.steps(1);
     };
@@ -438,7 +438,7 @@ TEST(PetWindow, TheHorseIsAskedForAgainAfterAReturnToTheCharacterList) {
     EXPECT_EQ(rig.framesWithHead(0xA9), (std::vector<std::vector<uint8_t>>{horse}));
     ASSERT_TRUE(rig.reenterWorld());
     rig.frame();
-    EXPECT_FALSE(rig.ui.windows.character);
+    EXPECT_FALSE(rig.ui.worldLife.windows.character);
     openCharacterWindow();
     EXPECT_EQ(rig.framesWithHead(0xA9), (std::vector<std::vector<uint8_t>>{horse, horse}));
 }
@@ -462,7 +462,7 @@ TEST(PetTooltip, TheHorsesBoxWaitsForItsAnswerAndAsksAgainInANewWorld) {
     const auto horseInTheBag = [&rig] {
         rig.session.world.inventory[12] = makeItem(420, 0, 200);
         rig.ui.keyPress(ovira::client::UiKey::I);
-        ASSERT_TRUE(rig.ui.windows.inventory);
+        ASSERT_TRUE(rig.ui.worldLife.windows.inventory);
     };
     // Another horse asked for and answered first: its level is on hand.
     rig.send(c1Frame({0xA9, 1, 0, 8, 9, 0, 100, 0, 0, 0}));  // level 9
@@ -498,7 +498,7 @@ TEST(PetWindow, ShowsTheHorsesRecordWithItsLifeGauge) {
     EXPECT_EQ(rig.framesWithHead(0xA9), (std::vector<std::vector<uint8_t>>{horse, horse}));
     // The pet button opens the window, which asks for both pets.
     rig.click(545, 405);
-    ASSERT_TRUE(rig.ui.windows.pet);
+    ASSERT_TRUE(rig.ui.worldLife.windows.pet);
     const auto asked = rig.framesWithHead(0xA9);
     ASSERT_EQ(asked.size(), 4u);
     EXPECT_EQ(asked[2], (std::vector<uint8_t>{0xC1, 0x06, 0xA9, 0x00, 0x00, 0x01}));
@@ -622,14 +622,14 @@ TEST(TrainerWindow, TakesAPetSpiritIntoItsBoxAndAsksForTheResurrection) {
     // The second choice: the resurrection panel with the inventory.
     rig.click(319, 220);
     ASSERT_EQ(rig.game.trainerState(), 3);
-    EXPECT_TRUE(rig.ui.windows.inventory);
+    EXPECT_TRUE(rig.ui.worldLife.windows.inventory);
 
     rig.session.world.inventory[12] = makeItem(447, 0, 1);  // a spirit in the first bag cell
     rig.frame();
     const float cell = 20.0f;
     // Picked up from the bag (beside the trainer the inventory stands at 450).
     rig.click(465 + 10, 200 + 10);
-    ASSERT_EQ(rig.ui.heldInventorySlot, 12);
+    ASSERT_EQ(rig.ui.worldLife.heldInventorySlot, 12);
     // Dropped on the trainer box's first cell.
     rig.click(275 + static_cast<int>(cell / 2), 110 + static_cast<int>(cell / 2));
     const auto moves = rig.framesWithHead(0x24);
@@ -640,7 +640,7 @@ TEST(TrainerWindow, TakesAPetSpiritIntoItsBoxAndAsksForTheResurrection) {
     EXPECT_EQ(move[4], 12);
     EXPECT_EQ(move[move.size() - 2], 0x05);  // into the trainer box
     EXPECT_EQ(move[move.size() - 1], 0x00);
-    EXPECT_EQ(rig.ui.heldInventorySlot, -1);
+    EXPECT_EQ(rig.ui.worldLife.heldInventorySlot, -1);
 
     // A box that makes no pet: the mix button sends nothing.
     rig.click(355, 315);
@@ -759,17 +759,17 @@ TEST(SeniorWindow, TheTaxTabIsOnlyForAGuildMasterAndTheShopTabMovesThePanel) {
     EXPECT_EQ(quadsKeyed(rig.list, "ptex:Interface/win_button.tga").size(), 4u);
     // Not a guild master: the tax tab stays shut, the gate tab opens.
     rig.click(465 + 80 + 20, 57);
-    EXPECT_EQ(rig.ui.seniorTab, 0);
+    EXPECT_EQ(rig.ui.worldLife.seniorTab, 0);
     rig.click(465 + 40 + 20, 57);
-    EXPECT_EQ(rig.ui.seniorTab, 1);
+    EXPECT_EQ(rig.ui.worldLife.seniorTab, 1);
     EXPECT_EQ(rig.ui.windowsLeftEdge(), 450);
     EXPECT_GT(autoButton().x0, 257.0f) << "where the moved panel would stand";
     // The lord's shop: the panel moves left, the inventory stays shut; the
     // panel is two columns wide, and the "Auto" button moves out from
     // under it.
     rig.click(600, 57);
-    EXPECT_EQ(rig.ui.seniorTab, 3);
-    EXPECT_FALSE(rig.ui.windows.inventory);
+    EXPECT_EQ(rig.ui.worldLife.seniorTab, 3);
+    EXPECT_FALSE(rig.ui.worldLife.windows.inventory);
     EXPECT_FLOAT_EQ(quadsKeyed(rig.list, "ptex:Interface/exit_01.jpg").at(0).x0, 282.0f);
     EXPECT_EQ(rig.ui.windowsLeftEdge(), 260);
     EXPECT_LT(autoButton().x1, 257.0f);
@@ -777,7 +777,7 @@ TEST(SeniorWindow, TheTaxTabIsOnlyForAGuildMasterAndTheShopTabMovesThePanel) {
     rig.click(290, 405);
     rig.frame();
     EXPECT_EQ(rig.session.world.windowKind, ovira::kWindowNone);
-    EXPECT_EQ(rig.ui.seniorTab, 0);
+    EXPECT_EQ(rig.ui.worldLife.seniorTab, 0);
 }
 
 TEST(SeniorRules, APressResolvesByPlace) {

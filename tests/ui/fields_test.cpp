@@ -191,7 +191,7 @@ TEST(TextFields, OnlyTheFieldThatTakesTheTypingShowsItsCaret) {
         return seen;
     };
     rig.ui.keyPress(ovira::client::UiKey::Enter);
-    ASSERT_TRUE(rig.ui.chatInputOpen);
+    ASSERT_TRUE(rig.ui.worldLife.chatLine.chatInputOpen);
     std::vector<int> alone = frames(chatBar);
     EXPECT_EQ(alone[0] + alone[1], 1) << "the empty chat line's caret, every other frame";
     EXPECT_EQ(alone[0], alone[2]);
@@ -202,14 +202,14 @@ TEST(TextFields, OnlyTheFieldThatTakesTheTypingShowsItsCaret) {
     rig.serverSends(ovira::test::c1Frame(ovira::test::Bytes().u8(0x54)));
     rig.steps(2);
     rig.frame();
-    ASSERT_TRUE(rig.ui.windows.createGuild);
+    ASSERT_TRUE(rig.ui.worldLife.windows.createGuild);
     rig.press(545, 100);
     rig.release();
     rig.frame();
-    ASSERT_EQ(rig.ui.guildCreateStep.page, 1);
+    ASSERT_EQ(rig.ui.worldLife.guildCreate.guildCreateStep.page, 1);
     rig.ui.textInput("Lobo");
-    ASSERT_EQ(rig.ui.guildCreateName, "Lobo");
-    ASSERT_TRUE(rig.ui.chatInputOpen);
+    ASSERT_EQ(rig.ui.worldLife.guildCreate.guildCreateName, "Lobo");
+    ASSERT_TRUE(rig.ui.worldLife.chatLine.chatInputOpen);
     EXPECT_EQ(frames(chatBar), (std::vector<int>{0, 0, 0, 0})) << "the chat line does not take the letters";
     const std::vector<int> name = frames(guildName);
     EXPECT_EQ(name[0] + name[1], 9) << "\"Lobo\", and its caret every other frame";

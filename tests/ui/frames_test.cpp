@@ -200,7 +200,7 @@ TEST(WidgetFrames, Frame640RecordsItsWindowAndSwallowsClicks) {
     rig.height = 960;
     rig.frame();
     const std::vector<WindowRect> rects = {{900, 0, 380, 866}};
-    EXPECT_EQ(rig.ui.windowRects, rects);
+    EXPECT_EQ(rig.ui.frameLife.windowRects, rects);
     EXPECT_EQ(keyOf(rig.list, rig.list.quads()[0]), "tex:Interface/Item_Back01.jpg");
     EXPECT_FLOAT_EQ(rig.list.quads()[0].y1, 512);
     EXPECT_EQ(keyOf(rig.list, rig.list.quads()[1]), "tex:Interface/Item_Back02.jpg");
@@ -236,9 +236,9 @@ TEST(WidgetFrames, TextButtonHoverEdgesAndDisabled) {
         rig.frame(c.mouseX, c.mouseY);
         EXPECT_EQ(keyOf(rig.list, rig.list.quads()[0]), "tex:Interface/text_button.jpg");
         EXPECT_EQ(rig.list.quads()[0].colour, c.colour);
-        ASSERT_EQ(rig.ui.hitRegions.size(), c.regions);
+        ASSERT_EQ(rig.ui.frameLife.hitRegions.size(), c.regions);
         if (c.regions) {
-            EXPECT_EQ(rig.ui.hitRegions[0].button, 1);
+            EXPECT_EQ(rig.ui.frameLife.hitRegions[0].button, 1);
             EXPECT_TRUE(rig.press(120, 110));
             EXPECT_EQ(clicks, 1);
         } else {
@@ -337,12 +337,12 @@ TEST(WidgetFrames, CloseSquareTakesItsPressOnlyWithAnAction) {
             }
         });
         rig.frame();
-        ASSERT_EQ(rig.ui.hitRegions.size(), withAction ? 1u : 0u);
+        ASSERT_EQ(rig.ui.frameLife.hitRegions.size(), withAction ? 1u : 0u);
         if (!withAction) {
             EXPECT_FALSE(rig.press(210, 210));
             continue;
         }
-        const auto& region = rig.ui.hitRegions[0];
+        const auto& region = rig.ui.frameLife.hitRegions[0];
         EXPECT_FLOAT_EQ(region.x, 200);
         EXPECT_FLOAT_EQ(region.y, 200);
         EXPECT_FLOAT_EQ(region.width, 48);

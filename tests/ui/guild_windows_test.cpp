@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/ui_rig.h"
+#include "gfx/scene/frame_text.h"
 #include "support/server_frames.h"
 #include "ui/modal_box.h"
 #include "ui/popup.h"
@@ -85,7 +86,7 @@ struct GuildRig {
     }
     // Selects the member of this list entry by a press on its row.
     void selectMember(int entry) {
-        for (const lbox::ShownRow& row : rig.ui.guildMemberBox.shownRows()) {
+        for (const lbox::ShownRow& row : rig.ui.worldLife.guildWindow.guildMemberBox.shownRows()) {
             if (row.entry != entry) continue;
             click(row.rect.x + row.rect.width / 2, row.rect.top + row.rect.height / 2);
             return;
@@ -114,17 +115,17 @@ TEST(GuildWindow, TheKickAsksTwiceAndThenRemovesTheSelectedMember) {
     EXPECT_EQ(r.rig.framesWithHead(0x52), (std::vector<Frame>{{0xC1, 0x03, 0x52}}));
     r.memberList(kMembers);
     r.rig.frame();
-    EXPECT_EQ(r.rig.ui.guildMemberBox.selectedIndex(), 0);  // a new list selects its first member
+    EXPECT_EQ(r.rig.ui.worldLife.guildWindow.guildMemberBox.selectedIndex(), 0);  // a new list selects its first member
     r.selectMember(2);
-    ASSERT_EQ(r.rig.ui.guildMemberBox.selectedIndex(), 2);
+    ASSERT_EQ(r.rig.ui.worldLife.guildWindow.guildMemberBox.selectedIndex(), 2);
 
     r.click(597, 359);  // the kick button
-    ASSERT_TRUE(r.rig.ui.popup.isOpen);
-    EXPECT_TRUE(r.rig.ui.popupFromGuild);
+    ASSERT_TRUE(r.rig.ui.worldLife.popup.isOpen);
+    EXPECT_TRUE(r.rig.ui.worldLife.popupFromGuild);
     EXPECT_TRUE(r.rig.framesWithHead(0x53).empty());
-    ASSERT_TRUE(r.rig.ui.popup.answer(client::kAnswerYes));
+    ASSERT_TRUE(r.rig.ui.worldLife.popup.answer(client::kAnswerYes));
     r.rig.frame();
-    ASSERT_EQ(r.rig.ui.modalBoxes.currentId, client::kBoxGuildPrivateId);
+    ASSERT_EQ(r.rig.ui.worldLife.modalBoxes.currentId, client::kBoxGuildPrivateId);
     EXPECT_TRUE(r.rig.framesWithHead(0x53).empty());
     r.rig.ui.textInput("7654321");
     r.rig.ui.keyPress(client::UiKey::Enter);
@@ -158,13 +159,13 @@ TEST(GuildWindow, TheRemovalNamesTheMemberAskedAboutWhateverListCameSince) {
             r.selectMember(2);
             r.click(597, 359);
             r.memberList(moved);
-            ASSERT_TRUE(r.rig.ui.popup.answer(client::kAnswerYes)) << c.what;
+            ASSERT_TRUE(r.rig.ui.worldLife.popup.answer(client::kAnswerYes)) << c.what;
         } else {
             r.click(490, 82);   // the guild's tab
             r.click(545, 364);  // "Sair"
         }
         r.rig.frame();
-        ASSERT_EQ(r.rig.ui.modalBoxes.currentId, client::kBoxGuildPrivateId) << c.what;
+        ASSERT_EQ(r.rig.ui.worldLife.modalBoxes.currentId, client::kBoxGuildPrivateId) << c.what;
         r.memberList(moved);
         r.rig.frame();
         r.rig.ui.textInput("7654321");
@@ -188,10 +189,10 @@ TEST(GuildWindow, EachPrivateIdBoxRemovesItsOwnMember) {
     for (int entry : {2, 1}) {
         r.selectMember(entry);
         r.click(597, 359);
-        ASSERT_TRUE(r.rig.ui.popup.answer(client::kAnswerYes)) << entry;
+        ASSERT_TRUE(r.rig.ui.worldLife.popup.answer(client::kAnswerYes)) << entry;
         r.rig.frame();
     }
-    ASSERT_EQ(r.rig.ui.modalBoxes.waiting.size(), 1u);
+    ASSERT_EQ(r.rig.ui.worldLife.modalBoxes.waiting.size(), 1u);
     for (const char* id : {"1111111", "2222222"}) {
         r.rig.ui.textInput(id);
         r.rig.ui.keyPress(client::UiKey::Enter);
@@ -216,7 +217,7 @@ TEST(GuildWindow, TheWheelAndThePageKeysScrollTheMemberList) {
     for (int i = 0; i < 30; ++i) many.push_back({"Membro" + std::to_string(i), 0x00});
     r.memberList(many);
     r.rig.frame();
-    lbox::Box& box = r.rig.ui.guildMemberBox;
+    lbox::Box& box = r.rig.ui.worldLife.guildWindow.guildMemberBox;
     ASSERT_GT(box.total, box.visible);
     const int start = box.offset;
     const auto firstShown = [&] { return box.shownRows().back().entry; };
@@ -237,29 +238,71 @@ TEST(GuildWindow, TheWheelAndThePageKeysScrollTheMemberList) {
     EXPECT_EQ(box.offset, std::max(start - 3 - box.visible, 0));
 }
 
+// The window opened again shows what its first opening shows: the list from
+// its first entry with that entry selected, whatever the player scrolled
+// or selected before the close (the server's list came before either).
+TEST(GuildWindow, OpenedAgainItDrawsAsItsFirstOpening) {
+    struct Case {
+        const char* what;
+        void (*history)(GuildRig&);
+    } cases[] = {
+        {"nothing done", [](GuildRig&) {}},
+        {"the member list scrolled",
+         [](GuildRig& r) {
+             const lbox::Box& box = r.rig.ui.worldLife.guildWindow.guildMemberBox;
+             r.rig.frame(box.x + 10, box.bottom - 5);
+             ASSERT_TRUE(r.rig.ui.wheel(-1));
+         }},
+        {"a member selected", [](GuildRig& r) { r.selectMember(2); }},
+        {"the info tab shown", [](GuildRig& r) { r.click(470, 82); }},
+    };
+    const auto opened = [](GuildRig& r) {
+        r.heroInGuild(client::kGuildMaster);
+        r.openGuildWindow();
+        std::vector<Member> many;
+        for (int i = 0; i < 30; ++i) many.push_back({"Membro" + std::to_string(i), 0x00});
+        r.memberList(many);
+        r.rig.frame();
+    };
+    GuildRig fresh;
+    opened(fresh);
+    const std::string first = gfx::drawListText(fresh.rig.list, "");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GuildRig r;
+        opened(r);
+        c.history(r);
+        r.rig.ui.keyPress(client::UiKey::G);
+        r.rig.frame();
+        ASSERT_FALSE(r.rig.ui.worldLife.windows.guild);
+        r.openGuildWindow();
+        EXPECT_EQ(gfx::drawListText(r.rig.list, ""), first);
+    }
+}
+
 // The appointment popup: the second option's region starts two units under
 // its box; a cancel sends nothing and keeps the choice; OK sends the rank.
 TEST(GuildWindow, TheRankPopupChangesAMembersRank) {
     GuildRig r;
     r.rankPopupForCardo();
-    ASSERT_TRUE(r.rig.ui.popup.isOpen);
-    ASSERT_TRUE(r.rig.ui.guildRankPopup);
-    EXPECT_EQ(r.rig.ui.guildRankChoice, client::kGuildAssistant);
+    ASSERT_TRUE(r.rig.ui.worldLife.popup.isOpen);
+    ASSERT_TRUE(r.rig.ui.worldLife.guildRankPopup);
+    EXPECT_EQ(r.rig.ui.worldLife.guildRankChoice, client::kGuildAssistant);
     r.click(300, 95);  // between the first box and the second option's region
-    EXPECT_EQ(r.rig.ui.guildRankChoice, client::kGuildAssistant);
+    EXPECT_EQ(r.rig.ui.worldLife.guildRankChoice, client::kGuildAssistant);
     r.click(300, 115);  // under the second box, still its region
-    EXPECT_EQ(r.rig.ui.guildRankChoice, client::kGuildCommander);
+    EXPECT_EQ(r.rig.ui.worldLife.guildRankChoice, client::kGuildCommander);
     r.click(349, 181);  // Cancelar
-    EXPECT_FALSE(r.rig.ui.popup.isOpen);
-    EXPECT_FALSE(r.rig.ui.guildRankPopup);
+    EXPECT_FALSE(r.rig.ui.worldLife.popup.isOpen);
+    EXPECT_FALSE(r.rig.ui.worldLife.guildRankPopup);
     EXPECT_TRUE(r.rig.framesWithHead(0xE1).empty());
 
     r.click(493, 359);
-    ASSERT_TRUE(r.rig.ui.guildRankPopup);
-    EXPECT_EQ(r.rig.ui.guildRankChoice, client::kGuildCommander);
+    ASSERT_TRUE(r.rig.ui.worldLife.guildRankPopup);
+    EXPECT_EQ(r.rig.ui.worldLife.guildRankChoice, client::kGuildCommander);
     const size_t listRequests = r.rig.framesWithHead(0x52).size();
     r.click(294, 181);  // OK
-    EXPECT_FALSE(r.rig.ui.popup.isOpen);
+    EXPECT_FALSE(r.rig.ui.worldLife.popup.isOpen);
     Frame expected = {0xC1, 0x0F, 0xE1, 0x01, 0x20};
     appendName(expected, "Cardo", 10);
     EXPECT_EQ(r.rig.framesWithHead(0xE1), std::vector<Frame>{expected});
@@ -274,18 +317,18 @@ TEST(GuildWindow, ANoticeThatTakesTheRankPopupsPlaceIsShownAsItself) {
     for (const bool escapeFirst : {false, true}) {
         GuildRig r;
         r.rankPopupForCardo();
-        ASSERT_TRUE(r.rig.ui.guildRankPopup) << escapeFirst;
+        ASSERT_TRUE(r.rig.ui.worldLife.guildRankPopup) << escapeFirst;
         if (escapeFirst) {
             r.rig.ui.keyPress(client::UiKey::Escape);
-            ASSERT_FALSE(r.rig.ui.popup.isOpen);
+            ASSERT_FALSE(r.rig.ui.worldLife.popup.isOpen);
         }
         r.rig.serverSends(c1({0xC1, 0, 0xB2, 0x1F, 0x00}));
         r.rig.steps(2);
         r.rig.frame();
-        ASSERT_TRUE(r.rig.ui.popup.isOpen) << escapeFirst;
-        EXPECT_FALSE(r.rig.ui.popup.lines.empty()) << escapeFirst;
-        EXPECT_FALSE(r.rig.ui.guildRankPopup) << escapeFirst;
-        EXPECT_FALSE(r.rig.ui.popupFromGuild) << escapeFirst;
+        ASSERT_TRUE(r.rig.ui.worldLife.popup.isOpen) << escapeFirst;
+        EXPECT_FALSE(r.rig.ui.worldLife.popup.lines.empty()) << escapeFirst;
+        EXPECT_FALSE(r.rig.ui.worldLife.guildRankPopup) << escapeFirst;
+        EXPECT_FALSE(r.rig.ui.worldLife.popupFromGuild) << escapeFirst;
         r.click(294, 181);  // where the rank popup's OK would be
         EXPECT_TRUE(r.rig.framesWithHead(0xE1).empty()) << escapeFirst;
     }
@@ -302,7 +345,7 @@ TEST(GuildWindow, MemberButtonsAreTheMastersOnly) {
     r.selectMember(2);
     r.click(493, 359);
     r.click(597, 359);
-    EXPECT_FALSE(r.rig.ui.popup.isOpen);
+    EXPECT_FALSE(r.rig.ui.worldLife.popup.isOpen);
 
     GuildRig master;
     master.heroInGuild(client::kGuildMaster);
@@ -310,7 +353,7 @@ TEST(GuildWindow, MemberButtonsAreTheMastersOnly) {
     master.memberList(kMembers);
     master.rig.frame();
     master.click(493, 359);  // the first member, the master, stays selected
-    EXPECT_FALSE(master.rig.ui.popup.isOpen);
+    EXPECT_FALSE(master.rig.ui.worldLife.popup.isOpen);
 }
 
 // The tab strip: the current tab does nothing, another one closes the
@@ -334,18 +377,18 @@ TEST(GuildWindow, TabsAskForTheAllianceOnceAndTheSquareCloses) {
         r.rig.frame();
         r.selectMember(2);
         r.click(597, 359);
-        ASSERT_TRUE(r.rig.ui.popup.isOpen);
+        ASSERT_TRUE(r.rig.ui.worldLife.popup.isOpen);
         r.click(540, 82);  // tab 1, the current one: the popup stays
-        EXPECT_TRUE(r.rig.ui.popup.isOpen);
+        EXPECT_TRUE(r.rig.ui.worldLife.popup.isOpen);
         r.click(600, 82);  // tab 2
-        EXPECT_FALSE(r.rig.ui.popup.isOpen);
-        EXPECT_EQ(r.rig.ui.guildTab, 2);
+        EXPECT_FALSE(r.rig.ui.worldLife.popup.isOpen);
+        EXPECT_EQ(r.rig.ui.worldLife.guildWindow.guildTab, 2);
         r.click(470, 82);
         r.click(600, 82);
         EXPECT_EQ(r.rig.framesWithHead(0xE9).size(), c.requests);
         r.click(486, 406);
-        EXPECT_FALSE(r.rig.ui.windows.guild);
-        EXPECT_EQ(r.rig.ui.guildTab, 1);  // back to the members for the next opening
+        EXPECT_FALSE(r.rig.ui.worldLife.windows.guild);
+        EXPECT_EQ(r.rig.ui.worldLife.guildWindow.guildTab, 1);  // back to the members for the next opening
     }
 }
 
@@ -356,17 +399,17 @@ TEST(GuildSync, TheGameCountersOpenAndCloseTheWindows) {
     GuildRig r;
     r.heroInGuild(0x00);
     r.openGuildWindow();
-    ASSERT_TRUE(r.rig.ui.windows.guild);
+    ASSERT_TRUE(r.rig.ui.worldLife.windows.guild);
     r.serverSends(c1({0xC1, 0, 0x53, 0x01}));  // the hero left
     r.rig.frame();
-    EXPECT_FALSE(r.rig.ui.windows.guild);
+    EXPECT_FALSE(r.rig.ui.worldLife.windows.guild);
 
     r.serverSends(c1({0xC1, 0, 0x54}));
     r.rig.frame();
-    EXPECT_TRUE(r.rig.ui.windows.createGuild);
+    EXPECT_TRUE(r.rig.ui.worldLife.windows.createGuild);
     r.serverSends(c1({0xC1, 0, 0x56, 0x01}));
     r.rig.frame();
-    EXPECT_FALSE(r.rig.ui.windows.createGuild);
+    EXPECT_FALSE(r.rig.ui.worldLife.windows.createGuild);
 }
 
 struct CreationRig : GuildRig {
@@ -374,9 +417,9 @@ struct CreationRig : GuildRig {
     void toNamePage() {
         openGuildWindow();
         click(597, 359);
-        ASSERT_TRUE(rig.ui.windows.createGuild);
+        ASSERT_TRUE(rig.ui.worldLife.windows.createGuild);
         click(545, 100);  // "Criar guilda"
-        ASSERT_EQ(rig.ui.guildCreateStep.page, 1);
+        ASSERT_EQ(rig.ui.worldLife.guildCreate.guildCreateStep.page, 1);
     }
     // Paints the canvas cell (row, column) with the chosen colour, holding
     // the button (1 paints, 3 erases) while the pointer is on the cell.
@@ -398,7 +441,7 @@ TEST(GuildCreation, ANameAndAPaintedMarkMakeTheCreationRequest) {
     EXPECT_EQ(r.rig.framesWithHead(0x54), (std::vector<Frame>{{0xC1, 0x04, 0x54, 0x01}}));
     r.rig.ui.textInput("Lobos");
     r.click(465 + 4 * 20 + 10, 265);  // palette entry 4
-    EXPECT_EQ(r.rig.ui.guildCreateColour, 4);
+    EXPECT_EQ(r.rig.ui.worldLife.guildCreate.guildCreateColour, 4);
     r.paint(0, 0);
     r.paint(1, 1);
     r.paint(7, 6);
@@ -406,7 +449,7 @@ TEST(GuildCreation, ANameAndAPaintedMarkMakeTheCreationRequest) {
     r.paint(0, 1);
     r.paint(7, 6, 3);  // the right button erases
     r.click(572, 369);  // next: the check page
-    ASSERT_EQ(r.rig.ui.guildCreateStep.page, 3);
+    ASSERT_EQ(r.rig.ui.worldLife.guildCreate.guildCreateStep.page, 3);
     r.click(572, 369);  // next: sent
 
     Frame expected = {0xC1, 0x2C, 0x55, 0x00, 'L', 'o', 'b', 'o', 's', 0, 0, 0};
@@ -415,8 +458,8 @@ TEST(GuildCreation, ANameAndAPaintedMarkMakeTheCreationRequest) {
     packed[4] = 0x04;  // cells 8 and 9
     expected.insert(expected.end(), packed.begin(), packed.end());
     EXPECT_EQ(r.rig.framesWithHead(0x55), std::vector<Frame>{expected});
-    EXPECT_FALSE(r.rig.ui.windows.createGuild);
-    EXPECT_EQ(r.rig.ui.guildCreateStep.page, 0);
+    EXPECT_FALSE(r.rig.ui.worldLife.windows.createGuild);
+    EXPECT_EQ(r.rig.ui.worldLife.guildCreate.guildCreateStep.page, 0);
     // The answer 0 goes once from the page and once from the close.
     EXPECT_EQ(r.rig.framesWithHead(0x54).back(), (Frame{0xC1, 0x04, 0x54, 0x00}));
 }
@@ -443,8 +486,8 @@ TEST(GuildCreation, RefusedNamesAndMarksShowTheirMessage) {
             r.paint(3, 3);
         }
         r.click(572, 369);
-        EXPECT_EQ(r.rig.ui.modalBoxes.currentId, c.code);
-        EXPECT_EQ(r.rig.ui.guildCreateStep.page, 1);
+        EXPECT_EQ(r.rig.ui.worldLife.modalBoxes.currentId, c.code);
+        EXPECT_EQ(r.rig.ui.worldLife.guildCreate.guildCreateStep.page, 1);
         EXPECT_TRUE(r.rig.framesWithHead(0x55).empty());
     }
 }
@@ -458,12 +501,12 @@ TEST(GuildCreation, BackAndCloseKeepTheMarkButNotTheName) {
     r.click(465 + 3 * 20 + 10, 265);
     r.paint(2, 2);
     r.click(519, 369);  // back
-    EXPECT_EQ(r.rig.ui.guildCreateStep.page, 0);
-    EXPECT_TRUE(r.rig.ui.guildCreateName.empty());
+    EXPECT_EQ(r.rig.ui.worldLife.guildCreate.guildCreateStep.page, 0);
+    EXPECT_TRUE(r.rig.ui.worldLife.guildCreate.guildCreateName.empty());
     r.click(486, 406);  // the close square
-    EXPECT_FALSE(r.rig.ui.windows.createGuild);
-    EXPECT_EQ(r.rig.ui.guildCreateMark[18], 3);
-    EXPECT_EQ(r.rig.ui.guildCreateColour, 3);
+    EXPECT_FALSE(r.rig.ui.worldLife.windows.createGuild);
+    EXPECT_EQ(r.rig.ui.worldLife.guildCreate.guildCreateMark[18], 3);
+    EXPECT_EQ(r.rig.ui.worldLife.guildCreate.guildCreateColour, 3);
 }
 
 // ---- the rules the guild windows draw and click by
@@ -499,11 +542,11 @@ TEST(GuildWindow, TheJoinAnswerClosesTheBoxShowing) {
     GuildRig r;
     r.serverSends(c1({0xC1, 0, 0x2C, 0x11}));  // a fruit's result: a notice box
     r.rig.frame();
-    ASSERT_EQ(r.rig.ui.modalBoxes.currentId, 138);
+    ASSERT_EQ(r.rig.ui.worldLife.modalBoxes.currentId, 138);
     r.rig.takeSystemLog();
     r.serverSends(c1({0xC1, 0, 0x51, 0x01}));
     r.rig.frame();
-    EXPECT_EQ(r.rig.ui.modalBoxes.currentId, 0);
+    EXPECT_EQ(r.rig.ui.worldLife.modalBoxes.currentId, 0);
     EXPECT_EQ(r.rig.takeSystemLog(), "Voc\xC3\xAA entrou na guilda");
 }
 

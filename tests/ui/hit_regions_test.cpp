@@ -110,17 +110,17 @@ TEST(HitRegionClick, CallbackMayRebuildTheFrame) {
     });
     EXPECT_TRUE(rig.press(10, 10));
     EXPECT_EQ(runs, 1);
-    EXPECT_EQ(rig.ui.hitRegions.size(), 1u);
+    EXPECT_EQ(rig.ui.frameLife.hitRegions.size(), 1u);
 }
 
 TEST(HitRegionClick, PressOutsideTheUseButtonHidesIt) {
     UiRig rig;
     rig.frame();
-    rig.ui.useButton = {true, 100, 100, 60, 30};
+    rig.ui.worldLife.useButton = {true, 100, 100, 60, 30};
     rig.ui.click(120, 110, 1);
-    EXPECT_TRUE(rig.ui.useButton.shown);
+    EXPECT_TRUE(rig.ui.worldLife.useButton.shown);
     rig.ui.click(160, 110, 1);  // the right edge is outside
-    EXPECT_FALSE(rig.ui.useButton.shown);
+    EXPECT_FALSE(rig.ui.worldLife.useButton.shown);
 }
 
 // Each edge of the use button (100..160 x 100..130) from both sides: its
@@ -137,9 +137,9 @@ TEST(HitRegionClick, TheUseButtonKeepsEveryPressOnItsOwnPixels) {
     for (const Case& c : cases) {
         UiRig rig;
         rig.frame();
-        rig.ui.useButton = {true, 100, 100, 60, 30};
+        rig.ui.worldLife.useButton = {true, 100, 100, 60, 30};
         rig.ui.click(c.x, c.y, 1);
-        EXPECT_EQ(rig.ui.useButton.shown, c.kept) << c.x << "," << c.y;
+        EXPECT_EQ(rig.ui.worldLife.useButton.shown, c.kept) << c.x << "," << c.y;
     }
 }
 
@@ -165,7 +165,7 @@ TEST(HitRegionQueries, RightRegionsAndWindowRectangles) {
     EXPECT_TRUE(rig.ui.rightRegionAt(10, 10));
     EXPECT_FALSE(rig.ui.rightRegionAt(60, 10));
     EXPECT_FALSE(rig.ui.rightRegionAt(120, 20));
-    rig.ui.windowRects.push_back(WindowRect{450, 0, 190, 433});
+    rig.ui.frameLife.windowRects.push_back(WindowRect{450, 0, 190, 433});
     EXPECT_TRUE(rig.ui.insideWindowRect(450, 0));
     EXPECT_TRUE(rig.ui.insideWindowRect(639, 432));
     EXPECT_FALSE(rig.ui.insideWindowRect(449, 100));
@@ -240,33 +240,33 @@ TEST(HitRegionQueries, RightClickOnAPlayerSetsTheWhisperTarget) {
     rig.frame();
 
     EXPECT_FALSE(rig.ui.rightClickPlayer(77));  // the chat input is closed
-    rig.ui.chatInputOpen = true;
+    rig.ui.worldLife.chatLine.chatInputOpen = true;
     EXPECT_FALSE(rig.ui.rightClickPlayer(78));  // not a player
     EXPECT_FALSE(rig.ui.rightClickPlayer(static_cast<int>(rig.session.world.heroId)));
     EXPECT_FALSE(rig.ui.rightClickPlayer(99));  // nobody
     rig.ui.whisperHistory.index = 2;
     EXPECT_TRUE(rig.ui.rightClickPlayer(77));
-    EXPECT_EQ(rig.ui.whisperTarget, "Guerreira");
+    EXPECT_EQ(rig.ui.worldLife.chatLine.whisperTarget, "Guerreira");
     EXPECT_EQ(rig.ui.whisperHistory.names[2], "Guerreira");
     // The add-friend box takes the player's name, also when the whisper
     // target does not change; monsters and the hero leave it alone.
     EXPECT_EQ(rig.game.messenger.window(box)->input, "Guerreira");
     EXPECT_TRUE(rig.game.messenger.window(box)->inputReady);
     rig.game.messenger.window(box)->input.clear();
-    rig.ui.chatInputOpen = false;
+    rig.ui.worldLife.chatLine.chatInputOpen = false;
     EXPECT_FALSE(rig.ui.rightClickPlayer(78));
     EXPECT_TRUE(rig.game.messenger.window(box)->input.empty());
     EXPECT_FALSE(rig.ui.rightClickPlayer(77));
     EXPECT_EQ(rig.game.messenger.window(box)->input, "Guerreira");
-    rig.ui.chatInputOpen = true;
+    rig.ui.worldLife.chatLine.chatInputOpen = true;
 
-    rig.ui.whisperTarget.clear();
+    rig.ui.worldLife.chatLine.whisperTarget.clear();
     rig.game.attributes.clear();  // out of the safe zone
     EXPECT_FALSE(rig.ui.rightClickPlayer(77));
     rig.markSafeZone(120, 120);
     rig.game.mapNumber = 20;  // names are hidden here
     EXPECT_FALSE(rig.ui.rightClickPlayer(77));
-    EXPECT_TRUE(rig.ui.whisperTarget.empty());
+    EXPECT_TRUE(rig.ui.worldLife.chatLine.whisperTarget.empty());
 }
 
 }  // namespace

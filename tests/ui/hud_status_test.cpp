@@ -156,10 +156,11 @@ TEST(HudStatus, WornEquipmentWarnsByWearAndUnmetRequirements) {
         StatusRig rig;
         rig.heroStats(c.strength, c.agility, c.energy);
         rig.wear(kTrousersSlot, kTrousers, c.durability);
-        rig.ui.durabilityWarn.fill(-1);
+        rig.ui.worldLife.durabilityWarn.fill(-1);
         rig.frame();
         for (int slot = 0; slot < 12; ++slot) {
-            EXPECT_EQ(rig.ui.durabilityWarn[static_cast<size_t>(slot)], slot == kTrousersSlot ? c.code : 0) << slot;
+            EXPECT_EQ(rig.ui.worldLife.durabilityWarn[static_cast<size_t>(slot)], slot == kTrousersSlot ? c.code : 0)
+                << slot;
         }
         const std::vector<Quad> worn = statusRects(rig.list, kWornBand);
         const std::vector<Quad> broken = statusRects(rig.list, kBrokenBand);
@@ -176,7 +177,7 @@ TEST(HudStatus, WornEquipmentWarnsByWearAndUnmetRequirements) {
         EXPECT_TRUE(statusHoldsRun(rig.list, statusTextAt(rig, 640.0f - w, 15.0f, text, c.text, 12.0f, false)));
 
         // The inventory tints the worn piece by that code.
-        rig.ui.windows.inventory = true;
+        rig.ui.worldLife.windows.inventory = true;
         rig.frame();
         const std::vector<Quad> picture = statusSlotPictures(rig.list, "Item_Lower.jpg");
         ASSERT_EQ(picture.size(), 1u);
@@ -205,10 +206,10 @@ TEST(HudStatus, AmmunitionAndPetsNeverWarnOfWear) {
             def.Durability = 100;
         });
         rig.wear(c.slot, c.index, c.durability);
-        rig.ui.durabilityWarn.fill(-1);
+        rig.ui.worldLife.durabilityWarn.fill(-1);
         rig.frame();
         for (int slot = 0; slot < 12; ++slot) {
-            EXPECT_EQ(rig.ui.durabilityWarn[static_cast<size_t>(slot)], slot == c.slot ? c.code : 0) << slot;
+            EXPECT_EQ(rig.ui.worldLife.durabilityWarn[static_cast<size_t>(slot)], slot == c.slot ? c.code : 0) << slot;
         }
         EXPECT_EQ(statusRects(rig.list, kBrokenBand).size(), c.code == 8 ? 1u : 0u);
     }
@@ -240,7 +241,7 @@ TEST(HudStatus, WarningLinesStackBelowThePetBar) {
         if (c.party > 0) {
             rig.game.partyList.members.resize(1);
             rig.game.partyList.count = 1;
-            rig.ui.windows.party = c.party == 2;
+            rig.ui.worldLife.windows.party = c.party == 2;
         }
         rig.wear(kTrousersSlot, kTrousers, 50);
         rig.wear(kBootsSlot, kBoots, 0);
@@ -264,14 +265,14 @@ TEST(HudStatus, AnOpenTradeHidesTheListAndKeepsTheLastTints) {
     rig.heroStats(319, 160, 210);  // short of the boots' strength
     rig.wear(kTrousersSlot, kTrousers, 30);
     rig.wear(kBootsSlot, kBoots, 100);
-    rig.ui.windows.inventory = true;
+    rig.ui.worldLife.windows.inventory = true;
     rig.frame();
-    ASSERT_EQ(rig.ui.durabilityWarn[kTrousersSlot], 3);
-    ASSERT_EQ(rig.ui.durabilityWarn[kBootsSlot], 3);
+    ASSERT_EQ(rig.ui.worldLife.durabilityWarn[kTrousersSlot], 3);
+    ASSERT_EQ(rig.ui.worldLife.durabilityWarn[kBootsSlot], 3);
     rig.heroStats(320, 160, 210);
     rig.frame();
-    ASSERT_EQ(rig.ui.durabilityWarn[kTrousersSlot], 6);
-    ASSERT_EQ(rig.ui.durabilityWarn[kBootsSlot], 0);
+    ASSERT_EQ(rig.ui.worldLife.durabilityWarn[kTrousersSlot], 6);
+    ASSERT_EQ(rig.ui.worldLife.durabilityWarn[kBootsSlot], 0);
 
     rig.session.world.windowKind = ovira::kWindowTrade;
     rig.session.world.inventory.erase(kTrousersSlot);
@@ -280,8 +281,8 @@ TEST(HudStatus, AnOpenTradeHidesTheListAndKeepsTheLastTints) {
         rig.frame();
         EXPECT_TRUE(statusRects(rig.list, kWornBand).empty());
         EXPECT_TRUE(statusRects(rig.list, kBrokenBand).empty());
-        EXPECT_EQ(rig.ui.durabilityWarn[kTrousersSlot], 6);
-        EXPECT_EQ(rig.ui.durabilityWarn[kBootsSlot], 0);
+        EXPECT_EQ(rig.ui.worldLife.durabilityWarn[kTrousersSlot], 6);
+        EXPECT_EQ(rig.ui.worldLife.durabilityWarn[kBootsSlot], 0);
         const std::vector<Quad> boots = statusSlotPictures(rig.list, "Item_Boots.jpg");
         ASSERT_EQ(boots.size(), 1u);
         EXPECT_EQ(boots[0].colour, statusTintOf(0));
@@ -289,8 +290,8 @@ TEST(HudStatus, AnOpenTradeHidesTheListAndKeepsTheLastTints) {
 
     rig.session.world.windowKind = 0;
     rig.frame();
-    EXPECT_EQ(rig.ui.durabilityWarn[kTrousersSlot], 0);
-    EXPECT_EQ(rig.ui.durabilityWarn[kBootsSlot], 8);
+    EXPECT_EQ(rig.ui.worldLife.durabilityWarn[kTrousersSlot], 0);
+    EXPECT_EQ(rig.ui.worldLife.durabilityWarn[kBootsSlot], 8);
     const std::vector<Quad> boots = statusSlotPictures(rig.list, "Item_Boots.jpg");
     ASSERT_EQ(boots.size(), 1u);
     EXPECT_EQ(boots[0].colour, statusTintOf(8));

@@ -191,7 +191,7 @@ TEST(Hud, SkillPickerSelectsAndBindsAKey) {
 
     EXPECT_TRUE(rig.press(320, 460));
     rig.release();
-    EXPECT_TRUE(rig.ui.skillPickerOpen);
+    EXPECT_TRUE(rig.ui.worldLife.skillPickerOpen);
     rig.frame(350, 390);
     // The cell on the bar and the three picker entries at 272, 304 and 336.
     const std::vector<Quad> cells = withKey(rig.list, "tex:Interface/Skill.jpg");
@@ -199,8 +199,8 @@ TEST(Hud, SkillPickerSelectsAndBindsAKey) {
     EXPECT_FLOAT_EQ(cells[1].x0, 272);
     EXPECT_FLOAT_EQ(cells[3].x0, 336);
     EXPECT_FLOAT_EQ(cells[3].y0, 370);
-    EXPECT_EQ(rig.ui.hoveredSkill.slot, 2);
-    EXPECT_TRUE(rig.ui.hoveredSkill.inPicker);
+    EXPECT_EQ(rig.ui.frameLife.hoveredSkill.slot, 2);
+    EXPECT_TRUE(rig.ui.frameLife.hoveredSkill.inPicker);
     // Ctrl and a digit over an entry binds it; the cell then shows the digit.
     EXPECT_TRUE(rig.ui.assignHoveredSkillKey(4));
     EXPECT_EQ(rig.game.combat.skillHotkeys[2], 4);
@@ -209,19 +209,19 @@ TEST(Hud, SkillPickerSelectsAndBindsAKey) {
     EXPECT_TRUE(rig.press(310, 390));  // the second entry
     rig.release();
     EXPECT_EQ(rig.game.combat.selectedSkillSlot, 1);
-    EXPECT_FALSE(rig.ui.skillPickerOpen);
+    EXPECT_FALSE(rig.ui.worldLife.skillPickerOpen);
 
     // Without skills an open picker closes.
-    rig.ui.skillPickerOpen = true;
+    rig.ui.worldLife.skillPickerOpen = true;
     rig.session.world.skills.clear();
     rig.frame();
-    EXPECT_FALSE(rig.ui.skillPickerOpen);
+    EXPECT_FALSE(rig.ui.worldLife.skillPickerOpen);
 }
 
 TEST(Hud, MinimapDotsStandAtTheirTiles) {
     UiRig rig;
     rig.atState(ConnState::InWorld);
-    rig.ui.minimapShown = true;
+    rig.ui.worldLife.minimapShown = true;
     rig.putHero(100, 100);
     auto& near = rig.addActor(2, ovira::client::kActorMonster, "");
     near.tileX = 110, near.tileY = 90;
@@ -262,7 +262,7 @@ TEST(Hud, MinimapDotsStandAtTheirTiles) {
     EXPECT_FLOAT_EQ(withColour(rig.list, 0xFF00FFFFu)[0].x0 + 2.5f, 462 + 20 * 1.75f);
     EXPECT_FLOAT_EQ(withColour(rig.list, 0xFF00FFFFu)[0].y0 + 2.5f, 10 + 26 * 1.75f);
 
-    rig.ui.minimapShown = false;
+    rig.ui.worldLife.minimapShown = false;
     rig.frame();
     EXPECT_TRUE(withKey(rig.list, "map").empty());
 }

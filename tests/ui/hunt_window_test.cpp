@@ -52,7 +52,7 @@ TEST(FeeWindow, AVisitorPaysOnlyWithMoreZenThanTheFee) {
     };
     for (const Case& c : cases) {
         FeeRig rig(1, c.allowed, c.zen);
-        ASSERT_EQ(rig.ui.huntRecord.open, 1) << c.what;
+        ASSERT_EQ(rig.ui.worldLife.huntRecord.open, 1) << c.what;
         const size_t closes = rig.sent(0x31).size();
         rig.pressDesign(550, c.entryY);
         if (c.lines.empty()) {
@@ -60,13 +60,13 @@ TEST(FeeWindow, AVisitorPaysOnlyWithMoreZenThanTheFee) {
             ASSERT_EQ(pays.size(), 1u) << c.what;
             EXPECT_EQ(pays[0], (std::vector<uint8_t>{0xC1, 0x08, 0xB9, 0x05, 0x88, 0x13, 0x00, 0x00})) << c.what;
             EXPECT_EQ(rig.sent(0x31).size(), closes + 1) << c.what;
-            EXPECT_EQ(rig.ui.huntRecord.open, 0) << c.what;
-            EXPECT_FALSE(rig.ui.popup.isOpen) << c.what;
+            EXPECT_EQ(rig.ui.worldLife.huntRecord.open, 0) << c.what;
+            EXPECT_FALSE(rig.ui.worldLife.popup.isOpen) << c.what;
         } else {
             EXPECT_TRUE(rig.sent(0xB9).empty()) << c.what;
-            ASSERT_TRUE(rig.ui.popup.isOpen) << c.what;
-            EXPECT_EQ(rig.ui.popup.lines, c.lines) << c.what;
-            EXPECT_EQ(rig.ui.huntRecord.open, 1) << c.what;
+            ASSERT_TRUE(rig.ui.worldLife.popup.isOpen) << c.what;
+            EXPECT_EQ(rig.ui.worldLife.popup.lines, c.lines) << c.what;
+            EXPECT_EQ(rig.ui.worldLife.huntRecord.open, 1) << c.what;
             // While the popup shows, the window takes no press.
             rig.pressDesign(550, c.entryY);
             EXPECT_TRUE(rig.sent(0xB9).empty()) << c.what;
@@ -92,27 +92,27 @@ TEST(FeeWindow, EveryModeButTheOwnersAndTheSecondViewersIsAVisitor) {
     for (const Case& c : cases) {
         FeeRig rig(c.mode, c.allowed, 90000);
         const std::string what = "mode " + std::to_string(c.mode) + (c.allowed ? " allowed" : " refused");
-        ASSERT_EQ(rig.ui.huntRecord.open, 1) << what;
+        ASSERT_EQ(rig.ui.worldLife.huntRecord.open, 1) << what;
         rig.pressDesign(550, c.entryY);
         EXPECT_EQ(rig.sent(0xB9).size(), c.pays ? 1u : 0u) << what;
-        EXPECT_EQ(rig.ui.huntRecord.open, c.pays ? 0 : 1) << what;
+        EXPECT_EQ(rig.ui.worldLife.huntRecord.open, c.pays ? 0 : 1) << what;
         if (!c.pays) {
-            ASSERT_TRUE(rig.ui.popup.isOpen) << what;
-            EXPECT_EQ(rig.ui.popup.lines, std::vector<std::string>{"Entrada n\xC3\xA3o permitida"}) << what;
+            ASSERT_TRUE(rig.ui.worldLife.popup.isOpen) << what;
+            EXPECT_EQ(rig.ui.worldLife.popup.lines, std::vector<std::string>{"Entrada n\xC3\xA3o permitida"}) << what;
         }
     }
 }
 
 TEST(FeeWindow, TheOwnerStepsTheFeeWithinItsLimitsAndSendsItOnlyWhenSet) {
     FeeRig rig(3, true, 0);
-    EXPECT_EQ(rig.ui.huntRecord.fee, 5000);
+    EXPECT_EQ(rig.ui.worldLife.huntRecord.fee, 5000);
     rig.pressDesign(577, 190);  // up
     rig.pressDesign(577, 190);
-    EXPECT_EQ(rig.ui.huntRecord.fee, 12000);
+    EXPECT_EQ(rig.ui.worldLife.huntRecord.fee, 12000);
     rig.pressDesign(577, 210);  // down
     rig.pressDesign(577, 210);
     rig.pressDesign(577, 210);
-    EXPECT_EQ(rig.ui.huntRecord.fee, 0);
+    EXPECT_EQ(rig.ui.worldLife.huntRecord.fee, 0);
     rig.pressDesign(577, 190);
     EXPECT_TRUE(rig.sent(0xB2).empty());
     rig.pressDesign(550, 235);  // "Definir taxa de entrada"
@@ -126,7 +126,7 @@ TEST(FeeWindow, TheOwnerStepsTheFeeWithinItsLimitsAndSendsItOnlyWhenSet) {
     // The close box.
     const size_t closes = rig.sent(0x31).size();
     rig.pressDesign(485, 405);
-    EXPECT_EQ(rig.ui.huntRecord.open, 0);
+    EXPECT_EQ(rig.ui.worldLife.huntRecord.open, 0);
     EXPECT_EQ(rig.sent(0x31).size(), closes + 1);
 }
 

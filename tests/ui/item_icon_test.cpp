@@ -81,8 +81,8 @@ TEST(ItemIcon, HoverTakesThePointerInsideUnlessABoxOrAHeldItemStopsIt) {
         SCOPED_TRACE(c.name);
         UiRig rig;
         inWorldWithABlade(rig);
-        if (c.popup) ASSERT_TRUE(rig.ui.popup.open({"Vender?"}, ovira::client::kPopupYesNo, nullptr, 0));
-        if (c.held) rig.ui.heldInventorySlot = 12;
+        if (c.popup) ASSERT_TRUE(rig.ui.worldLife.popup.open({"Vender?"}, ovira::client::kPopupYesNo, nullptr, 0));
+        if (c.held) rig.ui.worldLife.heldInventorySlot = 12;
         rig.frame(c.mouseX, c.mouseY);
         DrawList list;
         list.clear();

@@ -32,42 +32,42 @@ struct KeyRig : UiRig {
 TEST(ChatKeys, TextLimitIsWholeAndBackspaceTakesWholeCharacters) {
     KeyRig rig;
     rig.ui.keyPress(UiKey::Enter);
-    ASSERT_TRUE(rig.ui.chatInputOpen);
-    rig.ui.chatText = std::string(88, 'x');
+    ASSERT_TRUE(rig.ui.worldLife.chatLine.chatInputOpen);
+    rig.ui.textInput(std::string(88, 'x'));
     rig.ui.textInput("abc");
-    EXPECT_EQ(rig.ui.chatText.size(), 88u);  // 91 > 90: nothing
+    EXPECT_EQ(rig.ui.worldLife.chatLine.chatText.size(), 88u);  // 91 > 90: nothing
     rig.ui.textInput("ab");
-    EXPECT_EQ(rig.ui.chatText.size(), 90u);
+    EXPECT_EQ(rig.ui.worldLife.chatLine.chatText.size(), 90u);
 
-    rig.ui.chatText = "a\xC3\xA7\xC3\xA3o";  // "ação"
+    rig.ui.worldLife.chatLine.chatText = "a\xC3\xA7\xC3\xA3o";  // "ação"
     rig.ui.keyPress(UiKey::Backspace);
-    EXPECT_EQ(rig.ui.chatText, "a\xC3\xA7\xC3\xA3");
+    EXPECT_EQ(rig.ui.worldLife.chatLine.chatText, "a\xC3\xA7\xC3\xA3");
     rig.ui.keyPress(UiKey::Backspace);
-    EXPECT_EQ(rig.ui.chatText, "a\xC3\xA7");
+    EXPECT_EQ(rig.ui.worldLife.chatLine.chatText, "a\xC3\xA7");
 
     // A clicked field is replaced by what comes next.
-    rig.ui.chatTextSelected = true;
+    rig.ui.worldLife.chatLine.chatTextSelected = true;
     rig.ui.textInput("novo");
-    EXPECT_EQ(rig.ui.chatText, "novo");
-    rig.ui.chatFocus = 1;
-    rig.ui.whisperTarget = "Fulano";
-    rig.ui.whisperSelected = true;
+    EXPECT_EQ(rig.ui.worldLife.chatLine.chatText, "novo");
+    rig.ui.worldLife.chatLine.chatFocus = 1;
+    rig.ui.worldLife.chatLine.whisperTarget = "Fulano";
+    rig.ui.worldLife.chatLine.whisperSelected = true;
     rig.ui.keyPress(UiKey::Backspace);
-    EXPECT_EQ(rig.ui.whisperTarget, "");
+    EXPECT_EQ(rig.ui.worldLife.chatLine.whisperTarget, "");
     rig.ui.textInput("NomeMuitoLongo");  // 14 > 10
-    EXPECT_EQ(rig.ui.whisperTarget, "");
+    EXPECT_EQ(rig.ui.worldLife.chatLine.whisperTarget, "");
 }
 
 TEST(ChatKeys, EnterSendsChatCommandsWhispersOrNothing) {
     KeyRig rig;
     const size_t chatBefore = rig.framesWithHead(0x00).size();
     rig.keys({UiKey::Enter, UiKey::Enter});  // open, then Enter on empty text
-    EXPECT_FALSE(rig.ui.chatInputOpen);
-    EXPECT_TRUE(rig.ui.typedHistory.empty());
+    EXPECT_FALSE(rig.ui.worldLife.chatLine.chatInputOpen);
+    EXPECT_TRUE(rig.ui.worldLife.chatLine.typedHistory.empty());
 
     // "/" goes to the chat commands even with a whisper target; plain text
     // goes to the whisper target.
-    rig.ui.whisperTarget = "Amiga";
+    rig.ui.worldLife.chatLine.whisperTarget = "Amiga";
     rig.ui.keyPress(UiKey::Enter);
     rig.ui.textInput("/2 bom dia");
     rig.ui.keyPress(UiKey::Enter);
@@ -82,37 +82,37 @@ TEST(ChatKeys, EnterSendsChatCommandsWhispersOrNothing) {
     EXPECT_NE(whisper.find("Amiga"), std::string::npos);
     EXPECT_NE(whisper.find("oi"), std::string::npos);
     EXPECT_EQ(rig.framesWithHead(0x00).size(), chatBefore);  // no plain chat went out
-    EXPECT_EQ(rig.ui.typedHistory, (std::vector<std::string>{"/2 bom dia", "oi"}));
-    EXPECT_TRUE(rig.ui.chatText.empty());
+    EXPECT_EQ(rig.ui.worldLife.chatLine.typedHistory, (std::vector<std::string>{"/2 bom dia", "oi"}));
+    EXPECT_TRUE(rig.ui.worldLife.chatLine.chatText.empty());
 
     // The chat commands ask for the teleport window.
-    rig.ui.whisperTarget.clear();
+    rig.ui.worldLife.chatLine.whisperTarget.clear();
     rig.keys({UiKey::Enter});
     rig.ui.textInput("/move");
     rig.keys({UiKey::Enter});
-    EXPECT_TRUE(rig.ui.windows.teleport);
+    EXPECT_TRUE(rig.ui.worldLife.windows.teleport);
 
     // Escape empties and closes, and sends nothing.
     rig.keys({UiKey::Enter});
     rig.ui.textInput("rascunho");
     rig.keys({UiKey::Escape});
-    EXPECT_FALSE(rig.ui.chatInputOpen);
-    EXPECT_TRUE(rig.ui.chatText.empty());
-    EXPECT_EQ(rig.ui.typedHistory.size(), 3u);
+    EXPECT_FALSE(rig.ui.worldLife.chatLine.chatInputOpen);
+    EXPECT_TRUE(rig.ui.worldLife.chatLine.chatText.empty());
+    EXPECT_EQ(rig.ui.worldLife.chatLine.typedHistory.size(), 3u);
 }
 
 TEST(EscapeKey, HeldItemThenWindowThenGameMenu) {
     KeyRig rig;
-    rig.ui.windows.inventory = true;
-    rig.ui.heldInventorySlot = 14;
+    rig.ui.worldLife.windows.inventory = true;
+    rig.ui.worldLife.heldInventorySlot = 14;
     rig.game.soundEvents.clear();
     rig.ui.keyPress(UiKey::Escape);
-    EXPECT_EQ(rig.ui.heldInventorySlot, -1);
-    EXPECT_TRUE(rig.ui.windows.inventory);
+    EXPECT_EQ(rig.ui.worldLife.heldInventorySlot, -1);
+    EXPECT_TRUE(rig.ui.worldLife.windows.inventory);
     ASSERT_EQ(rig.game.soundEvents.size(), 2u);
     EXPECT_EQ(rig.game.soundEvents[1].path, "Sound/pGetItem.wav");
     rig.ui.keyPress(UiKey::Escape);
-    EXPECT_FALSE(rig.ui.windows.inventory);
+    EXPECT_FALSE(rig.ui.worldLife.windows.inventory);
     EXPECT_EQ(rig.ui.menuState, 0);
     rig.ui.keyPress(UiKey::Escape);
     EXPECT_EQ(rig.ui.menuState, kMenuMainPage);  // the game menu opens
@@ -121,29 +121,29 @@ TEST(EscapeKey, HeldItemThenWindowThenGameMenu) {
 TEST(EscapeKey, BoxesTreeAndMenuPageComeFirst) {
     KeyRig rig;
     // A box that Escape does not answer keeps the game menu shut.
-    rig.ui.modalBoxes.openRequest(128, {"x"});
+    rig.ui.worldLife.modalBoxes.openRequest(128, {"x"});
     rig.ui.keyPress(UiKey::Escape);
-    EXPECT_EQ(rig.ui.modalBoxes.currentId, 128);
+    EXPECT_EQ(rig.ui.worldLife.modalBoxes.currentId, 128);
     EXPECT_EQ(rig.ui.menuState, 0);
-    rig.ui.modalBoxes.close();
+    rig.ui.worldLife.modalBoxes.close();
 
     // An invitation is refused.
-    rig.ui.modalBoxes.openRequest(119, {"convite"});
+    rig.ui.worldLife.modalBoxes.openRequest(119, {"convite"});
     rig.ui.keyPress(UiKey::Escape);
-    EXPECT_EQ(rig.ui.modalBoxes.currentId, 0);
+    EXPECT_EQ(rig.ui.worldLife.modalBoxes.currentId, 0);
 
-    rig.ui.masterTree = true;
-    rig.ui.windows.party = true;
+    rig.ui.worldLife.masterTree = true;
+    rig.ui.worldLife.windows.party = true;
     rig.ui.keyPress(UiKey::Escape);
-    EXPECT_FALSE(rig.ui.masterTree);
-    EXPECT_TRUE(rig.ui.windows.party);
+    EXPECT_FALSE(rig.ui.worldLife.masterTree);
+    EXPECT_TRUE(rig.ui.worldLife.windows.party);
 
     // The help box (F1) goes with the next Escape, before the windows.
     rig.ui.keyPress(UiKey::F1);
-    ASSERT_EQ(rig.ui.helpPage, 1);
+    ASSERT_EQ(rig.ui.worldLife.helpPage, 1);
     rig.ui.keyPress(UiKey::Escape);
-    EXPECT_EQ(rig.ui.helpPage, 0);
-    EXPECT_TRUE(rig.ui.windows.party);
+    EXPECT_EQ(rig.ui.worldLife.helpPage, 0);
+    EXPECT_TRUE(rig.ui.worldLife.windows.party);
     // Among the windows it lies below: the teleport list (M) opened over it
     // in the same corner covers it.
     rig.keys({UiKey::F1, UiKey::M});
@@ -162,7 +162,7 @@ TEST(EscapeKey, BoxesTreeAndMenuPageComeFirst) {
 
     rig.game.worldLife.holdModalBoxes = true;
     rig.ui.keyPress(UiKey::Escape);
-    EXPECT_TRUE(rig.ui.windows.party);
+    EXPECT_TRUE(rig.ui.worldLife.windows.party);
     rig.game.worldLife.holdModalBoxes = false;
 
     // On the game menu Escape goes back one page (to none) and leaves the
@@ -170,18 +170,18 @@ TEST(EscapeKey, BoxesTreeAndMenuPageComeFirst) {
     rig.ui.menuState = kMenuMainPage;
     rig.ui.keyPress(UiKey::Escape);
     EXPECT_EQ(rig.ui.menuState, 0);
-    EXPECT_TRUE(rig.ui.windows.party);
+    EXPECT_TRUE(rig.ui.worldLife.windows.party);
 
     // A popup takes Escape before everything.
     std::vector<int> answers;
-    ASSERT_TRUE(rig.ui.popup.open({"Sim ou n\xC3\xA3o?"}, 0x4, [&](int code) {
+    ASSERT_TRUE(rig.ui.worldLife.popup.open({"Sim ou n\xC3\xA3o?"}, 0x4, [&](int code) {
         answers.push_back(code);
         return true;
     }, 0));
     rig.ui.menuState = 0;
     rig.ui.keyPress(UiKey::Escape);
     EXPECT_EQ(answers, std::vector<int>{80});
-    EXPECT_TRUE(rig.ui.windows.party);
+    EXPECT_TRUE(rig.ui.worldLife.windows.party);
 }
 
 TEST(WindowKeys, ToggleOpenAndClose) {
@@ -198,11 +198,11 @@ TEST(WindowKeys, ToggleOpenAndClose) {
         EXPECT_EQ(rig.ui.openWindowMask() & c.bit, 0u) << static_cast<int>(c.key);
     }
     rig.keys({UiKey::F1});
-    EXPECT_EQ(rig.ui.helpPage, 1);
+    EXPECT_EQ(rig.ui.worldLife.helpPage, 1);
     rig.keys({UiKey::F1, UiKey::F1});
-    EXPECT_EQ(rig.ui.helpPage, 0);
+    EXPECT_EQ(rig.ui.worldLife.helpPage, 0);
     rig.keys({UiKey::A});
-    EXPECT_TRUE(rig.ui.masterTree);
+    EXPECT_TRUE(rig.ui.worldLife.masterTree);
 }
 
 // "/personalshop" typed with the inventory closed opens the shop with the
@@ -216,10 +216,10 @@ TEST(ChatKeys, ThePersonalShopCommandOpensTheShopOrSaysWhyNot) {
         rig.ui.textInput(text);
         rig.ui.keyPress(UiKey::Enter);
     };
-    ASSERT_FALSE(rig.ui.windows.inventory);
+    ASSERT_FALSE(rig.ui.worldLife.windows.inventory);
     say("/personalshop");
-    EXPECT_TRUE(rig.ui.windows.ownShop);
-    EXPECT_TRUE(rig.ui.windows.inventory);
+    EXPECT_TRUE(rig.ui.worldLife.windows.ownShop);
+    EXPECT_TRUE(rig.ui.worldLife.windows.inventory);
 
     rig.ui.closeWindow(ovira::client::Ui::kOwnShopBit);
     rig.ui.closeWindow(ovira::client::Ui::kInventoryBit);
@@ -228,29 +228,29 @@ TEST(ChatKeys, ThePersonalShopCommandOpensTheShopOrSaysWhyNot) {
     rig.steps(2);
     rig.takeSystemLog();
     say("/personalshop");
-    EXPECT_FALSE(rig.ui.windows.ownShop);
+    EXPECT_FALSE(rig.ui.worldLife.windows.ownShop);
     EXPECT_NE(rig.takeSystemLog().find("A loja n\xC3\xA3o p\xC3\xB4" "de ser aberta"), std::string::npos);
 }
 
 // The sent-lines history keeps the newest lines of a long session.
 TEST(ChatKeys, TheSentLinesHistoryIsBounded) {
     KeyRig rig;
-    const size_t kept = ovira::client::Ui::kTypedHistoryKept;
+    const size_t kept = ovira::client::ChatLine::kTypedHistoryKept;
     for (size_t i = 0; i < kept + 10; ++i) {
         rig.ui.keyPress(UiKey::Enter);
         rig.ui.textInput("/" + std::to_string(i % 9 + 1) + " linha" + std::to_string(i));
         rig.ui.keyPress(UiKey::Enter);
     }
-    ASSERT_EQ(rig.ui.typedHistory.size(), kept);
-    EXPECT_EQ(rig.ui.typedHistory.back(), "/" + std::to_string((kept + 9) % 9 + 1) + " linha" +
+    ASSERT_EQ(rig.ui.worldLife.chatLine.typedHistory.size(), kept);
+    EXPECT_EQ(rig.ui.worldLife.chatLine.typedHistory.back(), "/" + std::to_string((kept + 9) % 9 + 1) + " linha" +
                                                      std::to_string(kept + 9));
-    EXPECT_EQ(rig.ui.typedHistory.front(), "/" + std::to_string(10 % 9 + 1) + " linha10");
+    EXPECT_EQ(rig.ui.worldLife.chatLine.typedHistory.front(), "/" + std::to_string(10 % 9 + 1) + " linha10");
 }
 
 TEST(WindowKeys, RepairAndOwnShopKeys) {
     KeyRig rig;
     rig.session.world.level = 60;
-    rig.ui.windows.inventory = true;
+    rig.ui.worldLife.windows.inventory = true;
     rig.session.world.windowKind = ovira::kWindowVault;
     rig.ui.keyPress(UiKey::R);
     EXPECT_EQ(rig.game.repairMode, 0);  // the vault is open beside the inventory
@@ -261,27 +261,27 @@ TEST(WindowKeys, RepairAndOwnShopKeys) {
     EXPECT_EQ(rig.game.repairMode, 0);
 
     rig.ui.keyPress(UiKey::S);
-    EXPECT_TRUE(rig.ui.windows.ownShop);
+    EXPECT_TRUE(rig.ui.worldLife.windows.ownShop);
     rig.ui.keyPress(UiKey::S);
-    EXPECT_FALSE(rig.ui.windows.ownShop);
+    EXPECT_FALSE(rig.ui.worldLife.windows.ownShop);
     rig.session.world.level = 5;
     rig.ui.keyPress(UiKey::S);
-    EXPECT_FALSE(rig.ui.windows.ownShop);
+    EXPECT_FALSE(rig.ui.worldLife.windows.ownShop);
 }
 
 TEST(FieldKeys, PopupEntryAndGuildKickText) {
     KeyRig rig;
     std::vector<int> answers;
-    ASSERT_TRUE(rig.ui.popup.open({"Nome"}, 0x12, [&](int code) {
+    ASSERT_TRUE(rig.ui.worldLife.popup.open({"Nome"}, 0x12, [&](int code) {
         answers.push_back(code);
         return true;
     }, 0));
     EXPECT_FALSE(rig.ui.typedTextIsSecret()) << "a name is no secret";
     rig.ui.textInput("a\xC3\xA7");
     rig.ui.keyPress(UiKey::Backspace);
-    EXPECT_EQ(rig.ui.popup.input, "a");
+    EXPECT_EQ(rig.ui.worldLife.popup.input, "a");
     rig.ui.keyPress(UiKey::C);  // ignored: no window opens
-    EXPECT_FALSE(rig.ui.windows.character);
+    EXPECT_FALSE(rig.ui.worldLife.windows.character);
     EXPECT_TRUE(rig.ui.capturesKeys());
     rig.ui.keyPress(UiKey::Enter);
     EXPECT_EQ(answers, std::vector<int>{2});
@@ -290,7 +290,7 @@ TEST(FieldKeys, PopupEntryAndGuildKickText) {
     // The private ID goes to the guild's member removal with the member the
     // kick question named.
     rig.game.guildState.members = {ovira::GuildMember{"Ana"}};
-    rig.ui.modalBoxes.openRequest(125, {"remover"}, -1, "Ana");
+    rig.ui.worldLife.modalBoxes.openRequest(125, {"remover"}, -1, "Ana");
     EXPECT_TRUE(rig.ui.wantsTextInput());
     EXPECT_TRUE(rig.ui.typedTextIsSecret()) << "the private id, drawn masked";
     rig.ui.textInput("12 34");
@@ -300,22 +300,22 @@ TEST(FieldKeys, PopupEntryAndGuildKickText) {
     const std::vector<uint8_t> removal = {0xC1, 0x17, 0x53, 'A', 'n', 'a', 0, 0, 0, 0, 0, 0, 0,
                                           '1',  '2',  '3',  '4', '5', '6', '7', '8', '9', 0};
     EXPECT_EQ(rig.framesWithHead(0x53), std::vector<std::vector<uint8_t>>{removal});
-    EXPECT_EQ(rig.ui.modalBoxes.currentId, 0);
-    EXPECT_TRUE(rig.ui.modalInput.empty());
+    EXPECT_EQ(rig.ui.worldLife.modalBoxes.currentId, 0);
+    EXPECT_TRUE(rig.ui.worldLife.modalInput.empty());
 }
 
 TEST(FieldKeys, TicketCodeTakesTheChatText) {
     KeyRig rig;
     rig.session.world.dialogMode = 3;
-    rig.ui.chatFocus = 1;
+    rig.ui.worldLife.chatLine.chatFocus = 1;
     EXPECT_TRUE(rig.ui.typedTextIsSecret()) << "kept out of the logs as the request keeps it out of the trace";
     rig.ui.textInput("ABCD-EFGH-IJKL-MN");
-    EXPECT_EQ(rig.ui.chatText, "ABCD-EFGH-IJ");
-    EXPECT_EQ(rig.ui.chatFocus, 0);
+    EXPECT_EQ(rig.ui.worldLife.chatLine.chatText, "ABCD-EFGH-IJ");
+    EXPECT_EQ(rig.ui.worldLife.chatLine.chatFocus, 0);
     rig.ui.keyPress(UiKey::Enter);  // ignored
-    EXPECT_FALSE(rig.ui.chatInputOpen);
+    EXPECT_FALSE(rig.ui.worldLife.chatLine.chatInputOpen);
     rig.ui.keyPress(UiKey::Backspace);
-    EXPECT_EQ(rig.ui.chatText, "ABCD-EFGH-I");
+    EXPECT_EQ(rig.ui.worldLife.chatLine.chatText, "ABCD-EFGH-I");
     EXPECT_TRUE(rig.ui.wantsTextInput());
     EXPECT_FALSE(rig.ui.quickSlotKey(0, false));  // the dialog keeps the potions
 }
@@ -359,12 +359,12 @@ TEST(FieldKeys, QuestionsBeforeAndInTheWorld) {
     rig.ui.textInput("Guardioes");  // 9 > 8
     rig.ui.textInput("Guarda");
     rig.ui.keyPress(UiKey::Backspace);
-    EXPECT_EQ(rig.ui.guildCreateName, "Guard");
+    EXPECT_EQ(rig.ui.worldLife.guildCreate.guildCreateName, "Guard");
     // A two-byte character goes in and out whole.
     rig.ui.textInput("\xC3\xA7");
-    EXPECT_EQ(rig.ui.guildCreateName, "Guard\xC3\xA7");
+    EXPECT_EQ(rig.ui.worldLife.guildCreate.guildCreateName, "Guard\xC3\xA7");
     rig.ui.keyPress(UiKey::Backspace);
-    EXPECT_EQ(rig.ui.guildCreateName, "Guard");
+    EXPECT_EQ(rig.ui.worldLife.guildCreate.guildCreateName, "Guard");
 }
 
 TEST(FieldKeys, LetterFieldsAndMessengerNameEntry) {
@@ -394,10 +394,10 @@ TEST(FieldKeys, LetterFieldsAndMessengerNameEntry) {
     rig.ui.keyPress(UiKey::Tab);
     EXPECT_EQ(letter.cursorField, 0);
     // The open chat input takes the keys instead.
-    rig.ui.chatInputOpen = true;
+    rig.ui.worldLife.chatLine.chatInputOpen = true;
     rig.ui.keyPress(UiKey::Tab);
     EXPECT_EQ(letter.cursorField, 0);
-    rig.ui.chatInputOpen = false;
+    rig.ui.worldLife.chatLine.chatInputOpen = false;
 
     // The add-friend box in front takes the name before the letter does;
     // Enter adds the friend and empties the entry.
@@ -451,17 +451,17 @@ TEST(QuickSlots, BlockedByWindowsAndBoxesAndAssignedWhileHovering) {
     potion.index = 14 * 32 + 3;
     potion.level = 2;
     rig.session.world.inventory[20] = potion;
-    rig.ui.windows.inventory = true;
+    rig.ui.worldLife.windows.inventory = true;
     rig.frame(475, 230);  // on bag slot 20
     EXPECT_TRUE(rig.ui.quickSlotKey(1, true));
     EXPECT_EQ(rig.game.quickSlots[1], potion.index);
     EXPECT_EQ(rig.game.quickSlotLevels[1], 2);
-    rig.ui.windows.inventory = false;
+    rig.ui.worldLife.windows.inventory = false;
     rig.frame(0, 0);
     rig.session.world.windowKind = ovira::kWindowShop;
     EXPECT_FALSE(rig.ui.quickSlotKey(0, false));
     rig.session.world.windowKind = ovira::kWindowNone;
-    rig.ui.modalBoxes.openNotice("aviso");
+    rig.ui.worldLife.modalBoxes.openNotice("aviso");
     EXPECT_FALSE(rig.ui.quickSlotKey(0, false));
 }
 
@@ -507,7 +507,7 @@ TEST(QuickSlots, CtrlBindsTheItemHoveredInEveryGrid) {
         {"bag",
          [](ovira::test::UiRig& r, const Item& item) {
              r.session.world.inventory[13] = item;
-             r.ui.windows.inventory = true;
+             r.ui.worldLife.windows.inventory = true;
          },
          495, 210},
         {"NPC shop",

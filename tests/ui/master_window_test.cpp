@@ -42,7 +42,7 @@ MasterNode node(uint32_t id, uint8_t cell, uint32_t level, uint32_t required) {
 struct MasterRig : UiRig {
     MasterRig() : UiRig(UiFont::Default) {
         EXPECT_TRUE(enterWorld());
-        ui.masterTree = true;
+        ui.worldLife.masterTree = true;
     }
     // The server's master data: a tree open or not, with reset offered.
     void masterData(uint8_t flags, uint32_t points, const std::vector<MasterNode>& nodes) {
@@ -88,7 +88,7 @@ TEST(MasterWindow, WithoutMasterDataOnlyTheFrameAndTheSentence) {
     EXPECT_EQ(rig.slotColour(0), 0u);
     // The close button clears the flag.
     EXPECT_TRUE(rig.press(600, 24));
-    EXPECT_FALSE(rig.ui.masterTree);
+    EXPECT_FALSE(rig.ui.worldLife.masterTree);
 }
 
 TEST(MasterWindow, NodesOpenByTheirPrerequisitesAndLearnSendsTheNode) {
@@ -113,7 +113,7 @@ TEST(MasterWindow, NodesOpenByTheirPrerequisitesAndLearnSendsTheNode) {
         const int x = 42 + 44 * (c.cell & 3) + 10, y = 70 + 34 * (c.cell >> 2) + 10;
         rig.frame();
         EXPECT_TRUE(rig.press(x, y));
-        EXPECT_EQ(rig.ui.masterSelectedNode, c.id);
+        EXPECT_EQ(rig.ui.worldLife.masterSelectedNode, c.id);
         rig.frame();
         rig.press(428 + 40, 388 + 10);
         ASSERT_EQ(rig.masterRequests(0x3A).size(), c.learnRequests) << c.id;
@@ -135,7 +135,7 @@ TEST(MasterWindow, AClosedTreeOrNoPointsLearnNothing) {
     for (const Case& c : cases) {
         MasterRig rig;
         rig.masterData(c.flags, c.points, {node(10, 0, 0, 0)});
-        rig.ui.masterSelectedNode = 10;
+        rig.ui.worldLife.masterSelectedNode = 10;
         rig.frame();
         EXPECT_TRUE(rig.drewButtons());
         rig.press(428 + 40, 388 + 10);
@@ -170,7 +170,7 @@ bool masterHoldsRun(const ovira::gfx::DrawList& frame, const ovira::gfx::DrawLis
 TEST(MasterWindow, TheChosenNodesLinesStandInThePanel) {
     MasterRig rig;
     rig.masterData(1 | 4, 3, {node(10, 0, 3, 0)});
-    rig.ui.masterSelectedNode = 10;
+    rig.ui.worldLife.masterSelectedNode = 10;
     rig.frame();
     const auto text = [&](float x, float y, const std::string& s, uint32_t colour, float size, bool bold) {
         ovira::gfx::DrawList expected;
@@ -202,7 +202,7 @@ TEST(MasterWindow, TheCharacterWindowsMasterBandFollowsTheFirstFlag) {
     for (const Case& c : cases) {
         UiRig rig;
         ASSERT_TRUE(rig.enterWorld());
-        rig.ui.windows.character = true;
+        rig.ui.worldLife.windows.character = true;
         ovira::MasterBlock& master = rig.session.world.master;
         master.received = c.received;
         for (size_t i = 0; i < 3; ++i) master.flags[i] = c.flags[i];
@@ -215,7 +215,7 @@ TEST(MasterWindow, TheCharacterWindowsMasterBandFollowsTheFirstFlag) {
         if (!c.band) continue;
         // The band opens the tree.
         EXPECT_TRUE(rig.press(474 + 60, 96 + 8));
-        EXPECT_TRUE(rig.ui.masterTree);
+        EXPECT_TRUE(rig.ui.worldLife.masterTree);
     }
 }
 

@@ -258,17 +258,18 @@ TEST(TeleportWindow, AUsableRowSendsTheMoveAndCloses) {
     ASSERT_TRUE(rig.enterWorld());
     rig.session.world.level = 10;
     rig.game.moveTable.destinations = {{1, 1, 0, 0, "Vale", ""}, {2, 9999, 0, 0, "Alto", ""}};
-    rig.ui.windows.teleport = true;
+    rig.ui.worldLife.windows.teleport = true;
     rig.frame(90, 60);  // the second row: out of reach, no tint and no region
     const size_t regionsOverTheSecond = [&] {
         size_t n = 0;
-        for (const auto& r : rig.ui.hitRegions) n += (r.button == 1 && r.y <= 60 && r.y + r.height > 60) ? 1 : 0;
+        for (const auto& r : rig.ui.frameLife.hitRegions)
+            n += (r.button == 1 && r.y <= 60 && r.y + r.height > 60) ? 1 : 0;
         return n;
     }();
     EXPECT_EQ(regionsOverTheSecond, 0u);
     const int sent = rig.game.chatSentCount;
     EXPECT_TRUE(rig.press(90, 47));
-    EXPECT_FALSE(rig.ui.windows.teleport);
+    EXPECT_FALSE(rig.ui.worldLife.windows.teleport);
     EXPECT_EQ(rig.game.chatSentCount, sent + 1);
 }
 
@@ -287,7 +288,7 @@ TEST(HelpWindow, PagesOfTextsBetweenSpacers) {
     rig.atState(ConnState::InWorld);
     rig.game.texts.resize(160);
     rig.game.texts[120] = "Ajuda";
-    rig.ui.helpPage = 1;
+    rig.ui.worldLife.helpPage = 1;
     const auto box = [&]() -> std::vector<Quad> {
         rig.frame();
         std::vector<Quad> found;
@@ -311,11 +312,11 @@ TEST(HelpWindow, PagesOfTextsBetweenSpacers) {
     EXPECT_GT(withLine[0].x1, titleOnly[0].x1);
     EXPECT_NEAR(withLine[0].y1 - withLine[0].y0, (1.0f + 20.0f) * line / 0.9090909f, 0.01f);
     // The second page: its title and 16 texts.
-    rig.ui.helpPage = 2;
+    rig.ui.worldLife.helpPage = 2;
     const std::vector<Quad> second = box();
     ASSERT_EQ(second.size(), 1u);
     EXPECT_NEAR(second[0].y1 - second[0].y0, (1.0f + 17.0f) * line / 0.9090909f, 0.01f);
-    rig.ui.helpPage = 3;
+    rig.ui.worldLife.helpPage = 3;
     EXPECT_TRUE(box().empty());
 }
 
@@ -385,7 +386,7 @@ TEST(GothicBar, ASkillTipStandsOnItsSlotOnANarrowWindow) {
     ASSERT_FALSE(g.numbers.empty()) << "the bar should keep its number slots";
     const GothicRect slot = g.numbers[0].scaled(g.s);
     rig.frame(static_cast<int>(slot.x + slot.w / 2), static_cast<int>(slot.y + slot.h / 2));
-    ASSERT_EQ(rig.ui.hoveredSkill.slot, 0);
+    ASSERT_EQ(rig.ui.frameLife.hoveredSkill.slot, 0);
     std::vector<Quad> boxes;
     for (const Quad& q : rig.list.quads()) {
         if (q.colour == 0xC8000000u) boxes.push_back(q);
@@ -469,7 +470,7 @@ TEST(GothicBar, WindowButtonsOfBothLooksActWithTheChatLineOpen) {
         rig.ui.keyPress(UiKey::Enter);
         rig.frame();
         rig.ui.textInput("oi");
-        ASSERT_TRUE(rig.ui.chatInputOpen);
+        ASSERT_TRUE(rig.ui.worldLife.chatLine.chatInputOpen);
         int x = c.x, y = c.y;
         if (c.gothic) {
             const GothicRect r = gothicLayout(rig.width, rig.height).buttons[c.button].scaled(
@@ -480,12 +481,12 @@ TEST(GothicBar, WindowButtonsOfBothLooksActWithTheChatLineOpen) {
         EXPECT_TRUE(rig.press(x, y));
         rig.release();
         if (c.bit == 0) {
-            EXPECT_TRUE(rig.ui.minimapShown);
+            EXPECT_TRUE(rig.ui.worldLife.minimapShown);
         } else {
             EXPECT_NE(rig.ui.openWindowMask() & c.bit, 0u);
         }
-        EXPECT_TRUE(rig.ui.chatInputOpen);
-        EXPECT_EQ(rig.ui.chatText, "oi");
+        EXPECT_TRUE(rig.ui.worldLife.chatLine.chatInputOpen);
+        EXPECT_EQ(rig.ui.worldLife.chatLine.chatText, "oi");
     }
 }
 
@@ -495,14 +496,14 @@ TEST(GothicBar, APickedSkillBindsWhereItIsDroppedAndIsLostElsewhere) {
     rig.ui.gothicInterface = true;
     rig.session.world.skills = {{0, 19, 1}, {1, 20, 1}};
     rig.frame();  // 640 x 480: the number slots from x 366
-    rig.ui.pickedSkill = 1;
+    rig.ui.worldLife.pickedSkill = 1;
     EXPECT_FALSE(rig.ui.gothicDrop(10, 10));
-    EXPECT_EQ(rig.ui.pickedSkill, -1);
-    rig.ui.pickedSkill = 1;
+    EXPECT_EQ(rig.ui.worldLife.pickedSkill, -1);
+    rig.ui.worldLife.pickedSkill = 1;
     EXPECT_TRUE(rig.ui.gothicDrop(366 + 36 + 5, 445));  // the second number slot: digit 2
     EXPECT_EQ(rig.game.combat.skillHotkeys[1], 2);
     rig.ui.gothicInterface = false;
-    rig.ui.pickedSkill = 1;
+    rig.ui.worldLife.pickedSkill = 1;
     EXPECT_FALSE(rig.ui.gothicDrop(366 + 5, 445));
     EXPECT_FALSE(rig.ui.gothicSkillKey(1, false));
 }
@@ -519,14 +520,14 @@ TEST(GothicBar, TheLogoOpensThePickerWhoseEntryIsPickedAndDropped) {
     const GothicRect logo = g.logo.scaled(g.s);
     EXPECT_TRUE(rig.press(static_cast<int>(logo.x + 5), static_cast<int>(logo.y + 5)));
     rig.release();
-    EXPECT_TRUE(rig.ui.skillPickerOpen);
+    EXPECT_TRUE(rig.ui.worldLife.skillPickerOpen);
     rig.frame();
     // The second entry of the picker: 21 s right of the first, above the bar.
     const float s = g.s;
     const int x = static_cast<int>(640 - 104 * s + 21 * s + 5), y = static_cast<int>(390 * s + 5);
     EXPECT_TRUE(rig.press(x, y));
-    EXPECT_FALSE(rig.ui.skillPickerOpen);
-    EXPECT_EQ(rig.ui.pickedSkill, 1);
+    EXPECT_FALSE(rig.ui.worldLife.skillPickerOpen);
+    EXPECT_EQ(rig.ui.worldLife.pickedSkill, 1);
     EXPECT_EQ(rig.game.combat.selectedSkillSlot, 1);
     const GothicRect third = g.numbers[2].scaled(s);
     EXPECT_TRUE(rig.ui.gothicDrop(static_cast<int>(third.x + 3), static_cast<int>(third.y + 3)));

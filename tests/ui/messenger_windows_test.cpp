@@ -211,10 +211,10 @@ TEST(MessengerWindows, TypedTextGoesToTheFrontRoomThatHasTheKeys) {
     // Without a connection the line stays typed.
     rig.ui.keyPress(ovira::client::UiKey::Enter);
     EXPECT_EQ(room.input, "o");
-    EXPECT_FALSE(rig.ui.chatInputOpen);
+    EXPECT_FALSE(rig.ui.worldLife.chatLine.chatInputOpen);
     // The caret shows in the field.
     rig.frame();
-    rig.ui.chatInputOpen = true;
+    rig.ui.worldLife.chatLine.chatInputOpen = true;
     rig.ui.textInput("z");
     EXPECT_EQ(room.input, "o");
 }
@@ -231,10 +231,10 @@ TEST(MessengerWindows, AFieldShowsItsCaretOnlyWhileItTakesTheTyping) {
         rig.frame();
         ASSERT_TRUE(rig.ui.wantsTextInput());
         const size_t withKeys = rig.quadsOfColour(kLabel);
-        rig.ui.chatInputOpen = true;
+        rig.ui.worldLife.chatLine.chatInputOpen = true;
         rig.frame();
         EXPECT_EQ(rig.quadsOfColour(kLabel), withKeys - 1) << "the caret's glyph";
-        rig.ui.chatInputOpen = false;
+        rig.ui.worldLife.chatLine.chatInputOpen = false;
         rig.frame();
         EXPECT_EQ(rig.quadsOfColour(kLabel), withKeys);
     }
@@ -622,7 +622,7 @@ TEST(MessengerWindows, EnterBelongsToTheWindowThatHasTheKeyboard) {
         rig.steps(1);
         EXPECT_EQ(rig.framesWithHead(0xC1).size(), c.friendRequests) << c.name;
         if (letter != 0) EXPECT_EQ(rig.m.window(letter)->body, c.lineBreak ? "\n" : "") << c.name;
-        EXPECT_EQ(rig.ui.chatInputOpen, c.chatBar) << c.name;
+        EXPECT_EQ(rig.ui.worldLife.chatLine.chatInputOpen, c.chatBar) << c.name;
     }
 }
 

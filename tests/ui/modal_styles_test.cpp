@@ -24,7 +24,7 @@ TEST(ModalStyles, OnlyTheNamedKindsUseTheSmallPictureBox) {
                          Case{130, false}, Case{137, false}}) {
         UiRig rig(UiFont::Default);
         ASSERT_TRUE(rig.enterWorld());
-        rig.ui.modalBoxes.openRequest(c.kind, {"Pergunta"}, -1);
+        rig.ui.worldLife.modalBoxes.openRequest(c.kind, {"Pergunta"}, -1);
         rig.frame();
         EXPECT_EQ(!quadsKeyed(rig.list, "ptex:Interface/Message_box.jpg").empty(), c.small) << c.kind;
         EXPECT_EQ(!quadsKeyed(rig.list, "ptex:Interface/ok.jpg").empty(), c.small) << c.kind;

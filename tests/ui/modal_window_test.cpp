@@ -51,8 +51,8 @@ TEST(ModalBoxAnswers, ThreeInvitationsInOneFrameAreEachAnsweredInOrder) {
     rig.invitedBy(0x0303);  // Cida, in the same frame
     rig.steps(1);
     rig.frame();
-    ASSERT_EQ(rig.ui.modalBoxes.currentId, 119);
-    ASSERT_EQ(rig.ui.modalBoxes.waiting.size(), 2u);
+    ASSERT_EQ(rig.ui.worldLife.modalBoxes.currentId, 119);
+    ASSERT_EQ(rig.ui.worldLife.modalBoxes.waiting.size(), 2u);
     // The box is drawn with its two buttons, over a region that keeps the
     // world's presses away.
     EXPECT_GE(rig.list.count(), 3u);
@@ -63,13 +63,13 @@ TEST(ModalBoxAnswers, ThreeInvitationsInOneFrameAreEachAnsweredInOrder) {
     // and Cida's, each with its own inviter.
     EXPECT_TRUE(rig.press(kQuestionOkX, kQuestionButtonY));
     rig.frame();
-    EXPECT_EQ(rig.ui.modalBoxes.currentId, 119);
+    EXPECT_EQ(rig.ui.worldLife.modalBoxes.currentId, 119);
     EXPECT_TRUE(rig.press(kQuestionCancelX, kQuestionButtonY));
     rig.frame();
-    EXPECT_EQ(rig.ui.modalBoxes.currentId, 119);
+    EXPECT_EQ(rig.ui.worldLife.modalBoxes.currentId, 119);
     EXPECT_TRUE(rig.press(kQuestionOkX, kQuestionButtonY));
     rig.frame();
-    EXPECT_EQ(rig.ui.modalBoxes.currentId, 0);
+    EXPECT_EQ(rig.ui.worldLife.modalBoxes.currentId, 0);
     EXPECT_EQ(rig.partyAnswers(), (std::vector<Frame>{{1, 0x01, 0x01}, {0, 0x02, 0x02}, {1, 0x03, 0x03}}));
 }
 
@@ -89,7 +89,7 @@ TEST(ModalBoxAnswers, TwentyInvitationsAreEachAnswered) {
     // The kept ones show one after another, oldest first; Escape refuses
     // each with its own inviter, a press of OK accepts.
     for (uint16_t id = 1; id <= kept; ++id) {
-        ASSERT_EQ(rig.ui.modalBoxes.currentValue, id);
+        ASSERT_EQ(rig.ui.worldLife.modalBoxes.currentValue, id);
         if (id % 2) {
             rig.ui.keyPress(ovira::client::UiKey::Escape);
             expected.push_back({0, 0x00, uint8_t(id)});
@@ -99,7 +99,7 @@ TEST(ModalBoxAnswers, TwentyInvitationsAreEachAnswered) {
         }
         rig.frame();
     }
-    EXPECT_EQ(rig.ui.modalBoxes.currentId, 0);
+    EXPECT_EQ(rig.ui.worldLife.modalBoxes.currentId, 0);
     EXPECT_EQ(rig.partyAnswers(), expected);
 }
 
@@ -111,12 +111,12 @@ TEST(ModalBoxAnswers, AnAnswerByKindTakesItsOwnBox) {
     rig.invitedBy(0x0107);
     rig.steps(1);
     rig.frame();
-    ASSERT_EQ(rig.ui.modalBoxes.currentId, 138);
-    ASSERT_EQ(rig.ui.modalBoxes.waiting.size(), 1u);
+    ASSERT_EQ(rig.ui.worldLife.modalBoxes.currentId, 138);
+    ASSERT_EQ(rig.ui.worldLife.modalBoxes.waiting.size(), 1u);
     rig.ui.answerModalBox(119, false);
     EXPECT_EQ(rig.partyAnswers(), (std::vector<Frame>{{0, 0x01, 0x07}}));
-    EXPECT_EQ(rig.ui.modalBoxes.currentId, 138);
-    EXPECT_TRUE(rig.ui.modalBoxes.waiting.empty());
+    EXPECT_EQ(rig.ui.worldLife.modalBoxes.currentId, 138);
+    EXPECT_TRUE(rig.ui.worldLife.modalBoxes.waiting.empty());
 }
 
 // An NPC window opening over a question answers it no: the asker is not
@@ -127,13 +127,13 @@ TEST(ModalBoxAnswers, AnNpcWindowOpeningOverAnInvitationRefusesIt) {
     rig.invitedBy(0x0106);
     rig.steps(1);
     rig.frame();
-    ASSERT_EQ(rig.ui.modalBoxes.currentValue, 0x0105);
+    ASSERT_EQ(rig.ui.worldLife.modalBoxes.currentValue, 0x0105);
     rig.serverSends(ovira::test::c1Frame(Bytes().u8(0x30).u8(0x00)));
     rig.steps(1);
     rig.frame();
     ASSERT_EQ(rig.session.world.windowKind, ovira::kWindowShop);
     EXPECT_EQ(rig.partyAnswers(), (std::vector<Frame>{{0, 0x01, 0x05}}));
-    EXPECT_EQ(rig.ui.modalBoxes.currentValue, 0x0106);
+    EXPECT_EQ(rig.ui.worldLife.modalBoxes.currentValue, 0x0106);
 }
 
 // A partner shows a +9 sword, takes it out and puts a +7 one in: the OK
@@ -160,8 +160,8 @@ TEST(ModalBoxAnswers, AfterASwappedItemTheWarningLetsTheHeroAcceptAgain) {
     ASSERT_TRUE(rig.game.tradeOk(true));
     EXPECT_TRUE(rig.framesWithHead(0x3C).empty());
     rig.frame();
-    ASSERT_EQ(rig.ui.modalBoxes.currentId, 148);
-    EXPECT_EQ(rig.ui.modalBoxes.currentLines.size(), 4u);
+    ASSERT_EQ(rig.ui.worldLife.modalBoxes.currentId, 148);
+    EXPECT_EQ(rig.ui.worldLife.modalBoxes.currentLines.size(), 4u);
     EXPECT_TRUE(rig.press(kItemBoxOkX, kItemBoxButtonY));
     EXPECT_EQ(rig.framesWithHead(0x3C), (std::vector<Frame>{{0xC1, 0x04, 0x3C, 0x01}}));
     EXPECT_EQ(rig.game.worldLife.itemConfirmStep, 0);
@@ -185,7 +185,7 @@ TEST(ModalBoxAnswers, TheTradeWarningGoesWithItsTrade) {
         // Accept, withdraw, accept again: the third press asks first.
         for (int press = 0; press < 3; ++press) ASSERT_TRUE(rig.game.tradeOk(true));
         rig.frame();
-        ASSERT_EQ(rig.ui.modalBoxes.currentId, 148);
+        ASSERT_EQ(rig.ui.worldLife.modalBoxes.currentId, 148);
         if (c.endResult >= 0) {
             rig.serverSends(ovira::test::c1Frame(Bytes().u8(0x3D).u8(static_cast<uint8_t>(c.endResult))));
             rig.steps(1);
@@ -194,7 +194,7 @@ TEST(ModalBoxAnswers, TheTradeWarningGoesWithItsTrade) {
         }
         ASSERT_EQ(rig.session.world.windowKind, ovira::kWindowNone);
         rig.frame();
-        EXPECT_EQ(rig.ui.modalBoxes.currentId, 0) << "the box outlived its trade";
+        EXPECT_EQ(rig.ui.worldLife.modalBoxes.currentId, 0) << "the box outlived its trade";
         rig.press(kItemBoxOkX, kItemBoxButtonY);
         rig.steps(1);
         EXPECT_EQ(rig.framesWithHead(0x3C), (std::vector<Frame>{{0xC1, 0x04, 0x3C, 0x01}, {0xC1, 0x04, 0x3C, 0x00}}))
@@ -228,7 +228,7 @@ TEST(ModalBoxAnswers, TheSaleQuestionBelongsToItsShop) {
         sword.modelPath = "Item/Lamina.bmd";
         rig.catalog.itemIds[0] = sword;
         rig.frame();
-        ASSERT_EQ(rig.ui.modalBoxes.currentId, 152);
+        ASSERT_EQ(rig.ui.worldLife.modalBoxes.currentId, 152);
         // The box shows the sword it asks about (the shop's inventory, from
         // x 450 on, shows it in the bag too).
         std::vector<ovira::test::Thumbnail> shown = ovira::test::thumbnails(rig.list);
@@ -239,10 +239,10 @@ TEST(ModalBoxAnswers, TheSaleQuestionBelongsToItsShop) {
         if (c.closeShopFirst) {
             rig.ui.keyPress(ovira::client::UiKey::Escape);  // the shop, the lowest window, closes
             ASSERT_EQ(rig.session.world.windowKind, ovira::kWindowNone);
-            ASSERT_EQ(rig.ui.modalBoxes.currentId, 152);
+            ASSERT_EQ(rig.ui.worldLife.modalBoxes.currentId, 152);
         }
         EXPECT_TRUE(rig.press(kItemBoxOkX, kItemBoxButtonY));
-        EXPECT_EQ(rig.ui.modalBoxes.currentId, 0);
+        EXPECT_EQ(rig.ui.worldLife.modalBoxes.currentId, 0);
         EXPECT_EQ(rig.framesWithHead(0x33), c.sales);
     }
 }
@@ -265,21 +265,21 @@ TEST(ModalBoxAnswers, QuestDialogueFollowsItsAnswers) {
     rig.serverSends(ovira::test::c1Frame(Bytes().u8(0xF3).u8(0x40).u8(5).u8(7).u8(0)));
     rig.steps(1);
     rig.frame();
-    ASSERT_EQ(rig.ui.modalBoxes.currentId, 141);
-    EXPECT_EQ(rig.ui.modalBoxes.currentAnswers,
+    ASSERT_EQ(rig.ui.worldLife.modalBoxes.currentId, 141);
+    EXPECT_EQ(rig.ui.worldLife.modalBoxes.currentAnswers,
               (std::vector<std::string>{"1) Quem mora aqui?", "2) Adeus"}));
     // Two lines of text and answers: the answers start at y 139 - 9 x 3 + 18.
     const int firstAnswerY = 139 - 9 * 3 + 18 + 9;
     EXPECT_TRUE(rig.press(320, firstAnswerY));
     rig.frame();
-    ASSERT_EQ(rig.ui.modalBoxes.currentId, 141);
-    EXPECT_EQ(rig.ui.modalBoxes.currentValue, 8);
-    EXPECT_EQ(rig.ui.modalBoxes.currentLines, (std::vector<std::string>{"O ferreiro e a curandeira."}));
+    ASSERT_EQ(rig.ui.worldLife.modalBoxes.currentId, 141);
+    EXPECT_EQ(rig.ui.worldLife.modalBoxes.currentValue, 8);
+    EXPECT_EQ(rig.ui.worldLife.modalBoxes.currentLines, (std::vector<std::string>{"O ferreiro e a curandeira."}));
     // Without answers the box offers the closing line; its link ends it.
-    ASSERT_EQ(rig.ui.modalBoxes.currentAnswers.size(), 1u);
-    EXPECT_EQ(rig.ui.modalBoxes.currentAnswers[0], "1) Conversa encerrada");
+    ASSERT_EQ(rig.ui.worldLife.modalBoxes.currentAnswers.size(), 1u);
+    EXPECT_EQ(rig.ui.worldLife.modalBoxes.currentAnswers[0], "1) Conversa encerrada");
     EXPECT_TRUE(rig.press(320, 139 - 9 * 2 + 18 + 9));
-    EXPECT_EQ(rig.ui.modalBoxes.currentId, 0);
+    EXPECT_EQ(rig.ui.worldLife.modalBoxes.currentId, 0);
 }
 
 // A trade request shows at once over a party invitation; the invitation
@@ -289,15 +289,15 @@ TEST(ModalBoxAnswers, ATradeRequestLeavesTheBoxItCoversToBeAnswered) {
     rig.invitedBy(0x0105);
     rig.steps(1);
     rig.frame();
-    ASSERT_EQ(rig.ui.modalBoxes.currentId, 119);
+    ASSERT_EQ(rig.ui.worldLife.modalBoxes.currentId, 119);
     rig.server.last().sendEnciphered(ovira::test::c1Frame(Bytes().u8(0x36).fixed("Rival", 10).u8(0)));
     rig.steps(1);
     rig.frame();
-    ASSERT_EQ(rig.ui.modalBoxes.currentId, 120);
+    ASSERT_EQ(rig.ui.worldLife.modalBoxes.currentId, 120);
     EXPECT_TRUE(rig.press(kQuestionCancelX, kQuestionButtonY));
     EXPECT_EQ(rig.framesWithHead(0x37), (std::vector<Frame>{{0xC1, 0x04, 0x37, 0x00}}));
     rig.frame();
-    ASSERT_EQ(rig.ui.modalBoxes.currentId, 119);
+    ASSERT_EQ(rig.ui.worldLife.modalBoxes.currentId, 119);
     EXPECT_TRUE(rig.press(kQuestionOkX, kQuestionButtonY));
     EXPECT_EQ(rig.partyAnswers(), (std::vector<Frame>{{1, 0x01, 0x05}}));
 }
@@ -309,13 +309,13 @@ TEST(ModalBoxAnswers, AWarDeclaredUnderTheTicketQuestionIsRefusedAtOnce) {
     rig.game.queueBox({154, {"Usar o bilhete?"}, -1});
     rig.steps(1);
     rig.frame();
-    ASSERT_EQ(rig.ui.modalBoxes.currentId, 154);
+    ASSERT_EQ(rig.ui.worldLife.modalBoxes.currentId, 154);
     rig.serverSends(ovira::test::c1Frame(Bytes().u8(0x61).fixed("Lobos", 8).u8(0)));
     rig.steps(1);
     rig.frame();
     EXPECT_EQ(rig.framesWithHead(0x61), (std::vector<Frame>{{0xC1, 0x04, 0x61, 0x00}}));
-    EXPECT_EQ(rig.ui.modalBoxes.currentId, 154);
-    EXPECT_TRUE(rig.ui.modalBoxes.waiting.empty());
+    EXPECT_EQ(rig.ui.worldLife.modalBoxes.currentId, 154);
+    EXPECT_TRUE(rig.ui.worldLife.modalBoxes.waiting.empty());
 }
 
 }  // namespace

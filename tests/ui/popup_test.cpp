@@ -197,21 +197,21 @@ TEST(Popup, DrawnBoxSwallowsClicksAndAnswersByButton) {
     ovira::test::UiRig rig;
     ASSERT_TRUE(rig.enterWorld());
     std::vector<int> answers;
-    ASSERT_TRUE(rig.ui.popup.open({"Deseja continuar?"}, 0x2, [&](int code) {
+    ASSERT_TRUE(rig.ui.worldLife.popup.open({"Deseja continuar?"}, 0x2, [&](int code) {
         answers.push_back(code);
         return true;
     }, 0));
     rig.frame();
     // The box from (214, 91) to (427, 169); Cancel at (330, 126).
-    ASSERT_FALSE(rig.ui.windowRects.empty());
-    EXPECT_FLOAT_EQ(rig.ui.windowRects.back().y, 91.0f);
-    EXPECT_FLOAT_EQ(rig.ui.windowRects.back().height, 78.0f);
+    ASSERT_FALSE(rig.ui.frameLife.windowRects.empty());
+    EXPECT_FLOAT_EQ(rig.ui.frameLife.windowRects.back().y, 91.0f);
+    EXPECT_FLOAT_EQ(rig.ui.frameLife.windowRects.back().height, 78.0f);
     EXPECT_TRUE(rig.press(220, 100));  // on the box, on no button
     EXPECT_TRUE(answers.empty());
     rig.release();
     EXPECT_TRUE(rig.press(340, 130));
     EXPECT_EQ(answers, std::vector<int>{4});
-    EXPECT_FALSE(rig.ui.popup.isOpen);
+    EXPECT_FALSE(rig.ui.worldLife.popup.isOpen);
 }
 
 TEST(Popup, GuildQuestionsOpenOneAtATimeAndTheRestAreRefused) {
@@ -222,12 +222,12 @@ TEST(Popup, GuildQuestionsOpenOneAtATimeAndTheRestAreRefused) {
     rig.frame();
     // The first is on screen; the second found it open and was refused.
     EXPECT_TRUE(guild.questions.empty());
-    EXPECT_TRUE(rig.ui.popup.isOpen);
-    EXPECT_EQ(rig.ui.popup.lines, std::vector<std::string>{"Entrar na guilda?"});
+    EXPECT_TRUE(rig.ui.worldLife.popup.isOpen);
+    EXPECT_EQ(rig.ui.worldLife.popup.lines, std::vector<std::string>{"Entrar na guilda?"});
     EXPECT_EQ(rig.framesWithHead(0x51), (std::vector<std::vector<uint8_t>>{{0xC1, 0x06, 0x51, 0x00, 0x04, 0x56}}));
     rig.frame();
     EXPECT_TRUE(guild.popupBusy);
-    ASSERT_TRUE(rig.ui.popup.answer(ovira::client::kAnswerYes));
+    ASSERT_TRUE(rig.ui.worldLife.popup.answer(ovira::client::kAnswerYes));
     rig.frame();
     EXPECT_FALSE(guild.popupBusy);
     EXPECT_EQ(rig.framesWithHead(0x51).back(), (std::vector<uint8_t>{0xC1, 0x06, 0x51, 0x01, 0x01, 0x23}));
@@ -260,13 +260,13 @@ TEST(Popup, AGuildQuestionIsAnsweredToThePlayerWhoAskedInIt) {
         rig.serverSends(c.first);
         rig.steps(2);
         rig.frame();
-        ASSERT_TRUE(rig.ui.popup.isOpen) << c.what;
+        ASSERT_TRUE(rig.ui.worldLife.popup.isOpen) << c.what;
         rig.frame();
         rig.serverSends(c.second);
         rig.steps(2);
         rig.frame();
         EXPECT_EQ(rig.framesWithHead(c.head), std::vector<Frame>{c.refused}) << c.what;
-        ASSERT_TRUE(rig.ui.popup.answer(ovira::client::kAnswerYes)) << c.what;
+        ASSERT_TRUE(rig.ui.worldLife.popup.answer(ovira::client::kAnswerYes)) << c.what;
         EXPECT_EQ(rig.framesWithHead(c.head), (std::vector<Frame>{c.refused, c.answered})) << c.what;
     }
 }
@@ -280,9 +280,9 @@ TEST(Popup, AGuildQuestionLeftOpenGoesWithItsWorldUnanswered) {
     rig.serverSends({0xC1, 0x05, 0x50, 0x03, 0x04});
     rig.steps(2);
     rig.frame();
-    ASSERT_TRUE(rig.ui.popup.isOpen);
+    ASSERT_TRUE(rig.ui.worldLife.popup.isOpen);
     ASSERT_TRUE(rig.reenterWorld());
     rig.frame();
-    EXPECT_FALSE(rig.ui.popup.isOpen);
+    EXPECT_FALSE(rig.ui.worldLife.popup.isOpen);
     EXPECT_TRUE(rig.framesWithHead(0x51).empty());
 }

@@ -184,7 +184,7 @@ TEST(QuestWindow, TheButtonOpensThePlayersViewBesideTheCharacterWindow) {
     QuestRig rig;
     rig.frame();
     EXPECT_FALSE(rig.drew("ptex:Interface/Quest1.jpg"));  // only with the character window
-    rig.ui.windows.character = true;
+    rig.ui.worldLife.windows.character = true;
     rig.frame();
     EXPECT_TRUE(rig.drew("ptex:Interface/Quest1.jpg"));
     // Its tip names the window in the text table's word, and its key.

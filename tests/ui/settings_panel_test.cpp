@@ -459,8 +459,8 @@ TEST(SettingsWindow, OpensFromTheMenuAndQueuesWhatAClickChanged) {
     EXPECT_EQ(rig.ui.menuState, Ui::kSettingsPanelMenu);
     rig.frame();
     // The whole screen is the panel's.
-    ASSERT_FALSE(rig.ui.windowRects.empty());
-    EXPECT_EQ(rig.ui.windowRects.back().width, 640);
+    ASSERT_FALSE(rig.ui.frameLife.windowRects.empty());
+    EXPECT_EQ(rig.ui.frameLife.windowRects.back().width, 640);
 
     SettingsLayout l = layoutSettingsPanel(rig.ui.settingsPanel, rig.ui.panelScreen(), rig.ui.panelEnv(), settings,
                                            rig.ui.panelValues(), rig.ui.measurePanelText());

@@ -81,13 +81,13 @@ TEST(SiegeWindows, TheCatapultFiresAtTheChosenTargetAndNothingElseSends) {
     for (const Case& c : cases) {
         SiegeRig rig;
         rig.fromServer({0xC1, 0x08, 0xB7, 0x00, 0x01, c.kind, 0x01, 0x42});
-        ASSERT_EQ(rig.ui.catapultRecord.mode, c.kind) << c.what;
+        ASSERT_EQ(rig.ui.worldLife.catapultRecord.mode, c.kind) << c.what;
         rig.pressDesign(500, 350);  // fire with nothing chosen
         rig.pressDesign(460, 150);  // the frame's border, left of 470
         EXPECT_TRUE(rig.framesWithHead(0xB7).empty()) << c.what;
-        EXPECT_EQ(rig.ui.catapultRecord.mode, c.kind) << c.what;
+        EXPECT_EQ(rig.ui.worldLife.catapultRecord.mode, c.kind) << c.what;
         rig.pressDesign(c.targetX, c.targetY);
-        EXPECT_EQ(rig.ui.catapultRecord.selected, c.zone) << c.what;
+        EXPECT_EQ(rig.ui.worldLife.catapultRecord.selected, c.zone) << c.what;
         rig.pressDesign(460, 350);  // left of 470 even at the fire button's height
         EXPECT_TRUE(rig.framesWithHead(0xB7).empty()) << c.what;
         const size_t closes = rig.count(kNpcClose);
@@ -96,15 +96,15 @@ TEST(SiegeWindows, TheCatapultFiresAtTheChosenTargetAndNothingElseSends) {
         ASSERT_EQ(shots.size(), 1u) << c.what;
         EXPECT_EQ(shots[0], (Frame{0xC1, 0x07, 0xB7, 0x01, 0x01, 0x42, c.zone})) << c.what;
         EXPECT_EQ(rig.count(kNpcClose), closes + 1) << c.what;
-        EXPECT_EQ(rig.ui.catapultRecord.mode, 0) << c.what;
+        EXPECT_EQ(rig.ui.worldLife.catapultRecord.mode, 0) << c.what;
     }
     // A weapon's window does not follow the hero to another map.
     SiegeRig rig;
     rig.fromServer({0xC1, 0x08, 0xB7, 0x00, 0x01, 0x01, 0x01, 0x42});
-    ASSERT_EQ(rig.ui.catapultRecord.mode, 1);
+    ASSERT_EQ(rig.ui.worldLife.catapultRecord.mode, 1);
     ++rig.game.mapEntries;
     rig.frame();
-    EXPECT_EQ(rig.ui.catapultRecord.mode, 0);
+    EXPECT_EQ(rig.ui.worldLife.catapultRecord.mode, 0);
 }
 
 // The weapon's window takes the whole column: the windows open beside it,
@@ -117,11 +117,12 @@ TEST(SiegeWindows, TheCatapultClosesEverythingElseFirst) {
     rig.ui.keyPress(ovira::client::UiKey::I);
     rig.game.messengerOpenFriends();
     rig.steps(1);
-    ASSERT_TRUE(rig.ui.windows.character && rig.ui.windows.inventory);
+    ASSERT_TRUE(rig.ui.worldLife.windows.character && rig.ui.worldLife.windows.inventory);
     ASSERT_NE(rig.game.messenger.friendBook, 0);
     bool answered = false;
-    ASSERT_TRUE(rig.ui.popup.open({"Vender?"}, ovira::client::kPopupYesNo, [&](int) { return answered = true; },
-                                  rig.game.stepClock * 1000.0, -1));
+    ASSERT_TRUE(rig.ui.worldLife.popup.open(
+        {"Vender?"}, ovira::client::kPopupYesNo, [&](int) { return answered = true; }, rig.game.stepClock * 1000.0,
+        -1));
 
     const Frame weapon{0xC1, 0x08, 0xB7, 0x00, 0x01, 0x01, 0x01, 0x42};
     const Frame lever{0xC1, 0x07, 0xB2, 0x11, 0x01, 0x02, 0x03};
@@ -129,13 +130,13 @@ TEST(SiegeWindows, TheCatapultClosesEverythingElseFirst) {
     rig.serverSends(lever);
     rig.steps(1);
     rig.frame();
-    EXPECT_EQ(rig.ui.catapultRecord.mode, 1);
-    EXPECT_FALSE(rig.ui.windows.character);
-    EXPECT_FALSE(rig.ui.windows.inventory);
+    EXPECT_EQ(rig.ui.worldLife.catapultRecord.mode, 1);
+    EXPECT_FALSE(rig.ui.worldLife.windows.character);
+    EXPECT_FALSE(rig.ui.worldLife.windows.inventory);
     EXPECT_EQ(rig.game.messenger.friendBook, 0);
-    EXPECT_FALSE(rig.ui.popup.isOpen);
+    EXPECT_FALSE(rig.ui.worldLife.popup.isOpen);
     EXPECT_TRUE(answered);  // the question is answered by its default
-    EXPECT_TRUE(rig.ui.windows.lever);
+    EXPECT_TRUE(rig.ui.worldLife.windows.lever);
 }
 
 TEST(SiegeWindows, TheStandingOpensTheGuardWindowAndAGuildMasterAnnounces) {
@@ -161,16 +162,16 @@ TEST(SiegeWindows, TheStandingOpensTheGuardWindowAndAGuildMasterAnnounces) {
         rig.leadGuild(c.guild, c.alliance);
         rig.session.world.level = c.level;
         rig.fromServer(standingFrame(1, c.owner, "Ravena"));
-        ASSERT_TRUE(rig.ui.windows.siegeGuard) << c.what;
+        ASSERT_TRUE(rig.ui.worldLife.windows.siegeGuard) << c.what;
         EXPECT_EQ(rig.count(ask), 1u) << c.what;
         // A second standing while open reopens nothing and asks nothing.
         rig.fromServer(standingFrame(1, c.owner, "Ravena"));
         EXPECT_EQ(rig.count(ask), 1u) << c.what;
         rig.pressDesign(545, 98);  // the registration tab
-        EXPECT_EQ(rig.ui.siegeGuardRecord.tab, 1) << c.what;
+        EXPECT_EQ(rig.ui.worldLife.siegeGuardRecord.tab, 1) << c.what;
         rig.pressDesign(555, 125);
         EXPECT_EQ(rig.count(announce), c.sends ? 1u : 0u) << c.what;
-        EXPECT_EQ(rig.ui.popup.isOpen ? rig.ui.popup.lines.size() : 0u, c.popupLines) << c.what;
+        EXPECT_EQ(rig.ui.worldLife.popup.isOpen ? rig.ui.worldLife.popup.lines.size() : 0u, c.popupLines) << c.what;
     }
 }
 
@@ -202,14 +203,15 @@ TEST(SiegeWindows, GivingUpAsksFirstAndSendsOnlyOnYes) {
         EXPECT_EQ(rig.count(list), c.phase == 1 || c.phase == 3 ? 1u : 0u) << c.what;
         rig.pressDesign(555, 375);
         if (c.answer == 0) {
-            EXPECT_FALSE(rig.ui.popup.isOpen) << c.what;
+            EXPECT_FALSE(rig.ui.worldLife.popup.isOpen) << c.what;
             continue;
         }
-        ASSERT_TRUE(rig.ui.popup.isOpen) << c.what;
-        EXPECT_EQ(rig.ui.popup.lines, std::vector<std::string>{"Deseja renunciar ao Cerco ao Castelo?"}) << c.what;
-        rig.ui.popup.answer(c.answer);
+        ASSERT_TRUE(rig.ui.worldLife.popup.isOpen) << c.what;
+        EXPECT_EQ(rig.ui.worldLife.popup.lines, std::vector<std::string>{"Deseja renunciar ao Cerco ao Castelo?"})
+            << c.what;
+        rig.ui.worldLife.popup.answer(c.answer);
         rig.steps(1);
-        EXPECT_FALSE(rig.ui.popup.isOpen) << c.what;
+        EXPECT_FALSE(rig.ui.worldLife.popup.isOpen) << c.what;
         EXPECT_EQ(rig.count(giveUp), c.sends ? 1u : 0u) << c.what;
     }
 }
@@ -222,7 +224,7 @@ TEST(SiegeWindows, ThePageKeysAndTheWheelScrollTheGuardsGuildList) {
     rig.leadGuild("Lobos");
     rig.fromServer(standingFrame(3, "Corvos", ""));
     rig.pressDesign(600, 98);  // the list tab
-    ASSERT_EQ(rig.ui.siegeGuardRecord.tab, 2);
+    ASSERT_EQ(rig.ui.worldLife.siegeGuardRecord.tab, 2);
     // C2 B4, result 1, count 14, then 14 records of name (8), marks (4,
     // high byte first) and two spare bytes.
     Frame list{0xC2, 0x00, 0x00, 0xB4, 0x01, 0, 0, 0, 14, 0, 0, 0};
@@ -236,30 +238,30 @@ TEST(SiegeWindows, ThePageKeysAndTheWheelScrollTheGuardsGuildList) {
     list[2] = static_cast<uint8_t>(list.size());
     rig.fromServer(list);
     ASSERT_EQ(ovira::siege::of(rig.session.world).registeredGuilds.size(), 14u);
-    EXPECT_EQ(rig.ui.siegeGuardRecord.registrationScroll, 0);
+    EXPECT_EQ(rig.ui.worldLife.siegeGuardRecord.registrationScroll, 0);
     rig.ui.keyPress(ovira::client::UiKey::PageDown);
-    EXPECT_EQ(rig.ui.siegeGuardRecord.registrationScroll, 4);
+    EXPECT_EQ(rig.ui.worldLife.siegeGuardRecord.registrationScroll, 4);
     rig.ui.keyPress(ovira::client::UiKey::PageDown);
-    EXPECT_EQ(rig.ui.siegeGuardRecord.registrationScroll, 4);
+    EXPECT_EQ(rig.ui.worldLife.siegeGuardRecord.registrationScroll, 4);
     rig.ui.keyPress(ovira::client::UiKey::PageUp);
-    EXPECT_EQ(rig.ui.siegeGuardRecord.registrationScroll, 0);
+    EXPECT_EQ(rig.ui.worldLife.siegeGuardRecord.registrationScroll, 0);
     rig.ui.keyPress(ovira::client::UiKey::PageDown);
     // The guild's member list, paged by the keys too, is not under the
     // pointer: the wheel leaves it where it is.
     rig.frame(530, 200);
-    rig.ui.windows.guild = true;
-    rig.ui.guildTab = 1;
-    ovira::lbox::Box& members = rig.ui.guildMemberBox;
+    rig.ui.worldLife.windows.guild = true;
+    rig.ui.worldLife.guildWindow.guildTab = 1;
+    ovira::lbox::Box& members = rig.ui.worldLife.guildWindow.guildMemberBox;
     members.visible = 10;
     members.reset(40);
     const int membersAt = members.offset;
     EXPECT_TRUE(rig.ui.wheel(1));
-    EXPECT_EQ(rig.ui.siegeGuardRecord.registrationScroll, 0);
+    EXPECT_EQ(rig.ui.worldLife.siegeGuardRecord.registrationScroll, 0);
     EXPECT_EQ(members.offset, membersAt) << "the wheel over the guard's list moved the guild's";
-    rig.ui.windows.guild = false;
+    rig.ui.worldLife.windows.guild = false;
     rig.frame(100, 200);
     EXPECT_FALSE(rig.ui.wheel(-1));
-    EXPECT_EQ(rig.ui.siegeGuardRecord.registrationScroll, 0);
+    EXPECT_EQ(rig.ui.worldLife.siegeGuardRecord.registrationScroll, 0);
 }
 
 // Closed on its second page and opened again, the guard's list starts at
@@ -279,13 +281,13 @@ TEST(SiegeWindows, TheGuardsListOpensAgainAtItsFirstGuild) {
     list[2] = static_cast<uint8_t>(list.size());
     rig.fromServer(list);
     rig.ui.keyPress(ovira::client::UiKey::PageDown);
-    ASSERT_EQ(rig.ui.siegeGuardRecord.registrationScroll, 4);
+    ASSERT_EQ(rig.ui.worldLife.siegeGuardRecord.registrationScroll, 4);
     rig.pressDesign(485, 405);  // the close box
-    ASSERT_FALSE(rig.ui.windows.siegeGuard);
+    ASSERT_FALSE(rig.ui.worldLife.windows.siegeGuard);
     rig.fromServer(standingFrame(3, "Corvos", ""));
-    ASSERT_TRUE(rig.ui.windows.siegeGuard);
+    ASSERT_TRUE(rig.ui.worldLife.windows.siegeGuard);
     rig.pressDesign(600, 98);
-    EXPECT_EQ(rig.ui.siegeGuardRecord.registrationScroll, 0);
+    EXPECT_EQ(rig.ui.worldLife.siegeGuardRecord.registrationScroll, 0);
 }
 
 TEST(SiegeWindows, TheLeverAsksForTheOtherStateOfItsGateAndCloses) {
@@ -293,7 +295,7 @@ TEST(SiegeWindows, TheLeverAsksForTheOtherStateOfItsGateAndCloses) {
         SiegeRig rig;
         ovira::siege::of(rig.session.world).gateStates[0x0203] = gateOpen ? 1 : 0;
         rig.fromServer({0xC1, 0x07, 0xB2, 0x11, 0x01, 0x02, 0x03});
-        ASSERT_TRUE(rig.ui.windows.lever);
+        ASSERT_TRUE(rig.ui.worldLife.windows.lever);
         // The door's picture shows the gate as it stands, on the door's spot.
         const auto doors = [&](const char* key) {
             size_t n = 0;
@@ -308,7 +310,7 @@ TEST(SiegeWindows, TheLeverAsksForTheOtherStateOfItsGateAndCloses) {
         EXPECT_EQ(doors("tex:Interface/DoorOP.jpg"), gateOpen ? 1u : 0u) << gateOpen;
         EXPECT_EQ(doors("tex:Interface/DoorCL.jpg"), gateOpen ? 0u : 1u) << gateOpen;
         rig.pressDesign(560, 200);  // neither the door nor the close box
-        EXPECT_TRUE(rig.ui.windows.lever);
+        EXPECT_TRUE(rig.ui.worldLife.windows.lever);
         const size_t closes = rig.count(kNpcClose);
         rig.pressDesign(500, 350);
         const Frame request{0xC1, 0x07, 0xB2, 0x12, static_cast<uint8_t>(gateOpen ? 0 : 1), 0x02, 0x03};
@@ -316,7 +318,7 @@ TEST(SiegeWindows, TheLeverAsksForTheOtherStateOfItsGateAndCloses) {
         // The length byte says what is sent.
         EXPECT_EQ(request[1], request.size());
         EXPECT_EQ(rig.count(kNpcClose), closes + 1) << gateOpen;
-        EXPECT_FALSE(rig.ui.windows.lever) << gateOpen;
+        EXPECT_FALSE(rig.ui.worldLife.windows.lever) << gateOpen;
     }
 }
 
@@ -365,9 +367,9 @@ TEST(SiegeWindows, TheTacticalMapShowsOnTheCastleMapAndSendsTheCommandersOrder) 
     // The map key hides and shows it, but types while the chat is open.
     rig.ui.keyPress(ovira::client::UiKey::Tab);
     EXPECT_FALSE(mapDrawn());
-    rig.ui.chatInputOpen = true;
+    rig.ui.worldLife.chatLine.chatInputOpen = true;
     rig.ui.keyPress(ovira::client::UiKey::Tab);
-    rig.ui.chatInputOpen = false;
+    rig.ui.worldLife.chatLine.chatInputOpen = false;
     EXPECT_FALSE(mapDrawn());
     rig.ui.keyPress(ovira::client::UiKey::Tab);
     EXPECT_TRUE(mapDrawn());

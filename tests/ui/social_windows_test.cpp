@@ -101,10 +101,10 @@ TEST(CommandWindow, RowsAndCloseFollowTheirRectanglesAndTests) {
     }
     rig.press(545, 81 + 23);  // row 1 drawn to 106, its band ends at 101
     rig.release();
-    EXPECT_EQ(rig.ui.selectedCommand, -1);
+    EXPECT_EQ(rig.ui.worldLife.selectedCommand, -1);
     rig.press(600, 81 + 10);  // beyond the drawn 595, inside the band
     rig.release();
-    EXPECT_EQ(rig.ui.selectedCommand, 1);
+    EXPECT_EQ(rig.ui.worldLife.selectedCommand, 1);
     const ovira::client::CommandRect close = ovira::client::commandCloseRect(450, 0);
     EXPECT_TRUE(ovira::client::overCommandClose(close.x, close.y, 450, 0));
     EXPECT_FALSE(ovira::client::overCommandClose(close.x + close.width, close.y, 450, 0));
@@ -116,14 +116,14 @@ TEST(CommandWindow, RowsAndCloseFollowTheirRectanglesAndTests) {
     rig.frame(300, 200);
     rig.press(static_cast<int>(close.x) + 5, static_cast<int>(close.y) + 5);
     rig.release();
-    EXPECT_FALSE(rig.ui.windows.command);
+    EXPECT_FALSE(rig.ui.worldLife.windows.command);
 }
 
 TEST(CommandWindow, ATradeRequestGoesToThePickedPlayerAndClosesTheWindow) {
     WorldRig rig;
     rig.player(0x123, "Bia", 102, 98);
     rig.ui.keyPress(UiKey::D);
-    ASSERT_TRUE(rig.ui.windows.command);
+    ASSERT_TRUE(rig.ui.worldLife.windows.command);
     rig.frame(300, 200);
     EXPECT_EQ(quadsOf(rig.list, "ptex:Interface/Message_box.jpg").size(), 11u);
     EXPECT_FALSE(rig.ui.commandRightClick()) << "no command chosen";
@@ -131,7 +131,7 @@ TEST(CommandWindow, ATradeRequestGoesToThePickedPlayerAndClosesTheWindow) {
     // Row 1, the trade, is chosen and drawn darker.
     EXPECT_TRUE(rig.press(545, 91));
     rig.release();
-    EXPECT_EQ(rig.ui.selectedCommand, 1);
+    EXPECT_EQ(rig.ui.worldLife.selectedCommand, 1);
     rig.frame(300, 200);
     const std::vector<Quad> rows = quadsOf(rig.list, "ptex:Interface/Message_box.jpg");
     ASSERT_EQ(rows.size(), 11u);
@@ -153,8 +153,8 @@ TEST(CommandWindow, ATradeRequestGoesToThePickedPlayerAndClosesTheWindow) {
 
     EXPECT_TRUE(rig.ui.commandRightClick());
     EXPECT_EQ(bodiesWithHead(rig, 0x36), (std::vector<Frame>{{0x01, 0x23}}));
-    EXPECT_FALSE(rig.ui.windows.command);
-    EXPECT_EQ(rig.ui.selectedCommand, -1);
+    EXPECT_FALSE(rig.ui.worldLife.windows.command);
+    EXPECT_EQ(rig.ui.worldLife.selectedCommand, -1);
     EXPECT_NE(rig.takeSystemLog().find("Voc\xC3\xAA convidou Bia para uma troca"), std::string::npos);
 }
 
@@ -230,7 +230,7 @@ TEST(CommandWindow, TheRefusalHintIsForALivePlayerOnly) {
         rig.frame(300, 200);
         EXPECT_TRUE(rig.press(545, 63 + 28 * 5));  // row 5, the guild join
         rig.release();
-        ASSERT_EQ(rig.ui.selectedCommand, 5);
+        ASSERT_EQ(rig.ui.worldLife.selectedCommand, 5);
         rig.game.hoveredActor = 0x123;  // as the input queue's hover sets it
         rig.frame(300, 200);
         int hintGlyphs = 0;
@@ -268,12 +268,12 @@ TEST(CommandWindow, ARefusedTradeClosesTheWindowToo) {
         rig.frame(300, 200);
         EXPECT_TRUE(rig.press(545, 91));  // row 1, the trade
         rig.release();
-        ASSERT_EQ(rig.ui.selectedCommand, 1);
+        ASSERT_EQ(rig.ui.worldLife.selectedCommand, 1);
         ASSERT_TRUE(rig.game.pickPlayer(0x123));
         EXPECT_TRUE(rig.ui.commandRightClick());
         EXPECT_EQ(bodiesWithHead(rig, 0x36).size(), c.asked ? 1u : 0u);
-        EXPECT_FALSE(rig.ui.windows.command);
-        EXPECT_EQ(rig.ui.selectedCommand, -1);
+        EXPECT_FALSE(rig.ui.worldLife.windows.command);
+        EXPECT_EQ(rig.ui.worldLife.selectedCommand, -1);
         const std::string log = rig.takeSystemLog();
         EXPECT_NE(log.find(c.line), std::string::npos) << log;
     }
@@ -287,7 +287,7 @@ TEST(CommandWindow, APartyInvitationKeepsTheChoiceAndOnlyReachesNearPlayers) {
     rig.frame(300, 200);
     EXPECT_TRUE(rig.press(545, 147));  // row 3
     rig.release();
-    ASSERT_EQ(rig.ui.selectedCommand, 3);
+    ASSERT_EQ(rig.ui.worldLife.selectedCommand, 3);
 
     // Three tiles away is out of reach: the press goes on to the world.
     ASSERT_TRUE(rig.game.pickPlayer(0x124));
@@ -297,13 +297,13 @@ TEST(CommandWindow, APartyInvitationKeepsTheChoiceAndOnlyReachesNearPlayers) {
     ASSERT_TRUE(rig.game.pickPlayer(0x123));
     EXPECT_TRUE(rig.ui.commandRightClick());
     EXPECT_EQ(bodiesWithHead(rig, 0x40), (std::vector<Frame>{{0x01, 0x23}}));
-    EXPECT_TRUE(rig.ui.windows.command);
-    EXPECT_EQ(rig.ui.selectedCommand, 3);
+    EXPECT_TRUE(rig.ui.worldLife.windows.command);
+    EXPECT_EQ(rig.ui.worldLife.selectedCommand, 3);
 
     // The close button.
     rig.frame(300, 200);
     EXPECT_TRUE(rig.press(480, 400));
-    EXPECT_FALSE(rig.ui.windows.command);
+    EXPECT_FALSE(rig.ui.worldLife.windows.command);
 }
 
 // Every command that reaches the server, chosen on its row and aimed at Bia
@@ -357,7 +357,7 @@ TEST(CommandWindow, EachCommandSendsItsFrameOrSaysWhyNot) {
         rig.frame(300, 200);
         EXPECT_TRUE(rig.press(545, 63 + 28 * c.row));
         rig.release();
-        ASSERT_EQ(rig.ui.selectedCommand, c.row);
+        ASSERT_EQ(rig.ui.worldLife.selectedCommand, c.row);
         ASSERT_TRUE(rig.game.pickPlayer(0x123));
         EXPECT_TRUE(rig.ui.commandRightClick());
         rig.steps(1);
@@ -391,7 +391,7 @@ TEST(PartyWindow, MembersLifeBarsAndTheirButtons) {
         const std::string second = c.heroLeads ? "Lider" : hero;
         rig.partyList({{first, 0, 50, 100}, {second, 1, 150, 100}, {"Terceira", 2, 30, 0}});
         rig.ui.keyPress(UiKey::P);
-        ASSERT_TRUE(rig.ui.windows.party);
+        ASSERT_TRUE(rig.ui.worldLife.windows.party);
         rig.frame(0, 0);
 
         const std::vector<Quad> leader = rectsOf(rig.list, 0xFF962828u);
@@ -425,7 +425,7 @@ TEST(PartyWindow, MembersLifeBarsAndTheirButtons) {
         EXPECT_EQ(bodiesWithHead(rig, 0x43).size(), c.heroLeads ? 2u : 1u);
 
         EXPECT_TRUE(rig.press(480, 400));
-        EXPECT_FALSE(rig.ui.windows.party);
+        EXPECT_FALSE(rig.ui.worldLife.windows.party);
     }
 }
 

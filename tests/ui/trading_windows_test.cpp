@@ -83,11 +83,11 @@ TEST(ShopWindow, AClickOnTheGoodsBuysAndADropOnTheShopSells) {
     // The bought potion, carried from the bag and put down on the shop.
     rig.frame();
     ASSERT_TRUE(rig.press(bagX(bought), bagY(bought)));
-    ASSERT_EQ(rig.ui.heldInventorySlot, bought);
+    ASSERT_EQ(rig.ui.worldLife.heldInventorySlot, bought);
     rig.frame(330, 200);
     ASSERT_TRUE(rig.press(330, 200));
     rig.steps(5);
-    EXPECT_EQ(rig.ui.heldInventorySlot, -1);
+    EXPECT_EQ(rig.ui.worldLife.heldInventorySlot, -1);
     EXPECT_EQ(rig.bagCount(), items);
     EXPECT_EQ(rig.session.world.money, zen - 1200 + 300);
 
@@ -98,12 +98,12 @@ TEST(ShopWindow, AClickOnTheGoodsBuysAndADropOnTheShopSells) {
     rig.steps(3);
     rig.frame();
     ASSERT_TRUE(rig.press(bagX(44), bagY(44)));
-    ASSERT_EQ(rig.ui.heldInventorySlot, 44);
+    ASSERT_EQ(rig.ui.worldLife.heldInventorySlot, 44);
     rig.frame(330, 200);
     ASSERT_TRUE(rig.press(330, 200));
     rig.frame();
-    EXPECT_EQ(rig.ui.heldInventorySlot, -1);
-    EXPECT_EQ(rig.ui.modalBoxes.currentId, 152);
+    EXPECT_EQ(rig.ui.worldLife.heldInventorySlot, -1);
+    EXPECT_EQ(rig.ui.worldLife.modalBoxes.currentId, 152);
     rig.steps(5);
     EXPECT_EQ(rig.session.world.inventory.count(44), 1u);
 }
@@ -253,26 +253,26 @@ TEST(ShopWindow, OnlyTheShopAndTheVaultKindsDrawIt) {
     auto& world = rig.session.world;
     world.npcList = {{0, ovira::test::makeItem(0, 0)}};
     const auto regionAt = [&](float x, float y) {
-        for (const auto& r : rig.ui.hitRegions)
+        for (const auto& r : rig.ui.frameLife.hitRegions)
             if (r.x == x && r.y == y && r.width == 24.0f) return true;
         return false;
     };
     for (int kind : {0, 3, 5, 10}) {
         world.windowKind = kind;
         rig.frame(285, 60);
-        EXPECT_FALSE(rig.ui.hoveredItem) << kind;
+        EXPECT_FALSE(rig.ui.frameLife.hoveredItem) << kind;
         EXPECT_FALSE(regionAt(280, 395)) << kind;
     }
     world.windowKind = ovira::kWindowShop;
     rig.frame(285, 60);
-    ASSERT_TRUE(rig.ui.hoveredItem);
-    EXPECT_EQ(rig.ui.hoveredItem->item.index, 0);
-    EXPECT_TRUE(rig.ui.hoveredItem->fromShop);
+    ASSERT_TRUE(rig.ui.frameLife.hoveredItem);
+    EXPECT_EQ(rig.ui.frameLife.hoveredItem->item.index, 0);
+    EXPECT_TRUE(rig.ui.frameLife.hoveredItem->fromShop);
     EXPECT_TRUE(regionAt(280, 395));
     // The vault: its own footer, no shop close button.
     world.windowKind = ovira::kWindowVault;
     rig.frame(285, 60);
-    EXPECT_TRUE(!rig.ui.hoveredItem || !rig.ui.hoveredItem->fromShop);
+    EXPECT_TRUE(!rig.ui.frameLife.hoveredItem || !rig.ui.frameLife.hoveredItem->fromShop);
     EXPECT_FALSE(regionAt(280, 395));
     EXPECT_TRUE(regionAt(286, 390));
 }
@@ -302,13 +302,13 @@ struct TradeRig : TradingRig {
         ASSERT_TRUE(press(bagX(20), bagY(20)));
         frame(285, 280);
         ASSERT_TRUE(press(285, 280));
-        EXPECT_EQ(ui.heldInventorySlot, -1);
+        EXPECT_EQ(ui.worldLife.heldInventorySlot, -1);
     }
     // Presses the zen button, types and answers OK on the popup.
     void offerZen(const std::string& typed) {
         press(298, 402);
         ui.textInput(typed);
-        for (const ovira::client::PopupButton& b : ui.popup.buttons(ovira::client::kPopupLineHeight)) {
+        for (const ovira::client::PopupButton& b : ui.worldLife.popup.buttons(ovira::client::kPopupLineHeight)) {
             if (b.answer == ovira::client::kAnswerOk) {
                 frame();
                 press(static_cast<int>(b.x + b.width / 2), static_cast<int>(b.y + b.height / 2));
@@ -323,18 +323,18 @@ TEST(TradeWindow, ShowsThePartnersOfferAndTakesZenOnlyAsTypedDigits) {
     ASSERT_TRUE(rig.trading());
     // The partner's item in its grid (slot 3 of the 8 x 4 at 275, 70).
     rig.frame(345, 80);
-    ASSERT_TRUE(rig.ui.hoveredItem);
-    EXPECT_EQ(rig.ui.hoveredItem->item.index, 1);
+    ASSERT_TRUE(rig.ui.frameLife.hoveredItem);
+    EXPECT_EQ(rig.ui.frameLife.hoveredItem->item.index, 1);
 
     // Letters never reach the entry, nor a tenth digit: the amount shown is
     // the amount sent.
     rig.press(298, 402);
-    ASSERT_TRUE(rig.ui.popup.isOpen);
-    EXPECT_TRUE(rig.ui.zenPopupOpen);
+    ASSERT_TRUE(rig.ui.worldLife.popup.isOpen);
+    EXPECT_TRUE(rig.ui.worldLife.npcVisit.zenPopupOpen);
     rig.ui.textInput("12a345678901");
-    EXPECT_EQ(rig.ui.popup.input, "123456789");
-    rig.ui.popup.answer(ovira::client::kAnswerCancel);
-    EXPECT_FALSE(rig.ui.zenPopupOpen);
+    EXPECT_EQ(rig.ui.worldLife.popup.input, "123456789");
+    rig.ui.worldLife.popup.answer(ovira::client::kAnswerCancel);
+    EXPECT_FALSE(rig.ui.worldLife.npcVisit.zenPopupOpen);
     EXPECT_EQ(rig.session.world.trade.moneyAsked, 0);
 
     // Nine digits reach past the limit of one transfer: the refusal names
@@ -346,7 +346,7 @@ TEST(TradeWindow, ShowsThePartnersOfferAndTakesZenOnlyAsTypedDigits) {
     EXPECT_EQ(rig.game.worldLife.popupQueue.back().lines, std::vector<std::string>{"Você pode transferir até 50 kk por vez"});
 
     rig.offerZen("1a2b3");
-    EXPECT_FALSE(rig.ui.popup.isOpen);
+    EXPECT_FALSE(rig.ui.worldLife.popup.isOpen);
     EXPECT_EQ(rig.session.world.trade.moneyAsked, 123);
     // Letters only: nothing goes out.
     rig.offerZen("abc");
@@ -392,7 +392,7 @@ TEST(TradeWindow, AnOwnItemTakenBackWithdrawsTheAcceptance) {
     rig.session.world.trade.ownReady = 1;
     rig.frame();
     ASSERT_TRUE(rig.press(285, 280));
-    EXPECT_EQ(rig.ui.heldTradeSlot, 0);
+    EXPECT_EQ(rig.ui.worldLife.npcVisit.heldTradeSlot, 0);
     EXPECT_EQ(rig.session.world.trade.ownReady, 0) << "picking an own item withdraws the acceptance";
 }
 
@@ -412,22 +412,22 @@ TEST(PersonalShop, AnItemTakesAPriceAndTheMessageBoxAsksBeforeOpening) {
     ASSERT_TRUE(rig.press(bagX(20), bagY(20)));
     rig.frame(285, 120);
     ASSERT_TRUE(rig.press(285, 120));
-    ASSERT_TRUE(rig.ui.popup.isOpen);
+    ASSERT_TRUE(rig.ui.worldLife.popup.isOpen);
     rig.ui.textInput("9x000000000");
-    EXPECT_EQ(rig.ui.popup.input, "90000000");
-    rig.ui.popup.answer(ovira::client::kAnswerOk);
+    EXPECT_EQ(rig.ui.worldLife.popup.input, "90000000");
+    rig.ui.worldLife.popup.answer(ovira::client::kAnswerOk);
     // The pointer over the item on the first cell shows its price.
     rig.steps(3);
     rig.frame(285, 120);
     EXPECT_EQ(rig.session.world.inventory.count(76), 1u);
-    EXPECT_EQ(rig.ui.shopHoverMode, 1);
+    EXPECT_EQ(rig.ui.frameLife.shopHoverMode, 1);
 
     // The name strip opens the name entry.
     rig.frame();
     ASSERT_TRUE(rig.press(300, 75));
-    ASSERT_TRUE(rig.ui.popup.isOpen);
+    ASSERT_TRUE(rig.ui.worldLife.popup.isOpen);
     rig.ui.textInput("Banca da Bruna");
-    rig.ui.popup.answer(ovira::client::kAnswerOk);
+    rig.ui.worldLife.popup.answer(ovira::client::kAnswerOk);
     EXPECT_EQ(rig.session.world.shopTitle, "Banca da Bruna");
 }
 
@@ -449,14 +449,14 @@ TEST(PersonalShop, TheButtonsWaitWhileTheNameEntryIsOpen) {
     };
     ASSERT_TRUE(rig.press(300, 75));  // the name strip
     rig.release();
-    ASSERT_TRUE(rig.ui.popup.isOpen);
-    ASSERT_FALSE(rig.ui.shopMessage.open);
+    ASSERT_TRUE(rig.ui.worldLife.popup.isOpen);
+    ASSERT_FALSE(rig.ui.worldLife.shopMessage.open);
     rig.frame();
     rig.press(365 + 20, 396 + 10);  // the close button
     rig.release();
     rig.steps(1);
     EXPECT_EQ(closeRequests(), 0u);
-    rig.ui.popup.answer(ovira::client::kAnswerCancel);
+    rig.ui.worldLife.popup.answer(ovira::client::kAnswerCancel);
     rig.frame();
     EXPECT_TRUE(rig.press(365 + 20, 396 + 10));
     rig.release();
@@ -482,21 +482,21 @@ TEST(PersonalShop, TheMessageBoxTakesEveryPressAndOnlyItsButtonsAct) {
         const int lineHeight = static_cast<int>(static_cast<float>(rig.ui.font.lineHeightRounded(12.0f)) / c.scale);
         const float row = 140.0f + static_cast<float>(lineHeight + 2) + 8.0f;
 
-        ASSERT_TRUE(ovira::client::openShopMsgBox(rig.ui.shopMessage, 1000, "Deseja abrir a loja?", 2));
+        ASSERT_TRUE(ovira::client::openShopMsgBox(rig.ui.worldLife.shopMessage, 1000, "Deseja abrir a loja?", 2));
         rig.frame();
         // A press beside the buttons is swallowed.
         EXPECT_TRUE(rig.press(100, 100));
-        EXPECT_TRUE(rig.ui.shopMessage.open) << c.width;
+        EXPECT_TRUE(rig.ui.worldLife.shopMessage.open) << c.width;
         // Cancel (330..382 on the buttons' row).
         EXPECT_TRUE(rig.press(screenX(350), screenY(row)));
-        EXPECT_FALSE(rig.ui.shopMessage.open) << c.width;
+        EXPECT_FALSE(rig.ui.worldLife.shopMessage.open) << c.width;
 
         // OK (255..307) asks for the shop to open.
         const auto asked = rig.game.windowSyncCount;
-        ASSERT_TRUE(ovira::client::openShopMsgBox(rig.ui.shopMessage, 1000, "Deseja abrir a loja?", 2));
+        ASSERT_TRUE(ovira::client::openShopMsgBox(rig.ui.worldLife.shopMessage, 1000, "Deseja abrir a loja?", 2));
         rig.frame();
         EXPECT_TRUE(rig.press(screenX(280), screenY(row)));
-        EXPECT_FALSE(rig.ui.shopMessage.open) << c.width;
+        EXPECT_FALSE(rig.ui.worldLife.shopMessage.open) << c.width;
         EXPECT_NE(rig.game.windowSyncCount, asked) << c.width << ": the open request went out";
     }
 }
@@ -510,7 +510,7 @@ TEST(ChaosWindow, AnItemDroppedInTheBoxAndTheMixButtonAsks) {
     ASSERT_TRUE(rig.press(bagX(20), bagY(20)));
     rig.frame(285, 120);
     ASSERT_TRUE(rig.press(285, 120));
-    EXPECT_EQ(rig.ui.heldInventorySlot, -1) << "the drop on the box should be sent";
+    EXPECT_EQ(rig.ui.worldLife.heldInventorySlot, -1) << "the drop on the box should be sent";
     // The mix button with an empty hand: the game's checks speak.
     rig.frame();
     EXPECT_TRUE(rig.press(357, 316));
@@ -528,10 +528,10 @@ TEST(ChaosWindow, AnItemPickedFromTheBoxGoesBackOnItsCell) {
         const int y = 110 + 20 * (slot / 8) + 10;
         rig.frame(x, y);
         ASSERT_TRUE(rig.press(x, y));
-        ASSERT_EQ(rig.ui.heldChaosSlot, slot);
+        ASSERT_EQ(rig.ui.worldLife.npcVisit.heldChaosSlot, slot);
         rig.frame(x, y);
         ASSERT_TRUE(rig.press(x, y));
-        EXPECT_EQ(rig.ui.heldChaosSlot, -1) << slot;
+        EXPECT_EQ(rig.ui.worldLife.npcVisit.heldChaosSlot, -1) << slot;
         EXPECT_EQ(rig.session.world.chaosBox.count(slot), 1u) << slot;
     }
 }

@@ -39,14 +39,14 @@ TEST(UiHooks, InstalledAtConstructionAndEmptiedAtDestruction) {
     ASSERT_TRUE(rig.game.textWidth);
 
     EXPECT_EQ(rig.game.openWindows(), 0u);
-    ui->windows.inventory = true;
-    ui->windows.party = true;
+    ui->worldLife.windows.inventory = true;
+    ui->worldLife.windows.party = true;
     EXPECT_EQ(rig.game.openWindows(), 0x4000004u);
     // No NPC window to leave: the hero walks and the windows stay.
     EXPECT_TRUE(rig.game.canStartWalk());
     EXPECT_EQ(rig.game.openWindows(), 0x4000004u);
     // The pet trainer keeps the hero, and stays open.
-    ui->windows = {};
+    ui->worldLife.windows = {};
     rig.session.world.windowKind = ovira::kWindowPetTrainer;
     EXPECT_FALSE(rig.game.canStartWalk());
     EXPECT_EQ(rig.session.world.windowKind, ovira::kWindowPetTrainer);
@@ -86,7 +86,7 @@ TEST(UiHooks, RemembersTheCountersAtConstruction) {
     ovira::client::Font font;
     Ui ui(rig.game, font);
     EXPECT_EQ(ui.seenWindowResets, 4);
-    EXPECT_EQ(ui.seenNpcWindowCount, 9);
+    EXPECT_EQ(ui.worldLife.seen.npcWindowCount, 9);
 }
 
 // ---- slide scopes and transforms
@@ -106,27 +106,27 @@ TEST(UiScopes, ScopeShiftsByTheRoundedOffsetExceptFullWidth) {
         {
             DrawScope scope(rig.ui, list, c.offset);
             EXPECT_EQ(rig.ui.mouseX, 200 - c.shift);
-            EXPECT_EQ(rig.ui.slideOffset, c.shift);
+            EXPECT_EQ(rig.ui.frameLife.slideOffset, c.shift);
             list.rect(10, 5, 20, 20, 0xFFFFFFFF);   // a window piece: moves
             list.rect(0, 0, 640, 480, 0x80000000);  // a dimming backdrop: stays
             list.rect(0, 0, 300, 10, 0xFFFFFFFF);   // starts at 0 but ends short: moves
             rig.ui.addHitRegion(10, 5, 20, 20, [] {}, 0);
             rig.ui.addHitRegion(0, 0, 640, 10, [] {}, 0);
-            rig.ui.windowRects.push_back(WindowRect{10, 5, 20, 20});
+            rig.ui.frameLife.windowRects.push_back(WindowRect{10, 5, 20, 20});
         }
         EXPECT_EQ(rig.ui.mouseX, 200);
-        EXPECT_EQ(rig.ui.slideOffset, 0);
+        EXPECT_EQ(rig.ui.frameLife.slideOffset, 0);
         const float s = static_cast<float>(c.shift);
         EXPECT_FLOAT_EQ(list.quads()[0].x0, 10 + s);
         EXPECT_FLOAT_EQ(list.quads()[0].x1, 30 + s);
         EXPECT_FLOAT_EQ(list.quads()[0].y0, 5);  // never vertically
         EXPECT_FLOAT_EQ(list.quads()[1].x0, 0);
         EXPECT_FLOAT_EQ(list.quads()[2].x0, s);
-        EXPECT_FLOAT_EQ(rig.ui.hitRegions[0].x, 10 + s);
-        EXPECT_FLOAT_EQ(rig.ui.hitRegions[0].slide, s);
-        EXPECT_FLOAT_EQ(rig.ui.hitRegions[1].x, 0);
-        EXPECT_FLOAT_EQ(rig.ui.hitRegions[1].slide, 0);
-        EXPECT_FLOAT_EQ(rig.ui.windowRects[0].x, 10 + s);
+        EXPECT_FLOAT_EQ(rig.ui.frameLife.hitRegions[0].x, 10 + s);
+        EXPECT_FLOAT_EQ(rig.ui.frameLife.hitRegions[0].slide, s);
+        EXPECT_FLOAT_EQ(rig.ui.frameLife.hitRegions[1].x, 0);
+        EXPECT_FLOAT_EQ(rig.ui.frameLife.hitRegions[1].slide, 0);
+        EXPECT_FLOAT_EQ(rig.ui.frameLife.windowRects[0].x, 10 + s);
     }
 }
 
@@ -140,11 +140,11 @@ TEST(UiScopes, NestedScopesAddUpAndRestore) {
         list.rect(10, 0, 5, 5, 0xFFFFFFFF);
         {
             DrawScope inner(rig.ui, list, 7);
-            EXPECT_EQ(rig.ui.slideOffset, 47);
+            EXPECT_EQ(rig.ui.frameLife.slideOffset, 47);
             EXPECT_EQ(rig.ui.mouseX, 253);
             list.rect(20, 0, 5, 5, 0xFFFFFFFF);
         }
-        EXPECT_EQ(rig.ui.slideOffset, 40);
+        EXPECT_EQ(rig.ui.frameLife.slideOffset, 40);
     }
     EXPECT_EQ(rig.ui.mouseX, 300);
     EXPECT_FLOAT_EQ(list.quads()[0].x0, 50);
@@ -167,7 +167,7 @@ TEST(UiScopes, WithTransformScalesAndMovesWhatItDraws) {
         list.rect(0, 0, 640, 480, 0x80000000);
         rig.ui.addHitRegion(100, 50, 20, 10, [] {}, 1);
         rig.ui.addHitRegion(0, 0, 640, 480, [] {}, 0);
-        rig.ui.windowRects.push_back(WindowRect{0, 0, 640, 480});
+        rig.ui.frameLife.windowRects.push_back(WindowRect{0, 0, 640, 480});
     });
     EXPECT_EQ(innerMouseX, 100);  // trunc((154 - 64) / 0.9)
     EXPECT_EQ(innerMouseY, 90);   // trunc((91 - 10) / 0.9)
@@ -182,16 +182,16 @@ TEST(UiScopes, WithTransformScalesAndMovesWhatItDraws) {
     EXPECT_FLOAT_EQ(q.y1, 64.0f);
     EXPECT_FLOAT_EQ(list.quads()[1].x1, 640.0f);  // the whole screen stays
 
-    const HitRegion& r = rig.ui.hitRegions[0];
+    const HitRegion& r = rig.ui.frameLife.hitRegions[0];
     EXPECT_FLOAT_EQ(r.x, 154.0f);
     EXPECT_FLOAT_EQ(r.width, 18.0f);
     EXPECT_FLOAT_EQ(r.scale, 0.9f);
     EXPECT_FLOAT_EQ(r.originX, 64.0f);
     EXPECT_FLOAT_EQ(r.originY, 10.0f);
-    EXPECT_FLOAT_EQ(rig.ui.hitRegions[1].scale, 1.0f);
+    EXPECT_FLOAT_EQ(rig.ui.frameLife.hitRegions[1].scale, 1.0f);
     // Window rectangles follow in every case, even one over the whole screen.
-    EXPECT_FLOAT_EQ(rig.ui.windowRects[0].x, 64.0f);
-    EXPECT_FLOAT_EQ(rig.ui.windowRects[0].width, 576.0f);
+    EXPECT_FLOAT_EQ(rig.ui.frameLife.windowRects[0].x, 64.0f);
+    EXPECT_FLOAT_EQ(rig.ui.frameLife.windowRects[0].width, 576.0f);
 }
 
 TEST(UiScopes, ClipWorldAreaCutsTexturesAtTheEdge) {
@@ -206,7 +206,7 @@ TEST(UiScopes, ClipWorldAreaCutsTexturesAtTheEdge) {
     list.rect(400, 0, 50, 20, 0xFFFFFFFF);                               // outside the range
     rig.ui.addHitRegion(200, 0, 100, 20, [] {}, 0);
     rig.ui.addHitRegion(300, 0, 50, 20, [] {}, 0);
-    rig.ui.windowRects.push_back(WindowRect{240, 0, 100, 20});
+    rig.ui.frameLife.windowRects.push_back(WindowRect{240, 0, 100, 20});
     rig.ui.clipWorldArea(list, DrawRange{0, 4}, DrawRange{0, 2}, DrawRange{0, 1}, 250.0f);
     const auto& q = list.quads();
     EXPECT_FLOAT_EQ(q[0].x1, 250.0f);
@@ -217,9 +217,9 @@ TEST(UiScopes, ClipWorldAreaCutsTexturesAtTheEdge) {
     EXPECT_FLOAT_EQ(q[2].x1, 640.0f);
     EXPECT_FLOAT_EQ(q[3].x1, 60.0f);
     EXPECT_FLOAT_EQ(q[4].x1, 450.0f);
-    EXPECT_FLOAT_EQ(rig.ui.hitRegions[0].width, 50.0f);
-    EXPECT_FLOAT_EQ(rig.ui.hitRegions[1].width, 0.0f);  // never negative
-    EXPECT_FLOAT_EQ(rig.ui.windowRects[0].width, 10.0f);
+    EXPECT_FLOAT_EQ(rig.ui.frameLife.hitRegions[0].width, 50.0f);
+    EXPECT_FLOAT_EQ(rig.ui.frameLife.hitRegions[1].width, 0.0f);  // never negative
+    EXPECT_FLOAT_EQ(rig.ui.frameLife.windowRects[0].width, 10.0f);
 }
 
 // ---- the frame build
@@ -233,10 +233,10 @@ TEST(UiBuild, InTheWorldARightWindowLandsInItsScope) {
     // A right-hand window lands in the right scope: the inventory (190 wide
     // at 450 in the layout) at the window's right edge, and the chat box's
     // background (186 + 320 in the centre scope) ends before it, uncut.
-    rig.ui.windows.inventory = true;
+    rig.ui.worldLife.windows.inventory = true;
     rig.frame();
     bool inventoryAtTheEdge = false;
-    for (const WindowRect& r : rig.ui.windowRects) inventoryAtTheEdge |= r.x == 1090 && r.width == 190;
+    for (const WindowRect& r : rig.ui.frameLife.windowRects) inventoryAtTheEdge |= r.x == 1090 && r.width == 190;
     EXPECT_TRUE(inventoryAtTheEdge);
     const Quad* chatBack = nullptr;
     for (const Quad& q : rig.list.quads()) {
@@ -254,7 +254,7 @@ TEST(UiBuild, OpenRightWindowsCutTheChatGroup) {
     // 326, where the handle is drawn 4 above the box).
     const auto chatBack = [&]() -> const Quad& { return rig.list.quads()[0]; };
     const auto resizeHandle = [&]() -> const HitRegion* {
-        for (const HitRegion& r : rig.ui.hitRegions) {
+        for (const HitRegion& r : rig.ui.frameLife.hitRegions) {
             if (r.x == 424 && r.y == 326) return &r;
         }
         return nullptr;
@@ -265,13 +265,13 @@ TEST(UiBuild, OpenRightWindowsCutTheChatGroup) {
     ASSERT_NE(resizeHandle(), nullptr);
     EXPECT_FLOAT_EQ(resizeHandle()->width, 30);
 
-    rig.ui.windows.inventory = true;
+    rig.ui.worldLife.windows.inventory = true;
     rig.frame(440, 400);
     EXPECT_FLOAT_EQ(chatBack().x1, 450);
     EXPECT_FLOAT_EQ(chatBack().u1, 264.0f / 268.0f);
     ASSERT_NE(resizeHandle(), nullptr);
     EXPECT_FLOAT_EQ(resizeHandle()->width, 26);
-    EXPECT_FLOAT_EQ(rig.ui.windowRects[0].width, 264);
+    EXPECT_FLOAT_EQ(rig.ui.frameLife.windowRects[0].width, 264);
 }
 
 TEST(UiBuild, GothicShrinksOnlyTheOpenPartyWindow) {
@@ -299,7 +299,7 @@ TEST(UiBuild, GothicShrinksOnlyTheOpenPartyWindow) {
     EXPECT_FLOAT_EQ(lifeFrame->x0, 1228);
     EXPECT_FLOAT_EQ(lifeFrame->x1 - lifeFrame->x0, 43);
 
-    rig.ui.windows.party = true;
+    rig.ui.worldLife.windows.party = true;
     rig.frame();
     // Open: the frame at 450, times 0.9 plus 64, then the right scope's 640;
     // 256 high times 0.9.
@@ -310,7 +310,7 @@ TEST(UiBuild, GothicShrinksOnlyTheOpenPartyWindow) {
     ASSERT_NE(frameTop, nullptr);
     EXPECT_FLOAT_EQ(frameTop->x0, 450 * 0.9f + 64 + 640);
     EXPECT_FLOAT_EQ(frameTop->y1, 256 * 0.9f);
-    EXPECT_FALSE(rig.ui.inTransform);
+    EXPECT_FALSE(rig.ui.frameLife.inTransform);
 }
 
 TEST(UiBuild, KeyboardLiftAboveHalfAPixelLiftsEverything) {
@@ -326,7 +326,7 @@ TEST(UiBuild, KeyboardLiftAboveHalfAPixelLiftsEverything) {
         rig.ui.menuState = 110;
         rig.frame();
         EXPECT_FLOAT_EQ(rig.list.quads().back().y0, c.y);
-        EXPECT_FLOAT_EQ(rig.ui.hitRegions.back().y, c.y);
+        EXPECT_FLOAT_EQ(rig.ui.frameLife.hitRegions.back().y, c.y);
         // The callback sees the press in the frame it was laid out in.
         EXPECT_TRUE(rig.press(265, static_cast<int>(std::ceil(c.y)) + 5));
         EXPECT_EQ(rig.ui.clickY, 125);
@@ -350,34 +350,34 @@ TEST(UiBuild, FocusedFieldRectComesFromTheFieldQuad) {
     EXPECT_EQ(y, 612);
     EXPECT_EQ(w, 240);
     EXPECT_EQ(h, 36);
-    EXPECT_EQ(rig.list.quads()[static_cast<size_t>(rig.ui.focusedFieldQuad)].colour, 0u);
+    EXPECT_EQ(rig.list.quads()[static_cast<size_t>(rig.ui.frameLife.focusedFieldQuad)].colour, 0u);
     // Accepted, the form gives way to the server list: no field is focused.
     rig.ui.entry.mode = 2;
     rig.atState(ConnState::CsList);
     rig.frame();
-    EXPECT_EQ(rig.ui.focusedFieldQuad, -1);
+    EXPECT_EQ(rig.ui.frameLife.focusedFieldQuad, -1);
     EXPECT_FALSE(rig.ui.focusedFieldRect(x, y, w, h));
 }
 
 TEST(UiBuild, InventoryClosingEndsRepairAndShopWindowsReachTheGame) {
     UiRig rig;
     rig.atState(ConnState::InWorld);
-    rig.ui.windows.inventory = true;
-    rig.ui.windows.ownShop = true;
+    rig.ui.worldLife.windows.inventory = true;
+    rig.ui.worldLife.windows.ownShop = true;
     // Another player's shop: the new NPC window brings the inventory along.
     rig.session.world.windowKind = ovira::kWindowPersonalShop;
     rig.frame();
     EXPECT_TRUE(rig.game.personalShopWindowOpen);
     rig.game.repairMode = 1;
     rig.game.shopCursorMode = 2;
-    rig.ui.repairButtonShown = true;
+    rig.ui.frameLife.repairButtonShown = true;
     rig.frame();  // still open: repair stays
     EXPECT_EQ(rig.game.repairMode, 1);
-    rig.ui.windows = {};
+    rig.ui.worldLife.windows = {};
     rig.frame();
     EXPECT_EQ(rig.game.repairMode, 0);
     EXPECT_EQ(rig.game.shopCursorMode, 0);
-    EXPECT_FALSE(rig.ui.repairButtonShown);
+    EXPECT_FALSE(rig.ui.frameLife.repairButtonShown);
     EXPECT_TRUE(rig.game.personalShopWindowOpen);
     rig.session.world.windowKind = ovira::kWindowNone;
     rig.frame();
@@ -432,7 +432,7 @@ TEST(UiBuild, MacroCoolDownBarRunsDownUnderTheHud) {
     // Half-way the fill is half as long; an open inventory moves the HUD's
     // right edge, and the bar with it, to 450.
     rig.game.chatMacroLock = 50;
-    rig.ui.windows.inventory = true;
+    rig.ui.worldLife.windows.inventory = true;
     rig.frame();
     // The macro bar's border and fill, by their colours.
     std::vector<Quad> border, fill;
@@ -474,8 +474,8 @@ TEST(UiBuild, HeldItemFollowsThePointerFromTheFirstHeldContainer) {
     rig.game.porItemIds[7] = tall;
     world.npcList = {{5, sword}, {5, shield}, {5, Item{}}};  // the last with an item holds the slot
 
-    rig.ui.heldChaosSlot = 3;
-    rig.ui.heldInventorySlot = 20;  // the inventory comes first
+    rig.ui.worldLife.npcVisit.heldChaosSlot = 3;
+    rig.ui.worldLife.heldInventorySlot = 20;  // the inventory comes first
     rig.frame(300, 200);
     std::vector<ovira::test::Thumbnail> icons = ovira::test::thumbnails(rig.list);
     ASSERT_EQ(icons.size(), 1u);
@@ -491,18 +491,18 @@ TEST(UiBuild, HeldItemFollowsThePointerFromTheFirstHeldContainer) {
     EXPECT_TRUE(icons[0].hovered);
 
     const auto dropHeld = [&rig] {
-        rig.ui.heldInventorySlot = rig.ui.heldShopSlot = rig.ui.heldTradeSlot = -1;
-        rig.ui.heldVaultSlot = rig.ui.heldChaosSlot = rig.ui.heldTrainerSlot = -1;
+        rig.ui.worldLife.heldInventorySlot = rig.ui.worldLife.heldShopSlot = rig.ui.worldLife.npcVisit.heldTradeSlot = -1;
+        rig.ui.worldLife.npcVisit.heldVaultSlot = rig.ui.worldLife.npcVisit.heldChaosSlot = rig.ui.worldLife.npcVisit.heldTrainerSlot = -1;
     };
     dropHeld();
-    rig.ui.heldVaultSlot = 5;
+    rig.ui.worldLife.npcVisit.heldVaultSlot = 5;
     rig.frame(300, 200);
     icons = ovira::test::thumbnails(rig.list);
     ASSERT_EQ(icons.size(), 1u);
     EXPECT_EQ(icons[0].modelPath, "Item/Broquel.bmd");
 
     dropHeld();
-    rig.ui.heldTradeSlot = 2;  // nothing there
+    rig.ui.worldLife.npcVisit.heldTradeSlot = 2;  // nothing there
     rig.frame(300, 200);
     EXPECT_TRUE(ovira::test::thumbnails(rig.list).empty());
 }
@@ -535,16 +535,16 @@ TEST(UiBuild, ModalItemIsDrawnAndHoveredTipDrawsInItsScope) {
     EXPECT_EQ(icons[0].modelPath, "Item/Joia.bmd");
     EXPECT_EQ(icons[0].width, 40);
     EXPECT_EQ(icons[0].height, 60);
-    ASSERT_EQ(rig.ui.modalBoxes.currentId, 152);
+    ASSERT_EQ(rig.ui.worldLife.modalBoxes.currentId, 152);
     EXPECT_FLOAT_EQ(icons[0].quad.x0, 565);  // 245, moved by the centre scope
-    EXPECT_FALSE(rig.ui.hoveredItem);
+    EXPECT_FALSE(rig.ui.frameLife.hoveredItem);
     const size_t fillsWithoutTip = tipFills().size();
 
     rig.frame(320 + 250, 120);  // on the item
-    ASSERT_TRUE(rig.ui.hoveredItem);
-    EXPECT_EQ(rig.ui.hoveredItem->slide, 320);
-    EXPECT_FLOAT_EQ(rig.ui.hoveredItem->anchorX, 265);
-    EXPECT_FLOAT_EQ(rig.ui.hoveredItem->height, 60);
+    ASSERT_TRUE(rig.ui.frameLife.hoveredItem);
+    EXPECT_EQ(rig.ui.frameLife.hoveredItem->slide, 320);
+    EXPECT_FLOAT_EQ(rig.ui.frameLife.hoveredItem->anchorX, 265);
+    EXPECT_FLOAT_EQ(rig.ui.frameLife.hoveredItem->height, 60);
     // The box is centred on the item's anchor, in the frame the item was
     // hovered in (slid by 320).
     const std::vector<Quad> fills = tipFills();
@@ -552,7 +552,7 @@ TEST(UiBuild, ModalItemIsDrawnAndHoveredTipDrawsInItsScope) {
     EXPECT_NEAR((fills.back().x0 + fills.back().x1) / 2.0f, 265 + 320, 1.0f);
 
     rig.frame(320 + 285, 120);  // the right edge is outside
-    EXPECT_FALSE(rig.ui.hoveredItem);
+    EXPECT_FALSE(rig.ui.frameLife.hoveredItem);
 }
 
 // An extension item built on a classic blade withstands what the blade
@@ -573,7 +573,7 @@ TEST(UiBuild, AnExtensionItemsTooltipListsItsBaseItemsResistances) {
     item.index = 3002;
     item.durability = 40;
     rig.session.world.inventory[12] = item;
-    rig.ui.windows.inventory = true;
+    rig.ui.worldLife.windows.inventory = true;
     const auto tipHeight = [&] {
         rig.frame(475, 210);  // on bag slot 12
         for (const Quad& q : rig.list.quads()) {
@@ -592,17 +592,17 @@ TEST(UiBuild, AnExtensionItemsTooltipListsItsBaseItemsResistances) {
 
 TEST(UiBuild, HoverRecordsAreClearedByEveryBuild) {
     UiRig rig;
-    rig.ui.hoverIndex = 12;
-    rig.ui.hoverLevel = 2;
-    rig.ui.shopHoverMode = 1;
-    rig.ui.hoveredSkill.slot = 9;
-    rig.ui.hitRegions.push_back(HitRegion{});
+    rig.ui.frameLife.hoverIndex = 12;
+    rig.ui.frameLife.hoverLevel = 2;
+    rig.ui.frameLife.shopHoverMode = 1;
+    rig.ui.frameLife.hoveredSkill.slot = 9;
+    rig.ui.frameLife.hitRegions.push_back(HitRegion{});
     rig.frame();
-    EXPECT_EQ(rig.ui.hoverIndex, -1);
-    EXPECT_EQ(rig.ui.hoverLevel, 0);
-    EXPECT_EQ(rig.ui.shopHoverMode, 0);
-    EXPECT_EQ(rig.ui.hoveredSkill.slot, -1);
-    EXPECT_TRUE(rig.ui.hitRegions.empty());
+    EXPECT_EQ(rig.ui.frameLife.hoverIndex, -1);
+    EXPECT_EQ(rig.ui.frameLife.hoverLevel, 0);
+    EXPECT_EQ(rig.ui.frameLife.shopHoverMode, 0);
+    EXPECT_EQ(rig.ui.frameLife.hoveredSkill.slot, -1);
+    EXPECT_TRUE(rig.ui.frameLife.hitRegions.empty());
 }
 
 TEST(UiBuild, SkillTooltipIsDrawnInItsRememberedScope) {
@@ -613,8 +613,8 @@ TEST(UiBuild, SkillTooltipIsDrawnInItsRememberedScope) {
     rig.session.world.skills = {{0, 1, 0}};
     // The pointer on the selected skill's cell (304..336 x 444..480).
     rig.frame(320 + 320, 460);
-    EXPECT_EQ(rig.ui.hoveredSkill.slot, 0);
-    EXPECT_EQ(rig.ui.hoveredSkill.slide, 320);
+    EXPECT_EQ(rig.ui.frameLife.hoveredSkill.slot, 0);
+    EXPECT_EQ(rig.ui.frameLife.hoveredSkill.slide, 320);
     // The tip's box stands on the cell's top, centred on it, in the scope
     // the cell was drawn in.
     std::vector<Quad> boxes;
@@ -645,7 +645,7 @@ TEST(UiBuild, APetCommandTipStandsOverItsSlotOnAWideWindow) {
         // bar's cell, centred by 320 pixels (304..336).
         const float centre = gothic ? 826.0f : 640.0f;
         rig.frame(static_cast<int>(centre), 450);
-        ASSERT_EQ(rig.ui.hoveredSkill.slot, 0);
+        ASSERT_EQ(rig.ui.frameLife.hoveredSkill.slot, 0);
         std::vector<Quad> boxes;
         for (const Quad& q : rig.list.quads()) {
             if (q.colour == 0xCC000000u && q.y1 <= 445.0f && q.x1 - q.x0 > 20.0f) boxes.push_back(q);
@@ -671,9 +671,9 @@ TEST(UiBuild, ASkillTipAtThePickersRightEndKeepsOnTheScreen) {
     rig.frame();
     EXPECT_TRUE(rig.press(320 + 320, 460));  // the bar's cell opens the picker
     rig.release();
-    ASSERT_TRUE(rig.ui.skillPickerOpen);
+    ASSERT_TRUE(rig.ui.worldLife.skillPickerOpen);
     rig.frame(320 + 620, 390);  // the row's last cell, 608..640
-    ASSERT_EQ(rig.ui.hoveredSkill.slot, 19);
+    ASSERT_EQ(rig.ui.frameLife.hoveredSkill.slot, 19);
     std::vector<Quad> boxes;
     for (const Quad& q : rig.list.quads()) {
         if (q.colour == 0xC8000000u) boxes.push_back(q);
@@ -695,7 +695,7 @@ TEST(UiBuild, TheSkillTipShowsTheComboLineOnlyWithTheComboByte) {
         rig.session.world.comboFlag = combo ? 1 : 0;
         rig.session.world.skills = {{0, 19, 0}};
         rig.frame(320, 460);
-        ASSERT_EQ(rig.ui.hoveredSkill.slot, 0);
+        ASSERT_EQ(rig.ui.frameLife.hoveredSkill.slot, 0);
         int bands = 0;
         for (const Quad& q : rig.list.quads()) bands += q.colour == 0xDC1414A0u ? 1 : 0;
         EXPECT_EQ(bands, combo ? 1 : 0) << combo;
@@ -723,7 +723,7 @@ TEST(UiBuild, TheSkillTipNamesEachElement) {
         rig.game.skillTable.skills[30].Mana = 10;
         rig.session.world.skills = {{0, 30, 0}};
         rig.frame(320, 460);
-        ASSERT_EQ(rig.ui.hoveredSkill.slot, 0);
+        ASSERT_EQ(rig.ui.frameLife.hoveredSkill.slot, 0);
         // The tip ends on the cell's top (444): its last line from 426, its
         // glyphs' tops a few units higher.
         float left = 1e9f, right = -1e9f;

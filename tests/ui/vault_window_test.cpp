@@ -82,10 +82,10 @@ TEST(VaultWindow, TheZenEntryReachesTheTransferLimitOnBothSides) {
         v.rig.frame(0, 0);
         v.rig.press(260 + 76 + 12, 402);
         v.rig.release();
-        EXPECT_TRUE(v.rig.ui.popup.isOpen) << typed;
+        EXPECT_TRUE(v.rig.ui.worldLife.popup.isOpen) << typed;
         v.rig.ui.textInput(typed);
-        const std::string entered = v.rig.ui.popup.input;
-        v.rig.ui.popup.answer(client::kAnswerOk);
+        const std::string entered = v.rig.ui.worldLife.popup.input;
+        v.rig.ui.worldLife.popup.answer(client::kAnswerOk);
         return entered;
     };
     EXPECT_EQ(withdraw("1000000001"), "100000000");
@@ -158,9 +158,9 @@ TEST(VaultWindow, EachZenButtonAsksInItsOwnWords) {
         v.rig.frame(0, 0);
         v.rig.press(260 + c.offset + 12, 402);
         v.rig.release();
-        ASSERT_TRUE(v.rig.ui.popup.isOpen) << c.offset;
-        EXPECT_EQ(v.rig.ui.popup.lines, std::vector<std::string>{c.prompt}) << c.offset;
-        EXPECT_EQ(v.rig.ui.vaultZenMode, c.offset == 26 ? 0 : 1);
+        ASSERT_TRUE(v.rig.ui.worldLife.popup.isOpen) << c.offset;
+        EXPECT_EQ(v.rig.ui.worldLife.popup.lines, std::vector<std::string>{c.prompt}) << c.offset;
+        EXPECT_EQ(v.rig.ui.worldLife.npcVisit.vaultZenMode, c.offset == 26 ? 0 : 1);
     }
 }
 

@@ -47,8 +47,8 @@ Item itemOf(int index) {
 TEST(WindowMask, MaskPacksFlagsNpcKindAndFriendList) {
     MaskRig rig;
     EXPECT_EQ(rig.ui.openWindowMask(), 0u);
-    rig.ui.windows.character = true;
-    rig.ui.windows.lever = true;
+    rig.ui.worldLife.windows.character = true;
+    rig.ui.worldLife.windows.lever = true;
     rig.session.world.windowKind = ovira::kWindowVault;
     rig.game.dialog.kind = 2;  // the NPC talk: the quest dialogue is open
     EXPECT_EQ(rig.ui.openWindowMask(), 0x2000000u | 0x1000000u | 0x40u | 0x8u);
@@ -70,7 +70,7 @@ TEST(WindowMask, ClosingTheInventoryDuringATradeCancelsItOnce) {
     world.windowKind = ovira::kWindowTrade;
     world.trade.ownItems[0] = itemOf(5);
     world.trade.partnerItems[3] = itemOf(7);
-    rig.ui.windows.inventory = true;
+    rig.ui.worldLife.windows.inventory = true;
     const int before = rig.sent(0x3D);
 
     rig.ui.keyPress(ovira::client::UiKey::I);
@@ -78,7 +78,7 @@ TEST(WindowMask, ClosingTheInventoryDuringATradeCancelsItOnce) {
     EXPECT_TRUE(world.trade.ownItems.empty());
     EXPECT_TRUE(world.trade.partnerItems.empty());
     EXPECT_EQ(world.windowKind, ovira::kWindowNone);
-    EXPECT_FALSE(rig.ui.windows.inventory);
+    EXPECT_FALSE(rig.ui.worldLife.windows.inventory);
     EXPECT_EQ(rig.sounds(), kWindowSounds);
 
     // Nothing is left to cancel: more closes and an Escape send nothing.
@@ -91,7 +91,7 @@ TEST(WindowMask, ClosingTheInventoryDuringATradeCancelsItOnce) {
 TEST(WindowMask, ClosingTheTradeWindowTakesTheInventory) {
     MaskRig rig;
     rig.session.world.windowKind = ovira::kWindowTrade;
-    rig.ui.windows.inventory = true;
+    rig.ui.worldLife.windows.inventory = true;
     const int before = rig.sent(0x3D);
     EXPECT_EQ(rig.ui.closeWindow(0x20), 0x4000020u);
     EXPECT_EQ(rig.sent(0x3D), before + 1);
@@ -108,15 +108,15 @@ TEST(WindowMask, VaultRefusalKeepsTheInventory) {
         MaskRig rig;
         rig.session.world.windowKind = ovira::kWindowVault;
         rig.session.world.pendingMoveSlot = c.movePending ? 5 : -1;
-        rig.ui.windows.inventory = true;
-        rig.ui.heldInventorySlot = 12;
-        rig.ui.heldVaultSlot = 3;
+        rig.ui.worldLife.windows.inventory = true;
+        rig.ui.worldLife.heldInventorySlot = 12;
+        rig.ui.worldLife.npcVisit.heldVaultSlot = 3;
         const int closes = rig.sent(0x82);
         EXPECT_EQ(rig.ui.closeWindow(0x40), 0x4000040u);
         EXPECT_EQ(rig.sent(0x82), closes + (c.movePending ? 0 : 1));
-        EXPECT_EQ(rig.ui.windows.inventory, c.inventoryAfter);
-        EXPECT_EQ(rig.ui.heldInventorySlot, c.heldAfter);
-        EXPECT_EQ(rig.ui.heldVaultSlot, c.movePending ? 3 : -1);
+        EXPECT_EQ(rig.ui.worldLife.windows.inventory, c.inventoryAfter);
+        EXPECT_EQ(rig.ui.worldLife.heldInventorySlot, c.heldAfter);
+        EXPECT_EQ(rig.ui.worldLife.npcVisit.heldVaultSlot, c.movePending ? 3 : -1);
     }
 }
 
@@ -125,10 +125,10 @@ TEST(WindowMask, OpeningSoundsTwiceWhenTheInventoryComesAlong) {
     EXPECT_TRUE(rig.ui.toggleWindow(0x10000));
     const std::vector<std::string> twice = {kWindowSounds[0], kWindowSounds[1], kWindowSounds[0], kWindowSounds[1]};
     EXPECT_EQ(rig.sounds(), twice);
-    EXPECT_TRUE(rig.ui.windows.inventory);
+    EXPECT_TRUE(rig.ui.worldLife.windows.inventory);
 
     MaskRig open;
-    open.ui.windows.inventory = true;
+    open.ui.worldLife.windows.inventory = true;
     EXPECT_TRUE(open.ui.toggleWindow(0x10000));
     EXPECT_EQ(open.sounds(), kWindowSounds);
 }
@@ -136,7 +136,7 @@ TEST(WindowMask, OpeningSoundsTwiceWhenTheInventoryComesAlong) {
 TEST(WindowMask, VeteranRefusalAddsItsLineAndStillSounds) {
     MaskRig rig;
     rig.session.world.windowKind = ovira::kWindowVeteran;
-    rig.ui.heldInventorySlot = 20;  // the exchange is busy
+    rig.ui.worldLife.heldInventorySlot = 20;  // the exchange is busy
     rig.game.chatLog.entries.clear();
     EXPECT_EQ(rig.ui.closeWindow(0x100000), 0u);
     std::string said;  // the log may wrap the line; newest first
@@ -152,15 +152,15 @@ TEST(WindowMask, OpeningAndClosingSendWhatTheWindowsNeed) {
     EXPECT_TRUE(rig.ui.toggleWindow(0x4));
     EXPECT_EQ(rig.sent(0x42), party + 1);
 
-    rig.ui.windows = {};
-    rig.ui.windows.character = true;
+    rig.ui.worldLife.windows = {};
+    rig.ui.worldLife.windows.character = true;
     const int pets = rig.sent(0xA9);
     EXPECT_TRUE(rig.ui.toggleWindow(0x400));
     EXPECT_EQ(rig.sent(0xA9), pets + 2);
-    EXPECT_EQ(rig.ui.petWindowState, 2);
+    EXPECT_EQ(rig.ui.worldLife.petWindowState, 2);
     rig.ui.closeWindow(0x2000000);  // takes the pet window along
-    EXPECT_EQ(rig.ui.petWindowState, 0);
-    EXPECT_FALSE(rig.ui.windows.pet);
+    EXPECT_EQ(rig.ui.worldLife.petWindowState, 0);
+    EXPECT_FALSE(rig.ui.worldLife.windows.pet);
 
     const int answers = rig.sent(0x54);
     EXPECT_TRUE(rig.ui.toggleWindow(0x40000));
@@ -180,12 +180,12 @@ TEST(WindowMask, OpeningAndClosingSendWhatTheWindowsNeed) {
     siegeState.entryFee = 7000;
     const int closes = rig.sent(0x31);
     EXPECT_TRUE(rig.ui.toggleWindow(0x1000000));
-    EXPECT_EQ(rig.ui.leverRecord.open, 1);
-    EXPECT_EQ(rig.ui.leverRecord.gateIndex, 0x0203u);
-    EXPECT_EQ(rig.ui.leverRecord.gateOpen, 1);
+    EXPECT_EQ(rig.ui.worldLife.leverRecord.open, 1);
+    EXPECT_EQ(rig.ui.worldLife.leverRecord.gateIndex, 0x0203u);
+    EXPECT_EQ(rig.ui.worldLife.leverRecord.gateOpen, 1);
     EXPECT_EQ(rig.sent(0x31), closes);
     rig.ui.closeWindow(0x1000000);
-    EXPECT_EQ(rig.ui.leverRecord.open, 0);
+    EXPECT_EQ(rig.ui.worldLife.leverRecord.open, 0);
     EXPECT_EQ(rig.sent(0x31), closes + 1);
     const int standings = rig.sent(0xB2);
     EXPECT_TRUE(rig.ui.toggleWindow(0x80000));
@@ -193,22 +193,22 @@ TEST(WindowMask, OpeningAndClosingSendWhatTheWindowsNeed) {
     rig.ui.closeWindow(0x80000);
     EXPECT_EQ(rig.sent(0x31), closes + 2);
     EXPECT_TRUE(rig.ui.toggleWindow(0x200000));
-    EXPECT_EQ(rig.ui.huntRecord.fee, 7000);
+    EXPECT_EQ(rig.ui.worldLife.huntRecord.fee, 7000);
 }
 
 TEST(WindowMask, OpeningClosesTheBoxOrClearsTheHold) {
     MaskRig rig;
-    rig.ui.modalBoxes.openRequest(140, {"pergunta"});
+    rig.ui.worldLife.modalBoxes.openRequest(140, {"pergunta"});
     EXPECT_FALSE(rig.ui.toggleWindow(0x4));  // a question keeps the windows shut
-    rig.ui.modalBoxes.close();
-    rig.ui.modalBoxes.openNotice("aviso");
-    rig.ui.modalBoxes.openRequest(150, {"depois"});
+    rig.ui.worldLife.modalBoxes.close();
+    rig.ui.worldLife.modalBoxes.openNotice("aviso");
+    rig.ui.worldLife.modalBoxes.openRequest(150, {"depois"});
     EXPECT_TRUE(rig.ui.toggleWindow(0x4));
-    EXPECT_EQ(rig.ui.modalBoxes.currentId, 138);  // a notice stays
+    EXPECT_EQ(rig.ui.worldLife.modalBoxes.currentId, 138);  // a notice stays
 
-    rig.ui.modalBoxes.close();  // 150 shows
+    rig.ui.worldLife.modalBoxes.close();  // 150 shows
     rig.game.worldLife.holdModalBoxes = true;
-    rig.ui.modalBoxes.currentId = 0;
+    rig.ui.worldLife.modalBoxes.currentId = 0;
     EXPECT_TRUE(rig.ui.toggleWindow(0x10));
     EXPECT_FALSE(rig.game.worldLife.holdModalBoxes);
 
@@ -221,8 +221,8 @@ TEST(WindowMask, ColumnEdges) {
     rig.width = 1920;
     rig.height = 1080;
     rig.frame();
-    rig.ui.windows.inventory = true;
-    rig.ui.windows.character = true;
+    rig.ui.worldLife.windows.inventory = true;
+    rig.ui.worldLife.windows.character = true;
     // 1920 x 1080: virtual width 853.33; the edge keeps its distance from
     // the right.
     EXPECT_EQ(rig.ui.windowsLeftEdge(), 473);  // 853.33 - 640 + 260
@@ -246,7 +246,7 @@ TEST(WindowMask, StatusStackFollowsThePartyList) {
     rig.serverSends(list);
     rig.steps(2);
     EXPECT_FLOAT_EQ(rig.ui.statusStackHeight(), 65.0f);  // 3 x 19 + 8
-    rig.ui.windows.party = true;
+    rig.ui.worldLife.windows.party = true;
     EXPECT_FLOAT_EQ(rig.ui.statusStackHeight(), 0.0f);
 }
 
@@ -271,7 +271,7 @@ namespace {
 
 TEST(SiegePopups, CloseFirstEntriesCloseTheOpenPopupAndEntriesWithLinesOpenOne) {
     UiRig rig;
-    ovira::client::UiPopup& popup = rig.ui.popup;
+    ovira::client::UiPopup& popup = rig.ui.worldLife.popup;
     ASSERT_TRUE(popup.open({"antigo"}, ovira::client::kPopupOk, nullptr, 0.0));
     rig.game.worldLife.siegePopups = {{{}, 1, 0, 1}};
     rig.ui.siegePopupSync();

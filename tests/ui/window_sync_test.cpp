@@ -33,7 +33,7 @@ TEST(WindowSyncTest, HeldRequestsWaitInOrderAndTheInvitationPassesFirst) {
     rig.request(139);
     rig.request(143, {"primeira", "segunda"});
     rig.ui.deliverModalRequests();
-    EXPECT_EQ(rig.ui.modalBoxes.currentId, 0);
+    EXPECT_EQ(rig.ui.worldLife.modalBoxes.currentId, 0);
     // Both wait in the game's queue, in their order.
     ASSERT_EQ(rig.game.worldLife.popupQueue.size(), 2u);
     EXPECT_EQ(rig.game.worldLife.popupQueue[0].kind, 139);
@@ -42,19 +42,19 @@ TEST(WindowSyncTest, HeldRequestsWaitInOrderAndTheInvitationPassesFirst) {
     rig.request(120, {"convite"});
     rig.ui.deliverModalRequests();
     EXPECT_FALSE(rig.game.worldLife.holdModalBoxes);
-    EXPECT_EQ(rig.ui.modalBoxes.currentId, 120);
-    EXPECT_TRUE(rig.ui.modalBoxes.waiting.empty());
+    EXPECT_EQ(rig.ui.worldLife.modalBoxes.currentId, 120);
+    EXPECT_TRUE(rig.ui.worldLife.modalBoxes.waiting.empty());
     ASSERT_EQ(rig.game.worldLife.popupQueue.size(), 2u);
 
     // The next delivery puts the kept requests before the newer ones.
-    rig.ui.modalBoxes.close();
+    rig.ui.worldLife.modalBoxes.close();
     rig.request(138, {"aviso"});
     rig.ui.deliverModalRequests();
     EXPECT_TRUE(rig.game.worldLife.popupQueue.empty());
-    EXPECT_EQ(rig.ui.modalBoxes.currentId, 139);
-    ASSERT_EQ(rig.ui.modalBoxes.waiting.size(), 2u);
-    EXPECT_EQ(rig.ui.modalBoxes.waiting[0].id, 143);
-    EXPECT_EQ(rig.ui.modalBoxes.waiting[1].id, 138);
+    EXPECT_EQ(rig.ui.worldLife.modalBoxes.currentId, 139);
+    ASSERT_EQ(rig.ui.worldLife.modalBoxes.waiting.size(), 2u);
+    EXPECT_EQ(rig.ui.worldLife.modalBoxes.waiting[0].id, 143);
+    EXPECT_EQ(rig.ui.worldLife.modalBoxes.waiting[1].id, 138);
 }
 
 TEST(WindowSyncTest, TwoNoticesInOneStepBothArrive) {
@@ -62,28 +62,28 @@ TEST(WindowSyncTest, TwoNoticesInOneStepBothArrive) {
     rig.request(138, {"um"});
     rig.request(138, {"dois"});
     rig.ui.deliverModalRequests();
-    EXPECT_EQ(rig.ui.modalBoxes.currentId, 138);
-    ASSERT_EQ(rig.ui.modalBoxes.waiting.size(), 1u);
-    EXPECT_EQ(rig.ui.modalBoxes.waiting[0].lines, std::vector<std::string>{"dois"});
+    EXPECT_EQ(rig.ui.worldLife.modalBoxes.currentId, 138);
+    ASSERT_EQ(rig.ui.worldLife.modalBoxes.waiting.size(), 1u);
+    EXPECT_EQ(rig.ui.worldLife.modalBoxes.waiting[0].lines, std::vector<std::string>{"dois"});
 }
 
 TEST(WindowSyncTest, TheInvitationDropsHeldItemsAndTheKickBoxEmptiesItsField) {
     SyncRig rig;
-    rig.ui.heldInventorySlot = 14;
-    rig.ui.heldTradeSlot = 3;
-    rig.ui.heldVaultSlot = 7;
+    rig.ui.worldLife.heldInventorySlot = 14;
+    rig.ui.worldLife.npcVisit.heldTradeSlot = 3;
+    rig.ui.worldLife.npcVisit.heldVaultSlot = 7;
     rig.request(120);
     rig.ui.deliverModalRequests();
-    EXPECT_EQ(rig.ui.heldInventorySlot, -1);
-    EXPECT_EQ(rig.ui.heldTradeSlot, -1);
-    EXPECT_EQ(rig.ui.heldVaultSlot, 7);
+    EXPECT_EQ(rig.ui.worldLife.heldInventorySlot, -1);
+    EXPECT_EQ(rig.ui.worldLife.npcVisit.heldTradeSlot, -1);
+    EXPECT_EQ(rig.ui.worldLife.npcVisit.heldVaultSlot, 7);
 
-    rig.ui.modalBoxes.close();
-    rig.ui.modalInput = "segredo";
+    rig.ui.worldLife.modalBoxes.close();
+    rig.ui.worldLife.modalInput = "segredo";
     rig.request(125);
     rig.ui.deliverModalRequests();
-    EXPECT_EQ(rig.ui.modalBoxes.currentId, 125);
-    EXPECT_TRUE(rig.ui.modalInput.empty());
+    EXPECT_EQ(rig.ui.worldLife.modalBoxes.currentId, 125);
+    EXPECT_TRUE(rig.ui.worldLife.modalInput.empty());
 }
 
 TEST(WindowSyncTest, NothingIsDeliveredBeforeTheWorld) {
@@ -91,7 +91,7 @@ TEST(WindowSyncTest, NothingIsDeliveredBeforeTheWorld) {
     rig.atState(ConnState::CharList);
     rig.request(138, {"cedo"});
     rig.ui.deliverModalRequests();
-    EXPECT_EQ(rig.ui.modalBoxes.currentId, 0);
+    EXPECT_EQ(rig.ui.worldLife.modalBoxes.currentId, 0);
     EXPECT_EQ(rig.game.worldLife.popupQueue.size(), 1u);
 }
 
@@ -114,14 +114,14 @@ TEST(WindowSyncTest, AShopLeavesOnlyTheInventoryOpen) {
         rig.ui.warpPointerHook = [&warps](int x, int y) { warps.emplace_back(x, y); };
         rig.ui.toggleWindow(winbit::kCharacter);
         rig.ui.toggleWindow(winbit::kInventory);
-        ASSERT_TRUE(rig.ui.windows.character);
-        ASSERT_TRUE(rig.ui.windows.inventory);
+        ASSERT_TRUE(rig.ui.worldLife.windows.character);
+        ASSERT_TRUE(rig.ui.worldLife.windows.inventory);
 
         rig.session.world.windowCount += 1;
         rig.session.world.windowKind = ovira::kWindowShop;
         rig.ui.syncWindows();
-        EXPECT_FALSE(rig.ui.windows.character) << c.width;
-        EXPECT_TRUE(rig.ui.windows.inventory) << c.width;
+        EXPECT_FALSE(rig.ui.worldLife.windows.character) << c.width;
+        EXPECT_TRUE(rig.ui.worldLife.windows.inventory) << c.width;
         EXPECT_EQ(rig.session.world.windowKind, ovira::kWindowShop) << c.width;
         ASSERT_EQ(warps.size(), 1u);
         EXPECT_EQ(warps[0], std::make_pair(c.warpedX, c.warpedY)) << c.width;
@@ -129,7 +129,7 @@ TEST(WindowSyncTest, AShopLeavesOnlyTheInventoryOpen) {
 
         rig.ui.syncWindows();  // nothing new: nothing moves
         EXPECT_EQ(warps.size(), 1u);
-        EXPECT_TRUE(rig.ui.windows.inventory);
+        EXPECT_TRUE(rig.ui.worldLife.windows.inventory);
     }
 }
 
@@ -150,16 +150,17 @@ TEST(WindowSyncTest, CountersCloseTheirWindows) {
     for (const Case& c : cases) {
         SyncRig rig;
         rig.ui.tick();
-        rig.ui.windows.character = true;
-        rig.ui.windows.inventory = true;
-        rig.ui.heldInventorySlot = 20;
-        rig.ui.heldChaosSlot = 4;
+        rig.ui.worldLife.windows.character = true;
+        rig.ui.worldLife.windows.inventory = true;
+        rig.ui.worldLife.heldInventorySlot = 20;
+        rig.ui.worldLife.npcVisit.heldChaosSlot = 4;
         rig.game.*c.counter += 1;
         rig.ui.tick();
-        EXPECT_FALSE(rig.ui.windows.inventory) << c.what;
-        EXPECT_EQ(rig.ui.windows.character, c.characterStays) << c.what;
-        if (c.counter != &ovira::client::Game::dialogOpenCount) EXPECT_EQ(rig.ui.heldInventorySlot, -1) << c.what;
-        EXPECT_EQ(rig.ui.heldChaosSlot, c.chaosStaysHeld ? 4 : -1) << c.what;
+        EXPECT_FALSE(rig.ui.worldLife.windows.inventory) << c.what;
+        EXPECT_EQ(rig.ui.worldLife.windows.character, c.characterStays) << c.what;
+        if (c.counter != &ovira::client::Game::dialogOpenCount)
+            EXPECT_EQ(rig.ui.worldLife.heldInventorySlot, -1) << c.what;
+        EXPECT_EQ(rig.ui.worldLife.npcVisit.heldChaosSlot, c.chaosStaysHeld ? 4 : -1) << c.what;
     }
 }
 
@@ -180,10 +181,10 @@ TEST(WindowSyncTest, TheOwnShopsWindowGoesWithItsRefusedOpen) {
         SCOPED_TRACE(c.what);
         SyncRig rig;
         rig.ui.tick();
-        rig.ui.windows.ownShop = true;
+        rig.ui.worldLife.windows.ownShop = true;
         rig.session.world.apply(c.frame);
         rig.ui.tick();
-        EXPECT_EQ(rig.ui.windows.ownShop, c.ownShopStays);
+        EXPECT_EQ(rig.ui.worldLife.windows.ownShop, c.ownShopStays);
     }
 }
 
@@ -194,23 +195,23 @@ TEST(WindowSyncTest, AQuestTalkFromTheServerClosesTheWindowsBesideIt) {
     SyncRig rig;
     ASSERT_TRUE(rig.enterFlatWorld(100, 100));
     rig.ui.tick();
-    rig.ui.windows.character = true;
-    rig.ui.windows.inventory = true;
+    rig.ui.worldLife.windows.character = true;
+    rig.ui.worldLife.windows.inventory = true;
     rig.ui.tick();
-    EXPECT_TRUE(rig.ui.windows.inventory);  // nothing new: nothing closes
+    EXPECT_TRUE(rig.ui.worldLife.windows.inventory);  // nothing new: nothing closes
 
     rig.serverSends(ovira::test::c1Frame(ovira::test::Bytes().u8(0xA1).u8(0).u8(0xFF)));
     rig.steps(1);
     ASSERT_EQ(rig.game.dialog.kind, 1);
     rig.ui.tick();
-    EXPECT_FALSE(rig.ui.windows.inventory);
-    EXPECT_FALSE(rig.ui.windows.character);
+    EXPECT_FALSE(rig.ui.worldLife.windows.inventory);
+    EXPECT_FALSE(rig.ui.worldLife.windows.character);
     EXPECT_EQ(rig.game.dialog.kind, 1);
     EXPECT_TRUE(rig.ui.openWindowMask() & ovira::client::winbit::kQuest);
 
-    rig.ui.windows.inventory = true;
+    rig.ui.worldLife.windows.inventory = true;
     rig.ui.tick();
-    EXPECT_TRUE(rig.ui.windows.inventory);
+    EXPECT_TRUE(rig.ui.worldLife.windows.inventory);
 }
 
 TEST(WindowSyncTest, AScreenChangeClosesTheGameMenu) {
@@ -353,14 +354,14 @@ TEST(WindowSyncTest, TheServerOpensTheLeverWindow) {
     ASSERT_TRUE(rig.enterWorld());
     rig.serverSends(ovira::test::c1Frame(ovira::test::Bytes().u8(0xB2).u8(0x11).u8(1).u16be(0x0123)));
     rig.steps(1);
-    EXPECT_FALSE(rig.ui.windows.lever);
+    EXPECT_FALSE(rig.ui.worldLife.windows.lever);
     rig.frame();
-    EXPECT_TRUE(rig.ui.windows.lever);
-    EXPECT_TRUE(rig.ui.leverRecord.open);
+    EXPECT_TRUE(rig.ui.worldLife.windows.lever);
+    EXPECT_TRUE(rig.ui.worldLife.leverRecord.open);
     EXPECT_NE(rig.ui.openWindowMask() & winbit::kLever, 0u);
     rig.ui.closeWindow(winbit::kLever);
     rig.frame();
-    EXPECT_FALSE(rig.ui.windows.lever);  // the request was taken once
+    EXPECT_FALSE(rig.ui.worldLife.windows.lever);  // the request was taken once
 }
 
 }  // namespace

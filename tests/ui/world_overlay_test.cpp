@@ -341,11 +341,11 @@ TEST(WorldOverlay, AnotherPlayersBubbleTakesAClickIntoTheWhisperField) {
     // Without the chat input open the bubble is not clickable.
     r.rig.press(px, py);
     r.rig.release();
-    EXPECT_EQ(r.rig.ui.whisperTarget, "");
-    r.rig.ui.chatInputOpen = true;
+    EXPECT_EQ(r.rig.ui.worldLife.chatLine.whisperTarget, "");
+    r.rig.ui.worldLife.chatLine.chatInputOpen = true;
     r.rig.frame(px, py);
     r.rig.press(px, py);
-    EXPECT_EQ(r.rig.ui.whisperTarget, "Vizinho");
+    EXPECT_EQ(r.rig.ui.worldLife.chatLine.whisperTarget, "Vizinho");
 }
 
 TEST(WorldOverlay, ShopOwnersShowTheirBalloonAndPartyMembersTheirLife) {
@@ -491,7 +491,7 @@ TEST(EventResultPanel, EachKindDrawsItsLinesAndTheRankingStopsAboveTheOwnRow) {
         world.eventOwnRank = 4;
         rig.game.queueBox({c.kind, {}, -1});
         rig.frame();
-        ASSERT_EQ(rig.ui.modalBoxes.currentId, c.kind);
+        ASSERT_EQ(rig.ui.worldLife.modalBoxes.currentId, c.kind);
         for (const Line& line : c.shown)
             EXPECT_GT(overlayQuadsOnLine(rig.list, line.colour, line.y), 0) << std::hex << line.colour << " at " << line.y;
         for (const Line& line : c.absent)
@@ -517,7 +517,7 @@ TEST(EventResultPanel, ANegativeNumberShowsWithItsSign) {
         rig.serverSends(ovira::test::c1Frame(rewards));
         rig.steps(3);
         rig.frame();
-        ASSERT_EQ(rig.ui.modalBoxes.currentId, 151);
+        ASSERT_EQ(rig.ui.worldLife.modalBoxes.currentId, 151);
         glyphs[i] = overlayQuadsOnLine(rig.list, 0xFFFFD2D2u, 154);  // "Pontos: %d"
     }
     EXPECT_GT(glyphs[0], 0);
@@ -564,7 +564,7 @@ TEST(JewelWindow, OpensOnItsNpcAndSendsTheMixOnlyAfterTheCheckPassed) {
     for (int32_t i = 0; i < 10; ++i) r.rig.session.world.inventory[12 + i] = makeItem(461);
     r.click(250, 190);
     r.click(300, 240);
-    ASSERT_EQ(r.rig.ui.modalBoxes.currentId, 163);  // the question first
+    ASSERT_EQ(r.rig.ui.worldLife.modalBoxes.currentId, 163);  // the question first
     r.rig.steps(2);
     EXPECT_TRUE(r.rig.framesWithHead(0xBC).empty());
     r.rig.game.modalAnswer(163, true);
@@ -581,8 +581,8 @@ TEST(JewelWindow, TheQuestionKeepsItsJewelCount) {
     r.click(320, 200);  // combine
     r.click(250, 190);  // the first jewel
     r.click(300, 240);  // a bundle of 10
-    ASSERT_EQ(r.rig.ui.modalBoxes.currentId, 163);
-    EXPECT_EQ(r.rig.ui.modalBoxes.currentLines,
+    ASSERT_EQ(r.rig.ui.worldLife.modalBoxes.currentId, 163);
+    EXPECT_EQ(r.rig.ui.worldLife.modalBoxes.currentLines,
               (std::vector<std::string>{"Tem certeza que deseja combinar Joia ", "da Bênção de 10?",
                                         "Custo da combinação: 500000 zen"}));
 }

@@ -112,7 +112,7 @@ void masterTreeOpen(UiRig& r) {
     r.serverSends(proto::writeMasterLevel(level));
     r.serverSends(proto::writeMasterTree(0, {node}));
     r.steps(2);
-    if (!r.ui.masterTree) r.ui.keyPress(client::UiKey::A);
+    if (!r.ui.worldLife.masterTree) r.ui.keyPress(client::UiKey::A);
     r.frame();
 }
 void pressFirstNode(UiRig& r) { r.click(42 + 10, 70 + 10); }
@@ -194,9 +194,9 @@ const Copy kCopies[] = {
      },
      "1", "0", "1"},
     {"castle standing: the siege guard window", {castleStanding()}, {}, {castleStanding()}, {},
-     [](UiRig& r) { return std::string(r.ui.windows.siegeGuard ? "open" : "closed"); }, "open", "open", "open"},
+     [](UiRig& r) { return std::string(r.ui.worldLife.windows.siegeGuard ? "open" : "closed"); }, "open", "open", "open"},
     {"siege weapon: its window", {siegeWeapon()}, {}, {siegeWeapon()}, {},
-     [](UiRig& r) { return std::to_string(r.ui.catapultRecord.mode); }, "1", "1", "1"},
+     [](UiRig& r) { return std::to_string(r.ui.worldLife.catapultRecord.mode); }, "1", "1", "1"},
     {"the horse's record: its request", {horseWorn()}, {}, {horseWorn()}, {},
      [](UiRig& r) {
          return std::to_string(r.receivedCount(0xA9, 1));
@@ -228,9 +228,9 @@ const Copy kCopies[] = {
     {"alliance list asked again: its request", {alliance(), allianceLeft()}, {}, {}, {alliance(), allianceLeft()},
      [](UiRig& r) { return std::to_string(r.receivedCount(0xE9, -1)); }, "0", "0", "0"},
     {"skill tree: its window", {}, {}, {}, {},
-     [](UiRig& r) { return std::string(r.ui.masterTree ? "open" : "closed"); }, "open", "closed", "open",
+     [](UiRig& r) { return std::string(r.ui.worldLife.masterTree ? "open" : "closed"); }, "open", "closed", "open",
      [](UiRig& r) {
-         if (!r.ui.masterTree) r.ui.keyPress(client::UiKey::A);
+         if (!r.ui.worldLife.masterTree) r.ui.keyPress(client::UiKey::A);
      }},
     // The old world's price of a bag item waits for its answer under the
     // bag slot; the new world's refusal of that slot is not about the price
@@ -290,7 +290,21 @@ const Copy kCopies[] = {
     {"the monster the skill repeats on: the lock", {monster()}, {}, {monster()}, {},
      lockedOn, std::to_string(kMonsterId), "-1", "-1", castAtMonster, [](UiRig&) {}},
     {"boxes queued as the world ends: the box shown", {}, {partyInvitation()}, {}, {partyInvitation()},
-     [](UiRig& r) { return std::to_string(r.ui.modalBoxes.currentId); }, "0", "0", "119"},
+     [](UiRig& r) { return std::to_string(r.ui.worldLife.modalBoxes.currentId); }, "0", "0", "119"},
+    // What the player opened with a key in the old world: the next one
+    // starts without it, as a first entry does.
+    {"the minimap: its corner", {}, {}, {}, {},
+     [](UiRig& r) { return std::string(r.ui.worldLife.minimapShown ? "shown" : "hidden"); }, "shown", "hidden",
+     "shown",
+     [](UiRig& r) {
+         if (!r.ui.worldLife.minimapShown) r.ui.keyPress(client::UiKey::Tab);
+     }},
+    {"the help box: its page", {}, {}, {}, {},
+     [](UiRig& r) { return std::string(r.ui.worldLife.helpPage != 0 ? "open" : "closed"); }, "open", "closed",
+     "open",
+     [](UiRig& r) {
+         if (r.ui.worldLife.helpPage == 0) r.ui.keyPress(client::UiKey::F1);
+     }},
 };
 
 // By both ways the session resets the world model: the server lets the

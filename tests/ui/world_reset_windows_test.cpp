@@ -102,7 +102,7 @@ TEST(WorldResetWindows, EachReaderShowsTheNextWorldsNewsAsTheFirst) {
     const Case cases[] = {
         // The score of the event: its result box opens; the player closes it.
         {"score box", nullptr, frameOf(Bytes().u8(0x93).u8(1).u8(0)),
-         [](ResetRig& r) { return r.ui.modalBoxes.currentId == 139; },
+         [](ResetRig& r) { return r.ui.worldLife.modalBoxes.currentId == 139; },
          [](ResetRig& r) { r.ui.answerShownBox(ovira::client::kModalOkButton); }, true},
         // A notice of the event map counts its thirty seconds from its own
         // frame, not from the last world's, which has run out.
@@ -120,11 +120,11 @@ TEST(WorldResetWindows, EachReaderShowsTheNextWorldsNewsAsTheFirst) {
         // whatever the chat line held.
         {"code entry",
          [](ResetRig& r) {
-             if (!r.ui.chatInputOpen) r.ui.keyPress(ovira::client::UiKey::Enter);
+             if (!r.ui.worldLife.chatLine.chatInputOpen) r.ui.keyPress(ovira::client::UiKey::Enter);
              r.ui.textInput("antigo");
              r.frame();
          },
-         frameOf(Bytes().u8(0x94).u8(2).u16(0)), [](ResetRig& r) { return r.ui.chatText.empty(); },
+         frameOf(Bytes().u8(0x94).u8(2).u16(0)), [](ResetRig& r) { return r.ui.worldLife.chatLine.chatText.empty(); },
          [](ResetRig& r) { r.send(frameOf(Bytes().u8(0x94).u8(0).u16(0))); }, false},
     };
     for (const WorldReset way : ovira::test::kWorldResets) {
@@ -187,10 +187,10 @@ TEST(WorldResetWindows, WhatTheOldWorldOpenedEndsWithIt) {
     };
     const Case cases[] = {
         {"score box", [](ResetRig& r) { r.send(frameOf(Bytes().u8(0x93).u8(1).u8(0))); },
-         [](ResetRig& r) { return r.ui.modalBoxes.currentId == 139; }, 0},
+         [](ResetRig& r) { return r.ui.worldLife.modalBoxes.currentId == 139; }, 0},
         {"party invitation",
          [](ResetRig& r) { r.send(frameOf(Bytes().u8(0x40).u16be(0x0155))); },
-         [](ResetRig& r) { return r.ui.modalBoxes.currentId == 119 || r.game.pendingRequest() != 0; }, 0x41},
+         [](ResetRig& r) { return r.ui.worldLife.modalBoxes.currentId == 119 || r.game.pendingRequest() != 0; }, 0x41},
         {"trade request behind a notice",
          [](ResetRig& r) {
              // The square's entry refused ("O Vadar Uzarid já fechou!"),
@@ -200,7 +200,7 @@ TEST(WorldResetWindows, WhatTheOldWorldOpenedEndsWithIt) {
              r.steps(2);
              r.frame();
          },
-         [](ResetRig& r) { return !r.ui.modalBoxes.waiting.empty() || r.game.pendingRequest() != 0; }, 0x37},
+         [](ResetRig& r) { return !r.ui.worldLife.modalBoxes.waiting.empty() || r.game.pendingRequest() != 0; }, 0x37},
         {"jewel mixer", [](ResetRig& r) { r.send(npcWindow(9)); },
          [](ResetRig& r) { return r.game.worldLife.jewelState != 0; }, 0x31},
         {"split agreement",
@@ -231,14 +231,14 @@ TEST(WorldResetWindows, WhatTheOldWorldOpenedEndsWithIt) {
             }));
             rig.frame();
             EXPECT_FALSE(c.isOpen(rig)) << "in the next world";
-            EXPECT_EQ(rig.ui.modalBoxes.currentId, 0);
-            EXPECT_TRUE(rig.ui.modalBoxes.waiting.empty());
+            EXPECT_EQ(rig.ui.worldLife.modalBoxes.currentId, 0);
+            EXPECT_TRUE(rig.ui.worldLife.modalBoxes.waiting.empty());
             if (c.answerHead != 0) EXPECT_EQ(rig.sentWithHead(c.answerHead), 0u) << "an answer to the next world";
             // A split window of the next world starts unticked: its OK asks
             // nothing.
             rig.send(npcWindow(5));
             rig.click(545, 330);
-            EXPECT_EQ(rig.ui.modalBoxes.currentId, 0) << "the move question of an old tick";
+            EXPECT_EQ(rig.ui.worldLife.modalBoxes.currentId, 0) << "the move question of an old tick";
         }
     }
 }
@@ -275,7 +275,7 @@ TEST(WorldResetWindows, TheSplitAgreementEndsWithItsWindow) {
         ASSERT_EQ(rig.session.world.windowKind, ovira::kWindowSplit);
         EXPECT_FALSE(rig.game.worldLife.splitAgreed);
         rig.click(545, 330);
-        EXPECT_EQ(rig.ui.modalBoxes.currentId, 0) << "the move question of an old tick";
+        EXPECT_EQ(rig.ui.worldLife.modalBoxes.currentId, 0) << "the move question of an old tick";
     }
 }
 
@@ -288,16 +288,16 @@ TEST(WorldResetWindows, AReturnToTheCharacterListEndsTheChatLine) {
     rig.ui.keyPress(ovira::client::UiKey::Enter);
     rig.ui.textInput("ola");
     rig.frame();
-    ASSERT_TRUE(rig.ui.chatInputOpen);
-    ASSERT_EQ(rig.ui.chatText, "ola");
+    ASSERT_TRUE(rig.ui.worldLife.chatLine.chatInputOpen);
+    ASSERT_EQ(rig.ui.worldLife.chatLine.chatText, "ola");
     ASSERT_TRUE(rig.reenter(WorldReset::CharacterList));
-    EXPECT_FALSE(rig.ui.chatInputOpen) << "the next world starts with the line closed";
-    EXPECT_TRUE(rig.ui.chatText.empty());
+    EXPECT_FALSE(rig.ui.worldLife.chatLine.chatInputOpen) << "the next world starts with the line closed";
+    EXPECT_TRUE(rig.ui.worldLife.chatLine.chatText.empty());
     // The letters are the game's keys again: C opens the character window,
     // and Enter opens an empty line.
     rig.ui.keyPress(ovira::client::UiKey::C);
     rig.frame();
-    EXPECT_TRUE(rig.ui.windows.character);
+    EXPECT_TRUE(rig.ui.worldLife.windows.character);
     rig.ui.keyPress(ovira::client::UiKey::Enter);
     rig.ui.keyPress(ovira::client::UiKey::Enter);
     rig.steps(2);
@@ -317,7 +317,7 @@ TEST(WorldResetWindows, TheChatLineWaitsThroughAServerMove) {
     rig.ui.keyPress(ovira::client::UiKey::Enter);
     rig.ui.textInput("ola");
     rig.frame();
-    ASSERT_EQ(rig.ui.chatText, "ola");
+    ASSERT_EQ(rig.ui.worldLife.chatLine.chatText, "ola");
     const std::string account = rig.ui.preGame.loginAccount;
     const std::string password = rig.ui.preGame.loginPassword;
     bool moving = false;
@@ -334,7 +334,7 @@ TEST(WorldResetWindows, TheChatLineWaitsThroughAServerMove) {
     ASSERT_TRUE(moving);
     EXPECT_EQ(rig.ui.preGame.loginAccount, account) << "typed during the move";
     EXPECT_EQ(rig.ui.preGame.loginPassword, password) << "typed during the move";
-    EXPECT_EQ(rig.ui.chatText, "ola");
+    EXPECT_EQ(rig.ui.worldLife.chatLine.chatText, "ola");
     rig.ui.keyPress(ovira::client::UiKey::Enter);
     rig.steps(2);
     bool sent = false;

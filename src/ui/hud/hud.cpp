@@ -156,7 +156,7 @@ void Ui::hudClassicBar(gfx::DrawList& list) {
         hudFiller(list, 200.0f, gap);
         hudFiller(list, 440.0f + gap, gap);
     }
-    windowRects.push_back(WindowRect{0.0f, kBarTop * sy, static_cast<float>(screenWidth), kBarHeight * sy});
+    frameLife.windowRects.push_back(WindowRect{0.0f, kBarTop * sy, static_cast<float>(screenWidth), kBarHeight * sy});
 
     // Every picture of the bar goes down first, so that no tip of a group
     // (the window buttons' tips run to the right of the middle) lies under
@@ -165,7 +165,7 @@ void Ui::hudClassicBar(gfx::DrawList& list) {
         DrawScope left(*this, list, 0.0f);
         hudQuad(list, "Menu04.tga", 0.0f, 387.0f, 108.0f, 45.0f, 0.0f, 0.0f, 1.0f, 1.0f);
         hudQuad(list, "Menu01_new.jpg", 0.0f, kBarTop, 200.0f, kBarHeight, 0.0f, 0.0f, 0.78125f, 1.0f);
-        windowRects.push_back(WindowRect{0.0f, 387.0f * sy, 108.0f * sx, 45.0f * sy});
+        frameLife.windowRects.push_back(WindowRect{0.0f, 387.0f * sy, 108.0f * sx, 45.0f * sy});
     }
     {
         DrawScope centre(*this, list, extra / 2.0f);
@@ -177,7 +177,7 @@ void Ui::hudClassicBar(gfx::DrawList& list) {
         DrawScope right(*this, list, extra);
         hudQuad(list, "Menu04.tga", 532.0f, 387.0f, 108.0f, 45.0f, 1.0f, 0.0f, -1.0f, 1.0f);
         hudQuad(list, "Menu03_new.jpg", 440.0f, kBarTop, 200.0f, kBarHeight, 0.21875f, 0.0f, 0.78125f, 1.0f);
-        windowRects.push_back(WindowRect{532.0f * sx, 387.0f * sy, 108.0f * sx, 45.0f * sy});
+        frameLife.windowRects.push_back(WindowRect{532.0f * sx, 387.0f * sy, 108.0f * sx, 45.0f * sy});
     }
     {  // the orbs with their numbers, and the AG gauge
         DrawScope left(*this, list, 0.0f);

@@ -116,7 +116,7 @@ void Ui::equipmentStatus(gfx::DrawList& list) {
 
     int line = 0;
     for (int slot = 0; slot < kEquipmentSlots; ++slot) {
-        int& warning = durabilityWarn[static_cast<size_t>(slot)];
+        int& warning = worldLife.durabilityWarn[static_cast<size_t>(slot)];
         const Item* item = itemIn(world, slot);
         if (!item) {
             warning = 0;

@@ -65,7 +65,7 @@ void gothicSkillIcon(gfx::DrawList& list, const Game& game, float s, const Gothi
 // A life or mana orb over its rectangle (units of s): the empty liquid,
 // then the share of current in maximum filled from below. The orb keeps
 // clicks out of the world.
-void gothicOrb(gfx::DrawList& list, std::vector<WindowRect>& windowRects, float s, const std::string& name,
+void gothicOrb(gfx::DrawList& list, std::vector<WindowRect>& rects, float s, const std::string& name,
                const GothicRect& r640, int64_t current, int64_t maximum) {
     const GothicRect r = r640.scaled(s);
     const GothicRect inner{r.x + 9 * s, r.y + 9 * s, r.w - 18 * s, r.h - 18 * s};
@@ -78,7 +78,7 @@ void gothicOrb(gfx::DrawList& list, std::vector<WindowRect>& windowRects, float 
     if (f > 0) {
         list.quad(liquid, inner.x, inner.y + (1 - f) * inner.h, inner.w, f * inner.h, kGothicWhite, 0, 1 - f, 1, 1);
     }
-    windowRects.push_back(WindowRect{r.x, r.y, r.w, r.h});
+    rects.push_back(WindowRect{r.x, r.y, r.w, r.h});
 }
 
 }  // namespace
@@ -144,7 +144,7 @@ void Ui::hudGotico(gfx::DrawList& list) {
     const float s = g.s;
     const WorldState& world = game.session.world;
     const float mx = static_cast<float>(mouseX), my = static_cast<float>(mouseY);
-    hoveredSkill = SkillTip{};
+    frameLife.hoveredSkill = SkillTip{};
     const auto px = [s](const GothicRect& r) { return r.scaled(s); };
     const auto picture = [&](const std::string& name, const GothicRect& r, uint32_t colour, float u0 = 0,
                              float v0 = 0, float u1 = 1, float v1 = 1) {
@@ -154,7 +154,7 @@ void Ui::hudGotico(gfx::DrawList& list) {
     // The tip stands in 640 units over the slot's top middle; the bar's own
     // factor is not the interface's on a window narrower than 4:3.
     const auto hoverSkill = [&](const GothicRect& slot, int skillSlot, bool inPicker) {
-        hoveredSkill = SkillTip{skillSlot, inPicker, (slot.x + slot.w / 2) / scaleX(), slot.y / scaleY(), 0};
+        frameLife.hoveredSkill = SkillTip{skillSlot, inPicker, (slot.x + slot.w / 2) / scaleX(), slot.y / scaleY(), 0};
     };
 
     // The strip, and the bar's window rectangle unless touch controls cover it.
@@ -163,10 +163,10 @@ void Ui::hudGotico(gfx::DrawList& list) {
                                          {0, 0.15f, 0.85f, 1}, {0, 0.32f, 0.74f, 1})) {
         list.quad(hudPicture("centro_integrado"), p.x, p.y, p.w, p.h, kGothicWhite, p.u0, p.v0, p.u1, p.v1);
     }
-    if (!touchMode) windowRects.push_back(WindowRect{0, strip.y, static_cast<float>(screenWidth), strip.h});
+    if (!touchMode) frameLife.windowRects.push_back(WindowRect{0, strip.y, static_cast<float>(screenWidth), strip.h});
 
-    gothicOrb(list, windowRects, s, "vida", g.leftOrb, world.life, world.maxLife);
-    gothicOrb(list, windowRects, s, "mana", g.rightOrb, world.mana, world.maxMana);
+    gothicOrb(list, frameLife.windowRects, s, "vida", g.leftOrb, world.life, world.maxLife);
+    gothicOrb(list, frameLife.windowRects, s, "mana", g.rightOrb, world.mana, world.maxMana);
     picture("lateral_integrada", px(g.leftWing), kGothicWhite);
     picture("lateral_integrada", px(g.rightWing), kGothicWhite, 1, 0, 0, 1);
     fittedOutlineText(list, font, s, px(g.leftOrb), std::to_string(world.life) + " / " + std::to_string(world.maxLife),
@@ -223,7 +223,7 @@ void Ui::hudGotico(gfx::DrawList& list) {
         const float h = logo.w / 1.3f;
         picture("logo_qo", {logo.x, logo.y + (logo.h - h) / 2, logo.w, h}, kGothicWhite);
         addHitRegion(logo.x, logo.y, logo.w, logo.h, [this] {
-            if (!capturesKeys()) skillPickerOpen = !skillPickerOpen;
+            if (!capturesKeys()) worldLife.skillPickerOpen = !worldLife.skillPickerOpen;
         }, 1);
     }
 
@@ -268,7 +268,7 @@ void Ui::hudGotico(gfx::DrawList& list) {
             }
             slotCaption(list, font, s, slot, kLetters[i]);
             addHitRegion(slot.x, slot.y, slot.w, slot.h, [this, i] {
-                if (heldInventorySlot < 0) {
+                if (worldLife.heldInventorySlot < 0) {
                     quickSlotKey(i, false);
                 } else {
                     gothicDrop(clickX, clickY);
@@ -283,7 +283,7 @@ void Ui::hudGotico(gfx::DrawList& list) {
         slotCaption(list, font, s, active, "Ativa");
         if (active.holds(mx, my) && selected >= 0 && game.skillAt(selected) > 0) hoverSkill(active, selected, false);
         addHitRegion(active.x, active.y, active.w, active.h, [this] {
-            if (!capturesKeys()) skillPickerOpen = !skillPickerOpen;
+            if (!capturesKeys()) worldLife.skillPickerOpen = !worldLife.skillPickerOpen;
         }, 1);
 
         std::array<int32_t, kGothicSkillSlots> known{};
@@ -303,8 +303,8 @@ void Ui::hudGotico(gfx::DrawList& list) {
             slotCaption(list, font, s, slot, std::to_string(digit));
             if (bound >= 0 && hovered) hoverSkill(slot, bound, false);
             addHitRegion(slot.x, slot.y, slot.w, slot.h, [this, digit] {
-                if (heldInventorySlot >= 0 || gothicDrop(clickX, clickY) || capturesKeys()) return;
-                if (!game.selectSkillKey(digit)) skillPickerOpen = true;
+                if (worldLife.heldInventorySlot >= 0 || gothicDrop(clickX, clickY) || capturesKeys()) return;
+                if (!game.selectSkillKey(digit)) worldLife.skillPickerOpen = true;
             }, 1);
         }
     }
@@ -342,7 +342,7 @@ void Ui::hudGotico(gfx::DrawList& list) {
         }
     }
 
-    if (skillPickerOpen && !capturesKeys() && !touchMode) {
+    if (worldLife.skillPickerOpen && !capturesKeys() && !touchMode) {
         int k = 0;
         for (const SkillEntry& entry : world.skills) {
             if (entry.slot < 0 || entry.slot >= kGothicSkillSlots || entry.skill == 0) continue;
@@ -354,13 +354,13 @@ void Ui::hudGotico(gfx::DrawList& list) {
                 list.quad("tex:" + icon.texture, box.x + 2 * s, box.y + 2 * s, 16 * s, 23 * s, kGothicWhite,
                           icon.left, icon.top, icon.right, icon.bottom);
             }
-            windowRects.push_back(WindowRect{box.x, box.y, box.w, box.h});
+            frameLife.windowRects.push_back(WindowRect{box.x, box.y, box.w, box.h});
             const int slot = entry.slot;
             addHitRegion(box.x, box.y, box.w, box.h, [this, slot] {
                 if (capturesKeys()) return;
                 game.setCurrentSkill(slot);
-                skillPickerOpen = false;
-                pickedSkill = slot;
+                worldLife.skillPickerOpen = false;
+                worldLife.pickedSkill = slot;
             }, 1);
             if (box.holds(mx, my)) hoverSkill(box, slot, true);
             ++k;
@@ -376,8 +376,8 @@ bool Ui::gothicSkillKey(int digit, bool assign) {
 
 bool Ui::gothicDrop(int x, int y) {
     if (!gothicInterface || capturesKeys()) return false;
-    const int picked = pickedSkill;
-    pickedSkill = -1;
+    const int picked = worldLife.pickedSkill;
+    worldLife.pickedSkill = -1;
     const GothicLayout g = gothicLayout(screenWidth, screenHeight);
     const float fx = static_cast<float>(x), fy = static_cast<float>(y);
     if (picked >= 0) {
@@ -389,14 +389,14 @@ bool Ui::gothicDrop(int x, int y) {
         }
         return false;
     }
-    const int slot = heldInventorySlot;
+    const int slot = worldLife.heldInventorySlot;
     if (slot <= 11) return false;
     const auto item = game.session.world.inventory.find(slot);
     if (item == game.session.world.inventory.end() || item->second.index < 0) return false;
     for (int i = 0; i < 3; ++i) {
         if (!g.potions[size_t(i)].scaled(g.s).holds(fx, fy)) continue;
         game.setQuickSlot(i, item->second.index, item->second.level);
-        heldInventorySlot = -1;
+        worldLife.heldInventorySlot = -1;
         return true;
     }
     return false;

@@ -48,7 +48,7 @@ std::vector<WarScoreRow> warScoreRows(const WorldState& world) {
 }
 
 void Ui::miniMap(gfx::DrawList& list) {
-    if (!minimapShown) return;
+    if (!worldLife.minimapShown) return;
     const float stack = statusStackHeight();
     const float top = stack > 0.0f ? stack + 10.0f : 10.0f;
     const float left = static_cast<float>(screenWidth) - 178.0f;
@@ -78,7 +78,7 @@ void Ui::miniMap(gfx::DrawList& list) {
     }
     float px = 0, py = 0;
     if (hero && place(*hero, px, py)) list.rect(px - 2.5f, py - 2.5f, 5.0f, 5.0f, 0xFF00FFFFu);
-    windowRects.push_back(WindowRect{left - 3.0f, top - 3.0f, 174.0f, 174.0f});
+    frameLife.windowRects.push_back(WindowRect{left - 3.0f, top - 3.0f, 174.0f, 174.0f});
 }
 
 void Ui::warScoreboard(gfx::DrawList& list) {

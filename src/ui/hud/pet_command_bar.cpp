@@ -53,10 +53,11 @@ void Ui::petCommandBar(gfx::DrawList& list) {
                      },
                      1);
         if (my > 329.0f && my < 366.0f && mx >= x && mx < x + kCommandCell) {
-            hoveredSkill = SkillTip{slot, false, x + kCommandCell / 2.0f, kCommandBarTop, slideOffset};
+            frameLife.hoveredSkill =
+                SkillTip{slot, false, x + kCommandCell / 2.0f, kCommandBarTop, frameLife.slideOffset};
         }
     }
-    windowRects.push_back(WindowRect{kCommandBarLeft * sx, kCommandBarTop * sy, kCommandCell * kCommands * sx,
+    frameLife.windowRects.push_back(WindowRect{kCommandBarLeft * sx, kCommandBarTop * sy, kCommandCell * kCommands * sx,
                                      kCommandCellHeight * sy});
 }
 
@@ -78,7 +79,7 @@ void Ui::petCommandTip(gfx::DrawList& list, int slot, float anchorX, float botto
     // is drawn in: the gothic bar's slots stand in the widened space of a
     // window wider than 4:3, where 640 units would pull the tip away from
     // its slot.
-    const float right = (static_cast<float>(screenWidth) - static_cast<float>(slideOffset)) / sx;
+    const float right = (static_cast<float>(screenWidth) - static_cast<float>(frameLife.slideOffset)) / sx;
     const float height = itemtip::layout(lines, measure, lineHeight, anchorX, 0.0f, right).height;
     const itemtip::Box box =
         itemtip::layout(lines, measure, lineHeight, anchorX, std::max(0.0f, bottomY - height), right);

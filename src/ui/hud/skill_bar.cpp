@@ -82,7 +82,7 @@ void Ui::skillCell(gfx::DrawList& list, int slot, float x, float y, uint32_t col
 void Ui::skillBar(gfx::DrawList& list) {
     // The gothic bar has slots of its own.
     if (gothicInterface) return;
-    hoveredSkill = SkillTip{};
+    frameLife.hoveredSkill = SkillTip{};
     const WorldState& world = game.session.world;
     std::array<bool, kListSlots> known{};
     std::array<bool, kListSlots> guildBattleOnly{};
@@ -94,7 +94,7 @@ void Ui::skillBar(gfx::DrawList& list) {
         any = true;
     }
     if (!any) {
-        skillPickerOpen = false;
+        worldLife.skillPickerOpen = false;
         return;
     }
     const float sx = scaleX(), sy = scaleY();
@@ -103,11 +103,12 @@ void Ui::skillBar(gfx::DrawList& list) {
 
     skillCell(list, selected, kBarCellX, kBarCellY, kSelectedTint);
     if (mx >= kBarCellX && mx < kBarCellX + kCellWidth && my >= kBarCellY && my < 480.0f) {
-        hoveredSkill = SkillTip{selected, false, kBarCellX + kCellWidth / 2.0f, kBarCellY, slideOffset};
+        frameLife.hoveredSkill =
+            SkillTip{selected, false, kBarCellX + kCellWidth / 2.0f, kBarCellY, frameLife.slideOffset};
     }
     addHitRegion(kBarCellX * sx, kBarCellY * sy, kCellWidth * sx, kCellHeight * sy,
-                 [this] { skillPickerOpen = !skillPickerOpen; }, 1);
-    if (!skillPickerOpen) return;
+                 [this] { worldLife.skillPickerOpen = !worldLife.skillPickerOpen; }, 1);
+    if (!worldLife.skillPickerOpen) return;
 
     std::vector<int32_t> slots;
     for (int slot = 0; slot < kListSlots; ++slot) {
@@ -117,23 +118,26 @@ void Ui::skillBar(gfx::DrawList& list) {
     for (const rules::PickerEntry& entry : rules::skillPickerLayout(slots)) {
         skillCell(list, entry.slot, entry.x, entry.pictureY, entry.slot == selected ? kSelectedTint : kOtherTint);
         const WindowRect rect{entry.x * sx, entry.regionY * sy, kCellWidth * sx, kRegionHeight * sy};
-        windowRects.push_back(rect);
+        frameLife.windowRects.push_back(rect);
         const int slot = entry.slot;
         addHitRegion(rect.x, rect.y, rect.width, rect.height,
                      [this, slot] {
                          game.setCurrentSkill(slot);
-                         skillPickerOpen = false;
+                         worldLife.skillPickerOpen = false;
                      },
                      1);
         if (mx >= entry.x && mx < entry.x + kCellWidth && my >= entry.regionY && my < entry.regionY + kRegionHeight) {
-            hoveredSkill = SkillTip{slot, true, entry.x + kCellWidth / 2.0f, entry.regionY, slideOffset};
+            frameLife.hoveredSkill =
+                SkillTip{slot, true, entry.x + kCellWidth / 2.0f, entry.regionY, frameLife.slideOffset};
         }
     }
 }
 
 bool Ui::assignHoveredSkillKey(int digit) {
-    if (!skillPickerOpen || !hoveredSkill.inPicker || hoveredSkill.slot < 0 || digit < 0 || digit > 9) return false;
-    game.setSkillKey(hoveredSkill.slot, digit);
+    if (!worldLife.skillPickerOpen || !frameLife.hoveredSkill.inPicker || frameLife.hoveredSkill.slot < 0 ||
+        digit < 0 || digit > 9)
+        return false;
+    game.setSkillKey(frameLife.hoveredSkill.slot, digit);
     return true;
 }
 

@@ -152,7 +152,7 @@ void Ui::skillTip(gfx::DrawList& list, int slot, float anchorX, float anchorY) {
     // Kept on the screen, whose edges lie the scope's slide away from this
     // frame's: a tip of the centred bar would otherwise be kept inside a
     // screen shifted right by half the widened space.
-    const float slide = static_cast<float>(slideOffset);
+    const float slide = static_cast<float>(frameLife.slideOffset);
     x = std::max(-slide, std::min(x, static_cast<float>(screenWidth) - slide - w));
     const float y = std::max(0.0f, anchorY * scaleY() - height);
     list.rect(x, y, w, height, 0xC8000000u);

@@ -48,11 +48,11 @@ void Ui::createGuildRegion(float x, float y, float w, float h) {
 }
 
 void Ui::createGuildWindow(gfx::DrawList& list) {
-    if (!windows.createGuild) return;
+    if (!worldLife.windows.createGuild) return;
     const float sx = scaleX(), sy = scaleY();
     const WorldState& world = game.session.world;
     const bool inGuild = world.heroGuild.status != kNoGuild;
-    const int page = guildCreateStep.page;
+    const int page = worldLife.guildCreate.guildCreateStep.page;
     const auto text = [&](float x, float y, const std::string& line, bool shadow) {
         font.drawText(list, x * sx, y * sy, line, kCreateTextColour, 12.0f, shadow);
     };
@@ -81,10 +81,10 @@ void Ui::createGuildWindow(gfx::DrawList& list) {
         list.quad("ptex:Interface/Item_Money.jpg", 508.0f * sx, 56.0f * sy, 110.0f * sx, 18.0f * sy, 0xFFFFFFFFu, 0.0f,
                   0.0f, 0.859f, 0.5625f);
         text(475.0f, 60.0f, game.text(182, "Nome"), false);
-        inputBox(list, 513.0f, 60.0f, guildCreateName, 0, textTarget() == TextTarget::GuildName);
+        inputBox(list, 513.0f, 60.0f, worldLife.guildCreate.guildCreateName, 0, textTarget() == TextTarget::GuildName);
         for (int i = 0; i < 64; ++i) {
             markCell(list, 501.0f + 15.0f * static_cast<float>(i % 8), 101.0f + 15.0f * static_cast<float>(i / 8),
-                     13.0f, guildCreateMark[static_cast<size_t>(i)]);
+                     13.0f, worldLife.guildCreate.guildCreateMark[static_cast<size_t>(i)]);
         }
         for (int j = 0; j < 16; ++j) {
             const float x = 465.0f + 20.0f * static_cast<float>(j % 8), y = 260.0f + 20.0f * static_cast<float>(j / 8);
@@ -94,7 +94,7 @@ void Ui::createGuildWindow(gfx::DrawList& list) {
                 list.rect((x + 1.0f) * sx, (y + 1.0f) * sy, 18.0f * sx, 18.0f * sy, colour);
             }
         }
-        markCell(list, 466.0f, 231.0f, 23.0f, guildCreateColour);
+        markCell(list, 466.0f, 231.0f, 23.0f, worldLife.guildCreate.guildCreateColour);
         text(500.0f, 230.0f, game.text(183, "Depois de escolher a cor,"), true);
         text(500.0f, 245.0f, game.text(184, "desenhe o logo com o mouse."), true);
         createGuildRegion(465.0f, 260.0f, 160.0f, 40.0f);
@@ -104,16 +104,16 @@ void Ui::createGuildWindow(gfx::DrawList& list) {
         const int cell = guildMarkCellAt(kCreateWindowX, 0, static_cast<int>(static_cast<float>(mouseX) / sx),
                                           static_cast<int>(static_cast<float>(mouseY) / sy));
         if (cell >= 0) {
-            uint8_t& painted = guildCreateMark[static_cast<size_t>(cell)];
-            if (leftButtonHeld) painted = static_cast<uint8_t>(guildCreateColour);
+            uint8_t& painted = worldLife.guildCreate.guildCreateMark[static_cast<size_t>(cell)];
+            if (leftButtonHeld) painted = static_cast<uint8_t>(worldLife.guildCreate.guildCreateColour);
             if (rightButtonHeld) painted = 0;
         }
         addHitRegion(500.0f * sx, 100.0f * sy, 120.0f * sx, 120.0f * sy, [] {}, 0);
     } else if (page == kConfirmPage) {
         guildBox(list, 475.0f, 65.0f, 140.0f, 20.0f, false);
-        text(480.0f, 71.0f, game.text(182, "Nome") + " : " + guildCreateName, true);
+        text(480.0f, 71.0f, game.text(182, "Nome") + " : " + worldLife.guildCreate.guildCreateName, true);
         guildBox(list, 519.0f, 92.0f, 53.0f, 53.0f, false);
-        guildMark(list, guildCreateMark, 522.0f, 95.0f, 6.0f);
+        guildMark(list, worldLife.guildCreate.guildCreateMark, 522.0f, 95.0f, 6.0f);
     }
     createGuildButton(list, 495.0f, 360.0f, 50.0f, 18.0f, game.text(1306, "Voltar"), true);
     createGuildButton(list, 547.0f, 360.0f, 50.0f, 18.0f, game.text(1305, "Avan\xC3\xA7" "ar"), true);
@@ -122,7 +122,7 @@ void Ui::createGuildWindow(gfx::DrawList& list) {
 void Ui::createGuildClick(int x, int y) {
     const auto click = [this] { game.playSound(uisound::kClick, nullptr, 1.0f); };
     const bool inGuild = game.session.world.heroGuild.status != kNoGuild;
-    GuildCreateStep& step = guildCreateStep;
+    GuildCreateStep& step = worldLife.guildCreate.guildCreateStep;
     const bool onNext = withinBox(x, y, 547, 360, 596, 377);
     const bool onBack = withinBox(x, y, 495, 360, 544, 377);
 
@@ -137,7 +137,7 @@ void Ui::createGuildClick(int x, int y) {
             }
             if (y >= 114 && y <= 133 && inGuild) {
                 click();
-                popup.open({game.text(1269, "Fun\xC3\xA7\xC3\xA3o n\xC3\xA3o est\xC3\xA1 ativa")}, kPopupOk,
+                worldLife.popup.open({game.text(1269, "Fun\xC3\xA7\xC3\xA3o n\xC3\xA3o est\xC3\xA1 ativa")}, kPopupOk,
                            [](int) { return true; }, game.stepClock * 1000.0);
                 return;
             }
@@ -153,15 +153,15 @@ void Ui::createGuildClick(int x, int y) {
     if (step.page == kNamePage) {
         if (const int entry = guildPaletteCellAt(kCreateWindowX, 0, x, y); entry >= 0) {
             click();
-            guildCreateColour = entry;
+            worldLife.guildCreate.guildCreateColour = entry;
             return;
         }
         if (onNext) {
             click();
-            const std::string& name = guildCreateName;
+            const std::string& name = worldLife.guildCreate.guildCreateName;
             const int code = guildCreateRefusal(
                 nameRejected(name, game.filterNameWords, game.filterWords, game.text(457, ""), game.text(458, "")),
-                nameHasInvalidCharacters(name), name, guildCreateMark);
+                nameHasInvalidCharacters(name), name, worldLife.guildCreate.guildCreateMark);
             if (code != 0) {
                 showMessageCode(code);
             } else {
@@ -169,7 +169,7 @@ void Ui::createGuildClick(int x, int y) {
             }
         } else if (onBack) {
             click();
-            guildCreateName.clear();
+            worldLife.guildCreate.guildCreateName.clear();
             guildWizardBack(step);
         }
         return;
@@ -178,7 +178,9 @@ void Ui::createGuildClick(int x, int y) {
     if (step.page == kConfirmPage) {
         if (onNext) {
             click();
-            if (step.flow == 1) game.session.send(proto::buildGuildCreate(guildCreateName, guildCreateMark));
+            if (step.flow == 1)
+                game.session.send(proto::buildGuildCreate(worldLife.guildCreate.guildCreateName,
+                                                          worldLife.guildCreate.guildCreateMark));
             game.session.send(proto::buildGuildMasterAnswer(0));
             closeWindow(kOpenCreateGuild);
         } else if (onBack) {

@@ -31,20 +31,20 @@ void Ui::guildSync() {
         // unanswered when the world's reset closes it: whoever asked is
         // gone, and the answer would reach the next world's server.
         const auto answer = [this, prompt, world = game.worldResets](int code) {
-            popupFromGuild = false;
+            worldLife.popupFromGuild = false;
             if (game.worldResets == world) game.guildAction(prompt, code == kAnswerYes, code == kAnswerNo);
             return true;
         };
         // One that finds the popup taken is answered at once: an offer or a
         // relation request is refused, the window's own questions dropped.
-        if (!popup.open(std::move(lines), prompt.popupKind, answer, game.stepClock * 1000.0)) {
+        if (!worldLife.popup.open(std::move(lines), prompt.popupKind, answer, game.stepClock * 1000.0)) {
             game.declineGuildRequest(prompt);
         } else if (kind >= kFirstWindowPrompt && kind <= kLastWindowPrompt) {
-            popupFromGuild = true;
+            worldLife.popupFromGuild = true;
         }
     }
     siegePopupSync();
-    guild.popupBusy = popup.isOpen;
+    guild.popupBusy = worldLife.popup.isOpen;
 
     if (guild.left != seen.guildLeft) {
         seen.guildLeft = guild.left;
@@ -65,10 +65,10 @@ void Ui::guildSync() {
 void Ui::rankPopupWindow(gfx::DrawList& list) {
     const float sx = scaleX(), sy = scaleY();
     messageBoxFrame(list, 55.0f, 150);
-    windowRects.push_back(WindowRect{214.0f * sx, 55.0f * sy, 213.0f * sx, 250.0f * sy});
+    frameLife.windowRects.push_back(WindowRect{214.0f * sx, 55.0f * sy, 213.0f * sx, 250.0f * sy});
     addHitRegion(214.0f * sx, 55.0f * sy, 213.0f * sx, 250.0f * sy, [] {}, 0);
 
-    uint8_t& choice = guildRankChoice;
+    uint8_t& choice = worldLife.guildRankChoice;
     guildBox(list, 234.0f, 74.0f, 170.0f, 20.0f, choice == kGuildAssistant);
     guildBox(list, 234.0f, 94.0f, 170.0f, 20.0f, choice == kGuildCommander);
 
@@ -86,16 +86,18 @@ void Ui::rankPopupWindow(gfx::DrawList& list) {
     }
 
     // The second option's region starts two units under its box.
-    addHitRegion(234.0f * sx, 74.0f * sy, 170.0f * sx, 20.0f * sy, [this] { guildRankChoice = kGuildAssistant; }, 1);
-    addHitRegion(234.0f * sx, 96.0f * sy, 170.0f * sx, 20.0f * sy, [this] { guildRankChoice = kGuildCommander; }, 1);
+    addHitRegion(
+        234.0f * sx, 74.0f * sy, 170.0f * sx, 20.0f * sy, [this] { worldLife.guildRankChoice = kGuildAssistant; }, 1);
+    addHitRegion(
+        234.0f * sx, 96.0f * sy, 170.0f * sx, 20.0f * sy, [this] { worldLife.guildRankChoice = kGuildCommander; }, 1);
     textButton(list, 269.0f * sx, 172.0f * sy, 50.0f * sx, 18.0f * sy, game.text(228, "OK"),
                [this] {
-                   game.guildAssignRank(guildRankChoice);
-                   popup.dismiss();
+                   game.guildAssignRank(worldLife.guildRankChoice);
+                   worldLife.popup.dismiss();
                },
                true);
     textButton(list, 324.0f * sx, 172.0f * sy, 50.0f * sx, 18.0f * sy, game.text(229, "Cancelar"),
-               [this] { popup.dismiss(); }, true);
+               [this] { worldLife.popup.dismiss(); }, true);
 }
 
 }  // namespace ovira::client

@@ -81,19 +81,23 @@ void Ui::guildMark(gfx::DrawList& list, const std::array<uint8_t, 64>& mark, flo
 }
 
 void Ui::guildWindow(gfx::DrawList& list) {
-    if (!windows.guild) return;
+    if (!worldLife.windows.guild) return;
     const float sx = scaleX(), sy = scaleY();
-    guildPointer = {static_cast<float>(mouseX) / sx, static_cast<float>(mouseY) / sy};
+    frameLife.guildPointer = {static_cast<float>(mouseX) / sx, static_cast<float>(mouseY) / sy};
     const WorldState& world = game.session.world;
     const GuildState& guild = game.guildState;
 
-    followList(guildMemberBox, guildMembersSeen, guild.memberLists, guild.members.size());
-    followList(guildAllianceBox, guildAllianceSeen, guild.listChanges, guild.alliance.size());
-    const int noticesBefore = guildNoticesSeen;
-    followList(guildNoticeBox, guildNoticesSeen, game.guildNotices.count, game.guildNotices.lines.size());
+    followList(worldLife.guildWindow.guildMemberBox, worldLife.guildWindow.guildMembersSeen, guild.memberLists,
+               guild.members.size());
+    followList(worldLife.guildWindow.guildAllianceBox, worldLife.guildWindow.guildAllianceSeen, guild.listChanges,
+               guild.alliance.size());
+    const int noticesBefore = worldLife.guildWindow.guildNoticesSeen;
+    followList(worldLife.guildWindow.guildNoticeBox, worldLife.guildWindow.guildNoticesSeen, game.guildNotices.count,
+               game.guildNotices.lines.size());
     // New notices bring the newest one onto the bottom row.
-    if (guildNoticesSeen != noticesBefore) {
-        guildNoticeBox.scrollBy(guildNoticeBox.total - guildNoticeBox.visible);
+    if (worldLife.guildWindow.guildNoticesSeen != noticesBefore) {
+        worldLife.guildWindow.guildNoticeBox.scrollBy(worldLife.guildWindow.guildNoticeBox.total -
+                                                      worldLife.guildWindow.guildNoticeBox.visible);
     }
 
     frame640(list, kGuildWindowX, game.text(180, "Guilda"), 0xFFDCDCDCu, 0, 12.0f);
@@ -115,7 +119,7 @@ void Ui::guildWindow(gfx::DrawList& list) {
     font.drawText(list, 545.0f * sx - font.textWidth(title, 12.0f) / 2.0f, 53.0f * sy, title, 0xFF64FFC8u, 12.0f,
                   true);
     guildTabs(list);
-    switch (guildTab) {
+    switch (worldLife.guildWindow.guildTab) {
         case 0: guildInfoTab(list); break;
         case 1: guildMembersTab(list); break;
         case 2: guildAllianceTab(list); break;
@@ -129,7 +133,7 @@ void Ui::guildTabs(gfx::DrawList& list) {
                                    game.text(1352, "Alian\xC3\xA7" "a de guildas")};
     for (int j = 0; j < 3; ++j) {
         const float x = 465.0f + 54.0f * static_cast<float>(j);
-        const bool active = j == guildTab;
+        const bool active = j == worldLife.guildWindow.guildTab;
         if (!active) list.rect(x * sx, 91.0f * sy, 54.0f * sx, 1.0f * sy, 0xFF8D9092u);
         const float top = active ? 73.0f : 75.0f, height = active ? 18.0f : 16.0f;
         const uint32_t colour = active ? 0xFFFFFFFFu : 0xFF999999u;
@@ -147,14 +151,14 @@ void Ui::guildWindowPress() {
     const WorldState& world = game.session.world;
     const int tab = rules::guildTabAt(static_cast<int32_t>(kGuildWindowX), x, y);
     if (tab >= 0 && inAGuild(world)) {
-        if (tab == guildTab) return;
-        if (popup.isOpen && popupFromGuild) popup.dismiss();
+        if (tab == worldLife.guildWindow.guildTab) return;
+        if (worldLife.popup.isOpen && worldLife.popupFromGuild) worldLife.popup.dismiss();
         const GuildEntry* own = world.heroGuildEntry();
-        if (tab == 2 && !guildUnionRequested && own && !own->allianceName.empty()) {
+        if (tab == 2 && !worldLife.guildWindow.guildUnionRequested && own && !own->allianceName.empty()) {
             game.session.send(proto::buildUnionListRequest());
-            guildUnionRequested = true;
+            worldLife.guildWindow.guildUnionRequested = true;
         }
-        guildTab = tab;
+        worldLife.guildWindow.guildTab = tab;
         return;
     }
     if (x >= 475 && x <= 498 && y >= 395 && y <= 418) closeWindow(kOpenGuild);
@@ -190,7 +194,7 @@ void Ui::guildInfoTab(gfx::DrawList& list) {
     font.drawText(list, 480.0f * sx, 250.0f * sy, game.text(1323, "An\xC3\xBAncio da Guilda"), kGuildTextColour,
                   12.0f, true);
     guildBox(list, 475.0f, 256.0f, 140.0f, 95.0f, false);
-    lbox::Box& notices = guildNoticeBox;
+    lbox::Box& notices = worldLife.guildWindow.guildNoticeBox;
     notices.x = 478;
     listBox(list, notices, 0);
     for (const lbox::ShownRow& row : notices.shownRows()) {
@@ -211,7 +215,7 @@ void Ui::guildInfoTab(gfx::DrawList& list) {
 void Ui::guildMembersTab(gfx::DrawList& list) {
     const float sx = scaleX(), sy = scaleY();
     const std::vector<GuildMember>& members = game.guildState.members;
-    lbox::Box& box = guildMemberBox;
+    lbox::Box& box = worldLife.guildWindow.guildMemberBox;
     listBox(list, box, 1);
     for (const lbox::ShownRow& row : box.shownRows()) {
         const GuildMember& m = members[static_cast<size_t>(row.entry)];
@@ -249,13 +253,13 @@ void Ui::guildRankButton(int memberIndex) {
     // However the popup ends (its buttons, Escape, a tab, a notice that
     // takes its place), its close forgets what it was.
     const auto closed = [this](int) {
-        guildRankPopup = false;
-        popupFromGuild = false;
+        worldLife.guildRankPopup = false;
+        worldLife.popupFromGuild = false;
         return true;
     };
-    if (!popup.open({}, 0, closed, game.stepClock * 1000.0)) return;
-    popupFromGuild = true;
-    guildRankPopup = true;
+    if (!worldLife.popup.open({}, 0, closed, game.stepClock * 1000.0)) return;
+    worldLife.popupFromGuild = true;
+    worldLife.guildRankPopup = true;
 }
 
 void Ui::guildAllianceTab(gfx::DrawList& list) {
@@ -280,7 +284,7 @@ void Ui::guildAllianceTab(gfx::DrawList& list) {
     }
 
     const std::vector<UnionEntry>& guilds = game.guildState.alliance;
-    lbox::Box& box = guildAllianceBox;
+    lbox::Box& box = worldLife.guildWindow.guildAllianceBox;
     box.x = 465;
     listBox(list, box, 2);
     for (const lbox::ShownRow& row : box.shownRows()) {

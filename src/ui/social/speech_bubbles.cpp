@@ -73,7 +73,8 @@ void Ui::shopTitleBalloons(gfx::DrawList& list) {
     }
     separateTitleLabels(labels, W, H);
 
-    const bool blinkOn = balloonBlink <= kBalloonBlinkOn && windows.command && selectedCommand == kShopListCommand;
+    const bool blinkOn =
+        balloonBlink <= kBalloonBlinkOn && worldLife.windows.command && worldLife.selectedCommand == kShopListCommand;
     for (const TitleLabel& r : labels) {
         const Actor* actor = game.findActor(static_cast<uint32_t>(r.id));
         if (!actor) continue;
@@ -150,7 +151,8 @@ void Ui::speechBubbles(gfx::DrawList& list) {
         const Actor* actor = game.findActor(slot.actorId);
         if (!actor) continue;
         const bool own = actor == hero;
-        const bool clickable = slot.contains(mx, my, W, H) && chatInputOpen && slot.name != world.heroName;
+        const bool clickable =
+            slot.contains(mx, my, W, H) && worldLife.chatLine.chatInputOpen && slot.name != world.heroName;
         BubbleStyle style;
         style.isHero = own;
         style.swap = clickable && blink;
@@ -182,7 +184,7 @@ void Ui::speechBubbles(gfx::DrawList& list) {
         if (clickable && actor->kind == kActorPlayer) {
             addHitRegion(static_cast<float>(px), static_cast<float>(py), static_cast<float>(slot.width),
                          static_cast<float>(slot.height), [this, name = slot.name] {
-                             whisperTarget = name;
+                             worldLife.chatLine.whisperTarget = name;
                              game.playSound(uisound::kClick, nullptr, 1.0f);
                          }, 1);
         }

@@ -179,7 +179,7 @@ void Ui::frame640(gfx::DrawList& list, float x, std::string_view title, uint32_t
     }
     font.drawTextBold(list, centre - titleWidth / 2.0f, titleY * sy, title, titleColour, 12.0f, true);
     const WindowRect rect{x * sx, 0.0f, 190.0f * sx, 433.0f * sy};
-    windowRects.push_back(rect);
+    frameLife.windowRects.push_back(rect);
     // Clicks on the frame that no control takes stop here.
     addHitRegion(rect.x, rect.y, rect.width, rect.height, [] {}, 0);
 }

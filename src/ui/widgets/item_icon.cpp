@@ -36,13 +36,14 @@ void Ui::drawItemIcon(gfx::DrawList& list, const Item& item, float x, float y, f
     }
     const bool ancient = (item.set & 3) == 1 || (item.set & 3) == 2;
     const ItemDrawSpec look = catalog.itemDrawSpec(item.index, item.level, item.excellent != 0, ancient);
-    const bool nothingHeld = heldInventorySlot < 0 && heldShopSlot < 0 && heldTradeSlot < 0 && heldVaultSlot < 0 &&
-                             heldChaosSlot < 0 && heldTrainerSlot < 0;
+    const bool nothingHeld = worldLife.heldInventorySlot < 0 && worldLife.heldShopSlot < 0 &&
+                             worldLife.npcVisit.heldTradeSlot < 0 && worldLife.npcVisit.heldVaultSlot < 0 &&
+                             worldLife.npcVisit.heldChaosSlot < 0 && worldLife.npcVisit.heldTrainerSlot < 0;
     // A box over the windows (the popup, or a modal box asking about an
     // item) keeps the thumbnails under it still; the ones drawn on top of
     // everything (the held item, the modal box's own item) are the callers
     // that hover while holding.
-    const bool boxOpen = popup.isOpen || modalBoxes.currentId != 0;
+    const bool boxOpen = worldLife.popup.isOpen || worldLife.modalBoxes.currentId != 0;
     gfx::ItemIconRequest request;
     request.modelPath = path;
     request.modelId = catalog.itemModelId(item.index);

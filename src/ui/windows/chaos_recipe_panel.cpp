@@ -164,7 +164,7 @@ void Ui::chaosY14(gfx::DrawList& list, float x, const Game::ChaosView& view) {
     // The guide, left of the window.
     const float gx = x - 196.0f;
     const WindowRect rect{gx * sx, kGuideTop * sy, kGuideWidth * sx, kGuideHeight * sy};
-    windowRects.push_back(rect);
+    frameLife.windowRects.push_back(rect);
     addHitRegion(rect.x, rect.y, rect.width, rect.height, [] {}, 0);
     list.rect(rect.x, rect.y, rect.width, rect.height, 0xE4160E0Eu);
     list.rect(gx * sx, kGuideTop * sy, kGuideWidth * sx, 1.0f * sy, kBorder);

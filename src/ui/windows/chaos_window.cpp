@@ -76,22 +76,24 @@ void Ui::chaosWindow(gfx::DrawList& list) {
         line(355.0f, 12.0f, game.text(583, "Chaos"), chaoswin::kTitle, chaoswin::kTitleBack, true);
     }
 
-    if (heldChaosSlot >= 0 && world.chaosBox.count(heldChaosSlot) == 0) heldChaosSlot = -1;
+    if (worldLife.npcVisit.heldChaosSlot >= 0 && world.chaosBox.count(worldLife.npcVisit.heldChaosSlot) == 0)
+        worldLife.npcVisit.heldChaosSlot = -1;
     const float gx = chaoswin::kGridX * sx, gy = chaoswin::kGridY * sy;
-    itemGrid(list, gx, gy, chaoswin::kCols, chaoswin::kRows, cell, world.chaosBox, 0, heldChaosSlot,
-             [this](int slot) {
-                 if (game.session.world.chaosState == 1 || heldInventorySlot >= 0 || heldChaosSlot >= 0 ||
-                     game.itemMovePending() || game.session.world.chaosBox.count(slot) == 0)
-                     return;
-                 heldChaosSlot = slot;
-                 game.playSound(uisound::kItemBack, nullptr, 1.0f);
-             },
-             nullptr);
+    itemGrid(
+        list, gx, gy, chaoswin::kCols, chaoswin::kRows, cell, world.chaosBox, 0, worldLife.npcVisit.heldChaosSlot,
+        [this](int slot) {
+            if (game.session.world.chaosState == 1 || worldLife.heldInventorySlot >= 0 ||
+                worldLife.npcVisit.heldChaosSlot >= 0 || game.itemMovePending() || game.session.world.chaosBox.count(slot) == 0)
+                return;
+            worldLife.npcVisit.heldChaosSlot = slot;
+            game.playSound(uisound::kItemBack, nullptr, 1.0f);
+        },
+        nullptr);
 
     // Glints over the box while a mix waits and shortly after its answer.
     if (world.chaosState >= 1 && world.chaosState <= chaoswin::kGlintFrames) {
         for (const auto& [slot, item] : world.chaosBox) {
-            if (item.index < 0 || slot == heldChaosSlot) continue;
+            if (item.index < 0 || slot == worldLife.npcVisit.heldChaosSlot) continue;
             const chaos::Sparkle g = chaoswin::chaosGlint(glintSeed);
             const float cx = chaoswin::kGridX + 20.0f * static_cast<float>(slot % chaoswin::kCols) + g.offsetX;
             const float cy = chaoswin::kGridY + 20.0f * static_cast<float>(slot / chaoswin::kCols) + g.offsetY;
@@ -114,14 +116,14 @@ void Ui::chaosWindow(gfx::DrawList& list) {
     // A carried item over the box.
     const Item* carried = nullptr;
     int source = -1, sourceSlot = -1;
-    if (heldInventorySlot >= 0) {
-        carried = containerItem(world, kMoveInventory, heldInventorySlot);
+    if (worldLife.heldInventorySlot >= 0) {
+        carried = containerItem(world, kMoveInventory, worldLife.heldInventorySlot);
         source = kMoveInventory;
-        sourceSlot = heldInventorySlot;
-    } else if (heldChaosSlot >= 0) {
-        carried = containerItem(world, kMoveChaosBox, heldChaosSlot);
+        sourceSlot = worldLife.heldInventorySlot;
+    } else if (worldLife.npcVisit.heldChaosSlot >= 0) {
+        carried = containerItem(world, kMoveChaosBox, worldLife.npcVisit.heldChaosSlot);
         source = kMoveChaosBox;
-        sourceSlot = heldChaosSlot;
+        sourceSlot = worldLife.npcVisit.heldChaosSlot;
     }
     if (carried) {
         const Item item = *carried;
@@ -182,13 +184,13 @@ void Ui::chaosWindow(gfx::DrawList& list) {
               0.0f, 0.0f, 0.6875f, 1.0f);
     if (overMix) line(357.0f, 287.0f, game.text(591, "Lavagem"), chaoswin::kWhite, chaoswin::kInfoBack, true);
     addHitRegion(chaoswin::kMixX * sx, chaoswin::kMixY * sy, chaoswin::kMixW * sx, chaoswin::kMixH * sy,
-                 [this] { game.chaosCombine(heldInventorySlot < 0 && heldChaosSlot < 0); }, 1);
+                 [this] { game.chaosCombine(worldLife.heldInventorySlot < 0 && worldLife.npcVisit.heldChaosSlot < 0); }, 1);
 
     chaosY14(list, chaoswin::kLeft, view);
 }
 
 void Ui::chaosDropOn(int sourceKind, int sourceSlot, const DropCheck& check) {
-    dropOnBox(sourceKind, sourceSlot, check, kMoveChaosBox, chaoswin::kCols, heldChaosSlot,
+    dropOnBox(sourceKind, sourceSlot, check, kMoveChaosBox, chaoswin::kCols, worldLife.npcVisit.heldChaosSlot,
               [this](int kind, int slot, const Item& item, int x, int y) { return game.chaosDrop(kind, slot, item, x, y); });
 }
 
@@ -201,7 +203,7 @@ float Ui::chaosProgramBoxShift() const {
     const float sx = scaleX();
     if (layout().virtualWidth <= 640.0f && !gothicInterface) return 0.0f;
     const float machineX = gothicInterface ? (0.1f * 640.0f + 0.9f * chaoswin::kLeft) * sx : chaoswin::kLeft * sx;
-    const float slide = static_cast<float>(slideOffset);
+    const float slide = static_cast<float>(frameLife.slideOffset);
     const float machineLeft = extraWidth() + machineX - slide;
     const float overlap = chaoswin::kBoxRight * sx - machineLeft;
     return overlap > 0.0f ? std::min(chaoswin::kBoxLeft * sx + slide, overlap) : 0.0f;
@@ -222,7 +224,7 @@ void Ui::chaosProgramBox(gfx::DrawList& list) {
     list.quad("ptex:Interface/Message_box2.jpg", 213.0f * sx, 325.0f * sy, 213.0f * sx, 5.0f * sy, chaoswin::kWhite,
               0.0f, 0.0f, kU, 0.625f);
     const WindowRect rect{213.0f * sx, 120.0f * sy, 213.0f * sx, 210.0f * sy};
-    windowRects.push_back(rect);
+    frameLife.windowRects.push_back(rect);
     addHitRegion(rect.x, rect.y, rect.width, rect.height, [] {}, 0);
 
     const auto centred = [&](float y, const std::string& text, uint32_t colour, bool shadow) {

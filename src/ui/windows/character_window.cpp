@@ -87,7 +87,9 @@ void Ui::characterWindow(gfx::DrawList& list) {
             "Master " + std::to_string(master.level) + " (" + std::to_string(master.points) + " pts)";
         font.drawText(list, 539.0f * sx - font.textWidth(text, 11.0f) / 2.0f, 100.0f * sy, text, 0xFFFFD7AAu, 11.0f,
                       false);
-        addHitRegion(474.0f * sx, 96.0f * sy, 130.0f * sx, 17.0f * sy, [this] { masterTree = !masterTree; }, 1);
+        addHitRegion(
+            474.0f * sx, 96.0f * sy, 130.0f * sx, 17.0f * sy, [this] { worldLife.masterTree = !worldLife.masterTree; },
+            1);
     } else {
         charStatLabel(list, 60.0f, 82.0f, tableText(200, "N\xC3\xADvel: %d", {level}), 0xFFE6E6E6u);
         charInfoRow(list, 80.0f, tableText(201, "Exp: %u/%u", {world.experience, world.nextExperience}), charwin::kPlain);

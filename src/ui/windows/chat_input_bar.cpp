@@ -57,9 +57,10 @@ void Ui::chatInputBar(gfx::DrawList& list) {
     // the typing while the bar stays open: then neither of the bar's own
     // fields shows the caret.
     const bool typing = textTarget() == TextTarget::Chat;
-    field(chatbar::kTextFieldX, std::min(180.0f * sx, 238.0f), chatText, typing && chatFocus == 0, chatTextSelected);
-    field(chatbar::kWhisperFieldX, std::min(50.0f * sx, 238.0f), whisperTarget, typing && chatFocus == 1,
-          whisperSelected);
+    field(chatbar::kTextFieldX, std::min(180.0f * sx, 238.0f), worldLife.chatLine.chatText,
+          typing && worldLife.chatLine.chatFocus == 0, worldLife.chatLine.chatTextSelected);
+    field(chatbar::kWhisperFieldX, std::min(50.0f * sx, 238.0f), worldLife.chatLine.whisperTarget,
+          typing && worldLife.chatLine.chatFocus == 1, worldLife.chatLine.whisperSelected);
 
     // The other remembered targets, above and below the shown one.
     const WhisperSlots& whispers = whisperHistory;
@@ -76,7 +77,7 @@ void Ui::chatInputBar(gfx::DrawList& list) {
                   chatbar::kWhite, 0.0f, 0.0f, 0.9375f, 1.0f);
     }
 
-    windowRects.push_back(
+    frameLife.windowRects.push_back(
         WindowRect{chatbar::kBarLeft * sx, chatbar::kBarTop * sy, chatbar::kBarWidth * sx, 29.0f * sy});
     addHitRegion(
         chatbar::kBarLeft * sx, chatbar::kBarTop * sy, chatbar::kBarWidth * sx, (kChatBarBottom - kChatBarTop) * sy,
@@ -84,11 +85,11 @@ void Ui::chatInputBar(gfx::DrawList& list) {
             const int32_t part =
                 chatInputBarAt(static_cast<float>(clickX) / scaleX(), static_cast<float>(clickY) / scaleY());
             if (part == 1) {
-                chatFocus = 0;
-                chatTextSelected = true;
+                worldLife.chatLine.chatFocus = 0;
+                worldLife.chatLine.chatTextSelected = true;
             } else if (part == 2) {
-                chatFocus = 1;
-                whisperSelected = true;
+                worldLife.chatLine.chatFocus = 1;
+                worldLife.chatLine.whisperSelected = true;
             } else if (part == 3) {
                 game.chatView.inputToggle = !game.chatView.inputToggle;
             } else {

@@ -70,22 +70,13 @@ ChatColours blinked(ChatColours colours, bool swap) {
 }  // namespace chatwin
 
 void Ui::chatWindow(gfx::DrawList& list) {
-    if (!chatInited) {
-        typedHistory.clear();
-        chatText.clear();
-        whisperTarget.clear();
-        chatTextSelected = true;
-        whisperSelected = false;
-        chatFocus = 0;
-        chatInited = true;
-    }
-    const bool open = chatInputOpen;
+    const bool open = worldLife.chatLine.chatInputOpen;
     if (touchMode && !open) {
         chatFeed(list);
         return;
     }
     // The box and the overlay log keep their own place, whatever the scope.
-    const float dx = -static_cast<float>(slideOffset);
+    const float dx = -static_cast<float>(frameLife.slideOffset);
     const float lift = gothicInterface ? 12.0f * scaleY() : 0.0f;
     const bool shown = game.chatView.docked;
     if (!shown) {
@@ -105,11 +96,22 @@ void Ui::chatWindow(gfx::DrawList& list) {
     }
 }
 
+void Ui::stepChatArrow() {
+    const int32_t part = frameLife.chatArrowPart;
+    if (!leftButtonHeld || part == 0) {
+        chatArrowRepeat = 0;
+        return;
+    }
+    if (chatArrowRepeat > 0 && ++chatArrowRepeat > chatwin::kArrowRepeatFrames) {
+        game.chatLog.scrollBy(drawnChatView(), part == 1 ? -1 : 1);
+    }
+}
+
 ChatView Ui::drawnChatView() const {
     ChatView view = game.chatView;
     // Over the gothic bar the box gives up rows rather than run off the top.
     if (gothicInterface && view.docked) {
-        view.lines = fitChatLines(view.lines, game.chatLog.bottom - (chatInputOpen ? 36 : 12));
+        view.lines = fitChatLines(view.lines, game.chatLog.bottom - (worldLife.chatLine.chatInputOpen ? 36 : 12));
     }
     return view;
 }
@@ -118,7 +120,7 @@ void Ui::chatObject(gfx::DrawList& list) {
     ChatLog& log = game.chatLog;
     ChatView view = drawnChatView();
     const bool shown = view.docked;
-    const bool open = chatInputOpen;
+    const bool open = worldLife.chatLine.chatInputOpen;
     const int32_t fittedLines = view.lines;
     const float sx = scaleX(), sy = scaleY();
     const float mx = static_cast<float>(mouseX) / sx, my = static_cast<float>(mouseY) / sy;
@@ -148,7 +150,8 @@ void Ui::chatObject(gfx::DrawList& list) {
 
     const auto click = [this] { game.playSound(uisound::kClick, nullptr, 1.0f); };
     if (shown) {
-        windowRects.push_back(WindowRect{left * sx, (bottom - height) * sy, width * sx, (height + 12.0f) * sy});
+        frameLife.windowRects.push_back(
+            WindowRect{left * sx, (bottom - height) * sy, width * sx, (height + 12.0f) * sy});
         const float barX = left + width - 21.0f;
         const auto arrow = [this, view, click](int32_t lines) {
             game.chatLog.scrollBy(view, lines);
@@ -159,13 +162,9 @@ void Ui::chatObject(gfx::DrawList& list) {
             barX * sx, (bottom - height + 8.0f) * sy, 13.0f * sx, 13.0f * sy, [arrow] { arrow(-1); }, 1);
         addHitRegion(
             barX * sx, (bottom - 21.0f) * sy, 13.0f * sx, 13.0f * sy, [arrow] { arrow(1); }, 1);
-        if (leftButtonHeld && (part == 1 || part == 2)) {
-            if (chatArrowRepeat > 0 && ++chatArrowRepeat > chatwin::kArrowRepeatFrames) {
-                log.scrollBy(view, part == 1 ? -1 : 1);
-            }
-        } else {
-            chatArrowRepeat = 0;
-        }
+        // A held arrow repeats from the frame's step (stepChatArrow), not
+        // here: a press or a cursor move builds again within a frame.
+        if (part == 1 || part == 2) frameLife.chatArrowPart = part;
 
         const ScrollBar bar = log.scrollBar(view);
         const float trackX = left + width - 19.0f;
@@ -238,7 +237,7 @@ void Ui::chatObject(gfx::DrawList& list) {
                 [this, action, click] {
                     click();
                     const ChatWindowState state{game.chatLog, game.chatView, game.chatTransparency, whisperHistory,
-                                                whisperTarget};
+                                                worldLife.chatLine.whisperTarget};
                     chatWindowAction(action, state, openWindowMask());
                 },
                 1);
@@ -260,7 +259,7 @@ void Ui::chatObject(gfx::DrawList& list) {
             const std::string name = log.entries[static_cast<size_t>(hit->entry)].name;
             addHitRegion(
                 0.0f, 0.0f, static_cast<float>(screenWidth), static_cast<float>(screenHeight),
-                [this, name] { whisperTarget = clipNameBytes(name); }, 3);
+                [this, name] { worldLife.chatLine.whisperTarget = clipNameBytes(name); }, 3);
         }
     }
 
@@ -293,7 +292,7 @@ void Ui::chatOverlayLog(gfx::DrawList& list) {
     const auto& entries = game.systemLog.entries;
     const float sx = scaleX(), sy = scaleY();
     const float mx = static_cast<float>(mouseX) / sx, my = static_cast<float>(mouseY) / sy;
-    const bool names = chatInputOpen && game.heroInSafeZone();
+    const bool names = worldLife.chatLine.chatInputOpen && game.heroInSafeZone();
     const std::string& hero = game.selectedCharacter();
     const int blink = static_cast<int>(std::floor(game.stepClock * 25.0)) % 6;
     const size_t first = entries.size() > chatwin::kOverlayRows ? entries.size() - chatwin::kOverlayRows : 0;
@@ -313,7 +312,7 @@ void Ui::chatOverlayLog(gfx::DrawList& list) {
             addHitRegion(
                 0.0f, top * sy, w, chatwin::kRowHeight * sy,
                 [this, name] {
-                    whisperTarget = name;
+                    worldLife.chatLine.whisperTarget = name;
                     game.playSound(uisound::kClick, nullptr, 1.0f);
                 },
                 1);

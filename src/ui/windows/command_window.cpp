@@ -27,10 +27,10 @@ constexpr uint32_t kHintColour = 0xFF000000u;
 }  // namespace commandwin
 
 void Ui::commandWindow(gfx::DrawList& list) {
-    if (!windows.command) return;
+    if (!worldLife.windows.command) return;
     const float sx = scaleX(), sy = scaleY();
     const float mx = static_cast<float>(mouseX) / sx, my = static_cast<float>(mouseY) / sy;
-    const size_t rectsBefore = windowRects.size();
+    const size_t rectsBefore = frameLife.windowRects.size();
     frame640(list, commandwin::kCommandWindowX, game.text(938, "Janela de Comandos"), commandwin::kWhite, 0xFF141414u,
              12.0f);
 
@@ -40,7 +40,7 @@ void Ui::commandWindow(gfx::DrawList& list) {
     const float wx = commandwin::kCommandWindowX, wy = 0.0f;
     const int hovered = commandRowAt(mx, my, wx, wy);
     for (int row = 1; row <= kCommandCount; ++row) {
-        const bool chosen = row == selectedCommand;
+        const bool chosen = row == worldLife.selectedCommand;
         const CommandRect r = commandRowRect(row, wx, wy);
         const float top = r.y;
         list.quad("ptex:Interface/Message_box.jpg", r.x * sx, r.y * sy, r.width * sx, r.height * sy,
@@ -59,7 +59,7 @@ void Ui::commandWindow(gfx::DrawList& list) {
         first.x * sx, first.y * sy, (first.width + 8.0f) * sx, 28.0f * static_cast<float>(kCommandCount) * sy,
         [this, wx, wy] {
             const int row = commandRowAt(pressX640F(), pressY640F(), wx, wy);
-            if (row != 0) selectedCommand = row;
+            if (row != 0) worldLife.selectedCommand = row;
         },
         1);
 
@@ -81,9 +81,9 @@ void Ui::commandWindow(gfx::DrawList& list) {
         // drawn before this window are in screen pixels, its own frame is
         // still in the window's frame.
         bool overWindow = static_cast<float>(mouseX) >= commandwin::kCommandWindowX * sx;
-        const float screenX = static_cast<float>(mouseX + slideOffset), screenY = static_cast<float>(mouseY);
+        const float screenX = static_cast<float>(mouseX + frameLife.slideOffset), screenY = static_cast<float>(mouseY);
         for (size_t i = 0; i < rectsBefore && !overWindow; ++i) {
-            const WindowRect& w = windowRects[i];
+            const WindowRect& w = frameLife.windowRects[i];
             overWindow = screenX >= w.x && screenX < w.x + w.width && screenY >= w.y && screenY < w.y + w.height;
         }
         if (!overWindow) {
@@ -91,16 +91,18 @@ void Ui::commandWindow(gfx::DrawList& list) {
             list.quad("tex:Interface/CursorID_Wnd.jpg", px + 5.0f * sx, py + 5.0f * sy, 128.0f * sx, 32.0f * sy,
                       commandwin::kWhite, 0.0f, 0.0f, 1.0f, 1.0f);
             centred(commandwin::kLabelCentre * sx, 45.0f * sy, context.target.name, commandwin::kTargetTitle, true);
-            const CommandAvailability bytes = commandAvailability(selectedCommand, context);
-            const bool allowed = selectedCommand < 1 || bytes[static_cast<size_t>(selectedCommand)] == kCommandOffered;
+            const CommandAvailability bytes = commandAvailability(worldLife.selectedCommand, context);
+            const bool allowed = worldLife.selectedCommand < 1 ||
+                                 bytes[static_cast<size_t>(worldLife.selectedCommand)] == kCommandOffered;
             const bool reachable = bytes[kCommandReachByte] != 0 && allowed;
             centred(px + 69.0f * sx, py + 12.0f * sy, context.target.name,
                     reachable ? commandwin::kWhite : commandwin::kTargetOutOfReach, false);
         }
     }
-    if (selectedCommand >= 1 && selectedCommand <= kCommandCount) {
-        const CommandAvailability bytes = commandAvailability(selectedCommand, context);
-        const int hint = commandRefusalText(selectedCommand, bytes[static_cast<size_t>(selectedCommand)]);
+    if (worldLife.selectedCommand >= 1 && worldLife.selectedCommand <= kCommandCount) {
+        const CommandAvailability bytes = commandAvailability(worldLife.selectedCommand, context);
+        const int hint =
+            commandRefusalText(worldLife.selectedCommand, bytes[static_cast<size_t>(worldLife.selectedCommand)]);
         if (hint != 0)
             centred(commandwin::kLabelCentre * sx, 68.0f * sy, game.text(hint, std::string()), commandwin::kHintColour,
                     true);
@@ -108,24 +110,25 @@ void Ui::commandWindow(gfx::DrawList& list) {
 }
 
 bool Ui::commandRightClick() {
-    if (!windows.command || selectedCommand < 1 || game.session.state != ConnState::InWorld) return false;
+    if (!worldLife.windows.command || worldLife.selectedCommand < 1 || game.session.state != ConnState::InWorld)
+        return false;
     const CommandContext context = game.commandContext(openWindowMask());
     const CommandTextLookup lookup = [this](int number, const std::string& fallback) {
         return game.text(number, fallback);
     };
-    const CommandEffects fx = buildCommandEffects(selectedCommand, context, lookup);
+    const CommandEffects fx = buildCommandEffects(worldLife.selectedCommand, context, lookup);
     if (!fx.handled) return false;
     game.applyCommandEffects(fx);
-    if (fx.refused) selectedCommand = -1;
+    if (fx.refused) worldLife.selectedCommand = -1;
     if (fx.closesWindow) {
         closeWindow(kOpenCommand);
-        selectedCommand = -1;
+        worldLife.selectedCommand = -1;
     }
     if (fx.whisper) {
-        whisperTarget = clipNameBytes(fx.whisperName);
-        chatFocus = 0;
+        worldLife.chatLine.whisperTarget = clipNameBytes(fx.whisperName);
+        worldLife.chatLine.chatFocus = 0;
         // Opened, not sent: a text typed before goes nowhere yet.
-        if (!chatInputOpen) keyPress(UiKey::OpenChat);
+        if (!worldLife.chatLine.chatInputOpen) keyPress(UiKey::OpenChat);
     }
     return true;
 }

@@ -263,7 +263,7 @@ void Ui::configWindow(gfx::DrawList& list) {
     if (!panelNotice.empty()) drawTextInRect(list, l.notice, panelNotice, kPanelStatus, false, l.fontSize);
     drawPanelButton(list, l.close, game.text(388, "Fechar"), l.close.contains(mx, my), 0, l.fontSize);
 
-    windowRects.push_back(WindowRect{0, 0, screen.width, screen.height});
+    frameLife.windowRects.push_back(WindowRect{0, 0, screen.width, screen.height});
     addHitRegion(0, 0, screen.width, screen.height, [this] { onSettingsPanelClick(); }, 1);
     for (const PanelRect& r : panelFocusRects(l)) addHitRegion(r.x, r.y, r.w, r.h, [] {}, 99);
 }

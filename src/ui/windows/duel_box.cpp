@@ -52,7 +52,8 @@ void Ui::duelAskBox(gfx::DrawList& list) {
     duelShadowText(list, 200.0f, game.text(911, "Voc\xC3\xAA aceita o desafio?"), duelbox::kTextColour, 12.0f,
                    false);
 
-    windowRects.push_back(WindowRect{duelbox::kLeft * sx, duelbox::kTop * sy, duelbox::kWidth * sx, 170.0f * sy});
+    frameLife.windowRects.push_back(
+        WindowRect{duelbox::kLeft * sx, duelbox::kTop * sy, duelbox::kWidth * sx, 170.0f * sy});
     // The whole box takes the press, so nothing behind it hears it.
     // The game sorts the press into accept, refuse or the box itself.
     addHitRegion(212.0f * sx, 109.0f * sy, 214.0f * sx, 171.0f * sy, [this] { duelBoxPress(); }, 1);

@@ -33,13 +33,13 @@ void Ui::eventOverlay(gfx::DrawList& list) {
     const double now = game.stepClock;
 
     // A new notice (also with the same code) starts its 30 seconds now.
-    if (world.eventEntryCount != eventNoticeSeen) {
-        eventNoticeSeen = world.eventEntryCount;
-        eventNoticeStart = now;
+    if (world.eventEntryCount != worldLife.seen.eventNoticeSeen) {
+        worldLife.seen.eventNoticeSeen = world.eventEntryCount;
+        worldLife.seen.eventNoticeStart = now;
     }
     const int code = world.eventEntryState;
-    if (eventNoticeStart >= 0.0 && code >= 1 && code <= 14 && rules::eventOfMap(world.map) != 0) {
-        const double elapsed = (now - eventNoticeStart) * 1000.0;
+    if (worldLife.seen.eventNoticeStart >= 0.0 && code >= 1 && code <= 14 && rules::eventOfMap(world.map) != 0) {
+        const double elapsed = (now - worldLife.seen.eventNoticeStart) * 1000.0;
         if (elapsed > evoverlay::kNoticeMs) {
             world.eventEntryState = 0;
         } else {
@@ -86,7 +86,7 @@ void Ui::eventOverlay(gfx::DrawList& list) {
     }
     list.quad("ptex:Interface/Message_box2.jpg", kPanelX * sx, 325.0f * sy, kPanelW * sx, 5.0f * sy, kWhite, 0.0f,
               0.0f, 0.586f, 0.625f);
-    windowRects.push_back(WindowRect{kPanelX * sx, kPanelY * sy, kPanelW * sx, kPanelH * sy});
+    frameLife.windowRects.push_back(WindowRect{kPanelX * sx, kPanelY * sy, kPanelW * sx, kPanelH * sy});
     addHitRegion(kPanelX * sx, kPanelY * sy, kPanelW * sx, kPanelH * sy, [] {}, 0);
 
     const auto text = [&](float x, float y, const std::string& line, uint32_t colour) {

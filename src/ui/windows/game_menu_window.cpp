@@ -53,7 +53,7 @@ void Ui::exitMenuPage(gfx::DrawList& list) {
         font.drawText(list, 320.0f * sx - font.textWidth(text, 12) / 2.0f, static_cast<float>(65 + 30 * i) * sy, text,
                       kMenuWhite, 12);
         addHitRegion(x, y, w, h, [this, i] { gameMenuChoice(i); }, 1);
-        windowRects.push_back(WindowRect{x, y, w, h});
+        frameLife.windowRects.push_back(WindowRect{x, y, w, h});
     }
 }
 
@@ -73,7 +73,7 @@ void Ui::optionsPage(gfx::DrawList& list) {
         const WindowRect w{static_cast<float>(r.x) * sx, static_cast<float>(r.y) * sy, static_cast<float>(r.w) * sx,
                            static_cast<float>(r.h) * sy};
         list.quad(kMenuPanel, w.x, w.y, w.width, w.height, kMenuWhite, 0, 0, kMenuPanelU1, 1);
-        windowRects.push_back(w);
+        frameLife.windowRects.push_back(w);
     };
     const auto rect = [&](float x, float y, float w, float h, uint32_t colour) {
         list.rect(x * sx, y * sy, w * sx, h * sy, colour);

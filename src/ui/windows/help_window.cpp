@@ -24,7 +24,7 @@ std::vector<HelpEntry> helpPageLines(int page) {
 }
 
 void Ui::helpWindow(gfx::DrawList& list) {
-    const std::vector<HelpEntry> entries = helpPageLines(helpPage);
+    const std::vector<HelpEntry> entries = helpPageLines(worldLife.helpPage);
     if (entries.empty()) return;
     const float sx = scaleX(), sy = scaleY();
     std::vector<itemtip::Line> lines;

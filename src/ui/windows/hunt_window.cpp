@@ -28,7 +28,7 @@ constexpr int kNotAllowedText = 1627;
 }  // namespace feewin
 
 void Ui::huntWindow(gfx::DrawList& list) {
-    if (!huntRecord.open) return;
+    if (!worldLife.huntRecord.open) return;
     const siege::State& state = siege::of(game.session.world);
     const int64_t zen = game.session.world.money;
     const float sx = scaleX(), sy = scaleY();
@@ -58,7 +58,7 @@ void Ui::huntWindow(gfx::DrawList& list) {
         at(485, 133, substituteStrings(text(1602, "Taxa de entrada: %s Zen"), {formatThousands(state.entryFee)}));
         centred(163, text(1599));
         list.rect(470.0f * sx, 185.0f * sy, 90.0f * sx, 30.0f * sy, feewin::kFeeBox);
-        const std::string fee = formatThousands(huntRecord.fee);
+        const std::string fee = formatThousands(worldLife.huntRecord.fee);
         font.drawText(list, 540.0f * sx - font.textWidth(fee, feewin::kTextSize), 195.0f * sy, fee, feewin::kWhite,
                       feewin::kTextSize, false);
         at(543, 195, text(224, "Zen"));
@@ -96,14 +96,14 @@ void Ui::huntWindow(gfx::DrawList& list) {
     addHitRegion(
         feewin::kWindowX * sx, 0.0f, feewin::kWindowWidth * sx, feewin::kWindowHeight * sy,
         [this] {
-            if (popup.isOpen) return;
+            if (worldLife.popup.isOpen) return;
             const int x = pressX640(), y = pressY640();
             if (siegewin::feeCloseRect().contains(x, y)) {
                 closeWindow(kOpenHunt);
                 return;
             }
             const siegewin::ClickResult result =
-                siegewin::feeClick(huntRecord, siege::of(game.session.world), game.session.world.money, x, y);
+                siegewin::feeClick(worldLife.huntRecord, siege::of(game.session.world), game.session.world.money, x, y);
             sendPackets(result.frames);
             if (!result.texts.empty()) {
                 std::vector<std::string> lines;
@@ -111,7 +111,7 @@ void Ui::huntWindow(gfx::DrawList& list) {
                     lines.push_back(id == feewin::kNotAllowedText ? game.text(id, "Entrada n\xC3\xA3o permitida")
                                                                   : game.text(id, "Zen insuficiente para entrar"));
                 }
-                popup.open(std::move(lines), 1, nullptr, game.stepClock * 1000.0);
+                worldLife.popup.open(std::move(lines), 1, nullptr, game.stepClock * 1000.0);
             }
             if (result.close) closeWindow(kOpenHunt);
         },

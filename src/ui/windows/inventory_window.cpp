@@ -85,16 +85,16 @@ bool Ui::bagSlotPoint(int slot, int width, int height, float& x, float& y) const
 }
 
 void Ui::inventoryWindow(gfx::DrawList& list) {
-    repairButtonShown = false;
     const uint32_t mask = openWindowMask();
     if ((mask & kInventoryBit) == 0) return;
     WorldState& world = game.session.world;
     const float left = inventoryLeftEdge(mask, world.windowKind);
-    inventoryLeft = left;
+    frameLife.inventoryLeft = left;
 
     // Holds whose item went away end here.
-    if (heldInventorySlot >= 0 && !containerItem(world, kMoveInventory, heldInventorySlot)) heldInventorySlot = -1;
-    if (heldShopSlot >= 0 && world.inventory.count(heldShopSlot) == 0) heldShopSlot = -1;
+    if (worldLife.heldInventorySlot >= 0 && !containerItem(world, kMoveInventory, worldLife.heldInventorySlot))
+        worldLife.heldInventorySlot = -1;
+    if (worldLife.heldShopSlot >= 0 && world.inventory.count(worldLife.heldShopSlot) == 0) worldLife.heldShopSlot = -1;
 
     const float sx = scaleX(), sy = scaleY();
     const float mx = static_cast<float>(mouseX), my = static_cast<float>(mouseY);
@@ -105,17 +105,17 @@ void Ui::inventoryWindow(gfx::DrawList& list) {
 
     // ---- equipment
     const int cls = game.equipLimits().cls & 7;
-    const Item* heldItem = containerItem(world, kMoveInventory, heldInventorySlot);
+    const Item* heldItem = containerItem(world, kMoveInventory, worldLife.heldInventorySlot);
     for (int s = 0; s < 12; ++s) {
         if (s == invwin::kHeadSlot && cls == invwin::kHeadlessClass) continue;
         const invwin::EquipSlot& e = invwin::kEquipSlots[s];
         const float x = left + e.x;
         const Item* item = containerItem(world, kMoveInventory, s);
-        const SlotTint wear = warnTint(item ? durabilityWarn[static_cast<size_t>(s)] : 0);
+        const SlotTint wear = warnTint(item ? worldLife.durabilityWarn[static_cast<size_t>(s)] : 0);
         const uint32_t tint = packColor(wear.red, wear.green, wear.blue);
         list.quad(std::string("tex:Interface/") + e.image, x * sx, e.y * sy, e.w * sx, e.h * sy, tint, 0.0f, 0.0f,
                   1.0f, 1.0f);
-        if (item && heldInventorySlot != s) {
+        if (item && worldLife.heldInventorySlot != s) {
             const float iy = s == invwin::kArmourSlot ? e.y - 10.0f : e.y;
             drawItemIcon(list, *item, x * sx, iy * sy, e.w * sx, e.h * sy, false, tint, false);
         }
@@ -123,13 +123,14 @@ void Ui::inventoryWindow(gfx::DrawList& list) {
             if (heldItem) {
                 list.rect(x * sx, e.y * sy, e.w * sx, e.h * sy,
                           game.equipCheck(*heldItem, s) ? invwin::kFits : invwin::kRefused);
-            } else if (item && heldInventorySlot < 0) {
-                hoveredItem = HoveredItem{*item, (x + e.w / 2.0f) * sx, e.y * sy, e.h * sy, slideOffset,
-                                          inTransform, false};
+            } else if (item && worldLife.heldInventorySlot < 0) {
+                frameLife.hoveredItem = HoveredItem{*item,    (x + e.w / 2.0f) * sx, e.y * sy,
+                                                    e.h * sy, frameLife.slideOffset, frameLife.inTransform,
+                                                    false};
                 // Worn items are asked about in the bag's numbering.
                 const itemtip::SlotRef place = itemtip::equipSlotRef(s);
-                hoverPetPlace = static_cast<int>(place.kind);
-                hoverPetSlot = place.slot;
+                worldLife.hoverPetPlace = static_cast<int>(place.kind);
+                worldLife.hoverPetSlot = place.slot;
             }
         }
         addHitRegion(x * sx, e.y * sy, e.w * sx, e.h * sy, [this, s] { equipmentClick(s); }, 1);
@@ -142,11 +143,12 @@ void Ui::inventoryWindow(gfx::DrawList& list) {
     }
     float bagX = 0, bagY = 0, cell = 0;
     bagGrid(left, bagX, bagY, cell);
-    itemGrid(list, bagX, bagY, invwin::kBagSide, invwin::kBagSide, cell, bag, invwin::kFirstBagSlot, heldInventorySlot,
-             [this](int slot) { bagClick(slot); },
-             [this](int slot) {
-                 if (heldInventorySlot < 0) game.useInventoryItem(slot);
-             });
+    itemGrid(
+        list, bagX, bagY, invwin::kBagSide, invwin::kBagSide, cell, bag, invwin::kFirstBagSlot,
+        worldLife.heldInventorySlot, [this](int slot) { bagClick(slot); },
+        [this](int slot) {
+            if (worldLife.heldInventorySlot < 0) game.useInventoryItem(slot);
+        });
     bagDrops(list, bag, bagX, bagY, cell);
 
     // ---- zen
@@ -169,7 +171,7 @@ void Ui::inventoryWindow(gfx::DrawList& list) {
             list.quad(game.repairMode != 0 ? "ptex:Interface/repair_02.jpg" : "ptex:Interface/repair_01.jpg",
                       (left + 48.0f) * sx, invwin::kButtonY * sy, invwin::kButton * sx, invwin::kButton * sy,
                       0xFFFFFFFFu, 0.0f, 0.0f, 0.75f, 0.75f);
-            repairButtonShown = true;
+            frameLife.repairButtonShown = true;
             button(left + 48.0f, [this] { game.repairMode = game.repairMode != 0 ? 0 : 1; });
         }
         if (level >= invwin::kOwnShopLevel) {
@@ -217,7 +219,7 @@ void Ui::inventoryWindow(gfx::DrawList& list) {
                   anySet ? invwin::kSetActive : invwin::kSetIdle, 12.0f, true);
     addHitRegion((left + 14.0f) * sx, 22.0f * sy, 162.0f * sx, 20.0f * sy, [] {}, 0);
     if (mx >= (left + 14.0f) * sx && mx < (left + 176.0f) * sx && my >= 22.0f * sy && my < 42.0f * sy) {
-        setOptionsPlace = SetOptionsPlace{slideOffset, inTransform, left};
+        frameLife.setOptionsPlace = SetOptionsPlace{frameLife.slideOffset, frameLife.inTransform, left};
     }
 }
 
@@ -225,8 +227,8 @@ void Ui::equipmentClick(int slot) {
     if (game.itemMovePending()) return;
     const WorldState& world = game.session.world;
     if (game.repairMode != 0) {
-        if (heldInventorySlot < 0 && heldTradeSlot < 0 && heldVaultSlot < 0)
-            game.repairItem(slot, 1, repairButtonShown ? 1 : 0);
+        if (worldLife.heldInventorySlot < 0 && worldLife.npcVisit.heldTradeSlot < 0 && worldLife.npcVisit.heldVaultSlot < 0)
+            game.repairItem(slot, 1, frameLife.repairButtonShown ? 1 : 0);
         return;
     }
     // An item from another container is worn straight from there.
@@ -239,13 +241,13 @@ void Ui::equipmentClick(int slot) {
         heldSlot = -1;
         return true;
     };
-    if (wearFrom(heldTradeSlot, kMoveTradeOffer) || wearFrom(heldChaosSlot, kMoveChaosBox) ||
-        wearFrom(heldVaultSlot, kMoveVault))
+    if (wearFrom(worldLife.npcVisit.heldTradeSlot, kMoveTradeOffer) || wearFrom(worldLife.npcVisit.heldChaosSlot, kMoveChaosBox) ||
+        wearFrom(worldLife.npcVisit.heldVaultSlot, kMoveVault))
         return;
-    if (heldInventorySlot >= 0) {
-        const Item* item = containerItem(world, kMoveInventory, heldInventorySlot);
-        const int from = heldInventorySlot;
-        heldInventorySlot = -1;
+    if (worldLife.heldInventorySlot >= 0) {
+        const Item* item = containerItem(world, kMoveInventory, worldLife.heldInventorySlot);
+        const int from = worldLife.heldInventorySlot;
+        worldLife.heldInventorySlot = -1;
         // Put back where it came from: nothing to ask the server.
         if (item && from != slot && game.equipCheck(*item, slot)) {
             const Item copy = *item;
@@ -256,22 +258,24 @@ void Ui::equipmentClick(int slot) {
         return;
     }
     if (containerItem(world, kMoveInventory, slot) && !game.equipLocked(slot)) {
-        heldInventorySlot = slot;
+        worldLife.heldInventorySlot = slot;
         game.playSound(uisound::kItemBack, nullptr, 1.0f);
     }
 }
 
 void Ui::bagClick(int slot) {
-    if (heldInventorySlot >= 0) return;
+    if (worldLife.heldInventorySlot >= 0) return;
     if (game.repairMode != 0) {
-        if (heldTradeSlot < 0 && heldVaultSlot < 0) game.repairItem(slot, 0, repairButtonShown ? 1 : 0);
+        if (worldLife.npcVisit.heldTradeSlot < 0 && worldLife.npcVisit.heldVaultSlot < 0)
+            game.repairItem(slot, 0, frameLife.repairButtonShown ? 1 : 0);
         return;
     }
-    if (heldTradeSlot >= 0 || heldVaultSlot >= 0 || heldChaosSlot >= 0 || heldShopSlot >= 0 || heldTrainerSlot >= 0) {
+    if (worldLife.npcVisit.heldTradeSlot >= 0 || worldLife.npcVisit.heldVaultSlot >= 0 || worldLife.npcVisit.heldChaosSlot >= 0 ||
+        worldLife.heldShopSlot >= 0 || worldLife.npcVisit.heldTrainerSlot >= 0) {
         return;
     }
     if (game.session.world.inventory.count(slot) == 0) return;
-    heldInventorySlot = slot;
+    worldLife.heldInventorySlot = slot;
     game.playSound(uisound::kItemBack, nullptr, 1.0f);
 }
 
@@ -282,9 +286,9 @@ void Ui::bagDrops(gfx::DrawList& list, const std::map<int32_t, Item>& bag, float
         int* slot;
         int kind;
     };
-    const Held kinds[] = {{&heldInventorySlot, kMoveInventory}, {&heldTradeSlot, kMoveTradeOffer},
-                          {&heldShopSlot, kMoveOwnShop},       {&heldChaosSlot, kMoveChaosBox},
-                          {&heldTrainerSlot, kMoveTrainerBox}, {&heldVaultSlot, kMoveVault}};
+    const Held kinds[] = {{&worldLife.heldInventorySlot, kMoveInventory}, {&worldLife.npcVisit.heldTradeSlot, kMoveTradeOffer},
+                          {&worldLife.heldShopSlot, kMoveOwnShop},       {&worldLife.npcVisit.heldChaosSlot, kMoveChaosBox},
+                          {&worldLife.npcVisit.heldTrainerSlot, kMoveTrainerBox}, {&worldLife.npcVisit.heldVaultSlot, kMoveVault}};
     for (const Held& h : kinds) {
         if (*h.slot < 0) continue;
         if (h.kind == kMoveVault && world.windowKind != kWindowVault) continue;
@@ -343,11 +347,11 @@ void Ui::bagDrop(int kind, const DropCheck& check, int target, const Item& item)
         return;
     }
     const WorldState& world = game.session.world;
-    int* slot = kind == kMoveTradeOffer  ? &heldTradeSlot
-                : kind == kMoveOwnShop   ? &heldShopSlot
-                : kind == kMoveChaosBox  ? &heldChaosSlot
-                : kind == kMoveTrainerBox ? &heldTrainerSlot
-                                          : &heldVaultSlot;
+    int* slot = kind == kMoveTradeOffer  ? &worldLife.npcVisit.heldTradeSlot
+                : kind == kMoveOwnShop   ? &worldLife.heldShopSlot
+                : kind == kMoveChaosBox  ? &worldLife.npcVisit.heldChaosSlot
+                : kind == kMoveTrainerBox ? &worldLife.npcVisit.heldTrainerSlot
+                                          : &worldLife.npcVisit.heldVaultSlot;
     if (*slot < 0) return;
     // The item left its container meanwhile: the hold ends.
     if (kind != kMoveOwnShop && !containerItem(world, kind, *slot)) {
@@ -368,10 +372,10 @@ void Ui::bagDrop(int kind, const DropCheck& check, int target, const Item& item)
 
 void Ui::inventoryDrop(const DropCheck& check, int target) {
     const WorldState& world = game.session.world;
-    const int from = heldInventorySlot;
+    const int from = worldLife.heldInventorySlot;
     const Item* item = containerItem(world, kMoveInventory, from);
     if (!item) {
-        heldInventorySlot = -1;
+        worldLife.heldInventorySlot = -1;
         return;
     }
     if (check.inside && !check.fits && !check.stack && check.slotUnder >= 0) {
@@ -379,15 +383,15 @@ void Ui::inventoryDrop(const DropCheck& check, int target) {
     }
     if (check.inside && (check.fits || check.stack)) {
         if (target != from || check.stack) {
-            if (game.moveItem(from, target)) heldInventorySlot = -1;
+            if (game.moveItem(from, target)) worldLife.heldInventorySlot = -1;
         } else {
-            heldInventorySlot = -1;
+            worldLife.heldInventorySlot = -1;
             game.playSound(uisound::kItemBack, nullptr, 1.0f);
         }
         return;
     }
     if (isValuableItem(*item)) {
-        heldInventorySlot = -1;
+        worldLife.heldInventorySlot = -1;
         game.playSound(uisound::kItemBack, nullptr, 1.0f);
     }
 }

@@ -75,7 +75,7 @@ void Ui::itemGrid(gfx::DrawList& list, float x, float y, int cols, int rows, flo
                 occupied[static_cast<size_t>((row + i) * cols + col + j)] = true;
             }
         }
-        const bool hovered = heldInventorySlot < 0 && mx >= ix && mx < ix + iw && my >= iy && my < iy + ih;
+        const bool hovered = worldLife.heldInventorySlot < 0 && mx >= ix && mx < ix + iw && my >= iy && my < iy + ih;
         if (hovered) {
             for (int i = 0; i < h && row + i < rows; ++i) {
                 for (int j = 0; j < w && col + j < cols; ++j) {
@@ -95,16 +95,17 @@ void Ui::itemGrid(gfx::DrawList& list, float x, float y, int cols, int rows, flo
         }
         if (hovered) {
             const itemtip::Point anchor = itemtip::gridTipAnchor(x, y, col, row, w, cell);
-            hoveredItem = HoveredItem{item, anchor.x, anchor.y, ih, slideOffset, inTransform, false};
+            frameLife.hoveredItem =
+                HoveredItem{item, anchor.x, anchor.y, ih, frameLife.slideOffset, frameLife.inTransform, false};
             const WorldState& world = game.session.world;
             const itemtip::SlotRef place = itemtip::petInfoPlace(petContainer, local, world.windowKind == kWindowVault,
                                                                  world.shopMode);
             if (place.valid) {
-                hoverPetPlace = static_cast<int>(place.kind);
-                hoverPetSlot = place.slot;
+                worldLife.hoverPetPlace = static_cast<int>(place.kind);
+                worldLife.hoverPetSlot = place.slot;
             }
-            hoverIndex = item.index;
-            hoverLevel = item.level;
+            frameLife.hoverIndex = item.index;
+            frameLife.hoverLevel = item.level;
         }
         if (onClick) addHitRegion(ix, iy, iw, ih, [onClick, slot = slot] { onClick(slot); }, 1);
         if (onRightClick) addHitRegion(ix, iy, iw, ih, [onRightClick, slot = slot] { onRightClick(slot); }, 3);

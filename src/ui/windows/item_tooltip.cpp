@@ -117,9 +117,9 @@ itemtip::Input Ui::itemTipInput(const HoveredItem& hovered) const {
     in.hero.level = game.charLevel();
     in.optionValue = skillValueFn();
     in.skillDamage = [this](int skill) { return std::max(skillValueFn()(skill), 0); };
-    in.priceType = shopHoverMode;
-    in.hasPrice = shopHoverHasPrice;
-    in.price = shopHoverPrice;
+    in.priceType = frameLife.shopHoverMode;
+    in.hasPrice = frameLife.shopHoverHasPrice;
+    in.price = frameLife.shopHoverPrice;
     in.money = world.money;
     in.setPrefix = game.setTable.setName(item.index, item.set);
     if (game.setTable.loaded()) {
@@ -151,15 +151,16 @@ void Ui::petContextSync() {
     world.petLifeFromHud = 0;
     world.petHudBagOnly = 0;
     world.petHudLife = 0;
-    const bool petBox = hoveredItem && (hoveredItem->item.index == kTipHorse || hoveredItem->item.index == kTipRaven);
-    if (petBox && hoverPetPlace == 0 && hoverPetSlot == kHorseEquipSlot) {
+    const bool petBox = frameLife.hoveredItem && (frameLife.hoveredItem->item.index == kTipHorse ||
+                                                  frameLife.hoveredItem->item.index == kTipRaven);
+    if (petBox && worldLife.hoverPetPlace == 0 && worldLife.hoverPetSlot == kHorseEquipSlot) {
         world.petLifeFromSlot = 1;
     } else if (petBox) {
         world.petLifeFromHud = 1;
         // A pet in the bag lends its life only to answers about bag slots: a
         // late answer about a worn pet must not take it.
-        world.petHudBagOnly = hoverPetPlace == 0 && hoverPetSlot >= kFirstBagSlot ? 1 : 0;
-        world.petHudLife = hoveredItem->item.durability;
+        world.petHudBagOnly = worldLife.hoverPetPlace == 0 && worldLife.hoverPetSlot >= kFirstBagSlot ? 1 : 0;
+        world.petHudLife = frameLife.hoveredItem->item.durability;
     } else if (world.hasRaven()) {
         world.petLifeFromHud = 1;
         world.petHudLife = world.inventory.at(kRavenEquipSlot).durability;
@@ -169,26 +170,27 @@ void Ui::petContextSync() {
 bool Ui::petTipLines(const HoveredItem& hovered, std::vector<itemtip::Line>& lines) {
     const Item& item = hovered.item;
     const int kind = item.index == kTipRaven ? 0 : 1;
-    if (game.petHealCount != petTip.seen) {
-        petTip.seen = game.petHealCount;
-        petTip.index = 0;
-        petTip.level = 0;
+    if (game.petHealCount != worldLife.petTip.seen) {
+        worldLife.petTip.seen = game.petHealCount;
+        worldLife.petTip.index = 0;
+        worldLife.petTip.level = 0;
     }
     const uint32_t key = (static_cast<uint32_t>(static_cast<int>(hovered.anchorX / scaleX())) & 0xFFFFu) |
                          (static_cast<uint32_t>(static_cast<int>(hovered.anchorY / scaleY())) << 16);
     const WorldState& world = game.session.world;
-    if (key != petTip.key || item.index != petTip.index || item.level != petTip.level) {
-        petTip.key = key;
-        petTip.index = item.index;
-        petTip.level = item.level;
-        petTip.answersAtRequest = world.petInfoCount;
-        game.session.send(proto::buildPetInfoRequest(static_cast<uint8_t>(kind), static_cast<uint8_t>(hoverPetPlace),
-                                                     static_cast<uint8_t>(hoverPetSlot)));
+    if (key != worldLife.petTip.key || item.index != worldLife.petTip.index || item.level != worldLife.petTip.level) {
+        worldLife.petTip.key = key;
+        worldLife.petTip.index = item.index;
+        worldLife.petTip.level = item.level;
+        worldLife.petTip.answersAtRequest = world.petInfoCount;
+        game.session.send(proto::buildPetInfoRequest(static_cast<uint8_t>(kind),
+                                                     static_cast<uint8_t>(worldLife.hoverPetPlace),
+                                                     static_cast<uint8_t>(worldLife.hoverPetSlot)));
         return false;
     }
     // Until the answer comes the record is the pet asked for before: its
     // figures are not this pet's.
-    if (world.petInfoCount == petTip.answersAtRequest) return false;
+    if (world.petInfoCount == worldLife.petTip.answersAtRequest) return false;
     const PetState& pet = world.petInfo[static_cast<size_t>(kind)];
     itemtip::PetInput in;
     in.index = item.index;
@@ -207,9 +209,9 @@ bool Ui::petTipLines(const HoveredItem& hovered, std::vector<itemtip::Line>& lin
         const int64_t value = calc::petValue(kind == 0 ? calc::kPetRaven : calc::kPetHorse, pet.level) / 300 * 100;
         in.caption = itemtip::textFormat(tipText(), 63, "Preço de venda: %s", {itemtip::Arg(formatThousands(value))});
     }
-    in.priceMode = shopHoverMode;
-    in.hasPrice = shopHoverHasPrice;
-    in.price = shopHoverPrice;
+    in.priceMode = frameLife.shopHoverMode;
+    in.hasPrice = frameLife.shopHoverHasPrice;
+    in.price = frameLife.shopHoverPrice;
     in.money = world.money;
     in.options = tipOptions(game.computeItemInfo(item, game.itemBase(item.index)));
     if (item.index == kTipHorse) {
@@ -234,7 +236,7 @@ void Ui::tooltip(gfx::DrawList& list, const HoveredItem& hovered) {
     std::vector<itemtip::Line> lines;
     float anchorY = hovered.anchorY / sy;
     const float mx = static_cast<float>(mouseX) / sx, my = static_cast<float>(mouseY) / sy;
-    if (itemtip::repairHover(game.repairMode != 0, mx, my, inventoryLeft)) {
+    if (itemtip::repairHover(game.repairMode != 0, mx, my, frameLife.inventoryLeft)) {
         if (notRepairable(item.index, 3)) return;
         const int64_t price = game.repairPrice(item);
         game.repairMode = price >= 0 ? 2 : 1;

@@ -80,7 +80,7 @@ void Ui::jewelWindow(gfx::DrawList& list) {
     for (int k = 0; k < rows; ++k) strip("ptex:Interface/Message_box1.jpg", kTop + kEdge + kRow * static_cast<float>(k), kRow);
     strip("ptex:Interface/Message_box2.jpg", kTop + kEdge + kRow * static_cast<float>(rows), kEdge);
     const float boxHeight = 2.0f * kEdge + kRow * static_cast<float>(rows);
-    windowRects.push_back(WindowRect{kLeft * sx, kTop * sy, kWidth * sx, boxHeight * sy});
+    frameLife.windowRects.push_back(WindowRect{kLeft * sx, kTop * sy, kWidth * sx, boxHeight * sy});
     addHitRegion(kLeft * sx, kTop * sy, kWidth * sx, boxHeight * sy, [] {}, 0);
 
     // A button: its picture in its colour, its label, the click sound first.

@@ -21,7 +21,7 @@ constexpr int kOpenStateText = 1638;
 }  // namespace leverwin
 
 void Ui::leverWindow(gfx::DrawList& list) {
-    if (!leverRecord.open) return;
+    if (!worldLife.leverRecord.open) return;
     const float sx = scaleX(), sy = scaleY();
     frame640(list, leverwin::kColumnX, game.text(1475, "Alavanca do port\xC3\xA3o do castelo"), leverwin::kWhite, 0,
              12.0f);
@@ -35,13 +35,13 @@ void Ui::leverWindow(gfx::DrawList& list) {
     }
 
     const siegewin::Rect door = siegewin::leverRect();
-    const bool gateOpen = siegewin::leverStateText(leverRecord) == leverwin::kOpenStateText;
+    const bool gateOpen = siegewin::leverStateText(worldLife.leverRecord) == leverwin::kOpenStateText;
     list.quad(gateOpen ? "tex:Interface/DoorOP.jpg" : "tex:Interface/DoorCL.jpg", static_cast<float>(door.x) * sx,
               static_cast<float>(door.y) * sy, 64.0f * sx, 64.0f * sy, leverwin::kWhite, 0.0f, 0.0f, 1.0f, 1.0f);
     const int mx = static_cast<int>(static_cast<float>(mouseX) / sx);
     const int my = static_cast<int>(static_cast<float>(mouseY) / sy);
     font.drawText(list, 544.0f * sx, 350.0f * sy,
-                  game.text(siegewin::leverButtonText(leverRecord), gateOpen ? "Fechar" : "Abrir"),
+                  game.text(siegewin::leverButtonText(worldLife.leverRecord), gateOpen ? "Fechar" : "Abrir"),
                   door.contains(mx, my) ? leverwin::kLit : leverwin::kPale, 12.0f, true);
 
     siegeCloseBox(list, static_cast<float>(siegewin::closeRect().x));
@@ -49,7 +49,7 @@ void Ui::leverWindow(gfx::DrawList& list) {
     addHitRegion(
         leverwin::kColumnX * sx, 0.0f, leverwin::kColumnWidth * sx, leverwin::kColumnHeight * sy,
         [this] {
-            const siegewin::Frames frames = siegewin::leverClick(leverRecord, pressX640(), pressY640());
+            const siegewin::Frames frames = siegewin::leverClick(worldLife.leverRecord, pressX640(), pressY640());
             sendPackets(frames);
             if (!frames.empty()) closeWindow(kOpenLever);
         },

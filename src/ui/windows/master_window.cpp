@@ -70,7 +70,7 @@ std::string masterStatusText(int code) {
 }
 
 void Ui::masterWindow(gfx::DrawList& list) {
-    if (!masterTree || game.session.state != ConnState::InWorld) return;
+    if (!worldLife.masterTree || game.session.state != ConnState::InWorld) return;
     const float sx = scaleX(), sy = scaleY();
     const float mx = static_cast<float>(mouseX) / sx, my = static_cast<float>(mouseY) / sy;
     const auto at = [&](float x, float y, const std::string& s, uint32_t colour, float size, bool bold = false) {
@@ -82,12 +82,12 @@ void Ui::masterWindow(gfx::DrawList& list) {
     const auto inside = [&](float x, float y, float w, float h) { return mx >= x && mx < x + w && my >= y && my < y + h; };
 
     drawMessagePanel(list, 16.0f * sx, 8.0f * sy, 608.0f * sx, 464.0f * sy, uiScaleForHeight(screenHeight), 0xFFFFFFFFu);
-    windowRects.push_back(WindowRect{16.0f * sx, 8.0f * sy, 608.0f * sx, 464.0f * sy});
+    frameLife.windowRects.push_back(WindowRect{16.0f * sx, 8.0f * sy, 608.0f * sx, 464.0f * sy});
     addHitRegion(16.0f * sx, 8.0f * sy, 608.0f * sx, 464.0f * sy, [] {}, 0);
     centred(18.0f, "\xC3\x81rvore Master", kMasterAccent, 14.0f, true);
     const float closeSize = 16.0f * sx;
     drawCloseButton(list, 594.0f * sx, 18.0f * sy, closeSize, inside(594.0f, 18.0f, 16.0f, 16.0f * sx / sy));
-    addHitRegion(594.0f * sx, 18.0f * sy, closeSize, closeSize, [this] { masterTree = false; }, 1);
+    addHitRegion(594.0f * sx, 18.0f * sy, closeSize, closeSize, [this] { worldLife.masterTree = false; }, 1);
 
     const MasterBlock& master = game.session.world.master;
     if (!master.received) {
@@ -143,7 +143,7 @@ void Ui::masterWindow(gfx::DrawList& list) {
     for (const MasterSkillEntry& node : master.skills) {
         const float x = cellX(node), y = cellY(node);
         const bool met = prerequisitesMet(node);
-        if (node.number == masterSelectedNode) {
+        if (node.number == worldLife.masterSelectedNode) {
             list.rect((x - 2.0f) * sx, (y - 2.0f) * sy, 34.0f * sx, 34.0f * sy, 0xDC5AD2FFu);
         }
         const uint32_t slot = node.currentLevel >= 1 ? 0xFFFFFFFFu : (met ? 0xFFBEBEBEu : 0xFF5A5A5Au);
@@ -158,12 +158,13 @@ void Ui::masterWindow(gfx::DrawList& list) {
         const std::string level = std::to_string(node.currentLevel);
         font.drawText(list, (x + 15.0f) * sx - font.textWidth(level, 12.0f, true) / 2.0f, (y + 8.0f) * sy, level,
                       node.currentLevel >= 1 ? kMasterAccent : (met ? kMasterText : kMasterGrey), 12.0f, false, true);
-        addHitRegion(x * sx, y * sy, 30.0f * sx, 30.0f * sy, [this, id = node.number] { masterSelectedNode = id; }, 1);
+        addHitRegion(
+            x * sx, y * sy, 30.0f * sx, 30.0f * sy, [this, id = node.number] { worldLife.masterSelectedNode = id; }, 1);
         if (inside(x, y, 30.0f, 30.0f)) hovered = &node;
     }
     const MasterSkillEntry* shown = hovered;
     if (!shown) {
-        if (const auto found = byId.find(masterSelectedNode); found != byId.end()) shown = found->second;
+        if (const auto found = byId.find(worldLife.masterSelectedNode); found != byId.end()) shown = found->second;
     }
 
     list.rect(28.0f * sx, 380.0f * sy, 584.0f * sx, 78.0f * sy, 0x78000000u);
@@ -210,7 +211,7 @@ void Ui::masterWindow(gfx::DrawList& list) {
     const bool learnable = shown && treeOpen && master.points > 0 && shown->currentLevel < shown->maxLevel &&
                            prerequisitesMet(*shown);
     button(428.0f, "Aprender", learnable, [this, id = shown ? shown->number : 0u] {
-        masterSelectedNode = id;
+        worldLife.masterSelectedNode = id;
         game.session.send(proto::buildMasterPoint(id));
     });
     if (resetOffered) {

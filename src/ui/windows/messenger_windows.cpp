@@ -194,7 +194,7 @@ void Ui::MessengerPen::frame(const MessengerWindow& w, int32_t id, int32_t top, 
                                 uint32_t{look.titleColour[1]} << 8 | look.titleColour[0];
         ui.font.drawText(list, look.titleX * sx, look.titleY * sy, title, colour, kMsgText, true);
     }
-    ui.windowRects.push_back(WindowRect{static_cast<float>(w.x) * sx, static_cast<float>(w.y) * sy,
+    ui.frameLife.windowRects.push_back(WindowRect{static_cast<float>(w.x) * sx, static_cast<float>(w.y) * sy,
                                         static_cast<float>(w.w) * sx, static_cast<float>(w.h) * sy});
     Ui* u = &ui;
     region({w.x, w.y, w.w, w.h}, [u, id] {
@@ -407,10 +407,10 @@ void Ui::MessengerPen::chatRoom(const MessengerWindow& w, int32_t id) const {
         lineList(mw::inviteePanelRect(r, mode), names, -1, false, {});
     }
     if (mode > 1) {
-        lineList(mw::memberPanelRect(r), w.invitees, w.inviteeIndex, ui.selectedRoomWindow == id,
+        lineList(mw::memberPanelRect(r), w.invitees, w.inviteeIndex, ui.worldLife.selectedRoomWindow == id,
                  [u, id](int32_t k) {
                      u->game.messenger.selectInvitee(id, k);
-                     u->selectedRoomWindow = id;
+                     u->worldLife.selectedRoomWindow = id;
                  });
         scrollTrack(static_cast<float>(l.x + l.w - 160), l);
     }
@@ -453,7 +453,8 @@ void Ui::messengerSwitcher(gfx::DrawList& list) {
     const MessengerPen pen{*this, list, messenger, scaleX(), scaleY()};
     const float top = messenger.switcherY;
     pen.solid(582.0f, top, 52.0f, messenger.switcherHeight, 0xC8000000u);
-    windowRects.push_back(WindowRect{582.0f * pen.sx, top * pen.sy, 52.0f * pen.sx, messenger.switcherHeight * pen.sy});
+    frameLife.windowRects.push_back(
+        WindowRect{582.0f * pen.sx, top * pen.sy, 52.0f * pen.sx, messenger.switcherHeight * pen.sy});
     const size_t rows = std::min(messenger.chatWindows.size(),
                                  static_cast<size_t>(std::max(messenger.switcherHeight / rowHeight, 0.0f)));
     for (size_t i = 0; i < rows; ++i) {

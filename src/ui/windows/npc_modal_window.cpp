@@ -58,7 +58,7 @@ std::string buttonPicture(int kind, bool hovered) {
 }  // namespace
 
 void Ui::npcModalWindow(gfx::DrawList& list) {
-    const ModalBoxQueue& box = modalBoxes;
+    const ModalBoxQueue& box = worldLife.modalBoxes;
     const int id = box.currentId;
     if (id == 0) return;
     const float sx = scaleX(), sy = scaleY();
@@ -68,7 +68,7 @@ void Ui::npcModalWindow(gfx::DrawList& list) {
     // the world under it.
     const auto cover = [&](float top, float height) {
         addHitRegion(kBoxLeft * sx, top * sy, kBoxWidth * sx, height * sy, [] {}, 0);
-        windowRects.push_back(WindowRect{kBoxLeft * sx, top * sy, kBoxWidth * sx, height * sy});
+        frameLife.windowRects.push_back(WindowRect{kBoxLeft * sx, top * sy, kBoxWidth * sx, height * sy});
     };
     const auto centred = [&](float centreX, float y, const std::string& text, uint32_t colour, float size,
                              bool shadow) {
@@ -103,7 +103,7 @@ void Ui::npcModalWindow(gfx::DrawList& list) {
             }
         }
         if (id == kBoxGuildPrivateId) {
-            inputBox(list, 243.0f, 98.0f, modalInput, 1, textTarget() == TextTarget::GuildPrivate);
+            inputBox(list, 243.0f, 98.0f, worldLife.modalInput, 1, textTarget() == TextTarget::GuildPrivate);
         }
         pictureButtons(kSmallBoxTop, false);
         return;
@@ -190,10 +190,10 @@ void Ui::npcModalWindow(gfx::DrawList& list) {
             centred(kTextCentre, y, box.currentAnswers[static_cast<size_t>(j)],
                     j == hovered ? kAnswerHoverColour : kAnswerColour, kTextSize, true);
             addHitRegion(kBoxLeft * sx, y * sy, kBoxWidth * sx, g.lineStep * sy, [this, j] {
-                if (modalBoxes.currentId != kModalQuestBox) return;
+                if (worldLife.modalBoxes.currentId != kModalQuestBox) return;
                 game.playSound(uisound::kClick, nullptr, 1.0f);
-                const int next = game.eventTableValue(modalBoxes.currentValue, j);
-                modalBoxes.close();
+                const int next = game.eventTableValue(worldLife.modalBoxes.currentValue, j);
+                worldLife.modalBoxes.close();
                 if (next >= 0) openQuestDialog(next);
             }, 1);
         }

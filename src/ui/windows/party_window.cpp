@@ -73,7 +73,7 @@ void Ui::partyKickPress(int memberIndex) { game.partyKick(memberIndex); }
 void Ui::partyClosePress() { closeWindow(kOpenParty); }
 
 void Ui::partyWindow(gfx::DrawList& list) {
-    if (!windows.party) {
+    if (!worldLife.windows.party) {
         partyColumn(list);
         return;
     }

@@ -71,35 +71,39 @@ void Ui::personalShopWindow(gfx::DrawList& list) {
 
     const float gx = pshopwin::kGridX * sx, gy = pshopwin::kGridY * sy;
     if (browse) {
-        itemGrid(list, gx, gy, kShopColumns, kShopRows, cell, world.viewedItems, kShopFirstSlot, -1,
-                 [this](int slot) {
-                     if (heldInventorySlot >= 0 || heldTradeSlot >= 0 || heldVaultSlot >= 0 || heldChaosSlot >= 0) {
-                         return;
-                     }
-                     if (modalBoxes.currentId != 0) return;
-                     game.shopBuyAsk(slot);
-                 },
-                 nullptr);
+        itemGrid(
+            list, gx, gy, kShopColumns, kShopRows, cell, world.viewedItems, kShopFirstSlot, -1,
+            [this](int slot) {
+                if (worldLife.heldInventorySlot >= 0 || worldLife.npcVisit.heldTradeSlot >= 0 || worldLife.npcVisit.heldVaultSlot >= 0 ||
+                    worldLife.npcVisit.heldChaosSlot >= 0) {
+                    return;
+                }
+                if (worldLife.modalBoxes.currentId != 0) return;
+                game.shopBuyAsk(slot);
+            },
+            nullptr);
     } else {
-        itemGrid(list, gx, gy, kShopColumns, kShopRows, cell, world.inventory, kShopFirstSlot, heldShopSlot,
-                 [this](int slot) {
-                     if (heldInventorySlot >= 0 || heldTradeSlot >= 0 || heldVaultSlot >= 0 || heldChaosSlot >= 0 ||
-                         heldShopSlot >= 0 || popup.isOpen || game.itemMovePending())
-                         return;
-                     heldShopSlot = slot;
-                     game.playSound(uisound::kItemBack, nullptr, 1.0f);
-                 },
-                 [this](int slot) {
-                     if (heldInventorySlot >= 0 || heldShopSlot >= 0 || popup.isOpen) return;
-                     if (game.shopEditPrice(slot)) shopPriceBox();
-                 });
+        itemGrid(
+            list, gx, gy, kShopColumns, kShopRows, cell, world.inventory, kShopFirstSlot, worldLife.heldShopSlot,
+            [this](int slot) {
+                if (worldLife.heldInventorySlot >= 0 || worldLife.npcVisit.heldTradeSlot >= 0 || worldLife.npcVisit.heldVaultSlot >= 0 ||
+                    worldLife.npcVisit.heldChaosSlot >= 0 || worldLife.heldShopSlot >= 0 || worldLife.popup.isOpen ||
+                    game.itemMovePending())
+                    return;
+                worldLife.heldShopSlot = slot;
+                game.playSound(uisound::kItemBack, nullptr, 1.0f);
+            },
+            [this](int slot) {
+                if (worldLife.heldInventorySlot >= 0 || worldLife.heldShopSlot >= 0 || worldLife.popup.isOpen) return;
+                if (game.shopEditPrice(slot)) shopPriceBox();
+            });
 
         // A carried inventory or shop item over the shop area.
-        const int sourceSlot = heldShopSlot >= 0 ? heldShopSlot : heldInventorySlot;
+        const int sourceSlot = worldLife.heldShopSlot >= 0 ? worldLife.heldShopSlot : worldLife.heldInventorySlot;
         if (sourceSlot >= 0) {
             const auto it = world.inventory.find(sourceSlot);
             if (it == world.inventory.end() || it->second.index < 0) {
-                heldShopSlot = heldInventorySlot = -1;
+                worldLife.heldShopSlot = worldLife.heldInventorySlot = -1;
             } else {
                 const Item item = it->second;
                 std::map<int32_t, Item> area;
@@ -108,10 +112,10 @@ void Ui::personalShopWindow(gfx::DrawList& list) {
                         area[slot] = entry;
                 }
                 const DropCheck check = heldDropPreview(list, area, kShopFirstSlot, kShopColumns, kShopRows, gx, gy,
-                                                        cell, item, heldShopSlot, true);
+                                                        cell, item, worldLife.heldShopSlot, true);
                 int32_t w = 1, h = 1;
                 game.itemSize(item.index, w, h);
-                const bool fromShop = heldShopSlot >= 0;
+                const bool fromShop = worldLife.heldShopSlot >= 0;
                 addHitRegion(gx, gy, kShopColumns * cell, kShopRows * cell,
                              [this, check, sourceSlot, fromShop, w, h] { ownShopDrop(check, sourceSlot, fromShop, w, h); },
                              1);
@@ -130,10 +134,10 @@ void Ui::personalShopWindow(gfx::DrawList& list) {
         const float x = gx + static_cast<float>((slot - kShopFirstSlot) % kShopColumns) * cell;
         const float y = gy + static_cast<float>((slot - kShopFirstSlot) / kShopColumns) * cell;
         if (mx >= x && mx < x + static_cast<float>(w) * cell && my >= y && my < y + static_cast<float>(h) * cell) {
-            shopHoverMode = browse ? 2 : 1;
+            frameLife.shopHoverMode = browse ? 2 : 1;
             const auto price = prices.find(slot);
-            shopHoverHasPrice = price != prices.end();
-            shopHoverPrice = shopHoverHasPrice ? price->second : 0;
+            frameLife.shopHoverHasPrice = price != prices.end();
+            frameLife.shopHoverPrice = frameLife.shopHoverHasPrice ? price->second : 0;
         }
     }
 
@@ -154,19 +158,19 @@ void Ui::personalShopWindow(gfx::DrawList& list) {
 }
 
 void Ui::ownShopDrop(const DropCheck& check, int sourceSlot, bool fromShop, int width, int height) {
-    if (!check.inside || !check.fits || popup.isOpen) return;
+    if (!check.inside || !check.fits || worldLife.popup.isOpen) return;
     const int target = shopSlotAt(check.x, check.y, width, height);
     if (target < 0) return;
     if (fromShop) {
         if (target == sourceSlot) {
-            dropHeldItem(heldShopSlot);
+            dropHeldItem(worldLife.heldShopSlot);
         } else if (game.shopMoveItem(sourceSlot, target)) {
-            heldShopSlot = -1;
+            worldLife.heldShopSlot = -1;
         }
         return;
     }
     if (game.shopPickItem(sourceSlot, target)) {
-        heldInventorySlot = -1;
+        worldLife.heldInventorySlot = -1;
         shopPriceBox();
     }
 }
@@ -191,12 +195,13 @@ void Ui::myShopButtons(gfx::DrawList& list, float x) {
 }
 
 void Ui::myShopButton(int action) {
-    if (popup.isOpen || shopMessage.open) return;
+    if (worldLife.popup.isOpen || worldLife.shopMessage.open) return;
     switch (action) {
         case 1: {
             const int32_t result = game.shopStart();
             if (result == 2) {
-                openShopMsgBox(shopMessage, pshopwin::kOpenShopBox, game.text(1131, "Deseja abrir a loja?"), 2);
+                openShopMsgBox(worldLife.shopMessage, pshopwin::kOpenShopBox, game.text(1131, "Deseja abrir a loja?"),
+                               2);
             } else if (result == 3) {
                 closeWindow(kInventoryBit);
             }
@@ -208,59 +213,62 @@ void Ui::myShopButton(int action) {
 }
 
 void Ui::shopNameBox() {
-    if (popup.isOpen) return;
-    const bool opened = popup.open({game.text(1128, "Digite o nome da loja")}, kPopupTextEntry | kPopupOkCancel,
-                                   [this](int answer) {
-                                       if (answer == kAnswerOk) game.shopOpen(popup.input);
-                                       return true;
-                                   },
-                                   game.stepClock * 1000.0, -1);
-    if (opened) popup.maxCharacters = pshopwin::kNameCharacters;
+    if (worldLife.popup.isOpen) return;
+    const bool opened = worldLife.popup.open(
+        {game.text(1128, "Digite o nome da loja")}, kPopupTextEntry | kPopupOkCancel,
+        [this](int answer) {
+            if (answer == kAnswerOk) game.shopOpen(worldLife.popup.input);
+            return true;
+        },
+        game.stepClock * 1000.0, -1);
+    if (opened) worldLife.popup.maxCharacters = pshopwin::kNameCharacters;
 }
 
 void Ui::shopPriceBox() {
-    if (popup.isOpen) {
+    if (worldLife.popup.isOpen) {
         game.shopPickClear();
         return;
     }
-    const bool opened = popup.open({game.text(1129, "Digite o pre\xC3\xA7o de venda")}, kPopupTextEntry | kPopupOkCancel,
-                                   [this](int answer) {
-                                       if (answer == kAnswerOk) {
-                                           game.shopSetPrice(popup.input);
-                                       } else {
-                                           game.shopPickClear();
-                                       }
-                                       return true;
-                                   },
-                                   game.stepClock * 1000.0, -1);
-    if (opened) popup.digitEntry(pshopwin::kPriceDigits);
+    const bool opened = worldLife.popup.open(
+        {game.text(1129, "Digite o pre\xC3\xA7o de venda")}, kPopupTextEntry | kPopupOkCancel,
+        [this](int answer) {
+            if (answer == kAnswerOk) {
+                game.shopSetPrice(worldLife.popup.input);
+            } else {
+                game.shopPickClear();
+            }
+            return true;
+        },
+        game.stepClock * 1000.0, -1);
+    if (opened) worldLife.popup.digitEntry(pshopwin::kPriceDigits);
 }
 
 void Ui::shopMsgBox(gfx::DrawList& list) {
-    if (!shopMessage.open) return;
+    if (!worldLife.shopMessage.open) return;
     const float sx = scaleX(), sy = scaleY();
     const int lineHeight = static_cast<int>(static_cast<float>(font.lineHeightRounded(12.0f)) / sy);
     const int step = lineHeight + 2;
-    const float height = static_cast<float>(step * static_cast<int>(shopMessage.lines.size()));
+    const float height = static_cast<float>(step * static_cast<int>(worldLife.shopMessage.lines.size()));
     list.quad("tex:Interface/Message_box2.jpg", 213.0f * sx, 120.0f * sy, 213.0f * sx, 5.0f * sy, pshopwin::kWhite,
               0.0f, 0.0f, 1.0f, 1.0f);
     list.quad("tex:Interface/Message_box1.jpg", 213.0f * sx, 125.0f * sy, 213.0f * sx, (height + 40.0f) * sy,
               pshopwin::kWhite, 0.0f, 0.0f, 1.0f, 1.0f);
     list.quad("tex:Interface/Message_box2.jpg", 213.0f * sx, (height + 165.0f) * sy, 213.0f * sx, 5.0f * sy,
               pshopwin::kWhite, 0.0f, 0.0f, 1.0f, 1.0f);
-    for (size_t i = 0; i < shopMessage.lines.size(); ++i) {
-        const std::string& line = shopMessage.lines[i];
+    for (size_t i = 0; i < worldLife.shopMessage.lines.size(); ++i) {
+        const std::string& line = worldLife.shopMessage.lines[i];
         font.drawText(list, 320.0f * sx - font.textWidth(line, 12.0f) / 2.0f,
                       (135.0f + static_cast<float>(i) * static_cast<float>(step)) * sy, line, pshopwin::kBoxText,
                       12.0f);
     }
-    const int hovered = shopMsgBoxButton(shopMessage, lineHeight, static_cast<int>(static_cast<float>(mouseX) / sx),
-                                         static_cast<int>(static_cast<float>(mouseY) / sy));
+    const int hovered =
+        shopMsgBoxButton(worldLife.shopMessage, lineHeight, static_cast<int>(static_cast<float>(mouseX) / sx),
+                         static_cast<int>(static_cast<float>(mouseY) / sy));
     const auto button = [&](float bx, int number, const char* name) {
         list.quad(std::string("ptex:Interface/") + name + (hovered == number ? "2.jpg" : ".jpg"), bx * sx,
                   (height + 140.0f) * sy, 52.0f * sx, 16.0f * sy, pshopwin::kWhite, 0.0f, 0.0f, 0.547f, 0.656f);
     };
-    if (shopMessage.kind == 1) {
+    if (worldLife.shopMessage.kind == 1) {
         button(295.0f, 1, "ok");
     } else {
         button(255.0f, 1, "ok");
@@ -269,16 +277,16 @@ void Ui::shopMsgBox(gfx::DrawList& list) {
     // The box takes every left press no later region takes. A region over
     // the whole screen is never slid, so its press arrives in screen
     // pixels: the slide of the box's scope comes off here.
-    const int slide = slideOffset;
+    const int slide = frameLife.slideOffset;
     addHitRegion(0.0f, 0.0f, static_cast<float>(screenWidth), static_cast<float>(screenHeight),
                  [this, lineHeight, slide] {
                      const float bx = static_cast<float>(clickX - slide) / scaleX();
                      const float by = static_cast<float>(clickY) / scaleY();
-                     const int chosen =
-                         shopMsgBoxButton(shopMessage, lineHeight, static_cast<int>(bx), static_cast<int>(by));
+                     const int chosen = shopMsgBoxButton(worldLife.shopMessage, lineHeight, static_cast<int>(bx),
+                                                         static_cast<int>(by));
                      if (chosen == 0) return;
-                     const int value = shopMessage.value;
-                     shopMessage = ShopMsgBox{};
+                     const int value = worldLife.shopMessage.value;
+                     worldLife.shopMessage = ShopMsgBox{};
                      if (value == pshopwin::kOpenShopBox && chosen == 1) game.shopRequestOpen();
                  },
                  1);

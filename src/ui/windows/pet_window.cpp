@@ -38,17 +38,17 @@ constexpr float kBarWidth = 150.0f;
 void Ui::petWindow(gfx::DrawList& list) {
     // The horse is asked for once: the answer stays until the pet window,
     // which asks for both pets, closes again.
-    if (!windows.character || game.session.state != ConnState::InWorld) return;
+    if (!worldLife.windows.character || game.session.state != ConnState::InWorld) return;
     const WorldState& world = game.session.world;
     const float sx = scaleX(), sy = scaleY();
     const float mx = static_cast<float>(mouseX) / sx, my = static_cast<float>(mouseY) / sy;
     const std::string petName = game.text(1217, "Mascote");
 
-    if (petWindowState == 0) {
+    if (worldLife.petWindowState == 0) {
         game.session.send(proto::buildPetInfoRequest(petwin::kHorsePet, 0, petwin::kHorseSlot));
-        petWindowState = 1;
+        worldLife.petWindowState = 1;
     }
-    list.quad(windows.pet ? "tex:Interface/pet2.jpg" : "tex:Interface/pet1.jpg", petwin::kButtonX * sx,
+    list.quad(worldLife.windows.pet ? "tex:Interface/pet2.jpg" : "tex:Interface/pet1.jpg", petwin::kButtonX * sx,
               petwin::kButtonY * sy, petwin::kButtonSize * sx, petwin::kButtonSize * sy, petwin::kWhite, 0.0f, 0.0f,
               1.0f, 1.0f);
     if (mx >= petwin::kButtonX && mx <= petwin::kButtonX + 23.0f && my >= petwin::kButtonY &&
@@ -58,7 +58,7 @@ void Ui::petWindow(gfx::DrawList& list) {
     addHitRegion(
         petwin::kButtonX * sx, petwin::kButtonY * sy, petwin::kButtonSize * sx, petwin::kButtonSize * sy,
         [this] {
-            if (windows.pet) {
+            if (worldLife.windows.pet) {
                 closeWindow(winbit::kPet);
             } else {
                 toggleWindow(winbit::kPet);
@@ -66,7 +66,7 @@ void Ui::petWindow(gfx::DrawList& list) {
         },
         1);
 
-    if (!windows.pet || petWindowState != 2) return;
+    if (!worldLife.windows.pet || worldLife.petWindowState != 2) return;
     frame640(list, petwin::kX, petName, petwin::kTitle, 0, 12.0f);
     for (int i = 0; i < 2; ++i) {
         const bool selected = i == petTab;

@@ -84,7 +84,7 @@ std::string replacePlaceholders(const std::string& format, const std::vector<std
 }  // namespace
 
 void Ui::questButton(gfx::DrawList& list) {
-    if (!windows.character) return;
+    if (!worldLife.windows.character) return;
     const int32_t kind = game.session.world.windowKind;
     if (kind >= 1 && kind <= 3) return;
     const float sx = scaleX(), sy = scaleY();
@@ -164,7 +164,7 @@ void Ui::questWindow(gfx::DrawList& list) {
     const quest::Dialog& dialog = game.dialog;
     if (dialog.kind == 0) return;
     const float sx = scaleX(), sy = scaleY();
-    const float x = windows.character ? 260.0f : 450.0f;
+    const float x = worldLife.windows.character ? 260.0f : 450.0f;
     const float mx = static_cast<float>(mouseX) / sx, my = static_cast<float>(mouseY) / sy;
     const auto text = [this](int number, const std::string& fallback) { return game.text(number, fallback); };
     const auto drawAt = [&](float px, float py, const std::string& s, uint32_t colour, float size, bool shadow) {

@@ -49,12 +49,12 @@ bool heroGuildNamed(const WorldState& world, bool& valid) {
 
 void Ui::seniorWindow(gfx::DrawList& list) {
     if (game.session.world.windowKind != kWindowVeteran || !(openWindowMask() & winbit::kVeteran)) {
-        seniorTab = 0;
+        worldLife.seniorTab = 0;
         return;
     }
     const WorldState& world = game.session.world;
     const float sx = scaleX(), sy = scaleY();
-    const float panelX = seniorPanelX(seniorTab);
+    const float panelX = seniorPanelX(worldLife.seniorTab);
     bool guildValid = false;
     const bool named = heroGuildNamed(world, guildValid);
     const bool taxBlocked = seniorTabBlocked(guildValid, world.heroGuild.status, named);
@@ -62,7 +62,7 @@ void Ui::seniorWindow(gfx::DrawList& list) {
     frame640(list, panelX, game.text(1588, "NPC Veterano"), seniorwin::kWhite, 0, 12.0f);
     const int lineHeight = font.lineHeightRounded(12.0f);
     for (int i = 0; i < seniorwin::kTabs; ++i) {
-        const bool selected = i == seniorTab;
+        const bool selected = i == worldLife.seniorTab;
         const float x = panelX + 15.0f + 40.0f * static_cast<float>(i);
         const float d = selected ? 2.0f : 0.0f;
         const float top = 50.0f - d, height = 16.0f + d;
@@ -102,15 +102,15 @@ void Ui::seniorPanelClick() {
     SeniorPress press;
     press.x = pressX640();
     press.y = pressY640();
-    press.tab = seniorTab;
-    press.popupOpen = popup.isOpen;
+    press.tab = worldLife.seniorTab;
+    press.popupOpen = worldLife.popup.isOpen;
     press.busy = snapshot.exchangeBusy;
     press.guildMaster = world.heroGuild.guildIndex >= 0 && world.heroGuild.status == kGuildMaster;
     press.taxBlocked = seniorTabBlocked(guildValid, world.heroGuild.status, named);
     const SeniorClick result = seniorClick(press);
-    if (result.tab >= 0) seniorTab = result.tab;
-    if (result.closeInventory) windows.inventory = false;
-    if (result.openInventory) windows.inventory = true;
+    if (result.tab >= 0) worldLife.seniorTab = result.tab;
+    if (result.closeInventory) worldLife.windows.inventory = false;
+    if (result.openInventory) worldLife.windows.inventory = true;
     if (result.closeWindow) closeWindow(winbit::kVeteran);
 }
 

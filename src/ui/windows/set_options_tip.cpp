@@ -11,9 +11,9 @@
 namespace ovira::client {
 
 void Ui::setOptionsTip(gfx::DrawList& list) {
-    if (!setOptionsPlace || (openWindowMask() & kInventoryBit) == 0) return;
-    const float anchor = setOptionsPlace->anchor + 95.0f;
-    setOptionsPlace.reset();
+    if (!frameLife.setOptionsPlace || (openWindowMask() & kInventoryBit) == 0) return;
+    const float anchor = frameLife.setOptionsPlace->anchor + 95.0f;
+    frameLife.setOptionsPlace.reset();
     if (!game.setTable.loaded()) return;
     const calc::SetBonus view = calc::setStats(game.equipmentInfo(), game.setTable);
     const itemtip::TextFn text = [this](int number, const std::string& fallback) { return game.text(number, fallback); };

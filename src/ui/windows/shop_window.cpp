@@ -66,12 +66,13 @@ void Ui::shopWindow(gfx::DrawList& list) {
     for (const ContainerEntry& entry : world.npcList) {
         if (entry.item.index >= 0) goods[entry.slot] = entry.item;
     }
-    if (!shop && heldVaultSlot >= 0 && goods.count(heldVaultSlot) == 0) heldVaultSlot = -1;
+    if (!shop && worldLife.npcVisit.heldVaultSlot >= 0 && goods.count(worldLife.npcVisit.heldVaultSlot) == 0)
+        worldLife.npcVisit.heldVaultSlot = -1;
 
     const float cell = std::min(sx, sy) * 20.0f;
     const float gx = shopwin::kGridX * sx, gy = shopwin::kGridY * sy;
-    const std::optional<HoveredItem> before = hoveredItem;
-    hoveredItem.reset();
+    const std::optional<HoveredItem> before = frameLife.hoveredItem;
+    frameLife.hoveredItem.reset();
     const auto cellClick = [this, shop](int slot) {
         // The list as it stands at the press: a cell that shows nothing
         // holds nothing to buy or to take.
@@ -80,33 +81,35 @@ void Ui::shopWindow(gfx::DrawList& list) {
             shows = shows || (entry.slot == slot && entry.item.index >= 0);
         if (!shows) return;
         if (shop) {
-            if (heldInventorySlot < 0 && game.repairMode == 0) game.buyItem(slot);
+            if (worldLife.heldInventorySlot < 0 && game.repairMode == 0) game.buyItem(slot);
             return;
         }
-        if (heldInventorySlot >= 0 || heldVaultSlot >= 0 || heldTradeSlot >= 0 || game.itemMovePending()) return;
-        heldVaultSlot = slot;
+        if (worldLife.heldInventorySlot >= 0 || worldLife.npcVisit.heldVaultSlot >= 0 || worldLife.npcVisit.heldTradeSlot >= 0 ||
+            game.itemMovePending())
+            return;
+        worldLife.npcVisit.heldVaultSlot = slot;
         game.playSound(uisound::kItemBack, nullptr, 1.0f);
     };
     std::function<void(int)> rightClick;
     if (!shop) {
         rightClick = [this](int slot) {
-            if (heldInventorySlot < 0 && heldVaultSlot < 0) game.retrieveFromVault(slot);
+            if (worldLife.heldInventorySlot < 0 && worldLife.npcVisit.heldVaultSlot < 0) game.retrieveFromVault(slot);
         };
     }
-    itemGrid(list, gx, gy, shopwin::kCols, shopwin::kRows, cell, goods, 0, shop ? -1 : heldVaultSlot, cellClick,
-             rightClick);
-    if (hoveredItem) {
-        hoveredItem->fromShop = shop;
+    itemGrid(list, gx, gy, shopwin::kCols, shopwin::kRows, cell, goods, 0, shop ? -1 : worldLife.npcVisit.heldVaultSlot,
+             cellClick, rightClick);
+    if (frameLife.hoveredItem) {
+        frameLife.hoveredItem->fromShop = shop;
     } else {
-        hoveredItem = before;
+        frameLife.hoveredItem = before;
     }
 
     if (shop) {
-        if (heldInventorySlot >= 0) {
+        if (worldLife.heldInventorySlot >= 0) {
             addHitRegion(gx, gy, 180.0f * sx, 320.0f * sy,
                          [this] {
-                             if (heldInventorySlot >= 0 && game.sellItem(heldInventorySlot) != 0) {
-                                 heldInventorySlot = -1;
+                             if (worldLife.heldInventorySlot >= 0 && game.sellItem(worldLife.heldInventorySlot) != 0) {
+                                 worldLife.heldInventorySlot = -1;
                              }
                          },
                          1);
@@ -121,15 +124,15 @@ void Ui::shopWindow(gfx::DrawList& list) {
     // The vault: a carried inventory or vault item over the grid.
     const Item* carried = nullptr;
     int source = -1, sourceSlot = -1;
-    if (heldInventorySlot >= 0) {
-        carried = containerItem(world, kMoveInventory, heldInventorySlot);
+    if (worldLife.heldInventorySlot >= 0) {
+        carried = containerItem(world, kMoveInventory, worldLife.heldInventorySlot);
         source = kMoveInventory;
-        sourceSlot = heldInventorySlot;
-    } else if (heldVaultSlot >= 0) {
-        const auto it = goods.find(heldVaultSlot);
+        sourceSlot = worldLife.heldInventorySlot;
+    } else if (worldLife.npcVisit.heldVaultSlot >= 0) {
+        const auto it = goods.find(worldLife.npcVisit.heldVaultSlot);
         carried = it == goods.end() ? nullptr : &it->second;
         source = kMoveVault;
-        sourceSlot = heldVaultSlot;
+        sourceSlot = worldLife.npcVisit.heldVaultSlot;
     }
     if (carried) {
         const Item item = *carried;
@@ -144,7 +147,7 @@ void Ui::shopWindow(gfx::DrawList& list) {
 
 void Ui::vaultDrop(int sourceKind, int sourceSlot, const DropCheck& check) {
     const WorldState& world = game.session.world;
-    const auto forget = [this] { heldVaultSlot = heldInventorySlot = -1; };
+    const auto forget = [this] { worldLife.npcVisit.heldVaultSlot = worldLife.heldInventorySlot = -1; };
     const Item* found = nullptr;
     if (sourceKind == kMoveVault) {
         for (const ContainerEntry& entry : world.npcList) {
@@ -158,12 +161,12 @@ void Ui::vaultDrop(int sourceKind, int sourceSlot, const DropCheck& check) {
         return;
     }
     if (sourceKind == kMoveVault && check.fits && check.x + check.y * shopwin::kCols == sourceSlot) {
-        dropHeldItem(heldVaultSlot);
+        dropHeldItem(worldLife.npcVisit.heldVaultSlot);
         return;
     }
     const Item item = *found;
     if (game.vaultDrop(sourceKind, sourceSlot, item, check.x, check.y)) {
-        (sourceKind == kMoveVault ? heldVaultSlot : heldInventorySlot) = -1;
+        (sourceKind == kMoveVault ? worldLife.npcVisit.heldVaultSlot : worldLife.heldInventorySlot) = -1;
     }
 }
 
@@ -212,23 +215,23 @@ void Ui::shopFooter(gfx::DrawList& list, float x) {
 
 void Ui::openVaultZenPopup(int mode) {
     game.playSound(uisound::kClick, nullptr, 1.0f);
-    if (popup.isOpen) return;
+    if (worldLife.popup.isOpen) return;
     const std::string prompt = mode == 0 ? game.text(420, "Digite a quantidade de zen que deseja depositar")
                                          : game.text(421, "Digite a quantidade de Zen que deseja sacar");
-    const bool opened = popup.open({prompt}, kPopupTextEntry | kPopupOkCancel,
+    const bool opened = worldLife.popup.open({prompt}, kPopupTextEntry | kPopupOkCancel,
                                    [this, mode](int answer) {
-                                       vaultZenMode = -1;
+                                       worldLife.npcVisit.vaultZenMode = -1;
                                        if (answer != kAnswerOk) return true;
-                                       const int64_t amount = zenEntryAmount(popup.input);
+                                       const int64_t amount = zenEntryAmount(worldLife.popup.input);
                                        if (amount >= 0) game.vaultMoney(mode, amount);
                                        return true;
                                    },
                                    game.stepClock * 1000.0, -1);
     if (opened) {
-        vaultZenMode = mode;
+        worldLife.npcVisit.vaultZenMode = mode;
         // Only digits, and no more than an amount may hold, reach the
         // entry: what the player sees typed is what goes out.
-        popup.digitEntry(kZenEntryDigits);
+        worldLife.popup.digitEntry(kZenEntryDigits);
     }
 }
 

@@ -59,28 +59,28 @@ std::vector<std::pair<std::string, std::string>> Ui::siegeGuardRows() const {
 }
 
 void Ui::pageSiegeGuardList(bool up) {
-    if (windows.siegeGuard && siegeGuardRecord.tab == siegewin::kGuardListTab) {
-        siegewin::scrollList(siegeGuardRecord, siege::of(game.session.world).castleState,
+    if (worldLife.windows.siegeGuard && worldLife.siegeGuardRecord.tab == siegewin::kGuardListTab) {
+        siegewin::scrollList(worldLife.siegeGuardRecord, siege::of(game.session.world).castleState,
                              static_cast<int32_t>(siegeGuardRows().size()), siegewin::kGuardListRows, up);
     }
 }
 
 void Ui::pageWindowLists(bool up) {
     pageSiegeGuardList(up);
-    if (windows.guild && guildTab == 1) {
-        lbox::Box& box = guildMemberBox;
+    if (worldLife.windows.guild && worldLife.guildWindow.guildTab == 1) {
+        lbox::Box& box = worldLife.guildWindow.guildMemberBox;
         box.scrollBy(up ? -box.visible : box.visible);
     }
 }
 
 void Ui::siegeGuardWindow(gfx::DrawList& list) {
-    if (!siegeGuardRecord.open) return;
+    if (!worldLife.siegeGuardRecord.open) return;
     const WorldState& world = game.session.world;
     const siege::State& state = siege::of(world);
     const int32_t phase = state.castleState;
     const bool registered = state.registered != 0;
     const float sx = scaleX(), sy = scaleY();
-    siegeGuardPointer = {static_cast<float>(mouseX) / sx, static_cast<float>(mouseY) / sy};
+    frameLife.siegeGuardPointer = {static_cast<float>(mouseX) / sx, static_cast<float>(mouseY) / sy};
     const ScaledText scaled{font, list, sx, sy};
     const auto centred = [&](float y, const std::string& line, uint32_t colour = guardwin::kWhite) {
         scaled.centered(guardwin::kMiddle, y, line, colour);
@@ -99,7 +99,7 @@ void Ui::siegeGuardWindow(gfx::DrawList& list) {
                                   {seal.empty() ? text(1361, "Nenhum") : seal}));
     centred(71, substituteStrings(text(1447, "Guilda afiliada: %s"), {fromWireText(state.stateOwnerGuild)}));
 
-    const int current = siegeGuardRecord.tab;
+    const int current = worldLife.siegeGuardRecord.tab;
     for (int i = 0; i < guardwin::kTabs; ++i) {
         const bool on = i == current;
         const float x = 465.0f + 54.0f * static_cast<float>(i);
@@ -148,7 +148,8 @@ void Ui::siegeGuardWindow(gfx::DrawList& list) {
         const std::vector<std::pair<std::string, std::string>> rows = siegeGuardRows();
         // The page shown starts at the list's scroll (Page Up and Down, the
         // wheel), which the guard's record keeps per list.
-        const int32_t first = phase >= 5 ? siegeGuardRecord.finalScroll : siegeGuardRecord.registrationScroll;
+        const int32_t first =
+            phase >= 5 ? worldLife.siegeGuardRecord.finalScroll : worldLife.siegeGuardRecord.registrationScroll;
         for (int32_t j = 0; j < siegewin::kGuardListRows; ++j) {
             const auto row = static_cast<size_t>(first + j);
             if (first + j < 0 || row >= rows.size()) break;
@@ -167,14 +168,14 @@ void Ui::siegeGuardWindow(gfx::DrawList& list) {
 }
 
 void Ui::siegeGuardPress() {
-    if (popup.isOpen) return;
+    if (worldLife.popup.isOpen) return;
     const WorldState& world = game.session.world;
     const siege::State& state = siege::of(world);
     const int32_t phase = state.castleState;
     const int x = pressX640(), y = pressY640();
     for (int i = 0; i < guardwin::kTabs; ++i) {
         if (siegewin::tabRect(i).contains(x, y)) {
-            sendPackets(siegewin::selectTab(siegeGuardRecord, i, phase));
+            sendPackets(siegewin::selectTab(worldLife.siegeGuardRecord, i, phase));
             return;
         }
     }
@@ -183,21 +184,21 @@ void Ui::siegeGuardPress() {
         return;
     }
     const double now = game.stepClock * 1000.0;
-    if (siegeGuardRecord.tab == 1 && siegewin::registerRect(phase).contains(x, y)) {
+    if (worldLife.siegeGuardRecord.tab == 1 && siegewin::registerRect(phase).contains(x, y)) {
         if (!guardwin::mayRegisterNow(world, state)) return;
         const siegewin::ClickResult result = siegewin::registerClick(
             phase, world.heroGuild.status, state.registered != 0, game.charLevel(), siegewin::markCell(world.inventory));
         if (!result.texts.empty()) {
-            popup.open({game.text(1429, "Voc\xC3\xAA n\xC3\xA3o tem a habilidade"),
+            worldLife.popup.open({game.text(1429, "Voc\xC3\xAA n\xC3\xA3o tem a habilidade"),
                         game.text(1430, "Para atacar o castelo.")},
                        kPopupOk, nullptr, now);
         }
         sendPackets(result.frames);
         return;
     }
-    if (siegeGuardRecord.tab == 2 && siegewin::giveUpRect().contains(x, y) &&
+    if (worldLife.siegeGuardRecord.tab == 2 && siegewin::giveUpRect().contains(x, y) &&
         siegewin::modeActive(phase, state.registered != 0)) {
-        popup.open({game.text(1498, "Deseja renunciar ao Cerco ao Castelo?")}, kPopupYesNo,
+        worldLife.popup.open({game.text(1498, "Deseja renunciar ao Cerco ao Castelo?")}, kPopupYesNo,
                    [this](int answer) {
                        if (answer == kAnswerYes) sendPackets({proto::buildSiegeGiveUp().bytes});
                        return true;

@@ -53,7 +53,7 @@ void Ui::siegeHud(gfx::DrawList& list) {
 
     const float x = static_cast<float>(state.panel.x + 1) * sx, y = static_cast<float>(state.panel.y + 1) * sy;
     const float w = 151.0f * sx, h = 172.0f * sy;
-    windowRects.push_back(WindowRect{x, y, w, h});
+    frameLife.windowRects.push_back(WindowRect{x, y, w, h});
     addHitRegion(x, y, w, h, [this] { siegeMapInput(true, false, false); }, 1);
     addHitRegion(x, y, w, h, [this] { siegeMapInput(false, true, false); }, 3);
 }

@@ -51,7 +51,7 @@ TeleportLayout teleportWindowLayout(int count, bool aboveServer) {
 }
 
 void Ui::teleportWindow(gfx::DrawList& list) {
-    if (!windows.teleport) return;
+    if (!worldLife.windows.teleport) return;
     const float sx = scaleX(), sy = scaleY();
     const auto& destinations = game.moveTable.destinations;
     const WorldState& world = game.session.world;
@@ -71,7 +71,7 @@ void Ui::teleportWindow(gfx::DrawList& list) {
     const float W = static_cast<float>(l.width), H = static_cast<float>(l.height);
 
     addHitRegion(0, 0, (W + 1) * sx, (H + 1) * sy, [] {}, 0);
-    windowRects.push_back(WindowRect{0, 0, (W + 1) * sx, (H + 1) * sy});
+    frameLife.windowRects.push_back(WindowRect{0, 0, (W + 1) * sx, (H + 1) * sy});
     list.rect(1 * sx, 1 * sy, W * sx, H * sy, kTeleportBack);
     list.rect(3 * sx, (H - 20) * sy, (W - 5) * sx, 14 * sy, kTeleportFooter);
 
@@ -113,7 +113,7 @@ void Ui::teleportWindow(gfx::DrawList& list) {
         if (a.usable) {
             addHitRegion((x0 + 3) * sx, (y - 1) * sy, 185 * sx, 14 * sy, [this, n] {
                 game.teleportTo(n);
-                windows.teleport = false;
+                worldLife.windows.teleport = false;
             }, 1);
         }
     }
@@ -126,7 +126,7 @@ void Ui::teleportWindow(gfx::DrawList& list) {
         centred(W / 2, H - 33, note, kTeleportHead, 12);
     }
     centred(W / 2, H - 19, game.text(1002, "Fechar"), 0xFFFFFFFFu, 12);
-    addHitRegion(3 * sx, (H - 20) * sy, (W - 5) * sx, 14 * sy, [this] { windows.teleport = false; }, 1);
+    addHitRegion(3 * sx, (H - 20) * sy, (W - 5) * sx, 14 * sy, [this] { worldLife.windows.teleport = false; }, 1);
 }
 
 }  // namespace ovira::client

@@ -106,14 +106,14 @@ void Ui::ticketWindow(gfx::DrawList& list) {
         list.quad("tex:Interface/Item_Money.jpg", 488.0f * sx, 260.0f * sy, 113.0f * sx, 18.0f * sy,
                   ticketwin::kWhite, 0.0f, 0.0f, 1.0f, 1.0f);
         // A new code entry starts with an empty field.
-        if (world.codeEntrySerial != codeEntrySerial) {
-            codeEntrySerial = world.codeEntrySerial;
-            chatText.clear();
-            chatFocus = 0;
+        if (world.codeEntrySerial != worldLife.seen.codeEntrySerial) {
+            worldLife.seen.codeEntrySerial = world.codeEntrySerial;
+            worldLife.chatLine.chatText.clear();
+            worldLife.chatLine.chatFocus = 0;
         }
-        inputBox(list, 495.0f, 265.0f, chatText, 0, textTarget() == TextTarget::TicketCode);
+        inputBox(list, 495.0f, 265.0f, worldLife.chatLine.chatText, 0, textTarget() == TextTarget::TicketCode);
         ticketButton(list, 485.0f, 290.0f, 120.0f, 22.0f, game.text(895, ""), true,
-                     [this] { game.ticketExchange(chatText); });
+                     [this] { game.ticketExchange(worldLife.chatLine.chatText); });
         if (!world.codeResultText.empty()) {
             const std::string& result = world.codeResultText;
             const float half = font.textWidth(result, 12.0f) / 2.0f;

@@ -126,27 +126,28 @@ void Ui::tradeWindow(gfx::DrawList& list) {
 
     // ---- the hero
     font.drawText(list, 280.0f * sx, 250.0f * sy, world.heroName, tradewin::kName, 12.0f);
-    if (heldTradeSlot >= 0 && trade.ownItems.count(heldTradeSlot) == 0) heldTradeSlot = -1;
+    if (worldLife.npcVisit.heldTradeSlot >= 0 && trade.ownItems.count(worldLife.npcVisit.heldTradeSlot) == 0)
+        worldLife.npcVisit.heldTradeSlot = -1;
     const float oy = tradewin::kOwnGridY * sy;
-    itemGrid(list, gx, oy, tradewin::kCols, tradewin::kRows, cell, trade.ownItems, 0, heldTradeSlot,
+    itemGrid(list, gx, oy, tradewin::kCols, tradewin::kRows, cell, trade.ownItems, 0, worldLife.npcVisit.heldTradeSlot,
              [this](int slot) {
-                 if (heldInventorySlot >= 0 || heldTradeSlot >= 0 || game.itemMovePending()) return;
+                 if (worldLife.heldInventorySlot >= 0 || worldLife.npcVisit.heldTradeSlot >= 0 || game.itemMovePending()) return;
                  if (game.session.world.trade.ownItems.count(slot) == 0) return;
-                 heldTradeSlot = slot;
+                 worldLife.npcVisit.heldTradeSlot = slot;
                  game.tradePickUp();
              },
              nullptr);
     const Item* carried = nullptr;
     int source = -1, sourceSlot = -1;
-    if (heldInventorySlot >= 0) {
-        carried = containerItem(world, kMoveInventory, heldInventorySlot);
+    if (worldLife.heldInventorySlot >= 0) {
+        carried = containerItem(world, kMoveInventory, worldLife.heldInventorySlot);
         source = kMoveInventory;
-        sourceSlot = heldInventorySlot;
+        sourceSlot = worldLife.heldInventorySlot;
     }
-    if (!carried && heldTradeSlot >= 0) {
-        carried = containerItem(world, kMoveTradeOffer, heldTradeSlot);
+    if (!carried && worldLife.npcVisit.heldTradeSlot >= 0) {
+        carried = containerItem(world, kMoveTradeOffer, worldLife.npcVisit.heldTradeSlot);
         source = kMoveTradeOffer;
-        sourceSlot = heldTradeSlot;
+        sourceSlot = worldLife.npcVisit.heldTradeSlot;
     }
     if (carried) {
         const Item item = *carried;
@@ -183,12 +184,14 @@ void Ui::tradeWindow(gfx::DrawList& list) {
                      std::move(action), 1);
     };
     region(tradewin::kZenButtonX, [this] { tradeZenEntry(); });
-    region(tradewin::kOkButtonX, [this] { game.tradeOk(heldInventorySlot < 0 && heldTradeSlot < 0); });
-    region(tradewin::kCloseButtonX, [this] { game.tradeCancel(heldInventorySlot < 0 && heldTradeSlot < 0); });
+    region(tradewin::kOkButtonX,
+           [this] { game.tradeOk(worldLife.heldInventorySlot < 0 && worldLife.npcVisit.heldTradeSlot < 0); });
+    region(tradewin::kCloseButtonX,
+           [this] { game.tradeCancel(worldLife.heldInventorySlot < 0 && worldLife.npcVisit.heldTradeSlot < 0); });
 }
 
 void Ui::tradeDropOn(int sourceKind, int sourceSlot, const DropCheck& check) {
-    dropOnBox(sourceKind, sourceSlot, check, kMoveTradeOffer, tradewin::kCols, heldTradeSlot,
+    dropOnBox(sourceKind, sourceSlot, check, kMoveTradeOffer, tradewin::kCols, worldLife.npcVisit.heldTradeSlot,
               [this](int kind, int slot, const Item& item, int x, int y) { return game.tradeDrop(kind, slot, item, x, y); });
 }
 
@@ -198,7 +201,7 @@ void Ui::dropOnBox(int sourceKind, int sourceSlot, const DropCheck& check, int b
                             ? containerItem(game.session.world, sourceKind, sourceSlot)
                             : nullptr;
     if (!found) {
-        heldBox = heldInventorySlot = -1;
+        heldBox = worldLife.heldInventorySlot = -1;
         return;
     }
     // Put back where it came from: nothing moves.
@@ -208,25 +211,25 @@ void Ui::dropOnBox(int sourceKind, int sourceSlot, const DropCheck& check, int b
     }
     const Item item = *found;
     if (drop(sourceKind, sourceSlot, item, check.x, check.y)) {
-        (sourceKind == boxKind ? heldBox : heldInventorySlot) = -1;
+        (sourceKind == boxKind ? heldBox : worldLife.heldInventorySlot) = -1;
     }
 }
 
 void Ui::tradeZenEntry() {
     game.playSound(uisound::kClick, nullptr, 1.0f);
-    if (popup.isOpen) return;
-    const bool opened = popup.open({game.text(422, "Digite a quantidade de Zen a transferir")},
+    if (worldLife.popup.isOpen) return;
+    const bool opened = worldLife.popup.open({game.text(422, "Digite a quantidade de Zen a transferir")},
                                    kPopupTextEntry | kPopupOkCancel,
                                    [this](int answer) {
-                                       zenPopupOpen = false;
+                                       worldLife.npcVisit.zenPopupOpen = false;
                                        if (answer != kAnswerOk) return true;
-                                       const int64_t amount = zenEntryAmount(popup.input);
+                                       const int64_t amount = zenEntryAmount(worldLife.popup.input);
                                        if (amount >= 0) game.tradeMoney(amount);
                                        return true;
                                    },
                                    game.stepClock * 1000.0, -1);
-    zenPopupOpen = opened;
-    if (opened) popup.digitEntry(kZenEntryDigits);
+    worldLife.npcVisit.zenPopupOpen = opened;
+    if (opened) worldLife.popup.digitEntry(kZenEntryDigits);
 }
 
 }  // namespace ovira::client

@@ -99,7 +99,8 @@ void Ui::trainerWindow(gfx::DrawList& list) {
         list.quad("ptex:Interface/Message_box2.jpg", trainwin::kBoxX * sx, y * sy, trainwin::kBoxWidth * sx,
                   5.0f * sy, trainwin::kWhite, 0.0f, 0.0f, 0.83203125f, 0.625f);
     }
-    windowRects.push_back(WindowRect{trainwin::kBoxX * sx, 90.0f * sy, trainwin::kBoxWidth * sx, 205.0f * sy});
+    frameLife.windowRects.push_back(
+        WindowRect{trainwin::kBoxX * sx, 90.0f * sy, trainwin::kBoxWidth * sx, 205.0f * sy});
     addHitRegion(trainwin::kBoxX * sx, 90.0f * sy, trainwin::kBoxWidth * sx, 200.0f * sy, [] {}, 0);
     const std::string title = game.text(1227, "Treinador");
     font.drawText(list, 319.5f * sx - font.textWidth(title, 12.0f) / 2.0f, 100.0f * sy, title, trainwin::kGrey, 12.0f,
@@ -182,22 +183,24 @@ void Ui::trainerBoxPage(gfx::DrawList& list) {
                 tableText(1623, "Imposto: %d%% (alterar)", {game.worldLife.chaosTaxPercent}), trainwin::kHeading, true, true,
                 trainwin::kHeadingBack);
 
-    if (heldTrainerSlot >= 0 && box.count(heldTrainerSlot) == 0) heldTrainerSlot = -1;
+    if (worldLife.npcVisit.heldTrainerSlot >= 0 && box.count(worldLife.npcVisit.heldTrainerSlot) == 0) worldLife.npcVisit.heldTrainerSlot = -1;
     const float cell = 20.0f * std::min(sx, sy);
     const float gridX = trainwin::kGridX * sx, gridY = trainwin::kGridY * sy;
     itemGrid(
-        list, gridX, gridY, trainwin::kColumns, trainwin::kRows, cell, box, 0, heldTrainerSlot,
+        list, gridX, gridY, trainwin::kColumns, trainwin::kRows, cell, box, 0, worldLife.npcVisit.heldTrainerSlot,
         [this](int slot) {
-            if (heldInventorySlot >= 0 || heldTrainerSlot >= 0 || game.itemMovePending()) return;
+            if (worldLife.heldInventorySlot >= 0 || worldLife.npcVisit.heldTrainerSlot >= 0 || game.itemMovePending()) return;
             if (game.session.world.trainerBox.count(slot) == 0) return;
-            heldTrainerSlot = slot;
+            worldLife.npcVisit.heldTrainerSlot = slot;
             game.playSound(uisound::kItemBack, nullptr, 1.0f);
         },
         nullptr);
 
     // The held item's drop onto the box, previewed under the pointer.
-    const int kind = heldInventorySlot >= 0 ? kMoveInventory : heldTrainerSlot >= 0 ? kMoveTrainerBox : -1;
-    const int source = kind == kMoveInventory ? heldInventorySlot : heldTrainerSlot;
+    const int kind = worldLife.heldInventorySlot >= 0 ? kMoveInventory
+                     : worldLife.npcVisit.heldTrainerSlot >= 0 ? kMoveTrainerBox
+                                                      : -1;
+    const int source = kind == kMoveInventory ? worldLife.heldInventorySlot : worldLife.npcVisit.heldTrainerSlot;
     const Item* heldItem = kind < 0 ? nullptr : containerItem(world, kind, source);
     if (heldItem) {
         const GridDrop drop = gridDropUnderPointer(box, 0, trainwin::kColumns, trainwin::kRows, *heldItem,
@@ -214,16 +217,16 @@ void Ui::trainerBoxPage(gfx::DrawList& list) {
             [this, kind, source, check, cx, cy] {
                 const Item* found = containerItem(game.session.world, kind, source);
                 if (!found) {
-                    heldInventorySlot = heldTrainerSlot = -1;
+                    worldLife.heldInventorySlot = worldLife.npcVisit.heldTrainerSlot = -1;
                     return;
                 }
                 if (kind == kMoveTrainerBox && check.fits && cx + trainwin::kColumns * cy == source) {
-                    heldTrainerSlot = -1;
+                    worldLife.npcVisit.heldTrainerSlot = -1;
                     game.playSound(uisound::kItemBack, nullptr, 1.0f);
                     return;
                 }
                 if (game.trainerDrop(kind, source, *found, cx, cy)) {
-                    (kind == kMoveTrainerBox ? heldTrainerSlot : heldInventorySlot) = -1;
+                    (kind == kMoveTrainerBox ? worldLife.npcVisit.heldTrainerSlot : worldLife.heldInventorySlot) = -1;
                 }
             },
             1);

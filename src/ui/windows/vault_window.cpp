@@ -109,7 +109,8 @@ void Ui::vaultKeypadWindow(gfx::DrawList& list) {
     panelPiece("ptex:Interface/Message_box2.jpg", kKeypadTop, 5.0f);
     for (float y = 105.0f; y <= 225.0f; y += 40.0f) panelPiece("ptex:Interface/Message_box1.jpg", y, 40.0f);
     panelPiece("ptex:Interface/Message_box2.jpg", 265.0f, 5.0f);
-    windowRects.push_back(WindowRect{kKeypadLeft * sx, kKeypadTop * sy, kKeypadWidth * sx, kKeypadHeight * sy});
+    frameLife.windowRects.push_back(
+        WindowRect{kKeypadLeft * sx, kKeypadTop * sy, kKeypadWidth * sx, kKeypadHeight * sy});
     addHitRegion(kKeypadLeft * sx, kKeypadTop * sy, kKeypadWidth * sx, kKeypadHeight * sy, [] {}, 0);
 
     const auto centred = [&](float y, const std::string& text, uint32_t colour, bool shadow) {
