@@ -124,7 +124,7 @@ void TouchShell::closePanels() {
 
 void TouchShell::endWorld() {
     closePanels();
-    env_.ui.useButton.shown = false;
+    env_.ui.worldLife.useButton.shown = false;
 }
 
 void TouchShell::endClosedPanels() {
