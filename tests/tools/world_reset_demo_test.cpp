@@ -30,6 +30,7 @@
 #include <tuple>
 #include <vector>
 
+#include "frame_text.h"
 #include "sample_set.h"
 #include "support/bytes.h"
 
@@ -37,6 +38,8 @@ namespace ovira {
 namespace {
 
 namespace fs = std::filesystem;
+using test::dumpLines;
+using test::frameLines;
 using test::le32;
 using test::padded;
 using test::srvStep;
@@ -193,20 +196,6 @@ TEST_F(WorldResetDemo, ThePrivateIdsKeypadStaysInItsWorld) {
     EXPECT_LT(test::pixelsIn(back, 265, 240, 335, 260, okGreen), 10) << "the keypad in the next world";
 }
 
-// The lines of a shot's frame as text ("--despejo") that start with a
-// prefix.
-std::vector<std::string> dumpLines(const fs::path& folder, const std::string& shot, const std::string& prefix) {
-    std::vector<std::string> lines;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec)) {
-        if (!entry.path().filename().string().ends_with("-" + shot + ".txt")) continue;
-        std::istringstream in(test::readFile(entry.path()));
-        for (std::string line; std::getline(in, line);)
-            if (line.starts_with(prefix)) lines.push_back(line);
-    }
-    return lines;
-}
-
 // The barrier (C1 07 with bit 0x100 on the hero, 0x1903) rings the hero
 // with its blue ribbons; the server sends the hero back to the character
 // list and the run picks him again: the next world never started a
@@ -329,38 +318,6 @@ std::string firstWorld() {
     return s.str();
 }
 
-// A shot's frame as text, its lines as the comparison takes them: the
-// system lines at the top left (their letters and bands) are the run's own
-// log, which outlives its worlds, and the sky's birds come and fly where
-// chance takes them.
-std::vector<std::string> frameLines(const fs::path& folder, const std::string& shot) {
-    std::vector<std::string> lines = dumpLines(folder, shot, "");
-    std::erase_if(lines, [](const std::string& line) {
-        return (line.starts_with("quad ") && (line.ends_with(" FFFF9664") || line.ends_with(" 96000000"))) ||
-               line.starts_with("effect Object1/Bird");
-    });
-    // A standing NPC's idle pose is drawn from the game's random numbers,
-    // which the two runs have used differently by then: its pose is left out.
-    const std::regex idlePose(" action \\d+ ");
-    for (std::string& line : lines) {
-        if (line.starts_with("model Npc/")) line = std::regex_replace(line, idlePose, " ");
-    }
-    return lines;
-}
-
-// The lines one list has and the other lacks, the first few of each.
-std::string difference(const std::vector<std::string>& a, const std::vector<std::string>& b) {
-    std::vector<std::string> sa = a, sb = b, onlyA, onlyB;
-    std::sort(sa.begin(), sa.end());
-    std::sort(sb.begin(), sb.end());
-    std::set_difference(sa.begin(), sa.end(), sb.begin(), sb.end(), std::back_inserter(onlyA));
-    std::set_difference(sb.begin(), sb.end(), sa.begin(), sa.end(), std::back_inserter(onlyB));
-    std::string out;
-    for (size_t i = 0; i < std::min<size_t>(onlyA.size(), 12); ++i) out += "  after a return: " + onlyA[i] + "\n";
-    for (size_t i = 0; i < std::min<size_t>(onlyB.size(), 12); ++i) out += "  entered fresh:  " + onlyB[i] + "\n";
-    return out;
-}
-
 TEST_F(WorldResetDemo, AfterAReturnToTheCharacterListTheScreenIsAFreshEntrys) {
     std::future<test::ProgramRun> returning = start("mundo-de-volta", firstWorld() + kAfter);
     std::future<test::ProgramRun> fresh = start("mundo-novo", kAfter);
@@ -389,7 +346,7 @@ TEST_F(WorldResetDemo, AfterAReturnToTheCharacterListTheScreenIsAFreshEntrys) {
         const std::vector<std::string> a = frameLines(runFolder("mundo-de-volta"), shot);
         const std::vector<std::string> b = frameLines(runFolder("mundo-novo"), shot);
         ASSERT_FALSE(b.empty()) << shot << first.out;
-        EXPECT_EQ(a, b) << shot << ":\n" << difference(a, b);
+        EXPECT_EQ(a, b) << shot << ":\n" << test::difference(a, b, "after a return", "entered fresh");
     }
 }
 
