@@ -35,13 +35,14 @@ struct Mask {
 };
 
 // A history the case follows in one run, and a C1 frame (lower-case hex of
-// its head and body, after the length) that run must have sent before the
-// case, showing that the history went where it had to (none when the
-// history sends nothing).
+// its head and the start of its body, after the length) that run must have
+// sent at least so many times before the case, showing that the history went
+// where it had to (none when the history sends nothing).
 struct History {
     std::string name;
     std::string steps;
     std::string sent;
+    int times = 1;
 };
 
 struct Row {
@@ -60,7 +61,11 @@ struct Row {
 void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
 
 // Every run starts the same: the pointer in the middle, the entry's notices
-// scrolled past.
+// scrolled past. The pointer is placed, not moved by the window system: the
+// standing hero turns to a pointer the window system moved over the world
+// (a fact of the window, not of a world) every so many steps of standing,
+// which two runs would reach at different times. A history that presses
+// makes it so; its case presses too before it compares the hero.
 const char kSettle[] = "mouse:320:240,espera:semticker,";
 // The case's start mark in the trace of sent frames: a frame of a head the
 // demo server leaves unanswered. The case then puts the pointer back in the
@@ -140,9 +145,12 @@ TEST_P(HistoryIndependence, TheCaseAfterHistoryIsTheCaseFresh) {
         const fs::path folder = runFolder(row.name + "-" + history.name);
         const std::vector<std::string> before = sentBeforeMark(folder / "rastro.json");
         if (!history.sent.empty())
-            EXPECT_TRUE(std::any_of(before.begin(), before.end(),
-                                [&](const std::string& line) { return line.size() > 6 && line.substr(6).starts_with(history.sent); }))
-            << "the history never sent " << history.sent;
+            EXPECT_GE(std::count_if(before.begin(), before.end(),
+                                    [&](const std::string& line) {
+                                        return line.size() > 6 && line.substr(6).starts_with(history.sent);
+                                    }),
+                      history.times)
+                << "what the history sent: " << history.sent;
         for (const std::string& shot : row.shots) {
             const std::vector<std::string> a = masked(test::frameLines(folder, shot), row.frameMasks);
             const std::vector<std::string> b = masked(test::frameLines(runFolder(fresh), shot), row.frameMasks);
@@ -175,6 +183,28 @@ std::string tradeEndedWith(const char* result) {
 // arrow by the partner's name bobs with it (its height).
 const Mask kWarningPulse{"^(quad font \\d+ 1[89]\\d \\d+ \\d+ )[0-9A-F]{2}(0000D2|000000)$", "$1__$2"};
 const Mask kPartnerArrow{"^(quad tex:Interface/CursorSitDown.tga 400 )\\d+ (\\d+ )\\d+ ", "$1__ $2__ "};
+
+// What a first world does before it ends: the character, bag and friend
+// windows open, a trade with Parceira under way.
+const std::string kFirstWorld = "tecla:personagem,wait:0.3,tecla:inventario,wait:0.3,tecla:amigos,wait:0.3," +
+                                kTradeWithParceira;
+
+// Each window a game key opens, shot and closed again, then a walk.
+const char kEveryWindow[] =
+    "shot:quieto,"
+    "tecla:personagem,wait:0.3,shot:personagem,tecla:personagem,wait:0.2,"
+    "tecla:inventario,wait:0.3,shot:inventario,tecla:inventario,wait:0.2,"
+    "tecla:amigos,wait:0.3,shot:amigos,tecla:amigos,wait:0.2,"
+    "tecla:party,wait:0.3,shot:party,tecla:party,wait:0.2,"
+    "tecla:guilda,wait:0.3,shot:guilda,tecla:guilda,wait:0.2,"
+    "tecla:move,wait:0.3,shot:move,tecla:move,wait:0.2,"
+    "tecla:comandos,wait:0.3,shot:comandos,tecla:comandos,wait:0.2,"
+    "tecla:quest,wait:0.3,shot:quest,tecla:quest,wait:0.2,"
+    "tecla:minimapa,wait:0.3,shot:mapa,tecla:minimapa,wait:0.2,"
+    "tecla:mestre,wait:0.3,shot:mestre,tecla:mestre,wait:0.2,"
+    "tecla:ajuda,wait:0.3,shot:ajuda,tecla:ajuda,wait:0.2,"
+    "tecla:lojapessoal,wait:0.3,shot:lojapessoal,tecla:lojapessoal,wait:0.2,"
+    "walk:2:0,wait:0.5,shot:andou";
 
 std::vector<Row> rows() {
     std::vector<Row> table;
@@ -228,6 +258,39 @@ std::vector<Row> rows() {
         "wait:0.3,shot:campo3",
         {"campo0", "campo1", "campo2", "campo3"},
         {{"^quad ptex:Interface/dialogue.*$", ""}},
+        {},
+        "",
+    });
+    // Each window the game's keys open, in turn, and a walk, in a world
+    // entered fresh and in one entered again: after the server sent the hero
+    // back to the character list (F1 02) from a world where windows stood
+    // open, a trade was under way, a party was listed and the chat line held
+    // a word, and after a move to another game server (a new greeting, the
+    // same hero's index). The next world's notices scroll by before the case.
+    // Masked: nothing beyond the common lines.
+    table.push_back(Row{
+        "world-entry",
+        {{"character-list", kFirstWorld + test::partyStep() + ",tecla:chat,digita:ola,wait:0.3,srv:C100F10201,wait:2,", "f303", 2},
+         {"server-move", kFirstWorld + test::partyStep() + ",wait:0.3,srv:C10CF1000119033130343432,wait:3,", "f303", 2}},
+        "",
+        std::string("espera:semticker,") + kEveryWindow,
+        {"quieto", "personagem", "inventario", "amigos", "party", "guilda", "move", "comandos", "quest", "mapa",
+         "mestre", "ajuda", "lojapessoal", "andou"},
+        {},
+        {},
+        "",
+    });
+    // The map and its people after a warp away (to map 9) and back to the
+    // same tile, as on a fresh entry: the scene, the minimap and a walk. The
+    // map's name shows for some seconds after each entry: the history waits
+    // it out. Masked: nothing beyond the common lines.
+    table.push_back(Row{
+        "warp-back",
+        {{"warp-away-and-back", "warp:9:128:128,wait:1.5,warp:0:130:134,wait:11,", ""}},
+        "",
+        "wait:0.3,shot:chegada,tecla:minimapa,wait:0.3,shot:mapa,tecla:minimapa,walk:2:0,wait:0.5,shot:andou",
+        {"chegada", "mapa", "andou"},
+        {},
         {},
         "",
     });

@@ -328,6 +328,14 @@ inline std::string letterStep(int n) {
     return srvStep(body);
 }
 
+// The party list (42): the hero and Bruna, both on the hero's tile.
+inline std::string partyStep() {
+    std::string body = std::string("\x42\x00\x02", 3);
+    for (const char* name : {"DemoKnight", "Bruna"})
+        body += padded(name, 10) + std::string("\x00\x00\x82\x86\x00\x00", 6) + le32(500) + le32(1000);
+    return srvStep(body);
+}
+
 // The game server grants a room (CA) with that friend on a chat server
 // that refuses the connection at once: the room window opens all the same.
 inline std::string roomStep(const std::string& friendName, int room) {

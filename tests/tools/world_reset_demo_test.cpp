@@ -268,14 +268,6 @@ TEST_F(WorldResetDemo, TheHelperArrivesBesideTheHeroAfterAWarp) {
     EXPECT_LT(placeOf("depois", "model Player/Player.bmd key 6403 hero").first, 5000) << "the hero on map 11's tile";
 }
 
-// The party list (42): the hero and Bruna, both on the hero's tile.
-std::string partyStep() {
-    std::string body = std::string("\x42\x00\x02", 3);
-    for (const char* name : {"DemoKnight", "Bruna"})
-        body += padded(name, 10) + std::string("\x00\x00\x82\x86\x00\x00", 6) + le32(500) + le32(1000);
-    return srvStep(body);
-}
-
 // The castle owner's mark (B9 02), a guild notice (0D type 2) and a guild's
 // offer (50) from a player out of view.
 std::string markStep() { return srvStep(std::string("\xB9\x02", 2) + std::string(32, '\x34')); }
@@ -309,7 +301,7 @@ std::string firstWorld() {
     std::ostringstream s;
     s << "wait:1,tecla:personagem,wait:0.3,tecla:inventario,wait:0.3," << test::friendListStep(2) << ","
       << test::letterStep(1) << "," << test::letterStep(2) << "," << test::letterStep(3)
-      << ",wait:0.3,tecla:amigos,wait:0.5,click:490:288,wait:0.3,click:420:323,wait:0.3," << partyStep() << ","
+      << ",wait:0.3,tecla:amigos,wait:0.5,click:490:288,wait:0.3,click:420:323,wait:0.3," << test::partyStep() << ","
       << kTradeSteps << ",wait:0.5," << markStep() << ",wait:0.3,"
       << "warp:0:121:147,walkto:118:150,wait:0.5,"  // the gate that leads nowhere holds the hero
       << "warp:9:128:128,wait:1.5," << rankingStep() << ",wait:1,shot:resultado,"
