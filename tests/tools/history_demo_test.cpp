@@ -294,6 +294,28 @@ std::vector<Row> rows() {
         {},
         "",
     });
+    // The friend book and the character window opened again, and the pet
+    // window its button opens, against their first opening: after the book
+    // showed the friends with one of them selected, and after the character
+    // window opened its pet window and both closed. The case first moves the
+    // pointer as the window system does, so that the standing hero looks at
+    // it in both runs. Masked: the standing hero's turn to the pointer (18
+    // with action 7A), sent when the pointer's direction from him changes,
+    // which the history's presses made it do from another side. (The book's
+    // page and the pet window's tab are remembered past a close by design:
+    // this row leaves them on their first.)
+    table.push_back(Row{
+        "windows-again",
+        {{"selected-and-closed", test::friendListStep(2) + ",wait:0.3,tecla:amigos,wait:0.5,click:420:307,wait:0.3,"
+          "tecla:amigos,wait:0.3,tecla:personagem,wait:0.3,click:545:405,wait:0.5,tecla:personagem,wait:0.3,", ""}},
+        test::friendListStep(2) + ",wait:0.3,",
+        "cursor:320:240,wait:2,tecla:amigos,wait:0.5,shot:amigos,tecla:amigos,wait:0.3,tecla:personagem,wait:0.3,"
+        "click:545:405,wait:0.5,mouse:320:240,wait:0.3,shot:mascote,tecla:personagem,wait:0.3,shot:fechadas",
+        {"amigos", "mascote", "fechadas"},
+        {},
+        {{"^P c10518..7a$", ""}},
+        "",
+    });
     return table;
 }
 
