@@ -184,6 +184,15 @@ std::string tradeEndedWith(const char* result) {
 const Mask kWarningPulse{"^(quad font \\d+ 1[89]\\d \\d+ \\d+ )[0-9A-F]{2}(0000D2|000000)$", "$1__$2"};
 const Mask kPartnerArrow{"^(quad tex:Interface/CursorSitDown.tga 400 )\\d+ (\\d+ )\\d+ ", "$1__ $2__ "};
 
+// A player entry (12, new) of class 3 in its own robe under the id at the
+// tile, named; and its leaving the view (14).
+std::string visitorStep(char id, char x, char y, const std::string& name) {
+    return test::srvStep(std::string("\x12\x01\x80", 3) + id + x + y +
+                         std::string("\x60\xFF\xFF\xAA\xAA\xAF\x09\xFB\x00\x00\x40\x00\x00", 13) +
+                         std::string(7, '\0') + test::padded(name, 10) + x + y + "\x50" + std::string(3, '\0'));
+}
+std::string leavesStep(char id) { return test::srvStep(std::string("\x14\x01\x00", 3) + id); }
+
 // What a first world does before it ends: the character, bag and friend
 // windows open, a trade with Parceira under way.
 const std::string kFirstWorld = "tecla:personagem,wait:0.3,tecla:inventario,wait:0.3,tecla:amigos,wait:0.3," +
@@ -314,6 +323,23 @@ std::vector<Row> rows() {
         {"amigos", "mascote", "fechadas"},
         {},
         {{"^P c10518..7a$", ""}},
+        "",
+    });
+    // A player, Quintela, comes into view under id 0x50 beside the hero:
+    // the frame of her arrival, the next and one a second later. After Rovena, robed alike, stood a cell away under that id
+    // and left (her leaving in the batch before Quintela's arrival, and half
+    // a second before it), as under an id the run never saw. Masked: nothing
+    // beyond the common lines.
+    table.push_back(Row{
+        "reused-id",
+        {{"left-a-batch-before", visitorStep('\x50', '\x83', '\x85', "Rovena") + ",wait:1," + leavesStep('\x50') + ",", ""},
+         {"left-half-a-second-before",
+          visitorStep('\x50', '\x83', '\x85', "Rovena") + ",wait:1," + leavesStep('\x50') + ",wait:0.5,", ""}},
+        "",
+        visitorStep('\x50', '\x84', '\x85', "Quintela") + ",shot:chegou,wait:0.1,shot:depois,wait:1,shot:parada",
+        {"chegou", "depois", "parada"},
+        {},
+        {},
         "",
     });
     return table;
