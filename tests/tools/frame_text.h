@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "support/program_run.h"
+#include "support/temp_dir.h"
 
 namespace ovira::test {
 

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <future>
 #include <ostream>
@@ -112,8 +113,8 @@ std::vector<std::string> masked(std::vector<std::string> lines, const std::vecto
 class HistoryIndependence : public test::SampleSetSuite, public ::testing::WithParamInterface<Row> {
 protected:
     static test::ProgramRun run(const std::string& name, const std::string& script, const std::string& options) {
-        return runOnSampleSet(name, "--interface classica --size 640x480 --duration 60 --demo-monsters 0 --despejo " + options,
-                              script);
+        return runOnSampleSet(
+            name, "--interface classica --size 640x480 --duration 60 --demo-monsters 0 --despejo " + options, script);
     }
 };
 
@@ -279,8 +280,10 @@ std::vector<Row> rows() {
     // Masked: nothing beyond the common lines.
     table.push_back(Row{
         "world-entry",
-        {{"character-list", kFirstWorld + test::partyStep() + ",tecla:chat,digita:ola,wait:0.3,srv:C100F10201,wait:2,", "f303", 2},
-         {"server-move", kFirstWorld + test::partyStep() + ",wait:0.3,srv:C10CF1000119033130343432,wait:3,", "f303", 2}},
+        {{"character-list",
+          kFirstWorld + test::partyStep() + ",tecla:chat,digita:ola,wait:0.3,srv:C100F10201,wait:2,", "f303", 2},
+         {"server-move", kFirstWorld + test::partyStep() + ",wait:0.3,srv:C10CF1000119033130343432,wait:3,", "f303",
+          2}},
         "",
         std::string("espera:semticker,") + kEveryWindow,
         {"quieto", "personagem", "inventario", "amigos", "party", "guilda", "move", "comandos", "quest", "mapa",
@@ -326,13 +329,15 @@ std::vector<Row> rows() {
         "",
     });
     // A player, Quintela, comes into view under id 0x50 beside the hero:
-    // the frame of her arrival, the next and one a second later. After Rovena, robed alike, stood a cell away under that id
-    // and left (her leaving in the batch before Quintela's arrival, and half
-    // a second before it), as under an id the run never saw. Masked: nothing
-    // beyond the common lines.
+    // the frame of her arrival, the next and one a second later. After
+    // Rovena, robed alike, stood a cell away under that id and left (her
+    // leaving in the batch before Quintela's arrival, and half a second
+    // before it), as under an id the run never saw. Masked: nothing beyond
+    // the common lines.
     table.push_back(Row{
         "reused-id",
-        {{"left-a-batch-before", visitorStep('\x50', '\x83', '\x85', "Rovena") + ",wait:1," + leavesStep('\x50') + ",", ""},
+        {{"left-a-batch-before",
+          visitorStep('\x50', '\x83', '\x85', "Rovena") + ",wait:1," + leavesStep('\x50') + ",", ""},
          {"left-half-a-second-before",
           visitorStep('\x50', '\x83', '\x85', "Rovena") + ",wait:1," + leavesStep('\x50') + ",wait:0.5,", ""}},
         "",
