@@ -292,13 +292,14 @@ std::vector<Row> rows() {
         {},
         "",
     });
-    // The map and its people after a warp away (to map 9) and back to the
-    // same tile, as on a fresh entry: the scene, the minimap and a walk. The
-    // map's name shows for some seconds after each entry: the history waits
-    // it out. Masked: nothing beyond the common lines.
+    // The map and its people after a talk to the merchant (his shop open)
+    // and a warp away (to map 9) and back to the same tile, as on a fresh
+    // entry: the scene, the minimap and a walk. The map's name shows for some
+    // seconds after each entry: the history waits it out. Masked: nothing
+    // beyond the common lines.
     table.push_back(Row{
         "warp-back",
-        {{"warp-away-and-back", "warp:9:128:128,wait:1.5,warp:0:130:134,wait:11,", ""}},
+        {{"warp-away-and-back", "falar,wait:1,warp:9:128:128,wait:1.5,warp:0:130:134,wait:11,", "30"}},
         "",
         "wait:0.3,shot:chegada,tecla:minimapa,wait:0.3,shot:mapa,tecla:minimapa,walk:2:0,wait:0.5,shot:andou",
         {"chegada", "mapa", "andou"},
