@@ -5,10 +5,9 @@
 // starts it fresh and once after some history, and compares the two runs
 // from the case's start on: the frame of each of its shots as the program
 // writes it out as text ("--despejo") and the frames the client sent. What
-// the two runs may draw or send differently (a clock's phase, a counter the
-// server or the world keeps rising, the chat's record of what was said) is
-// masked, row by row, with the reason beside it; any other difference is a
-// state that outlived what it described.
+// the two runs may draw or send differently (a clock's phase, a turn the
+// hero makes on his own) is masked, row by row, with the reason beside it;
+// any other difference is a state that outlived what it described.
 
 #include <gtest/gtest.h>
 
@@ -56,7 +55,6 @@ struct Row {
     std::vector<std::string> shots;
     std::vector<Mask> frameMasks;
     std::vector<Mask> sentMasks;
-    std::string options;
 };
 
 void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
@@ -112,9 +110,9 @@ std::vector<std::string> masked(std::vector<std::string> lines, const std::vecto
 
 class HistoryIndependence : public test::SampleSetSuite, public ::testing::WithParamInterface<Row> {
 protected:
-    static test::ProgramRun run(const std::string& name, const std::string& script, const std::string& options) {
-        return runOnSampleSet(
-            name, "--interface classica --size 640x480 --duration 60 --demo-monsters 0 --despejo " + options, script);
+    static test::ProgramRun run(const std::string& name, const std::string& script) {
+        return runOnSampleSet(name, "--interface classica --size 640x480 --duration 60 --demo-monsters 0 --despejo",
+                              script);
     }
 };
 
@@ -123,11 +121,11 @@ TEST_P(HistoryIndependence, TheCaseAfterHistoryIsTheCaseFresh) {
     const std::string fresh = row.name + "-fresh";
     std::vector<std::future<test::ProgramRun>> runs;
     runs.push_back(std::async(std::launch::async, [&] {
-        return run(fresh, kSettle + row.fresh + kMark + row.steps, row.options);
+        return run(fresh, kSettle + row.fresh + kMark + row.steps);
     }));
     for (const History& history : row.histories) {
         runs.push_back(std::async(std::launch::async, [&] {
-            return run(row.name + "-" + history.name, kSettle + history.steps + kMark + row.steps, row.options);
+            return run(row.name + "-" + history.name, kSettle + history.steps + kMark + row.steps);
         }));
     }
     bool ranWell = true;
@@ -233,7 +231,6 @@ std::vector<Row> rows() {
         {"outra", "aceita"},
         {kWarningPulse, kPartnerArrow},
         {},
-        "",
     });
     // No box stands, and a press where a box's OK would stand accepts
     // nothing: after a trade whose warning box (asked by the third OK press)
@@ -250,7 +247,6 @@ std::vector<Row> rows() {
         {"sem-caixa", "depois", "outra"},
         {kWarningPulse, kPartnerArrow},
         {},
-        "",
     });
     // The guild master's question (C1 03 54) opens the guild's creation
     // window, "Criar guilda" its name page, and "Lobo" is typed: the name
@@ -269,7 +265,6 @@ std::vector<Row> rows() {
         {"campo0", "campo1", "campo2", "campo3"},
         {{"^quad ptex:Interface/dialogue.*$", ""}},
         {},
-        "",
     });
     // Each window the game's keys open, in turn, and a walk, in a world
     // entered fresh and in one entered again: after the server sent the hero
@@ -290,7 +285,6 @@ std::vector<Row> rows() {
          "mestre", "ajuda", "lojapessoal", "andou"},
         {},
         {},
-        "",
     });
     // The map and its people after a talk to the merchant (his shop open)
     // and a warp away (to map 9) and back to the same tile, as on a fresh
@@ -305,7 +299,6 @@ std::vector<Row> rows() {
         {"chegada", "mapa", "andou"},
         {},
         {},
-        "",
     });
     // The friend book and the character window opened again, and the pet
     // window its button opens, against their first opening: after the book
@@ -327,7 +320,6 @@ std::vector<Row> rows() {
         {"amigos", "mascote", "fechadas"},
         {},
         {{"^P c10518..7a$", ""}},
-        "",
     });
     // A player, Quintela, comes into view under id 0x50 beside the hero:
     // the frame of her arrival, the next and one a second later. After
@@ -346,7 +338,6 @@ std::vector<Row> rows() {
         {"chegou", "depois", "parada"},
         {},
         {},
-        "",
     });
     return table;
 }
