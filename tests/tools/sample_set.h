@@ -36,6 +36,20 @@ inline std::string fallenBackTexts(const std::string& out) {
     return out.substr(ids + 5, end == std::string::npos ? std::string::npos : end - ids - 5);
 }
 
+// The steps of a run's RESULT line (the last one, when the run was made
+// again) that did not end ok, each with its note; "no RESULT line" when the
+// run wrote none.
+inline std::string failedSteps(const std::string& out) {
+    const size_t at = out.rfind("RESULT ");
+    if (at == std::string::npos) return "no RESULT line";
+    const std::string result = out.substr(at, out.find('\n', at) - at);
+    std::string failed;
+    const std::regex step("\\{\"step\":\"([^\"]*)\",\"ok\":false[^}]*\"note\":\"([^\"]*)\"\\}");
+    for (std::sregex_iterator it(result.begin(), result.end(), step), end; it != end; ++it)
+        failed += (*it)[1].str() + " (" + (*it)[2].str() + ") ";
+    return failed;
+}
+
 // Every run on the sample set must find each text it asks for in the
 // sample table: a fallback there is a blank or a placeholder a player of
 // the demo would read.
@@ -311,6 +325,14 @@ inline std::string letterStep(int n) {
                              padded("Rem" + std::to_string(n), 10) + padded(date, 10) + std::string(1, '\0') +
                              padded("10:00", 8) + std::string(11, '\0') + padded("Assunto" + std::to_string(n), 32) +
                              "\x01";
+    return srvStep(body);
+}
+
+// The party list (42): the hero and Bruna, both on the hero's tile.
+inline std::string partyStep() {
+    std::string body = std::string("\x42\x00\x02", 3);
+    for (const char* name : {"DemoKnight", "Bruna"})
+        body += padded(name, 10) + std::string("\x00\x00\x82\x86\x00\x00", 6) + le32(500) + le32(1000);
     return srvStep(body);
 }
 

@@ -50,21 +50,12 @@ protected:
 };
 
 using test::countOf;
+using test::failedSteps;
 
 int statsField(const std::string& out, const std::string& field) {
     std::smatch m;
     if (!std::regex_search(out, m, std::regex("STATS .*\\b" + field + "=(\\d+)"))) return -1;
     return std::stoi(m[1].str());
-}
-
-// The steps of the RESULT line that did not end ok.
-std::string failedSteps(const std::string& out) {
-    std::string failed;
-    const std::regex step("\\{\"step\":\"([^\"]*)\",\"ok\":false[^}]*\"note\":\"([^\"]*)\"\\}");
-    for (std::sregex_iterator it(out.begin(), out.end(), step), end; it != end; ++it) {
-        failed += (*it)[1].str() + " (" + (*it)[2].str() + ") ";
-    }
-    return failed;
 }
 
 // Pixels in a square around a point that pass a colour test.

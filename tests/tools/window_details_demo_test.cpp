@@ -28,6 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using test::failedSteps;
 using test::hexOf;
 using test::le32;
 using test::padded;
@@ -51,17 +52,6 @@ protected:
         return taken;
     }
 };
-
-// The steps of the RESULT line that did not end ok.
-std::string failedSteps(const std::string& out) {
-    const size_t at = out.rfind("RESULT ");
-    if (at == std::string::npos) return "no RESULT line";
-    std::string failed;
-    for (size_t k = out.find("\"ok\":false", at); k != std::string::npos; k = out.find("\"ok\":false", k + 1)) {
-        failed += out.substr(out.rfind("{\"step\"", k), out.find('}', k) - out.rfind("{\"step\"", k) + 1) + " ";
-    }
-    return failed;
-}
 
 // The dark face of a notice box: most of its upper half.
 bool boxFace(int r, int g, int b) { return r < 60 && g < 60 && b < 60; }

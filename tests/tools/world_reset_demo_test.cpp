@@ -30,6 +30,7 @@
 #include <tuple>
 #include <vector>
 
+#include "frame_text.h"
 #include "sample_set.h"
 #include "support/bytes.h"
 
@@ -37,6 +38,8 @@ namespace ovira {
 namespace {
 
 namespace fs = std::filesystem;
+using test::dumpLines;
+using test::frameLines;
 using test::le32;
 using test::padded;
 using test::srvStep;
@@ -193,20 +196,6 @@ TEST_F(WorldResetDemo, ThePrivateIdsKeypadStaysInItsWorld) {
     EXPECT_LT(test::pixelsIn(back, 265, 240, 335, 260, okGreen), 10) << "the keypad in the next world";
 }
 
-// The lines of a shot's frame as text ("--despejo") that start with a
-// prefix.
-std::vector<std::string> dumpLines(const fs::path& folder, const std::string& shot, const std::string& prefix) {
-    std::vector<std::string> lines;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec)) {
-        if (!entry.path().filename().string().ends_with("-" + shot + ".txt")) continue;
-        std::istringstream in(test::readFile(entry.path()));
-        for (std::string line; std::getline(in, line);)
-            if (line.starts_with(prefix)) lines.push_back(line);
-    }
-    return lines;
-}
-
 // The barrier (C1 07 with bit 0x100 on the hero, 0x1903) rings the hero
 // with its blue ribbons; the server sends the hero back to the character
 // list and the run picks him again: the next world never started a
@@ -279,14 +268,6 @@ TEST_F(WorldResetDemo, TheHelperArrivesBesideTheHeroAfterAWarp) {
     EXPECT_LT(placeOf("depois", "model Player/Player.bmd key 6403 hero").first, 5000) << "the hero on map 11's tile";
 }
 
-// The party list (42): the hero and Bruna, both on the hero's tile.
-std::string partyStep() {
-    std::string body = std::string("\x42\x00\x02", 3);
-    for (const char* name : {"DemoKnight", "Bruna"})
-        body += padded(name, 10) + std::string("\x00\x00\x82\x86\x00\x00", 6) + le32(500) + le32(1000);
-    return srvStep(body);
-}
-
 // The castle owner's mark (B9 02), a guild notice (0D type 2) and a guild's
 // offer (50) from a player out of view.
 std::string markStep() { return srvStep(std::string("\xB9\x02", 2) + std::string(32, '\x34')); }
@@ -320,45 +301,13 @@ std::string firstWorld() {
     std::ostringstream s;
     s << "wait:1,tecla:personagem,wait:0.3,tecla:inventario,wait:0.3," << test::friendListStep(2) << ","
       << test::letterStep(1) << "," << test::letterStep(2) << "," << test::letterStep(3)
-      << ",wait:0.3,tecla:amigos,wait:0.5,click:490:288,wait:0.3,click:420:323,wait:0.3," << partyStep() << ","
+      << ",wait:0.3,tecla:amigos,wait:0.5,click:490:288,wait:0.3,click:420:323,wait:0.3," << test::partyStep() << ","
       << kTradeSteps << ",wait:0.5," << markStep() << ",wait:0.3,"
       << "warp:0:121:147,walkto:118:150,wait:0.5,"  // the gate that leads nowhere holds the hero
       << "warp:9:128:128,wait:1.5," << rankingStep() << ",wait:1,shot:resultado,"
       << "warp:0:130:134,wait:1," << test::roomStep("Ana", 7) << "," << guildNoticeStep() << "," << guildOfferStep()
       << ",wait:0.3,falar,wait:1,tecla:mestre,wait:0.3,shot:antes,pkt:C104F10201,";
     return s.str();
-}
-
-// A shot's frame as text, its lines as the comparison takes them: the
-// system lines at the top left (their letters and bands) are the run's own
-// log, which outlives its worlds, and the sky's birds come and fly where
-// chance takes them.
-std::vector<std::string> frameLines(const fs::path& folder, const std::string& shot) {
-    std::vector<std::string> lines = dumpLines(folder, shot, "");
-    std::erase_if(lines, [](const std::string& line) {
-        return (line.starts_with("quad ") && (line.ends_with(" FFFF9664") || line.ends_with(" 96000000"))) ||
-               line.starts_with("effect Object1/Bird");
-    });
-    // A standing NPC's idle pose is drawn from the game's random numbers,
-    // which the two runs have used differently by then: its pose is left out.
-    const std::regex idlePose(" action \\d+ ");
-    for (std::string& line : lines) {
-        if (line.starts_with("model Npc/")) line = std::regex_replace(line, idlePose, " ");
-    }
-    return lines;
-}
-
-// The lines one list has and the other lacks, the first few of each.
-std::string difference(const std::vector<std::string>& a, const std::vector<std::string>& b) {
-    std::vector<std::string> sa = a, sb = b, onlyA, onlyB;
-    std::sort(sa.begin(), sa.end());
-    std::sort(sb.begin(), sb.end());
-    std::set_difference(sa.begin(), sa.end(), sb.begin(), sb.end(), std::back_inserter(onlyA));
-    std::set_difference(sb.begin(), sb.end(), sa.begin(), sa.end(), std::back_inserter(onlyB));
-    std::string out;
-    for (size_t i = 0; i < std::min<size_t>(onlyA.size(), 12); ++i) out += "  after a return: " + onlyA[i] + "\n";
-    for (size_t i = 0; i < std::min<size_t>(onlyB.size(), 12); ++i) out += "  entered fresh:  " + onlyB[i] + "\n";
-    return out;
 }
 
 TEST_F(WorldResetDemo, AfterAReturnToTheCharacterListTheScreenIsAFreshEntrys) {
@@ -389,7 +338,7 @@ TEST_F(WorldResetDemo, AfterAReturnToTheCharacterListTheScreenIsAFreshEntrys) {
         const std::vector<std::string> a = frameLines(runFolder("mundo-de-volta"), shot);
         const std::vector<std::string> b = frameLines(runFolder("mundo-novo"), shot);
         ASSERT_FALSE(b.empty()) << shot << first.out;
-        EXPECT_EQ(a, b) << shot << ":\n" << difference(a, b);
+        EXPECT_EQ(a, b) << shot << ":\n" << test::difference(a, b, "after a return", "entered fresh");
     }
 }
 

@@ -173,10 +173,11 @@ std::vector<std::string> gameTexts() {
     texts[75] = "Agilidade necess\xC3\xA1ria: %d";
     // The tip of the smith's repair button.
     texts[233] = "Reparar(R)";
-    // A trade asked for and one cancelled, and the warning about an item
+    // A trade asked for, one cancelled and one failed, and the warning about an item
     // a partner changed during a trade.
     texts[419] = "Quer negociar com voc\xC3\xAA";
     texts[494] = "A troca foi cancelada";
+    texts[495] = "A troca falhou porque o invent\xC3\xA1rio est\xC3\xA1 cheio";
     texts[371] = "n\xC3\xADvel e op\xC3\xA7\xC3\xB5" "es";
     texts[372] = "foram alterados durante a negocia\xC3\xA7\xC3\xA3o";
     texts[373] = "Por favor, verifique se o item";
