@@ -166,11 +166,11 @@ void Ui::inventoryWindow(gfx::DrawList& list) {
     if (footer == InventoryFooter::Free) {
         const int64_t level = game.charLevel();
         if (level >= invwin::kRepairLevel) {
-            list.quad(game.repairMode != 0 ? "ptex:Interface/repair_02.jpg" : "ptex:Interface/repair_01.jpg",
+            list.quad(game.worldLife.repairMode != 0 ? "ptex:Interface/repair_02.jpg" : "ptex:Interface/repair_01.jpg",
                       (left + 48.0f) * sx, invwin::kButtonY * sy, invwin::kButton * sx, invwin::kButton * sy,
                       0xFFFFFFFFu, 0.0f, 0.0f, 0.75f, 0.75f);
             repairButtonShown = true;
-            button(left + 48.0f, [this] { game.repairMode = game.repairMode != 0 ? 0 : 1; });
+            button(left + 48.0f, [this] { game.worldLife.repairMode = game.worldLife.repairMode != 0 ? 0 : 1; });
         }
         if (level >= invwin::kOwnShopLevel) {
             const bool shopOpen = (mask & (kOwnShopBit | kPersonalShopBit)) != 0;
@@ -224,7 +224,7 @@ void Ui::inventoryWindow(gfx::DrawList& list) {
 void Ui::equipmentClick(int slot) {
     if (game.itemMovePending()) return;
     const WorldState& world = game.session.world;
-    if (game.repairMode != 0) {
+    if (game.worldLife.repairMode != 0) {
         if (heldInventorySlot < 0 && heldTradeSlot < 0 && heldVaultSlot < 0)
             game.repairItem(slot, 1, repairButtonShown ? 1 : 0);
         return;
@@ -263,7 +263,7 @@ void Ui::equipmentClick(int slot) {
 
 void Ui::bagClick(int slot) {
     if (heldInventorySlot >= 0) return;
-    if (game.repairMode != 0) {
+    if (game.worldLife.repairMode != 0) {
         if (heldTradeSlot < 0 && heldVaultSlot < 0) game.repairItem(slot, 0, repairButtonShown ? 1 : 0);
         return;
     }
