@@ -85,7 +85,8 @@ HuntView HuntShell::buildHuntSnapshot(double now) const {
     view.mpPotions = game_.quickSlotCount(1);
     view.busy = game_.task.kind != 0;
     view.pickingUp = game_.task.kind == 3;
-    view.attackingId = game_.task.kind == 2 ? game_.task.targetId : 0;
+    const Actor* attacked = game_.task.kind == 2 ? game_.taskTarget() : nullptr;
+    view.attackingId = attacked ? static_cast<int32_t>(attacked->id) : 0;
     for (const auto& [id, actor] : game_.actors) {
         if (actor.isHero) continue;
         HuntViewActor entry;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "app/actor_mark.h"
+#include "game/actor_mark.h"
 
 namespace ovira::client {
 

@@ -151,7 +151,8 @@ void SkillKeys::driveHoldRepeat(double now) {
         }
         context.locked = env_.targetLock.lockedTarget();
         context.preferred = env_.targetLock.currentTarget();
-        if (game.task.kind == kAttackTask) context.heroAttack = static_cast<uint32_t>(game.task.targetId);
+        const Actor* attacked = game.task.kind == kAttackTask ? game.taskTarget() : nullptr;
+        if (attacked) context.heroAttack = attacked->id;
         context.mapEntry = game.mapEntries;
     }
     const HoldRepeatTick orders = repeat_.tick(now, context);

@@ -57,8 +57,8 @@ uint32_t TargetLock::lockedTarget() {
 
 uint32_t TargetLock::currentTarget() {
     if (const uint32_t locked = lockedTarget()) return locked;
-    if (game_.task.kind == kAttackTaskKind && game_.findActor(static_cast<uint32_t>(game_.task.targetId))) {
-        return static_cast<uint32_t>(game_.task.targetId);
+    if (game_.task.kind == kAttackTaskKind) {
+        if (const Actor* target = game_.taskTarget()) return target->id;
     }
     if (monsterMode_ && *monsterMode_ == kOnlyChosenTarget) return 0;
     // A fresh hunt record with the lock's reach remembers no target: its
@@ -112,7 +112,10 @@ void TargetLock::drawTargetMarker(gfx::DrawList& list, int height, double clockS
     if (!inWorld || !settings_.getBool("ToqueMarcaAlvo")) return;
     uint32_t id = lockedTarget();
     const bool locked = id != 0;
-    if (!locked && game_.task.kind == kAttackTaskKind) id = static_cast<uint32_t>(game_.task.targetId);
+    if (!locked && game_.task.kind == kAttackTaskKind) {
+        const Actor* target = game_.taskTarget();
+        id = target ? target->id : 0;
+    }
     if (id == 0) return;
     const Actor* target = game_.findActor(id);
     if (!target || !actorAlive(*target)) return;

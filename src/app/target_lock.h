@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/actor_mark.h"
+#include "game/actor_mark.h"
 
 namespace ovira::gfx {
 class DrawList;

@@ -170,7 +170,7 @@ void AutoScript::verbSkillhold(const Step& step, const Actor& hero) {
         elapsed_ = 0;
         return;
     }
-    scratch2_ = std::max(scratch2_, game_.castState.count);
+    scratch2_ = std::max(scratch2_, game_.worldLife.castState.count);
     if (phase_ == 1) {
         // The held skill follows the monster, as a fresh press would aim it.
         game_.aimHeldSkill(target, 0);
@@ -182,7 +182,7 @@ void AutoScript::verbSkillhold(const Step& step, const Actor& hero) {
         return;
     }
     if (elapsed_ >= kHoldJudgeSeconds) {
-        const bool held = game_.buttonHeld;
+        const bool held = game_.worldLife.buttonHeld;
         finish(!held, formatString("skill %d slot %d held %.0f ms, top charge %d%s", game_.skillAt(slot), slot,
                                    static_cast<double>(holdMs), scratch2_, held ? " (still held)" : ""));
     }
@@ -529,7 +529,7 @@ void AutoScript::verbSaleResult(const Step& step, const Actor&) {
     }
     const bool itemThere = itemAt(world, saleSlot_) == startCount64_;
     const bool moneyChanged = world.money != start64_;
-    const bool answered = game_.sellSlotAsked < 0;
+    const bool answered = game_.worldLife.sellSlotAsked < 0;
     const std::string zen =
         formatString("zen %lld -> %lld", static_cast<long long>(start64_), static_cast<long long>(world.money));
     if (sold && !itemThere && moneyChanged) {

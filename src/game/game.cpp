@@ -85,6 +85,10 @@ float Game::measureText(const std::string& s) const {
     return 6.0f * static_cast<float>(utf8Length(s));
 }
 
+Actor* Game::taskTarget() { return resolveActor(*this, task.target); }
+
+const Actor* Game::taskTarget() const { return resolveActor(*this, task.target); }
+
 void Game::clearTask() {
     task = HeroTask{};
     task.startTime = stepClock;

@@ -402,6 +402,10 @@ public:
     std::string text(int number, const std::string& fallback) const;
     Actor* findActor(uint32_t id);
     const Actor* findActor(uint32_t id) const;
+    // The actor the hero's task (attack, talk, skill) is on while it is the
+    // object the task was given; null otherwise.
+    Actor* taskTarget();
+    const Actor* taskTarget() const;
     Actor* heroActor();
     const Actor* heroActor() const;
     std::string actorName(const Actor& actor) const;
@@ -1375,16 +1379,7 @@ public:
     bool helpBarShown = true;
     uint8_t areaCounter = 0;     // sub-code of the skills 8 and 9
     int64_t lastSkillSendMs = 0; // gate time of the last skill request the throttle passed
-    // ---- the skill button
-    bool buttonPressed = false;
-    bool buttonHeld = false;
-    bool buttonReleased = false;
-    PickTarget storedTarget;  // what the held skill aims at: the press's pick, then the aim's
-    uint8_t storedValue = 0;
-    // The button went down through the pointer (the input queue's right
-    // press): the queue aims the held skill at the pointer every step.
-    bool aiming = false;
-    CastState castState;
+    // The skill button and its charge: worldLife.
     // Ground items refused for a full bag, by id: the stepClock of the refusal.
     std::map<int32_t, double> fullBagNotes;
     // Raised at each NPC dialog the synchronisation opens; the interface
@@ -1576,25 +1571,12 @@ public:
     std::array<int32_t, 3> quickSlotLevels{};
     // The most boxes worldLife.popupQueue holds (queueBox).
     static constexpr size_t kPopupQueueMax = 16;
-    // Values the confirmation boxes act on, -1 none: the slot to use after
-    // box 150, the ticket level and slot of box 154.
-    int32_t useSlotAsked = -1;
+    // The slots the confirmation boxes act on: worldLife.
     // The NPC conversation; its kind is 0 while none is open.
     quest::Dialog dialog;
-    int32_t ticketLevelAsked = -1;
-    int32_t ticketSlotAsked = -1;
     // Set while a teleport request waits for the server.
     bool teleportPending = false;
-    // Repair mode (0 off, 1 on) and the NPC shop's cursor mode (0 buying, 1
-    // selling look, 2 repairing): the shop's footer buttons show it and the
-    // pointer's hammer jumps while it is 2; both end when the inventory
-    // closes.
-    int32_t repairMode = 0;
-    int32_t shopCursorMode = 0;
-    // The NPC the hero talks to repairs items.
-    bool repairOffered = false;
-    // The bag slot whose sale waits for box 152's answer, -1 none.
-    int32_t sellSlotAsked = -1;
+    // The repair and shop cursor modes: worldLife.
     // Buy requests sent; the run log reports them as "buys".
     uint32_t purchases = 0;
     // Written by the interface every frame in the world: one of the personal
@@ -1609,19 +1591,14 @@ public:
     int32_t mapEntries = 0;
     int32_t inventoryCloses = 0;
 
-    // ---- personal shop: the item being priced (source -1 none)
-    int32_t shopEntrySource = -1;
-    int32_t shopEntryTarget = -1;
-    bool shopEntryFromBag = false;
-    Item shopEntryItem;
-    int64_t shopPendingPrice = 0;
+    // ---- personal shop (the item being priced: worldLife)
     // Raised when the price question is answered no: the price box reopens.
+    // The interface compares its copy, so it keeps rising across worlds.
     int32_t priceBoxCount = 0;
-    int32_t shopPurchaseSlot = -1;
 
-    // ---- pet trainer: 0 none, 1 opened, 2 recovery page, 3 combination page
-    int32_t trainerPage = 0;
-    // Raised after a recovery: the tooltip asks for the pet information again.
+    // ---- pet trainer (its page: worldLife)
+    // Raised after a recovery: the tooltip asks for the pet information
+    // again. The interface compares its copy, so it keeps rising.
     int32_t petHealCount = 0;
 
     // ---- chaos machine: the program box's choice (0 never offers kind 1,

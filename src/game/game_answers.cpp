@@ -176,7 +176,7 @@ void Game::npcWindowPacket(const std::vector<uint8_t>& f, size_t h) {
     npcWindowMixes(f, h);
     if (w.windowKind == kWindowPetTrainer && f.size() > h + 1 && f[h + 1] == 7) {
         w.trainerBox.clear();
-        trainerPage = 1;
+        worldLife.trainerPage = 1;
     }
     playSound(kButtonSound, nullptr, 1.0f);
     playSound("Sound/iCreateWindow.wav", nullptr, 1.0f);

@@ -74,9 +74,10 @@ bool Game::modalItem(int32_t kind, Item& out) const {
     const Item* found = nullptr;
     if (kind == 148) {
         if (worldLife.itemConfirmStep != kConfirmShopBuy) return false;
-        if (const auto it = w.viewedItems.find(shopPurchaseSlot); it != w.viewedItems.end()) found = &it->second;
+        const auto it = w.viewedItems.find(worldLife.shopPurchaseSlot);
+        if (it != w.viewedItems.end()) found = &it->second;
     } else if (kind == 150 || kind == 152) {
-        const int32_t slot = kind == 150 ? useSlotAsked : sellSlotAsked;
+        const int32_t slot = kind == 150 ? worldLife.useSlotAsked : worldLife.sellSlotAsked;
         if (slot < 0) return false;
         if (const auto it = w.inventory.find(slot); it != w.inventory.end()) found = &it->second;
     }

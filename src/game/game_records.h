@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "game/actor_mark.h"
+
 #include "gfx/math/math3d.h"
 #include "gfx/scene/scene_frame.h"
 #include "net/item.h"
@@ -132,6 +134,11 @@ enum TaskKind : int32_t {
 struct HeroTask {
     int32_t kind = 0;  // 0 none, 1 walk, 2 attack, 3 pick up, 4 talk, 5 skill, 6 use object
     int32_t tileX = 0, tileY = 0;
+    // The actor attacked, talked to or aimed a skill at. The server gives a
+    // freed id to the next object in view, so it is read through
+    // Game::taskTarget, and a newcomer under the id ends the task.
+    ActorMark target;
+    // The ground item picked up, or the placed object used.
     int32_t targetId = 0;
     double startTime = 0;
     int32_t skillCode = 0;

@@ -13,7 +13,7 @@ int32_t Game::heroAttackState() const {
     constexpr int32_t kSkillOnMonster = 2;
     if (mapLife.repeatMode == kSkillOnMonster) return kSkillOnMonster;
     if (task.kind != kTaskSkill) return -1;
-    const Actor* target = findActor(static_cast<uint32_t>(task.targetId));
+    const Actor* target = taskTarget();
     return target && target->kind == kActorMonster ? kSkillOnMonster : -1;
 }
 
@@ -26,21 +26,21 @@ constexpr int32_t kLordClass = 4;
 }  // namespace
 
 void Game::rightButton(bool down, const PickTarget& target, uint8_t value) {
-    aiming = false;
+    worldLife.aiming = false;
     if (down) {
-        buttonPressed = buttonHeld = true;
-        buttonReleased = false;
-        storedTarget = target;
-        storedValue = value;
+        worldLife.buttonPressed = worldLife.buttonHeld = true;
+        worldLife.buttonReleased = false;
+        worldLife.storedTarget = target;
+        worldLife.storedValue = value;
         return;
     }
-    if (buttonHeld || castState.count != 0) buttonReleased = true;
-    buttonHeld = false;
+    if (worldLife.buttonHeld || worldLife.castState.count != 0) worldLife.buttonReleased = true;
+    worldLife.buttonHeld = false;
 }
 
 void Game::aimHeldSkill(const PickTarget& target, uint8_t value) {
-    storedTarget = target;
-    storedValue = value;
+    worldLife.storedTarget = target;
+    worldLife.storedValue = value;
 }
 
 void Game::skillButtonStep() {
@@ -53,14 +53,14 @@ void Game::skillButtonStep() {
     if (!autoAttack || !rules::locksTargets(map) || !locked || !actorAlive(*locked) || locked->kind != kActorMonster) {
         mapLife.repeatMode = -1;
         mapLife.lockedTarget = -1;
-    } else if (mapLife.repeatMode == -1 || buttonPressed || buttonHeld || hero->dead) {
+    } else if (mapLife.repeatMode == -1 || worldLife.buttonPressed || worldLife.buttonHeld || hero->dead) {
         mapLife.lockedTarget = -1;
     }
 
     CastInput in;
-    in.pressed = buttonPressed;
-    in.held = buttonHeld;
-    in.released = buttonReleased;
+    in.pressed = worldLife.buttonPressed;
+    in.held = worldLife.buttonHeld;
+    in.released = worldLife.buttonReleased;
     in.skill = skillOfSlot(combat.selectedSkillSlot);
     in.fadePhase = hero->fadePhase;
     in.autoAttack = autoAttack;
@@ -68,18 +68,18 @@ void Game::skillButtonStep() {
     in.repeatMode = mapLife.repeatMode;
     in.locked = mapLife.lockedTarget >= 0;
     in.now = gateNowMs();
-    const bool charging = castState.count != 0;
-    const bool active = buttonPressed || buttonHeld || (charging && buttonReleased);
+    const bool charging = worldLife.castState.count != 0;
+    const bool active = worldLife.buttonPressed || worldLife.buttonHeld || (charging && worldLife.buttonReleased);
 
-    const CastOutput out = castState.step(in);
-    buttonPressed = false;
-    if (charging) buttonReleased = false;
+    const CastOutput out = worldLife.castState.step(in);
+    worldLife.buttonPressed = false;
+    if (charging) worldLife.buttonReleased = false;
     if (out.chargeStart) hero->castMark = 0;
-    if (out.stop) buttonPressed = buttonHeld = buttonReleased = false;
+    if (out.stop) worldLife.buttonPressed = worldLife.buttonHeld = worldLife.buttonReleased = false;
     if (!out.fire) return;
 
-    PickTarget target = storedTarget;
-    uint8_t forced = storedValue;
+    PickTarget target = worldLife.storedTarget;
+    uint8_t forced = worldLife.storedValue;
     if (!active) {
         // The repetition aims at the locked monster.
         target = PickTarget{kPickActor, 0, 0, mapLife.lockedTarget};

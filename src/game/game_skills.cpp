@@ -120,7 +120,7 @@ SkillUse Game::skillBlockReason(const PickTarget& target, uint8_t forced, int32_
             if (!command.valid) return SkillUse::None;
             session.send(proto::buildPetCommand(0, static_cast<uint8_t>(command.index),
                                                 static_cast<uint16_t>(command.value)));
-            buttonPressed = false;
+            worldLife.buttonPressed = false;
             return SkillUse::Cast;
         }
         skill = skillOfSlot(slot);
@@ -196,8 +196,8 @@ SkillUse Game::skillBlockReason(const PickTarget& target, uint8_t forced, int32_
     if (session.world.mana < manaCost) return manaPotion() == 3 ? SkillUse::PotionUsed : SkillUse::NoMana;
     if (session.world.ag < (skill == kChargeSkillNumber ? 0 : agCost)) {
         if (skill == kChargeOpening || skill == kChargeSkillNumber) {
-            castState.count = 0;
-            buttonPressed = buttonHeld = buttonReleased = false;
+            worldLife.castState.count = 0;
+            worldLife.buttonPressed = worldLife.buttonHeld = worldLife.buttonReleased = false;
         }
         return SkillUse::NoAg;
     }
@@ -266,11 +266,10 @@ SkillUse Game::castOrApproach(int32_t skill, int32_t slot, Actor& target, float 
         castSkill(skill, slot, &target);
         return SkillUse::Cast;
     }
-    const auto id = static_cast<int32_t>(target.id);
-    if (task.kind == 5 && task.targetId == id && task.skillCode == skill) return SkillUse::Approach;
+    if (task.kind == 5 && taskTarget() == &target && task.skillCode == skill) return SkillUse::Approach;
     clearTask();
     task.kind = 5;
-    task.targetId = id;
+    task.target = markActor(*this, target.id);
     task.skillCode = skill;
     task.skillSlot = slot;
     task.skillRange = range;

@@ -82,7 +82,7 @@ void Game::goTo(int32_t tileX, int32_t tileY, bool suppress) {
 void Game::attack(uint32_t actorId) {
     clearTask();
     task.kind = kTaskAttack;
-    task.targetId = static_cast<int32_t>(actorId);
+    task.target = markActor(*this, actorId);
     mapLife.lastAttackTarget = actorId;
 }
 
@@ -95,7 +95,7 @@ void Game::pickUp(int32_t groundItemId) {
 void Game::talk(uint32_t actorId) {
     clearTask();
     task.kind = kTaskTalk;
-    task.targetId = static_cast<int32_t>(actorId);
+    task.target = markActor(*this, actorId);
 }
 
 bool Game::followTarget() {
@@ -246,7 +246,7 @@ void Game::updateTask() {
             break;
         }
         case kTaskAttack: {
-            Actor* target = findActor(static_cast<uint32_t>(task.targetId));
+            Actor* target = taskTarget();
             if (!target || !actorAlive(*target)) break;
             const HandItems hands = handItems();
             const float range = rules::attackRange(hands);
@@ -271,7 +271,7 @@ void Game::updateTask() {
             }
             if (waiting) return;
             if (walkRequest(target->tileX, target->tileY, heroClass() == kArcherClass ? range : 0.0f)) return;
-            logEvent("alvo inalcançável " + std::to_string(task.targetId));
+            logEvent("alvo inalcançável " + std::to_string(task.target.id));
             break;
         }
         case kTaskPickUp: {
@@ -308,7 +308,7 @@ void Game::updateTask() {
             break;
         }
         case kTaskTalk: {
-            const Actor* npc = findActor(static_cast<uint32_t>(task.targetId));
+            const Actor* npc = taskTarget();
             if (!npc) break;
             if (tileDistance(*hero, *npc) > kTalkReachTiles) {
                 if (walking || waiting) return;
@@ -331,8 +331,8 @@ void Game::updateTask() {
                 return;
             }
             // Only the smiths repair; a new talk ends any repair mode.
-            repairOffered = type == 243 || type == 246 || type == 251;
-            repairMode = 0;
+            worldLife.repairOffered = type == 243 || type == 246 || type == 251;
+            worldLife.repairMode = 0;
             if (dialog.kind != 0) questClose();
             if (!session.world.questListReceived) session.send(proto::buildQuestListRequest());
             if (type == kBlessingNpc && (hero->flags & kBlessedFlag)) {
@@ -343,7 +343,7 @@ void Game::updateTask() {
             return;
         }
         case kTaskSkill: {
-            Actor* target = findActor(static_cast<uint32_t>(task.targetId));
+            Actor* target = taskTarget();
             if (!target || target->dead || target->state == kStateDying || target->state == kStateDead ||
                 stepClock - task.startTime > kSkillTaskLifetime)
                 break;
@@ -364,7 +364,7 @@ void Game::updateTask() {
             }
             if (walking || waiting) return;
             if (walkRequest(target->tileX, target->tileY, inReach ? kSkillLineRange : task.skillRange)) return;
-            logEvent("alvo inalcançável " + std::to_string(task.targetId));
+            logEvent("alvo inalcançável " + std::to_string(task.target.id));
             break;
         }
         case kTaskUseObject: {

@@ -16,8 +16,11 @@
 #include "game/items/jewel_mix.h"
 #include "game/items/trade_memory.h"
 #include "game/notices.h"
+#include "game/picking.h"
+#include "game/skill_keys.h"
 #include "game/social.h"
 #include "game/timed_object_rules.h"
+#include "net/item.h"
 
 namespace ovira::client {
 
@@ -88,6 +91,46 @@ struct GameWorldLife {
     // moves to (-1 none).
     int32_t shopPricedBagSlot = -1;
     int32_t shopPricedShopSlot = -1;
+    // The item being priced for the hero's own shop (source -1 none), the
+    // price the question box waits on, and the seller's slot whose purchase
+    // waits for the trade warning's answer (-1 none).
+    int32_t shopEntrySource = -1;
+    int32_t shopEntryTarget = -1;
+    bool shopEntryFromBag = false;
+    Item shopEntryItem;
+    int64_t shopPendingPrice = 0;
+    int32_t shopPurchaseSlot = -1;
+    // The bag slots the confirmation boxes act on, -1 none: the fruit to use
+    // after box 150, the ticket's level and slot of box 154, the sale that
+    // waits for box 152. They name this world's bag.
+    int32_t useSlotAsked = -1;
+    int32_t ticketLevelAsked = -1;
+    int32_t ticketSlotAsked = -1;
+    int32_t sellSlotAsked = -1;
+    // Repair mode (0 off, 1 on, 2 a repair price under the pointer) and the
+    // NPC shop's cursor mode (0 buying, 1 selling look, 2 repairing): the
+    // shop's footer buttons show it and the pointer's hammer jumps while it
+    // is 2. Both end when the inventory or the shop closes, at a new talk,
+    // and with the world: the next world starts with the plain pointer.
+    int32_t repairMode = 0;
+    int32_t shopCursorMode = 0;
+    // The NPC the hero talks to repairs items.
+    bool repairOffered = false;
+    // The pet trainer's page: 0 none, 1 opened, 2 recovery, 3 combination.
+    int32_t trainerPage = 0;
+
+    // ---- the skill button and its charge
+    // A press held across the world's end would fire in the next world at
+    // a target of the old one: the button starts released there.
+    bool buttonPressed = false;
+    bool buttonHeld = false;
+    bool buttonReleased = false;
+    PickTarget storedTarget;  // what the held skill aims at: the press's pick, then the aim's
+    uint8_t storedValue = 0;
+    // The button went down through the pointer (the input queue's right
+    // press): the queue aims the held skill at the pointer every step.
+    bool aiming = false;
+    CastState castState;
 
     // ---- what this world's server told about the place and the hero
     // Taxes in percent the castle adds to NPC shop prices and to the chaos

@@ -359,7 +359,7 @@ void StepInput::applyPress(const StepEvent& event) {
         }
         if (target.kind == 2 && ui.rightClickPlayer(target.id)) return;
         game.rightButton(true, target, ctrlHeld() ? 1 : 0);
-        game.aiming = true;
+        game.worldLife.aiming = true;
     }
 }
 
@@ -394,7 +394,7 @@ void StepInput::foldHeld() {
 
     // The skill held by the pointer follows it: moved from one monster to
     // another, the next use goes to the one under it now.
-    if (game.aiming && game.buttonHeld && !repeatHoldActive) {
+    if (game.worldLife.aiming && game.worldLife.buttonHeld && !repeatHoldActive) {
         game.aimHeldSkill(aimAt(pointerX, pointerY, screenWidth, screenHeight, layoutX, layoutY), ctrl ? 1 : 0);
     }
 }

@@ -94,7 +94,7 @@ void Ui::drawCursor(gfx::DrawList& list) {
     c.commandWindowOpen = (openWindowMask() & kCommandWindowBit) != 0;
     // 2 while the tooltip shows the repair price of the item under the
     // pointer (the hammer jumps), 1 while repairing elsewhere.
-    c.repairMode = game.repairMode == 1 || game.repairMode == 2 ? game.repairMode : 0;
+    c.repairMode = game.worldLife.repairMode == 1 || game.worldLife.repairMode == 2 ? game.worldLife.repairMode : 0;
     c.leftButtonDown = leftButtonHeld;
     if (leftButtonHeld && c.worldObject < 0 && !creature && game.hoveredGroundItem == 0) {
         // Held over open ground: is the cell under the pointer walkable?

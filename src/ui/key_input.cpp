@@ -402,7 +402,7 @@ void Ui::worldKey(UiKey key) {
     };
     const bool holding =
         worldLife.heldInventorySlot >= 0 || worldLife.npcVisit.heldTradeSlot >= 0 || worldLife.npcVisit.heldVaultSlot >= 0;
-    const bool shopRepairs = (mask & kShop) && game.repairOffered && !holding;
+    const bool shopRepairs = (mask & kShop) && game.worldLife.repairOffered && !holding;
     switch (key) {
         case UiKey::C: windowKey(kCharacter); return;
         case UiKey::I: windowKey(kInventory); return;
@@ -428,7 +428,7 @@ void Ui::worldKey(UiKey key) {
             if (shopRepairs) {
                 game.toggleRepairButton(true);
             } else if ((mask & kSelfRepairWindows) == kInventory && game.charLevel() >= kSelfRepairLevel) {
-                game.repairMode = game.repairMode != 0 ? 0 : 1;
+                game.worldLife.repairMode = game.worldLife.repairMode != 0 ? 0 : 1;
             }
             return;
         case UiKey::S: personalShopKey(); return;

@@ -119,7 +119,7 @@ void Ui::beginFrame(gfx::DrawList& list, int width, int height, int pointerX, in
     // Repair mode 2 says a repair price is under the pointer: the tooltip
     // sets it again in each frame that shows one, so that the hammer jumps
     // over the priced item and not over the ground the pointer moves to.
-    if (game.repairMode == 2) game.repairMode = 1;
+    if (game.worldLife.repairMode == 2) game.worldLife.repairMode = 1;
     list.clear();
 }
 
@@ -207,8 +207,8 @@ void Ui::worldSync() {
     syncWindows();
     const bool inventoryOpen = (openWindowMask() & kInventoryBit) != 0;
     if (inventoryWasOpen && !inventoryOpen) {
-        game.repairMode = 0;
-        game.shopCursorMode = 0;
+        game.worldLife.repairMode = 0;
+        game.worldLife.shopCursorMode = 0;
     }
     inventoryWasOpen = inventoryOpen;
     game.personalShopWindowOpen = (openWindowMask() & (kOwnShopBit | kPersonalShopBit)) != 0;

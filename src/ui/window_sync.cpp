@@ -107,9 +107,9 @@ void Ui::leftNpcWindow(int32_t kind) {
         case kWindowShop:
             // The shop's repairs end with it: no repair mode is left on
             // (nor its button pressed) for the next NPC or the bag.
-            game.repairMode = 0;
-            game.shopCursorMode = 0;
-            game.repairOffered = false;
+            game.worldLife.repairMode = 0;
+            game.worldLife.shopCursorMode = 0;
+            game.worldLife.repairOffered = false;
             break;
         // Closed by the server or by another NPC window: the tick of
         // its agreement goes with it, so one OK never asks to move the

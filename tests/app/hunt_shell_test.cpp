@@ -190,7 +190,8 @@ TEST(HuntShellTest, TheSwitchStartsTheHuntWhereTheHeroStandsAndItAttacks) {
     EXPECT_EQ(report.action, HuntAction::Attack);
     EXPECT_EQ(report.target, 300u);
     EXPECT_EQ(h.rig.game.task.kind, 2);
-    EXPECT_EQ(h.rig.game.task.targetId, 300);
+    ASSERT_NE(h.rig.game.taskTarget(), nullptr);
+    EXPECT_EQ(h.rig.game.taskTarget()->id, 300u);
 }
 
 // A hunt switched on and then taken to another map (here a warp; a server

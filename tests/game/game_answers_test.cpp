@@ -206,13 +206,13 @@ TEST(ItemAnswers, ThePetTrainerWindowStartsWithAnEmptyBoxOnItsFirstPage) {
         Item egg;
         egg.index = 77;
         a.rig.session.world.trainerBox[0] = egg;
-        a.g.trainerPage = 3;
+        a.g.worldLife.trainerPage = 3;
         // The trainer's window is the one open: only its own sub-kind (7)
         // clears the box, another byte keeps it.
         a.rig.session.world.windowKind = kWindowPetTrainer;
         a.apply(Bytes().u8(0x30).u8(kind));
         EXPECT_EQ(a.rig.session.world.trainerBox.empty(), kind == 7);
-        EXPECT_EQ(a.g.trainerPage, kind == 7 ? 1 : 3);
+        EXPECT_EQ(a.g.worldLife.trainerPage, kind == 7 ? 1 : 3);
     }
 }
 

@@ -67,11 +67,11 @@ TEST(SmallLookups, ModalItemAndQuestName) {
     sword.index = 20;
     rig.session.world.inventory[14] = sword;
     Item out;
-    g.useSlotAsked = 14;
+    g.worldLife.useSlotAsked = 14;
     EXPECT_TRUE(g.modalItem(150, out));
     EXPECT_EQ(out.index, 20);
     EXPECT_FALSE(g.modalItem(152, out));  // no slot remembered
-    g.sellSlotAsked = 15;
+    g.worldLife.sellSlotAsked = 15;
     EXPECT_FALSE(g.modalItem(152, out));  // nothing there
     // Another player's shop shows the sword; before the purchase question
     // box 148 names no item, once the hero asks to buy it names the sword.

@@ -332,9 +332,9 @@ TEST(GameSkills, APetCommandGoesToTheRavenWithItsTarget) {
     EXPECT_EQ(w.g.skillBlockReason(onMonster, 0, 0), SkillUse::None);  // no raven
     w.rig.session.world.inventory[1] = test::makeItem(kItemRaven);
     EXPECT_EQ(w.g.skillBlockReason(tile(kHeroX, kHeroY), 0, 0), SkillUse::None);  // the attack needs a target
-    w.g.buttonPressed = true;
+    w.g.worldLife.buttonPressed = true;
     EXPECT_EQ(w.g.skillBlockReason(onMonster, 0, 0), SkillUse::Cast);
-    EXPECT_FALSE(w.g.buttonPressed);
+    EXPECT_FALSE(w.g.worldLife.buttonPressed);
     w.g.combat.selectedSkillSlot = 121;
     EXPECT_EQ(w.g.skillBlockReason(tile(kHeroX, kHeroY), 0, 0), SkillUse::Cast);
     EXPECT_EQ(w.frames(0xA7), (std::vector<std::string>{"C1 07 A7 00 03 00 32", "C1 07 A7 00 01 FF FF"}));

@@ -136,6 +136,67 @@ TEST(GameTask, AttackOutOfRangeWalksFirstThenAttacks) {
     EXPECT_TRUE(rules::inRange(hero->x, hero->y, kHeroTileX + 5, kHeroTileY, 1.8f));
 }
 
+// A monster of kind 3 coming into view at a tile (the server's frame).
+test::Bytes taskMonsterEntry(int32_t id, int32_t x, int32_t y) {
+    return test::Bytes().u16be(0x8000u | uint32_t(id)).u16be(3).u32(0).u8(x).u8(y).u8(x).u8(y).u8(0x50).u8(0).u16(0);
+}
+std::vector<uint8_t> taskInViewFrame(int32_t id, int32_t x, int32_t y) {
+    return test::c2Frame(test::Bytes().u8(0x13).u8(1).raw(taskMonsterEntry(id, x, y).data()));
+}
+std::vector<uint8_t> taskOutOfViewFrame(int32_t id) { return test::c1Frame(test::Bytes().u8(0x14).u8(1).u16be(id)); }
+
+// The attacked monster goes; another object comes into view under its id,
+// six tiles off. The newcomer is no target of the hero: the attack ends at
+// once, the hero neither walks to it nor strikes it. A newcomer under a
+// fresh id leaves the attack on its monster.
+TEST(GameTask, AnAttackEndsWhenItsTargetsIdNamesANewcomer) {
+    constexpr int32_t kOtherId = kTaskMonster + 1;
+    struct Case {
+        const char* name;
+        bool departure;   // the server says the monster left
+        bool laterBatch;  // the newcomer comes in a later batch of frames
+        int32_t newcomerId;
+        bool attackGoesOn;
+    };
+    const Case cases[] = {
+        {"later batch", true, true, kTaskMonster, false},
+        {"same batch", true, false, kTaskMonster, false},
+        {"same batch, no departure", false, false, kTaskMonster, false},
+        {"fresh id", false, false, kOtherId, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TaskWorld w;
+        ASSERT_TRUE(w.enter());
+        w.rig.serverSends(taskInViewFrame(kTaskMonster, kHeroTileX + 1, kHeroTileY));
+        w.steps(1);
+        ASSERT_NE(w.g.findActor(kTaskMonster), nullptr);
+        w.g.attack(kTaskMonster);
+        w.steps(2);
+        ASSERT_EQ(w.sent(0xD9), 1);
+
+        if (c.departure) w.rig.serverSends(taskOutOfViewFrame(kTaskMonster));
+        if (c.laterBatch) w.steps(1);
+        w.rig.serverSends(taskInViewFrame(c.newcomerId, kHeroTileX + 6, kHeroTileY));
+        const size_t before = w.frameCount();
+        w.steps(40);
+        const std::vector<int> heads = w.headsFrom(before);
+        const auto strikes = std::count(heads.begin(), heads.end(), 0xD9);
+        if (c.attackGoesOn) {
+            EXPECT_EQ(w.g.task.kind, client::kTaskAttack);
+            EXPECT_GE(strikes, 1);
+            continue;
+        }
+        EXPECT_EQ(w.g.task.kind, client::kTaskNone);
+        EXPECT_EQ(w.g.taskTarget(), nullptr);
+        EXPECT_EQ(strikes, 0);
+        EXPECT_FALSE(w.g.heroWalking());
+        const Actor* hero = w.g.heroActor();
+        ASSERT_NE(hero, nullptr);
+        EXPECT_EQ(hero->tileX, kHeroTileX);
+    }
+}
+
 TEST(GameTask, AnUnreachableTargetIsLoggedAndDropped) {
     TaskWorld w;
     ASSERT_TRUE(w.enter());
@@ -209,13 +270,13 @@ TEST(GameTask, TalkingToASmithLetsTheShopRepairAndEndsTheRepairMode) {
         ASSERT_TRUE(w.enter());
         w.inView(kTaskNpc, client::kActorNpc, c.type, kHeroTileX + 1, kHeroTileY);
         w.steps(1);
-        w.g.repairOffered = !c.repairs;
-        w.g.repairMode = 1;
+        w.g.worldLife.repairOffered = !c.repairs;
+        w.g.worldLife.repairMode = 1;
         w.g.talk(kTaskNpc);
         w.steps(1);
         EXPECT_EQ(w.sent(0x30), 1) << c.type;
-        EXPECT_EQ(w.g.repairOffered, c.repairs) << c.type;
-        EXPECT_EQ(w.g.repairMode, 0) << c.type;
+        EXPECT_EQ(w.g.worldLife.repairOffered, c.repairs) << c.type;
+        EXPECT_EQ(w.g.worldLife.repairMode, 0) << c.type;
     }
 }
 
@@ -229,7 +290,7 @@ TEST(GameTask, ASkillTaskOlderThanFifteenSecondsIsDroppedWithoutCasting) {
     const auto skillTask = [&](double age) {
         w.g.clearTask();
         w.g.task.kind = 5;
-        w.g.task.targetId = kTaskMonster;
+        w.g.task.target = client::markActor(w.g, kTaskMonster);
         w.g.task.skillCode = 9;
         w.g.task.skillRange = 3;
         w.g.task.startTime = w.g.stepClock - age;
@@ -405,7 +466,8 @@ TEST(GameTask, ClickChoosesTheTaskByWhatWasPicked) {
 
     w.g.click(pick(client::kPickActor, kTaskMonster), false, false);
     EXPECT_EQ(w.g.task.kind, 2);
-    EXPECT_EQ(w.g.task.targetId, kTaskMonster);
+    ASSERT_NE(w.g.taskTarget(), nullptr);
+    EXPECT_EQ(w.g.taskTarget()->id, kTaskMonster);
 
     w.g.click(pick(client::kPickActor, kTaskNpc), false, false);
     EXPECT_EQ(w.g.task.kind, 4);

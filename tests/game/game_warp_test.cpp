@@ -92,7 +92,7 @@ TEST(GameWarp, FlaggedWarpToAnotherMapGreetsAndLoads) {
 TEST(GameWarp, UnflaggedWarpFadesTheHeroInAndKeepsTheTask) {
     WarpWorld w;
     w.g.task.kind = 2;
-    w.g.task.targetId = 77;
+    w.g.task.target.id = 77;
     w.g.soundEvents.clear();
     w.warp(0, 0, 12, 13);
     const client::Actor* hero = w.g.heroActor();
@@ -103,7 +103,7 @@ TEST(GameWarp, UnflaggedWarpFadesTheHeroInAndKeepsTheTask) {
     EXPECT_TRUE(w.hasEffect(1478));
     EXPECT_FALSE(w.hasEffect(1567));
     EXPECT_EQ(w.g.task.kind, 2);
-    EXPECT_EQ(w.g.task.targetId, 77);
+    EXPECT_EQ(w.g.task.target.id, 77u);
     EXPECT_EQ(w.g.statistics.mapChanges, 0);
     EXPECT_EQ(w.g.mapBanner.state, 0);
     const bool magic = std::any_of(w.g.soundEvents.begin(), w.g.soundEvents.end(),

@@ -200,15 +200,15 @@ TEST(GameSkillButton, SkillFortySendsFiftyEightOnPressAndFortyOnRelease) {
     w.g.rightButton(true, ground, 0);
     w.rig.steps(1);
     EXPECT_EQ(w.skillUses(), std::vector<int>{58});
-    EXPECT_EQ(w.g.castState.count, 1);
+    EXPECT_EQ(w.g.worldLife.castState.count, 1);
     w.rig.steps(4);  // held: the charge runs
     EXPECT_EQ(w.skillUses(), std::vector<int>{58});
     w.g.rightButton(false, PickTarget{}, 0);
     w.rig.steps(2);
     EXPECT_EQ(w.skillUses(), (std::vector<int>{58, 40}));
-    EXPECT_EQ(w.g.castState.count, 0);
-    EXPECT_FALSE(w.g.buttonHeld);
-    EXPECT_FALSE(w.g.buttonReleased);
+    EXPECT_EQ(w.g.worldLife.castState.count, 0);
+    EXPECT_FALSE(w.g.worldLife.buttonHeld);
+    EXPECT_FALSE(w.g.worldLife.buttonReleased);
 }
 
 TEST(GameSkillButton, AClickOfAnAreaSkillSendsOneRequest) {
@@ -245,7 +245,7 @@ TEST(GameSkillButton, ALockedMonsterThatDiesEndsTheLockAndTheRepeat) {
     monster.dead = false;
     w.g.mapLife.lockedTarget = kMonster;
     w.g.mapLife.repeatMode = 2;
-    w.g.buttonPressed = true;
+    w.g.worldLife.buttonPressed = true;
     w.g.skillButtonStep();
     EXPECT_EQ(w.g.mapLife.lockedTarget, -1);
     EXPECT_EQ(w.g.mapLife.repeatMode, 2);

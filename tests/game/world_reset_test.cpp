@@ -317,5 +317,80 @@ TEST(WorldReset, TheOldWorldsEffectsEndWithIt) {
     }
 }
 
+// A mode the hero was in, or a box's question still waiting, when his world
+// ended is not the next world's: it starts with the plain pointer and no
+// charge, and a yes to the next world's box of that kind uses, enters or
+// sells nothing of the old bag. Each row sets its state through the game
+// where the game offers a way, by hand where only a server's answer sets it.
+TEST(WorldReset, TheOldWorldsModesAndAskedSlotsEndWithIt) {
+    using client::Game;
+    constexpr int32_t kFruitBox = 150, kTicketBox = 154;
+    struct Row {
+        const char* name;
+        std::function<void(Game&)> set;
+        std::function<void(GameRig&)> check;
+    };
+    const Row rows[] = {
+        {"repair cursor", [](Game& g) { g.toggleRepairMode(); },
+         [](GameRig& rig) {
+             EXPECT_EQ(rig.game.worldLife.repairMode, 0);
+             EXPECT_EQ(rig.game.worldLife.shopCursorMode, 0);
+         }},
+        {"smith's repairs", [](Game& g) { g.worldLife.repairOffered = true; },
+         [](GameRig& rig) { EXPECT_FALSE(rig.game.worldLife.repairOffered); }},
+        {"trainer page", [](Game& g) { g.trainerSelect(3); },
+         [](GameRig& rig) { EXPECT_EQ(rig.game.worldLife.trainerPage, 0); }},
+        {"held skill button", [](Game& g) { g.rightButton(true, client::PickTarget{}, 7); },
+         [](GameRig& rig) {
+             EXPECT_FALSE(rig.game.worldLife.buttonPressed);
+             EXPECT_FALSE(rig.game.worldLife.buttonHeld);
+             EXPECT_EQ(rig.game.worldLife.storedValue, 0);
+         }},
+        {"skill charge", [](Game& g) { g.worldLife.castState.count = 4; },
+         [](GameRig& rig) { EXPECT_EQ(rig.game.worldLife.castState.count, 0); }},
+        {"fruit asked", [](Game& g) { g.worldLife.useSlotAsked = 14; },
+         [](GameRig& rig) {
+             const int before = rig.receivedCount(0x26, -1);
+             rig.game.modalAnswer(kFruitBox, true, 0, "");
+             rig.steps(2);
+             EXPECT_EQ(rig.receivedCount(0x26, -1), before) << "no use of the old bag's slot";
+         }},
+        {"ticket asked",
+         [](Game& g) {
+             g.worldLife.ticketLevelAsked = 2;
+             g.worldLife.ticketSlotAsked = 15;
+         },
+         [](GameRig& rig) {
+             const int before = rig.receivedCount(0xAF, 0x01);
+             rig.game.modalAnswer(kTicketBox, true, 0, "");
+             rig.steps(2);
+             EXPECT_EQ(rig.receivedCount(0xAF, 0x01), before) << "no entry with the old bag's ticket";
+         }},
+        {"sale asked", [](Game& g) { g.worldLife.sellSlotAsked = 16; },
+         [](GameRig& rig) { EXPECT_EQ(rig.game.worldLife.sellSlotAsked, -1); }},
+        {"own shop's price entry",
+         [](Game& g) {
+             g.worldLife.shopEntrySource = g.worldLife.shopEntryTarget = 210;
+             g.worldLife.shopPendingPrice = 5000;
+         },
+         [](GameRig& rig) {
+             EXPECT_EQ(rig.game.worldLife.shopEntrySource, -1);
+             EXPECT_EQ(rig.game.shopSetPrice("100"), -1) << "no item is being priced";
+         }},
+        {"seller's slot asked", [](Game& g) { g.worldLife.shopPurchaseSlot = 3; },
+         [](GameRig& rig) { EXPECT_EQ(rig.game.worldLife.shopPurchaseSlot, -1); }},
+    };
+    for (const WorldReset way : test::kWorldResets) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(test::worldResetName(way)) + ": " + row.name);
+            GameRig rig;
+            ASSERT_TRUE(rig.enterFlatWorld(100, 100));
+            row.set(rig.game);
+            ASSERT_TRUE(reenter(rig, way, 0));
+            row.check(rig);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ovira

@@ -110,7 +110,7 @@ struct QueueRig : ovira::test::UiRig {
                           game.chatView.lines,
                           game.chatLog.scroll,
                           ui.whisperHistory.index,
-                          game.repairMode,
+                          game.worldLife.repairMode,
                           game.quickSlots,
                           game.itemUseLock > 0};
     }
@@ -286,7 +286,7 @@ TEST(StepInputKeys, PushTimeKeyTable) {
     };
     const auto repairingShop = [](Rig& r) {
         r.session.world.windowKind = ovira::kWindowShop;
-        r.game.repairOffered = true;
+        r.game.worldLife.repairOffered = true;
     };
     const auto bagAtLevel50 = [](Rig& r) {
         r.putHero(100, 100);
@@ -480,14 +480,14 @@ TEST(StepInputStep, TheRightButtonIsTheSkillButton) {
     const Point ground = rig.pointOverTile(40, 50);
     rig.input.push(QueueRig::pointer(StepEvent::Press, 3, ground.x, ground.y, 0.0));
     rig.step(0.0);
-    EXPECT_TRUE(rig.game.buttonPressed);
-    EXPECT_TRUE(rig.game.buttonHeld);
-    EXPECT_EQ(rig.game.storedTarget, (PickTarget{1, 40, 50, 0}));
-    EXPECT_EQ(rig.game.storedValue, 0);
+    EXPECT_TRUE(rig.game.worldLife.buttonPressed);
+    EXPECT_TRUE(rig.game.worldLife.buttonHeld);
+    EXPECT_EQ(rig.game.worldLife.storedTarget, (PickTarget{1, 40, 50, 0}));
+    EXPECT_EQ(rig.game.worldLife.storedValue, 0);
     rig.input.push(QueueRig::pointer(StepEvent::Release, 3, ground.x, ground.y, 0.04));
     rig.step(0.04);
-    EXPECT_FALSE(rig.game.buttonHeld);
-    EXPECT_TRUE(rig.game.buttonReleased);
+    EXPECT_FALSE(rig.game.worldLife.buttonHeld);
+    EXPECT_TRUE(rig.game.worldLife.buttonReleased);
 }
 
 // The skill button held by the pointer aims where the pointer is now:
@@ -506,28 +506,28 @@ TEST(StepInputStep, TheHeldSkillFollowsThePointer) {
     const Point ground = rig.pointOverTile(41, 53);
     rig.input.push(QueueRig::pointer(StepEvent::Press, 3, first.x, first.y, 0.0));
     rig.step(0.0);
-    EXPECT_EQ(rig.game.storedTarget, (PickTarget{2, 40, 50, 21}));
+    EXPECT_EQ(rig.game.worldLife.storedTarget, (PickTarget{2, 40, 50, 21}));
     rig.input.push(QueueRig::key(StepEvent::KeyDown, 272, 0.04));
     rig.input.push(QueueRig::pointer(StepEvent::Motion, 0, second.x, second.y, 0.04));
     rig.step(0.04);
-    EXPECT_EQ(rig.game.storedTarget, (PickTarget{2, 43, 50, 22}));
-    EXPECT_EQ(rig.game.storedValue, 1);
+    EXPECT_EQ(rig.game.worldLife.storedTarget, (PickTarget{2, 43, 50, 22}));
+    EXPECT_EQ(rig.game.worldLife.storedValue, 1);
     rig.input.push(QueueRig::key(StepEvent::KeyUp, 272, 0.08));
     rig.input.push(QueueRig::pointer(StepEvent::Motion, 0, ground.x, ground.y, 0.08));
     rig.step(0.08);
-    EXPECT_EQ(rig.game.storedTarget, (PickTarget{1, 41, 53, 0}));
-    EXPECT_EQ(rig.game.storedValue, 0);
+    EXPECT_EQ(rig.game.worldLife.storedTarget, (PickTarget{1, 41, 53, 0}));
+    EXPECT_EQ(rig.game.worldLife.storedValue, 0);
     // Released, the pointer moves on alone.
     rig.input.push(QueueRig::pointer(StepEvent::Release, 3, ground.x, ground.y, 0.12));
     rig.input.push(QueueRig::pointer(StepEvent::Motion, 0, first.x, first.y, 0.12));
     rig.step(0.12);
-    EXPECT_EQ(rig.game.storedTarget, (PickTarget{1, 41, 53, 0}));
+    EXPECT_EQ(rig.game.worldLife.storedTarget, (PickTarget{1, 41, 53, 0}));
 
     for (const bool touchRepeat : {false, true}) {
         rig.input.repeatHoldActive = touchRepeat;
         rig.game.rightButton(true, PickTarget{2, 43, 50, 22}, 0);
         rig.step(0.16);
-        EXPECT_EQ(rig.game.storedTarget, (PickTarget{2, 43, 50, 22})) << touchRepeat;
+        EXPECT_EQ(rig.game.worldLife.storedTarget, (PickTarget{2, 43, 50, 22})) << touchRepeat;
         rig.game.rightButton(false, PickTarget{}, 0);
     }
 }
@@ -651,13 +651,13 @@ TEST(StepInputStep, RightPressBesideThePickedPlayerIsTheWorlds) {
     rig.push(StepEvent::Release, 3, onPlayer);
     rig.steps(1);
     EXPECT_EQ(rig.framesWithHead(0x40).size(), 1u) << "the invitation to the player pressed";
-    EXPECT_FALSE(rig.game.buttonHeld);
+    EXPECT_FALSE(rig.game.worldLife.buttonHeld);
 
     rig.push(StepEvent::Press, 3, onGround);
     rig.steps(1);
     EXPECT_EQ(rig.framesWithHead(0x40).size(), 1u) << "no invitation for a press on the ground";
-    EXPECT_TRUE(rig.game.buttonHeld);
-    EXPECT_EQ(rig.game.storedTarget.kind, 1);
+    EXPECT_TRUE(rig.game.worldLife.buttonHeld);
+    EXPECT_EQ(rig.game.worldLife.storedTarget.kind, 1);
     EXPECT_EQ(rig.ui.worldLife.selectedCommand, 3);
 }
 
@@ -696,7 +696,8 @@ TEST(StepInputStep, TheOpenPartyWindowLeavesTheHiddenColumnUnpicked) {
         EXPECT_EQ(rig.game.hoveredActor == 0x123u, !windowOpen);
         rig.push(StepEvent::Press, 3, row);
         rig.steps(1);
-        const bool aimedAtBia = rig.game.storedTarget.kind == 2 && rig.game.storedTarget.id == 0x123;
+        const PickTarget& aim = rig.game.worldLife.storedTarget;
+        const bool aimedAtBia = aim.kind == 2 && aim.id == 0x123;
         EXPECT_EQ(aimedAtBia, !windowOpen);
     }
 }

@@ -120,8 +120,9 @@ protected:
 // it; then, in one batch of frames, another monster comes into view under
 // its id six tiles off and a third (id 101) beside the hero. The demo's
 // server knows neither, so none of them dies. The newcomer under the old id
-// is no target the hunt kept: it turns to the nearest, as on a fresh look,
-// and its attack orders end on 101.
+// is no target the hunt kept, nor of the hero's attack: the hero does not
+// walk to it; the hunt turns to the nearest, as on a fresh look, and its
+// attack orders end on 101.
 TEST_F(HuntOnSampleSet, AMonsterUnderTheTargetsIdIsNoKeptTarget) {
     const std::string script =
         "wait:1,srv:C2001513018064000300000000878A878A50000000,wait:0.5,cursor:583:331,botao:1,wait:2,"
@@ -141,6 +142,11 @@ TEST_F(HuntOnSampleSet, AMonsterUnderTheTargetsIdIsNoKeptTarget) {
     ASSERT_FALSE(attacks.empty()) << trace;
     EXPECT_EQ(attacks.front(), "0064") << "the first monster";
     EXPECT_EQ(attacks.back(), "0065") << "the nearest after the batch";
+    // Both fights stand beside the hero: no walk order (C1 .. D7 with a step
+    // count in the low half of its third byte) goes out, none toward the
+    // newcomer six tiles off.
+    const std::regex walk("\"P c1[0-9a-f]{2}d7[0-9a-f]{4}[0-9a-f][1-9a-f]");
+    EXPECT_FALSE(std::regex_search(trace, walk)) << trace;
 }
 
 // With the hunt on, a click on the world pauses it; with the game menu

@@ -134,7 +134,7 @@ TEST(CursorDrawing, TheLastQuadOfEveryScreenFollowsThePointer) {
     rig.session.world.level = 60;
     rig.ui.keyPress(UiKey::I);
     rig.ui.keyPress(UiKey::R);
-    ASSERT_EQ(rig.game.repairMode, 1);
+    ASSERT_EQ(rig.game.worldLife.repairMode, 1);
     for (int x : {300, 1100}) {  // the world, the inventory
         rig.frame(x, 300);
         EXPECT_EQ(rig.pointerPicture(), "tex:Interface/CursorRepair.tga") << x;

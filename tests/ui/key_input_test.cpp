@@ -253,12 +253,12 @@ TEST(WindowKeys, RepairAndOwnShopKeys) {
     rig.ui.worldLife.windows.inventory = true;
     rig.session.world.windowKind = ovira::kWindowVault;
     rig.ui.keyPress(UiKey::R);
-    EXPECT_EQ(rig.game.repairMode, 0);  // the vault is open beside the inventory
+    EXPECT_EQ(rig.game.worldLife.repairMode, 0);  // the vault is open beside the inventory
     rig.session.world.windowKind = ovira::kWindowNone;
     rig.ui.keyPress(UiKey::R);
-    EXPECT_EQ(rig.game.repairMode, 1);
+    EXPECT_EQ(rig.game.worldLife.repairMode, 1);
     rig.ui.keyPress(UiKey::R);
-    EXPECT_EQ(rig.game.repairMode, 0);
+    EXPECT_EQ(rig.game.worldLife.repairMode, 0);
 
     rig.ui.keyPress(UiKey::S);
     EXPECT_TRUE(rig.ui.worldLife.windows.ownShop);

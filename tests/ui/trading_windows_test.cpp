@@ -135,11 +135,11 @@ TEST(ShopWindow, TheBuyButtonTurnsRepairModeOnAndThenGridClicksBuyNothing) {
     TradingRig rig;
     ASSERT_TRUE(rig.inWorld());
     ASSERT_TRUE(rig.atShop());
-    ASSERT_TRUE(rig.game.repairOffered);
+    ASSERT_TRUE(rig.game.worldLife.repairOffered);
     // The buy button (260 + 25, 365): from buying to repairing.
     ASSERT_TRUE(rig.press(297, 377));
-    EXPECT_EQ(rig.game.repairMode, 1);
-    EXPECT_EQ(rig.game.shopCursorMode, 2);
+    EXPECT_EQ(rig.game.worldLife.repairMode, 1);
+    EXPECT_EQ(rig.game.worldLife.shopCursorMode, 2);
     const int items = rig.bagCount();
     ASSERT_TRUE(rig.press(285, 60));
     rig.steps(5);
@@ -147,7 +147,7 @@ TEST(ShopWindow, TheBuyButtonTurnsRepairModeOnAndThenGridClicksBuyNothing) {
     // Again: back to buying.
     rig.frame();
     ASSERT_TRUE(rig.press(297, 377));
-    EXPECT_EQ(rig.game.repairMode, 0);
+    EXPECT_EQ(rig.game.worldLife.repairMode, 0);
     ASSERT_TRUE(rig.press(285, 60));
     rig.steps(5);
     EXPECT_EQ(rig.bagCount(), items + 1);
@@ -160,14 +160,14 @@ TEST(ShopWindow, ClosingTheShopEndsItsRepairs) {
     ASSERT_TRUE(rig.inWorld());
     ASSERT_TRUE(rig.atShop());
     ASSERT_TRUE(rig.press(297, 377));
-    ASSERT_EQ(rig.game.repairMode, 1);
+    ASSERT_EQ(rig.game.worldLife.repairMode, 1);
     rig.ui.keyPress(ovira::client::UiKey::Escape);
     rig.steps(3);
     rig.frame();
     ASSERT_NE(rig.session.world.windowKind, ovira::kWindowShop);
-    EXPECT_EQ(rig.game.repairMode, 0);
-    EXPECT_EQ(rig.game.shopCursorMode, 0);
-    EXPECT_FALSE(rig.game.repairOffered);
+    EXPECT_EQ(rig.game.worldLife.repairMode, 0);
+    EXPECT_EQ(rig.game.worldLife.shopCursorMode, 0);
+    EXPECT_FALSE(rig.game.worldLife.repairOffered);
 }
 
 // In repair mode the hammer stands at the pointer over empty ground and
@@ -210,14 +210,14 @@ TEST(ShopWindow, TheHammerJumpsOverAWornItemsRepairPrice) {
     rig.ui.keyPress(UiKey::I);
     rig.frame();
     rig.ui.keyPress(UiKey::R);
-    ASSERT_EQ(rig.game.repairMode, 1);
+    ASSERT_EQ(rig.game.worldLife.repairMode, 1);
     EXPECT_EQ(hammerAt(120, 200), still);
     EXPECT_EQ(placesOverTheAxe(), jumping) << "the hero's own repair";
     EXPECT_EQ(hammerAt(120, 200), still) << "off the priced axe";
     placesOverTheAxe();
-    ASSERT_EQ(rig.game.repairMode, 2);
+    ASSERT_EQ(rig.game.worldLife.repairMode, 2);
     rig.ui.keyPress(UiKey::R);
-    EXPECT_EQ(rig.game.repairMode, 0);
+    EXPECT_EQ(rig.game.worldLife.repairMode, 0);
     rig.ui.keyPress(UiKey::I);
     rig.frame();
 
@@ -225,17 +225,17 @@ TEST(ShopWindow, TheHammerJumpsOverAWornItemsRepairPrice) {
     ASSERT_TRUE(rig.atShop());
     for (const bool byButton : {false, true}) {
         rig.ui.keyPress(UiKey::R);
-        ASSERT_EQ(rig.game.repairMode, 1) << byButton;
+        ASSERT_EQ(rig.game.worldLife.repairMode, 1) << byButton;
         EXPECT_EQ(hammerAt(120, 200), still) << "no price under the pointer";
         EXPECT_EQ(placesOverTheAxe(), jumping) << byButton;
-        ASSERT_EQ(rig.game.repairMode, 2);
+        ASSERT_EQ(rig.game.worldLife.repairMode, 2);
         if (byButton) {
             rig.frame();
             ASSERT_TRUE(rig.press(357, 377));
         } else {
             rig.ui.keyPress(UiKey::R);
         }
-        EXPECT_EQ(rig.game.repairMode, 0) << byButton;
+        EXPECT_EQ(rig.game.worldLife.repairMode, 0) << byButton;
         rig.frame(120, 200);
         EXPECT_NE(rig.list.textureKeys()[static_cast<size_t>(rig.list.quads().back().texture)], hammer) << byButton;
     }

@@ -47,10 +47,10 @@ bool Game::shopPickItem(int32_t bagSlot, int32_t shopSlot) {
     const auto it = w.inventory.find(bagSlot);
     if (it == w.inventory.end() || it->second.index < 0) return false;
     if (rules::isBoundItem(it->second.index, it->second.level)) return false;
-    shopEntrySource = bagSlot;
-    shopEntryTarget = shopSlot;
-    shopEntryFromBag = true;
-    shopEntryItem = it->second;
+    worldLife.shopEntrySource = bagSlot;
+    worldLife.shopEntryTarget = shopSlot;
+    worldLife.shopEntryFromBag = true;
+    worldLife.shopEntryItem = it->second;
     return true;
 }
 
@@ -59,31 +59,32 @@ bool Game::shopEditPrice(int32_t shopSlot) {
     if (w.shopMode != kShopOwn || itemMovePending()) return false;
     const auto it = w.inventory.find(shopSlot);
     if (it == w.inventory.end() || it->second.index < 0) return false;
-    shopEntrySource = shopEntryTarget = shopSlot;
-    shopEntryFromBag = false;
-    shopEntryItem = it->second;
+    worldLife.shopEntrySource = worldLife.shopEntryTarget = shopSlot;
+    worldLife.shopEntryFromBag = false;
+    worldLife.shopEntryItem = it->second;
     return true;
 }
 
 void Game::shopPickClear() {
-    shopEntrySource = shopEntryTarget = -1;
-    shopEntryFromBag = false;
-    shopPendingPrice = 0;
+    worldLife.shopEntrySource = worldLife.shopEntryTarget = -1;
+    worldLife.shopEntryFromBag = false;
+    worldLife.shopPendingPrice = 0;
 }
 
 int32_t Game::shopSetPrice(const std::string& typed) {
-    if (shopEntrySource < 0) return -1;
+    if (worldLife.shopEntrySource < 0) return -1;
     // The request carries 32 bits: a price past them (or below 0) is brought
     // to the nearest one it can carry and always asked about, so the player
     // sees the price that would go out instead of a cut one.
     const int64_t typedPrice = typedNumber(typed);
-    shopPendingPrice = std::clamp<int64_t>(typedPrice, 0, kHighestPrice);
-    const bool broughtInRange = shopPendingPrice != typedPrice;
-    if (!broughtInRange && shopPendingPrice >= itemValue(shopEntryItem, itemBase(shopEntryItem.index), 2)) {
+    worldLife.shopPendingPrice = std::clamp<int64_t>(typedPrice, 0, kHighestPrice);
+    const bool broughtInRange = worldLife.shopPendingPrice != typedPrice;
+    const Item& entry = worldLife.shopEntryItem;
+    if (!broughtInRange && worldLife.shopPendingPrice >= itemValue(entry, itemBase(entry.index), 2)) {
         shopPriceCommit();
         return 0;
     }
-    const std::string line = fillName(text(1132, "Preço : %s zen"), formatThousands(shopPendingPrice));
+    const std::string line = fillName(text(1132, "Preço : %s zen"), formatThousands(worldLife.shopPendingPrice));
     worldLife.itemConfirmStep = kConfirmShopPrice;
     queueBox(
         {kBoxShopPrice, {line, text(1133, "Deseja vender este item por este preço?")}, -1});
@@ -91,15 +92,15 @@ int32_t Game::shopSetPrice(const std::string& typed) {
 }
 
 void Game::shopPriceCommit() {
-    const int32_t source = shopEntrySource, target = shopEntryTarget;
-    const bool fromBag = shopEntryFromBag;
-    shopEntrySource = shopEntryTarget = -1;
-    shopEntryFromBag = false;
+    const int32_t source = worldLife.shopEntrySource, target = worldLife.shopEntryTarget;
+    const bool fromBag = worldLife.shopEntryFromBag;
+    worldLife.shopEntrySource = worldLife.shopEntryTarget = -1;
+    worldLife.shopEntryFromBag = false;
     if (source < 0) return;
     WorldState& w = session.world;
     // The shop closes while it changes.
     if (w.ownShopOpen != 0) session.send(proto::buildShopClose());
-    const auto price = static_cast<uint32_t>(shopPendingPrice);
+    const auto price = static_cast<uint32_t>(worldLife.shopPendingPrice);
     if (fromBag) {
         w.ownPrices.erase(source);
         session.send(proto::buildShopItemPrice(static_cast<uint8_t>(source), price));
@@ -108,14 +109,14 @@ void Game::shopPriceCommit() {
             session.moveItem(kMoveInventory, static_cast<uint8_t>(source), it->second, kMoveOwnShop,
                              static_cast<uint8_t>(target));
         }
-        w.ownPrices[target] = shopPendingPrice;
+        w.ownPrices[target] = worldLife.shopPendingPrice;
         worldLife.shopPricedBagSlot = source;
         worldLife.shopPricedShopSlot = target;
     } else {
         session.send(proto::buildShopItemPrice(static_cast<uint8_t>(source), price));
-        w.ownPrices[source] = shopPendingPrice;
+        w.ownPrices[source] = worldLife.shopPendingPrice;
     }
-    shopPendingPrice = 0;
+    worldLife.shopPendingPrice = 0;
 }
 
 bool Game::shopMoveItem(int32_t fromSlot, int32_t toSlot) {
@@ -175,7 +176,7 @@ bool Game::shopBuyAsk(int32_t viewedSlot) {
     if (itemUseLock >= 1 || itemMovePending()) return false;
     const auto it = w.viewedItems.find(viewedSlot);
     if (it == w.viewedItems.end() || it->second.index < 0) return false;
-    shopPurchaseSlot = viewedSlot;
+    worldLife.shopPurchaseSlot = viewedSlot;
     worldLife.itemConfirmStep = kConfirmShopBuy;
     queueBox({kBoxShopBuy, {text(1100, "Deseja comprar algum item?")}, -1});
     return true;
@@ -187,7 +188,7 @@ void Game::closePersonalShop() {
     if (w.sellerId != 0) session.send(proto::buildShopViewClose(static_cast<uint16_t>(w.sellerId), w.sellerName));
     if (worldLife.itemConfirmStep == kConfirmShopBuy) {
         worldLife.itemConfirmStep = 0;
-        shopPurchaseSlot = -1;
+        worldLife.shopPurchaseSlot = -1;
         // The purchase question goes with the shop: its box closes, and no
         // other box with it.
         queueBox({0, {}, kBoxShopBuy});

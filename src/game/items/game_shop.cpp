@@ -44,7 +44,7 @@ int32_t Game::sellItem(int32_t slot) {
         // as though the item were gone.
         return session.sellItem(static_cast<uint8_t>(slot)) ? 1 : 0;
     }
-    sellSlotAsked = slot;
+    worldLife.sellSlotAsked = slot;
     queueBox({kBoxSellValuable, {text(536, "Item caro demais!!!")}, -1});
     return 2;
 }
@@ -79,24 +79,24 @@ int64_t Game::repairCharge(const Item& item, int32_t slot, bool all) const {
 }
 
 int32_t Game::toggleRepairMode() {
-    if (shopCursorMode == 0) {
-        repairMode = 1;
-        shopCursorMode = 2;
+    if (worldLife.shopCursorMode == 0) {
+        worldLife.repairMode = 1;
+        worldLife.shopCursorMode = 2;
     } else {
-        repairMode = 0;
-        shopCursorMode = 0;
+        worldLife.repairMode = 0;
+        worldLife.shopCursorMode = 0;
     }
-    return shopCursorMode;
+    return worldLife.shopCursorMode;
 }
 
 int32_t Game::toggleRepairButton(bool) {
     // The mode is 2 while the pointer shows a worn item's repair price: an
     // exclusive-or would turn that into 3 and leave repairs on. Either way
     // the button turns repairs off when they are on.
-    const int32_t before = repairMode;
-    repairMode = before == 0 ? 1 : 0;
-    shopCursorMode = before == 0 ? 2 : 0;
-    return shopCursorMode;
+    const int32_t before = worldLife.repairMode;
+    worldLife.repairMode = before == 0 ? 1 : 0;
+    worldLife.shopCursorMode = before == 0 ? 2 : 0;
+    return worldLife.shopCursorMode;
 }
 
 }  // namespace ovira::client

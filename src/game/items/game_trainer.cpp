@@ -23,15 +23,15 @@ constexpr uint8_t kMixCodeSpiritHigh = 14;
 }  // namespace
 
 void Game::trainerSelect(int32_t page) {
-    trainerPage = page;
+    worldLife.trainerPage = page;
     if (page < kRecoveryPage) session.world.trainerBox.clear();
 }
 
-int32_t Game::trainerState() const { return session.world.windowKind == kWindowPetTrainer ? trainerPage : 0; }
+int32_t Game::trainerState() const { return session.world.windowKind == kWindowPetTrainer ? worldLife.trainerPage : 0; }
 
 bool Game::trainerDrop(int32_t sourceKind, int32_t sourceSlot, const Item& item, int32_t x, int32_t y) {
     const WorldState& w = session.world;
-    if (w.windowKind != kWindowPetTrainer || trainerPage != kCombinePage || itemMovePending()) return false;
+    if (w.windowKind != kWindowPetTrainer || worldLife.trainerPage != kCombinePage || itemMovePending()) return false;
     if (item.index < 0 || !isTrainerItem(item.index) || rules::isBoundItem(item.index, item.level)) return false;
     const int32_t ignored = sourceKind == kMoveTrainerBox ? sourceSlot : -1;
     const DropCheck check = checkGridDrop(
@@ -58,7 +58,7 @@ PetMixCheck Game::trainerMixKind() const {
 }
 
 bool Game::trainerMix() {
-    if (session.world.windowKind != kWindowPetTrainer || trainerPage != kCombinePage) return false;
+    if (session.world.windowKind != kWindowPetTrainer || worldLife.trainerPage != kCombinePage) return false;
     // The zen is the server's to check: a short purse still asks.
     switch (petMixKind(session.world.trainerBox)) {
         case kPetMixSpiritLow: return session.send(proto::buildTrainerMix(kMixCodeSpiritLow));
@@ -80,7 +80,7 @@ int64_t Game::trainerHealPrice(int32_t which) const {
 }
 
 bool Game::trainerHeal(int32_t which) {
-    if (session.world.windowKind != kWindowPetTrainer || trainerPage != kRecoveryPage) return false;
+    if (session.world.windowKind != kWindowPetTrainer || worldLife.trainerPage != kRecoveryPage) return false;
     if (which != 0 && which != 1) return false;
     const int64_t price = trainerHealPrice(which + 1);
     if (price == -1 || session.world.money < price) return false;
@@ -101,7 +101,7 @@ bool Game::trainerClose() {
             return false;
         }
     }
-    trainerPage = 0;
+    worldLife.trainerPage = 0;
     session.send(proto::buildWindowClose());
     w.windowKind = kWindowNone;
     w.npcList.clear();

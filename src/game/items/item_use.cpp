@@ -141,8 +141,8 @@ bool Game::useInventoryItem(int32_t slot) {
             if (npc == kWindowShop || npc == kWindowVault || npc == kWindowTrade || npc == kWindowAbismo ||
                 npc == kWindowCidadela)
                 return false;
-            ticketLevelAsked = item.level;
-            ticketSlotAsked = slot;
+            worldLife.ticketLevelAsked = item.level;
+            worldLife.ticketSlotAsked = slot;
         }
         return session.send(proto::buildEventTimeRequest(static_cast<uint8_t>(ticketKind(rule)),
                                                          static_cast<uint8_t>(item.level)));
@@ -163,7 +163,7 @@ bool Game::useInventoryItem(int32_t slot) {
             noticeBox(text(749, "Você precisa ser nível 10 para beber o suco."));
             return true;
         }
-        useSlotAsked = slot;
+        worldLife.useSlotAsked = slot;
         const int32_t statistic = statFruitTextId(rule, int32_t{item.level} << 3);
         const std::string word = statistic < 0 ? std::string() : text(statistic, statFruitWord(statistic));
         queueBox(
@@ -254,8 +254,8 @@ void Game::modalAnswer(int32_t kind, bool yes, int32_t value, const std::string&
     }
     switch (kind) {
         case kBoxFruit: {
-            const int32_t slot = useSlotAsked;
-            useSlotAsked = -1;
+            const int32_t slot = worldLife.useSlotAsked;
+            worldLife.useSlotAsked = -1;
             if (!yes || slot < 0) return;
             if (refuseWhileVaultOrTrade()) return;
             if (itemUseLock < 1) useItemRequest(slot);
@@ -267,8 +267,8 @@ void Game::modalAnswer(int32_t kind, bool yes, int32_t value, const std::string&
                 tradeWarningAnswer(yes);
             } else if (worldLife.itemConfirmStep == kConfirmShopBuy) {
                 worldLife.itemConfirmStep = 0;
-                const int32_t slot = shopPurchaseSlot;
-                shopPurchaseSlot = -1;
+                const int32_t slot = worldLife.shopPurchaseSlot;
+                worldLife.shopPurchaseSlot = -1;
                 const WorldState& w = session.world;
                 if (yes && w.sellerId != 0 && slot >= 0)
                     session.send(proto::buildShopBuy(static_cast<uint16_t>(w.sellerId), w.sellerName,
@@ -288,8 +288,8 @@ void Game::modalAnswer(int32_t kind, bool yes, int32_t value, const std::string&
             }
             // The slot was remembered for this shop: once it has closed, a
             // late yes sells nothing.
-            const int32_t slot = sellSlotAsked;
-            sellSlotAsked = -1;
+            const int32_t slot = worldLife.sellSlotAsked;
+            worldLife.sellSlotAsked = -1;
             if (yes && slot >= 0 && session.world.windowKind == kWindowShop) session.sellItem(static_cast<uint8_t>(slot));
             return;
         }
@@ -300,11 +300,11 @@ void Game::modalAnswer(int32_t kind, bool yes, int32_t value, const std::string&
             if (worldLife.itemConfirmStep != kConfirmShopPrice) return;
             worldLife.itemConfirmStep = 0;
             if (yes) shopPriceCommit();
-            else if (shopEntrySource >= 0) ++priceBoxCount;
+            else if (worldLife.shopEntrySource >= 0) ++priceBoxCount;
             return;
         case kBoxTicket: {
-            const int32_t level = ticketLevelAsked, slot = ticketSlotAsked;
-            ticketLevelAsked = ticketSlotAsked = -1;
+            const int32_t level = worldLife.ticketLevelAsked, slot = worldLife.ticketSlotAsked;
+            worldLife.ticketLevelAsked = worldLife.ticketSlotAsked = -1;
             if (yes && level >= 0 && slot >= 0)
                 session.send(proto::buildLabirintoEnter(static_cast<uint8_t>(level), static_cast<uint8_t>(slot)));
             return;

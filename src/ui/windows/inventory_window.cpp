@@ -168,11 +168,11 @@ void Ui::inventoryWindow(gfx::DrawList& list) {
     if (footer == InventoryFooter::Free) {
         const int64_t level = game.charLevel();
         if (level >= invwin::kRepairLevel) {
-            list.quad(game.repairMode != 0 ? "ptex:Interface/repair_02.jpg" : "ptex:Interface/repair_01.jpg",
+            list.quad(game.worldLife.repairMode != 0 ? "ptex:Interface/repair_02.jpg" : "ptex:Interface/repair_01.jpg",
                       (left + 48.0f) * sx, invwin::kButtonY * sy, invwin::kButton * sx, invwin::kButton * sy,
                       0xFFFFFFFFu, 0.0f, 0.0f, 0.75f, 0.75f);
             frameLife.repairButtonShown = true;
-            button(left + 48.0f, [this] { game.repairMode = game.repairMode != 0 ? 0 : 1; });
+            button(left + 48.0f, [this] { game.worldLife.repairMode = game.worldLife.repairMode != 0 ? 0 : 1; });
         }
         if (level >= invwin::kOwnShopLevel) {
             const bool shopOpen = (mask & (kOwnShopBit | kPersonalShopBit)) != 0;
@@ -226,7 +226,7 @@ void Ui::inventoryWindow(gfx::DrawList& list) {
 void Ui::equipmentClick(int slot) {
     if (game.itemMovePending()) return;
     const WorldState& world = game.session.world;
-    if (game.repairMode != 0) {
+    if (game.worldLife.repairMode != 0) {
         if (worldLife.heldInventorySlot < 0 && worldLife.npcVisit.heldTradeSlot < 0 && worldLife.npcVisit.heldVaultSlot < 0)
             game.repairItem(slot, 1, frameLife.repairButtonShown ? 1 : 0);
         return;
@@ -265,7 +265,7 @@ void Ui::equipmentClick(int slot) {
 
 void Ui::bagClick(int slot) {
     if (worldLife.heldInventorySlot >= 0) return;
-    if (game.repairMode != 0) {
+    if (game.worldLife.repairMode != 0) {
         if (worldLife.npcVisit.heldTradeSlot < 0 && worldLife.npcVisit.heldVaultSlot < 0)
             game.repairItem(slot, 0, frameLife.repairButtonShown ? 1 : 0);
         return;

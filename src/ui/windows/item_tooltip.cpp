@@ -236,10 +236,10 @@ void Ui::tooltip(gfx::DrawList& list, const HoveredItem& hovered) {
     std::vector<itemtip::Line> lines;
     float anchorY = hovered.anchorY / sy;
     const float mx = static_cast<float>(mouseX) / sx, my = static_cast<float>(mouseY) / sy;
-    if (itemtip::repairHover(game.repairMode != 0, mx, my, frameLife.inventoryLeft)) {
+    if (itemtip::repairHover(game.worldLife.repairMode != 0, mx, my, frameLife.inventoryLeft)) {
         if (notRepairable(item.index, 3)) return;
         const int64_t price = game.repairPrice(item);
-        game.repairMode = price >= 0 ? 2 : 1;
+        game.worldLife.repairMode = price >= 0 ? 2 : 1;
         const calc::ItemBase base = game.itemBase(item.index);
         Item plain = item;
         plain.level = 0;

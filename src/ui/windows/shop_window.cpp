@@ -81,7 +81,7 @@ void Ui::shopWindow(gfx::DrawList& list) {
             shows = shows || (entry.slot == slot && entry.item.index >= 0);
         if (!shows) return;
         if (shop) {
-            if (worldLife.heldInventorySlot < 0 && game.repairMode == 0) game.buyItem(slot);
+            if (worldLife.heldInventorySlot < 0 && game.worldLife.repairMode == 0) game.buyItem(slot);
             return;
         }
         if (worldLife.heldInventorySlot >= 0 || worldLife.npcVisit.heldVaultSlot >= 0 || worldLife.npcVisit.heldTradeSlot >= 0 ||
@@ -189,10 +189,10 @@ void Ui::shopFooter(gfx::DrawList& list, float x) {
             textTip(list, x + bx, shopwin::kFooterY - 13.0f, game.text(tip, fallback));
         }
     };
-    button(25.0f, game.shopCursorMode == 0 ? "buy_02" : "buy_01", shopwin::kWhite, 231, "Comprar(B)");
+    button(25.0f, game.worldLife.shopCursorMode == 0 ? "buy_02" : "buy_01", shopwin::kWhite, 231, "Comprar(B)");
     button(55.0f, "sell_01", shopwin::kWhite, 232, "Vender(S)");
-    if (!game.repairOffered) return;
-    button(85.0f, game.repairMode != 0 ? "repair_02" : "repair_01", shopwin::kWhite, 233, "Reparar(R)");
+    if (!game.worldLife.repairOffered) return;
+    button(85.0f, game.worldLife.repairMode != 0 ? "repair_02" : "repair_01", shopwin::kWhite, 233, "Reparar(R)");
     const bool pressed = footerCellHover(x, 115.0f, shopwin::kFooterY) && leftButtonHeld;
     button(115.0f, pressed ? "repair_02" : "repair_01", pressed ? shopwin::kWhite : shopwin::kRepairAllIdle, 237,
            "Reparar tudo(A)");

@@ -229,7 +229,7 @@ TEST(GamePersonalShop, BuyingFromAnotherShop) {
     const std::vector<Frame> buys = r.rig.framesWithHead(0x3F);
     ASSERT_EQ(buys.size(), 1u);
     EXPECT_EQ(buys[0], (Frame{0xC1, 0x11, 0x3F, 0x06, 0x12, 0x34, 'V', 'e', 'n', 'd', 'e', 'd', 'o', 'r', 0, 0, 5}));
-    EXPECT_EQ(r.game.shopPurchaseSlot, -1);
+    EXPECT_EQ(r.game.worldLife.shopPurchaseSlot, -1);
     // Leaving the shop drops a waiting question: a box not taken yet never
     // opens, one shown is closed by name.
     r.game.worldLife.popupQueue.clear();
@@ -275,7 +275,7 @@ TEST(GamePersonalShop, ThePurchaseQuestionNeedsAViewedShopAtRest) {
         r.world.pendingMoveSlot = c.pendingMove;
         EXPECT_EQ(r.game.shopBuyAsk(c.slot), c.asked);
         EXPECT_EQ(r.game.worldLife.popupQueue.size(), c.asked ? 1u : 0u);
-        EXPECT_EQ(r.game.shopPurchaseSlot, c.asked ? c.slot : -1);
+        EXPECT_EQ(r.game.worldLife.shopPurchaseSlot, c.asked ? c.slot : -1);
     }
 }
 

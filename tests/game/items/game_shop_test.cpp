@@ -76,7 +76,7 @@ TEST(GameShop, AValuableSaleWaitsForYes) {
     ASSERT_EQ(r.game.sellItem(30), 2);
     EXPECT_EQ(r.game.worldLife.popupQueue, (std::vector<PopupRequest>{{152, {"Item caro demais!!!"}, -1}}));
     r.game.modalAnswer(152, false);
-    EXPECT_EQ(r.game.sellSlotAsked, -1);
+    EXPECT_EQ(r.game.worldLife.sellSlotAsked, -1);
     r.game.modalAnswer(152, true);
     EXPECT_TRUE(r.sales().empty());
 
@@ -166,19 +166,19 @@ TEST(GameShop, ARepairChargeIsThePriceTheShopShows) {
 TEST(GameShop, RepairSwitches) {
     ShopRig r;
     EXPECT_EQ(r.game.toggleRepairMode(), 2);
-    EXPECT_EQ(r.game.repairMode, 1);
+    EXPECT_EQ(r.game.worldLife.repairMode, 1);
     EXPECT_EQ(r.game.toggleRepairMode(), 0);
-    EXPECT_EQ(r.game.repairMode, 0);
+    EXPECT_EQ(r.game.worldLife.repairMode, 0);
     EXPECT_EQ(r.game.toggleRepairButton(true), 2);
-    EXPECT_EQ(r.game.repairMode, 1);
+    EXPECT_EQ(r.game.worldLife.repairMode, 1);
     EXPECT_EQ(r.game.toggleRepairButton(false), 0);
-    EXPECT_EQ(r.game.repairMode, 0);
+    EXPECT_EQ(r.game.worldLife.repairMode, 0);
     // Mode 2 (a repair price under the pointer) is on: the button and the
     // key turn it off.
     for (const bool key : {false, true}) {
-        r.game.repairMode = 2;
+        r.game.worldLife.repairMode = 2;
         EXPECT_EQ(r.game.toggleRepairButton(key), 0) << key;
-        EXPECT_EQ(r.game.repairMode, 0) << key;
+        EXPECT_EQ(r.game.worldLife.repairMode, 0) << key;
     }
 }
 

@@ -68,20 +68,21 @@ TEST(ModalAnswer, EveryBoxKindFrom118To163) {
         {143, true, -1, none, {}, [](const Game& g) { return g.worldLife.keypadMode == 6; }},
         {144, true, -1, [](Game& g) { g.worldLife.keypadMode = 0; }, {}, [](const Game& g) { return g.worldLife.keypadMode == 0; }},
         {148, false, -1, none, {}, any},
-        {150, false, -1, [](Game& g) { g.useSlotAsked = 20; }, {}, [](const Game& g) { return g.useSlotAsked == -1; }},
+        {150, false, -1, [](Game& g) { g.worldLife.useSlotAsked = 20; }, {},
+         [](const Game& g) { return g.worldLife.useSlotAsked == -1; }},
         {152, true, -1,
          [](Game& g) {
              g.session.world.windowKind = kWindowShop;
-             g.sellSlotAsked = 13;
+             g.worldLife.sellSlotAsked = 13;
          },
-         {{0xC1, 0x04, 0x33, 0x0D}}, [](const Game& g) { return g.sellSlotAsked == -1; }},
+         {{0xC1, 0x04, 0x33, 0x0D}}, [](const Game& g) { return g.worldLife.sellSlotAsked == -1; }},
         // The shop has closed since the question: a late yes sells nothing.
         {152, true, -1,
          [](Game& g) {
              g.session.world.windowKind = kWindowNone;
-             g.sellSlotAsked = 13;
+             g.worldLife.sellSlotAsked = 13;
          },
-         {}, [](const Game& g) { return g.sellSlotAsked == -1; }},
+         {}, [](const Game& g) { return g.worldLife.sellSlotAsked == -1; }},
         {152, false, -1, askSplitMove,
          {},
          [](const Game& g) {
@@ -110,10 +111,10 @@ TEST(ModalAnswer, EveryBoxKindFrom118To163) {
         {153, true, -1, none, {}, any},
         {154, true, -1,
          [](Game& g) {
-             g.ticketLevelAsked = 3;
-             g.ticketSlotAsked = 26;
+             g.worldLife.ticketLevelAsked = 3;
+             g.worldLife.ticketSlotAsked = 26;
          },
-         {{0xC1, 0x06, 0xAF, 0x01, 3, 26}}, [](const Game& g) { return g.ticketLevelAsked == -1; }},
+         {{0xC1, 0x06, 0xAF, 0x01, 3, 26}}, [](const Game& g) { return g.worldLife.ticketLevelAsked == -1; }},
         // Nothing chosen and checked in the jewel mixer: the request would
         // ask for no item (FF FF), so nothing goes out.
         {163, true, -1, none, {}, [](const Game& g) { return g.worldLife.jewelState != client::kJewelSent; }},

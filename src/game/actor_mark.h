@@ -1,4 +1,4 @@
-// A shell's hold on an actor the server may give to another object: the
+// A hold on an actor the server may give to another object: the
 // actor's id with the viewport entry that brought it (the game raises the
 // entry's generation each time an object comes into view under the id, in
 // a later batch of frames or the same one) and the map entry it stood on
@@ -24,5 +24,6 @@ struct ActorMark {
 ActorMark markActor(const Game& game, uint32_t id);
 // The marked actor while it is the object that was marked; null otherwise.
 const Actor* resolveActor(const Game& game, const ActorMark& mark);
+Actor* resolveActor(Game& game, const ActorMark& mark);
 
 }  // namespace ovira::client

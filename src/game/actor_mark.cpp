@@ -1,4 +1,6 @@
-#include "app/actor_mark.h"
+#include "game/actor_mark.h"
+
+#include <utility>
 
 #include "game/game.h"
 
@@ -14,6 +16,10 @@ const Actor* resolveActor(const Game& game, const ActorMark& mark) {
     if (mark.id == 0 || mark.mapEntry != game.mapEntries) return nullptr;
     const Actor* actor = game.findActor(mark.id);
     return actor && actor->viewGeneration == mark.generation ? actor : nullptr;
+}
+
+Actor* resolveActor(Game& game, const ActorMark& mark) {
+    return const_cast<Actor*>(resolveActor(std::as_const(game), mark));
 }
 
 }  // namespace ovira::client
