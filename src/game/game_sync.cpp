@@ -152,7 +152,12 @@ void Game::syncHero() {
         const uint32_t id = static_cast<uint32_t>(entry.id);
         if (id == heroId) continue;
         Actor* actor = findActor(id);
-        const bool isNew = actor == nullptr;
+        // A figure that came in after this record was last synced is another
+        // one under a reused id (its removal came in the same batch): it gets
+        // a record of its own, as under a new id.
+        const bool reused = actor != nullptr && !actor->dead && entry.enteredGeneration > actor->viewGeneration;
+        if (reused && mapLife.lastAttackTarget == id) mapLife.lastAttackTarget = 0;
+        const bool isNew = actor == nullptr || reused;
         if (isNew) {
             Actor fresh;
             fresh.id = id;

@@ -62,6 +62,7 @@ struct ViewportObject {
     std::vector<uint8_t> appearance;  // players: 13 bytes
     uint8_t isNew = 0;                // bit 15 of the wire id
     int32_t generation = 0;           // viewport generation when written
+    int32_t enteredGeneration = 0;    // generation of the list that brought this figure in; a re-listing keeps it
     uint8_t classNibble = 0;
     uint8_t typeBits = 0;
     uint8_t typeTopBit = 0;

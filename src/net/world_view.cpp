@@ -48,6 +48,10 @@ void keepNearest(std::map<int32_t, Entry>& list, const WorldState& w, size_t lim
 
 void store(WorldState& w, ViewportObject o, int32_t generation) {
     o.generation = generation;
+    // A figure that stayed in view keeps the generation it came in with; an
+    // id removed earlier (even in the same batch) comes in as another figure.
+    const auto stayed = w.viewport.find(o.id);
+    o.enteredGeneration = stayed != w.viewport.end() ? stayed->second.enteredGeneration : generation;
     w.deadIds.erase(o.id);
     w.viewport[o.id] = std::move(o);
     keepNearest(w.viewport, w, WorldState::kObjectsInViewKept, [&w](int32_t id) { w.forgetObject(id); });

@@ -691,5 +691,65 @@ TEST(GameSyncFrames, NewSideEntriesMarkTheirPlayersAndSidesOneToThreeStay) {
     EXPECT_EQ(w.g.findActor(0x0302)->relation, 0u);
 }
 
+// An id the server takes out of view and gives to a newcomer within one batch
+// of frames: the newcomer gets a record of its own and arrives as under a
+// new id, while a figure listed again without leaving keeps its record.
+TEST(GameSync, AnIdReusedWithinOneBatchIsANewFigure) {
+    // One monster list entry: the wire id (bit 15 the new flag) and class.
+    const auto monsters = [](uint16_t wireId, int32_t cls) {
+        return test::c1Frame(Bytes().u8(0x13).u8(1).u16be(wireId).u8(uint8_t(cls >> 8)).u8(uint8_t(cls & 0xFF))
+                                 .u32(0).u8(12).u8(12).u8(12).u8(12).u8(0x30));
+    };
+    const auto leaves = [](uint16_t id) { return test::c1Frame(Bytes().u8(0x14).u8(1).u16be(id)); };
+    using Batch = std::vector<std::vector<uint8_t>>;
+    struct Case {
+        const char* name;
+        std::vector<Batch> batches;  // each synced once, as a frame of the game does
+        uint32_t id;                 // the figure looked at afterwards
+        bool freshRecord;
+    };
+    const Case cases[] = {
+        {"leave and entry in one batch", {{leaves(0x50), monsters(0x8050, 53)}}, 0x50, true},
+        {"leave and entry one batch apart", {{leaves(0x50)}, {monsters(0x8050, 53)}}, 0x50, true},
+        {"entry under a fresh id", {{monsters(0x8051, 53)}}, 0x51, true},
+        {"the figure that stayed listed again", {{monsters(0x0050, 30)}}, 0x50, false},
+        {"listed again twice in one batch", {{monsters(0x0050, 30), monsters(0x0050, 30)}}, 0x50, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameRig rig;
+        Game& g = rig.game;
+        ASSERT_TRUE(rig.enterFlatWorld(10, 10));
+        ASSERT_TRUE(rig.session.world.apply(monsters(0x0050, 30)));
+        g.syncHero();
+        Actor* old = g.findActor(0x50);
+        ASSERT_NE(old, nullptr);
+        old->marker = 5;  // what only the old figure's record holds
+        old->walking = true;
+        g.mapLife.lastAttackTarget = 0x50;
+        const int started = g.statistics.effectsStarted;
+        for (const Batch& batch : c.batches) {
+            for (const auto& frame : batch) ASSERT_TRUE(rig.session.world.apply(frame));
+            g.syncHero();
+        }
+        const Actor* a = g.findActor(c.id);
+        ASSERT_NE(a, nullptr);
+        if (c.freshRecord) {
+            EXPECT_EQ(a->monsterIndex, 53);
+            EXPECT_EQ(a->marker, 0);
+            EXPECT_EQ(a->appearTicks, 60);  // it rises out of its smoke as it comes in
+            EXPECT_FALSE(a->walking);
+            EXPECT_EQ(g.mapLife.lastAttackTarget, c.id == 0x50 ? 0u : 0x50u);
+        } else {
+            EXPECT_EQ(a->marker, 5);
+            EXPECT_EQ(a->appearTicks, 0);
+            EXPECT_EQ(g.mapLife.lastAttackTarget, 0x50u);
+        }
+        // None of them is a figure listed again with the new flag, whose
+        // effects differ from an arrival's.
+        EXPECT_EQ(g.statistics.effectsStarted - started, 0);
+    }
+}
+
 }  // namespace
 }  // namespace ovira

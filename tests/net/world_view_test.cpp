@@ -41,6 +41,7 @@ ViewportObject player(int32_t id, const char* name, int32_t generation, uint8_t 
     o.direction = 5;
     o.pkLevel = 3;
     o.generation = generation;
+    o.enteredGeneration = generation;  // each comes into an empty view
     o.isNew = isNew;
     return o;
 }
@@ -62,6 +63,7 @@ ViewportObject monster(int32_t id, int32_t cls, int32_t kind, int32_t generation
     o.targetY = 23;
     o.direction = 6;
     o.generation = generation;
+    o.enteredGeneration = generation;  // each comes into an empty view
     return o;
 }
 
@@ -104,6 +106,7 @@ TEST(WorldView, PlayersAndTransformedPlayers) {
     t.direction = 7;
     t.pkLevel = 4;
     t.generation = 5;
+    t.enteredGeneration = 5;
     Bytes tShort = Bytes().u8(0x45).u8(2);
     transformed(tShort, 0x0220, "A");
     tShort.zeros(27);
@@ -124,7 +127,10 @@ TEST(WorldView, PlayersAndTransformedPlayers) {
          [](WorldState& w) {
              w.viewportGeneration = 5;
              put(w, player(0x0211, "Um", 5));
-             put(w, player(0x0200, "Outro", 5));
+             // The figure that stayed keeps the generation it came in with.
+             ViewportObject stayed = player(0x0200, "Outro", 5);
+             stayed.enteredGeneration = w.viewport.at(0x0200).enteredGeneration;
+             put(w, stayed);
          }},
         {"hidden name skipped, capitalised one kept", c1(hidden),
          [](WorldState& w) {
@@ -194,6 +200,7 @@ TEST(WorldView, MonstersSummonedAndListedObjects) {
     lp.state = 5;
     lp.listed = 1;
     lp.generation = 5;
+    lp.enteredGeneration = 5;
     ViewportObject ln;
     ln.id = 0x0251;
     ln.kind = 2;
@@ -203,6 +210,7 @@ TEST(WorldView, MonstersSummonedAndListedObjects) {
     ln.state = 6;
     ln.listed = 1;
     ln.generation = 5;
+    ln.enteredGeneration = 5;
     Bytes listedShort = Bytes().u8(0x68).u8(2).zeros(47);
 
     test::runWorldCases({
