@@ -146,7 +146,7 @@ struct GlowCrowd {
         renderer.streamSlotCounter = 0;
         renderer.billboards.clear();
         renderer.glowLights.clear();
-        renderer.glintsUsed = 0;
+        renderer.frameLife.glintsUsed = 0;
         std::vector<Renderer::ShadowCaster> casters;
         renderer.beginModelBatch();
         for (const ModelDraw& draw : draws) renderer.drawModel(draw, M4{}, Camera{}, casters);

@@ -164,7 +164,7 @@ TEST_F(AuraUploads, GlintsOfAnyDrawKeyWrapTheirSeeds) {
         wings.wingGeneration = 1;
         record.attachments = {blade, wings};
         renderer.billboards.clear();
-        renderer.glintsUsed = 0;
+        renderer.frameLife.glintsUsed = 0;
         renderer.frameTime = 0.3f;
         std::vector<Renderer::ShadowCaster> casters;
         renderer.drawModel(record, M4{}, Camera{}, casters);

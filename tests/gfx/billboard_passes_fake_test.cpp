@@ -210,7 +210,7 @@ TEST_F(BillboardPassesFake, DecalsOnWaterFollowTheSurfaceOnlyWhileItExists) {
     };
     const Case cases[] = {{true, true, 505}, {true, false, 5}, {false, true, 5}};
     for (const Case& c : cases) {
-        renderer.water.heights = c.water ? &waterLayer : nullptr;
+        renderer.mapLife.water.heights = c.water ? &waterLayer : nullptr;
         DecalDraw d = decal("Effect/opaque.jpg");
         d.onWater = c.onWater;
         fake.clearCalls();
@@ -219,7 +219,7 @@ TEST_F(BillboardPassesFake, DecalsOnWaterFollowTheSurfaceOnlyWhileItExists) {
         ASSERT_GE(vertices.size(), kBillboardFloats);
         EXPECT_FLOAT_EQ(vertices[2], c.z) << c.onWater << " " << c.water;
     }
-    renderer.water.heights = nullptr;
+    renderer.mapLife.water.heights = nullptr;
 }
 
 TEST_F(BillboardPassesFake, QuadBatchesBlendByKindAndSwitchTheDepthTestPerBatch) {
@@ -311,8 +311,8 @@ TEST_F(BillboardPassesFake, SetRingsNeedTheImprovedGlowAnOpaqueModelAndAnActiveS
     EXPECT_TRUE(asked.empty());
 
     renderer.weaponGlowMode = true;
-    renderer.heroPresent = true;
-    renderer.heroPosition = hero.position;
+    renderer.frameLife.heroPresent = true;
+    renderer.frameLife.heroPosition = hero.position;
     fake.clearCalls();
     renderer.updateSetRings(frame);
     ASSERT_EQ(asked.size(), 3u);

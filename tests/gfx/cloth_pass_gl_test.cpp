@@ -87,35 +87,35 @@ TEST_F(ClothPassGl, ACapeShowsMovesAndHides) {
     const std::vector<uint8_t> first = draw(d, 1.0f);
     const int shown = count(first, red);
     EXPECT_GT(shown, 100) << "the cape should cover part of the view";
-    ASSERT_EQ(renderer.clothPieceStates.count(d.key), 1u);
-    const ClothSim& sim = renderer.clothPieceStates[d.key].sims.at(0);
+    ASSERT_EQ(renderer.mapLife.clothPieceStates.count(d.key), 1u);
+    const ClothSim& sim = renderer.mapLife.clothPieceStates[d.key].sims.at(0);
     ASSERT_TRUE(sim.ready);
     const V3 corner = sim.particles.back().position;
 
     // Frames go by: the same simulation keeps falling and swinging.
     std::vector<uint8_t> later;
     for (int i = 1; i <= 10; ++i) later = draw(d, 1.0f + 0.04f * static_cast<float>(i));
-    ASSERT_EQ(renderer.clothPieceStates.count(d.key), 1u);
-    EXPECT_GT(length(renderer.clothPieceStates[d.key].sims.at(0).particles.back().position - corner), 1.0f);
+    ASSERT_EQ(renderer.mapLife.clothPieceStates.count(d.key), 1u);
+    EXPECT_GT(length(renderer.mapLife.clothPieceStates[d.key].sims.at(0).particles.back().position - corner), 1.0f);
     EXPECT_GT(count(later, red), 100);
 
     // Hidden by the mask: neither drawn nor stepped.
     d.hiddenClothPieces = 1;
-    const V3 before = renderer.clothPieceStates[d.key].sims.at(0).particles.back().position;
+    const V3 before = renderer.mapLife.clothPieceStates[d.key].sims.at(0).particles.back().position;
     EXPECT_EQ(count(draw(d, 1.5f), red), 0);
-    EXPECT_EQ(renderer.clothPieceStates[d.key].sims.at(0).particles.back().position, before);
+    EXPECT_EQ(renderer.mapLife.clothPieceStates[d.key].sims.at(0).particles.back().position, before);
 
     // A draw without pieces drops the state; unused states go after 2 s.
     d.clothPieces.clear();
     draw(d, 1.6f);
-    EXPECT_EQ(renderer.clothPieceStates.count(d.key), 0u);
+    EXPECT_EQ(renderer.mapLife.clothPieceStates.count(d.key), 0u);
     d.clothPieces = {cape()};
     draw(d, 1.7f);
-    EXPECT_EQ(renderer.clothPieceStates.count(d.key), 1u);
+    EXPECT_EQ(renderer.mapLife.clothPieceStates.count(d.key), 1u);
     ModelDraw other = figure();
     other.key = 8;
     draw(other, 4.0f);
-    EXPECT_TRUE(renderer.clothPieceStates.empty());
+    EXPECT_TRUE(renderer.mapLife.clothPieceStates.empty());
 }
 
 // A caped body out of view is not drawn but its cape keeps stepping, with
@@ -143,16 +143,16 @@ TEST_F(ClothPassGl, ACapeOutOfViewKeepsSteppingAndLeavesTheOthersAlone) {
             renderers[r]->renderScene(camera, scene);
             ASSERT_TRUE(renderers[r]->readFrame(frames[r]));
         }
-        EXPECT_EQ(renderer.drawnModels, 1u);
-        EXPECT_EQ(whole.drawnModels, 2u);
+        EXPECT_EQ(renderer.frameLife.drawnModels, 1u);
+        EXPECT_EQ(whole.frameLife.drawnModels, 2u);
         EXPECT_EQ(frames[0], frames[1]) << "frame " << i;
         EXPECT_GT(count(frames[0], red), 100);
     }
     EXPECT_EQ(renderer.windSeed, whole.windSeed);
     for (const int32_t key : {away.key, near.key}) {
-        ASSERT_EQ(renderer.clothPieceStates.count(key), 1u) << key;
-        const std::vector<ClothParticle>& kept = renderer.clothPieceStates[key].sims.at(0).particles;
-        const std::vector<ClothParticle>& drawn = whole.clothPieceStates[key].sims.at(0).particles;
+        ASSERT_EQ(renderer.mapLife.clothPieceStates.count(key), 1u) << key;
+        const std::vector<ClothParticle>& kept = renderer.mapLife.clothPieceStates[key].sims.at(0).particles;
+        const std::vector<ClothParticle>& drawn = whole.mapLife.clothPieceStates[key].sims.at(0).particles;
         ASSERT_EQ(kept.size(), drawn.size());
         for (size_t p = 0; p < kept.size(); ++p) EXPECT_EQ(kept[p].position, drawn[p].position) << key << " " << p;
     }
@@ -167,10 +167,10 @@ TEST_F(ClothPassGl, AJumpTooFarStartsTheCapeAgain) {
     // the next frame builds it afresh where the figure now stands.
     d.position = d.position + V3{40000, 0, 0};
     draw(d, 1.08f);
-    EXPECT_EQ(renderer.clothPieceStates.count(d.key), 0u);
+    EXPECT_EQ(renderer.mapLife.clothPieceStates.count(d.key), 0u);
     draw(d, 1.12f);
-    ASSERT_EQ(renderer.clothPieceStates.count(d.key), 1u);
-    EXPECT_LT(length(renderer.clothPieceStates[d.key].sims.at(0).particles[0].position - d.position), 400.0f);
+    ASSERT_EQ(renderer.mapLife.clothPieceStates.count(d.key), 1u);
+    EXPECT_LT(length(renderer.mapLife.clothPieceStates[d.key].sims.at(0).particles[0].position - d.position), 400.0f);
 }
 
 // The server hands a freed id to the next figure: a caped figure leaves and
@@ -187,8 +187,8 @@ TEST_F(ClothPassGl, AFigureUnderAReusedIdGetsACapeOfItsOwn) {
     next.keyGeneration = 2;
     next.position = first.position + V3{600, 0, 0};
     draw(next, 1.42f);
-    ASSERT_EQ(renderer.clothPieceStates.count(next.key), 1u);
-    const std::vector<ClothParticle>& particles = renderer.clothPieceStates[next.key].sims.at(0).particles;
+    ASSERT_EQ(renderer.mapLife.clothPieceStates.count(next.key), 1u);
+    const std::vector<ClothParticle>& particles = renderer.mapLife.clothPieceStates[next.key].sims.at(0).particles;
     ASSERT_FALSE(particles.empty());
     for (size_t p = 0; p < particles.size(); ++p) {
         EXPECT_LT(std::fabs(particles[p].position.x - next.position.x), 250.0f) << "particle " << p;
@@ -208,8 +208,8 @@ TEST_F(ClothPassGl, ABodyMeshHangsAsClothAndKeepsItsMotion) {
     d.cloth.bone = 1;
     d.cloth.flags = 0x400;
     draw(d, 1.0f);
-    ASSERT_EQ(renderer.bodyCloth.count(d.key), 1u);
-    const ClothSim* sim = &renderer.bodyCloth[d.key].sims.at(0);
+    ASSERT_EQ(renderer.mapLife.bodyCloth.count(d.key), 1u);
+    const ClothSim* sim = &renderer.mapLife.bodyCloth[d.key].sims.at(0);
     ASSERT_TRUE(sim->meshMode);
     ASSERT_EQ(sim->particles.size(), 4u);
     EXPECT_TRUE(sim->particles[0].pinned);
@@ -218,8 +218,8 @@ TEST_F(ClothPassGl, ABodyMeshHangsAsClothAndKeepsItsMotion) {
     std::vector<uint8_t> frame;
     for (int i = 1; i <= 10; ++i) frame = draw(d, 1.0f + 0.04f * static_cast<float>(i));
     // The same simulation, its free corners moved on from where they began.
-    ASSERT_EQ(renderer.bodyCloth.count(d.key), 1u);
-    sim = &renderer.bodyCloth[d.key].sims.at(0);
+    ASSERT_EQ(renderer.mapLife.bodyCloth.count(d.key), 1u);
+    sim = &renderer.mapLife.bodyCloth[d.key].sims.at(0);
     EXPECT_GT(length(sim->particles[2].position - start), 1.0f);
     for (const ClothParticle& p : sim->particles) {
         EXPECT_TRUE(std::isfinite(p.position.x) && std::isfinite(p.position.y) && std::isfinite(p.position.z));
@@ -228,7 +228,7 @@ TEST_F(ClothPassGl, ABodyMeshHangsAsClothAndKeepsItsMotion) {
     // A draw with parts has no body cloth: its state goes.
     d.partPaths = {"Player/Pano.bmd"};
     draw(d, 1.5f);
-    EXPECT_EQ(renderer.bodyCloth.count(d.key), 0u);
+    EXPECT_EQ(renderer.mapLife.bodyCloth.count(d.key), 0u);
 }
 
 TEST_F(ClothPassGl, AGuildMemberShowsTheMark) {

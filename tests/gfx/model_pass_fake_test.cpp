@@ -61,16 +61,16 @@ struct ModelPassFake : ::testing::Test {
     }
     void TearDown() override {
         clearMeshModeTable();
-        renderer.world = nullptr;
+        renderer.mapLife.world = nullptr;
     }
 
     // Map 1 as the current world, without its terrain.
     ovira::data::World mapOne;
     void useMapOne() {
         mapOne.map = 1;
-        renderer.world = &mapOne;
-        renderer.loadedMap.set = true;
-        renderer.loadedMap.number = 1;
+        renderer.mapLife.world = &mapOne;
+        renderer.mapLife.loadedMap.set = true;
+        renderer.mapLife.loadedMap.number = 1;
     }
 
     void writeModel(const std::string& path, const ovira::data::BmdModel& model) {
@@ -144,7 +144,7 @@ TEST_F(ModelPassFake, DefaultAndUnreadableRecordsDrawNothing) {
         draw(record);
         EXPECT_EQ(fake.count("glDrawArrays"), 0) << path;
         EXPECT_TRUE(casters.empty()) << path;
-        EXPECT_EQ(renderer.drawnModels, 0u) << path;
+        EXPECT_EQ(renderer.frameLife.drawnModels, 0u) << path;
     }
     // The empty path is no asset; the unreadable one is listed once.
     EXPECT_EQ(renderer.missingAssets, (std::vector<std::string>{"model Player/Missing.bmd"}));
@@ -168,7 +168,7 @@ TEST_F(ModelPassFake, OpaqueBodyCullsWritesDepthAndCastsItsMeshes) {
     EXPECT_FALSE(after.cull);
     ASSERT_EQ(casters.size(), 1u);
     EXPECT_EQ(casters[0].meshes.size(), 2u);
-    EXPECT_EQ(renderer.drawnModels, 1u);
+    EXPECT_EQ(renderer.frameLife.drawnModels, 1u);
 }
 
 TEST_F(ModelPassFake, HalfAlphaBlendsEveryMeshWithoutCullingAndEndsWithBlendingOff) {
@@ -721,7 +721,7 @@ TEST_F(ModelPassFake, MissingObjectModelIsAnEmptyRecordListedOnceAndNeverReadAga
     EXPECT_TRUE(again.meshes.empty());
     EXPECT_EQ(renderer.modelsMissing, 1u);
     EXPECT_EQ(renderer.missingAssets.size(), 1u);
-    renderer.world = nullptr;
+    renderer.mapLife.world = nullptr;
 }
 
 TEST_F(ModelPassFake, ThirteenthMissingModelIsCountedNotListed) {
@@ -804,7 +804,7 @@ TEST_F(ModelPassFake, ObjectModelsFreeTheirGlObjectsWithEachWorld) {
         EXPECT_EQ(trackedCount(), tracked) << round;
     }
     EXPECT_GE(fake.count("glDeleteBuffers"), 6);  // two meshes a round
-    renderer.world = nullptr;
+    renderer.mapLife.world = nullptr;
 }
 
 TEST_F(ModelPassFake, ObjectBrightnessFlickersByTheTickAndTheObjectsPlace) {
@@ -814,9 +814,9 @@ TEST_F(ModelPassFake, ObjectBrightnessFlickersByTheTickAndTheObjectsPlace) {
     EXPECT_FLOAT_EQ(renderer.objectBrightness(lamp, placed, 3), 1.0f);  // no world
     ovira::data::World mapZero;
     mapZero.map = 0;
-    renderer.world = &mapZero;
-    renderer.loadedMap.set = true;
-    renderer.loadedMap.number = 0;
+    renderer.mapLife.world = &mapZero;
+    renderer.mapLife.loadedMap.set = true;
+    renderer.mapLife.loadedMap.number = 0;
     struct Case {
         float time;
         size_t index;
@@ -835,16 +835,16 @@ TEST_F(ModelPassFake, ObjectBrightnessFlickersByTheTickAndTheObjectsPlace) {
     EXPECT_FLOAT_EQ(renderer.objectBrightness(plain, placed, 3), 1.0f);
     Renderer::GpuModel unknown;  // not an object of the map
     EXPECT_FLOAT_EQ(renderer.objectBrightness(unknown, placed, 3), 1.0f);
-    renderer.world = nullptr;
+    renderer.mapLife.world = nullptr;
 }
 
 TEST_F(ModelPassFake, TheSiegeCastlesFlagWearsTheBanner) {
     writeModel("Object31/Object13.bmd", twoBoneModel({"pole.jpg", "cloth.jpg"}));
     ovira::data::World castle;
     castle.map = 30;
-    renderer.world = &castle;
-    renderer.loadedMap.set = true;
-    renderer.loadedMap.number = 30;
+    renderer.mapLife.world = &castle;
+    renderer.mapLife.loadedMap.set = true;
+    renderer.mapLife.loadedMap.number = 30;
     Renderer::GpuModel& flag = renderer.objectModel(12);
     ASSERT_EQ(flag.meshes.size(), 2u);
     EXPECT_EQ(flag.meshes[0].showsBanner, 0);
@@ -864,12 +864,12 @@ TEST_F(ModelPassFake, TheSiegeCastlesFlagWearsTheBanner) {
     ASSERT_TRUE(objectModelPath(7, 12, folder, file));
     writeModel(folder + "/" + file, twoBoneModel({"pole.jpg", "cloth.jpg"}));
     castle.map = 7;
-    renderer.loadedMap.number = 7;
-    renderer.objectModels.clear();
+    renderer.mapLife.loadedMap.number = 7;
+    renderer.mapLife.objectModels.clear();
     Renderer::GpuModel& other = renderer.objectModel(12);
     ASSERT_EQ(other.meshes.size(), 2u);
     EXPECT_EQ(other.meshes[1].showsBanner, 0);
-    renderer.world = nullptr;
+    renderer.mapLife.world = nullptr;
 }
 
 TEST_F(ModelPassFake, TheAuraMeshTakesItsRestPoseOnceAsAFourthStream) {
@@ -946,7 +946,7 @@ TEST_F(ModelPassFake, AnimatedObjectReskinsOnlyWhenItsFrameChanges) {
     EXPECT_TRUE(hidden.meshes.empty());
     EXPECT_EQ(hidden.hasMeshes, 1);
     EXPECT_EQ(hidden.animatedModel, nullptr);
-    renderer.world = nullptr;
+    renderer.mapLife.world = nullptr;
 }
 
 TEST(ClothInstance, SameSetupComparesEveryFieldAndSphere) {

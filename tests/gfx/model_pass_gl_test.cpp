@@ -99,7 +99,7 @@ TEST_F(ModelPassGl, ModelAppearsAtItsProjectedPositionAndCastsAShadow) {
         EXPECT_EQ(pixel(frame, {0, 0})[0], 0);
         ASSERT_EQ(renderer.shadowCasters.size(), 1u);
         EXPECT_EQ(renderer.shadowCasters[0].meshes.size(), 1u);
-        EXPECT_EQ(renderer.drawnModels, 1u);
+        EXPECT_EQ(renderer.frameLife.drawnModels, 1u);
     }
     // The side case left the centre of the view clear.
     std::vector<uint8_t> frame;
@@ -221,7 +221,8 @@ TEST_F(ModelPassGl, ABodyOutOfViewLeavesTheFrameAsItWasWithItsShadowInIt) {
     std::memcpy(renderer.options.clearColour, grey, sizeof grey);
     renderer.options.planarShadows = true;
     // Two small squares, one on the ground and one 1200 units above it.
-    root.write("Player/Alto.bmd", ovira::test::writeBmd(ovira::test::twoBoneModel({"body.jpg", "body.jpg"}, 2, 20.0f, 300.0f)));
+    root.write("Player/Alto.bmd",
+               ovira::test::writeBmd(ovira::test::twoBoneModel({"body.jpg", "body.jpg"}, 2, 20.0f, 300.0f)));
     const Camera camera;
     ModelDraw record;
     record.modelPath = "Player/Alto.bmd";
@@ -231,7 +232,7 @@ TEST_F(ModelPassGl, ABodyOutOfViewLeavesTheFrameAsItWasWithItsShadowInIt) {
         record.position = camera.target + V3(away, 0, 0);
         renderer.cullOffscreenActors = false;
         const std::vector<uint8_t> whole = renderModel(camera, record);
-        ASSERT_EQ(renderer.drawnModels, 1u);
+        ASSERT_EQ(renderer.frameLife.drawnModels, 1u);
         renderer.cullOffscreenActors = true;
         const std::vector<uint8_t> frame = renderModel(camera, record);
         ASSERT_EQ(frame, whole) << "a body " << away << " units away";
@@ -240,8 +241,8 @@ TEST_F(ModelPassGl, ABodyOutOfViewLeavesTheFrameAsItWasWithItsShadowInIt) {
             shadow += frame[i] == 0 && frame[i + 1] == 0 && frame[i + 2] == 0;
             model += frame[i] == 200;
         }
-        onlyShadowShows = onlyShadowShows || (model == 0 && shadow > 0 && renderer.drawnModels == 1);
-        if (renderer.drawnModels == 0) {
+        onlyShadowShows = onlyShadowShows || (model == 0 && shadow > 0 && renderer.frameLife.drawnModels == 1);
+        if (renderer.frameLife.drawnModels == 0) {
             culled = true;
             EXPECT_EQ(shadow, 0u);
             EXPECT_TRUE(renderer.shadowCasters.empty());
@@ -252,7 +253,7 @@ TEST_F(ModelPassGl, ABodyOutOfViewLeavesTheFrameAsItWasWithItsShadowInIt) {
 
     record.isHero = true;
     renderModel(camera, record);
-    EXPECT_EQ(renderer.drawnModels, 1u) << "the hero is drawn wherever it stands";
+    EXPECT_EQ(renderer.frameLife.drawnModels, 1u) << "the hero is drawn wherever it stands";
 }
 
 // A body whose own mesh hangs as cloth: a strip pinned 400 units from its
@@ -311,7 +312,7 @@ TEST_F(ModelPassGl, ABodyWhoseMeshIsClothLeavesTheFrameAsItWasWhileItSwings) {
         // Where the pinned edge stands: beyond the right edge of the frame.
         const auto pin = projected(camera, record.position + modelX * -400.0f + V3(0, 0, 100));
         if (lit > 0 && pin.first >= kModelFrameSide) onlyClothShows = true;
-        if (renderer.drawnModels == 0) {
+        if (renderer.frameLife.drawnModels == 0) {
             culled = true;
             EXPECT_EQ(lit, 0u) << away;
         }

@@ -57,9 +57,9 @@ struct ObjectEffectsFake : ::testing::Test {
             return false;
         };
         mapZero.map = 0;
-        renderer.world = &mapZero;
-        renderer.loadedMap.set = true;
-        renderer.loadedMap.number = 0;
+        renderer.mapLife.world = &mapZero;
+        renderer.mapLife.loadedMap.set = true;
+        renderer.mapLife.loadedMap.number = 0;
         fake.clearCalls();
     }
 
@@ -85,7 +85,7 @@ struct ObjectEffectsFake : ::testing::Test {
             mesh.texture = 5;
             built.meshes.push_back(mesh);
         }
-        return renderer.objectModels[type] = built;
+        return renderer.mapLife.objectModels[type] = built;
     }
 
     // One placed-object pass at time t, with ground culling off.
@@ -132,13 +132,13 @@ TEST_F(ObjectEffectsFake, FireLampOnMapZeroThrowsFireParticlesAndBillboards) {
     ASSERT_EQ(lamp.emitters.size(), 1u);
 
     EXPECT_EQ(frameAt(10.0f, {5000, 5000, 0}), 0);  // the clock starts here
-    EXPECT_TRUE(renderer.objectParticles.empty());
+    EXPECT_TRUE(renderer.mapLife.objectParticles.empty());
     EXPECT_EQ(frameAt(10.21f, {5000, 5000, 0}), 5);
     const int first = expectedFireParticles(10210, 0, 5);
-    ASSERT_EQ(renderer.objectParticles.size(), static_cast<size_t>(first));
+    ASSERT_EQ(renderer.mapLife.objectParticles.size(), static_cast<size_t>(first));
     ASSERT_GT(first, 0);
-    const float startY = renderer.objectParticles[0].position.y;
-    for (const auto& p : renderer.objectParticles) {
+    const float startY = renderer.mapLife.objectParticles[0].position.y;
+    for (const auto& p : renderer.mapLife.objectParticles) {
         EXPECT_EQ(p.kind, 5);
         EXPECT_EQ(p.life, 24);
         EXPECT_EQ(p.cells, 4);
@@ -152,13 +152,13 @@ TEST_F(ObjectEffectsFake, FireLampOnMapZeroThrowsFireParticlesAndBillboards) {
 
     EXPECT_EQ(frameAt(10.25f, {5000, 5000, 0}), 1);
     const int second = expectedFireParticles(10250, 0, 1);
-    EXPECT_EQ(renderer.objectParticles.size(), static_cast<size_t>(first + second));
+    EXPECT_EQ(renderer.mapLife.objectParticles.size(), static_cast<size_t>(first + second));
     // Fire travels against the lamp's Y axis: speed is negative along +y.
-    EXPECT_LT(renderer.objectParticles[0].position.y, startY);
+    EXPECT_LT(renderer.mapLife.objectParticles[0].position.y, startY);
 
     renderer.billboards.clear();
     renderer.gatherBillboards(Camera{});
-    ASSERT_EQ(renderer.billboards.size(), renderer.objectParticles.size());
+    ASSERT_EQ(renderer.billboards.size(), renderer.mapLife.objectParticles.size());
     for (const Billboard& b : renderer.billboards) {
         EXPECT_FLOAT_EQ(b.uSize, 0.25f);
         EXPECT_EQ(billboardRenderMode(b), 3);
@@ -179,8 +179,8 @@ TEST_F(ObjectEffectsFake, MapZeroKeepsItsLeavesFallingAndDrawsThem) {
     renderer.advanceParticles({5000, 5000, 0}, {5000, 4000, 800});
     renderer.frameTime = 10.21f;
     EXPECT_EQ(renderer.advanceParticles({5000, 5000, 0}, {5000, 4000, 800}), 5);
-    ASSERT_EQ(renderer.weatherDrops.size(), 80u);
-    for (const WeatherDrop& drop : renderer.weatherDrops) {
+    ASSERT_EQ(renderer.mapLife.weatherDrops.size(), 80u);
+    for (const WeatherDrop& drop : renderer.mapLife.weatherDrops) {
         EXPECT_TRUE(drop.live);
         EXPECT_EQ(drop.kind, 100);
         EXPECT_NEAR(drop.pos.x, 5000, 900);
@@ -191,10 +191,10 @@ TEST_F(ObjectEffectsFake, MapZeroKeepsItsLeavesFallingAndDrawsThem) {
     EXPECT_EQ(renderer.billboards[0].oriented, 1);
     EXPECT_EQ(billboardRenderMode(renderer.billboards[0]), 6);
 
-    renderer.loadedMap.number = 1;
+    renderer.mapLife.loadedMap.number = 1;
     renderer.frameTime = 10.25f;
     renderer.advanceParticles({5000, 5000, 0}, {5000, 4000, 800});
-    EXPECT_TRUE(renderer.weatherDrops.empty());
+    EXPECT_TRUE(renderer.mapLife.weatherDrops.empty());
 }
 
 TEST_F(ObjectEffectsFake, GroupedPeriodAndOnceEmittersDecideAsTheirRulesSay) {
@@ -219,7 +219,7 @@ TEST_F(ObjectEffectsFake, GroupedPeriodAndOnceEmittersDecideAsTheirRulesSay) {
     prop.emitters = {grouped, partner, periodic, once};
 
     auto countOf = [this](int subType) {
-        return std::count_if(renderer.objectParticles.begin(), renderer.objectParticles.end(),
+        return std::count_if(renderer.mapLife.objectParticles.begin(), renderer.mapLife.objectParticles.end(),
                              [subType](const auto& p) { return p.subType == subType; });
     };
     // At 4600 ms (above 4500 of a 5000 ms period) the periodic one emits
@@ -233,11 +233,11 @@ TEST_F(ObjectEffectsFake, GroupedPeriodAndOnceEmittersDecideAsTheirRulesSay) {
     EXPECT_LT(countOf(0), 12);
 
     renderer.frameTime = 5.2f;  // 200 ms into the next period
-    renderer.objectParticles.clear();
+    renderer.mapLife.objectParticles.clear();
     renderer.emitObjectParticles(prop, mapZero.placed[0], 0, 3);
     EXPECT_EQ(countOf(2), 0);
     EXPECT_EQ(countOf(3), 0);
-    renderer.objectCloudAlive[0] = 0;
+    renderer.mapLife.objectCloudAlive[0] = 0;
     renderer.emitObjectParticles(prop, mapZero.placed[0], 0, 3);
     EXPECT_EQ(countOf(3), 1);
 }
@@ -249,15 +249,15 @@ TEST_F(ObjectEffectsFake, RoofFadesOutBelowTheCutOffAndClimbsBack) {
     mapZero.terrain.layers.layer1[50 * 256 + 50] = 4;  // the roof tile under the target
 
     frameAt(1.0f, {5050, 5050, 0});
-    EXPECT_LT(renderer.objectFades[0], 0.01f);
-    EXPECT_EQ(renderer.drawnObjects, 0u);
-    EXPECT_EQ(renderer.culledObjects, 0u);
+    EXPECT_LT(renderer.mapLife.objectFades[0], 0.01f);
+    EXPECT_EQ(renderer.frameLife.drawnObjects, 0u);
+    EXPECT_EQ(renderer.frameLife.culledObjects, 0u);
     EXPECT_EQ(fake.count("glDrawArrays"), 0);
 
     // Off the roof for 1/25 s: 10 % of the gap back (1 - 0.9 x (1 - 0.9^100)).
     frameAt(1.04f, {6050, 5050, 0});
-    EXPECT_NEAR(renderer.objectFades[0], 0.1000239f, 1e-4f);
-    EXPECT_EQ(renderer.drawnObjects, 1u);
+    EXPECT_NEAR(renderer.mapLife.objectFades[0], 0.1000239f, 1e-4f);
+    EXPECT_EQ(renderer.frameLife.drawnObjects, 1u);
     ASSERT_EQ(renderer.translucentObjects.size(), 1u);
     EXPECT_NEAR(renderer.translucentObjects[0].opacity, 0.1000239f, 1e-4f);
     EXPECT_EQ(fake.count("glDrawArrays"), 0);  // drawn later, with the translucent list
@@ -270,8 +270,8 @@ TEST_F(ObjectEffectsFake, DistanceCullingKeepsTheFarDistanceItself) {
     place(1, 0, 6000);
     model(1, true);
     frameAt(1.0f, {0, 0, 0});
-    EXPECT_EQ(renderer.drawnObjects, 2u);
-    EXPECT_EQ(renderer.culledObjects, 1u);
+    EXPECT_EQ(renderer.frameLife.drawnObjects, 2u);
+    EXPECT_EQ(renderer.frameLife.culledObjects, 1u);
     EXPECT_EQ(fake.count("glDrawArrays"), 2);
 }
 
@@ -286,7 +286,7 @@ TEST_F(ObjectEffectsFake, VisibilityOverrideKeepsEffectsOrDrawsEffectsOnlyModels
     // Only the effects-only model, forced visible, is drawn.
     ASSERT_EQ(fake.count("glDrawArrays"), 1);
     EXPECT_EQ(fake.named("glBindVertexArray").back().args[0], 77);
-    EXPECT_EQ(renderer.drawnObjects, 1u);
+    EXPECT_EQ(renderer.frameLife.drawnObjects, 1u);
 }
 
 TEST_F(ObjectEffectsFake, HalfFadedObjectRunsNoEffectsThatFrame) {
@@ -296,16 +296,16 @@ TEST_F(ObjectEffectsFake, HalfFadedObjectRunsNoEffectsThatFrame) {
     mapZero.terrain.layers.layer1.assign(256 * 256, 0);
     frameAt(1.0f, {5000, 5000, 0});
     EXPECT_FALSE(renderer.collectLights.empty());  // drawn in full: the fire lights the ground
-    renderer.objectFades[0] = 0.5f;
+    renderer.mapLife.objectFades[0] = 0.5f;
     frameAt(1.0f, {5000, 5000, 0});  // no time passed: the fade stays at 0.5
     EXPECT_EQ(renderer.translucentObjects.size(), 1u);
     EXPECT_TRUE(renderer.collectLights.empty());
-    EXPECT_TRUE(renderer.objectParticles.empty());
+    EXPECT_TRUE(renderer.mapLife.objectParticles.empty());
 }
 
 TEST_F(ObjectEffectsFake, FloatingSeaObjectsThrowAFlatShadeAndGetTheirStoredLight) {
     mapZero.map = 24;
-    renderer.loadedMap.number = 24;
+    renderer.mapLife.loadedMap.number = 24;
     place(15, 100, 100);
     mapZero.placed[0].light = {0.25f, 0.5f, 0.75f};
     // With a whole tile grid the pass lights objects from the terrain.
@@ -330,7 +330,7 @@ TEST_F(ObjectEffectsFake, FloatingSeaObjectsThrowAFlatShadeAndGetTheirStoredLigh
 
 TEST_F(ObjectEffectsFake, SeaObjectsTakeTheCausticOverlayAndTheSecondMeshPulses) {
     mapZero.map = 25;
-    renderer.loadedMap.number = 25;
+    renderer.mapLife.loadedMap.number = 25;
     renderer.imageLoader = [](const std::string& path, Image& out) {
         if (path != "Object8/wt00.jpg") return false;
         out = plainImage(8, 8, false);
@@ -391,12 +391,12 @@ TEST_F(ObjectEffectsFake, ParticleClockTakesFixedStepsWithACatchUpCap) {
     // frame; time going backwards resets the clock.
     const Case cases[] = {{10.0f, 0},  {10.1f, 2}, {12.13f, 25}, {12.13f, 25},
                           {12.13f, 1}, {12.13f, 0}, {5.0f, 0},   {5.1f, 2}};
-    renderer.world = nullptr;
+    renderer.mapLife.world = nullptr;
     for (const Case& c : cases) {
         renderer.frameTime = c.time;
-        const uint32_t before = renderer.particleStepCounter;
+        const uint32_t before = renderer.mapLife.particleStepCounter;
         EXPECT_EQ(renderer.advanceParticles({}, {}), c.steps) << c.time;
-        EXPECT_EQ(renderer.particleStepCounter - before, static_cast<uint32_t>(c.steps)) << c.time;
+        EXPECT_EQ(renderer.mapLife.particleStepCounter - before, static_cast<uint32_t>(c.steps)) << c.time;
     }
 }
 
@@ -410,19 +410,22 @@ TEST_F(ObjectEffectsFake, ANewWorldTakesTheParticleClockAgain) {
         ovira::data::World first, second;
         first.placed.resize(2);
         second.placed.resize(3);
-        renderer.world = &first;
+        renderer.mapLife.world = &first;
         renderer.frameTime = 10.0f;
         renderer.advanceParticles({}, {});
         renderer.frameTime = 10.1f;
         ASSERT_EQ(renderer.advanceParticles({}, {}), 2);
         // A minute later the next world frame comes.
-        if (fresh) renderer.world = &second;
+        if (fresh) {
+            renderer.endMap();
+            renderer.mapLife.world = &second;
+        }
         renderer.frameTime = 70.1f;
         EXPECT_EQ(renderer.advanceParticles({}, {}), fresh ? 0 : 25);
         renderer.frameTime = 70.2f;
         EXPECT_EQ(renderer.advanceParticles({}, {}), fresh ? 2 : 25);
-        renderer.world = nullptr;
-        renderer.particleClock = -1.0f;
+        renderer.mapLife.world = nullptr;
+        renderer.mapLife.particleClock = -1.0f;
     }
 }
 
@@ -441,14 +444,13 @@ TEST_F(ObjectEffectsFake, PoolParticlesStepOnTheGroundOnlyOfAMapWithTerrain) {
     };
     for (const Case& c : cases) {
         const std::string at = std::to_string(c.map) + (c.world ? " world" : "") + (c.loaded ? " loaded" : "");
-        renderer.world = c.world ? &mapZero : nullptr;
+        renderer.mapLife.world = c.world ? &mapZero : nullptr;
         mapZero.map = c.map;
-        renderer.loadedMap.set = c.loaded;
-        renderer.loadedMap.number = c.map;
+        renderer.mapLife.loadedMap.set = c.loaded;
+        renderer.mapLife.loadedMap.number = c.map;
         std::vector<bool> grounds;
-        renderer.effectEngine.tick = [&grounds](ParticlePool&, const Renderer::GroundHeight* ground, const RandomSource&) {
-            grounds.push_back(ground != nullptr);
-        };
+        renderer.effectEngine.tick = [&grounds](ParticlePool&, const Renderer::GroundHeight* ground,
+                                                const RandomSource&) { grounds.push_back(ground != nullptr); };
         renderer.frameTime = 10.0f;
         renderer.advanceParticles({}, {});
         renderer.frameTime = 10.1f;
@@ -518,9 +520,10 @@ TEST_F(ObjectEffectsFake, TheFixedStepClocksStepAlikeSixDaysIntoARun) {
         int particles, wind, smoke, companion;
         bool operator==(const Steps&) const = default;
     };
-    renderer.world = nullptr;
+    renderer.mapLife.world = nullptr;
     const auto run = [this](double start) {
-        renderer.particleClock = renderer.windClock = renderer.selectSmokeClock = renderer.loginClock = -1.0;
+        renderer.mapLife.particleClock = renderer.windClock = renderer.selectScene.smokeClock =
+            renderer.loginScene.clock = -1.0;
         std::vector<Steps> steps;
         // Frames a little shorter than 1/60 s, so that no frame falls on a
         // step's edge, where rounding alone decides the step.
@@ -581,18 +584,52 @@ TEST_F(ObjectEffectsFake, HoveringPuffNeverExpiresAndCloudsHoldWhileTheirObjectE
     cloud.kind = 4;
     cloud.owner = 0;
     cloud.life = 1;
-    renderer.objectParticles = {puff, cloud};
-    renderer.objectCloudAlive[0] = 1;
-    renderer.objectLastEmitStep[0] = renderer.particleStepCounter;
+    renderer.mapLife.objectParticles = {puff, cloud};
+    renderer.mapLife.objectCloudAlive[0] = 1;
+    renderer.mapLife.objectLastEmitStep[0] = renderer.mapLife.particleStepCounter;
     renderer.stepParticles(2);
-    ASSERT_EQ(renderer.objectParticles.size(), 2u);
-    EXPECT_EQ(renderer.objectParticles[1].life, 50);
+    ASSERT_EQ(renderer.mapLife.objectParticles.size(), 2u);
+    EXPECT_EQ(renderer.mapLife.objectParticles[1].life, 50);
     // Unprocessed for more than 2 steps, the cloud counts down and frees the flag.
-    renderer.objectParticles[1].life = 1;
+    renderer.mapLife.objectParticles[1].life = 1;
     renderer.stepParticles(1);
-    ASSERT_EQ(renderer.objectParticles.size(), 1u);
-    EXPECT_EQ(renderer.objectParticles[0].kind, 2);
-    EXPECT_EQ(renderer.objectCloudAlive[0], 0);
+    ASSERT_EQ(renderer.mapLife.objectParticles.size(), 1u);
+    EXPECT_EQ(renderer.mapLife.objectParticles[0].kind, 2);
+    EXPECT_EQ(renderer.mapLife.objectCloudAlive[0], 0);
+}
+
+// The server gives a picked item's id to the next drop, also within one
+// batch of frames, where no frame without the item comes between: an item
+// under the id at another place is a newcomer and sparkles at once, as one
+// under a fresh id does; the same item lying on (its drop hop changes its
+// height only) keeps its 48-step rhythm.
+TEST_F(ObjectEffectsFake, AnItemUnderAReusedIdSparklesAsANewcomer) {
+    struct Case {
+        const char* name;
+        int32_t id;
+        V3 position;
+        size_t sparkles;
+    };
+    const Case cases[] = {
+        {"the same item lying on", 7, {100, 100, 0}, 0},
+        {"the same item in its hop", 7, {100, 100, 30}, 0},
+        {"a newcomer under the id one cell away", 7, {100, 200, 0}, 2},
+        {"a newcomer under the id far away", 7, {4000, 100, 0}, 2},
+        {"a newcomer under a fresh id", 8, {4000, 100, 0}, 2},
+    };
+    for (const Case& c : cases) {
+        renderer.endMap();
+        std::vector<ShiningItem> items(1);
+        items[0].itemId = 7;
+        items[0].position = {100, 100, 0};
+        renderer.shineGroundItems(items, 10);
+        const size_t before = renderer.mapLife.objectParticles.size();
+        ASSERT_EQ(before, 2u) << c.name;
+        items[0].itemId = c.id;
+        items[0].position = c.position;
+        renderer.shineGroundItems(items, 1);
+        EXPECT_EQ(renderer.mapLife.objectParticles.size() - before, c.sparkles) << c.name;
+    }
 }
 
 TEST_F(ObjectEffectsFake, GroundItemSparklesComeEvery48StepsAndRestartOnDrop) {
@@ -600,16 +637,16 @@ TEST_F(ObjectEffectsFake, GroundItemSparklesComeEvery48StepsAndRestartOnDrop) {
     items[0].itemId = 7;
     items[0].position = {100, 100, 0};
     renderer.shineGroundItems(items, 1);
-    EXPECT_EQ(renderer.objectParticles.size(), 2u);  // sub-types 0 and 1 at once
+    EXPECT_EQ(renderer.mapLife.objectParticles.size(), 2u);  // sub-types 0 and 1 at once
     renderer.shineGroundItems(items, 47);
-    EXPECT_EQ(renderer.objectParticles.size(), 2u);
+    EXPECT_EQ(renderer.mapLife.objectParticles.size(), 2u);
     renderer.shineGroundItems(items, 1);
-    EXPECT_EQ(renderer.objectParticles.size(), 4u);
+    EXPECT_EQ(renderer.mapLife.objectParticles.size(), 4u);
     renderer.shineGroundItems({}, 1);  // picked up: its counter goes
-    EXPECT_TRUE(renderer.groundItemSparkles.empty());
+    EXPECT_TRUE(renderer.mapLife.groundItemSparkles.empty());
     renderer.shineGroundItems(items, 1);
-    EXPECT_EQ(renderer.objectParticles.size(), 6u);
-    for (const auto& p : renderer.objectParticles) {
+    EXPECT_EQ(renderer.mapLife.objectParticles.size(), 6u);
+    for (const auto& p : renderer.mapLife.objectParticles) {
         EXPECT_EQ(p.kind, 1);
         EXPECT_EQ(p.life, 18);
         // Offset 16..47 on x and z of the unturned item.
@@ -681,7 +718,7 @@ TEST_F(ObjectEffectsFake, ObjectParticleBillboardsDarkenSmokeAndCutFireCells) {
         p.texture = 9;
         p.width = p.height = 32;
         p.colour = {2.0f, 0.5f, 1.0f};
-        renderer.objectParticles = {p};
+        renderer.mapLife.objectParticles = {p};
         renderer.billboards.clear();
         renderer.gatherBillboards(Camera{});
         ASSERT_EQ(renderer.billboards.size(), 1u);

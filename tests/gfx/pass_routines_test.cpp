@@ -140,10 +140,10 @@ TEST(PassRoutines, LookupsOnTheLoadedMap) {
     EXPECT_FALSE(renderer.groundFlag(0, 0));
 
     std::vector<uint16_t> attributes(256 * 256, 0x08);
-    renderer.loadedMap.set = true;
-    renderer.loadedMap.number = 24;
-    renderer.loadedMap.heightAt = [](float x, float y) { return x + 2 * y; };
-    renderer.loadedMap.attributes = &attributes;
+    renderer.mapLife.loadedMap.set = true;
+    renderer.mapLife.loadedMap.number = 24;
+    renderer.mapLife.loadedMap.heightAt = [](float x, float y) { return x + 2 * y; };
+    renderer.mapLife.loadedMap.attributes = &attributes;
     EXPECT_EQ(renderer.cellHeight(2, 3), 800.0f);  // cells are 100 units
     EXPECT_EQ(renderer.pointHeight(2, 3), 8.0f);
     EXPECT_EQ(renderer.pointHeightUnlessSkipped(2, 3, true), 0.0f);
@@ -155,14 +155,14 @@ TEST(PassRoutines, LookupsOnTheLoadedMap) {
     const M4 placed = translation({300, 400, 50});
     EXPECT_EQ(renderer.waterAdjustedTransform(15, {300, 400, 50}, placed), placed);  // no water yet
     std::vector<int32_t> heights(256 * 256, 20);
-    renderer.water.heights = &heights;
-    renderer.water.heightAt = [](float x, float y) { return (x + y) / 100; };
+    renderer.mapLife.water.heights = &heights;
+    renderer.mapLife.water.heightAt = [](float x, float y) { return (x + y) / 100; };
     EXPECT_EQ(renderer.waterHeight(1, 1), 420.0f);
     M4 riding = placed;
     riding[14] = 7 + 180;
     EXPECT_EQ(renderer.waterAdjustedTransform(15, {300, 400, 50}, placed), riding);
     EXPECT_EQ(renderer.waterAdjustedTransform(16, {300, 400, 50}, placed), placed);
-    renderer.loadedMap.number = 23;
+    renderer.mapLife.loadedMap.number = 23;
     EXPECT_EQ(renderer.waterAdjustedTransform(15, {300, 400, 50}, placed), placed);
 }
 

@@ -154,7 +154,7 @@ TEST_F(PostFake, IncompleteTargetsSwitchPostProcessingOff) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "aviso: alvos do pós-processo incompletos (800x600, msaa 4); pós desligado\n");
     EXPECT_FALSE(renderer.postFxActive);
-    EXPECT_EQ(renderer.frameTarget, 0u);
+    EXPECT_EQ(renderer.frameLife.target, 0u);
     // Everything made for the targets went again.
     EXPECT_EQ(fake.count("glGenFramebuffers"), fake.count("glDeleteFramebuffers"));
     EXPECT_EQ(fake.count("glGenRenderbuffers"), fake.count("glDeleteRenderbuffers"));
@@ -163,7 +163,7 @@ TEST_F(PostFake, IncompleteTargetsSwitchPostProcessingOff) {
 TEST_F(PostFake, TargetsFollowTheFrameSize) {
     renderer.setPostFx(request(true, false, 0));
     renderer.preparePostTargets();
-    EXPECT_EQ(renderer.frameTarget, renderer.sceneFramebuffer);
+    EXPECT_EQ(renderer.frameLife.target, renderer.sceneFramebuffer);
     EXPECT_EQ(renderer.postTargets.levelSizes.size(), 5u);
     fake.clearCalls();
     renderer.preparePostTargets();

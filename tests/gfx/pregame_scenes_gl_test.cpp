@@ -172,7 +172,7 @@ TEST_F(PregameScenesGl, SelectSceneDrawsTheLogoOverTheBackground) {
     Frame plain = frame();
     EXPECT_EQ(plain.colours(0, 240), 1u);
     EXPECT_EQ(plain.at(5, 5)[0], kGrey);
-    EXPECT_TRUE(renderer.selectSmoke.empty());
+    EXPECT_TRUE(renderer.selectScene.smoke.empty());
 
     renderer.assets = &assets;
     float x = 0, y = 0;
@@ -201,7 +201,7 @@ TEST_F(PregameScenesGl, SelectSmokeGrowsSettlesAndKeepsItsClock) {
     std::vector<size_t> counts;  // one per 0.2 s frame
     for (int f = 0; f <= 50; ++f) {
         renderer.drawSelectScene(0.2f * static_cast<float>(f), {}, background, -1);
-        counts.push_back(renderer.selectSmoke.size());
+        counts.push_back(renderer.selectScene.smoke.size());
         // Each step adds two puffs or none.
         ASSERT_EQ(counts.back() % 2, 0u) << f;
     }
@@ -214,7 +214,7 @@ TEST_F(PregameScenesGl, SelectSmokeGrowsSettlesAndKeepsItsClock) {
         EXPECT_GE(counts[f], 30u) << f;
         EXPECT_LE(counts[f], 80u) << f;
     }
-    for (const SmokePuff& p : renderer.selectSmoke) {
+    for (const SmokePuff& p : renderer.selectScene.smoke) {
         EXPECT_GE(p.life, 1);
         EXPECT_LE(p.life, 80);
         EXPECT_GT(p.z, 277.0f);
@@ -222,20 +222,20 @@ TEST_F(PregameScenesGl, SelectSmokeGrowsSettlesAndKeepsItsClock) {
 
     // A two-second pause: exactly 25 steps, the clock one second behind.
     const float t = 10.0f;
-    const float before = renderer.selectSmokeClock;
+    const float before = renderer.selectScene.smokeClock;
     EXPECT_NEAR(t - before, 0.0f, 0.041f);
     renderer.drawSelectScene(t + 2.0f, {}, background, -1);
-    EXPECT_EQ(std::lround((renderer.selectSmokeClock - before) / 0.04f), 25);
-    EXPECT_NEAR(t + 2.0f - renderer.selectSmokeClock, 1.0f, 0.041f);
+    EXPECT_EQ(std::lround((renderer.selectScene.smokeClock - before) / 0.04f), 25);
+    EXPECT_NEAR(t + 2.0f - renderer.selectScene.smokeClock, 1.0f, 0.041f);
     renderer.drawSelectScene(t + 2.0f, {}, background, -1);
-    EXPECT_NEAR(t + 2.0f - renderer.selectSmokeClock, 0.0f, 0.041f);
+    EXPECT_NEAR(t + 2.0f - renderer.selectScene.smokeClock, 0.0f, 0.041f);
 
     // Going back in time restarts the clock without a step.
-    const std::vector<SmokePuff> kept = renderer.selectSmoke;
+    const std::vector<SmokePuff> kept = renderer.selectScene.smoke;
     renderer.drawSelectScene(1.0f, {}, background, -1);
-    EXPECT_EQ(renderer.selectSmokeClock, 1.0f);
-    ASSERT_EQ(renderer.selectSmoke.size(), kept.size());
-    if (!kept.empty()) EXPECT_EQ(renderer.selectSmoke[0].z, kept[0].z);
+    EXPECT_EQ(renderer.selectScene.smokeClock, 1.0f);
+    ASSERT_EQ(renderer.selectScene.smoke.size(), kept.size());
+    if (!kept.empty()) EXPECT_EQ(renderer.selectScene.smoke[0].z, kept[0].z);
 }
 
 // A scene shown again after frames of another takes its clock again: the
@@ -247,24 +247,77 @@ TEST_F(PregameScenesGl, ASceneShownAgainTakesItsClockAgain) {
     addModel("Logo/Logo05.bmd", ovira::test::twoBoneModel({"logo.jpg"}, 1, 150.0f));
     const DrawList background = greyBackground(64, 48);
     for (int f = 0; f <= 5; ++f) renderer.drawSelectScene(0.2f * static_cast<float>(f), {}, background, -1);
-    ASSERT_NEAR(renderer.selectSmokeClock, 1.0f, 0.041f);
+    ASSERT_NEAR(renderer.selectScene.smokeClock, 1.0f, 0.041f);
 
     // A minute in the world, then the character list again.
     SceneFrame world;
     world.time = 30.0f;
     renderer.renderScene(Camera{}, world);
     renderer.drawSelectScene(61.0f, {}, background, -1);
-    EXPECT_EQ(renderer.selectSmokeClock, 61.0f) << "no step to catch up";
+    EXPECT_EQ(renderer.selectScene.smokeClock, 61.0f) << "no step to catch up";
     renderer.drawSelectScene(61.2f, {}, background, -1);
-    EXPECT_NEAR(renderer.selectSmokeClock, 61.2f, 0.041f);
+    EXPECT_NEAR(renderer.selectScene.smokeClock, 61.2f, 0.041f);
 
     // The login screen, left for the character list and shown again.
     renderer.drawLoginScene(62.0f, {});
     renderer.drawLoginScene(62.4f, {});
-    ASSERT_NEAR(renderer.loginClock, 62.4f, 0.041f);
+    ASSERT_NEAR(renderer.loginScene.clock, 62.4f, 0.041f);
     renderer.drawSelectScene(70.0f, {}, background, -1);
     renderer.drawLoginScene(120.0f, {});
-    EXPECT_EQ(renderer.loginClock, 120.0f);
+    EXPECT_EQ(renderer.loginScene.clock, 120.0f);
+}
+
+// A pre-game scene shown again after frames of another starts as at its
+// first showing: the character list after a visit to the world rises its
+// smoke from nothing, as a fresh one does, and the login companion takes
+// off from home again. Before, the smoke of the last visit came back where
+// it had stood and the companion went on from where it flew.
+TEST_F(PregameScenesGl, ASceneShownAgainStartsAsAtItsFirstShowing) {
+    start(64, 48);
+    addModel("Logo/Logo05.bmd", ovira::test::twoBoneModel({"logo.jpg"}, 1, 150.0f));
+    const DrawList background = greyBackground(64, 48);
+    auto frames = [&](Renderer& r, double from, bool login) {
+        for (int f = 0; f <= 20; ++f) {
+            const double t = from + 0.2 * f;
+            if (login) {
+                r.drawLoginScene(t, {});
+            } else {
+                r.drawSelectScene(t, {}, background, -1);
+            }
+        }
+    };
+    for (const bool login : {false, true}) {
+        SCOPED_TRACE(login ? "login" : "character list");
+        Renderer fresh;
+        ASSERT_TRUE(fresh.init(&GlContext::getProc, renderer.options));
+        fresh.imageLoader = renderer.imageLoader;
+        fresh.assets = renderer.assets;
+        fresh.bmdModels["Logo/Logo05.bmd"] =
+            std::make_unique<ovira::data::BmdModel>(*renderer.bmdModels["Logo/Logo05.bmd"]);
+        // History: the scene, then the world, then the scene again.
+        frames(renderer, 1.0, login);
+        SceneFrame world;
+        world.time = 30.0;
+        renderer.renderScene(Camera{}, world);
+        frames(renderer, 61.0, login);
+        // Fresh: the scene at once at the same time.
+        frames(fresh, 61.0, login);
+        if (login) {
+            EXPECT_EQ(renderer.loginScene.companion.x, fresh.loginScene.companion.x);
+            EXPECT_EQ(renderer.loginScene.companion.y, fresh.loginScene.companion.y);
+            EXPECT_EQ(renderer.loginScene.companion.heading, fresh.loginScene.companion.heading);
+            EXPECT_EQ(renderer.loginScene.sparks.size(), fresh.loginScene.sparks.size());
+        } else {
+            ASSERT_EQ(renderer.selectScene.smoke.size(), fresh.selectScene.smoke.size());
+            for (size_t i = 0; i < fresh.selectScene.smoke.size(); ++i) {
+                EXPECT_EQ(renderer.selectScene.smoke[i].z, fresh.selectScene.smoke[i].z) << i;
+            }
+        }
+        std::vector<uint8_t> after, first;
+        ASSERT_TRUE(renderer.readFrame(after));
+        ASSERT_TRUE(fresh.readFrame(first));
+        EXPECT_TRUE(after == first) << "the frame differs from the scene's first showing";
+    }
 }
 
 TEST_F(PregameScenesGl, SelectFunnelsOnlyAroundAValidSelection) {
@@ -449,31 +502,31 @@ TEST_F(PregameScenesGl, LoginCompanionClockAndSparks) {
     start(64, 36);
     const V3 home{400, 50, 250};
     renderer.drawLoginScene(0.0f, {});
-    ASSERT_TRUE(renderer.loginStarted);
-    EXPECT_EQ(renderer.loginClock, 0.0f);
-    EXPECT_LE(std::fabs(renderer.loginCompanion.x - home.x), 256.0f);
-    EXPECT_LE(std::fabs(renderer.loginCompanion.y - home.y), 256.0f);
-    EXPECT_GE(renderer.loginCompanion.z, home.z + 128);
-    EXPECT_EQ(renderer.loginCompanion.heading, 180.0f);
-    EXPECT_TRUE(renderer.loginSparks.empty());
+    ASSERT_TRUE(renderer.loginScene.started);
+    EXPECT_EQ(renderer.loginScene.clock, 0.0f);
+    EXPECT_LE(std::fabs(renderer.loginScene.companion.x - home.x), 256.0f);
+    EXPECT_LE(std::fabs(renderer.loginScene.companion.y - home.y), 256.0f);
+    EXPECT_GE(renderer.loginScene.companion.z, home.z + 128);
+    EXPECT_EQ(renderer.loginScene.companion.heading, 180.0f);
+    EXPECT_TRUE(renderer.loginScene.sparks.empty());
 
     renderer.drawLoginScene(0.04, {});  // one step exactly (0.04f is a hair short of it)
-    EXPECT_EQ(renderer.loginSparks.size(), 5u);
+    EXPECT_EQ(renderer.loginScene.sparks.size(), 5u);
     renderer.drawLoginScene(0.4f, {});
-    EXPECT_EQ(renderer.loginSparks.size(), 10u);  // five a step, each living two steps
+    EXPECT_EQ(renderer.loginScene.sparks.size(), 10u);  // five a step, each living two steps
 
-    const float before = renderer.loginClock;
+    const float before = renderer.loginScene.clock;
     renderer.drawLoginScene(2.4f, {});
-    EXPECT_EQ(std::lround((renderer.loginClock - before) / 0.04f), 25);
-    EXPECT_NEAR(2.4f - renderer.loginClock, 1.0f, 0.041f);
+    EXPECT_EQ(std::lround((renderer.loginScene.clock - before) / 0.04f), 25);
+    EXPECT_NEAR(2.4f - renderer.loginScene.clock, 1.0f, 0.041f);
 
     // Back in time: the companion is placed afresh, without a step.
-    const size_t sparks = renderer.loginSparks.size();
+    const size_t sparks = renderer.loginScene.sparks.size();
     renderer.drawLoginScene(0.5f, {});
-    EXPECT_EQ(renderer.loginClock, 0.5f);
-    EXPECT_EQ(renderer.loginSparks.size(), sparks);
-    EXPECT_EQ(renderer.loginCompanion.forward, 0.0f);
-    EXPECT_EQ(renderer.loginCompanion.heading, 180.0f);
+    EXPECT_EQ(renderer.loginScene.clock, 0.5f);
+    EXPECT_EQ(renderer.loginScene.sparks.size(), sparks);
+    EXPECT_EQ(renderer.loginScene.companion.forward, 0.0f);
+    EXPECT_EQ(renderer.loginScene.companion.heading, 180.0f);
 }
 
 }  // namespace

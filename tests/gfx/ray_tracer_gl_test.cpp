@@ -176,7 +176,7 @@ TEST_F(RayTracerGl, TheBoxDarkensThePlainOnItsShadowSideOnly) {
     EXPECT_NEAR(groundAt(lit, kCentre - 400.0f, kCentre + 400.0f), groundAt(plain, kCentre - 400.0f, kCentre + 400.0f),
                 3.0);
     // The planar shadows stay off while the tracer traces the actors.
-    EXPECT_TRUE(renderer.rtActive);
+    EXPECT_TRUE(renderer.frameLife.rtActive);
 }
 
 TEST_F(RayTracerGl, ActorsCastAndHiddenObjectsDoNot) {
@@ -380,13 +380,14 @@ TEST_F(RayTracerGl, AMapWithoutShadowsKeepsTheTracerWithoutAScene) {
     sea.map = 24;
     testing::internal::CaptureStdout();
     renderer.setWorld(*assets, sea);
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("rt: mapa 24 sem sombra no original (Vezuze / Revavo): sem RT\n"),
-              std::string::npos);
+    EXPECT_NE(
+        testing::internal::GetCapturedStdout().find("rt: mapa 24 sem sombra no original (Vezuze / Revavo): sem RT\n"),
+        std::string::npos);
     ASSERT_NE(renderer.rayTracer, nullptr);
     EXPECT_FALSE(renderer.rayTracer->sceneReady);
     EXPECT_FALSE(renderer.takeRtFailure(nullptr));
     draw("mapa-sem-sombra", 1);
-    EXPECT_FALSE(renderer.rtActive);
+    EXPECT_FALSE(renderer.frameLife.rtActive);
 }
 
 }  // namespace

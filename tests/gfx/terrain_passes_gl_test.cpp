@@ -348,7 +348,7 @@ TEST_F(TerrainPassesGl, ASeaMapShowsItsWaterInsteadOfItsGround) {
     root.write("Object25/water1.OZT", test::solidOzt(4, {200, 200, 200, 255}));
     root.write("Object25/water2.OZT", test::solidOzt(4, {20, 20, 20, 255}));
     load(24);
-    ASSERT_NE(renderer.waterSurface, nullptr);
+    ASSERT_NE(renderer.mapLife.waterSurface, nullptr);
     gfx::SceneFrame frame;
     frame.time = 5.0f;
     const std::vector<uint8_t> pixels = draw(topDown(12800, 12800), false, frame);

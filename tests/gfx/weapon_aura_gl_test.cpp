@@ -243,7 +243,9 @@ std::vector<bool> grown(const std::vector<bool>& mask, int reach) {
             for (int dy = -reach; dy <= reach; ++dy) {
                 for (int dx = -reach; dx <= reach; ++dx) {
                     const int u = x + dx, v = y + dy;
-                    if (u >= 0 && v >= 0 && u < kAuraSide && v < kAuraSide) out[static_cast<size_t>(v * kAuraSide + u)] = true;
+                    if (u >= 0 && v >= 0 && u < kAuraSide && v < kAuraSide) {
+                        out[static_cast<size_t>(v * kAuraSide + u)] = true;
+                    }
                 }
             }
         }
@@ -308,7 +310,7 @@ TEST_F(WeaponAuraGl, ABladeOutOfViewStillGivesItsLight) {
     for (const bool cull : {false, true}) {
         renderer.cullOffscreenActors = cull;
         renderer.renderScene(camera, scene);
-        EXPECT_EQ(renderer.drawnModels, cull ? 0u : 1u);
+        EXPECT_EQ(renderer.frameLife.drawnModels, cull ? 0u : 1u);
         lights[cull] = renderer.collectLights;
     }
     ASSERT_EQ(lights[1].size(), 1u) << "the blade's light";
@@ -335,12 +337,12 @@ TEST_F(WeaponAuraGl, ABladeOnTheGroundTakesTheAuraFadingFarFromTheHero) {
     const long around = addedLight(eleven, plain, blade, false);
     EXPECT_GT(around, 200) << "the shell should show around the blade";
     EXPECT_EQ(addedLight(eleven, plain, near, false), 0) << "the glow should stay near the blade";
-    EXPECT_GT(renderer.glintsUsed, 0) << "a +11 blade with no hero about gives off embers";
+    EXPECT_GT(renderer.frameLife.glintsUsed, 0) << "a +11 blade with no hero about gives off embers";
 
     EXPECT_EQ(addedLight(groundFrame(11, false), plain, blade, false), 0)
         << "the level glow adds nothing around the blade";
     const std::vector<uint8_t> farAway = groundFrame(11, true, 1600);
-    EXPECT_EQ(renderer.glintsUsed, 0) << "no embers from a blade far from the hero";
+    EXPECT_EQ(renderer.frameLife.glintsUsed, 0) << "no embers from a blade far from the hero";
     EXPECT_LT(addedLight(farAway, plain, blade, false), around / 10) << "no shell far from the hero";
     EXPECT_GT(addedLight(farAway, plain, blade, true), 0) << "the rim stays on the blade";
 }
@@ -350,7 +352,7 @@ TEST_F(WeaponAuraGl, ABladeOnTheGroundTakesTheAuraFadingFarFromTheHero) {
 // and all), and every pre-game frame takes a fresh budget of embers.
 TEST_F(WeaponAuraGl, APreGameFigureGlowsAsOnesOwnAfterAWorldFrame) {
     groundFrame(11, true, 1600);
-    EXPECT_EQ(renderer.glintsUsed, 0) << "the world frame's hero stood far from its blade";
+    EXPECT_EQ(renderer.frameLife.glintsUsed, 0) << "the world frame's hero stood far from its blade";
     const Camera camera;
     ModelDraw figure = heroAt(camera.target - V3{100, 0, 0}, 4.0f);
     figure.isHero = false;
@@ -358,10 +360,10 @@ TEST_F(WeaponAuraGl, APreGameFigureGlowsAsOnesOwnAfterAWorldFrame) {
     renderer.weaponGlowMode = true;
     const DrawList background;
     renderer.drawSelectScene(0.5f, {figure}, background, -1);
-    const int32_t first = renderer.glintsUsed;
+    const int32_t first = renderer.frameLife.glintsUsed;
     EXPECT_GT(first, 0) << "the figure's blade gives off embers";
     renderer.drawSelectScene(0.5f, {figure}, background, -1);
-    EXPECT_EQ(renderer.glintsUsed, first) << "each pre-game frame counts its own embers";
+    EXPECT_EQ(renderer.frameLife.glintsUsed, first) << "each pre-game frame counts its own embers";
 }
 
 // With Bloom on, a figure of the character list whose +11 blade sheds
@@ -386,7 +388,7 @@ TEST_F(WeaponAuraGl, PreGameFramesWithBloomKeepNoGlintsOrLightsForTheWorld) {
         figure.isHero = false;
         figure.attachments = {bladeOf(11)};
         renderer.drawSelectScene(0.5f, {figure}, background, -1);
-        ASSERT_GT(renderer.glintsUsed, 0) << "the figure's blade sheds embers";
+        ASSERT_GT(renderer.frameLife.glintsUsed, 0) << "the figure's blade sheds embers";
         EXPECT_TRUE(renderer.glowBillboards.empty()) << "a pre-game frame builds no bloom";
         EXPECT_LE(renderer.glowLights.size(), 1u) << "one figure, one weapon light";
     }
@@ -420,7 +422,7 @@ TEST_F(WeaponAuraGl, TheCharacterListHoldsNoMoreMemoryFrameAfterFrameWithBloom) 
         }
     };
     frames(20);
-    ASSERT_GT(renderer.glintsUsed, 0) << "the blade sheds embers";
+    ASSERT_GT(renderer.frameLife.glintsUsed, 0) << "the blade sheds embers";
     const ovira::test::HeapCounter heap;
     frames(1000);
     // A frame's own passing needs (and what the driver's threads hold a
@@ -500,7 +502,8 @@ TEST_F(WeaponAuraGl, TheItemIconOfAGlowingBladeGainsAHalo) {
     const long plain = coverage("item:Item/Blade.bmd|508|48|96|508|11|0|0|0", false);
     const long glowing = coverage("item:Item/Blade.bmd|508|48|96|508|11|0|0|0|-1", true);
     EXPECT_GT(plain, 100) << "the blade should show in its icon";
-    EXPECT_GT(glowing, plain + plain / 20) << "the glowing blade's icon should cover more with its halo: " << plain << " then " << glowing;
+    EXPECT_GT(glowing, plain + plain / 20)
+        << "the glowing blade's icon should cover more with its halo: " << plain << " then " << glowing;
 }
 
 long brightness(const std::vector<uint8_t>& pixels, const std::vector<bool>& mask, bool inside) {

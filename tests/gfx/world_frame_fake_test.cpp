@@ -88,9 +88,9 @@ TEST_F(WorldFrameFake, DefaultFrameClearsAndLeavesTheListsEmpty) {
     EXPECT_TRUE(renderer.collectLights.empty());
     EXPECT_TRUE(renderer.readLights.empty());
     EXPECT_TRUE(renderer.setRings.empty());
-    EXPECT_FALSE(renderer.heroPresent);
-    EXPECT_FALSE(renderer.frameFrustumBuilt);
-    EXPECT_FALSE(renderer.rtActive);
+    EXPECT_FALSE(renderer.frameLife.heroPresent);
+    EXPECT_FALSE(renderer.frameLife.frustumBuilt);
+    EXPECT_FALSE(renderer.frameLife.rtActive);
     EXPECT_EQ(renderer.frameQuality, 4);
     // The frame ends on the whole frame with no vertex array bound.
     EXPECT_EQ(viewports().back(), (std::vector<double>{0, 0, 1000, 700}));
@@ -116,8 +116,8 @@ TEST_F(WorldFrameFake, ClearColourFromFogRendererOrMap) {
     for (const Case& c : cases) {
         renderer.options.fogEnabled = c.fog;
         std::memcpy(renderer.options.clearColour, c.clear, sizeof c.clear);
-        renderer.loadedMap.set = c.world;
-        renderer.loadedMap.number = c.map;
+        renderer.mapLife.loadedMap.set = c.world;
+        renderer.mapLife.loadedMap.number = c.map;
         fake.clearCalls();
         renderer.renderScene(Camera{}, SceneFrame{});
         ASSERT_EQ(fake.count("glClearColor"), 1);
@@ -142,7 +142,7 @@ TEST_F(WorldFrameFake, FreeCameraViewports) {
     fake.clearCalls();
     renderer.renderScene(camera, frame);
     EXPECT_EQ(viewports()[1], (std::vector<double>{0, 70, 1000, 630}));
-    EXPECT_EQ(renderer.frameViewport, (WorldViewport{0, 70, 1000, 630}));
+    EXPECT_EQ(renderer.frameLife.viewport, (WorldViewport{0, 70, 1000, 630}));
     EXPECT_EQ(viewports().back(), (std::vector<double>{0, 0, 1000, 700}));
 }
 
@@ -170,9 +170,8 @@ TEST_F(WorldFrameFake, PlanarShadowOpacityByMap) {
     EXPECT_NEAR(colour[0][4], 0.2, 1e-7);
     EXPECT_TRUE(called("glEnable", {GL_BLEND}));
     EXPECT_TRUE(called("glBlendFunc", {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA}));
-    EXPECT_EQ(uniformSets(flat, "uProj", "glUniform3f")[0], (std::vector<double>{
-                                                                 static_cast<double>(fake.uniformLocation(flat, "uProj")),
-                                                                 2000, 4000, 5}));
+    EXPECT_EQ(uniformSets(flat, "uProj", "glUniform3f")[0],
+              (std::vector<double>{static_cast<double>(fake.uniformLocation(flat, "uProj")), 2000, 4000, 5}));
     EXPECT_EQ(uniformSets(flat, "uOrigin", "glUniform3f")[0][1], 100);
     // One streamed draw of the triangle; the empty mesh draws nothing.
     ASSERT_EQ(fake.count("glDrawArrays"), 1);
@@ -312,10 +311,10 @@ TEST_F(WorldFrameFake, FrameValuesHeroAndModelProgram) {
     renderer.renderScene(Camera{}, frame);
     EXPECT_EQ(renderer.frameTime, 12.5f);
     EXPECT_EQ(renderer.frameQuality, 4);
-    EXPECT_TRUE(renderer.heroPresent);
-    EXPECT_EQ(renderer.heroPosition, V3(4, 5, 6));
-    EXPECT_EQ(renderer.strongWind, 1);
-    EXPECT_EQ(renderer.weatherKind, 3);
+    EXPECT_TRUE(renderer.frameLife.heroPresent);
+    EXPECT_EQ(renderer.frameLife.heroPosition, V3(4, 5, 6));
+    EXPECT_EQ(renderer.frameLife.strongWind, 1);
+    EXPECT_EQ(renderer.frameLife.weatherKind, 3);
     const GLuint model = renderer.modelProgram;
     EXPECT_EQ(uniformSets(model, "uBright", "glUniform1f")[0][1], 1.5);
     EXPECT_EQ(uniformSets(model, "uFog", "glUniform4f")[0],
@@ -325,20 +324,20 @@ TEST_F(WorldFrameFake, FrameValuesHeroAndModelProgram) {
     frame.models.clear();
     renderer.renderScene(Camera{}, frame);
     EXPECT_EQ(renderer.frameQuality, 0);
-    EXPECT_FALSE(renderer.heroPresent);
+    EXPECT_FALSE(renderer.frameLife.heroPresent);
 }
 
 TEST_F(WorldFrameFake, GroundFrustumOnlyWithAWorldAndCulling) {
     start();
     SceneFrame frame;
     renderer.renderScene(Camera{}, frame);
-    EXPECT_FALSE(renderer.frameFrustumBuilt);
-    renderer.loadedMap.set = true;
+    EXPECT_FALSE(renderer.frameLife.frustumBuilt);
+    renderer.mapLife.loadedMap.set = true;
     renderer.renderScene(Camera{}, frame);
-    EXPECT_TRUE(renderer.frameFrustumBuilt);
+    EXPECT_TRUE(renderer.frameLife.frustumBuilt);
     frame.groundCulling = false;
     renderer.renderScene(Camera{}, frame);
-    EXPECT_FALSE(renderer.frameFrustumBuilt);
+    EXPECT_FALSE(renderer.frameLife.frustumBuilt);
 }
 
 TEST_F(WorldFrameFake, CollectedLightTurnsOverEveryFrame) {
@@ -346,7 +345,7 @@ TEST_F(WorldFrameFake, CollectedLightTurnsOverEveryFrame) {
     SceneFrame frame;
     frame.dynamicLights = {{100, 200, 3, 1, 0, 0}, {300, 400, 2, 0, 1, 0}};
     for (bool world : {false, true}) {
-        renderer.loadedMap.set = world;
+        renderer.mapLife.loadedMap.set = world;
         for (int i = 0; i < 3; ++i) renderer.renderScene(Camera{}, frame);
         EXPECT_EQ(renderer.collectLights.size(), 2u) << world;
         EXPECT_EQ(renderer.readLights.size(), 2u) << world;
@@ -360,7 +359,7 @@ TEST_F(WorldFrameFake, CollectedLightTurnsOverEveryFrame) {
 TEST_F(WorldFrameFake, RipplesGoToTheWaterAtHalfCells) {
     start();
     std::vector<std::vector<int>> added;
-    renderer.water.addRipple = [&](int x, int y, int rx, int ry, int strength, int a, int b) {
+    renderer.mapLife.water.addRipple = [&](int x, int y, int rx, int ry, int strength, int a, int b) {
         added.push_back({x, y, rx, ry, strength, a, b});
     };
     SceneFrame frame;

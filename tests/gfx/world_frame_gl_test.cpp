@@ -60,15 +60,15 @@ TEST_F(WorldFrameGl, DefaultFrameIsThePureClearColour) {
 }
 
 TEST_F(WorldFrameGl, BlackClearOnMapTenGivesTheMapColour) {
-    renderer.loadedMap.set = true;
-    renderer.loadedMap.number = 10;
+    renderer.mapLife.loadedMap.set = true;
+    renderer.mapLife.loadedMap.number = 10;
     renderer.renderScene(Camera{}, SceneFrame{});
     EXPECT_EQ(countOf(frame(), 3, 25, 44), kAllPixels);
 }
 
 TEST_F(WorldFrameGl, FogGivesTheFogColour) {
-    renderer.loadedMap.set = true;
-    renderer.loadedMap.number = 10;
+    renderer.mapLife.loadedMap.set = true;
+    renderer.mapLife.loadedMap.number = 10;
     renderer.options.fogEnabled = true;
     const float fog[3] = {0.0f, 0.6f, 1.0f};
     std::memcpy(renderer.options.fogColour, fog, sizeof fog);

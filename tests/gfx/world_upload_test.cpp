@@ -454,6 +454,43 @@ TEST_F(WorldUploadFake, MapChangesReleaseTheOldWorldsObjects) {
     EXPECT_EQ(arrays, 2u);
 }
 
+// The world entered again on the same map (after a return to the character
+// list or a server move) and the next map are each uploaded afresh: nothing
+// the frames of the last upload kept on its actors, items and places goes
+// on into them. Before, the cloth kept by a draw key went on swinging from
+// the old world's places (the next world gives the hero's key and
+// generation again), and a ground item's sparkle rhythm, the rain's drops
+// and the placed objects' particles lived on into the next world.
+TEST_F(WorldUploadFake, AnUploadStartsTheMapsStateAfresh) {
+    for (const int nextMap : {0, 2}) {
+        SCOPED_TRACE(nextMap == 0 ? "the same map again" : "another map");
+        setMap(0);
+        ASSERT_TRUE(renderer.setWorld(*assets, world));
+        gfx::ClothState cape;
+        cape.generation = 1;
+        cape.lastUse = 100;
+        cape.sims.resize(1);
+        renderer.mapLife.bodyCloth[5] = cape;
+        renderer.mapLife.clothPieceStates[5] = cape;
+        renderer.mapLife.groundItemSparkles[7] = {100, 100, 30};
+        renderer.mapLife.weatherDrops.resize(3);
+        renderer.mapLife.objectParticles.resize(4);
+        renderer.mapLife.objectFades.assign(2, 0.5f);
+        renderer.mapLife.particleClock = 50;
+        setMap(nextMap);
+        ASSERT_TRUE(renderer.setWorld(*assets, world));
+        EXPECT_TRUE(renderer.mapLife.bodyCloth.empty());
+        EXPECT_TRUE(renderer.mapLife.clothPieceStates.empty());
+        EXPECT_TRUE(renderer.mapLife.groundItemSparkles.empty());
+        EXPECT_TRUE(renderer.mapLife.weatherDrops.empty());
+        EXPECT_TRUE(renderer.mapLife.objectParticles.empty());
+        EXPECT_TRUE(renderer.mapLife.objectFades.empty());
+        EXPECT_LT(renderer.mapLife.particleClock, 0.0);
+        EXPECT_EQ(renderer.mapLife.world, &world);
+        EXPECT_EQ(renderer.mapLife.loadedMap.number, nextMap);
+    }
+}
+
 TEST_F(WorldUploadFake, GrassQuadsAreChosenByDistanceAndDrawnByKind) {
     root.write("World1/TileGrass01.OZT", test::solidOzt(4, {0, 200, 0, 255}));
     // A JPEG picture cannot be grass: its kind gets no texture.
@@ -489,7 +526,7 @@ TEST_F(WorldUploadFake, GrassQuadsAreChosenByDistanceAndDrawnByKind) {
     EXPECT_EQ(indices, (std::vector<uint32_t>{0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}));
 
     // Ray-traced frames mark grass pixels in stencil bit 7.
-    renderer.rtActive = true;
+    renderer.frameLife.rtActive = true;
     fake.clearCalls();
     renderer.drawGrass(camera, gfx::M4{}, 0.0f);
     EXPECT_EQ(fake.named("glStencilFunc")[0].args, (std::vector<double>{GL_ALWAYS, 128, 128}));
@@ -552,8 +589,8 @@ TEST_F(WorldUploadFake, WaterStepsAtTwentyFiveHertzAndOnceAfterAJump) {
     ASSERT_TRUE(renderer.setWorld(*assets, world));
     std::vector<int> counters;
     int meshes = 0;
-    renderer.water.step = [&](int counter, int, int, int64_t, int) { counters.push_back(counter); };
-    renderer.water.buildMesh = [&](int, int, std::vector<float>& vertices, std::vector<uint32_t>& indices) {
+    renderer.mapLife.water.step = [&](int counter, int, int, int64_t, int) { counters.push_back(counter); };
+    renderer.mapLife.water.buildMesh = [&](int, int, std::vector<float>& vertices, std::vector<uint32_t>& indices) {
         ++meshes;
         vertices.assign(33, 0.0f);
         indices = {0, 1, 2};
@@ -584,7 +621,7 @@ TEST_F(WorldUploadFake, WaterStepsAtTwentyFiveHertzAndOnceAfterAJump) {
     // Another map takes the surface away; a world change resets the clock.
     setMap(0);
     ASSERT_TRUE(renderer.setWorld(*assets, world));
-    EXPECT_TRUE(renderer.water.step == nullptr);
+    EXPECT_TRUE(renderer.mapLife.water.step == nullptr);
     EXPECT_EQ(renderer.worldGpu.waterStepTime, -1.0f);
 }
 
@@ -595,8 +632,8 @@ TEST_F(WorldUploadFake, WaterStepsAlikeSixDaysIntoARun) {
     setMap(24);
     ASSERT_TRUE(renderer.setWorld(*assets, world));
     std::vector<int> counters;
-    renderer.water.step = [&](int counter, int, int, int64_t, int) { counters.push_back(counter); };
-    renderer.water.buildMesh = [&](int, int, std::vector<float>& vertices, std::vector<uint32_t>& indices) {
+    renderer.mapLife.water.step = [&](int counter, int, int, int64_t, int) { counters.push_back(counter); };
+    renderer.mapLife.water.buildMesh = [&](int, int, std::vector<float>& vertices, std::vector<uint32_t>& indices) {
         vertices.assign(33, 0.0f);
         indices = {0, 1, 2};
     };
@@ -626,15 +663,15 @@ TEST_F(WorldUploadFake, WaterStepsAlikeSixDaysIntoARun) {
 TEST_F(WorldUploadFake, SeaMapsGetTheirOwnSurfaceThatFloatingObjectsRide) {
     setMap(26);
     ASSERT_TRUE(renderer.setWorld(*assets, world));
-    ASSERT_NE(renderer.waterSurface, nullptr);
-    ASSERT_NE(renderer.water.heights, nullptr);
-    EXPECT_EQ(renderer.water.heights->size(), 65536u);
-    EXPECT_EQ(renderer.water.heightAt(1000, 1000), 175.0f);
+    ASSERT_NE(renderer.mapLife.waterSurface, nullptr);
+    ASSERT_NE(renderer.mapLife.water.heights, nullptr);
+    EXPECT_EQ(renderer.mapLife.water.heights->size(), 65536u);
+    EXPECT_EQ(renderer.mapLife.water.heightAt(1000, 1000), 175.0f);
 
     // The frame's ripples reach the surface: a splash one cell wide lifts
     // its cell by 800 / 8 = 100, a quarter of which shows at the point.
-    renderer.water.addRipple(20, 20, 1, 1, 800, 0, 0);
-    EXPECT_EQ(renderer.water.heightAt(20 * 50 + 1, 20 * 50 + 1), 200.0f);
+    renderer.mapLife.water.addRipple(20, 20, 1, 1, 800, 0, 0);
+    EXPECT_EQ(renderer.mapLife.water.heightAt(20 * 50 + 1, 20 * 50 + 1), 200.0f);
 
     // The floating types ride 180 above the surface; other types keep
     // their own height.
@@ -655,8 +692,8 @@ TEST_F(WorldUploadFake, SeaMapsGetTheirOwnSurfaceThatFloatingObjectsRide) {
 
     setMap(0);
     ASSERT_TRUE(renderer.setWorld(*assets, world));
-    EXPECT_EQ(renderer.waterSurface, nullptr);
-    EXPECT_EQ(renderer.water.heights, nullptr);
+    EXPECT_EQ(renderer.mapLife.waterSurface, nullptr);
+    EXPECT_EQ(renderer.mapLife.water.heights, nullptr);
     EXPECT_EQ(renderer.waterAdjustedTransform(15, {1000, 1000, 40}, placed)[14], 40.0f);
 }
 

@@ -125,7 +125,7 @@ float Renderer::actorReach(const ModelDraw& draw, const data::BmdModel& body, in
         reach += (reach + shadowProjectionX(map)) * reach / (kShadowDepth - reach);
     }
     // Traced occlusion darkens what lies within its radius of a body.
-    if (rtActive && rayTracer) reach += static_cast<float>(std::max(rayTracer->settings.aoRadius, 0));
+    if (frameLife.rtActive && rayTracer) reach += static_cast<float>(std::max(rayTracer->settings.aoRadius, 0));
     return reach;
 }
 
@@ -146,10 +146,10 @@ void Renderer::keepOffscreenActor(const ModelDraw& draw, const data::BmdModel& b
     // In the order drawModel meets them: the body's cloth, the outline
     // shells' flush, the items' lights and aura flushes, the guild mark's
     // flush, the cloth pieces.
-    const bool bodyCloth = draw.clothMesh >= 0 && draw.partPaths.empty() &&
-                           static_cast<size_t>(draw.clothMesh) < body.meshes.size();
+    const bool hasBodyCloth = draw.clothMesh >= 0 && draw.partPaths.empty() &&
+                              static_cast<size_t>(draw.clothMesh) < body.meshes.size();
     std::vector<M4> bones;
-    if (bodyCloth || !draw.clothPieces.empty()) bones = modelDrawBones(body, draw);
+    if (hasBodyCloth || !draw.clothPieces.empty()) bones = modelDrawBones(body, draw);
     const M4 modelM = modelMatrix(draw);
     std::vector<DrawItem> items;
     stepBodyCloth(draw, body, bones, modelM, items);

@@ -83,12 +83,12 @@ void Renderer::drawBillboards(const M4& view, const M4& viewProjection) {
     drawBillboardQuads(billboards, view, viewProjection);
     // Glowing billboards are drawn again into the bloom source at the end of
     // the frame, with this frame's matrices: only a world frame builds one.
-    if (bloomBuilt) {
+    if (frameLife.bloomBuilt) {
         for (const Billboard& b : billboards) {
             if (b.keepForBloom) glowBillboards.push_back(b);
         }
-        glowView = view;
-        glowViewProjection = viewProjection;
+        frameLife.glowView = view;
+        frameLife.glowViewProjection = viewProjection;
     }
     billboards.clear();
 }

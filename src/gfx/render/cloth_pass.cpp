@@ -40,8 +40,8 @@ void poseCorners(const data::BmdMesh& mesh, Visit&& visit) {
 
 // World back to model space for a matrix of rotation, uniform scale and
 // translation.
-V3 toModelSpace(const M4& m, V3 world) {
-    const V3 d = world - V3{m[12], m[13], m[14]};
+V3 toModelSpace(const M4& m, V3 point) {
+    const V3 d = point - V3{m[12], m[13], m[14]};
     const float l = length(V3{m[0], m[1], m[2]});
     const float inv = l > 1e-6f ? 1.0f / (l * l) : 1.0f;
     return V3{m[0] * d.x + m[1] * d.y + m[2] * d.z, m[4] * d.x + m[5] * d.y + m[6] * d.z,
@@ -68,7 +68,7 @@ Renderer::ClothState& Renderer::clothStateOf(std::map<int32_t, ClothState>& stat
 void Renderer::stepBodyCloth(const ModelDraw& draw, const data::BmdModel& body, const std::vector<M4>& bones,
                              const M4& modelM, std::vector<DrawItem>& items) {
     if (draw.clothMesh < 0 || !draw.partPaths.empty() || static_cast<size_t>(draw.clothMesh) >= body.meshes.size()) {
-        if (!bodyCloth.empty()) dropClothState(bodyCloth, draw.key);
+        if (!mapLife.bodyCloth.empty()) dropClothState(mapLife.bodyCloth, draw.key);
         return;
     }
     const data::BmdMesh& mesh = body.meshes[size_t(draw.clothMesh)];
@@ -83,7 +83,7 @@ void Renderer::stepBodyCloth(const ModelDraw& draw, const data::BmdModel& body, 
         vertexBones.push_back(v.node);
     }
 
-    ClothState& state = clothStateOf(bodyCloth, draw);
+    ClothState& state = clothStateOf(mapLife.bodyCloth, draw);
     state.sims.resize(1);
     ClothSim& sim = state.sims[0];
     // Reused while the draw's setup stays as it was given, so its motion
@@ -105,7 +105,7 @@ void Renderer::stepBodyCloth(const ModelDraw& draw, const data::BmdModel& body, 
             const int32_t random = nextRandom(windSeed);
             if (!draw.cloth.update(sim, modelM, bones, draw.rotZ + draw.clothFacingOffset, windSamples[size_t(i)],
                                    windStepCount + i - samples + 1, random, kClothStep, 0)) {
-                dropClothState(bodyCloth, draw.key);
+                dropClothState(mapLife.bodyCloth, draw.key);
                 return;
             }
         }
@@ -135,12 +135,12 @@ void Renderer::stepBodyCloth(const ModelDraw& draw, const data::BmdModel& body, 
 Renderer::ClothState* Renderer::stepClothPieces(const ModelDraw& draw, const std::vector<M4>& clothBones,
                                                 const M4& modelM) {
     if (draw.clothPieces.empty()) {
-        if (!clothPieceStates.empty()) dropClothState(clothPieceStates, draw.key);
+        if (!mapLife.clothPieceStates.empty()) dropClothState(mapLife.clothPieceStates, draw.key);
         return nullptr;
     }
     const size_t count = draw.clothPieces.size();
     auto hidden = [&draw](size_t j) { return clothPieceHidden(draw, j); };
-    ClothState& state = clothStateOf(clothPieceStates, draw);
+    ClothState& state = clothStateOf(mapLife.clothPieceStates, draw);
     state.sims.resize(count);
     for (size_t j = 0; j < count; ++j) {
         ClothSim& sim = state.sims[j];
@@ -159,7 +159,7 @@ Renderer::ClothState* Renderer::stepClothPieces(const ModelDraw& draw, const std
                 const int32_t random = nextRandom(windSeed);
                 if (!draw.clothPieces[j].update(state.sims[j], modelM, clothBones, facing, windSamples[size_t(i)],
                                                 windStepCount + i - samples + 1, random, kClothStep, ms)) {
-                    dropClothState(clothPieceStates, draw.key);
+                    dropClothState(mapLife.clothPieceStates, draw.key);
                     return nullptr;
                 }
             }

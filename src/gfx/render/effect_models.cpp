@@ -130,7 +130,7 @@ void Renderer::drawEffectModel(const EffectModelDraw& draw) {
 
 void Renderer::drawEffectShadow(const EffectModelDraw& draw, const PosedModel& posed, const M4& modelM) {
     // The flat program's uVP is the frame's, set before the effect models.
-    const int map = loadedMap.set ? loadedMap.number : 0;
+    const int map = mapLife.loadedMap.set ? mapLife.loadedMap.number : 0;
     gl.glUseProgram(flatProgram);
     gl.glUniformMatrix4fv(flatProgram.uniform(gl, "uModel"), 1, GL_FALSE, modelM.data());
     gl.glUniform3f(flatProgram.uniform(gl, "uOrigin"), draw.position.x, draw.position.y, draw.shadowZ);

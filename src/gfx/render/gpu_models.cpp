@@ -75,14 +75,14 @@ void Renderer::releaseGpuModel(const GpuModel& model) {
 }
 
 Renderer::GpuModel& Renderer::objectModel(int type) {
-    auto found = objectModels.find(type);
-    if (found != objectModels.end()) return found->second;
+    auto found = mapLife.objectModels.find(type);
+    if (found != mapLife.objectModels.end()) return found->second;
 
     GpuModel built;
-    const int map = loadedMap.number;
+    const int map = mapLife.loadedMap.number;
     std::string folder, file;
     std::shared_ptr<const data::BmdModel> model;
-    if (!world || !objectModelPath(map, type, folder, file)) {
+    if (!mapLife.world || !objectModelPath(map, type, folder, file)) {
         ++modelsMissing;
     } else {
         const std::string path = folder + "/" + file;
@@ -148,7 +148,7 @@ Renderer::GpuModel& Renderer::objectModel(int type) {
     if (!built.hasMeshes && objectHasScriptedEmitter(map, type)) built.emitters = objectEmitters(map, type);
 
     gl.glBindVertexArray(0);
-    return objectModels.emplace(type, std::move(built)).first->second;
+    return mapLife.objectModels.emplace(type, std::move(built)).first->second;
 }
 
 Renderer::GpuModel& Renderer::gpuModel(const std::string& path, const std::string& textureFolder, int brightMesh,
@@ -203,7 +203,7 @@ void Renderer::reposeObject(GpuModel& model) {
 }
 
 float Renderer::objectBrightness(const GpuModel& model, const Placed& placed, size_t placedIndex) const {
-    if (model.objectType < 0 || !world) return 1.0f;
+    if (model.objectType < 0 || !mapLife.world) return 1.0f;
     // A hash of the 25 Hz tick and the object's place in the list, so
     // neighbouring objects flicker apart.
     const auto tick = static_cast<uint32_t>(static_cast<int32_t>(frameTime * 25.0));
@@ -212,7 +212,7 @@ float Renderer::objectBrightness(const GpuModel& model, const Placed& placed, si
     h *= 0x85EBCA77u;
     const uint32_t seed = (h ^ (h >> 13)) >> 8;
     const auto ms = static_cast<int64_t>(frameTime * 1000.0);
-    return objectAnimRule(loadedMap.number, model.objectType, ms, seed, placed.heading).brightness;
+    return objectAnimRule(mapLife.loadedMap.number, model.objectType, ms, seed, placed.heading).brightness;
 }
 
 void Renderer::bindAuraMesh(GLuint buffer, RestPoseMesh& restPose) {

@@ -86,7 +86,7 @@ void Renderer::drawDecals(const std::vector<DecalDraw>& decals, const M4& viewPr
         if (!(decal.width > 0) || !(decal.height > 0)) continue;
         ground.clear();
         groundDecalQuads(decal.x, decal.y, decal.width / 100, decal.height / 100, decal.angle, decal.heightBias,
-                         decal.onWater && water.heights ? onWater : onGround, ground);
+                         decal.onWater && mapLife.water.heights ? onWater : onGround, ground);
         if (ground.empty()) continue;
         billboardScratch.clear();
         appendGroundVertices(billboardScratch, ground, decal.color, decal.alpha);

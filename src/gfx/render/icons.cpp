@@ -358,10 +358,10 @@ GLuint Renderer::characterIcon(const std::string& body) {
     bindIconTarget(texture, W, H);
     gl.glDisable(GL_CULL_FACE);
 
-    const M4 world = multiply(anglesToMatrix(V3(270, -20, 0)), anglesToMatrix(V3(0, 0, static_cast<float>(yaw))));
+    const M4 turn = multiply(anglesToMatrix(V3(270, -20, 0)), anglesToMatrix(V3(0, 0, static_cast<float>(yaw))));
     Bounds b;
     for (const Part& part : parts) {
-        for (const ModelVertex& v : part.mesh.vertices) b.add(transformPoint(world, V3(v.x, v.y, v.z)));
+        for (const ModelVertex& v : part.mesh.vertices) b.add(transformPoint(turn, V3(v.x, v.y, v.z)));
     }
     if (extra == "face") {
         const float h = b.high.y - b.low.y;
@@ -383,7 +383,7 @@ GLuint Renderer::characterIcon(const std::string& body) {
     projection[15] = 1.0f;
 
     auto at = [&](const char* name) { return modelProgram.uniform(gl, name); };
-    setIconUniforms(gl, modelProgram, projection, world, V3(1, 1, 1));
+    setIconUniforms(gl, modelProgram, projection, turn, V3(1, 1, 1));
     gl.glUniform1f(at("uFlat"), 0.0f);
     gl.glUniform1i(at("uUvMode"), 0);
     const uint32_t firstSlot = streamSlotCounter;

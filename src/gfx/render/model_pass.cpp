@@ -238,9 +238,9 @@ void Renderer::drawModel(const ModelDraw& draw, const M4& viewProjection, const 
 
     // 9. Lights.
     V3 lampShare;
-    if (world && !readLights.empty()) {
-        lampShare = terrainLightWithLamps(world->terrain, draw.position.x, draw.position.y, readLights) -
-                    terrainLightAt(world->terrain, draw.position.x, draw.position.y);
+    if (mapLife.world && !readLights.empty()) {
+        lampShare = terrainLightWithLamps(mapLife.world->terrain, draw.position.x, draw.position.y, readLights) -
+                    terrainLightAt(mapLife.world->terrain, draw.position.x, draw.position.y);
     }
     const V3 light1 = draw.addLamps ? draw.light + lampShare : draw.light;
     const V3 light2 =
@@ -389,7 +389,7 @@ void Renderer::drawModel(const ModelDraw& draw, const M4& viewProjection, const 
 
     // 16, 17. Casters and the counter.
     if (draw.castsShadow && !collected.empty()) casters.push_back({modelM, std::move(collected)});
-    ++drawnModels;
+    ++frameLife.drawnModels;
     endModelBatch();
 }
 

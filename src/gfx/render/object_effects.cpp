@@ -91,11 +91,11 @@ void Renderer::addObjectFlares(GpuModel& model, const Placed& placed, size_t obj
 void Renderer::addObjectLights(const GpuModel& model, const Placed& placed, size_t objectIndex) {
     const double t = frameTime;
     const uint32_t tick60 = static_cast<uint32_t>(static_cast<int>(t * 60.0));
-    if (model.objectType >= 0 && world) {
+    if (model.objectType >= 0 && mapLife.world) {
         const uint32_t h = tick60 * 0xC2B2AE3Du ^ static_cast<uint32_t>(objectIndex) * 0x85EBCA77u;
         const uint32_t seed = ((h >> 15) ^ h) >> 8;
         const ObjectAnim anim =
-            objectAnimRule(loadedMap.number, model.objectType, millisecondsOf(t), seed, placed.heading);
+            objectAnimRule(mapLife.loadedMap.number, model.objectType, millisecondsOf(t), seed, placed.heading);
         if (anim.lightRange > 0) {
             collectLights.push_back({placed.position.x, placed.position.y, static_cast<float>(anim.lightRange),
                                      anim.lightColour.x, anim.lightColour.y, anim.lightColour.z});
@@ -144,8 +144,10 @@ void Renderer::emitObjectParticles(GpuModel& model, const Placed& placed, size_t
         ay = ay * (1.0f / e);
         az = az * (1.0f / e);
     }
-    if (objectIndex < objectLastEmitStep.size()) objectLastEmitStep[objectIndex] = particleStepCounter;
-    const int map = loadedMap.number;
+    if (objectIndex < mapLife.objectLastEmitStep.size()) {
+        mapLife.objectLastEmitStep[objectIndex] = mapLife.particleStepCounter;
+    }
+    const int map = mapLife.loadedMap.number;
     const RandomSource rendererRandom = randomSource();
 
     for (int repetition = 0; repetition < steps; ++repetition) {
@@ -154,8 +156,9 @@ void Renderer::emitObjectParticles(GpuModel& model, const Placed& placed, size_t
         for (const ObjectEmitter& emitter : model.emitters) {
             if (emitter.scripted) {
                 float ignoredCounter = 0.0f;
-                float& counter =
-                    objectIndex < objectScriptCounter.size() ? objectScriptCounter[objectIndex] : ignoredCounter;
+                float& counter = objectIndex < mapLife.objectScriptCounter.size()
+                                     ? mapLife.objectScriptCounter[objectIndex]
+                                     : ignoredCounter;
                 int effect = 0;
                 const std::vector<PoolSpawn> spawns = scriptedObjectBursts(map, placed.type, ms, placed.heading, e,
                                                                            rendererRandom, counter, effect);
@@ -168,17 +171,17 @@ void Renderer::emitObjectParticles(GpuModel& model, const Placed& placed, size_t
                     }
                     const V3 light = spawn.useObjectLight ? placed.light : spawn.light;
                     const float rgb[3] = {light.x, light.y, light.z};
-                    objectPool.clockMs = ms;
-                    objectPool.create(spawn.type, position, {0, 0, placed.heading}, rgb, spawn.subType, spawn.scale,
-                                      rendererRandom);
+                    mapLife.objectPool.clockMs = ms;
+                    mapLife.objectPool.create(spawn.type, position, {0, 0, placed.heading}, rgb, spawn.subType,
+                                              spawn.scale, rendererRandom);
                 }
                 if (effect != 0 && effectCallback) effectCallback(effect, o, {0, 0, placed.heading});
                 continue;
             }
             bool emit;
             if (emitter.once) {
-                emit = objectIndex < objectCloudAlive.size() && objectCloudAlive[objectIndex] == 0;
-                if (emit) objectCloudAlive[objectIndex] = 1;
+                emit = objectIndex < mapLife.objectCloudAlive.size() && mapLife.objectCloudAlive[objectIndex] == 0;
+                if (emit) mapLife.objectCloudAlive[objectIndex] = 1;
             } else if (emitter.period >= 1) {
                 emit = ms % emitter.period > static_cast<int64_t>(emitter.period) * 9 / 10;
             } else if (emitter.group >= 0 && emitter.group == lastGroup) {
@@ -276,7 +279,7 @@ void Renderer::emitObjectParticles(GpuModel& model, const Placed& placed, size_t
                     p.scale = static_cast<float>((random.draw() & 31) + 48) * 0.01f;
                     p.rotation = static_cast<float>(random.draw() % 360);
                 }
-                if (objectParticles.size() < kMaxObjectParticles) objectParticles.push_back(p);
+                if (mapLife.objectParticles.size() < kMaxObjectParticles) mapLife.objectParticles.push_back(p);
             }
         }
     }
@@ -285,18 +288,24 @@ void Renderer::emitObjectParticles(GpuModel& model, const Placed& placed, size_t
 void Renderer::shineGroundItems(const std::vector<ShiningItem>& items, int steps) {
     std::set<int32_t> present;
     for (const ShiningItem& item : items) present.insert(item.itemId);
-    std::erase_if(groundItemSparkles, [&present](const auto& entry) { return !present.count(entry.first); });
+    std::erase_if(mapLife.groundItemSparkles, [&present](const auto& entry) { return !present.count(entry.first); });
     if (steps <= 0 || items.empty()) return;
     const SpriteTexture& texture = spriteTexture("Effect/Shiny01.jpg");
     for (int step = 0; step < steps; ++step) {
         for (const ShiningItem& item : items) {
-            int32_t& counter = groundItemSparkles[item.itemId];
+            // The server gives a picked item's id to the next drop: one lying
+            // elsewhere under the id is a newcomer, which sparkles at once.
+            RendererMapLife::ItemSparkle& sparkle = mapLife.groundItemSparkles[item.itemId];
+            if (sparkle.x != item.position.x || sparkle.y != item.position.y) {
+                sparkle = {item.position.x, item.position.y, 0};
+            }
+            int32_t& counter = sparkle.steps;
             if (counter % 48 == 0 && texture.id != 0) {
                 const int r1 = nextRandom(shineSeed);
                 const int r2 = nextRandom(shineSeed);
                 const V3 offset = shinyOffset(item.angles, r1, r2);
                 for (int subType = 0; subType < 2; ++subType) {
-                    if (objectParticles.size() >= kMaxObjectParticles) break;
+                    if (mapLife.objectParticles.size() >= kMaxObjectParticles) break;
                     ObjectParticle p;
                     p.kind = 1;
                     p.position = item.position + offset;
@@ -306,7 +315,7 @@ void Renderer::shineGroundItems(const std::vector<ShiningItem>& items, int steps
                     p.texture = texture.id;
                     p.width = texture.width;
                     p.height = texture.height;
-                    objectParticles.push_back(p);
+                    mapLife.objectParticles.push_back(p);
                 }
             }
             counter += 1;

@@ -29,44 +29,32 @@ RandomSource Renderer::randomSource() {
 int Renderer::advanceParticles(V3 target, V3 eye) {
     swapLightLists();
 
-    // A new world starts with no particles and fresh per-object state, and
-    // with its own clock: the time since the last world frame was spent
-    // outside any world, not a stall to catch up.
-    const void* placedList = world ? static_cast<const void*>(world->placed.data()) : nullptr;
-    const size_t placedCount = world ? world->placed.size() : 0;
-    if (world && (placedList != placedSeen || placedCount != placedSeenCount)) {
-        placedSeen = placedList;
-        placedSeenCount = placedCount;
-        objectParticles.clear();
-        objectCloudAlive.assign(placedCount, 0);
-        objectLastEmitStep.assign(placedCount, 0);
-        objectScriptCounter.assign(placedCount, 0.0f);
-        objectPool.clear();
-        particleClock = -1.0;
+    // The per-object state starts with the map (its record is fresh at each
+    // upload), one entry per placed object.
+    if (mapLife.world && mapLife.objectLastEmitStep.size() != mapLife.world->placed.size()) {
+        const size_t placedCount = mapLife.world->placed.size();
+        mapLife.objectCloudAlive.assign(placedCount, 0);
+        mapLife.objectLastEmitStep.assign(placedCount, 0);
+        mapLife.objectScriptCounter.assign(placedCount, 0.0f);
     }
 
     const double t = frameTime;
-    if (particleClock < 0.0 || particleClock > t) particleClock = t;
+    if (mapLife.particleClock < 0.0 || mapLife.particleClock > t) mapLife.particleClock = t;
     int steps = 0;
     // A clock that fell further behind catches up over the next frames.
-    while (t >= particleClock + kParticleStep && steps < kMaxParticleSteps) {
-        particleClock += kParticleStep;
+    while (t >= mapLife.particleClock + kParticleStep && steps < kMaxParticleSteps) {
+        mapLife.particleClock += kParticleStep;
         ++steps;
     }
     if (steps > 0) stepParticles(steps);
 
-    if (!world || !loadedMap.set) return steps;
-    const int map = loadedMap.number;
-    if (map != weatherMap) {
-        weatherMap = map;
-        weatherDrops.clear();
-        weatherSplashes.clear();
-    }
-    weatherDrops.resize(static_cast<size_t>(weatherSlots(map)));
+    if (!mapLife.world || !mapLife.loadedMap.set) return steps;
+    const int map = mapLife.loadedMap.number;
+    mapLife.weatherDrops.resize(static_cast<size_t>(weatherSlots(map)));
 
     const auto ms = static_cast<int64_t>(t * 1000.0);
     const std::array<int, 2> wind = weatherWind(ms);
-    const int goal = weatherTarget(map, weatherKind);
+    const int goal = weatherTarget(map, frameLife.weatherKind);
     const RandomSource random = randomSource();
     const bool terrain = mapHasTerrain(map);
     const GroundHeight ground = [this, terrain](float x, float y) {
@@ -75,22 +63,22 @@ int Renderer::advanceParticles(V3 target, V3 eye) {
     const std::function<bool(float, float)> noSplash = [this](float x, float y) { return groundFlag(x, y); };
     for (int step = 0; step < steps; ++step) {
         weatherActiveCount = stepToward(weatherActiveCount, goal);
-        for (size_t j = 0; j < weatherDrops.size(); ++j) {
-            WeatherDrop& drop = weatherDrops[j];
+        for (size_t j = 0; j < mapLife.weatherDrops.size(); ++j) {
+            WeatherDrop& drop = mapLife.weatherDrops[j];
             if (drop.live) {
-                weatherTick(map, drop, target, ground, noSplash, random, weatherSplashes);
+                weatherTick(map, drop, target, ground, noSplash, random, mapLife.weatherSplashes);
             } else {
                 weatherSpawn(map, static_cast<int>(j), weatherActiveCount, target, eye.y, wind, random, drop);
             }
         }
-        std::erase_if(weatherSplashes, [](WeatherSplash& s) { return !s.update(); });
+        std::erase_if(mapLife.weatherSplashes, [](WeatherSplash& s) { return !s.update(); });
     }
     return steps;
 }
 
 void Renderer::stepParticles(int steps) {
     const auto ms = static_cast<int64_t>(frameTime * 1000.0);
-    const bool withGround = world && loadedMap.set && mapHasTerrain(loadedMap.number);
+    const bool withGround = mapLife.world && mapLife.loadedMap.set && mapHasTerrain(mapLife.loadedMap.number);
     const GroundHeight ground = [this](float x, float y) { return pointHeight(x, y); };
     const RandomSource random = randomSource();
     const float spinAngle = static_cast<float>(ms % 1800) * 0.0017453f;
@@ -100,12 +88,12 @@ void Renderer::stepParticles(int steps) {
     };
     const auto spinMs = static_cast<float>(ms % 1000000);
     for (int step = 0; step < steps; ++step) {
-        ++particleStepCounter;
-        objectPool.clockMs = ms;
-        if (effectEngine.driftWind) effectEngine.driftWind(objectPool, random);
-        if (effectEngine.tick) effectEngine.tick(objectPool, withGround ? &ground : nullptr, random);
+        ++mapLife.particleStepCounter;
+        mapLife.objectPool.clockMs = ms;
+        if (effectEngine.driftWind) effectEngine.driftWind(mapLife.objectPool, random);
+        if (effectEngine.tick) effectEngine.tick(mapLife.objectPool, withGround ? &ground : nullptr, random);
 
-        for (ObjectParticle& p : objectParticles) {
+        for (ObjectParticle& p : mapLife.objectParticles) {
             const int before = p.life;
             p.life -= 1;
             const int life = p.life;
@@ -141,12 +129,12 @@ void Renderer::stepParticles(int steps) {
                     break;
                 }
                 case 4: {
-                    if (p.owner >= 0 && static_cast<size_t>(p.owner) < objectLastEmitStep.size() &&
-                        objectLastEmitStep[static_cast<size_t>(p.owner)] + 2 >= particleStepCounter) {
+                    if (p.owner >= 0 && static_cast<size_t>(p.owner) < mapLife.objectLastEmitStep.size() &&
+                        mapLife.objectLastEmitStep[static_cast<size_t>(p.owner)] + 2 >= mapLife.particleStepCounter) {
                         p.life = 50;  // its object is still being processed
                     } else if (before <= 1 && p.owner >= 0 &&
-                               static_cast<size_t>(p.owner) < objectCloudAlive.size()) {
-                        objectCloudAlive[static_cast<size_t>(p.owner)] = 0;
+                               static_cast<size_t>(p.owner) < mapLife.objectCloudAlive.size()) {
+                        mapLife.objectCloudAlive[static_cast<size_t>(p.owner)] = 0;
                     }
                     p.position.z = std::sin(hover(p.phase) * 0.0002f) * 20.0f + p.baseHeight;
                     const float e = spinMs;
@@ -184,7 +172,7 @@ void Renderer::stepParticles(int steps) {
                     break;
             }
         }
-        std::erase_if(objectParticles, [](const ObjectParticle& p) { return p.life <= 0; });
+        std::erase_if(mapLife.objectParticles, [](const ObjectParticle& p) { return p.life <= 0; });
     }
 }
 
@@ -192,7 +180,7 @@ void Renderer::advanceWind() {
     windSamples.clear();
     const double t = frameTime;
     // Cloth of things no longer drawn.
-    for (std::map<int32_t, ClothState>* states : {&bodyCloth, &clothPieceStates}) {
+    for (std::map<int32_t, ClothState>* states : {&mapLife.bodyCloth, &mapLife.clothPieceStates}) {
         std::erase_if(*states, [t](const auto& entry) { return t - entry.second.lastUse > 2.0; });
     }
     int steps = 0;

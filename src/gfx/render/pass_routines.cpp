@@ -97,11 +97,12 @@ void restPosePoints(const RestPoseSource& source, const std::array<int, 3>& face
 // ---- lookups on the loaded map, handed to the passes as callbacks
 
 float Renderer::cellHeight(float x, float y) const {
-    return loadedMap.set && loadedMap.heightAt ? loadedMap.heightAt(x * 100.0f, y * 100.0f) : 0.0f;
+    return mapLife.loadedMap.set && mapLife.loadedMap.heightAt ? mapLife.loadedMap.heightAt(x * 100.0f, y * 100.0f)
+                                                               : 0.0f;
 }
 
 float Renderer::pointHeight(float x, float y) const {
-    return loadedMap.set && loadedMap.heightAt ? loadedMap.heightAt(x, y) : 0.0f;
+    return mapLife.loadedMap.set && mapLife.loadedMap.heightAt ? mapLife.loadedMap.heightAt(x, y) : 0.0f;
 }
 
 float Renderer::pointHeightUnlessSkipped(float x, float y, bool skip) const {
@@ -109,20 +110,21 @@ float Renderer::pointHeightUnlessSkipped(float x, float y, bool skip) const {
 }
 
 float Renderer::waterHeight(float cellX, float cellY) const {
-    return water.heights ? waterLayerHeight(*water.heights, cellX, cellY) : 0.0f;
+    return mapLife.water.heights ? waterLayerHeight(*mapLife.water.heights, cellX, cellY) : 0.0f;
 }
 
 bool Renderer::groundFlag(float x, float y) const {
-    return loadedMap.set && loadedMap.attributes && groundFlagAt(*loadedMap.attributes, x, y);
+    return mapLife.loadedMap.set && mapLife.loadedMap.attributes && groundFlagAt(*mapLife.loadedMap.attributes, x, y);
 }
 
 M4 Renderer::waterAdjustedTransform(int objectType, V3 position, const M4& objectMatrix) const {
-    if (!water.heightAt || !loadedMap.set || !revavoSpecialObject(loadedMap.number, objectType)) {
+    if (!mapLife.water.heightAt || !mapLife.loadedMap.set ||
+        !revavoSpecialObject(mapLife.loadedMap.number, objectType)) {
         return objectMatrix;
     }
     // These objects ride the animated sea.
     M4 riding = objectMatrix;
-    riding[14] = water.heightAt(position.x, position.y) + 180.0f;
+    riding[14] = mapLife.water.heightAt(position.x, position.y) + 180.0f;
     return riding;
 }
 

@@ -55,34 +55,34 @@ MeshScroll meshScrollAt(const Renderer::GpuModel& model, bool worldSet, int map,
 }  // namespace
 
 int Renderer::drawPlacedObjects(const Camera& camera, const M4& viewProjection, const SceneFrame& frame) {
-    if (!world) return advanceParticles(camera.target, camera.eye());
-    const data::World& loaded = *world;
+    if (!mapLife.world) return advanceParticles(camera.target, camera.eye());
+    const data::World& loaded = *mapLife.world;
     const std::vector<Placed>& placed = loaded.placed;
-    const int map = loadedMap.number;
+    const int map = mapLife.loadedMap.number;
     const double t = frameTime;
     const auto ms = static_cast<int64_t>(t * 1000.0);
-    drawnObjects = 0;
-    culledObjects = 0;
+    frameLife.drawnObjects = 0;
+    frameLife.culledObjects = 0;
     translucentObjects.clear();
     glowObjects.clear();
 
     // 1. Fades decay toward their target by 10 % of the gap per 1/25 s.
-    if (objectFades.size() != placed.size()) objectFades.resize(placed.size(), 1.0f);
+    if (mapLife.objectFades.size() != placed.size()) mapLife.objectFades.resize(placed.size(), 1.0f);
     const int tile = layerOneTile(loaded, camera.target);
-    const auto fadeSteps = static_cast<float>(std::max(0.0, 25.0 * (t - lastFadeTime)));
-    const float decay = lastFadeTime < 0.0 ? std::pow(0.9f, 100.0f) : std::pow(0.9f, fadeSteps);
-    lastFadeTime = t;
+    const auto fadeSteps = static_cast<float>(std::max(0.0, 25.0 * (t - mapLife.lastFadeTime)));
+    const float decay = mapLife.lastFadeTime < 0.0 ? std::pow(0.9f, 100.0f) : std::pow(0.9f, fadeSteps);
+    mapLife.lastFadeTime = t;
 
     // 2. The particle budget; this also turns the light lists over.
     const int budget = advanceParticles(camera.target, camera.eye());
 
     // 3. Chunks of 16 x 16 cells seen by the ground frustum.
-    const bool groundCulling = frame.groundCulling && frameFrustumBuilt;
+    const bool groundCulling = frame.groundCulling && frameLife.frustumBuilt;
     bool chunkVisible[kChunks][kChunks];
     for (int cy = 0; cy < kChunks; ++cy) {
         for (int cx = 0; cx < kChunks; ++cx) {
             chunkVisible[cx][cy] =
-                !groundCulling || insideGroundFrustum(frameFrustum, static_cast<float>(8 + 16 * cx),
+                !groundCulling || insideGroundFrustum(frameLife.frustum, static_cast<float>(8 + 16 * cx),
                                                       static_cast<float>(8 + 16 * cy), -180.0f);
         }
     }
@@ -99,27 +99,27 @@ int Renderer::drawPlacedObjects(const Camera& camera, const M4& viewProjection, 
         const int target = objectFadeTarget(map, object.type, tile);
         if (target >= 0) {
             const auto goal = static_cast<float>(target);
-            objectFades[n] = (objectFades[n] - goal) * decay + goal;
-            if (objectFades[n] < kFadeCutOff) continue;
-            opacity = objectFades[n];
+            mapLife.objectFades[n] = (mapLife.objectFades[n] - goal) * decay + goal;
+            if (mapLife.objectFades[n] < kFadeCutOff) continue;
+            opacity = mapLife.objectFades[n];
         }
         // 4.2 Culling.
         if (groundCulling) {
             if (!chunkVisible[chunkOf(p.x)][chunkOf(p.y)] ||
-                !insideGroundFrustum(frameFrustum, p.x / 100.0f, p.y / 100.0f, frustumMargin(map, object.type))) {
-                ++culledObjects;
+                !insideGroundFrustum(frameLife.frustum, p.x / 100.0f, p.y / 100.0f, frustumMargin(map, object.type))) {
+                ++frameLife.culledObjects;
                 continue;
             }
         } else {
             const float dx = p.x - camera.target.x, dy = p.y - camera.target.y;
             if (dx * dx + dy * dy > far * far) {
-                ++culledObjects;
+                ++frameLife.culledObjects;
                 continue;
             }
         }
         // 4.3 Level gate.
         if (!objectLevelGate(map, object.type, frame.heroLevel, frame.heroClass)) {
-            ++culledObjects;
+            ++frameLife.culledObjects;
             continue;
         }
         // 4.4 Light.
@@ -169,12 +169,12 @@ int Renderer::drawPlacedObjects(const Camera& camera, const M4& viewProjection, 
         gl.glUniform3f(locLight, light.x, light.y, light.z);
         if (opacity < 0.999f) {
             translucentObjects.push_back({&model, matrix, light, opacity});
-            ++drawnObjects;
+            ++frameLife.drawnObjects;
             continue;
         }
         drawObjectMeshes(model, false);
         drawRevavoObjectExtras(model, object, matrix, viewProjection);
-        ++drawnObjects;
+        ++frameLife.drawnObjects;
         runEffects();
         const bool anyGlow =
             std::any_of(model.meshes.begin(), model.meshes.end(), [](const GpuMesh& m) { return m.bright != 0; });
@@ -188,7 +188,7 @@ void Renderer::drawObjectMeshes(const GpuModel& model, bool glowMode) {
     const GLint locAlphaTest = modelProgram.uniform(gl, "uAlphaTest");
     const GLint locUvShift = modelProgram.uniform(gl, "uUvShift");
     const GLint locLit = modelProgram.uniform(gl, "uLit");
-    const MeshScroll scroll = meshScrollAt(model, world != nullptr, loadedMap.number, frameTime);
+    const MeshScroll scroll = meshScrollAt(model, mapLife.world != nullptr, mapLife.loadedMap.number, frameTime);
     const float su = scroll.u, sv = scroll.v;
     const int unlitMesh = scroll.unlitMesh;
     for (const GpuMesh& mesh : model.meshes) {
@@ -226,8 +226,8 @@ void Renderer::drawObjectMeshes(const GpuModel& model, bool glowMode) {
 
 void Renderer::drawRevavoObjectExtras(const GpuModel& model, const Placed& placed, const M4& matrix,
                                       const M4& viewProjection) {
-    const int map = loadedMap.number;
-    if (!world || !isRevavoMap(map) || !model.hasMeshes) return;
+    const int map = mapLife.loadedMap.number;
+    if (!mapLife.world || !isRevavoMap(map) || !model.hasMeshes) return;
     const auto ms = static_cast<int64_t>(frameTime * 1000.0);
     const float pulse = causticLight(static_cast<double>(ms));
     const GLint locLight = modelProgram.uniform(gl, "uLight");
@@ -314,7 +314,8 @@ void Renderer::drawDeferredTranslucent() {
         gl.glUniformMatrix4fv(locModel, 1, GL_FALSE, late.matrix.data());
         gl.glUniform3f(locLight, late.light.x, late.light.y, late.light.z);
         gl.glUniform1f(locAlpha, late.opacity);
-        const MeshScroll scroll = meshScrollAt(*late.model, world != nullptr, loadedMap.number, frameTime);
+        const MeshScroll scroll =
+            meshScrollAt(*late.model, mapLife.world != nullptr, mapLife.loadedMap.number, frameTime);
         for (const GpuMesh& mesh : late.model->meshes) {
             if (mesh.bright) continue;
             gl.glUniform2f(locUvShift, mesh.scrollsUv ? scroll.u : 0.0f, mesh.scrollsUv ? scroll.v : 0.0f);
@@ -396,7 +397,7 @@ void Renderer::drawGroundItems(const std::vector<GroundItemDraw>& items, const C
                                const M4& viewProjection) {
     const GLint locModel = modelProgram.uniform(gl, "uModel");
     const GLint locLight = modelProgram.uniform(gl, "uLight");
-    const int map = loadedMap.set ? loadedMap.number : 0;
+    const int map = mapLife.loadedMap.set ? mapLife.loadedMap.number : 0;
     const double ms = frameTime * 1000.0;
     for (const GroundItemDraw& item : items) {
         if (item.modelPath.empty()) continue;
@@ -410,7 +411,7 @@ void Renderer::drawGroundItems(const std::vector<GroundItemDraw>& items, const C
         GpuModel& model = gpuModel(item.modelPath, item.textureFolder, brightMesh, item.level);
         if (!model.hasMeshes) continue;
         V3 at = item.position;
-        if (isRevavoMap(map) && water.heightAt) at.z = water.heightAt(at.x, at.y) + 180.0f;
+        if (isRevavoMap(map) && mapLife.water.heightAt) at.z = mapLife.water.heightAt(at.x, at.y) + 180.0f;
         const M4 turn = item.explicitAngles ? anglesToMatrix(item.angles)
                                             : anglesToMatrix({item.rotX, 0, item.rotZ});
         const M4 matrix = multiply(multiply(multiply(translation(at), turn), scaleMatrix(item.scale)),

@@ -188,7 +188,7 @@ void Renderer::freePostTargets() {
 void Renderer::preparePostTargets() {
     if (!postTargetsCurrent()) buildPostTargets();
     if (!postFxActive) return;
-    frameTarget = postTargets.msaaFramebuffer ? postTargets.msaaFramebuffer : sceneFramebuffer;
+    frameLife.target = postTargets.msaaFramebuffer ? postTargets.msaaFramebuffer : sceneFramebuffer;
 }
 
 void Renderer::runPostPasses() {
@@ -216,14 +216,15 @@ void Renderer::runPostPasses() {
                 gl.glViewport(0, 0, W, H);
                 gl.glClearColor(0, 0, 0, 0);
                 gl.glClear(GL_COLOR_BUFFER_BIT);
-                gl.glViewport(frameViewport.x, frameViewport.y, frameViewport.width, frameViewport.height);
+                gl.glViewport(frameLife.viewport.x, frameLife.viewport.y, frameLife.viewport.width,
+                              frameLife.viewport.height);
                 gl.glEnable(GL_DEPTH_TEST);
                 gl.glDepthFunc(GL_LEQUAL);
-                bloomReplay = true;
+                frameLife.bloomReplay = true;
                 gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
                 for (const AuraDraw& shell : bloomShells) drawAura(shell);
                 setCulling(false);
-                drawBillboardQuads(glowBillboards, glowView, glowViewProjection);
+                drawBillboardQuads(glowBillboards, frameLife.glowView, frameLife.glowViewProjection);
                 if (postFx.heat && hot && auraProgram) {
                     // The heat strength goes into alpha only, the largest wins.
                     gl.glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
@@ -246,7 +247,7 @@ void Renderer::runPostPasses() {
                     setCulling(false);
                 }
                 gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-                bloomReplay = false;
+                frameLife.bloomReplay = false;
                 gl.glDepthMask(GL_TRUE);
                 gl.glDisable(GL_DEPTH_TEST);
                 gl.glDisable(GL_BLEND);
@@ -328,8 +329,8 @@ void Renderer::runPostPasses() {
     }
     bloomShells.clear();
     glowBillboards.clear();
-    frameTarget = 0;
-    bloomBuilt = false;
+    frameLife.target = 0;
+    frameLife.bloomBuilt = false;
     gl.glBindFramebuffer(GL_FRAMEBUFFER, drawToScreen ? 0 : sceneFramebuffer);
     gl.glViewport(0, 0, W, H);
     gl.glEnable(GL_DEPTH_TEST);

@@ -50,19 +50,16 @@ int64_t sceneMilliseconds(double t) { return static_cast<int64_t>(t * 1000.0); }
 }  // namespace
 
 void Renderer::beginPregameFrame(double t) {
+    // A pre-game frame has no hero: its figures glow as one's own, not as
+    // seen from where the hero of the last world frame stood; it takes a
+    // fresh budget of embers and builds no bloom, like every frame.
+    frameLife = RendererFrameLife{};
     gl.glBindFramebuffer(GL_FRAMEBUFFER, frameTargetBinding());
     gl.glViewport(0, 0, options.width, options.height);
     streamSlotCounter = 0;
     frameTime = t;
-    // A pre-game frame has no hero: its figures glow as one's own, not as
-    // seen from where the hero of the last world frame stood, and it takes a
-    // fresh budget of embers like every world frame.
-    heroPresent = false;
-    glintsUsed = 0;
-    // Nor does it build a bloom or hand its weapons' lights to the ground:
-    // what its figures would keep for them is dropped, not kept for the next
-    // world frame.
-    bloomBuilt = false;
+    // Nor does it hand its weapons' lights to the ground: what its figures
+    // would keep for them is dropped, not kept for the next world frame.
     glowLights.clear();
     gl.glClearColor(0, 0, 0, 1);
     gl.glClearStencil(0);
@@ -210,21 +207,22 @@ void Renderer::drawSceneActors(const std::vector<ModelDraw>& models, const M4& v
 
 void Renderer::showScene(FrameScene scene) {
     if (scene == sceneShown) return;
+    // The scene left ends: shown again, it starts as at its first showing,
+    // not from the smoke and flight of the last visit.
+    if (sceneShown == FrameScene::Select) selectScene = {};
+    if (sceneShown == FrameScene::Login) loginScene = {};
     sceneShown = scene;
-    switch (scene) {
-        case FrameScene::World: particleClock = -1.0; break;
-        case FrameScene::Login: loginClock = -1.0; break;
-        case FrameScene::Select: selectSmokeClock = -1.0; break;
-        case FrameScene::None: break;
-    }
+    // The world shown again takes its clock again: the time spent in the
+    // other scenes is no stall to catch up.
+    if (scene == FrameScene::World) mapLife.particleClock = -1.0;
 }
 
 int Renderer::advanceSelectSmoke(double t) {
-    if (selectSmokeClock < 0 || t < selectSmokeClock) selectSmokeClock = t;
+    if (selectScene.smokeClock < 0 || t < selectScene.smokeClock) selectScene.smokeClock = t;
     int steps = 0;
-    while (steps < kMaxSceneSteps && selectSmokeClock + kSceneStep <= t) {
-        selectSmokeClock += kSceneStep;
-        stepSelectSmoke(selectSmoke, selectRandom);
+    while (steps < kMaxSceneSteps && selectScene.smokeClock + kSceneStep <= t) {
+        selectScene.smokeClock += kSceneStep;
+        stepSelectSmoke(selectScene.smoke, selectScene.random);
         ++steps;
     }
     return steps;
@@ -276,7 +274,7 @@ void Renderer::drawSelectScene(double t, const std::vector<ModelDraw>& models, c
     advanceSelectSmoke(t);
     const SpriteTexture& smoke = spriteTexture("Effect/smoke01.jpg");
     if (smoke.id != 0) {
-        for (const SmokePuff& puff : selectSmoke) {
+        for (const SmokePuff& puff : selectScene.smoke) {
             const float a = std::min(puff.alpha, 1.0f);
             Billboard b = additiveSprite({puff.x, puff.y, puff.z}, smoke, puff.size, {a, a, a});
             b.rotation = puff.rotation;
@@ -290,27 +288,27 @@ void Renderer::drawSelectScene(double t, const std::vector<ModelDraw>& models, c
 int Renderer::advanceLoginCompanion(double t) {
     const LoginFigure& homeRow = loginSceneFigures()[2];
     const V3 home{homeRow.x, homeRow.y, homeRow.z};
-    if (!loginStarted || loginClock < 0 || t < loginClock) {
-        const uint32_t a = sceneGenerator(loginRandom);
-        const uint32_t b = sceneGenerator(loginRandom);
-        const uint32_t c = sceneGenerator(loginRandom);
-        loginCompanion = newCompanionFlight(home, homeRow.yaw, a, b, c);
-        loginStarted = true;
-        loginClock = t;
+    if (!loginScene.started || loginScene.clock < 0 || t < loginScene.clock) {
+        const uint32_t a = sceneGenerator(loginScene.random);
+        const uint32_t b = sceneGenerator(loginScene.random);
+        const uint32_t c = sceneGenerator(loginScene.random);
+        loginScene.companion = newCompanionFlight(home, homeRow.yaw, a, b, c);
+        loginScene.started = true;
+        loginScene.clock = t;
     }
     int steps = 0;
-    while (steps < kMaxSceneSteps && loginClock + kSceneStep <= t) {
-        loginClock += kSceneStep;
-        stepCompanionSparks(loginSparks);
-        const V3 at{loginCompanion.x, loginCompanion.y, loginCompanion.z};
+    while (steps < kMaxSceneSteps && loginScene.clock + kSceneStep <= t) {
+        loginScene.clock += kSceneStep;
+        stepCompanionSparks(loginScene.sparks);
+        const V3 at{loginScene.companion.x, loginScene.companion.y, loginScene.companion.z};
         for (int k = 0; k < kSparksPerStep; ++k) {
-            const uint32_t d1 = sceneGenerator(loginRandom);
-            const uint32_t d2 = sceneGenerator(loginRandom);
-            const uint32_t d3 = sceneGenerator(loginRandom);
-            const uint32_t d4 = sceneGenerator(loginRandom);
-            loginSparks.push_back(newCompanionSpark(at, d1, d2, d3, d4));
+            const uint32_t d1 = sceneGenerator(loginScene.random);
+            const uint32_t d2 = sceneGenerator(loginScene.random);
+            const uint32_t d3 = sceneGenerator(loginScene.random);
+            const uint32_t d4 = sceneGenerator(loginScene.random);
+            loginScene.sparks.push_back(newCompanionSpark(at, d1, d2, d3, d4));
         }
-        loginCompanion.step(home, loginRandom);
+        loginScene.companion.step(home, loginScene.random);
         ++steps;
     }
     return steps;
@@ -358,19 +356,19 @@ void Renderer::drawLoginScene(double t, const std::vector<ModelDraw>& models) {
     advanceLoginCompanion(t);
     const SpriteTexture& spark = spriteTexture("Effect/Spark02.jpg");
     if (spark.id != 0) {
-        for (const CompanionSpark& s : loginSparks) {
+        for (const CompanionSpark& s : loginScene.sparks) {
             billboards.push_back(additiveSprite({s.x, s.y, s.z}, spark, s.size, {s.alpha, s.alpha, s.alpha}));
         }
     }
-    const V3 companionAt{loginCompanion.x, loginCompanion.y, loginCompanion.z};
+    const V3 companionAt{loginScene.companion.x, loginScene.companion.y, loginScene.companion.z};
     const SpriteTexture& glow = spriteTexture("Effect/flare01.jpg");
     if (glow.id != 0) {
-        billboards.push_back(additiveSprite(companionAt, glow, 1.0f, flareTint(sceneGenerator(loginRandom))));
+        billboards.push_back(additiveSprite(companionAt, glow, 1.0f, flareTint(sceneGenerator(loginScene.random))));
     }
 
     std::vector<SceneModel> rows(loginSceneModels().begin(), loginSceneModels().end());
     rows.push_back({kLoginCompanionModel, kLoginCompanionId, companionAt.x, companionAt.y, companionAt.z,
-                    loginCompanion.heading, 1, 1, 3.0f, "Item"});
+                    loginScene.companion.heading, 1, 1, 3.0f, "Item"});
     drawSceneModels(rows, viewProjection, t);
 
     const std::vector<ModelDraw> figures = anchorSceneFigures(models, rows);

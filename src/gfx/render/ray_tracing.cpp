@@ -43,7 +43,7 @@ bool Renderer::setRayTracing(const RtSettings& requested) {
         discardTracer(std::move(tracer), Discard::Failed);
         return false;
     }
-    if (assets && world) tracer->buildMapScene(*assets, *world);
+    if (assets && mapLife.world) tracer->buildMapScene(*assets, *mapLife.world);
     if (tracer->failed) {
         rtFailureText = tracer->failureText;
         rtFailurePending = true;
@@ -73,7 +73,8 @@ void Renderer::checkRtFailure() {
 }
 
 bool Renderer::rayTracerReady() const {
-    return rayTracer && rayTracer->sceneReady && loadedMap.set && rayTracer->mapNumber == loadedMap.number;
+    return rayTracer && rayTracer->sceneReady && mapLife.loadedMap.set &&
+           rayTracer->mapNumber == mapLife.loadedMap.number;
 }
 
 bool Renderer::rayTracerTracesActors() const { return rayTracer && rayTracer->traceActors; }
@@ -86,22 +87,22 @@ void Renderer::traceFrame(const Camera& camera, const M4& viewProjection, const 
                           std::vector<ShadowCaster>& casters) {
     if (!rayTracer) return;
     RtFrameInput input;
-    input.target = frameTarget ? frameTarget : sceneFramebuffer;
+    input.target = frameLife.target ? frameLife.target : sceneFramebuffer;
     input.frameWidth = static_cast<uint32_t>(options.width);
     input.frameHeight = static_cast<uint32_t>(options.height);
-    input.viewX = frameViewport.x;
-    input.viewY = frameViewport.y;
-    input.viewWidth = frameViewport.width;
-    input.viewHeight = frameViewport.height;
+    input.viewX = frameLife.viewport.x;
+    input.viewY = frameLife.viewport.y;
+    input.viewWidth = frameLife.viewport.width;
+    input.viewHeight = frameLife.viewport.height;
     input.viewProjection = viewProjection;
     input.eye = camera.eye();
     input.casters = &casters;
-    input.objectFade = &objectFades;
+    input.objectFade = &mapLife.objectFades;
     input.objectShown = &frame.objectVisibility;
     rayTracer->traceFrame(input);
     checkRtFailure();
     gl.glBindFramebuffer(GL_FRAMEBUFFER, frameTargetBinding());
-    gl.glViewport(frameViewport.x, frameViewport.y, frameViewport.width, frameViewport.height);
+    gl.glViewport(frameLife.viewport.x, frameLife.viewport.y, frameLife.viewport.width, frameLife.viewport.height);
     gl.glUseProgram(modelProgram);
 }
 

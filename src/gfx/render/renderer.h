@@ -30,6 +30,7 @@
 #include "gfx/math/skeleton.h"
 #include "gfx/render/model_pass.h"
 #include "gfx/render/post_fx.h"
+#include "gfx/render/renderer_life.h"
 #include "gfx/render/renderer_options.h"
 #include "gfx/render/shadow_caster.h"
 #include "gfx/render/world_gpu.h"
@@ -72,6 +73,14 @@ public:
     // the roots have HD folders. Installed by whoever owns the data roots.
     using ImageLoader = std::function<bool(const std::string& path, Image& out)>;
 
+    using GpuMesh = gfx::GpuMesh;
+    using GpuModel = gfx::GpuModel;
+    using LoadedMap = gfx::LoadedMap;
+    using WaterSurfaceView = gfx::WaterSurfaceView;
+    using ObjectParticle = gfx::ObjectParticle;
+    using ClothState = gfx::ClothState;
+    static constexpr size_t kMaxObjectParticles = gfx::kMaxObjectParticles;
+
     struct PathTextureEntry {
         GLuint texture = 0;
         bool hasTransparency = false;
@@ -106,39 +115,6 @@ public:
         uint8_t keepForBloom = 0;
     };
 
-    // One uploaded model mesh: 32-byte vertices drawn as a triangle list.
-    struct GpuMesh {
-        GLuint vertexArray = 0;
-        GLuint buffer = 0;
-        int32_t vertexCount = 0;
-        GLuint texture = 0;                  // 0: none
-        uint8_t textureHasTransparency = 0;  // a texel whose alpha is not 255
-        uint8_t bright = 0;                  // drawn additively in the glow layer
-        int32_t meshIndex = 0;               // in the model file; hidden and empty meshes are skipped
-        uint8_t scrollsUv = 0;               // the object's texture scroll applies
-        uint8_t showsBanner = 0;             // drawn with the frame's banner texture when there is one
-        uint8_t bodyTexture = 0;             // skin, hair or hidden texture name (model cache only)
-        V3 boundsMin, boundsMax;             // bind pose, model space
-    };
-
-    // A model file posed at its bind frame and uploaded mesh by mesh, with
-    // the drawing rules of its object type when it is a placed object.
-    struct GpuModel {
-        std::vector<GpuMesh> meshes;  // in file mesh order
-        // A mesh was uploaded (placed objects: also when every mesh was hidden).
-        uint8_t hasMeshes = 0;
-        PlacedObjectRule rule;
-        int32_t objectType = -1;
-        uint8_t animEffectsOnly = 0;
-        std::shared_ptr<const data::BmdModel> animatedModel;  // kept when the object re-skins
-        float lastPoseFrame = -1.0f;
-        std::vector<ObjectFlare> flares;
-        std::vector<ObjectEmitter> emitters;
-        std::shared_ptr<const data::BmdModel> boneModel;  // kept for flares and emitters
-        std::vector<M4> boneMatrices;
-        float lastBoneFrame = -1.0f;
-    };
-
     // A vertex array with one buffer set up for 32-byte model vertices.
     struct StreamSlot {
         GLuint vertexArray = 0;
@@ -162,32 +138,6 @@ public:
     // (a frame that never ends must not double it without bound).
     static constexpr size_t kVertexStreamStartBytes = 256 * 1024;
     static constexpr size_t kVertexStreamMostBytes = 32 * 1024 * 1024;
-
-    // What the frame and the shared lookups read of the loaded map. The
-    // world upload fills it when it sets a map; `set` false means no world.
-    struct LoadedMap {
-        bool set = false;
-        int32_t number = 0;
-        std::function<float(float x, float y)> heightAt;    // terrain height at a world point
-        const std::vector<uint16_t>* attributes = nullptr;  // 256 x 256 cells, row y, column x
-    };
-
-    // The animated water surface of the sea maps as the frame uses it; all
-    // empty while there is none. setWorld points it at the renderer's own
-    // surface on the sea maps.
-    struct WaterSurfaceView {
-        std::function<float(float x, float y)> heightAt;  // world point
-        const std::vector<int32_t>* heights = nullptr;    // first height layer, 256 x 256
-        // Half-cell position, radii, strength and two random values 0..32767.
-        std::function<void(int x, int y, int radiusX, int radiusY, int strength, int randomA, int randomB)>
-            addRipple;
-        // One simulation step near cell (x, y); random value 0..32767.
-        std::function<void(int stepCounter, int cellX, int cellY, int64_t milliseconds, int random)> step;
-        // The mesh around cell (x, y): 11 floats a vertex (position, texture
-        // coordinates at float 6, colour at float 8) and triangle indices.
-        std::function<void(int cellX, int cellY, std::vector<float>& vertices, std::vector<uint32_t>& indices)>
-            buildMesh;
-    };
 
     // Time-elapsed queries of the world frame (or of post-processing only),
     // read back four frames after they were begun.
@@ -352,6 +302,9 @@ public:
     // game keeps it). False when no terrain cell was built, with the reason
     // in `error`.
     bool setWorld(const Assets& roots, const data::World& newWorld, std::string* error = nullptr);
+    // Ends what the upload of the last world built (its GL objects given
+    // back first): the one ending of the map record, which setWorld runs.
+    void endMap();
 
     // ---- the world passes, in the order the frame calls them
     void cullTerrain(const Camera& camera, const GroundFrustum& frustum);
@@ -363,7 +316,7 @@ public:
     void ensureRingTextures();
     // Returns the particle budget of the frame.
     int drawPlacedObjects(const Camera& camera, const M4& viewProjection, const SceneFrame& frame);
-    // Turns the light lists over, resets the particle state for a new world
+    // Turns the light lists over, sizes the per-object state for the map
     // and steps the renderer's particles on their 25 Hz clock (at most 25
     // steps a frame); returns the number of steps taken.
     int advanceParticles(V3 target, V3 eye);
@@ -439,45 +392,18 @@ public:
     // What a frame draws: the world frame (also the plain frame before a
     // world), or one of the two pre-game scenes.
     enum class FrameScene : uint8_t { None, World, Login, Select };
-    // Called by each scene's frame: a scene shown again after frames of
-    // another takes its clock again, for the time spent in the other is no
-    // stall to catch up (after minutes in the world the character list's
-    // smoke would run 25 steps a frame for seconds).
+    // Called by each scene's frame: the pre-game scene left ends (shown
+    // again, it starts as at its first showing), and the world shown again
+    // takes its clock again, for the time spent in the other is no stall
+    // to catch up.
     void showScene(FrameScene scene);
 
     std::vector<SceneModelPose> sceneModelPoses;
-    std::vector<SmokePuff> selectSmoke;
-    double selectSmokeClock = -1.0;  // seconds; negative: not started
-    uint32_t selectRandom = 12345;
-    CompanionFlight loginCompanion;
-    std::vector<CompanionSpark> loginSparks;
-    double loginClock = -1.0;
-    uint32_t loginRandom = 777;
-    bool loginStarted = false;
     FrameScene sceneShown = FrameScene::None;  // the scene of the last frame
+    SelectSceneLife selectScene;
+    LoginSceneLife loginScene;
 
     // ---- placed-object effects, the renderer's particles and clocks, sprites
-    // A particle thrown by a placed object (or a sparkle over a ground item).
-    struct ObjectParticle {
-        int32_t kind = 0;  // 0 spark, 1 sparkle, 2 hovering puff, 3 rising puff, 4 cloud, 5 fire, 6 smoke
-        int32_t cells = 1;  // animation cells side by side in the texture
-        int32_t cell = 0;
-        int32_t owner = -1;  // emitting object of a cloud, else -1
-        float spinRate = 0, spinBase = 0;
-        V3 position;
-        V3 direction;
-        float speed = 0;
-        float baseHeight = 0;
-        float phase = 0;
-        float scale = 0;
-        float rotation = 0;  // degrees
-        int32_t life = 0;    // steps left
-        int32_t subType = 0;
-        GLuint texture = 0;
-        float width = 0, height = 0;  // texture size in pixels
-        V3 colour{1, 1, 1};
-    };
-    static constexpr size_t kMaxObjectParticles = 3000;
 
     // A sprite image as uploaded once: id 0 when it could not be loaded.
     struct SpriteTexture {
@@ -527,46 +453,19 @@ public:
     RandomSource randomSource();
 
     EffectEngineHooks effectEngine;
-    std::vector<ObjectParticle> objectParticles;
-    ParticlePool objectPool;
-    // Per placed object: the step it was last processed, its once emitter
-    // has a live cloud, its scripted burst counter.
-    std::vector<uint32_t> objectLastEmitStep;
-    std::vector<uint8_t> objectCloudAlive;
-    std::vector<float> objectScriptCounter;
-    const void* placedSeen = nullptr;  // the placed list the state above belongs to
-    size_t placedSeenCount = 0;
-    uint32_t particleStepCounter = 0;
-    double particleClock = -1.0;  // seconds; negative: unset
-    std::map<int32_t, int32_t> groundItemSparkles;  // item id -> steps on the ground
-    // The map's weather: its drops, their splashes, the map they belong to
-    // and how many drops the rain of map 10 lets fall (it keeps its value
-    // across map changes).
-    std::vector<WeatherDrop> weatherDrops;
-    std::vector<WeatherSplash> weatherSplashes;
-    int32_t weatherMap = -1;
+    // How many drops the rain of map 10 lets fall: it keeps its value
+    // across map changes.
     int32_t weatherActiveCount = 0;
-    double windClock = -1.0;  // seconds; negative: unset
+    // The wind of the cloth and the grass, on the run's clock (seconds;
+    // negative: unset), and the steps this frame took.
+    double windClock = -1.0;
     float windValue = 0.0f;
     int32_t windStepCount = 0;
     uint32_t windSeed = 4711;
     std::vector<float> windSamples;  // one per wind step of this frame
-    // The cloth of one drawn thing (by its draw key) kept from frame to
-    // frame: one simulation per cloth, the setup the draw gave, the key's
-    // generation it belongs to, and when it was last drawn (seconds of the
-    // renderer clock). The wind clock drops a state unused for 2 s, so the
-    // maps hold the things drawn lately only.
-    struct ClothState {
-        std::vector<ClothSim> sims;
-        ClothInstance given;
-        int32_t generation = 0;
-        double lastUse = 0;
-    };
     // The state of `draw`'s key, fresh when it was kept for another
     // generation of the key.
     ClothState& clothStateOf(std::map<int32_t, ClothState>& states, const ModelDraw& draw);
-    std::map<int32_t, ClothState> bodyCloth;
-    std::map<int32_t, ClothState> clothPieceStates;
     GLuint guildMarkTexture = 0;
     std::map<std::string, SpriteTexture> spriteTextures;
     std::vector<LateObjectDraw> translucentObjects;
@@ -625,13 +524,10 @@ public:
     ShaderProgram bloomDownProgram, bloomUpProgram, bloomCompositeProgram, heatProgram;
     GLuint postVertexArray = 0;  // empty: full-screen triangles
     PostTargets postTargets;
-    bool bloomBuilt = false;
     // The weapon-aura shells drawn this frame, kept by value and drawn again
     // from their own uploads into the bloom source (and the heat mask).
     std::vector<AuraDraw> bloomShells;
     std::vector<Billboard> glowBillboards;  // billboards kept for the bloom this frame
-    M4 glowView, glowViewProjection;
-    bool bloomReplay = false;  // set while the bloom source is drawn
 
     // ---- shared lookups on the loaded map, handed to the passes as callbacks
     float cellHeight(float x, float y) const;
@@ -669,7 +565,6 @@ public:
     // after "gl: ": the post-processing it runs, or the ray tracing.
     std::string statusText;
     GetProcFunction getProc = nullptr;
-    bool rtActive = false;
     bool rtFailurePending = false;
     RendererOptions options;
 
@@ -679,7 +574,6 @@ public:
     uint32_t texturesMissing = 0;
     uint32_t texturesHd = 0;
     uint64_t textureBytes = 0;
-    uint32_t drawnModels = 0;
     // Off: every actor is posed and drawn, in view or not (to compare).
     bool cullOffscreenActors = true;
     uint32_t uiQuadCount = 0;
@@ -704,9 +598,8 @@ public:
     std::array<UniformCacheEntry, kUniformCacheSize> auraUniformCache{};
 
     // The model caches: files by path (null: failed), placed-object models
-    // by type (emptied with each world) and models by key.
+    // by type (in the map record) and models by key.
     std::map<std::string, std::unique_ptr<data::BmdModel>> bmdModels;
-    std::map<int32_t, GpuModel> objectModels;
     std::map<std::string, GpuModel> gpuModels;
     GLuint auraVertexArray = 0;  // made on first use
     // The model pass's caches: part meshes in the body's rest pose (by body
@@ -738,28 +631,18 @@ public:
     double frameTime = 0.0;
 
     // ---- the world frame's state
-    const data::World* world = nullptr;  // set by setWorld
+    // What the upload of the world builds, ended at the next upload.
+    RendererMapLife mapLife;
+    // What one frame sets and counts, and what one model draw sets.
+    RendererFrameLife frameLife;
+    ModelDrawLife drawLife;
     WorldGpu worldGpu;
-    LoadedMap loadedMap;
-    WaterSurfaceView water;
-    std::unique_ptr<WaterSurface> waterSurface;  // the sea maps' own, null elsewhere
-    GLuint frameTarget = 0;  // 0: the scene target, or the window with drawToScreen
-    WorldViewport frameViewport;
     // The level glow's quality: each world frame takes its scene frame's,
     // and the shell gives the pre-game frames the run's; 4, the scene
     // frame's own default, until either does.
     int32_t frameQuality = 4;
-    V3 heroPosition;
-    bool heroPresent = false;
-    int32_t strongWind = 0;
-    int32_t weatherKind = 0;
-    GroundFrustum frameFrustum;
-    bool frameFrustumBuilt = false;
-    // Lights of glowing weapons this frame (capped after the actors), and
-    // the embers, sparks and wing glints given so far out of the frame's
-    // budget.
+    // Lights of glowing weapons this frame (capped after the actors).
     std::vector<weaponaura::LuzDaArma> glowLights;
-    int32_t glintsUsed = 0;
     // The light the passes read this frame, and the one being collected.
     std::vector<DynamicLight> readLights;
     std::vector<DynamicLight> collectLights;
@@ -768,10 +651,6 @@ public:
     std::set<GLuint> alphaSpriteTextures;  // sprite textures with an alpha channel
     std::vector<float> billboardScratch;
     std::vector<ShadowCaster> shadowCasters;
-    std::vector<float> objectFades;
-    double lastFadeTime = -1.0;
-    uint32_t drawnObjects = 0;
-    uint32_t culledObjects = 0;
     GLuint bannerTexture = 0;
     uint32_t bannerVersion = 0;
     GpuTimer gpuTimer;
@@ -784,23 +663,10 @@ public:
     bool weaponGlowMode = false;
     bool armourGlow = false;
     bool wingGlow = false;  // "BrilhoAsas"
-    // The glow of the item being drawn: its light, then its passes.
-    ItemGlow itemGlow;
     // The improved glow: the table the shell installs (no level rows: off)
     // and the player's glow settings.
     weaponaura::Tabela glowTable;
     weaponaura::DrawSettings glowSettings;
-    // The improved weapon glow of the item being drawn (inactive when the
-    // item has none), and the wing and prism states of the model draw.
-    weaponaura::Estado weaponState;
-    bool weaponStateOn = false;
-    // The armour-piece glow of the item being drawn: whether the item is a
-    // glowing armour piece, and its state (inactive when none).
-    weaponaura::Estado pieceState;
-    bool pieceStateOn = false;
-    weaponaura::EstadoDaAsa wingState;
-    bool wingStateReady = false;
-    weaponaura::Estado prismAura;
     // Lists the glow fills again for every model draw, kept so that a frame
     // allocates nothing for them once they have grown.
     std::vector<V3> wingGlintSources;
@@ -871,6 +737,7 @@ private:
     void addBoneSpriteBillboard(const BoneSprite& sprite, V3 worldPosition);
     void stepBodyCloth(const ModelDraw& draw, const data::BmdModel& body, const std::vector<M4>& bones,
                        const M4& modelM, std::vector<DrawItem>& items);
+    // Starts the draw's glow record (drawLife) and its prism state.
     void preparePrism(const ModelDraw& draw);
     // The wing state of a model draw, from its first wing item, before any
     // of its meshes is drawn: every wing mesh pulses alike whatever their

@@ -58,7 +58,7 @@ bool Renderer::spriteBillboard(const SpriteDraw& sprite, Billboard& out) {
 }
 
 const Renderer::SpriteTexture& Renderer::weatherSpriteTexture(int kind) {
-    const int map = loadedMap.set ? loadedMap.number : 0;
+    const int map = mapLife.loadedMap.set ? mapLife.loadedMap.number : 0;
     const SpriteTexture& first = spriteTexture(weatherTexturePath(map, kind, false));
     if (first.id != 0 || kind != 100) return first;
     return spriteTexture(weatherTexturePath(map, kind, true));
@@ -72,9 +72,9 @@ void Renderer::convertSprites(const std::vector<SpriteDraw>& sprites) {
 }
 
 void Renderer::gatherBillboards(const Camera&) {
-    const int map = loadedMap.number;
-    if (!weatherDrops.empty() && world && loadedMap.set) {
-        for (const WeatherDrop& drop : weatherDrops) {
+    const int map = mapLife.loadedMap.number;
+    if (!mapLife.weatherDrops.empty() && mapLife.world && mapLife.loadedMap.set) {
+        for (const WeatherDrop& drop : mapLife.weatherDrops) {
             if (!drop.live) continue;
             const SpriteTexture& texture = weatherSpriteTexture(drop.kind);
             if (texture.id == 0) continue;
@@ -98,7 +98,7 @@ void Renderer::gatherBillboards(const Camera&) {
             billboards.push_back(b);
         }
     }
-    for (const WeatherSplash& particle : weatherSplashes) {
+    for (const WeatherSplash& particle : mapLife.weatherSplashes) {
         // Splashes use the first map's images whatever the map.
         const SpriteTexture& texture = spriteTexture(weatherTexturePath(0, particle.kind, false));
         if (texture.id == 0) continue;
@@ -114,10 +114,10 @@ void Renderer::gatherBillboards(const Camera&) {
     }
     if (effectEngine.collectSprites) {
         std::vector<SpriteDraw> poolSprites;
-        effectEngine.collectSprites(objectPool, poolSprites);
+        effectEngine.collectSprites(mapLife.objectPool, poolSprites);
         convertSprites(poolSprites);
     }
-    for (const ObjectParticle& p : objectParticles) {
+    for (const ObjectParticle& p : mapLife.objectParticles) {
         const float cells = static_cast<float>(std::max(1, p.cells));
         Billboard b;
         b.position = p.position;

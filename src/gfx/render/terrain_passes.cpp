@@ -34,9 +34,10 @@ int frameNumberAt(double seconds, int perSecond) {
 
 void Renderer::cullTerrain(const Camera& camera, const GroundFrustum& frustum) {
     WorldGpu& g = worldGpu;
-    if (!world || g.cellToVertex.size() != kGridCellCount || !g.terrainVertexArray) return;
-    const float distance = viewDistance(world->map, camera.target.x, camera.target.y);
-    const float aspect = static_cast<float>(options.width) / static_cast<float>(options.height < 2 ? 1 : options.height);
+    if (!mapLife.world || g.cellToVertex.size() != kGridCellCount || !g.terrainVertexArray) return;
+    const float distance = viewDistance(mapLife.world->map, camera.target.x, camera.target.y);
+    const float aspect =
+        static_cast<float>(options.width) / static_cast<float>(options.height < 2 ? 1 : options.height);
     const std::array<int32_t, 4> rect = terrainCullRect(camera.eye(), camera.viewMatrix(), aspect, distance);
 
     // Blocks of 4 x 4 cells first, so that the per-cell tests stay inside
@@ -75,8 +76,8 @@ void Renderer::cullTerrain(const Camera& camera, const GroundFrustum& frustum) {
 
 void Renderer::drawTerrain(const Camera& camera, const M4& viewProjection) {
     WorldGpu& g = worldGpu;
-    if (world && g.terrainVertexArray) {
-        const int map = world->map;
+    if (mapLife.world && g.terrainVertexArray) {
+        const int map = mapLife.world->map;
         const double ms = frameTime * 1000.0;
         const ShaderProgram& program = terrainProgram;
         setFogUniforms(program, viewProjection, camera);
@@ -88,7 +89,7 @@ void Renderer::drawTerrain(const Camera& camera, const M4& viewProjection) {
         gl.glUniform1f(program.uniform(gl, "uWaterOff"), terrainrules::waterOffset(map, ms));
         gl.glUniform1f(program.uniform(gl, "uWaterSign"), map == 30 ? -1.0f : 1.0f);
         gl.glUniform1f(program.uniform(gl, "uWindFreq"), windFrequency(map));
-        gl.glUniform1f(program.uniform(gl, "uWindPhase"), windPhase(ms, strongWind != 0));
+        gl.glUniform1f(program.uniform(gl, "uWindPhase"), windPhase(ms, frameLife.strongWind != 0));
 
         const size_t lamps = std::min(readLights.size(), kTerrainLampCap);
         if (lamps > 0) {
@@ -145,14 +146,14 @@ void Renderer::drawTerrain(const Camera& camera, const M4& viewProjection) {
         gl.glBindVertexArray(0);
     }
     g.culledValid = false;
-    drawnObjects = 0;
-    culledObjects = 0;
+    frameLife.drawnObjects = 0;
+    frameLife.culledObjects = 0;
 }
 
 void Renderer::drawGrass(const Camera& camera, const M4& viewProjection, double time) {
     WorldGpu& g = worldGpu;
     if (g.grassQuads.empty() || !g.grassVertexArray) return;
-    const int map = world ? world->map : loadedMap.number;
+    const int map = mapLife.world ? mapLife.world->map : mapLife.loadedMap.number;
     const float reach = options.grassDistance;
     for (auto& list : g.grassIndices) list.clear();
     for (const GrassQuad& quad : g.grassQuads) {
@@ -168,11 +169,11 @@ void Renderer::drawGrass(const Camera& camera, const M4& viewProjection, double 
     setFogUniforms(program, viewProjection, camera);
     gl.glUniform1f(program.uniform(gl, "uBright"), 1.0f);
     gl.glUniform1f(program.uniform(gl, "uWindFreq"), windFrequency(map));
-    gl.glUniform1f(program.uniform(gl, "uWindPhase"), windPhase(ms, strongWind != 0));
+    gl.glUniform1f(program.uniform(gl, "uWindPhase"), windPhase(ms, frameLife.strongWind != 0));
     gl.glUniform1i(program.uniform(gl, "uTex"), 0);
     gl.glEnable(GL_BLEND);
     gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    if (rtActive) {
+    if (frameLife.rtActive) {
         // Grass pixels get stencil bit 7, which the ray-traced shadows skip.
         gl.glEnable(GL_STENCIL_TEST);
         gl.glStencilFunc(GL_ALWAYS, 128, 128);
@@ -191,7 +192,7 @@ void Renderer::drawGrass(const Camera& camera, const M4& viewProjection, double 
         gl.glBindTexture(GL_TEXTURE_2D, g.grassTextures[kind]);
         gl.glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(list.size()), GL_UNSIGNED_INT, nullptr);
     }
-    if (rtActive) {
+    if (frameLife.rtActive) {
         gl.glDisable(GL_STENCIL_TEST);
         gl.glStencilMask(255);
     }
@@ -201,7 +202,7 @@ void Renderer::drawGrass(const Camera& camera, const M4& viewProjection, double 
 
 void Renderer::drawWater(const Camera&, const M4& viewProjection, V3 target) {
     WorldGpu& g = worldGpu;
-    if (!world || !isRevavoMap(world->map) || !water.step || !water.buildMesh) return;
+    if (!mapLife.world || !isRevavoMap(mapLife.world->map) || !mapLife.water.step || !mapLife.water.buildMesh) return;
     const int cellX = clampedIndex(target.x / 100.0f, 0, kGridSide - 1);
     const int cellY = clampedIndex(target.y / 100.0f, 0, kGridSide - 1);
     const double now = frameTime;
@@ -211,7 +212,7 @@ void Renderer::drawWater(const Camera&, const M4& viewProjection, V3 target) {
     // takes one step instead of catching up.
     auto stepOnce = [&] {
         const int random = nextRandom(waterSeed);
-        water.step(g.waterStepCounter, cellX, cellY, ms, random);
+        mapLife.water.step(g.waterStepCounter, cellX, cellY, ms, random);
         ++g.waterStepCounter;
     };
     if (g.waterStepTime < 0.0 || g.waterStepTime > now || now - g.waterStepTime > 1.0) {
@@ -246,7 +247,7 @@ void Renderer::drawWater(const Camera&, const M4& viewProjection, V3 target) {
 
     g.waterVertices.clear();
     g.waterIndices.clear();
-    water.buildMesh(cellX, cellY, g.waterVertices, g.waterIndices);
+    mapLife.water.buildMesh(cellX, cellY, g.waterVertices, g.waterIndices);
     gl.glBindVertexArray(g.waterVertexArray);
     gl.glBindBuffer(GL_ARRAY_BUFFER, g.waterVertexBuffer);
     gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.waterVertices.size() * sizeof(float)),

@@ -71,7 +71,7 @@ void Renderer::drawAura(const AuraDraw& d) {
     const weaponaura::EixoLamina& a = d.axis;
     const weaponaura::Ganho& g = d.gains;
     const bool shell = d.shell;
-    if (shell && bloomBuilt && !bloomReplay) bloomShells.push_back(d);
+    if (shell && frameLife.bloomBuilt && !frameLife.bloomReplay) bloomShells.push_back(d);
     auto at = [this](AuraSlot slot) { return auraUniforms[slot]; };
     auto set1f = [&](AuraSlot slot, float v) {
         if (uniformValuesChanged(at(slot), &v, 1)) gl.glUniform1f(at(slot), v);
@@ -149,7 +149,7 @@ void Renderer::drawAura(const AuraDraw& d) {
     gl.glBlendFunc(GL_ONE, GL_ONE);
     gl.glDepthMask(GL_FALSE);
     gl.glDrawArrays(GL_TRIANGLES, 0, count);
-    if (!shell && !bloomReplay && (e.marcas > 0 || inscribed)) {
+    if (!shell && !frameLife.bloomReplay && (e.marcas > 0 || inscribed)) {
         set1i(kAuMask, 8);
         gl.glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
         gl.glDrawArrays(GL_TRIANGLES, 0, count);
@@ -170,9 +170,9 @@ void Renderer::drawAuraPasses(AuraDraw aura) {
 }
 
 int32_t Renderer::takeGlints(size_t n) {
-    const int32_t k = weaponaura::caberNaCota(static_cast<int32_t>(std::min<size_t>(n, 1u << 20)), glintsUsed,
+    const int32_t k = weaponaura::caberNaCota(static_cast<int32_t>(std::min<size_t>(n, 1u << 20)), frameLife.glintsUsed,
                                               weaponaura::cotaDeBrilhos(glowSettings.qualidade));
-    glintsUsed += k;
+    frameLife.glintsUsed += k;
     return k;
 }
 
@@ -219,12 +219,16 @@ void Renderer::addSparkBillboards(const weaponaura::Estado& e, const weaponaura:
     }
 }
 
-Renderer::GlowViewer Renderer::glowViewer(const ModelDraw& draw) const { return glowViewer(draw.position, draw.isHero); }
+Renderer::GlowViewer Renderer::glowViewer(const ModelDraw& draw) const {
+    return glowViewer(draw.position, draw.isHero);
+}
 
 Renderer::GlowViewer Renderer::glowViewer(V3 position, bool isHero) const {
     GlowViewer v;
-    v.exempt = isHero || !heroPresent;
-    if (!v.exempt) v.distance = std::hypot(position.x - heroPosition.x, position.y - heroPosition.y);
+    v.exempt = isHero || !frameLife.heroPresent;
+    if (!v.exempt) {
+        v.distance = std::hypot(position.x - frameLife.heroPosition.x, position.y - frameLife.heroPosition.y);
+    }
     return v;
 }
 
@@ -250,24 +254,24 @@ int32_t glintSeed(int32_t key, uint32_t factor, uint32_t add) {
 V3 Renderer::itemGlowLight(const ModelDraw& draw, const DrawItem& item, V3 base) {
     const double ms = frameTime * 1000.0;
     const GlowViewer viewer = glowViewer(draw);
-    weaponStateOn = weaponGlowMode && isWeaponModel(item.glowModel);
-    pieceState = weaponaura::Estado{};
-    pieceStateOn = !weaponStateOn && armourGlowOn() && weaponaura::pecaDeArmadura(item.glowModel) &&
+    drawLife.weaponStateOn = weaponGlowMode && isWeaponModel(item.glowModel);
+    drawLife.pieceState = weaponaura::Estado{};
+    drawLife.pieceStateOn = !drawLife.weaponStateOn && armourGlowOn() && weaponaura::pecaDeArmadura(item.glowModel) &&
                    meshTextureClass(item.mesh.textureName) == kTextureClassPlain;
-    if (!weaponStateOn) {
-        itemGlow = itemLevelGlow(item.glowModel, std::min(item.level, 15), item.excellent, frameQuality, base, ms,
-                                 item.ancient);
-        if (pieceStateOn) {
-            pieceState = weaponaura::estadoDaPeca(glowTable, item.level, item.excellent, item.ancient, ms);
-            weaponaura::atenuarPeca(pieceState, glowSettings, viewer.distance);
-            if (pieceState.aneis > 0) weaponaura::corDoModelo(pieceState, item.glowModel);
+    if (!drawLife.weaponStateOn) {
+        drawLife.itemGlow = itemLevelGlow(item.glowModel, std::min(item.level, 15), item.excellent, frameQuality, base,
+                                          ms, item.ancient);
+        if (drawLife.pieceStateOn) {
+            drawLife.pieceState = weaponaura::estadoDaPeca(glowTable, item.level, item.excellent, item.ancient, ms);
+            weaponaura::atenuarPeca(drawLife.pieceState, glowSettings, viewer.distance);
+            if (drawLife.pieceState.aneis > 0) weaponaura::corDoModelo(drawLife.pieceState, item.glowModel);
         }
-        return itemGlow.colour;
+        return drawLife.itemGlow.colour;
     }
-    weaponState = weaponAuraState(item.level, item.excellent, item.ancient, item.glowModel, viewer);
-    if (weaponState.lampejo) weaponState.impulso = weaponaura::envelopeImpulso(draw.flashAgeMs);
+    drawLife.weaponState = weaponAuraState(item.level, item.excellent, item.ancient, item.glowModel, viewer);
+    if (drawLife.weaponState.lampejo) drawLife.weaponState.impulso = weaponaura::envelopeImpulso(draw.flashAgeMs);
     weaponaura::LuzDaArma light;
-    if (weaponState.ativo && weaponaura::luzDaArma(glowTable, weaponState, light)) {
+    if (drawLife.weaponState.ativo && weaponaura::luzDaArma(glowTable, drawLife.weaponState, light)) {
         light.x = draw.position.x;
         light.y = draw.position.y;
         light.manter = viewer.exempt;
@@ -279,18 +283,20 @@ V3 Renderer::itemGlowLight(const ModelDraw& draw, const DrawItem& item, V3 base)
             *same = light;
         }
     }
-    itemGlow.colour = channelProduct(weaponaura::tingirCorpo(weaponState, weaponaura::ganhoPara(0)), base);
-    itemGlow.passes = excellentGlowPass(item.glowModel, item.excellent, frameQuality, ms, item.ancient);
-    return itemGlow.colour;
+    drawLife.itemGlow.colour =
+        channelProduct(weaponaura::tingirCorpo(drawLife.weaponState, weaponaura::ganhoPara(0)), base);
+    drawLife.itemGlow.passes = excellentGlowPass(item.glowModel, item.excellent, frameQuality, ms, item.ancient);
+    return drawLife.itemGlow.colour;
 }
 
 bool Renderer::itemHasAura(const ModelDraw& draw, const DrawItem& item, bool glowing, bool bright) const {
     if (!auraProgram) return false;
     if (glowing) {
-        if (weaponStateOn && weaponState.ativo) return true;
-        if (pieceStateOn && (pieceState.ativo || prismAura.ativo)) return true;
+        if (drawLife.weaponStateOn && drawLife.weaponState.ativo) return true;
+        if (drawLife.pieceStateOn && (drawLife.pieceState.ativo || drawLife.prismAura.ativo)) return true;
     }
-    return item.wingGeneration >= 1 && !bright && draw.alpha >= 0.999f && wingStateReady && wingState.ativo;
+    return item.wingGeneration >= 1 && !bright && draw.alpha >= 0.999f && drawLife.wingStateReady &&
+           drawLife.wingState.ativo;
 }
 
 void Renderer::drawAuraItem(const ModelDraw& draw, const DrawItem& item, const ModelDrawState& state,
@@ -320,7 +326,7 @@ void Renderer::drawItemGlow(const ModelDraw& draw, const DrawItem& item, const M
         aura.viewProjection = viewProjection;
         aura.model = modelM;
         aura.eye = camera.eye();
-        if (weaponStateOn && weaponState.ativo) {
+        if (drawLife.weaponStateOn && drawLife.weaponState.ativo) {
             weaponaura::EixoLamina axis;
             if (item.bladeValid) {
                 axis.origem = item.blade.origin;
@@ -332,11 +338,12 @@ void Renderer::drawItemGlow(const ModelDraw& draw, const DrawItem& item, const M
                 const MeshBounds box = meshBounds(item.mesh.vertices);
                 axis = weaponaura::eixoDaLamina(box.min, box.max);
             }
-            aura.state = weaponState;
+            aura.state = drawLife.weaponState;
             aura.axis = axis;
-            aura.heat = glowViewer(draw).exempt ? weaponaura::calorDoNivel(weaponState.nivel) : 0.0f;
-            drawWeaponAura(aura, draw.position, camera, glintSeed(draw.key, 31u, static_cast<uint32_t>(item.drawIndex)));
-        } else if (pieceStateOn && (pieceState.ativo || prismAura.ativo)) {
+            aura.heat = glowViewer(draw).exempt ? weaponaura::calorDoNivel(drawLife.weaponState.nivel) : 0.0f;
+            drawWeaponAura(aura, draw.position, camera,
+                           glintSeed(draw.key, 31u, static_cast<uint32_t>(item.drawIndex)));
+        } else if (drawLife.pieceStateOn && (drawLife.pieceState.ativo || drawLife.prismAura.ativo)) {
             if (item.restPose) {
                 const RestPoseMesh& r = *item.restPose;
                 aura.axis = uprightAxis(r.centreX, r.centreY, r.lowestZ, r.height);
@@ -346,12 +353,12 @@ void Renderer::drawItemGlow(const ModelDraw& draw, const DrawItem& item, const M
             }
             aura.gains = weaponaura::ganhoDaPeca();
             aura.textureAlpha = drawn.alphaTest;
-            if (pieceState.ativo) {
-                aura.state = pieceState;
+            if (drawLife.pieceState.ativo) {
+                aura.state = drawLife.pieceState;
                 drawAuraPasses(aura);
             }
-            if (prismAura.ativo) {
-                aura.state = prismAura;
+            if (drawLife.prismAura.ativo) {
+                aura.state = drawLife.prismAura;
                 aura.shell = true;
                 drawAura(aura);
                 gl.glDepthMask(GL_TRUE);
@@ -359,7 +366,7 @@ void Renderer::drawItemGlow(const ModelDraw& draw, const DrawItem& item, const M
             }
         }
     }
-    for (const GlowPass& pass : itemGlow.passes) {
+    for (const GlowPass& pass : drawLife.itemGlow.passes) {
         if (!uploaded) {
             drawGlowPass(pass, drawn.texture, modelM, item.mesh.vertices);
             continue;
@@ -367,7 +374,7 @@ void Renderer::drawItemGlow(const ModelDraw& draw, const DrawItem& item, const M
         ModelDrawState state;
         if (glowPassState(pass, drawn.texture, state)) drawUploadedMesh(state, modelM, uploaded->vertexArray, count);
     }
-    itemGlow.passes.clear();
+    drawLife.itemGlow.passes.clear();
 }
 
 void Renderer::drawWeaponAura(AuraDraw aura, V3 position, const Camera& camera, int32_t seed) {
@@ -379,37 +386,38 @@ void Renderer::drawWeaponAura(AuraDraw aura, V3 position, const Camera& camera, 
 }
 
 void Renderer::preparePrism(const ModelDraw& draw) {
-    prismAura = weaponaura::Estado{};
+    // The first glow step of a model draw: nothing of the last draw's glow
+    // (its items' states, wings, prism) reaches this one.
+    drawLife = ModelDrawLife{};
     if (!weaponGlowMode || !armourGlowOn() || draw.prismLevel <= 0) return;
     const GlowViewer viewer = glowViewer(draw);
     weaponaura::Prisma prism = weaponaura::estadoDoPrisma(glowTable, draw.prismLevel, frameTime * 1000.0);
     weaponaura::atenuarPrisma(prism, glowSettings, viewer.exempt, viewer.distance);
-    prismAura = weaponaura::auraDoCorpo(prism);
+    drawLife.prismAura = weaponaura::auraDoCorpo(prism);
 }
 
 void Renderer::prepareWings(const ModelDraw& draw, const std::vector<DrawItem>& items) {
-    wingStateReady = false;
     wingGlintSources.clear();
     if (!(draw.alpha >= 0.999f)) return;
     const auto wing = std::find_if(items.begin(), items.end(),
                                    [](const DrawItem& item) { return item.wingGeneration >= 1; });
     if (wing == items.end()) return;
     const GlowViewer viewer = glowViewer(draw);
-    wingState = weaponaura::estadoDaAsa(glowTable, wing->wingGeneration, wing->wingLevel, frameTime * 1000.0);
-    weaponaura::atenuarAsa(wingState, glowSettings, viewer.exempt, viewer.distance);
-    wingStateReady = true;
+    drawLife.wingState = weaponaura::estadoDaAsa(glowTable, wing->wingGeneration, wing->wingLevel, frameTime * 1000.0);
+    weaponaura::atenuarAsa(drawLife.wingState, glowSettings, viewer.exempt, viewer.distance);
+    drawLife.wingStateReady = true;
 }
 
 float Renderer::wingPulse() const {
-    if (!wingStateReady) return 1.0f;
-    return weaponaura::pulsoDaLuz(wingState, frameTime * 1000.0);
+    if (!drawLife.wingStateReady) return 1.0f;
+    return weaponaura::pulsoDaLuz(drawLife.wingState, frameTime * 1000.0);
 }
 
 void Renderer::drawWingAura(const DrawItem& item, const ModelDrawState& drawn, const M4& modelM,
                             const M4& viewProjection, const Camera& camera, const StreamSlot& uploaded) {
-    if (!wingStateReady || !wingState.ativo) return;
+    if (!drawLife.wingStateReady || !drawLife.wingState.ativo) return;
     AuraDraw aura;
-    aura.state = wingState;
+    aura.state = drawLife.wingState;
     aura.axis = uprightAxisOf(item.mesh.vertices);
     aura.gains = weaponaura::ganhoDaAsa();
     aura.vertexArray = uploaded.vertexArray;
@@ -425,7 +433,7 @@ void Renderer::drawWingAura(const DrawItem& item, const ModelDrawState& drawn, c
     drawAura(aura);
     gl.glDepthMask(GL_TRUE);
     gl.glDisable(GL_BLEND);
-    if (wingState.feathersPerSecond > 0) {
+    if (drawLife.wingState.feathersPerSecond > 0) {
         for (size_t i = 0; i < item.mesh.vertices.size(); i += 3) {
             const ModelVertex& v = item.mesh.vertices[i];
             wingGlintSources.push_back({v.x, v.y, v.z});
@@ -434,15 +442,18 @@ void Renderer::drawWingAura(const DrawItem& item, const ModelDrawState& drawn, c
 }
 
 void Renderer::drawWingGlints(const ModelDraw& draw, const M4& modelM, const Camera& camera) {
-    if (!wingStateReady || !wingState.ativo || !(wingState.feathersPerSecond > 0) || wingGlintSources.empty()) return;
+    if (!drawLife.wingStateReady || !drawLife.wingState.ativo || !(drawLife.wingState.feathersPerSecond > 0) ||
+        wingGlintSources.empty()) {
+        return;
+    }
     weaponaura::pontosDaBorda(wingGlintSources, wingEdgePoints);
-    weaponaura::plumas(wingState, wingEdgePoints, frameTime * 1000.0,
+    weaponaura::plumas(drawLife.wingState, wingEdgePoints, frameTime * 1000.0,
                        glintSeed(draw.key, 131u, 7u), draw.fullWingGlints, wingFeathers);
     const int32_t kept = takeGlints(wingFeathers.size());
     if (kept <= 0) return;
     const GLuint texture = glintTexture();
     const float minimum = 1.2f * camera.pixelSize(draw.position);
-    const V3 colour = (wingState.nucleo * 0.4f + wingState.borda * 0.6f) * 0.5f;
+    const V3 colour = (drawLife.wingState.nucleo * 0.4f + drawLife.wingState.borda * 0.6f) * 0.5f;
     for (int32_t i = 0; i < kept; ++i) {
         const weaponaura::Feather& p = wingFeathers[static_cast<size_t>(i)];
         Billboard board;

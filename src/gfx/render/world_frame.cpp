@@ -25,7 +25,7 @@ constexpr size_t kGlowLightCap = 8;
 }  // namespace
 
 GLuint Renderer::frameTargetBinding() const {
-    if (frameTarget) return frameTarget;
+    if (frameLife.target) return frameLife.target;
     return drawToScreen ? 0 : sceneFramebuffer;
 }
 
@@ -42,35 +42,34 @@ void Renderer::setFogUniforms(const ShaderProgram& program, const M4& viewProjec
 
 void Renderer::renderScene(const Camera& camera, const SceneFrame& frame) {
     showScene(FrameScene::World);
-    const bool world = loadedMap.set;
+    frameLife = RendererFrameLife{};
+    const bool hasWorld = mapLife.loadedMap.set;
     // Without a world the per-map rules are those of map 0.
-    const int map = world ? loadedMap.number : 0;
+    const int map = hasWorld ? mapLife.loadedMap.number : 0;
 
     // 1. GPU timing of the whole frame.
     if (gpuTimer.mode < 0 || !gpuTimer.postMode) beginGpuTimer();
 
     // 2, 3. Post-processing and ray-tracing targets.
-    frameTarget = 0;
     if (postFxActive) preparePostTargets();
     // The aura shells and glowing billboards drawn this frame are kept for
     // the bloom source, and only those.
-    bloomBuilt = postFxActive && postFx.bloom;
+    frameLife.bloomBuilt = postFxActive && postFx.bloom;
     bloomShells.clear();
     glowBillboards.clear();
-    rtActive = rayTracerReady() && world && mapHasShadows(map);
-    if (rtActive && !postFxActive) frameTarget = sceneFramebuffer;
+    frameLife.rtActive = rayTracerReady() && hasWorld && mapHasShadows(map);
+    if (frameLife.rtActive && !postFxActive) frameLife.target = sceneFramebuffer;
 
     // 4. Target and per-frame counters.
     const int width = options.width, height = options.height;
     gl.glBindFramebuffer(GL_FRAMEBUFFER, frameTargetBinding());
     gl.glViewport(0, 0, width, height);
     streamSlotCounter = 0;
-    drawnModels = 0;
 
     // 5. Clear.
     V3 clear = options.fogEnabled ? V3(options.fogColour[0], options.fogColour[1], options.fogColour[2])
                                   : V3(options.clearColour[0], options.clearColour[1], options.clearColour[2]);
-    if (!options.fogEnabled && clear == V3(0, 0, 0) && world) clear = mapClearColor(map);
+    if (!options.fogEnabled && clear == V3(0, 0, 0) && hasWorld) clear = mapClearColor(map);
     gl.glClearColor(clear.x, clear.y, clear.z, 1.0f);
     gl.glClearStencil(0);
     gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
@@ -82,9 +81,9 @@ void Renderer::renderScene(const Camera& camera, const SceneFrame& frame) {
 
     // 6. The 3-D viewport.
     const FrameView shape = worldFrameView(width, height, camera.freeMode, frame.fullWidthView, frame.viewWidth);
-    frameViewport = shape.viewport;
+    frameLife.viewport = shape.viewport;
     const float aspect = shape.aspect;
-    gl.glViewport(frameViewport.x, frameViewport.y, frameViewport.width, frameViewport.height);
+    gl.glViewport(frameLife.viewport.x, frameLife.viewport.y, frameLife.viewport.width, frameLife.viewport.height);
 
     // 7. Matrices.
     const M4 view = camera.viewMatrix();
@@ -95,22 +94,20 @@ void Renderer::renderScene(const Camera& camera, const SceneFrame& frame) {
     frameTime = frame.time;
     frameQuality = clampFrameQuality(frame.quality);
     glowLights.clear();
-    glintsUsed = 0;
     shadowCasters.clear();
-    heroPresent = false;
     for (const ModelDraw& draw : frame.models) {
         if (!draw.isHero) continue;
-        heroPresent = true;
-        heroPosition = draw.position;
+        frameLife.heroPresent = true;
+        frameLife.heroPosition = draw.position;
     }
-    strongWind = frame.strongWind;
-    weatherKind = frame.weatherKind;
+    frameLife.strongWind = frame.strongWind;
+    frameLife.weatherKind = frame.weatherKind;
 
     // 9. Ground frustum.
-    frameFrustumBuilt = frame.groundCulling && world;
-    if (frameFrustumBuilt) {
-        frameFrustum = groundFrustum(camera.target, map, frame.viewWidth, 0);
-        cullTerrain(camera, frameFrustum);
+    frameLife.frustumBuilt = frame.groundCulling && hasWorld;
+    if (frameLife.frustumBuilt) {
+        frameLife.frustum = groundFrustum(camera.target, map, frame.viewWidth, 0);
+        cullTerrain(camera, frameLife.frustum);
     }
 
     // 10 - 12. Terrain, decals, set rings.
@@ -130,7 +127,7 @@ void Renderer::renderScene(const Camera& camera, const SceneFrame& frame) {
     // 15. Placed objects. The light lists turn over every frame even when
     // no object is drawn, so the collected light never piles up.
     int particleBudget = 0;
-    if (options.drawObjects && world) {
+    if (options.drawObjects && hasWorld) {
         particleBudget = drawPlacedObjects(camera, viewProjection, frame);
     } else {
         swapLightLists();
@@ -159,25 +156,25 @@ void Renderer::renderScene(const Camera& camera, const SceneFrame& frame) {
     }
 
     // 20. Shadows.
-    if (rtActive) traceFrame(camera, viewProjection, frame, shadowCasters);
+    if (frameLife.rtActive) traceFrame(camera, viewProjection, frame, shadowCasters);
     PlanarShadowCase shadows;
     shadows.planarShadows = options.planarShadows;
     shadows.anyCaster = !shadowCasters.empty();
     shadows.map = map;
-    shadows.rayTraced = rtActive;
+    shadows.rayTraced = frameLife.rtActive;
     shadows.tracerTracesActors = rayTracerTracesActors();
     if (planarShadowsDrawn(shadows)) drawPlanarShadows(viewProjection, map, shadowCasters);
 
     // 21, 22. Water ripples and water.
-    if (water.addRipple) {
+    if (mapLife.water.addRipple) {
         for (const WaterRipple& ripple : frame.ripples) {
             const int randomA = nextRandom(waterSeed);
             const int randomB = nextRandom(waterSeed);
-            water.addRipple(2 * ripple.cellX, 2 * ripple.cellY, ripple.radius, ripple.radius, ripple.strength,
+            mapLife.water.addRipple(2 * ripple.cellX, 2 * ripple.cellY, ripple.radius, ripple.radius, ripple.strength,
                             randomA, randomB);
         }
     }
-    if (world) drawWater(camera, viewProjection, camera.target);
+    if (hasWorld) drawWater(camera, viewProjection, camera.target);
 
     // 23 - 25. Effect quads, effect models, weapon trails.
     if (!frame.effectQuads.empty()) drawQuadBatches(frame.effectQuads, viewProjection);
@@ -204,13 +201,13 @@ void Renderer::renderScene(const Camera& camera, const SceneFrame& frame) {
         if (gpuTimer.mode == 1 && gpuTimer.postMode) beginGpuTimer();
         runPostPasses();
         postRan = true;
-    } else if (rtActive) {
+    } else if (frameLife.rtActive) {
         if (drawToScreen && gl.glBlitFramebuffer) {
             gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFramebuffer);
             gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
             gl.glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         }
-        frameTarget = 0;
+        frameLife.target = 0;
         gl.glBindFramebuffer(GL_FRAMEBUFFER, drawToScreen ? 0 : sceneFramebuffer);
         gl.glViewport(0, 0, width, height);
     }

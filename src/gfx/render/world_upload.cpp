@@ -49,26 +49,14 @@ void setModelVertexAttributes(GlFunctions& gl) {
 
 bool Renderer::setWorld(const Assets& roots, const data::World& newWorld, std::string* error) {
     setAssets(&roots);
-    world = &newWorld;
-    loadedMap.set = true;
-    loadedMap.number = newWorld.map;
-    loadedMap.heightAt = [loaded = &newWorld](float x, float y) { return loaded->terrain.heightAt(x, y); };
-    loadedMap.attributes = &newWorld.terrain.attributes.cells;
-    // The placed-object models belong to the old map; their GL objects go
-    // with them, so changing maps does not pile up buffers.
-    for (const auto& [type, model] : objectModels) releaseGpuModel(model);
-    objectModels.clear();
-    objectFades.clear();
-    lastFadeTime = -1.0f;
-    releaseWorldObjects();
-
-    // The sea maps get a fresh water surface; every other map has none, and
-    // the old one goes with its map.
-    water = WaterSurfaceView{};
-    waterSurface.reset();
+    endMap();
+    mapLife.world = &newWorld;
+    mapLife.loadedMap.set = true;
+    mapLife.loadedMap.number = newWorld.map;
+    mapLife.loadedMap.heightAt = [loaded = &newWorld](float x, float y) { return loaded->terrain.heightAt(x, y); };
+    mapLife.loadedMap.attributes = &newWorld.terrain.attributes.cells;
+    // The sea maps get a water surface of their own; every other map has none.
     if (isRevavoMap(newWorld.map)) installWaterSurface();
-    worldGpu.waterStepTime = -1.0f;
-    worldGpu.waterStepCounter = 0;
 
     uploadTileArray(roots, newWorld);
     uploadTerrainMesh(newWorld);
@@ -88,18 +76,30 @@ bool Renderer::setWorld(const Assets& roots, const data::World& newWorld, std::s
     return false;
 }
 
+void Renderer::endMap() {
+    // The placed-object models and the terrain, grass and water of the old
+    // map give their GL objects back, so changing maps piles up no buffers;
+    // then everything of the old map ends with its record.
+    for (const auto& [type, model] : mapLife.objectModels) releaseGpuModel(model);
+    releaseWorldObjects();
+    worldGpu.waterStepTime = -1.0f;
+    worldGpu.waterStepCounter = 0;
+    mapLife = RendererMapLife{};
+}
+
 void Renderer::installWaterSurface() {
-    waterSurface = std::make_unique<WaterSurface>();
-    WaterSurface* sea = waterSurface.get();
-    water.heightAt = [sea](float x, float y) { return sea->heightAt(x, y); };
-    water.heights = &sea->heights();
-    water.addRipple = [sea](int x, int y, int radiusX, int radiusY, int strength, int randomA, int randomB) {
+    mapLife.waterSurface = std::make_unique<WaterSurface>();
+    WaterSurface* sea = mapLife.waterSurface.get();
+    mapLife.water.heightAt = [sea](float x, float y) { return sea->heightAt(x, y); };
+    mapLife.water.heights = &sea->heights();
+    mapLife.water.addRipple = [sea](int x, int y, int radiusX, int radiusY, int strength, int randomA, int randomB) {
         sea->splash(x, y, radiusX, radiusY, strength, randomA, randomB);
     };
-    water.step = [sea](int stepCounter, int cellX, int cellY, int64_t milliseconds, int random) {
+    mapLife.water.step = [sea](int stepCounter, int cellX, int cellY, int64_t milliseconds, int random) {
         sea->step(stepCounter, cellX, cellY, milliseconds, random);
     };
-    water.buildMesh = [sea](int cellX, int cellY, std::vector<float>& vertices, std::vector<uint32_t>& indices) {
+    mapLife.water.buildMesh = [sea](int cellX, int cellY, std::vector<float>& vertices,
+                                    std::vector<uint32_t>& indices) {
         sea->buildMesh(cellX, cellY, vertices, indices);
     };
 }
