@@ -276,8 +276,8 @@ TEST_F(PregameScenesGl, ASceneShownAgainStartsAsAtItsFirstShowing) {
     start(64, 48);
     addModel("Logo/Logo05.bmd", ovira::test::twoBoneModel({"logo.jpg"}, 1, 150.0f));
     const DrawList background = greyBackground(64, 48);
-    auto frames = [&](Renderer& r, double from, bool login) {
-        for (int f = 0; f <= 20; ++f) {
+    auto frames = [&](Renderer& r, double from, bool login, int count) {
+        for (int f = 0; f < count; ++f) {
             const double t = from + 0.2 * f;
             if (login) {
                 r.drawLoginScene(t, {});
@@ -294,29 +294,34 @@ TEST_F(PregameScenesGl, ASceneShownAgainStartsAsAtItsFirstShowing) {
         fresh.assets = renderer.assets;
         fresh.bmdModels["Logo/Logo05.bmd"] =
             std::make_unique<ovira::data::BmdModel>(*renderer.bmdModels["Logo/Logo05.bmd"]);
-        // History: the scene, then the world, then the scene again.
-        frames(renderer, 1.0, login);
+        // History: the scene, then the world; then the scene again, against
+        // the scene shown at once at the same time, at its first frame and
+        // four seconds on.
+        frames(renderer, 1.0, login, 21);
         SceneFrame world;
         world.time = 30.0;
         renderer.renderScene(Camera{}, world);
-        frames(renderer, 61.0, login);
-        // Fresh: the scene at once at the same time.
-        frames(fresh, 61.0, login);
-        if (login) {
-            EXPECT_EQ(renderer.loginScene.companion.x, fresh.loginScene.companion.x);
-            EXPECT_EQ(renderer.loginScene.companion.y, fresh.loginScene.companion.y);
-            EXPECT_EQ(renderer.loginScene.companion.heading, fresh.loginScene.companion.heading);
-            EXPECT_EQ(renderer.loginScene.sparks.size(), fresh.loginScene.sparks.size());
-        } else {
-            ASSERT_EQ(renderer.selectScene.smoke.size(), fresh.selectScene.smoke.size());
-            for (size_t i = 0; i < fresh.selectScene.smoke.size(); ++i) {
-                EXPECT_EQ(renderer.selectScene.smoke[i].z, fresh.selectScene.smoke[i].z) << i;
+        for (const auto& [from, count] : {std::pair{61.0, 1}, std::pair{61.2, 20}}) {
+            SCOPED_TRACE(count == 1 ? "the first frame" : "four seconds on");
+            frames(renderer, from, login, count);
+            frames(fresh, from, login, count);
+            if (login) {
+                EXPECT_EQ(renderer.loginScene.companion.x, fresh.loginScene.companion.x);
+                EXPECT_EQ(renderer.loginScene.companion.y, fresh.loginScene.companion.y);
+                EXPECT_EQ(renderer.loginScene.companion.heading, fresh.loginScene.companion.heading);
+                EXPECT_EQ(renderer.loginScene.sparks.size(), fresh.loginScene.sparks.size());
+            } else {
+                const size_t puffs = fresh.selectScene.smoke.size();
+                EXPECT_EQ(renderer.selectScene.smoke.size(), puffs);
+                for (size_t i = 0; i < puffs && i < renderer.selectScene.smoke.size(); ++i) {
+                    EXPECT_EQ(renderer.selectScene.smoke[i].z, fresh.selectScene.smoke[i].z) << i;
+                }
             }
+            std::vector<uint8_t> after, first;
+            ASSERT_TRUE(renderer.readFrame(after));
+            ASSERT_TRUE(fresh.readFrame(first));
+            EXPECT_TRUE(after == first) << "the frame differs from the scene's first showing";
         }
-        std::vector<uint8_t> after, first;
-        ASSERT_TRUE(renderer.readFrame(after));
-        ASSERT_TRUE(fresh.readFrame(first));
-        EXPECT_TRUE(after == first) << "the frame differs from the scene's first showing";
     }
 }
 
