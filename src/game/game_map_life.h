@@ -1,6 +1,7 @@
 // What the game keeps about the map the hero stands on: the targets, the
 // follow, the repeat lock, the picked player and the speech bubbles, all
-// named by the ids of one map. It ends as a whole at every map change (a
+// named by the ids of one map, and the jewel mixer's dialog, which belongs
+// to an NPC standing there. It ends as a whole at every map change (a
 // warp to another place too) and with the world.
 #pragma once
 
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "game/bubbles.h"
+#include "game/items/jewel_mix.h"
 
 namespace ovira::client {
 
@@ -42,6 +44,14 @@ struct GameMapLife {
     PlayerRef pickedPlayer;
     // Speech bubbles belong to their speakers' ids.
     BubbleSlots bubbles = BubbleSlots(kSpeechBubbles);
+    // The jewel mixer's dialog: 0 closed or asking, 161 choose the
+    // operation, 162 combine, 164 dissolve, 165 request sent, 166 answer
+    // shown. It belongs to the mixer's interaction, which ends with its own
+    // buttons, its answers, another NPC window (Game::npcWindowMixes) and
+    // the place the mixer stands in.
+    int32_t jewelState = 0;
+    JewelMixRequest jewelRequest;
+    JewelMixList jewelList;
 };
 
 }  // namespace ovira::client

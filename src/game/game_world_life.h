@@ -13,7 +13,6 @@
 
 #include "game/gates.h"
 #include "game/game_records.h"
-#include "game/items/jewel_mix.h"
 #include "game/items/trade_memory.h"
 #include "game/notices.h"
 #include "game/picking.h"
@@ -70,11 +69,6 @@ struct GameWorldLife {
     std::array<int32_t, 10> keypadLayout{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     std::string keypadEntry;
     std::string firstNewPin;
-    // The jewel mixer: 0 closed or asking, 161 choose the operation, 162
-    // combine, 164 dissolve, 165 request sent, 166 answer shown.
-    int32_t jewelState = 0;
-    JewelMixRequest jewelRequest;
-    JewelMixList jewelList;
     // The server-split window: its agreement box.
     bool splitAgreed = false;
     // The chaos machine: set while the server waits for the program box's

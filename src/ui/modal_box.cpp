@@ -44,6 +44,12 @@ ModalBox ModalBoxQueue::releaseCurrent() {
     return box;
 }
 
+bool ModalBoxQueue::currentAsks() const {
+    if (!currentAnswers.empty()) return true;
+    return std::any_of(currentButtons.begin(), currentButtons.end(),
+                       [](const ModalButton& b) { return b.kind == kModalCancelButton; });
+}
+
 RefusedBox ModalBoxQueue::show(ModalBox box) {
     if (currentId == 0) {
         takeCurrent(std::move(box));
@@ -81,8 +87,13 @@ RefusedBox ModalBoxQueue::openRequest(int id, const std::vector<std::string>& li
                                       const std::string& name) {
     if (id == 0) {
         // A question withdrawn by whoever asked it: its box goes unanswered,
-        // and no other box with it.
-        if (value < 1 || currentId == value) {
+        // and no other box with it. A withdrawal that names no box (the guild
+        // join's result) ends only a box that asks nothing: a question shown
+        // at that moment belongs to someone else and still waits for its
+        // answer.
+        if (value < 1) {
+            if (!currentAsks()) close();
+        } else if (currentId == value) {
             close();
         } else {
             const auto it =

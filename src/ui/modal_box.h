@@ -72,6 +72,9 @@ public:
     RefusedBox show(ModalBox box);
     // The oldest waiting box (or none) becomes current.
     void close();
+    // Whether the shown box asks something (a Cancel button or numbered
+    // answers) rather than only telling.
+    bool currentAsks() const;
     RefusedBox openNotice(const std::string& text);
     RefusedBox openSingleOk(int id);
     // The first two lines and one OK button: boxes 143 and 144, and the

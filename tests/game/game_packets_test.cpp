@@ -161,7 +161,7 @@ std::string observable(Arena& a) {
       << a.chat().size() << "," << a.effects().size() << "," << a.joints().size() << "," << a.g.itemUseLock;
     s << "|" << a.g.worldLife.popupQueue.size() << "," << a.g.guildState.questions.size() << "," << a.g.partyList.size()
       << "," << a.g.worldLife.shopTaxPercent << "," << a.g.worldLife.chaosTaxPercent << "," << a.g.worldLife.pickup.onGround << ","
-      << a.g.windowSyncCount << "," << a.g.worldLife.jewelState << ","
+      << a.g.windowSyncCount << "," << a.g.mapLife.jewelState << ","
       << a.g.worldLife.chaosProgramPending << "," << a.g.tickers.upper.queue.size() + a.g.tickers.lower.queue.size() << ","
       << a.g.mapBanner.map << "," << a.g.worldLife.invitation.kind << "," << a.g.worldLife.tradeMode.partnerOffer.size() << ","
       << a.g.heroEffectPending << "," << a.g.autoAttack << "," << a.g.mapGateFx.map << ","
@@ -334,7 +334,7 @@ TEST(PacketApplication, EachHeadReachesItsHandler) {
         {"siegeAnswerPacket", "B2 1A 02 05", {}, [](Arena& a) { return a.g.worldLife.shopTaxPercent == 5; }},
         {"castMarkerPacket", "BA 03 03 28 07", {}, [](Arena& a) { return a.actor(kPlayerId).castMark == 7; }},
         {"jewelPacket", "BC 00 00", {},
-         [](Arena& a) { return said(a, "Mix de joiasPara ") && a.g.worldLife.jewelState == 166; }},
+         [](Arena& a) { return said(a, "Mix de joiasPara ") && a.g.mapLife.jewelState == 166; }},
         {"messengerPacket", "C1 01 43 69 64 00 00 00 00 00 00 00", {},
          [](Arena& a) { return a.g.messenger.friends.size() == 1; }, false},
         {"slidePacket", "D0 03 03 0C 0B", {},

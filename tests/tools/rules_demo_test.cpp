@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "sample_set.h"
@@ -142,6 +144,78 @@ TEST_F(RulesDemo, TheGuardIsNamedByTheTableInvitationsAreAnsweredInTurnAndTheJew
     EXPECT_GT(firstWidth, 150);
     EXPECT_LT(countWidth * 3, firstWidth * 2) << "the count's line holds what the first line leaves";
     EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+}
+
+// The letters of an overlay log's line (top left) whose glyphs' tops lie
+// between two heights, as the frame's text gives them.
+int logLineLetters(const std::string& frame, int top, int bottom) {
+    int n = 0;
+    std::istringstream lines(frame);
+    for (std::string line; std::getline(lines, line);) {
+        int x = 0, y = 0, right = 0, low = 0;
+        if (std::sscanf(line.c_str(), "quad font %d %d %d %d", &x, &y, &right, &low) != 4) continue;
+        n += y >= top && y < bottom && x < 320 ? 1 : 0;
+    }
+    return n;
+}
+
+// How many frames the client sent with a head, plain ("P") or enciphered
+// ("E"), as the trace writes them.
+int sentCount(const fs::path& trace, const std::string& head) {
+    const std::string traced = test::readFile(trace);
+    int n = 0;
+    for (size_t at = traced.find(" c1"); at != std::string::npos; at = traced.find(" c1", at + 1)) {
+        const bool sent = at >= 2 && traced[at - 2] == '"' && (traced[at - 1] == 'E' || traced[at - 1] == 'P');
+        n += sent && traced.compare(at + 5, 2, head) == 0 ? 1 : 0;
+    }
+    return n;
+}
+
+// Three endings that leave what belongs to someone else alone. A guild
+// master's answer to the hero's request to join ("Você entrou na guilda",
+// head 51) comes while a party invitation (head 40 from A1) is shown: the
+// invitation stays until the hero answers it. The jewel mixer opens (head
+// 30, kind 9) and the hero talks to the merchant: the merchant's window
+// takes over and the mixer's dialog ends with its interaction, so a press
+// where its "Fechar" stood no longer closes the merchant's shop. Then a
+// mix of ten blessing jewels succeeds (head BC, result 0): the chat line
+// ends with the word the result page shows, "Combinar joias: encerrada"
+// (23 letters), not the quest window's "Você pode entrar %d vezes".
+TEST_F(RulesDemo, AnEndingLeavesWhatBelongsToSomeoneElse) {
+    std::string jewels;
+    for (const char* slot : {"3C", "3D", "3E", "3F", "40", "41", "42", "43", "44", "45"})
+        jewels += std::string("srv:C10922") + slot + "CD00018000,";
+    const std::string script =
+        "wait:3,srv:C1054001A1,wait:0.3,srv:C1045101,wait:0.3,shot:entrou,click:269:108,wait:0.3,"
+        "srv:C1003009,wait:0.5,shot:misturador,falar,wait:1.5,shot:loja,click:320:336,wait:0.5,shot:depois,"
+        "tecla:esc,wait:0.5," +
+        jewels +
+        "srv:C1003009,wait:0.5,click:320:200,wait:0.3,click:250:190,wait:0.3,click:300:240,wait:0.5,"
+        "click:269:310,wait:0.5,srv:C105BC0000,wait:0.5,shot:resultado";
+    fs::path shots;
+    const test::ProgramRun run =
+        runScript("final-alheio", script, shots, "--interface classica --demo-monsters 0 --despejo");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find("\"ok\":false"), std::string::npos) << run.out;
+
+    // The invitation outlived the guild's answer and was answered by the
+    // hero's own press, once.
+    EXPECT_EQ(sentWithHead(shots / "rastro.json", "41"), (std::vector<std::string>{"c106410101a1"}));
+    // The press where the mixer's "Fechar" stood closed nothing: the close
+    // (head 31) left once, with the Escape that ended the merchant's shop.
+    EXPECT_EQ(sentCount(shots / "rastro.json", "31"), 1);
+    const std::string shop = test::runShotText(shots, "loja"), after = test::runShotText(shots, "depois");
+    ASSERT_FALSE(shop.empty()) << run.out;
+    const auto itemIcons = [](const std::string& frame) {
+        int n = 0;
+        std::istringstream lines(frame);
+        for (std::string line; std::getline(lines, line);) n += line.starts_with("quad item:") ? 1 : 0;
+        return n;
+    };
+    EXPECT_GT(itemIcons(shop), 0) << "the merchant's goods";
+    EXPECT_EQ(itemIcons(after), itemIcons(shop)) << "the merchant's shop still open";
+    // The log's second line, under "Você entrou na guilda".
+    EXPECT_EQ(logLineLetters(test::runShotText(shots, "resultado"), 20, 40), 23);
 }
 
 // The orange letters of a +3 item's label.

@@ -538,16 +538,31 @@ TEST(GuildRules, CreationPagesStepForwardAndBack) {
 
 // The guild's answer to the hero's request to join ends the box showing
 // when it comes, whichever it is, and says the result in the chat.
-TEST(GuildWindow, TheJoinAnswerClosesTheBoxShowing) {
-    GuildRig r;
-    r.serverSends(c1({0xC1, 0, 0x2C, 0x11}));  // a fruit's result: a notice box
-    r.rig.frame();
-    ASSERT_EQ(r.rig.ui.worldLife.modalBoxes.currentId, 138);
-    r.rig.takeSystemLog();
-    r.serverSends(c1({0xC1, 0, 0x51, 0x01}));
-    r.rig.frame();
-    EXPECT_EQ(r.rig.ui.worldLife.modalBoxes.currentId, 0);
-    EXPECT_EQ(r.rig.takeSystemLog(), "Voc\xC3\xAA entrou na guilda");
+// The join's result withdraws a box that only tells; a question shown at
+// that moment is someone else's and keeps waiting for its answer.
+TEST(GuildWindow, TheJoinAnswerClosesANoticeButNoQuestion) {
+    struct Case {
+        const char* name;
+        Frame opener;
+        int box;
+        int afterAnswer;
+    };
+    const Case cases[] = {
+        {"a fruit's result", c1({0xC1, 0, 0x2C, 0x11}), 138, 0},
+        {"a party invitation", c1({0xC1, 0, 0x40, 0x01, 0xA1}), 119, 119},
+    };
+    for (const Case& c : cases) {
+        GuildRig r;
+        r.serverSends(c.opener);
+        r.rig.frame();
+        ASSERT_EQ(r.rig.ui.worldLife.modalBoxes.currentId, c.box) << c.name;
+        r.rig.takeSystemLog();
+        r.serverSends(c1({0xC1, 0, 0x51, 0x01}));
+        r.rig.frame();
+        EXPECT_EQ(r.rig.ui.worldLife.modalBoxes.currentId, c.afterAnswer) << c.name;
+        EXPECT_EQ(r.rig.takeSystemLog(), "Voc\xC3\xAA entrou na guilda") << c.name;
+        EXPECT_TRUE(r.rig.framesWithHead(0x41).empty()) << c.name;  // nobody answered the invitation
+    }
 }
 
 TEST(GuildRules, CreationRefusalsInTheirOrder) {

@@ -93,9 +93,10 @@ TEST(ModalQueue, AGuildChallengeUnderTheDuelTicketBoxIsRefused) {
     EXPECT_EQ(q.currentId, 154);
     EXPECT_TRUE(q.waiting.empty());
     EXPECT_EQ(q.currentButtons, (std::vector<ModalButton>{{1, 21, 120, 70, 21}, {3, 120, 120, 70, 21}}));
-    // Id 0 without a box named closes the current box.
+    // Id 0 without a box named leaves a question shown: it waits for its
+    // answer.
     q.openRequest(0, {});
-    EXPECT_EQ(q.currentId, 0);
+    EXPECT_EQ(q.currentId, 154);
 }
 
 TEST(ModalQueue, ACloseRequestClosesOnlyTheBoxItNames) {

@@ -544,18 +544,18 @@ struct JewelUiRig {
 
 TEST(JewelWindow, OpensOnItsNpcAndSendsTheMixOnlyAfterTheCheckPassed) {
     JewelUiRig r;
-    ASSERT_EQ(r.rig.game.worldLife.jewelState, 161);
+    ASSERT_EQ(r.rig.game.mapLife.jewelState, 161);
     r.rig.frame();
     EXPECT_EQ(overlayQuadsKeyed(r.rig.list, "ptex:Interface/Message_box2.jpg", 213.0f, 120.0f), 1);
 
     r.click(320, 200);  // combine
-    EXPECT_EQ(r.rig.game.worldLife.jewelState, 162);
+    EXPECT_EQ(r.rig.game.mapLife.jewelState, 162);
     r.click(300, 240);  // a bundle of 10 while no jewel is chosen: nothing
-    EXPECT_EQ(r.rig.game.worldLife.jewelState, 162);
+    EXPECT_EQ(r.rig.game.mapLife.jewelState, 162);
     EXPECT_TRUE(r.rig.game.worldLife.popupQueue.empty());
 
     r.click(250, 190);  // the first jewel
-    EXPECT_EQ(r.rig.game.worldLife.jewelRequest.kind, 0);
+    EXPECT_EQ(r.rig.game.mapLife.jewelRequest.kind, 0);
     r.click(300, 240);  // too few in the bag: refused, nothing sent
     EXPECT_EQ(r.rig.takeSystemLog(), "Faltam itens para o sistema de mix.");
     r.rig.steps(2);
@@ -570,7 +570,7 @@ TEST(JewelWindow, OpensOnItsNpcAndSendsTheMixOnlyAfterTheCheckPassed) {
     r.rig.game.modalAnswer(163, true);
     r.rig.steps(2);
     EXPECT_EQ(r.rig.framesWithHead(0xBC).size(), 1u);
-    EXPECT_EQ(r.rig.game.worldLife.jewelState, 165);
+    EXPECT_EQ(r.rig.game.mapLife.jewelState, 165);
 }
 
 // The question keeps its count: "... Joia da Bênção de 10?" is wrapped
@@ -595,44 +595,44 @@ TEST(JewelWindow, TheWheelBringsEveryBundleIntoReach) {
     for (int32_t i = 0; i < 10; ++i) r.rig.session.world.inventory[12 + i] = makeItem(414, static_cast<int16_t>(i % 3));
     r.click(320, 270);  // dissolve
     r.click(250, 165);  // the first jewel's bundles
-    ASSERT_EQ(r.rig.game.worldLife.jewelList.pairs.size(), 10u);
+    ASSERT_EQ(r.rig.game.mapLife.jewelList.pairs.size(), 10u);
     r.click(300, 240 + 5);  // row 0
-    EXPECT_EQ(r.rig.game.worldLife.jewelList.selection, 1) << "the first bundle";
+    EXPECT_EQ(r.rig.game.mapLife.jewelList.selection, 1) << "the first bundle";
     r.rig.frame(300, 280);
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(r.rig.ui.wheel(-1));
-    EXPECT_EQ(r.rig.game.worldLife.jewelList.scroll, 2);
+    EXPECT_EQ(r.rig.game.mapLife.jewelList.scroll, 2);
     r.click(300, 240 + 13 * 7 + 5);  // row 7
-    EXPECT_EQ(r.rig.game.worldLife.jewelList.selection, 10) << "the last bundle";
+    EXPECT_EQ(r.rig.game.mapLife.jewelList.selection, 10) << "the last bundle";
     r.rig.frame(300, 280);
     EXPECT_TRUE(r.rig.ui.wheel(1));
-    EXPECT_EQ(r.rig.game.worldLife.jewelList.scroll, 1);
+    EXPECT_EQ(r.rig.game.mapLife.jewelList.scroll, 1);
     r.rig.frame(100, 100);  // away from the list: the wheel is not the list's
     r.rig.ui.wheel(1);
-    EXPECT_EQ(r.rig.game.worldLife.jewelList.scroll, 1);
+    EXPECT_EQ(r.rig.game.mapLife.jewelList.scroll, 1);
 }
 
 TEST(JewelWindow, DissolveListsEightRowsFromTheTopAndPicksByRow) {
     JewelUiRig r;
     for (int32_t i = 0; i < 10; ++i) r.rig.session.world.inventory[12 + i] = makeItem(414, static_cast<int16_t>(i % 3));
     r.click(320, 270);  // dissolve
-    ASSERT_EQ(r.rig.game.worldLife.jewelState, 164);
+    ASSERT_EQ(r.rig.game.mapLife.jewelState, 164);
     // The dissolve button is grey while nothing is chosen, but still asks
     // the game (which refuses).
     r.click(250, 165);  // the first jewel's bundles
-    ASSERT_EQ(r.rig.game.worldLife.jewelList.pairs.size(), 10u);
+    ASSERT_EQ(r.rig.game.mapLife.jewelList.pairs.size(), 10u);
     EXPECT_EQ(overlayQuadsColoured(r.rig.list, 0x80FFFFFFu), 0);
     r.click(270, 365);
     EXPECT_TRUE(r.rig.game.worldLife.popupQueue.empty());
 
-    r.rig.game.worldLife.jewelList.scroll = 2;
+    r.rig.game.mapLife.jewelList.scroll = 2;
     r.click(300, 240 + 13 * 3 + 5);  // row 3
-    EXPECT_EQ(r.rig.game.worldLife.jewelList.selection, 6);
+    EXPECT_EQ(r.rig.game.mapLife.jewelList.selection, 6);
     EXPECT_EQ(overlayQuadsColoured(r.rig.list, 0x80FFFFFFu), 1);
     r.click(300, 240 + 13 * 8 + 5);  // below the eighth row: no row there
-    EXPECT_EQ(r.rig.game.worldLife.jewelList.selection, 6);
+    EXPECT_EQ(r.rig.game.mapLife.jewelList.selection, 6);
 
     r.click(360, 365);  // close
-    EXPECT_EQ(r.rig.game.worldLife.jewelState, 0);
+    EXPECT_EQ(r.rig.game.mapLife.jewelState, 0);
 }
 
 // The dissolve page, once a jewel is chosen, hints in two lines under its

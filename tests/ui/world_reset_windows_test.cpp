@@ -202,7 +202,7 @@ TEST(WorldResetWindows, WhatTheOldWorldOpenedEndsWithIt) {
          },
          [](ResetRig& r) { return !r.ui.worldLife.modalBoxes.waiting.empty() || r.game.pendingRequest() != 0; }, 0x37},
         {"jewel mixer", [](ResetRig& r) { r.send(npcWindow(9)); },
-         [](ResetRig& r) { return r.game.worldLife.jewelState != 0; }, 0x31},
+         [](ResetRig& r) { return r.game.mapLife.jewelState != 0; }, 0x31},
         {"split agreement",
          [](ResetRig& r) {
              r.send(npcWindow(5));

@@ -366,6 +366,7 @@ void addWindowTexts(std::vector<std::string>& texts) {
         {1806, "Joia da B\xC3\xAAn\xC3\xA7\xC3\xA3o"},
         {1807, "Joia da Alma"},
         {1810, "Custo da combina\xC3\xA7\xC3\xA3o: %d zen"},
+        {1816, ":"},
         // The guild founding window, the letter rooms, the duel's question,
         // the trainer's resurrection page, the loot and experience lines,
         // the trade refusal, the ammunition counters, the gates' refusals

@@ -37,30 +37,30 @@ const char* Game::jewelResultText(int textId) {
 int32_t Game::jewelFreeCells() const { return rules::freeBagCells(session.world.inventory); }
 
 void Game::jewelStep() {
-    worldLife.jewelState = worldLife.jewelRequest.stepBack();
-    if (worldLife.jewelState == kJewelClosed) session.send(proto::buildWindowClose());
+    mapLife.jewelState = mapLife.jewelRequest.stepBack();
+    if (mapLife.jewelState == kJewelClosed) session.send(proto::buildWindowClose());
 }
 
 void Game::jewelClose() {
-    worldLife.jewelRequest.reset();
-    worldLife.jewelList.clear();
-    worldLife.jewelState = kJewelClosed;
+    mapLife.jewelRequest.reset();
+    mapLife.jewelList.clear();
+    mapLife.jewelState = kJewelClosed;
     session.send(proto::buildWindowClose());
 }
 
 void Game::jewelPickMode(int32_t mode) {
-    if (worldLife.jewelState != kJewelChooseMode) return;
-    worldLife.jewelRequest.mode = mode != 0 ? 1 : 0;
-    worldLife.jewelState = mode != 0 ? kJewelDissolve : kJewelCombine;
+    if (mapLife.jewelState != kJewelChooseMode) return;
+    mapLife.jewelRequest.mode = mode != 0 ? 1 : 0;
+    mapLife.jewelState = mode != 0 ? kJewelDissolve : kJewelCombine;
 }
 
 void Game::jewelPickItem(int32_t kind) {
-    if (worldLife.jewelState == kJewelCombine) {
-        worldLife.jewelRequest.kind = kind != 0 ? 1 : 0;
-    } else if (worldLife.jewelState == kJewelDissolve) {
-        worldLife.jewelRequest.kind = kind != 0 ? 1 : 0;
-        worldLife.jewelList.fill(session.world.inventory, worldLife.jewelRequest.kind);
-        if (worldLife.jewelList.pairs.empty()) {
+    if (mapLife.jewelState == kJewelCombine) {
+        mapLife.jewelRequest.kind = kind != 0 ? 1 : 0;
+    } else if (mapLife.jewelState == kJewelDissolve) {
+        mapLife.jewelRequest.kind = kind != 0 ? 1 : 0;
+        mapLife.jewelList.fill(session.world.inventory, mapLife.jewelRequest.kind);
+        if (mapLife.jewelList.pairs.empty()) {
             chatLine(text(kTextJewelNoBundle, jewelResultText(kTextJewelNoBundle)), 2);
             jewelStep();
         }
@@ -75,41 +75,41 @@ void Game::jewelRefused(int32_t textId) {
 
 void Game::jewelQuestion(int questionText, const char* questionFallback, const std::string& amount,
                          int costText, const char* costFallback) {
-    worldLife.jewelState = kJewelClosed;
-    const std::string name = worldLife.jewelRequest.kind == 0 ? text(kTextBlessJewel, kBlessJewelName) : text(kTextSoulJewel, kSoulJewelName);
+    mapLife.jewelState = kJewelClosed;
+    const std::string name = mapLife.jewelRequest.kind == 0 ? text(kTextBlessJewel, kBlessJewelName) : text(kTextSoulJewel, kSoulJewelName);
     const std::string question = fillPlainFormatArgs(text(questionText, questionFallback), {name, amount});
     const int anyLines = static_cast<int>(utf8Length(question)) + 1;
     std::vector<std::string> lines =
         wrapByCharacters ? wrapByCharacters(question, anyLines, kQuestionWidth) : std::vector<std::string>{question};
-    lines.push_back(fillPlainFormatArgs(text(costText, costFallback), {std::to_string(worldLife.jewelRequest.cost)}));
+    lines.push_back(fillPlainFormatArgs(text(costText, costFallback), {std::to_string(mapLife.jewelRequest.cost)}));
     queueBox({kBoxJewelMix, std::move(lines), -1});
 }
 
 void Game::jewelPack(int32_t step) {
-    if (worldLife.jewelState != kJewelCombine || worldLife.jewelRequest.kind < 0 || step < 1 || step > 3) return;
-    worldLife.jewelRequest.count = step * 10;
-    const int32_t failure = worldLife.jewelRequest.errorText(session.world.inventory);
+    if (mapLife.jewelState != kJewelCombine || mapLife.jewelRequest.kind < 0 || step < 1 || step > 3) return;
+    mapLife.jewelRequest.count = step * 10;
+    const int32_t failure = mapLife.jewelRequest.errorText(session.world.inventory);
     if (failure != 0) {
         jewelRefused(failure);
         return;
     }
-    jewelQuestion(1809, "Tem certeza que deseja combinar %s de %d?", std::to_string(worldLife.jewelRequest.found), 1810,
+    jewelQuestion(1809, "Tem certeza que deseja combinar %s de %d?", std::to_string(mapLife.jewelRequest.found), 1810,
                   "Custo da combinação: %d zen");
 }
 
 void Game::jewelSelect(int32_t row) {
-    if (worldLife.jewelState != kJewelDissolve || worldLife.jewelRequest.kind < 0 || row < 0 || row >= JewelMixList::kRows) return;
-    if (static_cast<size_t>(worldLife.jewelList.scroll + row) >= worldLife.jewelList.pairs.size()) return;
-    worldLife.jewelList.selection = worldLife.jewelList.scroll + row + 1;
+    if (mapLife.jewelState != kJewelDissolve || mapLife.jewelRequest.kind < 0 || row < 0 || row >= JewelMixList::kRows) return;
+    if (static_cast<size_t>(mapLife.jewelList.scroll + row) >= mapLife.jewelList.pairs.size()) return;
+    mapLife.jewelList.selection = mapLife.jewelList.scroll + row + 1;
 }
 
 void Game::jewelDissolve() {
-    if (worldLife.jewelState != kJewelDissolve || worldLife.jewelRequest.kind < 0) return;
-    if (worldLife.jewelList.selection < 1 || static_cast<size_t>(worldLife.jewelList.selection) > worldLife.jewelList.pairs.size()) return;
-    const JewelBundle& chosen = worldLife.jewelList.pairs[static_cast<size_t>(worldLife.jewelList.selection - 1)];
-    worldLife.jewelRequest.cell = chosen.cell;
-    worldLife.jewelRequest.level = chosen.level;
-    const int32_t failure = worldLife.jewelRequest.errorText(session.world.inventory);
+    if (mapLife.jewelState != kJewelDissolve || mapLife.jewelRequest.kind < 0) return;
+    if (mapLife.jewelList.selection < 1 || static_cast<size_t>(mapLife.jewelList.selection) > mapLife.jewelList.pairs.size()) return;
+    const JewelBundle& chosen = mapLife.jewelList.pairs[static_cast<size_t>(mapLife.jewelList.selection - 1)];
+    mapLife.jewelRequest.cell = chosen.cell;
+    mapLife.jewelRequest.level = chosen.level;
+    const int32_t failure = mapLife.jewelRequest.errorText(session.world.inventory);
     if (failure != 0) {
         jewelRefused(failure);
         return;
@@ -117,11 +117,11 @@ void Game::jewelDissolve() {
     // The question names the bundle by the jewels it holds, the number the
     // list showed on the row the player chose, not by its item level.
     jewelQuestion(1813, "Tem certeza que deseja dissolver %s %d?",
-                  std::to_string(JewelBundle::jewelsAt(worldLife.jewelRequest.level)), 1814, "Custo da dissolução: %d zen");
+                  std::to_string(JewelBundle::jewelsAt(mapLife.jewelRequest.level)), 1814, "Custo da dissolução: %d zen");
 }
 
 void Game::jewelConfirm() {
-    if (worldLife.jewelState == kJewelAnswerShown) jewelStep();
+    if (mapLife.jewelState == kJewelAnswerShown) jewelStep();
 }
 
 void Game::jewelBoxAnswer(bool yes) {
@@ -132,8 +132,8 @@ void Game::jewelBoxAnswer(bool yes) {
     // A box left over from a request that is gone (the mixer closed) sends
     // nothing: the request would go out with no jewel in it.
     TxPacket request;
-    if (!worldLife.jewelRequest.build(request)) return;
-    worldLife.jewelState = kJewelSent;
+    if (!mapLife.jewelRequest.build(request)) return;
+    mapLife.jewelState = kJewelSent;
     session.send(request);
 }
 
@@ -146,10 +146,10 @@ void Game::jewelPacket(const std::vector<uint8_t>& frame, size_t h) {
     } else if (answer.textIds.size() == 3) {
         chatLine(piece(answer.textIds[0]) + piece(answer.textIds[1]) + " " + piece(answer.textIds[2]), answer.chatKind);
     }
-    if (answer.showResult) worldLife.jewelState = kJewelAnswerShown;
+    if (answer.showResult) mapLife.jewelState = kJewelAnswerShown;
     if (answer.step) {
         jewelStep();
-    } else if (!answer.showResult && worldLife.jewelState == kJewelSent) {
+    } else if (!answer.showResult && mapLife.jewelState == kJewelSent) {
         // An answer code the mixer has no words for still answers the one
         // request it waits on: back to the page the request left from, not
         // "Por favor, aguarde" until the world is left.
@@ -163,7 +163,13 @@ void Game::npcWindowMixes(const std::vector<uint8_t>& frame, size_t h) {
         worldLife.chaosProgramPending = true;
     if (w.jewelMixerPending != 0) {
         w.jewelMixerPending = 0;
-        if (!worldLife.jewelRequest.sent) worldLife.jewelState = kJewelChooseMode;
+        if (!mapLife.jewelRequest.sent) mapLife.jewelState = kJewelChooseMode;
+    } else if (mapLife.jewelState != kJewelClosed) {
+        // Another NPC's window: the mixer's interaction is over, and with it
+        // its dialog. Nothing is sent: a close now would end the new window.
+        mapLife.jewelRequest.reset();
+        mapLife.jewelList.clear();
+        mapLife.jewelState = kJewelClosed;
     }
 }
 

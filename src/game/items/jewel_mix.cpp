@@ -130,11 +130,14 @@ std::string fillPlainFormatArgs(const std::string& format, const std::vector<std
     return fillPlaceholders(format, args, {"sd", "", false});
 }
 
+// The chat line ends with the closing word the result page shows (858):
+// 868 is the quest window's entry count, and would put its placeholder in
+// the line.
 JewelAnswer jewelAnswer(int32_t mode, int32_t result) {
     JewelAnswer a;
     if (mode == 1) {
         switch (result) {
-            case 0: case 5: a.textIds = {1800, 1816, 868}; break;
+            case 0: case 5: a.textIds = {1800, 1816, 858}; break;
             case 1: a.step = true; break;
             case 2: case 3: case 4: case 6: a.textIds = {1812}; break;
             case 7: a.textIds = {1815}; break;
@@ -143,7 +146,7 @@ JewelAnswer jewelAnswer(int32_t mode, int32_t result) {
         }
     } else if (mode == 0) {
         switch (result) {
-            case 0: case 2: case 3: a.textIds = {1801, 1816, 868}; break;
+            case 0: case 2: case 3: a.textIds = {1801, 1816, 858}; break;
             case 1: a.step = true; break;
             case 4: a.textIds = {1817}; break;
             case 5: a.textIds = {1811}; break;

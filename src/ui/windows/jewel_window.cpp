@@ -45,22 +45,22 @@ int bodyRows(int page, bool typeChosen) {
 
 bool Ui::jewelListWheel(int delta, float x640, float y640) {
     using namespace jewelwin;
-    if (delta == 0 || game.worldLife.jewelState != kJewelDissolve || game.worldLife.jewelRequest.kind < 0) return false;
+    if (delta == 0 || game.mapLife.jewelState != kJewelDissolve || game.mapLife.jewelRequest.kind < 0) return false;
     if (x640 < kListLeft || x640 >= kListLeft + kListWidth || y640 < kListTop ||
         y640 >= kListTop + kListRow * static_cast<float>(JewelMixList::kRows))
         return false;
-    game.worldLife.jewelList.scrollBy(delta > 0 ? -1 : 1);
+    game.mapLife.jewelList.scrollBy(delta > 0 ? -1 : 1);
     return true;
 }
 
 void Ui::jewelWindow(gfx::DrawList& list) {
     using namespace jewelwin;
-    const int page = game.worldLife.jewelState;
+    const int page = game.mapLife.jewelState;
     if (page == kJewelClosed) return;
     const float sx = scaleX(), sy = scaleY();
     const float mx = static_cast<float>(mouseX) / sx, my = static_cast<float>(mouseY) / sy;
-    const int mode = game.worldLife.jewelRequest.mode;
-    const int type = game.worldLife.jewelRequest.kind;
+    const int mode = game.mapLife.jewelRequest.mode;
+    const int type = game.mapLife.jewelRequest.kind;
     const bool typeChosen = type >= 0;
     const auto jewelText = [this](int id) { return game.text(id, Game::jewelResultText(id)); };
     const auto over = [&](float x, float y, float w, float h) { return mx >= x && mx < x + w && my >= y && my < y + h; };
@@ -154,7 +154,7 @@ void Ui::jewelWindow(gfx::DrawList& list) {
                   tableText(1821, "Quantidade atual poss\xC3\xADvel para desmontar: %d", {game.jewelFreeCells()}),
                   kHint);
             plain(228.0f, 212.0f, game.text(1822, ""), kHint);
-            const JewelMixList& candidates = game.worldLife.jewelList;
+            const JewelMixList& candidates = game.mapLife.jewelList;
             const std::string typeName =
                 type == 0 ? game.text(kTextBlessJewel, kBlessJewelName) : game.text(kTextSoulJewel, kSoulJewelName);
             for (int r = 0; r < JewelMixList::kRows; ++r) {

@@ -335,7 +335,7 @@ struct JewelRig : ChaosRig {
 
 TEST(GameJewel, TheMixerOpensOnItsNpcWindow) {
     JewelRig r;
-    EXPECT_EQ(r.game.worldLife.jewelState, 161);
+    EXPECT_EQ(r.game.mapLife.jewelState, 161);
     EXPECT_EQ(r.world.jewelMixerPending, 0);
     EXPECT_EQ(r.game.jewelFreeCells(), 64);
 }
@@ -344,14 +344,14 @@ TEST(GameJewel, CombiningThirtyWithTwentyNineRefusesAndStepsBack) {
     JewelRig r;
     for (int32_t i = 0; i < 29; ++i) r.world.inventory[12 + i] = makeItem(462);
     r.game.jewelPickMode(0);
-    EXPECT_EQ(r.game.worldLife.jewelState, 162);
+    EXPECT_EQ(r.game.mapLife.jewelState, 162);
     r.game.jewelPack(3);  // no kind yet
     EXPECT_TRUE(r.rig.takeSystemLog().empty());
     r.game.jewelPickItem(1);
     r.game.jewelPack(3);
     EXPECT_EQ(r.rig.takeSystemLog(), "Faltam itens para o sistema de mix.");
-    EXPECT_EQ(r.game.worldLife.jewelState, 162);
-    EXPECT_EQ(r.game.worldLife.jewelRequest.kind, -1);
+    EXPECT_EQ(r.game.mapLife.jewelState, 162);
+    EXPECT_EQ(r.game.mapLife.jewelRequest.kind, -1);
     EXPECT_TRUE(r.game.worldLife.popupQueue.empty());
 }
 
@@ -367,7 +367,7 @@ TEST(GameJewel, CombineAsksThenSendsAndTheAnswerStepsBack) {
     r.game.jewelPickMode(0);
     r.game.jewelPickItem(0);
     r.game.jewelPack(2);
-    EXPECT_EQ(r.game.worldLife.jewelState, 0);
+    EXPECT_EQ(r.game.mapLife.jewelState, 0);
     ASSERT_EQ(r.game.worldLife.popupQueue.size(), 1u);
     const client::PopupRequest& box = r.game.worldLife.popupQueue[0];
     EXPECT_EQ(box.kind, 163);
@@ -377,7 +377,7 @@ TEST(GameJewel, CombineAsksThenSendsAndTheAnswerStepsBack) {
     EXPECT_EQ(box.lines[2], "Custo da combinação: 1000000 zen");
 
     r.game.modalAnswer(163, true);
-    EXPECT_EQ(r.game.worldLife.jewelState, 165);
+    EXPECT_EQ(r.game.mapLife.jewelState, 165);
     r.rig.steps(2);
     EXPECT_EQ(r.rig.framesWithHead(0xBC), std::vector<Frame>{(Frame{0xC1, 0x06, 0xBC, 0x00, 0x00, 0x01})});
     r.game.modalAnswer(163, true);  // built once only
@@ -387,29 +387,29 @@ TEST(GameJewel, CombineAsksThenSendsAndTheAnswerStepsBack) {
     // Success: back to the combine step at once, without a line.
     r.rig.serverSends({0xC1, 0x05, 0xBC, 0x00, 0x01});
     r.rig.steps(3);
-    EXPECT_EQ(r.game.worldLife.jewelState, 162);
+    EXPECT_EQ(r.game.mapLife.jewelState, 162);
     EXPECT_TRUE(r.rig.takeSystemLog().empty());
 }
 
 TEST(GameJewel, AnswersShowTheirLineUntilAcknowledged) {
     JewelRig r;
-    r.game.worldLife.jewelState = 165;
-    r.game.worldLife.jewelRequest.mode = 1;
+    r.game.mapLife.jewelState = 165;
+    r.game.mapLife.jewelRequest.mode = 1;
     r.rig.serverSends({0xC1, 0x05, 0xBC, 0x01, 0x08});
     r.rig.steps(3);
-    EXPECT_EQ(r.game.worldLife.jewelState, 166);
+    EXPECT_EQ(r.game.mapLife.jewelState, 166);
     EXPECT_EQ(r.rig.takeSystemLog(), "Zen insuficiente.");
     r.game.jewelConfirm();
-    EXPECT_EQ(r.game.worldLife.jewelState, 164);
+    EXPECT_EQ(r.game.mapLife.jewelState, 164);
     r.rig.serverSends({0xC1, 0x05, 0xBC, 0x00, 0x02});
     r.rig.steps(3);
     EXPECT_EQ(r.rig.takeSystemLog(), "Mix de joiasPara ");
     // Too short, or an unknown mode: nothing.
-    r.game.worldLife.jewelState = 164;
+    r.game.mapLife.jewelState = 164;
     r.rig.serverSends({0xC1, 0x04, 0xBC, 0x00});
     r.rig.serverSends({0xC1, 0x05, 0xBC, 0x04, 0x00});
     r.rig.steps(3);
-    EXPECT_EQ(r.game.worldLife.jewelState, 164);
+    EXPECT_EQ(r.game.mapLife.jewelState, 164);
     EXPECT_TRUE(r.rig.takeSystemLog().empty());
 }
 
@@ -425,56 +425,56 @@ TEST(GameJewel, AnAnswerCodeWithoutWordsEndsTheWait) {
     for (const Case& c : {Case{0, 5, 166}, Case{0, 6, 162}, Case{0, 0xFF, 162}, Case{1, 8, 166}, Case{1, 9, 164}}) {
         SCOPED_TRACE(std::to_string(c.mode) + "/" + std::to_string(c.code));
         JewelRig r;
-        r.game.worldLife.jewelState = 165;
-        r.game.worldLife.jewelRequest.mode = c.mode;
-        r.game.worldLife.jewelRequest.sent = true;
+        r.game.mapLife.jewelState = 165;
+        r.game.mapLife.jewelRequest.mode = c.mode;
+        r.game.mapLife.jewelRequest.sent = true;
         r.rig.serverSends({0xC1, 0x05, 0xBC, c.mode, c.code});
         r.rig.steps(3);
-        EXPECT_EQ(r.game.worldLife.jewelState, c.state);
-        if (c.state != 166) EXPECT_FALSE(r.game.worldLife.jewelRequest.sent);
+        EXPECT_EQ(r.game.mapLife.jewelState, c.state);
+        if (c.state != 166) EXPECT_FALSE(r.game.mapLife.jewelRequest.sent);
     }
 }
 
 TEST(GameJewel, DissolveListsBundlesAndAsks) {
     JewelRig r;
     r.game.jewelPickMode(1);
-    EXPECT_EQ(r.game.worldLife.jewelState, 164);
+    EXPECT_EQ(r.game.mapLife.jewelState, 164);
     // No Soul bundle in the bag.
     r.game.jewelPickItem(1);
     EXPECT_EQ(r.rig.takeSystemLog(), "Não pode ser dissolvido.");
-    EXPECT_EQ(r.game.worldLife.jewelState, 164);
+    EXPECT_EQ(r.game.mapLife.jewelState, 164);
     r.world.inventory[12 + 5] = makeItem(415, 2);
     r.world.inventory[12 + 1] = makeItem(415, 1);
     r.game.jewelPickItem(1);
-    ASSERT_EQ(r.game.worldLife.jewelList.pairs.size(), 2u);
+    ASSERT_EQ(r.game.mapLife.jewelList.pairs.size(), 2u);
     r.game.jewelDissolve();  // nothing selected
     EXPECT_TRUE(r.game.worldLife.popupQueue.empty());
     r.game.jewelSelect(2);  // beyond the list
-    EXPECT_EQ(r.game.worldLife.jewelList.selection, 0);
+    EXPECT_EQ(r.game.mapLife.jewelList.selection, 0);
     r.game.jewelSelect(1);
-    EXPECT_EQ(r.game.worldLife.jewelList.selection, 2);
+    EXPECT_EQ(r.game.mapLife.jewelList.selection, 2);
     r.game.jewelDissolve();
     ASSERT_EQ(r.game.worldLife.popupQueue.size(), 1u);
     EXPECT_EQ(r.game.worldLife.popupQueue[0].lines,
               (std::vector<std::string>{"Tem certeza que deseja dissolver Joia da Alma 30?", "Custo da dissolução: 1000000 zen"}));
     // No: back to choosing, the kind forgotten.
     r.game.modalAnswer(163, false);
-    EXPECT_EQ(r.game.worldLife.jewelState, 164);
-    EXPECT_EQ(r.game.worldLife.jewelRequest.kind, -1);
+    EXPECT_EQ(r.game.mapLife.jewelState, 164);
+    EXPECT_EQ(r.game.mapLife.jewelRequest.kind, -1);
     r.rig.steps(1);
     EXPECT_TRUE(r.rig.framesWithHead(0xBC).empty());
 }
 
 TEST(GameJewel, ClosingAndSteppingOutSendTheWindowClose) {
     JewelRig r;
-    r.game.worldLife.jewelRequest.mode = 4;
+    r.game.mapLife.jewelRequest.mode = 4;
     r.game.jewelStep();
-    EXPECT_EQ(r.game.worldLife.jewelState, 0);
-    r.game.worldLife.jewelState = 162;
-    r.game.worldLife.jewelList.add(3, 1);
+    EXPECT_EQ(r.game.mapLife.jewelState, 0);
+    r.game.mapLife.jewelState = 162;
+    r.game.mapLife.jewelList.add(3, 1);
     r.game.jewelClose();
-    EXPECT_EQ(r.game.worldLife.jewelState, 0);
-    EXPECT_TRUE(r.game.worldLife.jewelList.pairs.empty());
+    EXPECT_EQ(r.game.mapLife.jewelState, 0);
+    EXPECT_TRUE(r.game.mapLife.jewelList.pairs.empty());
     r.rig.steps(2);
     EXPECT_EQ(r.rig.framesWithHead(0x31).size(), 2u);
     EXPECT_STREQ(client::Game::jewelResultText(1802), "");

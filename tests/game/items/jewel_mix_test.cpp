@@ -204,9 +204,9 @@ TEST(JewelMix, AnswersOfTheServer) {
         bool step;
     };
     const Case cases[] = {
-        {1, 0, {1800, 1816, 868}, false}, {1, 5, {1800, 1816, 868}, false}, {1, 1, {}, true},
+        {1, 0, {1800, 1816, 858}, false}, {1, 5, {1800, 1816, 858}, false}, {1, 1, {}, true},
         {1, 6, {1812}, false},            {1, 7, {1815}, false},            {1, 8, {1811}, false},
-        {1, 9, {}, false},                {0, 3, {1801, 1816, 868}, false}, {0, 1, {}, true},
+        {1, 9, {}, false},                {0, 3, {1801, 1816, 858}, false}, {0, 1, {}, true},
         {0, 4, {1817}, false},            {0, 5, {1811}, false},            {0, 6, {}, false},
         {2, 0, {}, false},
     };

@@ -117,7 +117,7 @@ TEST(ModalAnswer, EveryBoxKindFrom118To163) {
          {{0xC1, 0x06, 0xAF, 0x01, 3, 26}}, [](const Game& g) { return g.worldLife.ticketLevelAsked == -1; }},
         // Nothing chosen and checked in the jewel mixer: the request would
         // ask for no item (FF FF), so nothing goes out.
-        {163, true, -1, none, {}, [](const Game& g) { return g.worldLife.jewelState != client::kJewelSent; }},
+        {163, true, -1, none, {}, [](const Game& g) { return g.mapLife.jewelState != client::kJewelSent; }},
     };
     // Every other kind of the range does nothing at all.
     std::set<int32_t> handled;
