@@ -344,6 +344,7 @@ Result applyPersonalShop(WorldState& w, const FrameView& v) {
             if (!opened) return Result::Done;
             w.sellerId = 0;
             w.sellerName.clear();
+            if (w.shopMode != kShopViewing) w.ownShopTitle = w.shopTitle;
             w.shopTitle = fromWireText(readFixedString(v.f, 18 + d, 36));
             w.viewedItems.clear();
             w.windowKind = kWindowPersonalShop;

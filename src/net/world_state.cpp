@@ -130,8 +130,11 @@ bool WorldState::nameColour(int32_t id, const std::string& name, int32_t guildIn
 
 void WorldState::closeViewedShop() {
     if (shopMode != kShopViewing) return;
+    // The own shop's name as it stood: the open shop's title, or the name
+    // typed for a shop still being prepared.
     auto own = shopTitles.find(heroId & 0x7FFF);
-    shopTitle = own == shopTitles.end() ? std::string() : own->second;
+    shopTitle = own == shopTitles.end() ? std::move(ownShopTitle) : own->second;
+    ownShopTitle.clear();
     shopMode = kShopNone;
     sellerId = 0;
     sellerName.clear();

@@ -529,6 +529,9 @@ public:
     std::map<int32_t, std::string> shopTitles;
     uint8_t ownShopOpen = 0;
     std::string shopTitle;
+    // The hero's own shop name while another player's shop is viewed in
+    // shopTitle: a name typed for a shop not yet open comes back with it.
+    std::string ownShopTitle;
     int32_t shopMode = kShopNone;
     int32_t sellerId = 0;
     std::string sellerName;

@@ -607,5 +607,33 @@ TEST(WorldItems, ClosingAViewedShop) {
     EXPECT_EQ(w.windowKind, kWindowNone);
 }
 
+// The own shop's name comes back after another player's shop was viewed:
+// the open shop's title, the name typed for a shop still being prepared
+// (also after two shops viewed in a row), or none.
+TEST(WorldItems, AViewedShopGivesBackTheOwnShopsName) {
+    struct Case {
+        const char* name;
+        const char* openTitle;  // the hero's open shop's title, "" none
+        const char* typed;      // the name in the own shop's strip before viewing
+        int views;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"open shop", "Minha", "Minha", 1, "Minha"},
+        {"typed, not open", "", "Banca", 1, "Banca"},
+        {"typed, two shops viewed", "", "Banca", 2, "Banca"},
+        {"nothing typed", "", "", 1, ""},
+    };
+    for (const Case& c : cases) {
+        WorldState w = test::busyWorld();
+        if (*c.openTitle) w.shopTitles[0x0101] = c.openTitle;
+        w.shopTitle = c.typed;
+        for (int i = 0; i < c.views; ++i) ASSERT_TRUE(w.apply(c1(shopContents(0x05, 1, {{90, kSword, 1500}}))));
+        EXPECT_NE(w.shopTitle, c.typed) << c.name << ": the viewed shop's title shows";
+        w.closeViewedShop();
+        EXPECT_EQ(w.shopTitle, c.after) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace ovira

@@ -552,6 +552,23 @@ TEST_F(TradeDemo, TheOwnShopWithARefusedPriceDoesNotOpen) {
     EXPECT_EQ(timesTraced(shots, "E c1043f03"), 0u);
 }
 
+// The own shop named but not yet open, another player's shop viewed (C1 37
+// 3F 05: "Loja do Vizinho", hand-made) and left with Escape: the own
+// shop's strip still holds "Banca da Bruna", so "Abrir" and the box's OK
+// send the open request with it.
+TEST_F(TradeDemo, TheOwnShopsNameOutlivesAViewOfAnotherShop) {
+    fs::path shots;
+    const std::string viewed = "srv:C1373F050001" + std::string(24, '0') + "4C6F6A6120646F2056697A696E686F" +
+                         std::string(44, '0') + ",";
+    const std::string script = kAxePricedInTheShop + "click:300:75,wait:0.3,digita:Banca da Bruna,aperta:enter,wait:0.3," +
+                               viewed +
+                               "wait:0.5,aperta:esc,wait:0.3,aperta:esc,wait:0.3,open:inventory,wait:0.3,click:538:407,"
+                               "wait:0.5,click:318:408,wait:0.3,click:281:162,wait:0.5";
+    const test::ProgramRun result = run("loja-depois-de-ver-outra", script, shots, kEveryFrame);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(timesTraced(shots, "E c1283f0242616e6361206461204272756e61"), 1u) << result.out;
+}
+
 // The same opening on a wide screen (1280 x 720: scale 1.5, the right-hand
 // windows slid by 320 pixels, the centred message box by 160): the box's OK
 // is pressed where it is drawn, and the open request goes out. A "click"

@@ -431,6 +431,24 @@ TEST(PersonalShop, AnItemTakesAPriceAndTheMessageBoxAsksBeforeOpening) {
     EXPECT_EQ(rig.session.world.shopTitle, "Banca da Bruna");
 }
 
+// A press on an own-shop cell that holds nothing picks nothing up (no
+// hold, so no pick-up sound); on the cell with the priced sword it does.
+TEST(PersonalShop, AnEmptyCellPicksNothingUp) {
+    TradingRig rig;
+    ASSERT_TRUE(rig.inWorld());
+    rig.ui.keyPress(UiKey::I);
+    rig.frame();
+    rig.ui.toggleWindow(ovira::client::Ui::kOwnShopBit);
+    rig.frame();
+    ASSERT_TRUE(rig.ui.openWindowMask() & ovira::client::Ui::kOwnShopBit);
+    rig.press(285, 120);  // the first cell, empty
+    EXPECT_EQ(rig.ui.worldLife.heldShopSlot, -1);
+    rig.session.world.inventory[76] = rig.session.world.inventory[20];
+    rig.frame();
+    rig.press(285, 120);
+    EXPECT_EQ(rig.ui.worldLife.heldShopSlot, 76);
+}
+
 // While the shop-name entry is open, the own shop's close button does
 // nothing; once it is answered, the button asks the server to close.
 TEST(PersonalShop, TheButtonsWaitWhileTheNameEntryIsOpen) {

@@ -90,6 +90,8 @@ void Ui::personalShopWindow(gfx::DrawList& list) {
                     worldLife.npcVisit.heldChaosSlot >= 0 || worldLife.heldShopSlot >= 0 || worldLife.popup.isOpen ||
                     game.itemMovePending())
                     return;
+                // An empty cell has nothing to pick up: no hold, no sound.
+                if (!game.session.world.inventory.contains(slot)) return;
                 worldLife.heldShopSlot = slot;
                 game.playSound(uisound::kItemBack, nullptr, 1.0f);
             },
