@@ -55,7 +55,7 @@ TouchShell::TouchShell(const TouchShellEnv& env) : env_(env) {
     bindWorldCallbacks();
     const auto onInterface = [&ui = env_.ui](int x, int y) { return ui.insideWindowRect(x, y); };
     outside.pointOnInterface = onInterface;
-    outside.itemCarried = [&ui = env_.ui] { return ui.worldLife.heldInventorySlot >= 0; };
+    outside.itemCarried = [&ui = env_.ui] { return ui.mapLife.heldInventory.slot >= 0; };
 }
 
 void TouchShell::attachHunt(HuntShell& hunt) {
@@ -70,7 +70,7 @@ void TouchShell::bindWorldCallbacks() {
     Game& game = env_.game;
     Ui& ui = env_.ui;
     world.pointOnInterface = [this, &ui](int x, int y) { return !inWorld() || ui.insideWindowRect(x, y); };
-    world.itemCarried = [&ui] { return ui.worldLife.heldInventorySlot >= 0; };
+    world.itemCarried = [&ui] { return ui.mapLife.heldInventory.slot >= 0; };
     world.nextTarget = [this] { env_.targetLock.lockTarget(0, 0, env_.loop.drawableWidth, env_.loop.drawableHeight); };
     world.pickLabel = [this, &ui, &game](float x, float y) {
         const int item = ui.groundLabelPick(static_cast<int>(x), static_cast<int>(y), env_.input.groundPickMargin);
@@ -286,12 +286,13 @@ bool TouchShell::release(int x, int y) {
             ui.worldLife.pickedSkill = -1;
             return true;
         }
-        const int slot = ui.worldLife.heldInventorySlot;
+        ui.dropStaleHolds();
+        const int slot = ui.mapLife.heldInventory.slot;
         if (inBag(slot) && b.kind == kTouchKey && (key == 'q' || key == 'w' || key == 'e')) {
             const auto item = env_.session.world.inventory.find(slot);
             if (item == env_.session.world.inventory.end() || item->second.index < 0) return false;
             env_.game.setQuickSlot(key == 'q' ? 0 : key == 'w' ? 1 : 2, item->second.index, item->second.level);
-            ui.worldLife.heldInventorySlot = -1;
+            ui.mapLife.heldInventory.slot = -1;
             return true;
         }
     }
@@ -301,7 +302,7 @@ bool TouchShell::release(int x, int y) {
 bool TouchShell::openUseButton(int x, int y) {
     Ui& ui = env_.ui;
     ui.worldLife.useButton.shown = false;
-    if (!inWorld() || ui.worldLife.heldInventorySlot >= 0 || !ui.rightRegionAt(x, y)) return false;
+    if (!inWorld() || ui.mapLife.heldInventory.slot >= 0 || !ui.rightRegionAt(x, y)) return false;
     // Over an item the button offers only what a right press would do: an
     // item with no use, or one used only at the vault while the vault is
     // closed, gets no button (a shop's item is bought, not used).
@@ -320,7 +321,7 @@ void TouchShell::drawUseButton(gfx::DrawList& list) {
     Ui& ui = env_.ui;
     TouchUseButton& button = ui.worldLife.useButton;
     if (!button.shown) return;
-    if (!inWorld() || ui.worldLife.heldInventorySlot >= 0 || !ui.rightRegionAt(useX_, useY_)) {
+    if (!inWorld() || ui.mapLife.heldInventory.slot >= 0 || !ui.rightRegionAt(useX_, useY_)) {
         button.shown = false;
         return;
     }

@@ -140,6 +140,7 @@ void Game::leaveMap() {
         if (heroId != 0 && mapLife.bubbles[i].actorId == heroId) fresh.bubbles[i] = mapLife.bubbles[i];
     }
     mapLife = std::move(fresh);
+    ++worldLife.mapEnds;
 }
 
 bool Game::loadMap(std::string* error) {

@@ -143,6 +143,10 @@ struct GameWorldLife {
     // typed texts skip the commands, no window opens, and the shell sends no
     // second logout at exit, until the world or the screen is left.
     bool leaveRequested = false;
+    // Raised each time the map record ends (Game::leaveMap: a map change, a
+    // gate's warp, the world's end): the interface ends its own map record
+    // when its copy differs. Both copies start again with the world.
+    int32_t mapEnds = 0;
 };
 
 }  // namespace ovira::client

@@ -165,7 +165,7 @@ bool StepInput::offerPress(const StepEvent& event) {
     // (a letter, a room's line): its letters are the game's keys again.
     if (inWorld()) game.messenger.focusedWindow = 0;
     if (event.button == 1 && inWorld()) {
-        if (ui.menuState != 0 || ui.worldLife.heldInventorySlot >= 0) return false;
+        if (ui.menuState != 0 || ui.mapLife.heldInventory.slot >= 0) return false;
         // A press near the name of an item on the ground picks that item up.
         if (const int item = ui.groundLabelPick(event.x, event.y, groundPickMargin)) {
             game.pickUp(item);
@@ -277,7 +277,7 @@ void StepInput::applyEvent(StepEvent& event) {
         if (event.uiTook || !inWorld()) break;
         if (isDigitKey(event.key)) {
             if (!keysCaptured()) applyDigit(event.key - kKeyDigit0);
-        } else if (event.key == kKeySpace && !event.repeat && ui.worldLife.heldInventorySlot < 0) {
+        } else if (event.key == kKeySpace && !event.repeat && ui.mapLife.heldInventory.slot < 0) {
             game.pickUpNearby();
         }
         break;
@@ -330,13 +330,16 @@ void StepInput::applyPress(const StepEvent& event) {
     if (ui.menuState != 0 || !inWorld()) return;
     const int x = event.x, y = event.y, w = event.width, h = event.height;
     if (event.button == 1) {
-        const int slot = ui.worldLife.heldInventorySlot;
+        // A hold whose slot changed since the last build is no hold: the
+        // ground must not get another item than the one carried.
+        ui.dropStaleHolds();
+        const int slot = ui.mapLife.heldInventory.slot;
         if (slot >= 0) {
             if (ui.insideWindowRect(x, y)) return;
             // The carried item goes to the ground under the pointer.
             const PickTarget ground = pickGround(x, y, w, h);
             if (ground.kind == 1 && game.dropItemAt(slot, ground.tileX, ground.tileY))
-                ui.worldLife.heldInventorySlot = -1;
+                ui.mapLife.heldInventory.slot = -1;
             return;
         }
         if (ui.worldLife.popup.coolDown > 0) return;
@@ -400,7 +403,8 @@ void StepInput::foldHeld() {
 }
 
 void StepInput::foldCarried() {
-    const int slot = ui.worldLife.heldInventorySlot;
+    ui.dropStaleHolds();
+    const int slot = ui.mapLife.heldInventory.slot;
     game.carriedEquipSlot = -1;
     if (slot >= 0) {
         game.carrying = true;
@@ -411,9 +415,9 @@ void StepInput::foldCarried() {
         if (held && slot <= kLastEquipSlot) game.carriedEquipSlot = slot;
         return;
     }
-    game.carrying = ui.worldLife.heldShopSlot >= 0 || ui.worldLife.npcVisit.heldTradeSlot >= 0 ||
-                    ui.worldLife.npcVisit.heldVaultSlot >= 0 || ui.worldLife.npcVisit.heldChaosSlot >= 0 ||
-                    ui.worldLife.npcVisit.heldTrainerSlot >= 0;
+    game.carrying = ui.worldLife.heldShop.slot >= 0 || ui.mapLife.heldTrade.slot >= 0 ||
+                    ui.mapLife.heldVault.slot >= 0 || ui.worldLife.npcVisit.heldChaos.slot >= 0 ||
+                    ui.worldLife.npcVisit.heldTrainer.slot >= 0;
     game.carriedItemCode = -1;
 }
 

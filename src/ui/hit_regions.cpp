@@ -51,6 +51,9 @@ bool Ui::click(int x, int y, int button) {
     }
     clickX = x;
     clickY = y;
+    // The world may have changed since the build that laid out these
+    // regions: no action may act on an item its slot no longer holds.
+    dropStaleHolds();
 
     // What was drawn last lies on top.
     bool refused = false;

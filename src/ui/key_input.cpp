@@ -401,7 +401,7 @@ void Ui::worldKey(UiKey key) {
         }
     };
     const bool holding =
-        worldLife.heldInventorySlot >= 0 || worldLife.npcVisit.heldTradeSlot >= 0 || worldLife.npcVisit.heldVaultSlot >= 0;
+        mapLife.heldInventory.slot >= 0 || mapLife.heldTrade.slot >= 0 || mapLife.heldVault.slot >= 0;
     const bool shopRepairs = (mask & kShop) && game.worldLife.repairOffered && !holding;
     switch (key) {
         case UiKey::C: windowKey(kCharacter); return;
@@ -473,9 +473,9 @@ void Ui::worldKey(UiKey key) {
         return;
     }
     if (holding) {
-        dropHeldItem(worldLife.heldInventorySlot);
-        dropHeldItem(worldLife.npcVisit.heldTradeSlot);
-        dropHeldItem(worldLife.npcVisit.heldVaultSlot);
+        dropHeldItem(mapLife.heldInventory);
+        dropHeldItem(mapLife.heldTrade);
+        dropHeldItem(mapLife.heldVault);
         return;
     }
     WindowSnapshot s;

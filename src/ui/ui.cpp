@@ -206,11 +206,11 @@ void Ui::buildWorld(gfx::DrawList& list) {
 void Ui::worldSync() {
     syncWindows();
     const bool inventoryOpen = (openWindowMask() & kInventoryBit) != 0;
-    if (inventoryWasOpen && !inventoryOpen) {
+    if (worldLife.inventoryWasOpen && !inventoryOpen) {
         game.worldLife.repairMode = 0;
         game.worldLife.shopCursorMode = 0;
     }
-    inventoryWasOpen = inventoryOpen;
+    worldLife.inventoryWasOpen = inventoryOpen;
     game.personalShopWindowOpen = (openWindowMask() & (kOwnShopBit | kPersonalShopBit)) != 0;
     deliverModalRequests();
     guildSync();
@@ -372,9 +372,9 @@ void Ui::drawHeldItem(gfx::DrawList& list) {
     const WorldState& world = game.session.world;
     // The first container that holds a slot decides, in this order.
     const std::pair<int, int> order[] = {
-        {kMoveInventory, worldLife.heldInventorySlot}, {kMoveOwnShop, worldLife.heldShopSlot},
-        {kMoveTradeOffer, worldLife.npcVisit.heldTradeSlot},    {kMoveChaosBox, worldLife.npcVisit.heldChaosSlot},
-        {kMoveTrainerBox, worldLife.npcVisit.heldTrainerSlot},  {kMoveVault, worldLife.npcVisit.heldVaultSlot}};
+        {kMoveInventory, mapLife.heldInventory.slot}, {kMoveOwnShop, worldLife.heldShop.slot},
+        {kMoveTradeOffer, mapLife.heldTrade.slot},    {kMoveChaosBox, worldLife.npcVisit.heldChaos.slot},
+        {kMoveTrainerBox, worldLife.npcVisit.heldTrainer.slot},  {kMoveVault, mapLife.heldVault.slot}};
     const Item* item = nullptr;
     for (const auto& [kind, slot] : order) {
         if (slot < 0) continue;

@@ -29,10 +29,12 @@
 #include "ui/hunt_button.h"
 #include "ui/modal_box.h"
 #include "ui/popup.h"
+#include "ui/pre_game.h"
 #include "ui/select_screen.h"
 #include "ui/settings/settings_panel_layout.h"
 #include "ui/social/guild_rules.h"
 #include "ui/ui_frame_life.h"
+#include "ui/ui_map_life.h"
 #include "ui/ui_seams.h"
 #include "ui/ui_world_life.h"
 #include "ui/window_rules.h"
@@ -120,57 +122,6 @@ enum class UiKey : int {
     D = 23,
     F = 24,
     A = 25,
-};
-
-// The text fields and states of the screens before the world that keys and
-// typed text reach.
-struct PreGameText {
-    int messageCode = 0;  // the coded message box shown, 0 none
-    std::string messageInput;
-    bool accountScreensOn = false;  // the shell turns the account-entry screens on at start
-    bool creatingCharacter = false;
-    std::string newCharacterName;
-    int selectedSlot = -1;
-    int loginFocus = 0;  // classic login box: 0 account, 1 password
-    std::string loginAccount;
-    std::string loginPassword;
-    // The coded message box: the code waiting behind the shown one, the
-    // value some codes print, the character a deletion asks about, and the
-    // session state, connection-end count and character-result count the
-    // box last saw.
-    int queuedMessageCode = 0;
-    int messageArgument = 0;
-    std::string deleteCandidateName;
-    int boxLastState = 0;
-    int boxLastConnectionEnd = 0;
-    int boxLastCharacterOp = 0;
-    // The server list's group (-1 none) and the status line under the screens.
-    int selectedGroup = -1;
-    std::string preGameStatus;
-    // The login box's slide: its top (virtual) and the clock of its last step.
-    float loginBoxY = 480.0f;
-    double loginBoxStepTime = -1.0;
-};
-
-// The account-entry screens: the login and registration forms, the account
-// line over the server list and the texts while a game server is entered.
-struct AccountEntry {
-    int mode = 0;   // 0 login, 1 registration, 2 account accepted, 3 entering a game server
-    int focus = 0;  // the focused field of the form shown
-    std::string user;  // the registration form's fields
-    std::string email;
-    std::string password;
-    std::string repeated;
-    std::string status;
-    bool statusError = true;
-    bool busy = false;  // an account request is out
-    double requestTime = 0;
-    bool keyboardShift = false;  // an on-screen keyboard covers the lower screen
-    bool wantsText = false;
-    bool gameLoginSent = false;
-    int lastAnswerCount = 0;
-    int lastState = 0;
-    int lastConnectionEnd = 0;  // the session's connection-end count seen
 };
 
 // The countdown before the program ends when the player leaves outside the
@@ -376,8 +327,15 @@ public:
     int windowsLeftEdge() const;
     int hudRightEdge() const;
     float statusStackHeight() const;
-    // A held slot goes back: -1 and the item sound; nothing when empty.
-    void dropHeldItem(int& slot);
+    // A held slot goes back: none and the item sound; nothing when empty.
+    void dropHeldItem(HeldSlot& held);
+    // The pointer takes the item in a slot of a container (source kind as
+    // containerItem's), and keeps what the slot held with the slot.
+    void holdItem(HeldSlot& held, int sourceKind, int slot);
+    // Every hold whose slot no longer holds the item taken from it lets go
+    // (no sound: the item is not coming back). Runs before anything reads
+    // the holds: each in-world sync and each press.
+    void dropStaleHolds();
 
     // ---- popup box
     void popupWindow(gfx::DrawList& list);
@@ -537,6 +495,9 @@ public:
     // out of the world): the copies of the world model's counters start
     // again, and the windows, boxes and holds of that world end.
     void followWorldReset();
+    // Once the game has left its map (a map change, a gate's warp): the
+    // interface's map record ends.
+    void followMapEnd();
     // What the interface tidies when the NPC window of that kind ends (its
     // held item back, its popup dismissed, its modes off).
     void leftNpcWindow(int32_t kind);
@@ -734,6 +695,9 @@ public:
 
     // ---- the stay in a world: ended as a whole by followWorldReset
     UiWorldLife worldLife;
+    // ---- the place in that world: ended as a whole by followMapEnd and
+    // with the world
+    UiMapLife mapLife;
 
     // ---- kept for the program's run
     // The press being dispatched, as its region's action sees it.
@@ -758,9 +722,6 @@ public:
     std::deque<ChatFeedEntry> chatFeedLines;
     int64_t chatFeedCount = -1;
     std::string chatFeedLast;
-    // The inventory's open flag as the previous build left it: its close
-    // ends the game's repair mode.
-    bool inventoryWasOpen = false;
     PreGameText preGame;
     AccountEntry entry;
     // The select screen's slides and creation panel, the figure pressed last
@@ -843,7 +804,7 @@ private:
     void tradeDropOn(int sourceKind, int sourceSlot, const DropCheck& check);
     // A carried item dropped on a box grid (the trade offer, the chaos box)
     // from the bag or from the box itself; `drop` asks the game to move it.
-    void dropOnBox(int sourceKind, int sourceSlot, const DropCheck& check, int boxKind, int columns, int& heldBox,
+    void dropOnBox(int sourceKind, int sourceSlot, const DropCheck& check, int boxKind, int columns, HeldSlot& heldBox,
                    const std::function<bool(int, int, const Item&, int, int)>& drop);
     void tradeZenEntry();
     void personalShopWindow(gfx::DrawList& list);

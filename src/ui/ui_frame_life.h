@@ -96,6 +96,13 @@ struct UiFrameLife {
     bool shopHoverHasPrice = false;
     int64_t shopHoverPrice = 0;
     SkillTip hoveredSkill;
+    // Where the hovered item lies, for the riding pets' statistics request:
+    // location code and slot (-1 none). The hover of this build sets it
+    // beside the item, so a pet hovered where the request has no place for
+    // it (a shop's goods) is asked about nowhere, never as the pet hovered
+    // before it.
+    int hoveredPetPlace = -1;
+    int hoveredPetSlot = 0;
     std::optional<SetOptionsPlace> setOptionsPlace;
 
     // ---- what windows drew that their presses and the wheel read

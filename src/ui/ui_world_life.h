@@ -16,6 +16,7 @@
 #include "ui/modal_box.h"
 #include "ui/popup.h"
 #include "ui/social/guild_rules.h"
+#include "ui/ui_map_life.h"
 #include "ui/widgets/list_box.h"
 
 namespace ovira::client {
@@ -123,21 +124,23 @@ struct WorldModelSeen {
     // notice came (-1 before the first).
     int32_t eventNoticeSeen = 0;
     double eventNoticeStart = -1.0;
+    // The game's count of map endings (its world record's, which starts
+    // again with the world too): a move ends the map record.
+    int32_t mapEnds = 0;
 };
 
 // One NPC window's stay, from the kind the server opens to the next kind:
-// the item the pointer carries from its containers (-1 none) and the zen
-// entry it shows in the popup. Ends, in Ui::leftNpcWindow, which also gives
-// back what is held and takes the zen entry off the screen:
+// the item the pointer carries from the chaos machine's or the trainer's
+// box and the zen entry it shows in the popup. Ends, in Ui::leftNpcWindow,
+// which also gives back what is held (the trade's and the vault's holds
+// too, which the map record keeps: a map change drops them first) and takes
+// the zen entry off the screen:
 // - the window's kind changing (the server's close or answer, another NPC
 //   window over it, the player's close once the game lets it go);
 // - the world's end (before the world's record is assigned fresh).
-// A map change drops the trade's and the vault's holds without waiting.
 struct NpcWindowVisit {
-    int heldTradeSlot = -1;
-    int heldVaultSlot = -1;
-    int heldChaosSlot = -1;
-    int heldTrainerSlot = -1;
+    HeldSlot heldChaos;
+    HeldSlot heldTrainer;
     // The popup shown is the trade's zen entry, or the vault's zen entry
     // of that mode (-1 none); its answer clears the mark.
     bool zenPopupOpen = false;
@@ -149,10 +152,13 @@ struct UiWorldLife {
 
     // ---- windows
     OpenWindows windows;
-    // The item the pointer carries from the bag or the own shop; -1 none
-    // (an NPC window's containers: npcVisit).
-    int heldInventorySlot = -1;
-    int heldShopSlot = -1;
+    // The inventory's open flag as the previous in-world build left it: its
+    // close ends the game's repair mode. The world's end closes it unseen.
+    bool inventoryWasOpen = false;
+    // The item the pointer carries from the own shop (the bag's, the trade
+    // offer's and the vault's: the map record; the chaos machine's and the
+    // trainer's: npcVisit).
+    HeldSlot heldShop;
     NpcWindowVisit npcVisit;
     GuildWindowMode guildWindow;
     GuildCreation guildCreate;
@@ -164,17 +170,11 @@ struct UiWorldLife {
     bool masterTree = false;
     uint32_t masterSelectedNode = 0;
     int petWindowState = 0;  // 0 closed, 2 open with its requests sent
-    // Where the last hovered item that has a place for it lies, for the
-    // riding pets' statistics request: location code and slot. Not cleared
-    // by a build: a hover outside the known places keeps the last ones.
-    int hoverPetPlace = 0;
-    int hoverPetSlot = 0;
     PetTipCache petTip;
     // What the siege windows keep while open.
     siegewin::RegistrationRecord siegeGuardRecord;
     siegewin::FeeRecord huntRecord;
     siegewin::LeverRecord leverRecord;
-    siegewin::CatapultRecord catapultRecord;  // open while its mode is not 0
     int selectedCommand = -1;
     // The chat room whose invitation list was clicked last: its selection
     // shows bright.

@@ -54,7 +54,7 @@ void Ui::windowSnapshot(WindowSnapshot& out) const {
     // exchange list (the NPC list of that window) has one in a slot.
     bool exchangeHolds = false;
     for (const ContainerEntry& entry : world.npcList) exchangeHolds = exchangeHolds || entry.item.index >= 0;
-    out.exchangeBusy = world.windowKind == kWindowVeteran && (worldLife.heldInventorySlot >= 0 || exchangeHolds);
+    out.exchangeBusy = world.windowKind == kWindowVeteran && (mapLife.heldInventory.slot >= 0 || exchangeHolds);
     out.trainerOnPage3 = game.trainerState() == 3;
     out.mapNumber = game.mapNumber;
     out.questStep = game.dialog.kind;
@@ -65,10 +65,28 @@ void Ui::playWindowSounds() {
     game.playSound(uisound::kWindow, nullptr, 1.0f);
 }
 
-void Ui::dropHeldItem(int& slot) {
-    if (slot < 0) return;
-    slot = -1;
+void Ui::dropHeldItem(HeldSlot& held) {
+    if (held.slot < 0) return;
+    held = {};
     game.playSound(uisound::kItemBack, nullptr, 1.0f);
+}
+
+void Ui::holdItem(HeldSlot& held, int sourceKind, int slot) {
+    const Item* item = containerItem(game.session.world, sourceKind, slot);
+    held = HeldSlot{slot, item ? *item : Item{}};
+}
+
+void Ui::dropStaleHolds() {
+    const WorldState& world = game.session.world;
+    const auto check = [&world](HeldSlot& held, int sourceKind) {
+        if (held.held() && !held.refersTo(containerItem(world, sourceKind, held.slot))) held = {};
+    };
+    check(mapLife.heldInventory, kMoveInventory);
+    check(mapLife.heldTrade, kMoveTradeOffer);
+    check(mapLife.heldVault, kMoveVault);
+    check(worldLife.npcVisit.heldChaos, kMoveChaosBox);
+    check(worldLife.npcVisit.heldTrainer, kMoveTrainerBox);
+    check(worldLife.heldShop, kMoveOwnShop);
 }
 
 void Ui::sendPackets(const RequestFrames& packets) {
@@ -150,7 +168,7 @@ void Ui::applyWindowMask(uint32_t oldMask, uint32_t newMask) {
     if (has(kOwnShop) && !worldLife.windows.ownShop) {
         game.shopEditMode();
     } else if (!has(kOwnShop)) {
-        worldLife.heldShopSlot = -1;
+        worldLife.heldShop.slot = -1;
     }
     worldLife.windows.ownShop = has(kOwnShop);
 
@@ -197,22 +215,22 @@ void Ui::applyWindowMask(uint32_t oldMask, uint32_t newMask) {
     const int kind = world.windowKind;
     if (closed & kVault) {
         if (closeNpc(false)) {
-            dropHeldItem(worldLife.heldInventorySlot);
-            dropHeldItem(worldLife.npcVisit.heldVaultSlot);
+            dropHeldItem(mapLife.heldInventory);
+            dropHeldItem(mapLife.heldVault);
         } else {
             keepInventory();
         }
     } else if (closed & kShop) {
         closeNpc(false);
     } else if ((closed & kChaos) && kind == kWindowChaos) {
-        if (closeNpc(worldLife.heldInventorySlot >= 0 || worldLife.npcVisit.heldChaosSlot >= 0)) {
-            worldLife.npcVisit.heldChaosSlot = -1;
+        if (closeNpc(mapLife.heldInventory.slot >= 0 || worldLife.npcVisit.heldChaos.slot >= 0)) {
+            worldLife.npcVisit.heldChaos.slot = -1;
         } else {
             keepInventory();
         }
     } else if ((closed & kPetTrainer) && kind == kWindowPetTrainer) {
         if (game.trainerClose()) {
-            worldLife.npcVisit.heldTrainerSlot = -1;
+            worldLife.npcVisit.heldTrainer.slot = -1;
         } else {
             keepInventory();
         }
@@ -270,7 +288,7 @@ void Ui::siegeMapInput(bool left, bool right, bool toggle) {
 
 int Ui::windowsLeftEdge() const {
     ColumnPanels panels;
-    panels.catapult = worldLife.catapultRecord.mode != 0;
+    panels.catapult = mapLife.catapultRecord.mode != 0;
     panels.lever = worldLife.windows.lever;
     panels.eventDialog = ticketDialogShown();
     panels.veteranShopTab = worldLife.seniorTab == kSeniorShopTab;

@@ -95,7 +95,7 @@ void Ui::leftNpcWindow(int32_t kind) {
     // opened was given before this frame followed it stays).
     if (kind == kWindowNone) return;
     NpcWindowVisit& visit = worldLife.npcVisit;
-    for (int* held : {&visit.heldTradeSlot, &visit.heldVaultSlot, &visit.heldChaosSlot, &visit.heldTrainerSlot}) {
+    for (HeldSlot* held : {&mapLife.heldTrade, &mapLife.heldVault, &visit.heldChaos, &visit.heldTrainer}) {
         dropHeldItem(*held);
     }
     if ((visit.zenPopupOpen || visit.vaultZenMode >= 0) && worldLife.popup.isOpen) worldLife.popup.dismiss();
@@ -142,15 +142,23 @@ void Ui::followWorldReset() {
     // (its keys the game's) and the fields afresh, as on a first entry.
     ChatLine chatLine = std::move(worldLife.chatLine);
     worldLife = UiWorldLife{};
+    mapLife = UiMapLife{};
     if (game.session.movingServers()) worldLife.chatLine = std::move(chatLine);
     // The messenger's friend book closes with the other windows.
     closeAllExcept(0);
+}
+
+void Ui::followMapEnd() {
+    if (game.worldLife.mapEnds == worldLife.seen.mapEnds) return;
+    worldLife.seen.mapEnds = game.worldLife.mapEnds;
+    mapLife = UiMapLife{};
 }
 
 void Ui::syncWindows() {
     WorldState& world = game.session.world;
     followWorldReset();
     if (game.session.state != ConnState::InWorld) return;
+    dropStaleHolds();
     followTicketMode(world.dialogMode);
 
     if (world.windowCount != worldLife.seen.npcWindowCount) {
@@ -174,16 +182,17 @@ void Ui::syncWindows() {
         }
         closeAllExcept(kindBit(world.windowKind));
     }
+    // The place's record ends first: its holds let go without a sound
+    // before the windows that show them close.
+    followMapEnd();
     if (game.mapEntries != seen.mapEntries) {
         seen.mapEntries = game.mapEntries;
         closeAllExcept(kQuest);
-        worldLife.catapultRecord = {};  // the weapon stays behind
-        worldLife.heldInventorySlot = worldLife.npcVisit.heldTradeSlot = worldLife.npcVisit.heldVaultSlot = -1;
     }
     if (game.inventoryCloses != seen.inventoryCloses) {
         seen.inventoryCloses = game.inventoryCloses;
         closeWindow(kInventory);
-        worldLife.heldInventorySlot = -1;
+        mapLife.heldInventory.slot = -1;
     }
     if (game.windowSyncCount != seen.eventWindows) {
         seen.eventWindows = game.windowSyncCount;
@@ -257,8 +266,8 @@ void Ui::deliverModalRequests() {
         }
         refuseBox(refused);
         if (id == kInvitationBox120) {
-            dropHeldItem(worldLife.heldInventorySlot);
-            dropHeldItem(worldLife.npcVisit.heldTradeSlot);
+            dropHeldItem(mapLife.heldInventory);
+            dropHeldItem(mapLife.heldTrade);
         }
         if (id == kBoxGuildPrivateId && worldLife.modalBoxes.currentId == kBoxGuildPrivateId)
             worldLife.modalInput.clear();
@@ -354,9 +363,9 @@ void Ui::serverTriggers() {
     if (news(siegeState.weaponCounter, worldLife.seen.siegeWeapon)) {
         // The weapon takes the whole right-hand column, and the hero's
         // hands: nothing else stays open beside it.
-        worldLife.catapultRecord = {};
+        mapLife.catapultRecord = {};
         closeAllExcept(0);
-        siegewin::catapultOpen(worldLife.catapultRecord, static_cast<int32_t>(siegeState.weaponId),
+        siegewin::catapultOpen(mapLife.catapultRecord, static_cast<int32_t>(siegeState.weaponId),
                                static_cast<int32_t>(siegeState.weaponKind));
     }
     if (siegeState.leverPending != 0) {

@@ -753,7 +753,7 @@ TEST(StepInputStep, ALeftPressOnTheGroundDropsTheCarriedItem) {
     rig.frame();
     // Bag slot 20 is the ninth cell: the second row's first, at (475, 230).
     rig.pressAndStep(475, 230, 0.0);
-    ASSERT_EQ(rig.ui.worldLife.heldInventorySlot, 20) << "the press takes the item up";
+    ASSERT_EQ(rig.ui.mapLife.heldInventory.slot, 20) << "the press takes the item up";
     rig.lookAt(40, 50);
     const Point ground = rig.pointOverTile(40, 50);
     rig.frame(ground.x, ground.y);
@@ -761,14 +761,14 @@ TEST(StepInputStep, ALeftPressOnTheGroundDropsTheCarriedItem) {
     // Over the inventory window: still carried, nothing sent.
     rig.input.push(QueueRig::pointer(StepEvent::Press, 1, 545, 15, 0.04));  // its title
     rig.step(0.04);
-    EXPECT_EQ(rig.ui.worldLife.heldInventorySlot, 20);
+    EXPECT_EQ(rig.ui.mapLife.heldInventory.slot, 20);
     EXPECT_TRUE(rig.framesWithHead(0x23).empty());
 
     rig.input.push(QueueRig::pointer(StepEvent::Press, 1, ground.x, ground.y, 0.08));
     rig.step(0.08);
     rig.steps(1);
     EXPECT_EQ(rig.framesWithHead(0x23), (std::vector<std::vector<uint8_t>>{{0xC1, 0x06, 0x23, 40, 50, 20}}));
-    EXPECT_EQ(rig.ui.worldLife.heldInventorySlot, -1);
+    EXPECT_EQ(rig.ui.mapLife.heldInventory.slot, -1);
 }
 
 }  // namespace
@@ -797,11 +797,11 @@ TEST(StepInputStep, AWornItemLiftedThroughTheWindowLeavesTheStatistics) {
 
     // The armour's place in the window: (450 + 75, 89), 40 x 60.
     rig.pressAndStep(545, 119, 0.0);
-    ASSERT_EQ(rig.ui.worldLife.heldInventorySlot, 3) << "the press takes the armour up";
+    ASSERT_EQ(rig.ui.mapLife.heldInventory.slot, 3) << "the press takes the armour up";
     EXPECT_EQ(rig.game.statResult().defence, bare) << "the armour on the pointer should not count";
 
     rig.pressAndStep(545, 119, 0.04);
-    EXPECT_EQ(rig.ui.worldLife.heldInventorySlot, -1) << "the second press puts it back";
+    EXPECT_EQ(rig.ui.mapLife.heldInventory.slot, -1) << "the second press puts it back";
     EXPECT_EQ(rig.game.statResult().defence, worn);
 }
 
@@ -856,24 +856,28 @@ namespace {
 // The step folds whether the pointer lies over an item in a window, which
 // keeps the ground items under the window from being picked.
 // What the pointer carries reaches the game each step: an item of the bag
-// or of the equipment (slots 0..11, the last one worn included), an empty
-// slot, an item of another window, or nothing.
+// or of the equipment (slots 0..11, the last one worn included), an item of
+// another window, or nothing; a slot emptied since it was taken holds
+// nothing to carry.
 TEST(StepInputStep, TheCarriedItemIsFoldedIntoTheGame) {
     QueueRig rig;
     ASSERT_TRUE(rig.enterWorld());
     rig.session.world.inventory[11] = ovira::Item{.index = 400, .level = 0, .durability = 1};
     rig.session.world.inventory[12] = ovira::Item{.index = 401, .level = 0, .durability = 1};
+    rig.session.world.inventory[2] = ovira::Item{.index = 402, .level = 0, .durability = 1};  // on sale
     struct Case {
         int inventorySlot, shopSlot;
         bool carrying;
         int code, equipSlot;
     };
-    const Case cases[] = {{11, -1, true, 400, 11}, {12, -1, true, 401, -1}, {30, -1, true, -1, -1},
+    const Case cases[] = {{11, -1, true, 400, 11}, {12, -1, true, 401, -1}, {30, -1, false, -1, -1},
                           {-1, 2, true, -1, -1},   {-1, -1, false, -1, -1}};
     double t = 0;
     for (const Case& c : cases) {
-        rig.ui.worldLife.heldInventorySlot = c.inventorySlot;
-        rig.ui.worldLife.heldShopSlot = c.shopSlot;
+        rig.session.world.inventory[30] = ovira::Item{.index = 403, .level = 0, .durability = 1};
+        rig.ui.holdItem(rig.ui.mapLife.heldInventory, ovira::client::kMoveInventory, c.inventorySlot);
+        rig.ui.holdItem(rig.ui.worldLife.heldShop, ovira::client::kMoveOwnShop, c.shopSlot);
+        rig.session.world.inventory.erase(30);  // its item went while held
         rig.step(t);
         t += 0.04;
         EXPECT_EQ(rig.game.carrying, c.carrying) << c.inventorySlot << " " << c.shopSlot;

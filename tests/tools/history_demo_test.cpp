@@ -339,6 +339,23 @@ std::vector<Row> rows() {
         {},
         {},
     });
+    // The open bag, where slot 40 holds a potion the server put over the +7
+    // blade it held before, with the pointer beside it and then a press on
+    // an empty cell of the bag. After the pointer took the blade and the
+    // potion came into its cell while it was held, as without a hold: the
+    // hold was the blade's, so the pointer carries no potion and the press
+    // moves nothing. Masked: nothing beyond the common lines.
+    const std::string bladeInSlot40 = "srv:C10922280338140000,wait:0.3,tecla:inventario,wait:0.3,";
+    const std::string potionInSlot40 = "srv:C10922280E00010000,wait:0.5,";
+    table.push_back(Row{
+        "held-slot",
+        {{"blade-taken", bladeInSlot40 + "click:555:290,wait:0.3," + potionInSlot40, ""}},
+        bladeInSlot40 + potionInSlot40,
+        "cursor:200:300,wait:0.3,shot:ao-lado,click:610:340,wait:0.5,shot:depois",
+        {"ao-lado", "depois"},
+        {},
+        {},
+    });
     return table;
 }
 

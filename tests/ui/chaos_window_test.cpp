@@ -59,7 +59,7 @@ TEST(ChaosBox, GlintsWhileTheMixWaitsAndFiftyFramesAfter) {
         rig.session.world.chaosBox[0] = ovira::test::makeItem(5);
         rig.session.world.chaosBox[9] = ovira::test::makeItem(6);
         rig.session.world.chaosState = c.state;
-        rig.ui.worldLife.npcVisit.heldChaosSlot = c.held;
+        rig.ui.holdItem(rig.ui.worldLife.npcVisit.heldChaos, ovira::client::kMoveChaosBox, c.held);
         rig.frame();
         for (const char* key : {"tex:Effect/flare01.jpg", "tex:Effect/Shiny02.jpg"}) {
             EXPECT_EQ(ovira::test::quadsKeyed(rig.list, key).size(), c.glints) << key;
@@ -79,7 +79,7 @@ TEST(ChaosBox, NothingIsPickedUpWhileTheMixWaits) {
         rig.session.world.chaosState = state;
         rig.frame(mixCellX(9), mixCellY(9));
         rig.press(mixCellX(9), mixCellY(9));
-        EXPECT_EQ(rig.ui.worldLife.npcVisit.heldChaosSlot, state == 1 ? -1 : 9);
+        EXPECT_EQ(rig.ui.worldLife.npcVisit.heldChaos.slot, state == 1 ? -1 : 9);
     }
 }
 
@@ -114,10 +114,10 @@ TEST(ChaosBox, CarriedItemPreviewIsRedWhileMixingAndForBoundItems) {
             const ovira::Item item = ovira::test::makeItem(c.index, static_cast<int16_t>(c.level));
             if (fromBox) {
                 rig.session.world.chaosBox[2] = item;
-                rig.ui.worldLife.npcVisit.heldChaosSlot = 2;
+                rig.ui.holdItem(rig.ui.worldLife.npcVisit.heldChaos, ovira::client::kMoveChaosBox, 2);
             } else {
                 rig.session.world.inventory[20] = item;
-                rig.ui.worldLife.heldInventorySlot = 20;
+                rig.ui.holdItem(rig.ui.mapLife.heldInventory, ovira::client::kMoveInventory, 20);
             }
             rig.frame(mixCellX(12), mixCellY(12));
             EXPECT_EQ(rig.solidCells(kBoxTakes), c.colour == kBoxTakes ? 1u : 0u);

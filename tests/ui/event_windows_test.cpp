@@ -629,7 +629,7 @@ TEST(TrainerWindow, TakesAPetSpiritIntoItsBoxAndAsksForTheResurrection) {
     const float cell = 20.0f;
     // Picked up from the bag (beside the trainer the inventory stands at 450).
     rig.click(465 + 10, 200 + 10);
-    ASSERT_EQ(rig.ui.worldLife.heldInventorySlot, 12);
+    ASSERT_EQ(rig.ui.mapLife.heldInventory.slot, 12);
     // Dropped on the trainer box's first cell.
     rig.click(275 + static_cast<int>(cell / 2), 110 + static_cast<int>(cell / 2));
     const auto moves = rig.framesWithHead(0x24);
@@ -640,7 +640,7 @@ TEST(TrainerWindow, TakesAPetSpiritIntoItsBoxAndAsksForTheResurrection) {
     EXPECT_EQ(move[4], 12);
     EXPECT_EQ(move[move.size() - 2], 0x05);  // into the trainer box
     EXPECT_EQ(move[move.size() - 1], 0x00);
-    EXPECT_EQ(rig.ui.worldLife.heldInventorySlot, -1);
+    EXPECT_EQ(rig.ui.mapLife.heldInventory.slot, -1);
 
     // A box that makes no pet: the mix button sends nothing.
     rig.click(355, 315);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/test_world.h"
 #include "support/ui_rig.h"
 #include "support/game_rig.h"
 #include "ui/ui.h"
@@ -82,7 +83,8 @@ TEST(ItemIcon, HoverTakesThePointerInsideUnlessABoxOrAHeldItemStopsIt) {
         UiRig rig;
         inWorldWithABlade(rig);
         if (c.popup) ASSERT_TRUE(rig.ui.worldLife.popup.open({"Vender?"}, ovira::client::kPopupYesNo, nullptr, 0));
-        if (c.held) rig.ui.worldLife.heldInventorySlot = 12;
+        if (c.held) rig.session.world.inventory[12] = ovira::test::makeItem(7);
+        if (c.held) rig.ui.holdItem(rig.ui.mapLife.heldInventory, ovira::client::kMoveInventory, 12);
         rig.frame(c.mouseX, c.mouseY);
         DrawList list;
         list.clear();

@@ -60,11 +60,11 @@ TEST(InventoryWindow, MovesAnItemInTheBagByTheWindowsClicks) {
 
     // Picked up from its cell, dropped on a free one.
     ASSERT_TRUE(rig.press(cellX(20), cellY(20)));
-    EXPECT_EQ(rig.ui.worldLife.heldInventorySlot, 20);
+    EXPECT_EQ(rig.ui.mapLife.heldInventory.slot, 20);
     rig.frame(cellX(33), cellY(33));
     ASSERT_TRUE(rig.press(cellX(33), cellY(33)));
     rig.steps(5);
-    EXPECT_EQ(rig.ui.worldLife.heldInventorySlot, -1);
+    EXPECT_EQ(rig.ui.mapLife.heldInventory.slot, -1);
     EXPECT_EQ(rig.at(20), nullptr);
     ASSERT_NE(rig.at(33), nullptr);
     EXPECT_EQ(rig.at(33)->index, 33);
@@ -72,7 +72,7 @@ TEST(InventoryWindow, MovesAnItemInTheBagByTheWindowsClicks) {
     // Dropped on its own cell: back in place, nothing asked.
     ASSERT_TRUE(rig.press(cellX(33), cellY(33)));
     ASSERT_TRUE(rig.press(cellX(33), cellY(33)));
-    EXPECT_EQ(rig.ui.worldLife.heldInventorySlot, -1);
+    EXPECT_EQ(rig.ui.mapLife.heldInventory.slot, -1);
     EXPECT_FALSE(rig.game.itemMovePending());
 
     // Picked up again and pressed on the right hand: without the item
@@ -81,7 +81,7 @@ TEST(InventoryWindow, MovesAnItemInTheBagByTheWindowsClicks) {
     ASSERT_TRUE(rig.press(cellX(33), cellY(33)));
     rig.frame(485, 119);
     ASSERT_TRUE(rig.press(485, 119));
-    EXPECT_EQ(rig.ui.worldLife.heldInventorySlot, -1);
+    EXPECT_EQ(rig.ui.mapLife.heldInventory.slot, -1);
     EXPECT_FALSE(rig.game.itemMovePending());
     ASSERT_NE(rig.at(33), nullptr);
 }
@@ -119,7 +119,7 @@ TEST(InventoryWindow, ARightPressDrinksAPotionAndLifeGrows) {
     ASSERT_TRUE(rig.press(cellX(12), cellY(12), 3));
     rig.steps(5);
     EXPECT_GT(rig.session.world.life, life);
-    EXPECT_EQ(rig.ui.worldLife.heldInventorySlot, -1);
+    EXPECT_EQ(rig.ui.mapLife.heldInventory.slot, -1);
 }
 
 TEST(InventoryWindow, AHeldItemPressedOnTheWorldGoesToTheGround) {
@@ -127,7 +127,7 @@ TEST(InventoryWindow, AHeldItemPressedOnTheWorldGoesToTheGround) {
     ASSERT_TRUE(rig.open());
     ovira::client::StepInput input(rig.game, rig.ui);
     ASSERT_TRUE(rig.press(cellX(22), cellY(22)));
-    ASSERT_EQ(rig.ui.worldLife.heldInventorySlot, 22);
+    ASSERT_EQ(rig.ui.mapLife.heldInventory.slot, 22);
     const size_t ground = rig.session.world.groundItems.size();
     ovira::client::StepEvent press;
     press.type = ovira::client::StepEvent::Press;
@@ -139,7 +139,7 @@ TEST(InventoryWindow, AHeldItemPressedOnTheWorldGoesToTheGround) {
     press.time = rig.game.stepClock;
     input.push(press);
     rig.steps(8);
-    EXPECT_EQ(rig.ui.worldLife.heldInventorySlot, -1);
+    EXPECT_EQ(rig.ui.mapLife.heldInventory.slot, -1);
     EXPECT_EQ(rig.at(22), nullptr);
     EXPECT_EQ(rig.session.world.groundItems.size(), ground + 1);
 }

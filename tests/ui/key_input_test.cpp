@@ -8,6 +8,7 @@
 
 #include "config/settings.h"
 #include "game/chat_log.h"
+#include "support/test_world.h"
 #include "support/ui_rig.h"
 #include "ui/key_input.h"
 #include "ui/ui.h"
@@ -104,10 +105,11 @@ TEST(ChatKeys, EnterSendsChatCommandsWhispersOrNothing) {
 TEST(EscapeKey, HeldItemThenWindowThenGameMenu) {
     KeyRig rig;
     rig.ui.worldLife.windows.inventory = true;
-    rig.ui.worldLife.heldInventorySlot = 14;
+    rig.session.world.inventory[14] = ovira::test::makeItem(1);
+    rig.ui.holdItem(rig.ui.mapLife.heldInventory, ovira::client::kMoveInventory, 14);
     rig.game.soundEvents.clear();
     rig.ui.keyPress(UiKey::Escape);
-    EXPECT_EQ(rig.ui.worldLife.heldInventorySlot, -1);
+    EXPECT_EQ(rig.ui.mapLife.heldInventory.slot, -1);
     EXPECT_TRUE(rig.ui.worldLife.windows.inventory);
     ASSERT_EQ(rig.game.soundEvents.size(), 2u);
     EXPECT_EQ(rig.game.soundEvents[1].path, "Sound/pGetItem.wav");

@@ -81,13 +81,13 @@ TEST(SiegeWindows, TheCatapultFiresAtTheChosenTargetAndNothingElseSends) {
     for (const Case& c : cases) {
         SiegeRig rig;
         rig.fromServer({0xC1, 0x08, 0xB7, 0x00, 0x01, c.kind, 0x01, 0x42});
-        ASSERT_EQ(rig.ui.worldLife.catapultRecord.mode, c.kind) << c.what;
+        ASSERT_EQ(rig.ui.mapLife.catapultRecord.mode, c.kind) << c.what;
         rig.pressDesign(500, 350);  // fire with nothing chosen
         rig.pressDesign(460, 150);  // the frame's border, left of 470
         EXPECT_TRUE(rig.framesWithHead(0xB7).empty()) << c.what;
-        EXPECT_EQ(rig.ui.worldLife.catapultRecord.mode, c.kind) << c.what;
+        EXPECT_EQ(rig.ui.mapLife.catapultRecord.mode, c.kind) << c.what;
         rig.pressDesign(c.targetX, c.targetY);
-        EXPECT_EQ(rig.ui.worldLife.catapultRecord.selected, c.zone) << c.what;
+        EXPECT_EQ(rig.ui.mapLife.catapultRecord.selected, c.zone) << c.what;
         rig.pressDesign(460, 350);  // left of 470 even at the fire button's height
         EXPECT_TRUE(rig.framesWithHead(0xB7).empty()) << c.what;
         const size_t closes = rig.count(kNpcClose);
@@ -96,15 +96,34 @@ TEST(SiegeWindows, TheCatapultFiresAtTheChosenTargetAndNothingElseSends) {
         ASSERT_EQ(shots.size(), 1u) << c.what;
         EXPECT_EQ(shots[0], (Frame{0xC1, 0x07, 0xB7, 0x01, 0x01, 0x42, c.zone})) << c.what;
         EXPECT_EQ(rig.count(kNpcClose), closes + 1) << c.what;
-        EXPECT_EQ(rig.ui.worldLife.catapultRecord.mode, 0) << c.what;
+        EXPECT_EQ(rig.ui.mapLife.catapultRecord.mode, 0) << c.what;
     }
-    // A weapon's window does not follow the hero to another map.
-    SiegeRig rig;
-    rig.fromServer({0xC1, 0x08, 0xB7, 0x00, 0x01, 0x01, 0x01, 0x42});
-    ASSERT_EQ(rig.ui.worldLife.catapultRecord.mode, 1);
-    ++rig.game.mapEntries;
-    rig.frame();
-    EXPECT_EQ(rig.ui.worldLife.catapultRecord.mode, 0);
+}
+
+// A weapon's window does not follow the hero to another map, nor through a
+// gate to another spot of this one; a short jump keeps it.
+TEST(SiegeWindows, TheCatapultStaysBehindWithItsPlace) {
+    struct Case {
+        const char* what;
+        uint8_t gate;  // the warp's flag: 1 a gate, 0 a short jump
+        bool otherMap;
+        int32_t modeAfter;
+    } cases[] = {
+        {"to another map", 1, true, 0},
+        {"through a gate on this map", 1, false, 0},
+        {"a short jump", 0, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SiegeRig rig;
+        rig.fromServer({0xC1, 0x08, 0x1C, 0x01, 0x00, 0x80, 0x80, 0x01});  // the hero stands on map 0
+        ASSERT_EQ(rig.game.mapNumber, 0);
+        rig.fromServer({0xC1, 0x08, 0xB7, 0x00, 0x01, 0x01, 0x01, 0x42});
+        ASSERT_EQ(rig.ui.mapLife.catapultRecord.mode, 1);
+        const auto map = static_cast<uint8_t>(rig.game.mapNumber + (c.otherMap ? 1 : 0));
+        rig.fromServer({0xC1, 0x08, 0x1C, c.gate, map, 0x80, 0x80, 0x01});
+        EXPECT_EQ(rig.ui.mapLife.catapultRecord.mode, c.modeAfter);
+    }
 }
 
 // The weapon's window takes the whole column: the windows open beside it,
@@ -130,7 +149,7 @@ TEST(SiegeWindows, TheCatapultClosesEverythingElseFirst) {
     rig.serverSends(lever);
     rig.steps(1);
     rig.frame();
-    EXPECT_EQ(rig.ui.worldLife.catapultRecord.mode, 1);
+    EXPECT_EQ(rig.ui.mapLife.catapultRecord.mode, 1);
     EXPECT_FALSE(rig.ui.worldLife.windows.character);
     EXPECT_FALSE(rig.ui.worldLife.windows.inventory);
     EXPECT_EQ(rig.game.messenger.friendBook, 0);

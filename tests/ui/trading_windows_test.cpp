@@ -83,11 +83,11 @@ TEST(ShopWindow, AClickOnTheGoodsBuysAndADropOnTheShopSells) {
     // The bought potion, carried from the bag and put down on the shop.
     rig.frame();
     ASSERT_TRUE(rig.press(bagX(bought), bagY(bought)));
-    ASSERT_EQ(rig.ui.worldLife.heldInventorySlot, bought);
+    ASSERT_EQ(rig.ui.mapLife.heldInventory.slot, bought);
     rig.frame(330, 200);
     ASSERT_TRUE(rig.press(330, 200));
     rig.steps(5);
-    EXPECT_EQ(rig.ui.worldLife.heldInventorySlot, -1);
+    EXPECT_EQ(rig.ui.mapLife.heldInventory.slot, -1);
     EXPECT_EQ(rig.bagCount(), items);
     EXPECT_EQ(rig.session.world.money, zen - 1200 + 300);
 
@@ -98,11 +98,11 @@ TEST(ShopWindow, AClickOnTheGoodsBuysAndADropOnTheShopSells) {
     rig.steps(3);
     rig.frame();
     ASSERT_TRUE(rig.press(bagX(44), bagY(44)));
-    ASSERT_EQ(rig.ui.worldLife.heldInventorySlot, 44);
+    ASSERT_EQ(rig.ui.mapLife.heldInventory.slot, 44);
     rig.frame(330, 200);
     ASSERT_TRUE(rig.press(330, 200));
     rig.frame();
-    EXPECT_EQ(rig.ui.worldLife.heldInventorySlot, -1);
+    EXPECT_EQ(rig.ui.mapLife.heldInventory.slot, -1);
     EXPECT_EQ(rig.ui.worldLife.modalBoxes.currentId, 152);
     rig.steps(5);
     EXPECT_EQ(rig.session.world.inventory.count(44), 1u);
@@ -302,7 +302,7 @@ struct TradeRig : TradingRig {
         ASSERT_TRUE(press(bagX(20), bagY(20)));
         frame(285, 280);
         ASSERT_TRUE(press(285, 280));
-        EXPECT_EQ(ui.worldLife.heldInventorySlot, -1);
+        EXPECT_EQ(ui.mapLife.heldInventory.slot, -1);
     }
     // Presses the zen button, types and answers OK on the popup.
     void offerZen(const std::string& typed) {
@@ -392,7 +392,7 @@ TEST(TradeWindow, AnOwnItemTakenBackWithdrawsTheAcceptance) {
     rig.session.world.trade.ownReady = 1;
     rig.frame();
     ASSERT_TRUE(rig.press(285, 280));
-    EXPECT_EQ(rig.ui.worldLife.npcVisit.heldTradeSlot, 0);
+    EXPECT_EQ(rig.ui.mapLife.heldTrade.slot, 0);
     EXPECT_EQ(rig.session.world.trade.ownReady, 0) << "picking an own item withdraws the acceptance";
 }
 
@@ -442,11 +442,11 @@ TEST(PersonalShop, AnEmptyCellPicksNothingUp) {
     rig.frame();
     ASSERT_TRUE(rig.ui.openWindowMask() & ovira::client::Ui::kOwnShopBit);
     rig.press(285, 120);  // the first cell, empty
-    EXPECT_EQ(rig.ui.worldLife.heldShopSlot, -1);
+    EXPECT_EQ(rig.ui.worldLife.heldShop.slot, -1);
     rig.session.world.inventory[76] = rig.session.world.inventory[20];
     rig.frame();
     rig.press(285, 120);
-    EXPECT_EQ(rig.ui.worldLife.heldShopSlot, 76);
+    EXPECT_EQ(rig.ui.worldLife.heldShop.slot, 76);
 }
 
 // While the shop-name entry is open, the own shop's close button does
@@ -528,7 +528,7 @@ TEST(ChaosWindow, AnItemDroppedInTheBoxAndTheMixButtonAsks) {
     ASSERT_TRUE(rig.press(bagX(20), bagY(20)));
     rig.frame(285, 120);
     ASSERT_TRUE(rig.press(285, 120));
-    EXPECT_EQ(rig.ui.worldLife.heldInventorySlot, -1) << "the drop on the box should be sent";
+    EXPECT_EQ(rig.ui.mapLife.heldInventory.slot, -1) << "the drop on the box should be sent";
     // The mix button with an empty hand: the game's checks speak.
     rig.frame();
     EXPECT_TRUE(rig.press(357, 316));
@@ -546,10 +546,10 @@ TEST(ChaosWindow, AnItemPickedFromTheBoxGoesBackOnItsCell) {
         const int y = 110 + 20 * (slot / 8) + 10;
         rig.frame(x, y);
         ASSERT_TRUE(rig.press(x, y));
-        ASSERT_EQ(rig.ui.worldLife.npcVisit.heldChaosSlot, slot);
+        ASSERT_EQ(rig.ui.worldLife.npcVisit.heldChaos.slot, slot);
         rig.frame(x, y);
         ASSERT_TRUE(rig.press(x, y));
-        EXPECT_EQ(rig.ui.worldLife.npcVisit.heldChaosSlot, -1) << slot;
+        EXPECT_EQ(rig.ui.worldLife.npcVisit.heldChaos.slot, -1) << slot;
         EXPECT_EQ(rig.session.world.chaosBox.count(slot), 1u) << slot;
     }
 }

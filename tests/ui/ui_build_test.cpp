@@ -474,8 +474,8 @@ TEST(UiBuild, HeldItemFollowsThePointerFromTheFirstHeldContainer) {
     rig.game.porItemIds[7] = tall;
     world.npcList = {{5, sword}, {5, shield}, {5, Item{}}};  // the last with an item holds the slot
 
-    rig.ui.worldLife.npcVisit.heldChaosSlot = 3;
-    rig.ui.worldLife.heldInventorySlot = 20;  // the inventory comes first
+    rig.ui.holdItem(rig.ui.worldLife.npcVisit.heldChaos, ovira::client::kMoveChaosBox, 3);
+    rig.ui.holdItem(rig.ui.mapLife.heldInventory, ovira::client::kMoveInventory, 20);  // the inventory comes first
     rig.frame(300, 200);
     std::vector<ovira::test::Thumbnail> icons = ovira::test::thumbnails(rig.list);
     ASSERT_EQ(icons.size(), 1u);
@@ -491,18 +491,18 @@ TEST(UiBuild, HeldItemFollowsThePointerFromTheFirstHeldContainer) {
     EXPECT_TRUE(icons[0].hovered);
 
     const auto dropHeld = [&rig] {
-        rig.ui.worldLife.heldInventorySlot = rig.ui.worldLife.heldShopSlot = rig.ui.worldLife.npcVisit.heldTradeSlot = -1;
-        rig.ui.worldLife.npcVisit.heldVaultSlot = rig.ui.worldLife.npcVisit.heldChaosSlot = rig.ui.worldLife.npcVisit.heldTrainerSlot = -1;
+        rig.ui.mapLife.heldInventory.slot = rig.ui.worldLife.heldShop.slot = rig.ui.mapLife.heldTrade.slot = -1;
+        rig.ui.mapLife.heldVault.slot = rig.ui.worldLife.npcVisit.heldChaos.slot = rig.ui.worldLife.npcVisit.heldTrainer.slot = -1;
     };
     dropHeld();
-    rig.ui.worldLife.npcVisit.heldVaultSlot = 5;
+    rig.ui.holdItem(rig.ui.mapLife.heldVault, ovira::client::kMoveVault, 5);
     rig.frame(300, 200);
     icons = ovira::test::thumbnails(rig.list);
     ASSERT_EQ(icons.size(), 1u);
     EXPECT_EQ(icons[0].modelPath, "Item/Broquel.bmd");
 
     dropHeld();
-    rig.ui.worldLife.npcVisit.heldTradeSlot = 2;  // nothing there
+    rig.ui.holdItem(rig.ui.mapLife.heldTrade, ovira::client::kMoveTradeOffer, 2);  // nothing there
     rig.frame(300, 200);
     EXPECT_TRUE(ovira::test::thumbnails(rig.list).empty());
 }

@@ -38,7 +38,7 @@ TEST(UiDemo, WorldFramesBuildFromTheDemoServersState) {
     // anything held; the item is picked up after it.
     rig.frame(320, 240);
     EXPECT_TRUE(showsTheBar(rig.list));
-    rig.ui.worldLife.heldInventorySlot = 20;
+    rig.ui.holdItem(rig.ui.mapLife.heldInventory, ovira::client::kMoveInventory, 20);
     rig.frame(320, 240);
     EXPECT_TRUE(showsTheBar(rig.list));
     const std::vector<ovira::test::Thumbnail> drawn = ovira::test::thumbnails(rig.list);

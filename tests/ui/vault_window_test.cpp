@@ -166,8 +166,8 @@ TEST(VaultWindow, EachZenButtonAsksInItsOwnWords) {
 
 // A riding pet under the pointer asks the server for its statistics by
 // where it lies: the vault (1) and the partner's offer (3) by their own
-// codes and slots; in the NPC shop's list, which has no code, the last
-// place asked for stands.
+// codes and slots; the NPC shop's list has no code, and a pet there is
+// asked about nowhere, never under the place of the pet hovered before.
 TEST(PetStatisticsRequest, NamesTheContainerTheHoveredPetLiesIn) {
     UiRig rig;
     ASSERT_TRUE(rig.enterWorld());
@@ -190,8 +190,11 @@ TEST(PetStatisticsRequest, NamesTheContainerTheHoveredPetLiesIn) {
     world.trade.partnerItems.clear();
     world.windowKind = kWindowShop;
     world.npcList = {ContainerEntry{5, test::makeItem(420)}};
+    const size_t before = rig.framesWithHead(0xA9).size();
     rig.frame(275 + 5 * 20 + 5, 50 + 5);
-    EXPECT_EQ(asked(), (std::vector<uint8_t>{0xC1, 0x06, 0xA9, 0x01, 0x03, 3}));
+    ASSERT_TRUE(rig.ui.frameLife.hoveredItem);
+    EXPECT_EQ(rig.ui.frameLife.hoveredItem->item.index, 420);
+    EXPECT_EQ(rig.framesWithHead(0xA9).size(), before);
 }
 
 }  // namespace

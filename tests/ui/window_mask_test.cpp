@@ -109,14 +109,14 @@ TEST(WindowMask, VaultRefusalKeepsTheInventory) {
         rig.session.world.windowKind = ovira::kWindowVault;
         rig.session.world.pendingMoveSlot = c.movePending ? 5 : -1;
         rig.ui.worldLife.windows.inventory = true;
-        rig.ui.worldLife.heldInventorySlot = 12;
-        rig.ui.worldLife.npcVisit.heldVaultSlot = 3;
+        rig.ui.holdItem(rig.ui.mapLife.heldInventory, ovira::client::kMoveInventory, 12);
+        rig.ui.holdItem(rig.ui.mapLife.heldVault, ovira::client::kMoveVault, 3);
         const int closes = rig.sent(0x82);
         EXPECT_EQ(rig.ui.closeWindow(0x40), 0x4000040u);
         EXPECT_EQ(rig.sent(0x82), closes + (c.movePending ? 0 : 1));
         EXPECT_EQ(rig.ui.worldLife.windows.inventory, c.inventoryAfter);
-        EXPECT_EQ(rig.ui.worldLife.heldInventorySlot, c.heldAfter);
-        EXPECT_EQ(rig.ui.worldLife.npcVisit.heldVaultSlot, c.movePending ? 3 : -1);
+        EXPECT_EQ(rig.ui.mapLife.heldInventory.slot, c.heldAfter);
+        EXPECT_EQ(rig.ui.mapLife.heldVault.slot, c.movePending ? 3 : -1);
     }
 }
 
@@ -136,7 +136,7 @@ TEST(WindowMask, OpeningSoundsTwiceWhenTheInventoryComesAlong) {
 TEST(WindowMask, VeteranRefusalAddsItsLineAndStillSounds) {
     MaskRig rig;
     rig.session.world.windowKind = ovira::kWindowVeteran;
-    rig.ui.worldLife.heldInventorySlot = 20;  // the exchange is busy
+    rig.ui.holdItem(rig.ui.mapLife.heldInventory, ovira::client::kMoveInventory, 20);  // the exchange is busy
     rig.game.chatLog.entries.clear();
     EXPECT_EQ(rig.ui.closeWindow(0x100000), 0u);
     std::string said;  // the log may wrap the line; newest first

@@ -3,6 +3,8 @@
 // that close windows, the screen change and the quit countdown.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,14 +71,14 @@ TEST(WindowSyncTest, TwoNoticesInOneStepBothArrive) {
 
 TEST(WindowSyncTest, TheInvitationDropsHeldItemsAndTheKickBoxEmptiesItsField) {
     SyncRig rig;
-    rig.ui.worldLife.heldInventorySlot = 14;
-    rig.ui.worldLife.npcVisit.heldTradeSlot = 3;
-    rig.ui.worldLife.npcVisit.heldVaultSlot = 7;
+    rig.ui.holdItem(rig.ui.mapLife.heldInventory, ovira::client::kMoveInventory, 14);
+    rig.ui.holdItem(rig.ui.mapLife.heldTrade, ovira::client::kMoveTradeOffer, 3);
+    rig.ui.holdItem(rig.ui.mapLife.heldVault, ovira::client::kMoveVault, 7);
     rig.request(120);
     rig.ui.deliverModalRequests();
-    EXPECT_EQ(rig.ui.worldLife.heldInventorySlot, -1);
-    EXPECT_EQ(rig.ui.worldLife.npcVisit.heldTradeSlot, -1);
-    EXPECT_EQ(rig.ui.worldLife.npcVisit.heldVaultSlot, 7);
+    EXPECT_EQ(rig.ui.mapLife.heldInventory.slot, -1);
+    EXPECT_EQ(rig.ui.mapLife.heldTrade.slot, -1);
+    EXPECT_EQ(rig.ui.mapLife.heldVault.slot, 7);
 
     rig.ui.worldLife.modalBoxes.close();
     rig.ui.worldLife.modalInput = "segredo";
@@ -134,33 +136,42 @@ TEST(WindowSyncTest, AShopLeavesOnlyTheInventoryOpen) {
 }
 
 // Each counter of the game that moves closes its windows and lets go of
-// what the pointer holds; the dialog counter is the tick's.
+// what the pointer holds; the dialog counter is the tick's. A map change
+// ends the place's holds (the bag's) with the map; the chaos machine's hold
+// is its window's.
 TEST(WindowSyncTest, CountersCloseTheirWindows) {
     struct Case {
         const char* what;
-        int32_t ovira::client::Game::*counter;
+        std::function<void(SyncRig&)> move;
         bool characterStays;
+        std::optional<bool> inventoryHoldEnds;  // unset: not this case's matter
         bool chaosStaysHeld;
     } cases[] = {
-        {"event entry request", &ovira::client::Game::inventoryCloses, true, true},
-        {"map entry", &ovira::client::Game::mapEntries, false, true},
-        {"window reset", &ovira::client::Game::worldResets, false, false},
-        {"dialog opened", &ovira::client::Game::dialogOpenCount, false, true},
+        {"event entry request", [](SyncRig& r) { ++r.game.inventoryCloses; }, true, true, true},
+        {"map change",
+         [](SyncRig& r) {
+             r.session.world.map += 1;
+             r.game.loadMap();
+         },
+         false, true, true},
+        {"window reset", [](SyncRig& r) { ++r.game.worldResets; }, false, true, false},
+        {"dialog opened", [](SyncRig& r) { ++r.game.dialogOpenCount; }, false, std::nullopt, true},
     };
     for (const Case& c : cases) {
         SyncRig rig;
         rig.ui.tick();
         rig.ui.worldLife.windows.character = true;
         rig.ui.worldLife.windows.inventory = true;
-        rig.ui.worldLife.heldInventorySlot = 20;
-        rig.ui.worldLife.npcVisit.heldChaosSlot = 4;
-        rig.game.*c.counter += 1;
+        rig.session.world.inventory[20] = ovira::test::makeItem(1);
+        rig.session.world.chaosBox[4] = ovira::test::makeItem(2);
+        rig.ui.holdItem(rig.ui.mapLife.heldInventory, ovira::client::kMoveInventory, 20);
+        rig.ui.holdItem(rig.ui.worldLife.npcVisit.heldChaos, ovira::client::kMoveChaosBox, 4);
+        c.move(rig);
         rig.ui.tick();
         EXPECT_FALSE(rig.ui.worldLife.windows.inventory) << c.what;
         EXPECT_EQ(rig.ui.worldLife.windows.character, c.characterStays) << c.what;
-        if (c.counter != &ovira::client::Game::dialogOpenCount)
-            EXPECT_EQ(rig.ui.worldLife.heldInventorySlot, -1) << c.what;
-        EXPECT_EQ(rig.ui.worldLife.npcVisit.heldChaosSlot, c.chaosStaysHeld ? 4 : -1) << c.what;
+        if (c.inventoryHoldEnds) EXPECT_EQ(rig.ui.mapLife.heldInventory.slot, *c.inventoryHoldEnds ? -1 : 20) << c.what;
+        EXPECT_EQ(rig.ui.worldLife.npcVisit.heldChaos.slot, c.chaosStaysHeld ? 4 : -1) << c.what;
     }
 }
 
@@ -362,6 +373,85 @@ TEST(WindowSyncTest, TheServerOpensTheLeverWindow) {
     rig.ui.closeWindow(winbit::kLever);
     rig.frame();
     EXPECT_FALSE(rig.ui.worldLife.windows.lever);  // the request was taken once
+}
+
+}  // namespace
+
+namespace {
+
+// A hold names the item it took, not only the cell: once the server empties
+// the cell or puts another item there, the hold reads as none; the same
+// item with another count or wear is still held. Checked at each sync and
+// each press, for every container a hold comes from.
+TEST(HeldSlotTest, AHoldReadsAsNoneOnceItsSlotHoldsAnotherItem) {
+    using ovira::test::makeItem;
+    struct Change {
+        const char* what;
+        bool emptied;
+        ovira::Item now;  // what the cell holds afterwards, when not emptied
+        bool held;
+    } changes[] = {
+        {"nothing changed", false, makeItem(5, 3, 10), true},
+        {"its count or wear moved", false, makeItem(5, 3, 2), true},
+        {"emptied", true, {}, false},
+        {"another item", false, makeItem(6, 3, 10), false},
+        {"the same item at another level", false, makeItem(5, 4, 10), false},
+    };
+    struct Source {
+        const char* what;
+        int kind;
+        ovira::client::HeldSlot ovira::client::UiMapLife::*mapHold;
+        ovira::client::HeldSlot ovira::client::NpcWindowVisit::*visitHold;
+        bool shopHold;
+    } sources[] = {
+        {"bag", ovira::client::kMoveInventory, &ovira::client::UiMapLife::heldInventory, nullptr, false},
+        {"trade offer", ovira::client::kMoveTradeOffer, &ovira::client::UiMapLife::heldTrade, nullptr, false},
+        {"vault", ovira::client::kMoveVault, &ovira::client::UiMapLife::heldVault, nullptr, false},
+        {"chaos box", ovira::client::kMoveChaosBox, nullptr, &ovira::client::NpcWindowVisit::heldChaos, false},
+        {"trainer box", ovira::client::kMoveTrainerBox, nullptr, &ovira::client::NpcWindowVisit::heldTrainer, false},
+        {"own shop", ovira::client::kMoveOwnShop, nullptr, nullptr, true},
+    };
+    for (const Source& source : sources) {
+        for (const Change& change : changes) {
+            SCOPED_TRACE(std::string(source.what) + ": " + change.what);
+            SyncRig rig;
+            ovira::WorldState& world = rig.session.world;
+            constexpr int kSlot = 30;
+            const auto put = [&](const ovira::Item* item) {
+                switch (source.kind) {
+                    case ovira::client::kMoveTradeOffer:
+                        item ? void(world.trade.ownItems[kSlot] = *item) : void(world.trade.ownItems.erase(kSlot));
+                        break;
+                    case ovira::client::kMoveVault:
+                        world.npcList.clear();
+                        if (item) world.npcList.push_back(ovira::ContainerEntry{kSlot, *item});
+                        break;
+                    case ovira::client::kMoveChaosBox:
+                        item ? void(world.chaosBox[kSlot] = *item) : void(world.chaosBox.erase(kSlot));
+                        break;
+                    case ovira::client::kMoveTrainerBox:
+                        item ? void(world.trainerBox[kSlot] = *item) : void(world.trainerBox.erase(kSlot));
+                        break;
+                    default: item ? void(world.inventory[kSlot] = *item) : void(world.inventory.erase(kSlot));
+                }
+            };
+            ovira::client::HeldSlot& hold = source.mapHold      ? rig.ui.mapLife.*source.mapHold
+                                            : source.visitHold ? rig.ui.worldLife.npcVisit.*source.visitHold
+                                                               : rig.ui.worldLife.heldShop;
+            const auto takeThenChange = [&] {
+                const ovira::Item taken = makeItem(5, 3, 10);
+                put(&taken);
+                rig.ui.holdItem(hold, source.kind, kSlot);
+                put(change.emptied ? nullptr : &change.now);
+            };
+            takeThenChange();
+            rig.ui.click(-100, -100, 1);  // a press anywhere checks first
+            EXPECT_EQ(hold.slot, change.held ? kSlot : -1) << "at a press";
+            takeThenChange();
+            rig.ui.syncWindows();
+            EXPECT_EQ(hold.slot, change.held ? kSlot : -1) << "at a sync";
+        }
+    }
 }
 
 }  // namespace

@@ -196,7 +196,7 @@ const Copy kCopies[] = {
     {"castle standing: the siege guard window", {castleStanding()}, {}, {castleStanding()}, {},
      [](UiRig& r) { return std::string(r.ui.worldLife.windows.siegeGuard ? "open" : "closed"); }, "open", "open", "open"},
     {"siege weapon: its window", {siegeWeapon()}, {}, {siegeWeapon()}, {},
-     [](UiRig& r) { return std::to_string(r.ui.worldLife.catapultRecord.mode); }, "1", "1", "1"},
+     [](UiRig& r) { return std::to_string(r.ui.mapLife.catapultRecord.mode); }, "1", "1", "1"},
     {"the horse's record: its request", {horseWorn()}, {}, {horseWorn()}, {},
      [](UiRig& r) {
          return std::to_string(r.receivedCount(0xA9, 1));

@@ -268,7 +268,7 @@ void Ui::hudGotico(gfx::DrawList& list) {
             }
             slotCaption(list, font, s, slot, kLetters[i]);
             addHitRegion(slot.x, slot.y, slot.w, slot.h, [this, i] {
-                if (worldLife.heldInventorySlot < 0) {
+                if (mapLife.heldInventory.slot < 0) {
                     quickSlotKey(i, false);
                 } else {
                     gothicDrop(clickX, clickY);
@@ -303,7 +303,7 @@ void Ui::hudGotico(gfx::DrawList& list) {
             slotCaption(list, font, s, slot, std::to_string(digit));
             if (bound >= 0 && hovered) hoverSkill(slot, bound, false);
             addHitRegion(slot.x, slot.y, slot.w, slot.h, [this, digit] {
-                if (worldLife.heldInventorySlot >= 0 || gothicDrop(clickX, clickY) || capturesKeys()) return;
+                if (mapLife.heldInventory.slot >= 0 || gothicDrop(clickX, clickY) || capturesKeys()) return;
                 if (!game.selectSkillKey(digit)) worldLife.skillPickerOpen = true;
             }, 1);
         }
@@ -389,14 +389,14 @@ bool Ui::gothicDrop(int x, int y) {
         }
         return false;
     }
-    const int slot = worldLife.heldInventorySlot;
+    const int slot = mapLife.heldInventory.slot;
     if (slot <= 11) return false;
     const auto item = game.session.world.inventory.find(slot);
     if (item == game.session.world.inventory.end() || item->second.index < 0) return false;
     for (int i = 0; i < 3; ++i) {
         if (!g.potions[size_t(i)].scaled(g.s).holds(fx, fy)) continue;
         game.setQuickSlot(i, item->second.index, item->second.level);
-        worldLife.heldInventorySlot = -1;
+        mapLife.heldInventory.slot = -1;
         return true;
     }
     return false;

@@ -36,9 +36,9 @@ void Ui::drawItemIcon(gfx::DrawList& list, const Item& item, float x, float y, f
     }
     const bool ancient = (item.set & 3) == 1 || (item.set & 3) == 2;
     const ItemDrawSpec look = catalog.itemDrawSpec(item.index, item.level, item.excellent != 0, ancient);
-    const bool nothingHeld = worldLife.heldInventorySlot < 0 && worldLife.heldShopSlot < 0 &&
-                             worldLife.npcVisit.heldTradeSlot < 0 && worldLife.npcVisit.heldVaultSlot < 0 &&
-                             worldLife.npcVisit.heldChaosSlot < 0 && worldLife.npcVisit.heldTrainerSlot < 0;
+    const bool nothingHeld = mapLife.heldInventory.slot < 0 && worldLife.heldShop.slot < 0 &&
+                             mapLife.heldTrade.slot < 0 && mapLife.heldVault.slot < 0 &&
+                             worldLife.npcVisit.heldChaos.slot < 0 && worldLife.npcVisit.heldTrainer.slot < 0;
     // A box over the windows (the popup, or a modal box asking about an
     // item) keeps the thumbnails under it still; the ones drawn on top of
     // everything (the held item, the modal box's own item) are the callers

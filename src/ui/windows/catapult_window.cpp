@@ -23,7 +23,7 @@ constexpr uint32_t kGrey = 0xFF808080u;
 void Ui::siegeCloseBox(gfx::DrawList& list, float x) { closeSquare(list, x, 395.0f, game.text(1002, "Fechar")); }
 
 void Ui::catapultWindow(gfx::DrawList& list) {
-    const int32_t mode = worldLife.catapultRecord.mode;
+    const int32_t mode = mapLife.catapultRecord.mode;
     if (mode == 0) return;
     const float sx = scaleX(), sy = scaleY();
     const ScaledText centred{font, list, sx, sy};
@@ -40,7 +40,7 @@ void Ui::catapultWindow(gfx::DrawList& list) {
     const int32_t count = siegewin::targetCount(mode);
     for (int32_t i = 0; i <= count; ++i) {
         const siegewin::Rect r = i < count ? siegewin::targetRect(mode, i) : siegewin::areaRect();
-        const bool chosen = worldLife.catapultRecord.selected == i + 1;
+        const bool chosen = mapLife.catapultRecord.selected == i + 1;
         list.quad(chosen ? "tex:Interface/InventoryBox2.jpg" : "tex:Interface/Item_box.jpg",
                   static_cast<float>(r.x) * sx, static_cast<float>(r.y) * sy, static_cast<float>(r.w) * sx,
                   static_cast<float>(r.h) * sy, catapultwin::kWhite, 0.0f, 0.0f, 1.0f, 1.0f);
@@ -52,7 +52,7 @@ void Ui::catapultWindow(gfx::DrawList& list) {
     const siegewin::Rect fire = siegewin::fireRect();
     list.quad("ptex:Interface/Message_box.jpg", static_cast<float>(fire.x) * sx, static_cast<float>(fire.y) * sy,
               static_cast<float>(fire.w) * sx, static_cast<float>(fire.h) * sy,
-              worldLife.catapultRecord.selected != 0 ? catapultwin::kWhite : catapultwin::kGrey, 0.0f, 0.0f, 0.832f,
+              mapLife.catapultRecord.selected != 0 ? catapultwin::kWhite : catapultwin::kGrey, 0.0f, 0.0f, 0.832f,
               1.0f);
     const std::string label = game.text(1499, "Disparar");
     font.drawText(list, (static_cast<float>(fire.x) + static_cast<float>(fire.w) / 2.0f) * sx -
@@ -63,7 +63,7 @@ void Ui::catapultWindow(gfx::DrawList& list) {
 
     addHitRegion(
         catapultwin::kColumnX * sx, 0.0f, catapultwin::kColumnWidth * sx, catapultwin::kColumnHeight * sy,
-        [this] { sendPackets(siegewin::catapultClick(worldLife.catapultRecord, pressX640(), pressY640())); }, 1);
+        [this] { sendPackets(siegewin::catapultClick(mapLife.catapultRecord, pressX640(), pressY640())); }, 1);
 }
 
 }  // namespace ovira::client

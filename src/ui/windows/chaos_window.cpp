@@ -76,16 +76,14 @@ void Ui::chaosWindow(gfx::DrawList& list) {
         line(355.0f, 12.0f, game.text(583, "Chaos"), chaoswin::kTitle, chaoswin::kTitleBack, true);
     }
 
-    if (worldLife.npcVisit.heldChaosSlot >= 0 && world.chaosBox.count(worldLife.npcVisit.heldChaosSlot) == 0)
-        worldLife.npcVisit.heldChaosSlot = -1;
     const float gx = chaoswin::kGridX * sx, gy = chaoswin::kGridY * sy;
     itemGrid(
-        list, gx, gy, chaoswin::kCols, chaoswin::kRows, cell, world.chaosBox, 0, worldLife.npcVisit.heldChaosSlot,
+        list, gx, gy, chaoswin::kCols, chaoswin::kRows, cell, world.chaosBox, 0, worldLife.npcVisit.heldChaos.slot,
         [this](int slot) {
-            if (game.session.world.chaosState == 1 || worldLife.heldInventorySlot >= 0 ||
-                worldLife.npcVisit.heldChaosSlot >= 0 || game.itemMovePending() || game.session.world.chaosBox.count(slot) == 0)
+            if (game.session.world.chaosState == 1 || mapLife.heldInventory.slot >= 0 ||
+                worldLife.npcVisit.heldChaos.slot >= 0 || game.itemMovePending() || game.session.world.chaosBox.count(slot) == 0)
                 return;
-            worldLife.npcVisit.heldChaosSlot = slot;
+            holdItem(worldLife.npcVisit.heldChaos, kMoveChaosBox, slot);
             game.playSound(uisound::kItemBack, nullptr, 1.0f);
         },
         nullptr);
@@ -93,7 +91,7 @@ void Ui::chaosWindow(gfx::DrawList& list) {
     // Glints over the box while a mix waits and shortly after its answer.
     if (world.chaosState >= 1 && world.chaosState <= chaoswin::kGlintFrames) {
         for (const auto& [slot, item] : world.chaosBox) {
-            if (item.index < 0 || slot == worldLife.npcVisit.heldChaosSlot) continue;
+            if (item.index < 0 || slot == worldLife.npcVisit.heldChaos.slot) continue;
             const chaos::Sparkle g = chaoswin::chaosGlint(glintSeed);
             const float cx = chaoswin::kGridX + 20.0f * static_cast<float>(slot % chaoswin::kCols) + g.offsetX;
             const float cy = chaoswin::kGridY + 20.0f * static_cast<float>(slot / chaoswin::kCols) + g.offsetY;
@@ -116,14 +114,14 @@ void Ui::chaosWindow(gfx::DrawList& list) {
     // A carried item over the box.
     const Item* carried = nullptr;
     int source = -1, sourceSlot = -1;
-    if (worldLife.heldInventorySlot >= 0) {
-        carried = containerItem(world, kMoveInventory, worldLife.heldInventorySlot);
+    if (mapLife.heldInventory.slot >= 0) {
+        carried = containerItem(world, kMoveInventory, mapLife.heldInventory.slot);
         source = kMoveInventory;
-        sourceSlot = worldLife.heldInventorySlot;
-    } else if (worldLife.npcVisit.heldChaosSlot >= 0) {
-        carried = containerItem(world, kMoveChaosBox, worldLife.npcVisit.heldChaosSlot);
+        sourceSlot = mapLife.heldInventory.slot;
+    } else if (worldLife.npcVisit.heldChaos.slot >= 0) {
+        carried = containerItem(world, kMoveChaosBox, worldLife.npcVisit.heldChaos.slot);
         source = kMoveChaosBox;
-        sourceSlot = worldLife.npcVisit.heldChaosSlot;
+        sourceSlot = worldLife.npcVisit.heldChaos.slot;
     }
     if (carried) {
         const Item item = *carried;
@@ -184,13 +182,13 @@ void Ui::chaosWindow(gfx::DrawList& list) {
               0.0f, 0.0f, 0.6875f, 1.0f);
     if (overMix) line(357.0f, 287.0f, game.text(591, "Lavagem"), chaoswin::kWhite, chaoswin::kInfoBack, true);
     addHitRegion(chaoswin::kMixX * sx, chaoswin::kMixY * sy, chaoswin::kMixW * sx, chaoswin::kMixH * sy,
-                 [this] { game.chaosCombine(worldLife.heldInventorySlot < 0 && worldLife.npcVisit.heldChaosSlot < 0); }, 1);
+                 [this] { game.chaosCombine(mapLife.heldInventory.slot < 0 && worldLife.npcVisit.heldChaos.slot < 0); }, 1);
 
     chaosY14(list, chaoswin::kLeft, view);
 }
 
 void Ui::chaosDropOn(int sourceKind, int sourceSlot, const DropCheck& check) {
-    dropOnBox(sourceKind, sourceSlot, check, kMoveChaosBox, chaoswin::kCols, worldLife.npcVisit.heldChaosSlot,
+    dropOnBox(sourceKind, sourceSlot, check, kMoveChaosBox, chaoswin::kCols, worldLife.npcVisit.heldChaos,
               [this](int kind, int slot, const Item& item, int x, int y) { return game.chaosDrop(kind, slot, item, x, y); });
 }
 

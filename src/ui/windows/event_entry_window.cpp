@@ -34,8 +34,8 @@ void Ui::eventEntryWindow(gfx::DrawList& list) {
     const int cls = game.heroClass();
     const bool special = cls == 3 || cls == 4;
     const int64_t level = game.charLevel();
-    const bool holding = worldLife.heldInventorySlot >= 0 || worldLife.npcVisit.heldTradeSlot >= 0 ||
-                         worldLife.npcVisit.heldVaultSlot >= 0 || worldLife.npcVisit.heldChaosSlot >= 0;
+    const bool holding = mapLife.heldInventory.slot >= 0 || mapLife.heldTrade.slot >= 0 ||
+                         mapLife.heldVault.slot >= 0 || worldLife.npcVisit.heldChaos.slot >= 0;
     const float mx = static_cast<float>(mouseX), my = static_cast<float>(mouseY);
 
     frame640(list, 260.0f, "", 0xFFFFFFFFu, 0, 12.0f);

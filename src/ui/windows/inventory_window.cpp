@@ -91,11 +91,6 @@ void Ui::inventoryWindow(gfx::DrawList& list) {
     const float left = inventoryLeftEdge(mask, world.windowKind);
     frameLife.inventoryLeft = left;
 
-    // Holds whose item went away end here.
-    if (worldLife.heldInventorySlot >= 0 && !containerItem(world, kMoveInventory, worldLife.heldInventorySlot))
-        worldLife.heldInventorySlot = -1;
-    if (worldLife.heldShopSlot >= 0 && world.inventory.count(worldLife.heldShopSlot) == 0) worldLife.heldShopSlot = -1;
-
     const float sx = scaleX(), sy = scaleY();
     const float mx = static_cast<float>(mouseX), my = static_cast<float>(mouseY);
     const auto pointerIn = [&](float x, float y, float w, float h) {
@@ -105,7 +100,7 @@ void Ui::inventoryWindow(gfx::DrawList& list) {
 
     // ---- equipment
     const int cls = game.equipLimits().cls & 7;
-    const Item* heldItem = containerItem(world, kMoveInventory, worldLife.heldInventorySlot);
+    const Item* heldItem = containerItem(world, kMoveInventory, mapLife.heldInventory.slot);
     for (int s = 0; s < 12; ++s) {
         if (s == invwin::kHeadSlot && cls == invwin::kHeadlessClass) continue;
         const invwin::EquipSlot& e = invwin::kEquipSlots[s];
@@ -115,7 +110,7 @@ void Ui::inventoryWindow(gfx::DrawList& list) {
         const uint32_t tint = packColor(wear.red, wear.green, wear.blue);
         list.quad(std::string("tex:Interface/") + e.image, x * sx, e.y * sy, e.w * sx, e.h * sy, tint, 0.0f, 0.0f,
                   1.0f, 1.0f);
-        if (item && worldLife.heldInventorySlot != s) {
+        if (item && mapLife.heldInventory.slot != s) {
             const float iy = s == invwin::kArmourSlot ? e.y - 10.0f : e.y;
             drawItemIcon(list, *item, x * sx, iy * sy, e.w * sx, e.h * sy, false, tint, false);
         }
@@ -123,14 +118,14 @@ void Ui::inventoryWindow(gfx::DrawList& list) {
             if (heldItem) {
                 list.rect(x * sx, e.y * sy, e.w * sx, e.h * sy,
                           game.equipCheck(*heldItem, s) ? invwin::kFits : invwin::kRefused);
-            } else if (item && worldLife.heldInventorySlot < 0) {
+            } else if (item && mapLife.heldInventory.slot < 0) {
                 frameLife.hoveredItem = HoveredItem{*item,    (x + e.w / 2.0f) * sx, e.y * sy,
                                                     e.h * sy, frameLife.slideOffset, frameLife.inTransform,
                                                     false};
                 // Worn items are asked about in the bag's numbering.
                 const itemtip::SlotRef place = itemtip::equipSlotRef(s);
-                worldLife.hoverPetPlace = static_cast<int>(place.kind);
-                worldLife.hoverPetSlot = place.slot;
+                frameLife.hoveredPetPlace = static_cast<int>(place.kind);
+                frameLife.hoveredPetSlot = place.slot;
             }
         }
         addHitRegion(x * sx, e.y * sy, e.w * sx, e.h * sy, [this, s] { equipmentClick(s); }, 1);
@@ -145,9 +140,9 @@ void Ui::inventoryWindow(gfx::DrawList& list) {
     bagGrid(left, bagX, bagY, cell);
     itemGrid(
         list, bagX, bagY, invwin::kBagSide, invwin::kBagSide, cell, bag, invwin::kFirstBagSlot,
-        worldLife.heldInventorySlot, [this](int slot) { bagClick(slot); },
+        mapLife.heldInventory.slot, [this](int slot) { bagClick(slot); },
         [this](int slot) {
-            if (worldLife.heldInventorySlot < 0) game.useInventoryItem(slot);
+            if (mapLife.heldInventory.slot < 0) game.useInventoryItem(slot);
         });
     bagDrops(list, bag, bagX, bagY, cell);
 
@@ -227,27 +222,27 @@ void Ui::equipmentClick(int slot) {
     if (game.itemMovePending()) return;
     const WorldState& world = game.session.world;
     if (game.worldLife.repairMode != 0) {
-        if (worldLife.heldInventorySlot < 0 && worldLife.npcVisit.heldTradeSlot < 0 && worldLife.npcVisit.heldVaultSlot < 0)
+        if (mapLife.heldInventory.slot < 0 && mapLife.heldTrade.slot < 0 && mapLife.heldVault.slot < 0)
             game.repairItem(slot, 1, frameLife.repairButtonShown ? 1 : 0);
         return;
     }
     // An item from another container is worn straight from there.
-    const auto wearFrom = [&](int& heldSlot, int sourceKind) {
-        if (heldSlot < 0) return false;
-        if (const Item* item = containerItem(world, sourceKind, heldSlot)) {
+    const auto wearFrom = [&](HeldSlot& held, int sourceKind) {
+        if (held.slot < 0) return false;
+        if (const Item* item = containerItem(world, sourceKind, held.slot)) {
             const Item copy = *item;
-            if (game.equipCheck(copy, slot)) game.equipItem(sourceKind, heldSlot, copy, slot);
+            if (game.equipCheck(copy, slot)) game.equipItem(sourceKind, held.slot, copy, slot);
         }
-        heldSlot = -1;
+        held.slot = -1;
         return true;
     };
-    if (wearFrom(worldLife.npcVisit.heldTradeSlot, kMoveTradeOffer) || wearFrom(worldLife.npcVisit.heldChaosSlot, kMoveChaosBox) ||
-        wearFrom(worldLife.npcVisit.heldVaultSlot, kMoveVault))
+    if (wearFrom(mapLife.heldTrade, kMoveTradeOffer) || wearFrom(worldLife.npcVisit.heldChaos, kMoveChaosBox) ||
+        wearFrom(mapLife.heldVault, kMoveVault))
         return;
-    if (worldLife.heldInventorySlot >= 0) {
-        const Item* item = containerItem(world, kMoveInventory, worldLife.heldInventorySlot);
-        const int from = worldLife.heldInventorySlot;
-        worldLife.heldInventorySlot = -1;
+    if (mapLife.heldInventory.slot >= 0) {
+        const Item* item = containerItem(world, kMoveInventory, mapLife.heldInventory.slot);
+        const int from = mapLife.heldInventory.slot;
+        mapLife.heldInventory.slot = -1;
         // Put back where it came from: nothing to ask the server.
         if (item && from != slot && game.equipCheck(*item, slot)) {
             const Item copy = *item;
@@ -258,24 +253,24 @@ void Ui::equipmentClick(int slot) {
         return;
     }
     if (containerItem(world, kMoveInventory, slot) && !game.equipLocked(slot)) {
-        worldLife.heldInventorySlot = slot;
+        holdItem(mapLife.heldInventory, kMoveInventory, slot);
         game.playSound(uisound::kItemBack, nullptr, 1.0f);
     }
 }
 
 void Ui::bagClick(int slot) {
-    if (worldLife.heldInventorySlot >= 0) return;
+    if (mapLife.heldInventory.slot >= 0) return;
     if (game.worldLife.repairMode != 0) {
-        if (worldLife.npcVisit.heldTradeSlot < 0 && worldLife.npcVisit.heldVaultSlot < 0)
+        if (mapLife.heldTrade.slot < 0 && mapLife.heldVault.slot < 0)
             game.repairItem(slot, 0, frameLife.repairButtonShown ? 1 : 0);
         return;
     }
-    if (worldLife.npcVisit.heldTradeSlot >= 0 || worldLife.npcVisit.heldVaultSlot >= 0 || worldLife.npcVisit.heldChaosSlot >= 0 ||
-        worldLife.heldShopSlot >= 0 || worldLife.npcVisit.heldTrainerSlot >= 0) {
+    if (mapLife.heldTrade.slot >= 0 || mapLife.heldVault.slot >= 0 || worldLife.npcVisit.heldChaos.slot >= 0 ||
+        worldLife.heldShop.slot >= 0 || worldLife.npcVisit.heldTrainer.slot >= 0) {
         return;
     }
     if (game.session.world.inventory.count(slot) == 0) return;
-    worldLife.heldInventorySlot = slot;
+    holdItem(mapLife.heldInventory, kMoveInventory, slot);
     game.playSound(uisound::kItemBack, nullptr, 1.0f);
 }
 
@@ -286,9 +281,9 @@ void Ui::bagDrops(gfx::DrawList& list, const std::map<int32_t, Item>& bag, float
         int* slot;
         int kind;
     };
-    const Held kinds[] = {{&worldLife.heldInventorySlot, kMoveInventory}, {&worldLife.npcVisit.heldTradeSlot, kMoveTradeOffer},
-                          {&worldLife.heldShopSlot, kMoveOwnShop},       {&worldLife.npcVisit.heldChaosSlot, kMoveChaosBox},
-                          {&worldLife.npcVisit.heldTrainerSlot, kMoveTrainerBox}, {&worldLife.npcVisit.heldVaultSlot, kMoveVault}};
+    const Held kinds[] = {{&mapLife.heldInventory.slot, kMoveInventory}, {&mapLife.heldTrade.slot, kMoveTradeOffer},
+                          {&worldLife.heldShop.slot, kMoveOwnShop},       {&worldLife.npcVisit.heldChaos.slot, kMoveChaosBox},
+                          {&worldLife.npcVisit.heldTrainer.slot, kMoveTrainerBox}, {&mapLife.heldVault.slot, kMoveVault}};
     for (const Held& h : kinds) {
         if (*h.slot < 0) continue;
         if (h.kind == kMoveVault && world.windowKind != kWindowVault) continue;
@@ -347,11 +342,11 @@ void Ui::bagDrop(int kind, const DropCheck& check, int target, const Item& item)
         return;
     }
     const WorldState& world = game.session.world;
-    int* slot = kind == kMoveTradeOffer  ? &worldLife.npcVisit.heldTradeSlot
-                : kind == kMoveOwnShop   ? &worldLife.heldShopSlot
-                : kind == kMoveChaosBox  ? &worldLife.npcVisit.heldChaosSlot
-                : kind == kMoveTrainerBox ? &worldLife.npcVisit.heldTrainerSlot
-                                          : &worldLife.npcVisit.heldVaultSlot;
+    int* slot = kind == kMoveTradeOffer  ? &mapLife.heldTrade.slot
+                : kind == kMoveOwnShop   ? &worldLife.heldShop.slot
+                : kind == kMoveChaosBox  ? &worldLife.npcVisit.heldChaos.slot
+                : kind == kMoveTrainerBox ? &worldLife.npcVisit.heldTrainer.slot
+                                          : &mapLife.heldVault.slot;
     if (*slot < 0) return;
     // The item left its container meanwhile: the hold ends.
     if (kind != kMoveOwnShop && !containerItem(world, kind, *slot)) {
@@ -372,10 +367,10 @@ void Ui::bagDrop(int kind, const DropCheck& check, int target, const Item& item)
 
 void Ui::inventoryDrop(const DropCheck& check, int target) {
     const WorldState& world = game.session.world;
-    const int from = worldLife.heldInventorySlot;
+    const int from = mapLife.heldInventory.slot;
     const Item* item = containerItem(world, kMoveInventory, from);
     if (!item) {
-        worldLife.heldInventorySlot = -1;
+        mapLife.heldInventory.slot = -1;
         return;
     }
     if (check.inside && !check.fits && !check.stack && check.slotUnder >= 0) {
@@ -383,15 +378,15 @@ void Ui::inventoryDrop(const DropCheck& check, int target) {
     }
     if (check.inside && (check.fits || check.stack)) {
         if (target != from || check.stack) {
-            if (game.moveItem(from, target)) worldLife.heldInventorySlot = -1;
+            if (game.moveItem(from, target)) mapLife.heldInventory.slot = -1;
         } else {
-            worldLife.heldInventorySlot = -1;
+            mapLife.heldInventory.slot = -1;
             game.playSound(uisound::kItemBack, nullptr, 1.0f);
         }
         return;
     }
     if (isValuableItem(*item)) {
-        worldLife.heldInventorySlot = -1;
+        mapLife.heldInventory.slot = -1;
         game.playSound(uisound::kItemBack, nullptr, 1.0f);
     }
 }

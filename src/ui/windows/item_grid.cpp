@@ -75,7 +75,7 @@ void Ui::itemGrid(gfx::DrawList& list, float x, float y, int cols, int rows, flo
                 occupied[static_cast<size_t>((row + i) * cols + col + j)] = true;
             }
         }
-        const bool hovered = worldLife.heldInventorySlot < 0 && mx >= ix && mx < ix + iw && my >= iy && my < iy + ih;
+        const bool hovered = mapLife.heldInventory.slot < 0 && mx >= ix && mx < ix + iw && my >= iy && my < iy + ih;
         if (hovered) {
             for (int i = 0; i < h && row + i < rows; ++i) {
                 for (int j = 0; j < w && col + j < cols; ++j) {
@@ -100,10 +100,8 @@ void Ui::itemGrid(gfx::DrawList& list, float x, float y, int cols, int rows, flo
             const WorldState& world = game.session.world;
             const itemtip::SlotRef place = itemtip::petInfoPlace(petContainer, local, world.windowKind == kWindowVault,
                                                                  world.shopMode);
-            if (place.valid) {
-                worldLife.hoverPetPlace = static_cast<int>(place.kind);
-                worldLife.hoverPetSlot = place.slot;
-            }
+            frameLife.hoveredPetPlace = place.valid ? static_cast<int>(place.kind) : -1;
+            frameLife.hoveredPetSlot = place.valid ? place.slot : 0;
             frameLife.hoverIndex = item.index;
             frameLife.hoverLevel = item.level;
         }

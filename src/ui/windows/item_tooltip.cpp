@@ -153,13 +153,13 @@ void Ui::petContextSync() {
     world.petHudLife = 0;
     const bool petBox = frameLife.hoveredItem && (frameLife.hoveredItem->item.index == kTipHorse ||
                                                   frameLife.hoveredItem->item.index == kTipRaven);
-    if (petBox && worldLife.hoverPetPlace == 0 && worldLife.hoverPetSlot == kHorseEquipSlot) {
+    if (petBox && frameLife.hoveredPetPlace == 0 && frameLife.hoveredPetSlot == kHorseEquipSlot) {
         world.petLifeFromSlot = 1;
     } else if (petBox) {
         world.petLifeFromHud = 1;
         // A pet in the bag lends its life only to answers about bag slots: a
         // late answer about a worn pet must not take it.
-        world.petHudBagOnly = worldLife.hoverPetPlace == 0 && worldLife.hoverPetSlot >= kFirstBagSlot ? 1 : 0;
+        world.petHudBagOnly = frameLife.hoveredPetPlace == 0 && frameLife.hoveredPetSlot >= kFirstBagSlot ? 1 : 0;
         world.petHudLife = frameLife.hoveredItem->item.durability;
     } else if (world.hasRaven()) {
         world.petLifeFromHud = 1;
@@ -178,14 +178,17 @@ bool Ui::petTipLines(const HoveredItem& hovered, std::vector<itemtip::Line>& lin
     const uint32_t key = (static_cast<uint32_t>(static_cast<int>(hovered.anchorX / scaleX())) & 0xFFFFu) |
                          (static_cast<uint32_t>(static_cast<int>(hovered.anchorY / scaleY())) << 16);
     const WorldState& world = game.session.world;
+    // A pet lying where the request names no place cannot be asked about:
+    // its statistics are nobody's to show.
+    if (frameLife.hoveredPetPlace < 0) return false;
     if (key != worldLife.petTip.key || item.index != worldLife.petTip.index || item.level != worldLife.petTip.level) {
         worldLife.petTip.key = key;
         worldLife.petTip.index = item.index;
         worldLife.petTip.level = item.level;
         worldLife.petTip.answersAtRequest = world.petInfoCount;
         game.session.send(proto::buildPetInfoRequest(static_cast<uint8_t>(kind),
-                                                     static_cast<uint8_t>(worldLife.hoverPetPlace),
-                                                     static_cast<uint8_t>(worldLife.hoverPetSlot)));
+                                                     static_cast<uint8_t>(frameLife.hoveredPetPlace),
+                                                     static_cast<uint8_t>(frameLife.hoveredPetSlot)));
         return false;
     }
     // Until the answer comes the record is the pet asked for before: its

@@ -74,8 +74,8 @@ void Ui::personalShopWindow(gfx::DrawList& list) {
         itemGrid(
             list, gx, gy, kShopColumns, kShopRows, cell, world.viewedItems, kShopFirstSlot, -1,
             [this](int slot) {
-                if (worldLife.heldInventorySlot >= 0 || worldLife.npcVisit.heldTradeSlot >= 0 || worldLife.npcVisit.heldVaultSlot >= 0 ||
-                    worldLife.npcVisit.heldChaosSlot >= 0) {
+                if (mapLife.heldInventory.slot >= 0 || mapLife.heldTrade.slot >= 0 || mapLife.heldVault.slot >= 0 ||
+                    worldLife.npcVisit.heldChaos.slot >= 0) {
                     return;
                 }
                 if (worldLife.modalBoxes.currentId != 0) return;
@@ -84,28 +84,28 @@ void Ui::personalShopWindow(gfx::DrawList& list) {
             nullptr);
     } else {
         itemGrid(
-            list, gx, gy, kShopColumns, kShopRows, cell, world.inventory, kShopFirstSlot, worldLife.heldShopSlot,
+            list, gx, gy, kShopColumns, kShopRows, cell, world.inventory, kShopFirstSlot, worldLife.heldShop.slot,
             [this](int slot) {
-                if (worldLife.heldInventorySlot >= 0 || worldLife.npcVisit.heldTradeSlot >= 0 || worldLife.npcVisit.heldVaultSlot >= 0 ||
-                    worldLife.npcVisit.heldChaosSlot >= 0 || worldLife.heldShopSlot >= 0 || worldLife.popup.isOpen ||
+                if (mapLife.heldInventory.slot >= 0 || mapLife.heldTrade.slot >= 0 || mapLife.heldVault.slot >= 0 ||
+                    worldLife.npcVisit.heldChaos.slot >= 0 || worldLife.heldShop.slot >= 0 || worldLife.popup.isOpen ||
                     game.itemMovePending())
                     return;
                 // An empty cell has nothing to pick up: no hold, no sound.
                 if (!game.session.world.inventory.contains(slot)) return;
-                worldLife.heldShopSlot = slot;
+                holdItem(worldLife.heldShop, kMoveOwnShop, slot);
                 game.playSound(uisound::kItemBack, nullptr, 1.0f);
             },
             [this](int slot) {
-                if (worldLife.heldInventorySlot >= 0 || worldLife.heldShopSlot >= 0 || worldLife.popup.isOpen) return;
+                if (mapLife.heldInventory.slot >= 0 || worldLife.heldShop.slot >= 0 || worldLife.popup.isOpen) return;
                 if (game.shopEditPrice(slot)) shopPriceBox();
             });
 
         // A carried inventory or shop item over the shop area.
-        const int sourceSlot = worldLife.heldShopSlot >= 0 ? worldLife.heldShopSlot : worldLife.heldInventorySlot;
+        const int sourceSlot = worldLife.heldShop.slot >= 0 ? worldLife.heldShop.slot : mapLife.heldInventory.slot;
         if (sourceSlot >= 0) {
             const auto it = world.inventory.find(sourceSlot);
             if (it == world.inventory.end() || it->second.index < 0) {
-                worldLife.heldShopSlot = worldLife.heldInventorySlot = -1;
+                worldLife.heldShop.slot = mapLife.heldInventory.slot = -1;
             } else {
                 const Item item = it->second;
                 std::map<int32_t, Item> area;
@@ -114,10 +114,10 @@ void Ui::personalShopWindow(gfx::DrawList& list) {
                         area[slot] = entry;
                 }
                 const DropCheck check = heldDropPreview(list, area, kShopFirstSlot, kShopColumns, kShopRows, gx, gy,
-                                                        cell, item, worldLife.heldShopSlot, true);
+                                                        cell, item, worldLife.heldShop.slot, true);
                 int32_t w = 1, h = 1;
                 game.itemSize(item.index, w, h);
-                const bool fromShop = worldLife.heldShopSlot >= 0;
+                const bool fromShop = worldLife.heldShop.slot >= 0;
                 addHitRegion(gx, gy, kShopColumns * cell, kShopRows * cell,
                              [this, check, sourceSlot, fromShop, w, h] { ownShopDrop(check, sourceSlot, fromShop, w, h); },
                              1);
@@ -165,14 +165,14 @@ void Ui::ownShopDrop(const DropCheck& check, int sourceSlot, bool fromShop, int 
     if (target < 0) return;
     if (fromShop) {
         if (target == sourceSlot) {
-            dropHeldItem(worldLife.heldShopSlot);
+            dropHeldItem(worldLife.heldShop);
         } else if (game.shopMoveItem(sourceSlot, target)) {
-            worldLife.heldShopSlot = -1;
+            worldLife.heldShop.slot = -1;
         }
         return;
     }
     if (game.shopPickItem(sourceSlot, target)) {
-        worldLife.heldInventorySlot = -1;
+        mapLife.heldInventory.slot = -1;
         shopPriceBox();
     }
 }

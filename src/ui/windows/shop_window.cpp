@@ -66,8 +66,6 @@ void Ui::shopWindow(gfx::DrawList& list) {
     for (const ContainerEntry& entry : world.npcList) {
         if (entry.item.index >= 0) goods[entry.slot] = entry.item;
     }
-    if (!shop && worldLife.npcVisit.heldVaultSlot >= 0 && goods.count(worldLife.npcVisit.heldVaultSlot) == 0)
-        worldLife.npcVisit.heldVaultSlot = -1;
 
     const float cell = std::min(sx, sy) * 20.0f;
     const float gx = shopwin::kGridX * sx, gy = shopwin::kGridY * sy;
@@ -81,22 +79,22 @@ void Ui::shopWindow(gfx::DrawList& list) {
             shows = shows || (entry.slot == slot && entry.item.index >= 0);
         if (!shows) return;
         if (shop) {
-            if (worldLife.heldInventorySlot < 0 && game.worldLife.repairMode == 0) game.buyItem(slot);
+            if (mapLife.heldInventory.slot < 0 && game.worldLife.repairMode == 0) game.buyItem(slot);
             return;
         }
-        if (worldLife.heldInventorySlot >= 0 || worldLife.npcVisit.heldVaultSlot >= 0 || worldLife.npcVisit.heldTradeSlot >= 0 ||
+        if (mapLife.heldInventory.slot >= 0 || mapLife.heldVault.slot >= 0 || mapLife.heldTrade.slot >= 0 ||
             game.itemMovePending())
             return;
-        worldLife.npcVisit.heldVaultSlot = slot;
+        holdItem(mapLife.heldVault, kMoveVault, slot);
         game.playSound(uisound::kItemBack, nullptr, 1.0f);
     };
     std::function<void(int)> rightClick;
     if (!shop) {
         rightClick = [this](int slot) {
-            if (worldLife.heldInventorySlot < 0 && worldLife.npcVisit.heldVaultSlot < 0) game.retrieveFromVault(slot);
+            if (mapLife.heldInventory.slot < 0 && mapLife.heldVault.slot < 0) game.retrieveFromVault(slot);
         };
     }
-    itemGrid(list, gx, gy, shopwin::kCols, shopwin::kRows, cell, goods, 0, shop ? -1 : worldLife.npcVisit.heldVaultSlot,
+    itemGrid(list, gx, gy, shopwin::kCols, shopwin::kRows, cell, goods, 0, shop ? -1 : mapLife.heldVault.slot,
              cellClick, rightClick);
     if (frameLife.hoveredItem) {
         frameLife.hoveredItem->fromShop = shop;
@@ -105,11 +103,11 @@ void Ui::shopWindow(gfx::DrawList& list) {
     }
 
     if (shop) {
-        if (worldLife.heldInventorySlot >= 0) {
+        if (mapLife.heldInventory.slot >= 0) {
             addHitRegion(gx, gy, 180.0f * sx, 320.0f * sy,
                          [this] {
-                             if (worldLife.heldInventorySlot >= 0 && game.sellItem(worldLife.heldInventorySlot) != 0) {
-                                 worldLife.heldInventorySlot = -1;
+                             if (mapLife.heldInventory.slot >= 0 && game.sellItem(mapLife.heldInventory.slot) != 0) {
+                                 mapLife.heldInventory.slot = -1;
                              }
                          },
                          1);
@@ -124,15 +122,15 @@ void Ui::shopWindow(gfx::DrawList& list) {
     // The vault: a carried inventory or vault item over the grid.
     const Item* carried = nullptr;
     int source = -1, sourceSlot = -1;
-    if (worldLife.heldInventorySlot >= 0) {
-        carried = containerItem(world, kMoveInventory, worldLife.heldInventorySlot);
+    if (mapLife.heldInventory.slot >= 0) {
+        carried = containerItem(world, kMoveInventory, mapLife.heldInventory.slot);
         source = kMoveInventory;
-        sourceSlot = worldLife.heldInventorySlot;
-    } else if (worldLife.npcVisit.heldVaultSlot >= 0) {
-        const auto it = goods.find(worldLife.npcVisit.heldVaultSlot);
+        sourceSlot = mapLife.heldInventory.slot;
+    } else if (mapLife.heldVault.slot >= 0) {
+        const auto it = goods.find(mapLife.heldVault.slot);
         carried = it == goods.end() ? nullptr : &it->second;
         source = kMoveVault;
-        sourceSlot = worldLife.npcVisit.heldVaultSlot;
+        sourceSlot = mapLife.heldVault.slot;
     }
     if (carried) {
         const Item item = *carried;
@@ -147,7 +145,7 @@ void Ui::shopWindow(gfx::DrawList& list) {
 
 void Ui::vaultDrop(int sourceKind, int sourceSlot, const DropCheck& check) {
     const WorldState& world = game.session.world;
-    const auto forget = [this] { worldLife.npcVisit.heldVaultSlot = worldLife.heldInventorySlot = -1; };
+    const auto forget = [this] { mapLife.heldVault.slot = mapLife.heldInventory.slot = -1; };
     const Item* found = nullptr;
     if (sourceKind == kMoveVault) {
         for (const ContainerEntry& entry : world.npcList) {
@@ -161,12 +159,12 @@ void Ui::vaultDrop(int sourceKind, int sourceSlot, const DropCheck& check) {
         return;
     }
     if (sourceKind == kMoveVault && check.fits && check.x + check.y * shopwin::kCols == sourceSlot) {
-        dropHeldItem(worldLife.npcVisit.heldVaultSlot);
+        dropHeldItem(mapLife.heldVault);
         return;
     }
     const Item item = *found;
     if (game.vaultDrop(sourceKind, sourceSlot, item, check.x, check.y)) {
-        (sourceKind == kMoveVault ? worldLife.npcVisit.heldVaultSlot : worldLife.heldInventorySlot) = -1;
+        (sourceKind == kMoveVault ? mapLife.heldVault.slot : mapLife.heldInventory.slot) = -1;
     }
 }
 

@@ -126,28 +126,26 @@ void Ui::tradeWindow(gfx::DrawList& list) {
 
     // ---- the hero
     font.drawText(list, 280.0f * sx, 250.0f * sy, world.heroName, tradewin::kName, 12.0f);
-    if (worldLife.npcVisit.heldTradeSlot >= 0 && trade.ownItems.count(worldLife.npcVisit.heldTradeSlot) == 0)
-        worldLife.npcVisit.heldTradeSlot = -1;
     const float oy = tradewin::kOwnGridY * sy;
-    itemGrid(list, gx, oy, tradewin::kCols, tradewin::kRows, cell, trade.ownItems, 0, worldLife.npcVisit.heldTradeSlot,
+    itemGrid(list, gx, oy, tradewin::kCols, tradewin::kRows, cell, trade.ownItems, 0, mapLife.heldTrade.slot,
              [this](int slot) {
-                 if (worldLife.heldInventorySlot >= 0 || worldLife.npcVisit.heldTradeSlot >= 0 || game.itemMovePending()) return;
+                 if (mapLife.heldInventory.slot >= 0 || mapLife.heldTrade.slot >= 0 || game.itemMovePending()) return;
                  if (game.session.world.trade.ownItems.count(slot) == 0) return;
-                 worldLife.npcVisit.heldTradeSlot = slot;
+                 holdItem(mapLife.heldTrade, kMoveTradeOffer, slot);
                  game.tradePickUp();
              },
              nullptr);
     const Item* carried = nullptr;
     int source = -1, sourceSlot = -1;
-    if (worldLife.heldInventorySlot >= 0) {
-        carried = containerItem(world, kMoveInventory, worldLife.heldInventorySlot);
+    if (mapLife.heldInventory.slot >= 0) {
+        carried = containerItem(world, kMoveInventory, mapLife.heldInventory.slot);
         source = kMoveInventory;
-        sourceSlot = worldLife.heldInventorySlot;
+        sourceSlot = mapLife.heldInventory.slot;
     }
-    if (!carried && worldLife.npcVisit.heldTradeSlot >= 0) {
-        carried = containerItem(world, kMoveTradeOffer, worldLife.npcVisit.heldTradeSlot);
+    if (!carried && mapLife.heldTrade.slot >= 0) {
+        carried = containerItem(world, kMoveTradeOffer, mapLife.heldTrade.slot);
         source = kMoveTradeOffer;
-        sourceSlot = worldLife.npcVisit.heldTradeSlot;
+        sourceSlot = mapLife.heldTrade.slot;
     }
     if (carried) {
         const Item item = *carried;
@@ -185,23 +183,23 @@ void Ui::tradeWindow(gfx::DrawList& list) {
     };
     region(tradewin::kZenButtonX, [this] { tradeZenEntry(); });
     region(tradewin::kOkButtonX,
-           [this] { game.tradeOk(worldLife.heldInventorySlot < 0 && worldLife.npcVisit.heldTradeSlot < 0); });
+           [this] { game.tradeOk(mapLife.heldInventory.slot < 0 && mapLife.heldTrade.slot < 0); });
     region(tradewin::kCloseButtonX,
-           [this] { game.tradeCancel(worldLife.heldInventorySlot < 0 && worldLife.npcVisit.heldTradeSlot < 0); });
+           [this] { game.tradeCancel(mapLife.heldInventory.slot < 0 && mapLife.heldTrade.slot < 0); });
 }
 
 void Ui::tradeDropOn(int sourceKind, int sourceSlot, const DropCheck& check) {
-    dropOnBox(sourceKind, sourceSlot, check, kMoveTradeOffer, tradewin::kCols, worldLife.npcVisit.heldTradeSlot,
+    dropOnBox(sourceKind, sourceSlot, check, kMoveTradeOffer, tradewin::kCols, mapLife.heldTrade,
               [this](int kind, int slot, const Item& item, int x, int y) { return game.tradeDrop(kind, slot, item, x, y); });
 }
 
-void Ui::dropOnBox(int sourceKind, int sourceSlot, const DropCheck& check, int boxKind, int columns, int& heldBox,
+void Ui::dropOnBox(int sourceKind, int sourceSlot, const DropCheck& check, int boxKind, int columns, HeldSlot& heldBox,
                    const std::function<bool(int, int, const Item&, int, int)>& drop) {
     const Item* found = sourceKind == kMoveInventory || sourceKind == boxKind
                             ? containerItem(game.session.world, sourceKind, sourceSlot)
                             : nullptr;
     if (!found) {
-        heldBox = worldLife.heldInventorySlot = -1;
+        heldBox.slot = mapLife.heldInventory.slot = -1;
         return;
     }
     // Put back where it came from: nothing moves.
@@ -211,7 +209,7 @@ void Ui::dropOnBox(int sourceKind, int sourceSlot, const DropCheck& check, int b
     }
     const Item item = *found;
     if (drop(sourceKind, sourceSlot, item, check.x, check.y)) {
-        (sourceKind == boxKind ? heldBox : worldLife.heldInventorySlot) = -1;
+        (sourceKind == boxKind ? heldBox : mapLife.heldInventory).slot = -1;
     }
 }
 

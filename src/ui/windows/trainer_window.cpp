@@ -183,24 +183,23 @@ void Ui::trainerBoxPage(gfx::DrawList& list) {
                 tableText(1623, "Imposto: %d%% (alterar)", {game.worldLife.chaosTaxPercent}), trainwin::kHeading, true, true,
                 trainwin::kHeadingBack);
 
-    if (worldLife.npcVisit.heldTrainerSlot >= 0 && box.count(worldLife.npcVisit.heldTrainerSlot) == 0) worldLife.npcVisit.heldTrainerSlot = -1;
     const float cell = 20.0f * std::min(sx, sy);
     const float gridX = trainwin::kGridX * sx, gridY = trainwin::kGridY * sy;
     itemGrid(
-        list, gridX, gridY, trainwin::kColumns, trainwin::kRows, cell, box, 0, worldLife.npcVisit.heldTrainerSlot,
+        list, gridX, gridY, trainwin::kColumns, trainwin::kRows, cell, box, 0, worldLife.npcVisit.heldTrainer.slot,
         [this](int slot) {
-            if (worldLife.heldInventorySlot >= 0 || worldLife.npcVisit.heldTrainerSlot >= 0 || game.itemMovePending()) return;
+            if (mapLife.heldInventory.slot >= 0 || worldLife.npcVisit.heldTrainer.slot >= 0 || game.itemMovePending()) return;
             if (game.session.world.trainerBox.count(slot) == 0) return;
-            worldLife.npcVisit.heldTrainerSlot = slot;
+            holdItem(worldLife.npcVisit.heldTrainer, kMoveTrainerBox, slot);
             game.playSound(uisound::kItemBack, nullptr, 1.0f);
         },
         nullptr);
 
     // The held item's drop onto the box, previewed under the pointer.
-    const int kind = worldLife.heldInventorySlot >= 0 ? kMoveInventory
-                     : worldLife.npcVisit.heldTrainerSlot >= 0 ? kMoveTrainerBox
+    const int kind = mapLife.heldInventory.slot >= 0 ? kMoveInventory
+                     : worldLife.npcVisit.heldTrainer.slot >= 0 ? kMoveTrainerBox
                                                       : -1;
-    const int source = kind == kMoveInventory ? worldLife.heldInventorySlot : worldLife.npcVisit.heldTrainerSlot;
+    const int source = kind == kMoveInventory ? mapLife.heldInventory.slot : worldLife.npcVisit.heldTrainer.slot;
     const Item* heldItem = kind < 0 ? nullptr : containerItem(world, kind, source);
     if (heldItem) {
         const GridDrop drop = gridDropUnderPointer(box, 0, trainwin::kColumns, trainwin::kRows, *heldItem,
@@ -217,16 +216,16 @@ void Ui::trainerBoxPage(gfx::DrawList& list) {
             [this, kind, source, check, cx, cy] {
                 const Item* found = containerItem(game.session.world, kind, source);
                 if (!found) {
-                    worldLife.heldInventorySlot = worldLife.npcVisit.heldTrainerSlot = -1;
+                    mapLife.heldInventory.slot = worldLife.npcVisit.heldTrainer.slot = -1;
                     return;
                 }
                 if (kind == kMoveTrainerBox && check.fits && cx + trainwin::kColumns * cy == source) {
-                    worldLife.npcVisit.heldTrainerSlot = -1;
+                    worldLife.npcVisit.heldTrainer.slot = -1;
                     game.playSound(uisound::kItemBack, nullptr, 1.0f);
                     return;
                 }
                 if (game.trainerDrop(kind, source, *found, cx, cy)) {
-                    (kind == kMoveTrainerBox ? worldLife.npcVisit.heldTrainerSlot : worldLife.heldInventorySlot) = -1;
+                    (kind == kMoveTrainerBox ? worldLife.npcVisit.heldTrainer.slot : mapLife.heldInventory.slot) = -1;
                 }
             },
             1);
