@@ -89,6 +89,7 @@ bool Session::connectGameServer(const std::string& host, uint16_t port) {
 void Session::endWorld() {
     world.reset();
     worldLife = SessionWorldLife{};
+    data::countUp(worldEnds);
 }
 
 bool Session::movingServers() const {
@@ -202,7 +203,10 @@ int Session::poll(int timeoutMs) {
         data::countUp(receivedCount);
         if (trace_ != nullptr) trace_->rx(name_, frame);
         if (rejectPlain(frame)) continue;
+        // Stamped before its dispatch: a frame that ends the world (a
+        // greeting, the return to the character list) is the old world's.
         received.push_back(frame);
+        received.back().world = worldEnds;
         dispatch(frame);
         // A move to another server: what is left of this batch came from
         // the old connection.

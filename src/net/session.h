@@ -166,6 +166,12 @@ public:
     // Its count rises for the process: a screen that looks once a frame
     // learns of an end from the count.
     ConnectionEnd lastEnd;
+    // Counts the world model's endings (endWorld); each queued frame
+    // carries the count it came under (RxPacket::world), so the game ends
+    // its world at the frame that follows the end, even when the next world
+    // is entered within the same poll (a move whose new server answers at
+    // once). Only rises.
+    int worldEnds = 0;
     std::function<void(const std::vector<uint8_t>&)> sendObserver;
 
     // The current connection, ended by each open.
