@@ -182,22 +182,32 @@ void AutoScript::verbSrv(const Step& step, const Actor& hero) {
         const std::string monsterHex = formatString("%04X", monster ? static_cast<unsigned>(monster->id) : 0u);
         for (size_t at; (at = hex.find("AL")) != std::string::npos;) hex.replace(at, 2, monsterHex);
     }
-    std::vector<uint8_t> frame;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) {
-        frame.push_back(static_cast<uint8_t>(std::strtoul(hex.substr(i, 2).c_str(), nullptr, 16)));
+    // Frames joined with '+' go out in one step, so that the game takes them
+    // in one pump (a batch that ends one world and enters the next).
+    std::vector<std::vector<uint8_t>> frames(1);
+    for (size_t i = 0; i + 1 < hex.size();) {
+        if (hex[i] == '+') {
+            frames.emplace_back();
+            ++i;
+            continue;
+        }
+        frames.back().push_back(static_cast<uint8_t>(std::strtoul(hex.substr(i, 2).c_str(), nullptr, 16)));
+        i += 2;
     }
-    if (!frameHook || frame.size() < 3 || (frame[0] != 0xC1 && frame[0] != 0xC2)) {
-        finish(false, "srv needs the demo server (--demo) and a C1 / C2 frame; got '" + hex + "'" +
-                          (frameHook ? "" : " without the demo server"));
-        return;
+    for (std::vector<uint8_t>& frame : frames) {
+        if (!frameHook || frame.size() < 3 || (frame[0] != 0xC1 && frame[0] != 0xC2)) {
+            finish(false, "srv needs the demo server (--demo) and a C1 / C2 frame; got '" + hex + "'" +
+                              (frameHook ? "" : " without the demo server"));
+            return;
+        }
+        if (frame[0] == 0xC1) {
+            frame[1] = static_cast<uint8_t>(frame.size());
+        } else if (frame.size() >= 4) {
+            frame[1] = static_cast<uint8_t>(frame.size() >> 8);
+            frame[2] = static_cast<uint8_t>(frame.size());
+        }
     }
-    if (frame[0] == 0xC1) {
-        frame[1] = static_cast<uint8_t>(frame.size());
-    } else if (frame.size() >= 4) {
-        frame[1] = static_cast<uint8_t>(frame.size() >> 8);
-        frame[2] = static_cast<uint8_t>(frame.size());
-    }
-    frameHook(frame);
+    for (const std::vector<uint8_t>& frame : frames) frameHook(frame);
     finish(true, hex);
 }
 

@@ -52,10 +52,17 @@ uint8_t overviewChannel(float brightness, float channel) {
 
 void Game::pumpNetwork() {
     pumpSession(session, kMaxPollsPerPump);
-    for (const RxPacket& frame : session.takeReceived()) applyPacket(frame);
+    for (const RxPacket& frame : session.takeReceived()) {
+        // A frame of a world after the one the game is in: that world ended
+        // in the world model, also when no pump saw a step out of it (a move
+        // whose new server put the hero in within this pump).
+        if (pumpWasInWorld && frame.world != worldLife.modelWorld) leaveWorld();
+        applyPacket(frame);
+    }
     chatLines();
 
     if (inWorld()) {
+        if (!pumpWasInWorld) worldLife.modelWorld = session.worldEnds;
         pumpWasInWorld = true;
         const int mapBefore = mapNumber;
         loadMap();

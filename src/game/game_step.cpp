@@ -116,8 +116,7 @@ void Game::step() {
         const auto magic = static_cast<uint16_t>(stats.magicSpeed);
         w.attackSpeed = attack;
         w.magicSpeed = magic;
-        session.config.keepaliveSpeed1 = attack;
-        session.config.keepaliveSpeed2 = magic;
+        session.worldLife.keepaliveSpeeds = std::array<uint16_t, 2>{attack, magic};
     }
 
     // A quiet spell of the system log ages the chat log as well.

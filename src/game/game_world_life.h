@@ -28,6 +28,10 @@ namespace ovira::client {
 // ending assigns a fresh record and a state added here ends with it. Its
 // deliberate exceptions live beside Game::forgetWorld, with their reasons.
 struct GameWorldLife {
+    // Which of the world model's worlds this is (the session's count of
+    // world endings at the entry): a queued frame of a later one ends it.
+    int modelWorld = 0;
+
     // ---- the world model's counters as the game last took them
     CounterCopies seenCounts;
 

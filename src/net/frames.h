@@ -30,6 +30,10 @@ struct RxPacket {
     uint8_t serial = 0;     // serial byte of an enciphered frame, else 0
     bool serialOk = true;   // false when an enciphered frame's serial was unexpected
     std::vector<uint8_t> bytes;  // C1/C2 as received; C3 rebuilt as C1, C4 as C2
+    // The world it came in, as the session's count of world endings stood
+    // when it was queued (0 for frames no session queued): a batch may
+    // hold the end of one world and the start of the next.
+    int world = 0;
 
     // Offset of the head code: 3 in a C2 frame, else 2.
     size_t headOffset() const { return bytes.empty() ? 2 : frameHeadOffset(bytes[0]); }

@@ -36,72 +36,71 @@ void Session::traceEvent(const std::string& text) {
     if (trace_ != nullptr) trace_->event(name_, text);
 }
 
-bool Session::open(const std::string& host, uint16_t port) {
+bool Session::open(const std::string& host, uint16_t port, SessionPeer peer) {
     // The new socket exists before the old one goes, and the connection
     // counter moves either way: a poll that dispatched this open stops its
     // batch even when the connect then fails.
-    std::unique_ptr<ISocket> fresh = socketFactory_ ? socketFactory_() : makeTcpSocket();
-    socket_ = std::move(fresh);
+    SessionConnectionLife next;
+    next.socket = socketFactory_ ? socketFactory_() : makeTcpSocket();
+    next.peer = peer;
+    next.encoder = std::make_unique<FrameEncoder>(keys_ != nullptr ? &keys_->encryption : nullptr);
+    next.decoder = std::make_unique<FrameDecoder>(keys_ != nullptr ? &keys_->decryption : nullptr);
+    next.decoder->setStrict(config.strictSerial);
+    // The last connection ends whole here: its codecs, its greeting and
+    // grant, its keepalive and the reason it ended. The received queue is
+    // not the connection's (see its declaration).
+    connectionLife = std::move(next);
     ++connections_;
-    encoder_ = std::make_unique<FrameEncoder>(keys_ != nullptr ? &keys_->encryption : nullptr);
-    decoder_ = std::make_unique<FrameDecoder>(keys_ != nullptr ? &keys_->decryption : nullptr);
-    decoder_->setStrict(config.strictSerial);
-    // The received queue is left as it is: a connection opened from inside a
-    // poll (a move to another server, the connect server's address) follows
-    // frames the world model has applied and the game has not taken yet.
-    keepaliveArmed = false;
-    // The reason a previous connection ended is not this one's.
-    lastError.clear();
 
     std::string error;
-    if (!socket_) {
+    ISocket* socket = connectionLife.socket.get();
+    if (!socket) {
         error = "não foi possível criar a conexão";
-    } else if (socket_->connect(host, port, config.connectTimeoutMs, &error)) {
+    } else if (socket->connect(host, port, config.connectTimeoutMs, &error)) {
         return true;
     }
-    lastError = error;
+    connectionLife.lastError = error;
     traceEvent("connect-failed:" + error);
     // A connect is the first stage of its connection, whatever the state
     // the last one left behind.
-    state = peer_ == Peer::GameServer ? ConnState::GsConnecting : ConnState::Idle;
+    state = peer == SessionPeer::GameServer ? ConnState::GsConnecting : ConnState::Idle;
     noteEnd(ConnState::Failed);
     return false;
 }
 
 bool Session::connect(const std::string& host, uint16_t port) {
-    peer_ = Peer::ConnectServer;
-    forgetMove();
-    if (!open(host, port)) return false;
+    // A move belongs to the login it was made in: a new login greets its
+    // server with the account's login, not with a map server's.
+    serverMove.reset();
+    if (!open(host, port, SessionPeer::ConnectServer)) return false;
     // The connect server speaks plain frames without the chain.
-    encoder_->setEnabled(false);
+    connectionLife.encoder->setEnabled(false);
     state = ConnState::Idle;
     serverNames = proto::ServerNames{};
     return true;
 }
 
 bool Session::connectGameServer(const std::string& host, uint16_t port) {
-    peer_ = Peer::GameServer;
-    forgetMove();
+    serverMove.reset();
     state = ConnState::GsConnecting;
-    return open(host, port);
+    return open(host, port, SessionPeer::GameServer);
 }
 
-void Session::forgetMove() {
-    // A move belongs to the login it was made in: a new login greets its
-    // server with the account's login, not with a map server's.
-    mapMoving = false;
-    mapMove = proto::MapServerMove{};
+void Session::endWorld() {
+    world.reset();
+    worldLife = SessionWorldLife{};
+    data::countUp(worldEnds);
 }
 
 bool Session::movingServers() const {
-    return mapMoving && state != ConnState::InWorld && state != ConnState::Closed && state != ConnState::Failed;
+    return serverMove && state != ConnState::InWorld && state != ConnState::Closed && state != ConnState::Failed;
 }
 
 void Session::close(const std::string& reason, const std::string& why) {
-    if (socket_) socket_->close();
+    if (connectionLife.socket) connectionLife.socket->close();
     if (state != ConnState::Closed && state != ConnState::Failed) {
         noteEnd(ConnState::Closed);
-        if (!why.empty()) lastError = why;
+        if (!why.empty()) connectionLife.lastError = why;
         traceEvent("closed:" + reason);
     }
 }
@@ -115,49 +114,51 @@ void Session::noteEnd(ConnState to) {
     state = to;
 }
 
-bool Session::isOpen() const { return socket_ && !socket_->isClosed(); }
+bool Session::isOpen() const { return connectionLife.socket && !connectionLife.socket->isClosed(); }
 
 void Session::fail(ConnState to, const std::string& text) {
-    lastError = text;
+    connectionLife.lastError = text;
     noteEnd(to);
     traceEvent("badframe:" + text);
-    if (socket_) socket_->close();
+    if (connectionLife.socket) connectionLife.socket->close();
 }
 
 void Session::noteClosed(const char* event, const char* why) {
     if (state != ConnState::Closed && state != ConnState::Failed) {
         noteEnd(ConnState::Closed);
-        lastError = why;
+        connectionLife.lastError = why;
         traceEvent(event);
     }
 }
 
 bool Session::send(const TxPacket& packet, bool automatic) {
-    if (!socket_ || socket_->isClosed() || !encoder_) return false;
+    ISocket* const socket = connectionLife.socket.get();
+    FrameEncoder* const encoder = connectionLife.encoder.get();
+    if (!socket || socket->isClosed() || !encoder) return false;
     if (packet.empty()) return false;
     // Encoded first: a frame the encoder cannot wrap is not sent, so it must
     // not reach the world state's bookkeeping, the observer or the trace
     // either. The encoder spends no serial on it.
-    std::vector<uint8_t> wire = encoder_->encode(packet);
+    std::vector<uint8_t> wire = encoder->encode(packet);
     if (wire.empty()) return false;
     const bool secret = !packet.secrets.empty();
 
     world.noteSent(packet.bytes);
     if (sendObserver) sendObserver(packet.bytes);
     if (trace_ != nullptr) {
-        const bool enciphered = packet.encrypt && encoder_->enabled();
+        const bool enciphered = packet.encrypt && encoder->enabled();
         if (automatic)
             trace_->autoSend(name_, enciphered ? "E" : "P", packet);
         else
             trace_->tx(name_, packet, enciphered);
     }
-    const bool sent = socket_->send(wire.data(), wire.size());
+    const bool sent = socket->send(wire.data(), wire.size());
     // The bytes on the wire carry the secret however they were wrapped.
     if (secret) wipeBytes(wire);
     if (!sent) {
         if (state != ConnState::Closed) {
             noteEnd(ConnState::Closed);
-            lastError = kSendFailedText;
+            connectionLife.lastError = kSendFailedText;
             traceEvent("closed:send");
         }
         return false;
@@ -166,36 +167,46 @@ bool Session::send(const TxPacket& packet, bool automatic) {
 }
 
 void Session::keepaliveTick() {
-    if (!config.keepaliveEnabled || !keepaliveArmed || !isOpen()) return;
-    if (nowMs() - lastKeepaliveMs >= config.keepalivePeriodMs) sendKeepalive(true);
+    if (!config.keepaliveEnabled || !connectionLife.keepaliveArmed || !isOpen()) return;
+    if (nowMs() - connectionLife.lastKeepaliveMs >= config.keepalivePeriodMs) sendKeepalive(true);
+}
+
+std::array<uint16_t, 2> Session::keepaliveSpeeds() const {
+    if (worldLife.keepaliveSpeeds) return *worldLife.keepaliveSpeeds;
+    return {config.keepaliveSpeed1, config.keepaliveSpeed2};
 }
 
 bool Session::sendKeepalive(bool automatic) {
-    lastKeepaliveMs = nowMs();
-    return send(proto::buildKeepalive(tick(), config.keepaliveSpeed1, config.keepaliveSpeed2), automatic);
+    connectionLife.lastKeepaliveMs = nowMs();
+    const std::array<uint16_t, 2> speeds = keepaliveSpeeds();
+    return send(proto::buildKeepalive(tick(), speeds[0], speeds[1]), automatic);
 }
 
 int Session::poll(int timeoutMs) {
     keepaliveTick();
-    if (!socket_) return 0;
-    if (socket_->isClosed()) {
+    ISocket* const socket = connectionLife.socket.get();
+    if (!socket) return 0;
+    if (socket->isClosed()) {
         noteClosed("closed:eof", kPeerClosedText);
         return 0;
     }
-    const std::vector<uint8_t> bytes = socket_->recv(kPollReadSize, timeoutMs);
+    const std::vector<uint8_t> bytes = socket->recv(kPollReadSize, timeoutMs);
     if (bytes.empty()) {
-        if (socket_->isClosed()) noteClosed("closed:eof", kPeerClosedText);
+        if (socket->isClosed()) noteClosed("closed:eof", kPeerClosedText);
         return 0;
     }
 
     std::vector<RxPacket> frames;
-    const FrameStatus status = decoder_->decode(bytes.data(), bytes.size(), frames);
+    const FrameStatus status = connectionLife.decoder->decode(bytes.data(), bytes.size(), frames);
     const uint64_t connection = connections_;
     for (const RxPacket& frame : frames) {
         data::countUp(receivedCount);
         if (trace_ != nullptr) trace_->rx(name_, frame);
         if (rejectPlain(frame)) continue;
+        // Stamped before its dispatch: a frame that ends the world (a
+        // greeting, the return to the character list) is the old world's.
         received.push_back(frame);
+        received.back().world = worldEnds;
         dispatch(frame);
         // A move to another server: what is left of this batch came from
         // the old connection.
@@ -212,7 +223,7 @@ std::vector<RxPacket> Session::takeReceived() {
 }
 
 bool Session::inGame() const {
-    return static_cast<int>(state) >= static_cast<int>(ConnState::GsHello) || mapMoving;
+    return static_cast<int>(state) >= static_cast<int>(ConnState::GsHello) || serverMove.has_value();
 }
 
 bool Session::rejectPlain(const RxPacket& frame) {

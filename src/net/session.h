@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "net/trace.h"
 #include "net/account_answer.h"
 #include "net/session_config.h"
+#include "net/session_life.h"
 #include "net/socket.h"
 #include "net/world_state.h"
 
@@ -87,13 +89,15 @@ public:
     bool moveItem(uint8_t fromKind, uint8_t fromSlot, const Item& item, uint8_t toKind, uint8_t toSlot);
     bool sellItem(uint8_t slot);
     bool sendKeepalive(bool automatic);
+    // The speeds the keepalive carries: the world's, else the configured.
+    std::array<uint16_t, 2> keepaliveSpeeds() const;
     // The connect server's account check and creation. Their frames hold the
     // password, so they never reach the trace; only an event naming the
     // operation does. True when sent.
     bool checkAccount(const std::string& account, const std::string& password);
     bool registerAccount(const std::string& account, const std::string& password, const std::string& email);
 
-    std::string errorText() const { return lastError; }
+    std::string errorText() const { return connectionLife.lastError; }
     static const char* stateName(int state) { return connStateName(state); }
     static const char* stateName(ConnState state) { return connStateName(state); }
 
@@ -104,61 +108,87 @@ public:
         sendObserver = std::move(observer);
     }
 
-    ISocket* socket() const { return socket_.get(); }
+    ISocket* socket() const { return connectionLife.socket.get(); }
 
     // Milliseconds of the configured clock (or the steady clock), and the
     // 32-bit tick the login and keepalive carry.
     int64_t nowMs() const;
     uint32_t tick() const;
 
-    // Facts learnt from the servers; the screens and the shell read them.
+    // What lives as long as the process: the configuration (its keepalive
+    // speeds are the configured ones; a world's own are in worldLife), and
+    // the facts learnt from the servers that outlast a connection. The
+    // screens and the shell read them; each count below only ever rises,
+    // since a screen learns of an answer by comparing it with its copy.
     SessionConfig config;
+    // The account of the last login sent: a move to another server logs in
+    // with it on a connection of its own.
     std::string loginAccount;
+    // The walk's stage: every transition sets it, and each connection
+    // starts it (connect, connectGameServer, the address, a move).
     ConnState state = ConnState::Idle;
+    // Frames waiting for the game, whatever connection brought them: a
+    // connection opened inside a poll (a move, the connect server's
+    // address) follows frames the world model applied and the game has
+    // not taken yet. takeReceived empties it every pump.
     std::deque<RxPacket> received;
+    // The connect server's last answers, kept through the game server's
+    // connection for the way back to the server list.
     std::vector<proto::ServerListEntry> serverList;
     proto::ServerNames serverNames;
     std::string gameServerHost;
     uint16_t gameServerPort = 0;
-    proto::Hello hello;
     uint8_t loginResult = 0;
     // Counts login answers: loginResult alone cannot tell a refusal with
     // code 0 from no answer at all.
     int loginResultCount = 0;
+    // The character list and the answers about it, kept up to date by
+    // creations and deletions; the screens before the world show them.
     proto::CharacterList characterList;
     int createResult = -1;
     int deleteResult = -1;
     int characterOpCount = 0;
     int characterOpKind = 0;
     std::string pendingDeleteName;
-    bool mapMoving = false;
     int logoutCount = 0;
     // The kind of the last logout the client asked for through `logout` (the
     // player's menu, the exit); -1 before any. Kept across connections: once
     // the player left the world by choice, the way back in is theirs.
     int askedLogoutKind = -1;
-    proto::MapServerMove mapMove;
+    // The last character selection sent: a move to another server logs the
+    // same hero in on its own connection.
     std::string selectedCharacter;
-    std::array<uint8_t, 4> selectedBytes{};
-    WorldState world;
-    bool capabilitiesGranted = false;
-    uint32_t grantedFlags = 0;
-    uint8_t grantedVersion = 0;
-    std::vector<proto::CapabilityValue> capabilityValues;
-    ServerLimits limits;
-    int64_t lastKeepaliveMs = 0;
-    bool keepaliveArmed = false;
     uint64_t receivedCount = 0;
     proto::AccountResult accountResult;
     int accountResultCount = 0;
     // The connect server accepted the account of the entry screens.
     bool accountChecked = false;
-    std::string lastError;
+    // Its count rises for the process: a screen that looks once a frame
+    // learns of an end from the count.
     ConnectionEnd lastEnd;
+    // Counts the world model's endings (endWorld); each queued frame
+    // carries the count it came under (RxPacket::world), so the game ends
+    // its world at the frame that follows the end, even when the next world
+    // is entered within the same poll (a move whose new server answers at
+    // once). Only rises.
+    int worldEnds = 0;
     std::function<void(const std::vector<uint8_t>&)> sendObserver;
 
+    // The current connection, ended by each open.
+    SessionConnectionLife connectionLife;
+    // A move to another game server, while it stands.
+    std::optional<ServerMove> serverMove;
+    // The network-side world: WorldState::reset starts it afresh, keeping
+    // only what its comment names; with it ends worldLife (endWorld).
+    WorldState world;
+    SessionWorldLife worldLife;
+
 private:
-    bool open(const std::string& host, uint16_t port);
+    // A new connection to a server of that kind; the last one's record ends.
+    bool open(const std::string& host, uint16_t port, SessionPeer peer);
+    // The world model and what the session keeps of the world end together:
+    // at a game server's greeting and at the return to the character list.
+    void endWorld();
     void fail(ConnState to, const std::string& text);
     // The connection ends (closed or failed) in the state it had reached.
     void noteEnd(ConnState to);
@@ -171,8 +201,6 @@ private:
     void onGameHello(const proto::Hello& hello);
     void onCharacterCreated(const proto::CharacterEntry& entry);
     void onMapServerMove(const proto::MapServerMove& move);
-    // No move under way nor made on this login.
-    void forgetMove();
     void onCapabilities(const proto::Capabilities& caps);
     // A server handover (F4 03 address, B1 00 map-server move) refused
     // because it came from the wrong server, in the wrong state or plain:
@@ -187,15 +215,8 @@ private:
     const CipherKeys* keys_;
     TraceRecorder* trace_;
     SocketFactory socketFactory_;
-    std::unique_ptr<ISocket> socket_;
-    std::unique_ptr<FrameEncoder> encoder_;
-    std::unique_ptr<FrameDecoder> decoder_;
     // Counts the connections opened; a poll stops its batch when it moves.
     uint64_t connections_ = 0;
-    // Which kind of server the current connection was opened to: only the
-    // connect server may hand the client to a game server.
-    enum class Peer { None, ConnectServer, GameServer };
-    Peer peer_ = Peer::None;
 };
 
 // Polls with a zero time-out while a poll decodes frames, at most maxPolls

@@ -70,7 +70,7 @@ void Session::dispatch(const RxPacket& frame) {
                 if (result == 1) {
                     state = ConnState::LoggedIn;
                     if (config.keepaliveEnabled) {
-                        keepaliveArmed = true;
+                        connectionLife.keepaliveArmed = true;
                         sendKeepalive(true);
                     }
                 } else {
@@ -78,13 +78,12 @@ void Session::dispatch(const RxPacket& frame) {
                 }
             }
         } else if (sub == 0x02) {
-            forgetMove();
+            serverMove.reset();
             if (bytes.size() > 4 && bytes[4] == 1 && state == ConnState::InWorld) {
-                world.reset();
-                // The server granted its extensions for this connection,
-                // which goes on: the next character's world comes under
-                // the same grant, and no new one will be sent.
-                world.capabilityFlags = grantedFlags;
+                endWorld();
+                // The grant is the connection's, which goes on (see
+                // CapabilityGrant): the next character's world comes under it.
+                world.capabilityFlags = connectionLife.grant.flags;
                 state = ConnState::LoggedIn;
                 data::countUp(logoutCount);
             }
@@ -125,7 +124,7 @@ void Session::dispatch(const RxPacket& frame) {
         } else if (sub == 0x03) {
             uint8_t four[4];
             if (proto::readCharacterSelected(bytes, four)) {
-                std::copy(four, four + 4, selectedBytes.begin());
+                std::copy(four, four + 4, worldLife.selectedBytes.begin());
                 // The hero is the character this login asked for; the world's
                 // rules about the hero's own name (shop title, duel colours)
                 // read it from here.
@@ -138,7 +137,7 @@ void Session::dispatch(const RxPacket& frame) {
         if (sub == 0x03) {
             proto::ServerAddress address;
             if (proto::readServerAddress(bytes, address)) {
-                if (peer_ != Peer::ConnectServer) {
+                if (connectionLife.peer != SessionPeer::ConnectServer) {
                     // A game server has no business sending the client elsewhere.
                     dropHandover("F4 03", "não veio do servidor de conexão");
                     break;
@@ -147,8 +146,7 @@ void Session::dispatch(const RxPacket& frame) {
                 gameServerPort = address.port;
                 if (config.autoConnectGameServer) {
                     state = ConnState::GsConnecting;
-                    peer_ = Peer::GameServer;
-                    open(config.hostFor(address.host), config.portFor(address.port));
+                    open(config.hostFor(address.host), config.portFor(address.port), SessionPeer::GameServer);
                 }
             }
         } else if (sub == 0x05) {
@@ -184,8 +182,8 @@ void Session::dispatch(const RxPacket& frame) {
             // The sum as the server's 32-bit arithmetic sees it.
             const auto sum = static_cast<int32_t>(static_cast<uint32_t>(s1) + static_cast<uint32_t>(s2));
             if (sum > 0) {
-                config.keepaliveSpeed1 = static_cast<uint16_t>(s1);
-                config.keepaliveSpeed2 = static_cast<uint16_t>(s2);
+                worldLife.keepaliveSpeeds =
+                    std::array<uint16_t, 2>{static_cast<uint16_t>(s1), static_cast<uint16_t>(s2)};
             }
         }
         break;
@@ -195,16 +193,14 @@ void Session::dispatch(const RxPacket& frame) {
 }
 
 void Session::onGameHello(const proto::Hello& h) {
-    hello = h;
+    connectionLife.hello = h;
     state = ConnState::GsHello;
-    world.reset();
+    endWorld();
     world.heroId = h.ownIndex;
 
-    capabilitiesGranted = false;
-    grantedFlags = 0;
-    grantedVersion = 0;
-    capabilityValues.clear();
-    limits = ServerLimits{};
+    // A greeting starts the server's grant afresh, also a second one on the
+    // same connection.
+    connectionLife.grant = CapabilityGrant{};
     world.capabilityFlags = 0;
     // The cap came with the grant: a server that grants nothing again keeps
     // the classic levels (the world's reset keeps it for the return to the
@@ -216,15 +212,15 @@ void Session::onGameHello(const proto::Hello& h) {
         send(proto::buildCapabilities(h.extensionFlags & id.capabilities, id.capabilityValue, id.capabilityByte),
              true);
 
-    if (mapMoving) {
+    if (serverMove) {
         state = ConnState::GsConnecting;
         const std::string& account = loginAccount.empty() ? config.account : loginAccount;
-        const std::array<uint32_t, 4> codes = {mapMove.codes[0], mapMove.codes[1], mapMove.codes[2],
-                                               mapMove.codes[3]};
+        const proto::MapServerMove& move = serverMove->target;
+        const std::array<uint32_t, 4> codes = {move.codes[0], move.codes[1], move.codes[2], move.codes[3]};
         send(proto::buildMapServerLogin(account, selectedCharacter, codes, tick(), id.version, id.serial), true);
         if (config.keepaliveEnabled) {
-            keepaliveArmed = true;
-            lastKeepaliveMs = nowMs();
+            connectionLife.keepaliveArmed = true;
+            connectionLife.lastKeepaliveMs = nowMs();
         }
     }
 }
@@ -243,23 +239,22 @@ void Session::onCharacterCreated(const proto::CharacterEntry& entry) {
 }
 
 void Session::onMapServerMove(const proto::MapServerMove& move) {
-    mapMove = move;
-    mapMoving = true;
+    serverMove = ServerMove{move};
     char text[64];
     std::snprintf(text, sizeof text, ":%d", static_cast<int>(move.port));
     traceEvent("map-server-move:" + move.host + text);
     if (!isOpen()) return;
-    socket_->close();
+    connectionLife.socket->close();
     state = ConnState::GsConnecting;
-    open(config.hostFor(move.host), config.portFor(move.port));
+    open(config.hostFor(move.host), config.portFor(move.port), SessionPeer::GameServer);
 }
 
 const char* Session::mapMoveRefusal(const RxPacket& frame) const {
     // The move hands the hero and the login codes to another server: only
     // the game server the hero is in may ask for it, and only enciphered.
-    if (peer_ != Peer::GameServer) return "não veio de um servidor de jogo";
+    if (connectionLife.peer != SessionPeer::GameServer) return "não veio de um servidor de jogo";
     if (frame.type != 0xC3 && frame.type != 0xC4) return "quadro sem cifra";
-    if (state != ConnState::InWorld && !mapMoving) return "fora do mundo";
+    if (state != ConnState::InWorld && !serverMove) return "fora do mundo";
     return nullptr;
 }
 
@@ -269,11 +264,12 @@ void Session::dropHandover(const char* what, const char* why) {
 }
 
 void Session::onCapabilities(const proto::Capabilities& caps) {
-    grantedFlags = caps.flags;
-    grantedVersion = caps.version;
-    capabilityValues = caps.values;
-    capabilitiesGranted = caps.flags != 0;
-    limits = limitsForCapabilities(caps.flags);
+    CapabilityGrant& grant = connectionLife.grant;
+    grant.flags = caps.flags;
+    grant.version = caps.version;
+    grant.values = caps.values;
+    grant.granted = caps.flags != 0;
+    grant.limits = limitsForCapabilities(caps.flags);
     world.capabilityFlags = caps.flags;
     int32_t cap = WorldState::kDefaultItemLevelCap;
     if (hasCapability(caps.flags, Capability::WideLevel)) {

@@ -356,7 +356,7 @@ void Ui::entradaAtualizar() {
                                           endStage == ConnState::LoginSent);
     if (entry.mode == 2 || entry.mode == 3) {
         if (state == ConnState::GsHello && !entry.gameLoginSent) {
-            if (session.hello.version == session.config.identity.version) {
+            if (session.connectionLife.hello.version == session.config.identity.version) {
                 entry.gameLoginSent = true;
                 entry.mode = 3;
                 if (gameLoginHook) gameLoginHook();

@@ -135,7 +135,8 @@ void Ui::titleBoxSync() {
                 const int c = loginResultMessage(session.loginResult);
                 if (c != 0) show(c);
             }
-        } else if (s == static_cast<int>(ConnState::GsHello) && session.config.identity.version != session.hello.version) {
+        } else if (s == static_cast<int>(ConnState::GsHello) &&
+                   session.config.identity.version != session.connectionLife.hello.version) {
             show(111);
         }
         preGame.boxLastState = s;

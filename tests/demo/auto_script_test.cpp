@@ -301,13 +301,16 @@ TEST(AutoScriptVerbs, DemoVerbsWithoutTheDemoServerFail) {
 TEST(AutoScriptVerbs, SrvFillsIdsAndLengths) {
     WorldRig w;
     std::vector<std::vector<uint8_t>> frames;
-    AutoScript s = w.script("srv:C1:00:1A:EU:AL,srv:C2:00:00,srv:C200:0014:01:EU,srv:C3000000,srv:C1");
+    // The last two join frames with '+': both go out in the step, or none
+    // when one is no C1 / C2 frame.
+    AutoScript s = w.script("srv:C1:00:1A:EU:AL,srv:C2:00:00,srv:C200:0014:01:EU,srv:C3000000,srv:C1,"
+                            "srv:C1:00:30+C2:0000:14:EU,srv:C10031+C3");
     s.frameHook = [&](const std::vector<uint8_t>& f) { frames.push_back(f); };
     WorldRig::run(s, 0.04, 20);
     const Actor* hero = w.rig.game.heroActor();
     ASSERT_NE(hero, nullptr);
     const auto hi = static_cast<uint8_t>(hero->id >> 8), lo = static_cast<uint8_t>(hero->id);
-    ASSERT_EQ(frames.size(), 3u);
+    ASSERT_EQ(frames.size(), 5u);
     // No monster in view: AL is 0000.
     EXPECT_EQ(frames[0], (std::vector<uint8_t>{0xC1, 7, 0x1A, hi, lo, 0, 0}));
     EXPECT_EQ(frames[1], (std::vector<uint8_t>{0xC2, 0, 0}));
@@ -315,6 +318,10 @@ TEST(AutoScriptVerbs, SrvFillsIdsAndLengths) {
     EXPECT_EQ(s.results()[0].note, "C1001A" + formatString("%04X", hero->id) + "0000");
     EXPECT_FALSE(s.results()[3].ok);
     EXPECT_FALSE(s.results()[4].ok);
+    EXPECT_EQ(frames[3], (std::vector<uint8_t>{0xC1, 3, 0x30}));
+    EXPECT_EQ(frames[4], (std::vector<uint8_t>{0xC2, 0, 6, 0x14, hi, lo}));
+    EXPECT_TRUE(s.results()[5].ok);
+    EXPECT_FALSE(s.results()[6].ok);
 }
 
 TEST(AutoScriptVerbs, OtherPlayerStepBuildsTheShowcasePlayer) {

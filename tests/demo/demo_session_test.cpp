@@ -160,8 +160,8 @@ TEST(DemoSessionTest, ConnectServerDialogueThenTheWelcomeOnTheSecondSocket) {
     EXPECT_EQ(demo.server.socket(), demo.session.socket());
     EXPECT_FALSE(demo.server.connectServerPending());
     EXPECT_EQ(demo.session.state, ConnState::GsHello);
-    EXPECT_EQ(demo.session.hello.ownIndex, kHero);
-    EXPECT_EQ(demo.session.hello.version, "10442");
+    EXPECT_EQ(demo.session.connectionLife.hello.ownIndex, kHero);
+    EXPECT_EQ(demo.session.connectionLife.hello.version, "10442");
 }
 
 TEST(DemoSessionTest, RegistrationThenLoginWithTheRegisteredAccount) {
@@ -331,7 +331,7 @@ TEST(DemoSessionTest, ScriptHooksReachTheWorldStateOfAnExtendedClient) {
     config.extFlags = 0x2000 | 0x4000 | 0x200;
     DemoSession demo(config, 1);
     ASSERT_NO_FATAL_FAILURE(demo.enterWorld());
-    EXPECT_EQ(demo.session.grantedFlags, 0x6200u);
+    EXPECT_EQ(demo.session.connectionLife.grant.flags, 0x6200u);
     EXPECT_EQ(demo.server.negotiatedFlags(), 0x6200u);
     demo.received();
 

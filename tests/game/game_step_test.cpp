@@ -642,29 +642,27 @@ TEST(GameStep, KeepaliveSpeedsComeFromTheHeroUntilTheServerSendsThem) {
     GameRig rig;
     ASSERT_TRUE(rig.enterWorld());
     rig.steps(1);
-    EXPECT_EQ(rig.session.config.keepaliveSpeed1, 0);  // not joined yet
+    EXPECT_EQ(rig.session.keepaliveSpeeds()[0], 0);  // not joined yet
     rig.serverSends(test::joinedFrame(0, 10, 10));
     rig.steps(1);
     // A class-0 hero without items: agility / 20 and agility / 10.
     ASSERT_EQ(rig.game.heroClass(), 0);
     rig.session.world.agility = 500;
     rig.steps(1);
-    EXPECT_EQ(rig.session.config.keepaliveSpeed1, 25);
-    EXPECT_EQ(rig.session.config.keepaliveSpeed2, 50);
+    EXPECT_EQ(rig.session.keepaliveSpeeds(), (std::array<uint16_t, 2>{25, 50}));
     // The hero record holds them too, and no longer asks.
     EXPECT_EQ(rig.session.world.attackSpeed, 25);
     EXPECT_EQ(rig.session.world.magicSpeed, 50);
     rig.session.world.agility = 700;
     rig.steps(1);
-    EXPECT_EQ(rig.session.config.keepaliveSpeed1, 25);
+    EXPECT_EQ(rig.session.keepaliveSpeeds()[0], 25);
     EXPECT_EQ(rig.session.world.attackSpeed, 25);
 
     // Once the server has said how fast the hero is, its numbers stay.
     rig.session.world.attackSpeed = 7;
     rig.session.world.agility = 1000;
     rig.steps(1);
-    EXPECT_EQ(rig.session.config.keepaliveSpeed1, 25);
-    EXPECT_EQ(rig.session.config.keepaliveSpeed2, 50);
+    EXPECT_EQ(rig.session.keepaliveSpeeds(), (std::array<uint16_t, 2>{25, 50}));
 }
 
 TEST(GameStep, CameraFollowsTheHero) {

@@ -196,6 +196,63 @@ TEST(WorldReset, ThePlayerPickedForTheCommandsStaysInItsWorld) {
     }
 }
 
+// The world ends in the world model at a greeting of a game server; the
+// game ends its own with it even when the next world is entered within the
+// same pump, where no step of the game sees the hero out of the world: a
+// move whose new server puts the hero in as soon as he logs in, and a
+// greeting the same server follows at once with the hero's entry. The old
+// world's trade partner and picked player are nobody's in the next, and
+// the next world's first frames reach its own record: the player in view
+// with the entry, under the old one's id.
+TEST(WorldReset, AWorldEnteredWithinThePumpThatEndedTheLastOneIsANewWorld) {
+    const auto playerInView = [](uint16_t id, const char* name) {
+        const std::vector<uint8_t> looks = {0x23, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+        return test::c1Frame(Bytes().u8(0x12).u8(1).u16be(0x8000 | id).u8(101).u8(101).raw(looks).zeros(3).u32(0)
+                                 .fixed(name, 10).u8(101).u8(101).u8(0x53));
+    };
+    const std::vector<uint8_t> selected = test::characterSelectedFrame({0x11, 0x22, 0x33, 0x44});
+    const std::vector<std::vector<uint8_t>> entry = {selected, test::joinedFrame(0, 100, 100),
+                                                     playerInView(0x0210, "Outro")};
+    struct Case {
+        const char* what;
+        std::function<void(GameRig&)> end;
+    };
+    const Case cases[] = {
+        {"a move whose new server answers at once",
+         [&](GameRig& rig) {
+             std::vector<test::Reply> replies;
+             for (const std::vector<uint8_t>& frame : entry) replies.push_back(test::encipheredReply(frame));
+             rig.server.answer(test::ServerRole::GameServer, 0xB1, 0x01, replies);
+             rig.server.last().sendEnciphered(test::mapServerMoveFrame("ms", 55902, {1, 2, 3, 4}));
+         }},
+        {"a greeting followed by the entry",
+         [&](GameRig& rig) {
+             rig.server.last().sendPlain(test::gameHelloFrame(3, "10442"));
+             for (const std::vector<uint8_t>& frame : entry) rig.server.last().sendEnciphered(frame);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameRig rig;
+        ASSERT_TRUE(rig.enterFlatWorld(100, 100));
+        rig.serverSends(playerInView(0x0210, "Jogador"));
+        rig.serverSends(test::c1Frame(Bytes().u8(0x37).u8(1).fixed("Rival", 10).zeros(6)));
+        rig.steps(2);
+        ASSERT_TRUE(rig.game.pickPlayer(0x0210));
+        ASSERT_EQ(rig.game.worldLife.tradeRecall.lastPartner, "Rival");
+        const int32_t resets = rig.game.worldResets;
+        c.end(rig);
+        rig.steps(1);
+        ASSERT_EQ(rig.session.state, ConnState::InWorld) << "the next world entered within one pump";
+        EXPECT_EQ(rig.game.worldResets, resets + 1);
+        EXPECT_EQ(rig.game.worldLife.tradeRecall.lastPartner, "");
+        EXPECT_FALSE(rig.game.commandContext(0).hasTarget) << "another player the hero never picked";
+        const client::Actor* other = rig.game.findActor(0x0210);
+        ASSERT_NE(other, nullptr);
+        EXPECT_EQ(other->name, "Outro");
+    }
+}
+
 // The party of the world left is no party of the next: the HUD lists no
 // member and the party's rules see none, until a server sends a list.
 TEST(WorldReset, TheOldWorldsPartyIsNoPartyInTheNext) {
@@ -394,3 +451,4 @@ TEST(WorldReset, TheOldWorldsModesAndAskedSlotsEndWithIt) {
 
 }  // namespace
 }  // namespace ovira
+

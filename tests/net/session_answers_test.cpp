@@ -4,6 +4,7 @@
 // must not take in the game.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -112,10 +113,10 @@ TEST(SessionAnswers, CapabilityGrantSetsLimitsAndTheItemLevelCap) {
         GameRig rig;
         rig.exchange(test::capabilitiesFrame(c.flags, 4, c.values));
         EXPECT_EQ(rig.session.world.itemLevelCap, c.cap) << c.flags;
-        EXPECT_EQ(rig.session.capabilitiesGranted, c.flags != 0);
-        EXPECT_EQ(rig.session.grantedFlags, c.flags);
+        EXPECT_EQ(rig.session.connectionLife.grant.granted, c.flags != 0);
+        EXPECT_EQ(rig.session.connectionLife.grant.flags, c.flags);
         EXPECT_EQ(rig.session.world.capabilityFlags, c.flags);
-        EXPECT_EQ(rig.session.limits, limitsForCapabilities(c.flags));
+        EXPECT_EQ(rig.session.connectionLife.grant.limits, limitsForCapabilities(c.flags));
     }
     EXPECT_EQ(limitsForCapabilities(0), ServerLimits{});
     const ServerLimits all = limitsForCapabilities(0xFFFFFFFF);
@@ -201,8 +202,7 @@ TEST(SessionAnswers, WorldRequestsMapReadyGuildNamesAndSpeeds) {
                                                  proto::buildGuildInfoRequest(0x01020304).bytes}));
     EXPECT_TRUE(rig.session.world.guildQueries.empty());
     rig.exchange(speeds);
-    EXPECT_EQ(rig.session.config.keepaliveSpeed1, 300);
-    EXPECT_EQ(rig.session.config.keepaliveSpeed2, 200);
+    EXPECT_EQ(rig.session.keepaliveSpeeds(), (std::array<uint16_t, 2>{300, 200}));
 
     SessionConfig quiet;
     quiet.guildInfoRequests = false;
@@ -230,12 +230,12 @@ TEST(SessionAnswers, LogoutAnswerReturnsFromTheWorld) {
     GameRig rig;
     Session& s = rig.session;
     s.state = ConnState::InWorld;
-    s.mapMoving = true;
+    s.serverMove = ServerMove{};
     s.world.heroId = 3;
     s.world.money = 99;
     rig.exchange(c1(Bytes().u8(0xF1).u8(0x02).u8(0x00)));
     EXPECT_EQ(s.state, ConnState::InWorld);
-    EXPECT_FALSE(s.mapMoving);
+    EXPECT_FALSE(s.serverMove.has_value());
     rig.exchange(c1(Bytes().u8(0xF1).u8(0x02).u8(0x01)));
     EXPECT_EQ(s.state, ConnState::LoggedIn);
     EXPECT_EQ(s.logoutCount, 1);
@@ -275,6 +275,38 @@ TEST(SessionAnswers, TheGrantLastsAsLongAsTheConnection) {
         EXPECT_EQ(s.world.capabilityFlags, c.flags) << c.what;
         EXPECT_EQ(s.world.money, c.money) << c.what;
         EXPECT_EQ(s.world.itemLevelCap, c.cap) << c.what;
+    }
+}
+
+// The keepalive carries the speeds the server gave the hero (FE 07) while
+// that hero's world lasts; the next world, which may be another
+// character's, starts again from the configured ones until its own come.
+TEST(SessionAnswers, TheKeepalivesSpeedsAreTheWorlds) {
+    const auto speeds = c1(Bytes().u8(0xFE).u8(0x07).u8(1).u8(0).u16(40).u16(300).u16(200).u16(0).u8(0));
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> frame;  // empty: none
+        uint16_t speed1, speed2;
+    };
+    const Case cases[] = {
+        {"the same world", {}, 300, 200},
+        {"a logout answer that stays in the world", c1(Bytes().u8(0xF1).u8(0x02).u8(0x00)), 300, 200},
+        {"back to the character list", c1(Bytes().u8(0xF1).u8(0x02).u8(0x01)), 7, 9},
+        {"a new hello", test::gameHelloFrame(3, "10442"), 7, 9},
+    };
+    for (const Case& c : cases) {
+        SessionConfig config;
+        config.keepaliveSpeed1 = 7;
+        config.keepaliveSpeed2 = 9;
+        config.tickSource = [] { return 5u; };
+        GameRig rig(config);
+        Session& s = rig.session;
+        rig.exchange(speeds);
+        s.state = ConnState::InWorld;
+        if (!c.frame.empty()) rig.exchange(c.frame);
+        ASSERT_TRUE(s.sendKeepalive(false)) << c.what;
+        EXPECT_EQ(rig.server.last().frameBytes().back(), proto::buildKeepalive(5, c.speed1, c.speed2).bytes)
+            << c.what;
     }
 }
 

@@ -94,7 +94,7 @@ TEST(SessionCases, MoveWithTwoQueuedFramesReconnectsToTheNewHost) {
         old.sendPlain(frameWithHead(0x31));
         EXPECT_EQ(s.poll(0), 3) << c.host;
         EXPECT_EQ(s.state, ConnState::GsConnecting);
-        EXPECT_TRUE(s.mapMoving);
+        EXPECT_TRUE(s.serverMove.has_value());
         // The first hello (no game took it here) and the move itself; the
         // two after the move are dropped.
         std::vector<int> heads;
@@ -119,8 +119,8 @@ TEST(SessionCases, MoveWithTwoQueuedFramesReconnectsToTheNewHost) {
         const TxPacket login = proto::buildMapServerLogin("conta", "Arqueira", codes, kTick, id.version, id.serial);
         EXPECT_EQ(test::toHex(rig.gs().frames()[0].bytes), test::toHex(login.bytes));
         EXPECT_TRUE(rig.gs().frames()[0].enciphered);
-        EXPECT_TRUE(s.keepaliveArmed);
-        EXPECT_EQ(s.lastKeepaliveMs, 9000);
+        EXPECT_TRUE(s.connectionLife.keepaliveArmed);
+        EXPECT_EQ(s.connectionLife.lastKeepaliveMs, 9000);
     }
 }
 
@@ -232,7 +232,7 @@ TEST(SessionCases, HandoversFromTheWrongServerOrStateAreDropped) {
         EXPECT_EQ(rig.server.connections().size(), 1u);
         EXPECT_EQ(s.state, c.state);
         EXPECT_TRUE(s.isOpen());
-        EXPECT_FALSE(s.mapMoving);
+        EXPECT_FALSE(s.serverMove.has_value());
         EXPECT_EQ(s.gameServerHost, "");
         const std::string what = c.move ? "B1 00" : "F4 03";
         EXPECT_TRUE(hasEvent(rig.step(), "handover-dropped:" + what));
@@ -360,7 +360,7 @@ TEST(SessionCases, KeepaliveFollowsTheInjectedClockAndNeverBeforeLogin) {
     rig.gs().setClientSendsFail(true);
     rig.now = first + 60000;
     s.poll(0);
-    EXPECT_EQ(s.lastKeepaliveMs, first + 60000);
+    EXPECT_EQ(s.connectionLife.lastKeepaliveMs, first + 60000);
     EXPECT_EQ(s.state, ConnState::Closed);
     EXPECT_TRUE(hasEvent(rig.step(), "closed:send"));
 }
@@ -373,7 +373,7 @@ TEST(SessionCases, LoginRefusedGoesBackToHelloWithoutKeepalive) {
     rig.session.poll(0);
     EXPECT_EQ(rig.session.state, ConnState::GsHello);
     EXPECT_EQ(rig.session.loginResult, 2);
-    EXPECT_FALSE(rig.session.keepaliveArmed);
+    EXPECT_FALSE(rig.session.connectionLife.keepaliveArmed);
     EXPECT_EQ(rig.sentWithHead(0x0E), 0u);
 }
 

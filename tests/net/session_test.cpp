@@ -160,17 +160,17 @@ TEST(Session, WalksFromIdleToTheWorldAgainstTheScriptedServer) {
     EXPECT_EQ(s.serverList[1].serverId, 1);
     EXPECT_EQ(s.gameServerHost, "gs");
     EXPECT_EQ(s.gameServerPort, kGsPort);
-    EXPECT_EQ(s.hello.ownIndex, 0x1234);
+    EXPECT_EQ(s.connectionLife.hello.ownIndex, 0x1234);
     EXPECT_EQ(s.world.heroId, 0x1234);
-    EXPECT_TRUE(s.capabilitiesGranted);
-    EXPECT_EQ(s.grantedFlags, 0x1FFFFu);
-    EXPECT_EQ(s.limits.itemIndexMax, 65535);
+    EXPECT_TRUE(s.connectionLife.grant.granted);
+    EXPECT_EQ(s.connectionLife.grant.flags, 0x1FFFFu);
+    EXPECT_EQ(s.connectionLife.grant.limits.itemIndexMax, 65535);
     EXPECT_EQ(s.loginResult, 1);
     EXPECT_EQ(s.loginAccount, "conta");
     ASSERT_EQ(s.characterList.entries.size(), 2u);
     EXPECT_EQ(s.selectedCharacter, "Arqueira");
-    EXPECT_EQ(s.selectedBytes, (std::array<uint8_t, 4>{0x11, 0x22, 0x33, 0x44}));
-    EXPECT_TRUE(s.keepaliveArmed);
+    EXPECT_EQ(s.worldLife.selectedBytes, (std::array<uint8_t, 4>{0x11, 0x22, 0x33, 0x44}));
+    EXPECT_TRUE(s.connectionLife.keepaliveArmed);
     EXPECT_EQ(s.receivedCount, 8);
 
     // The trace: requests in tx, the session's own packets in auto, and no
@@ -210,7 +210,7 @@ TEST(Session, WalksInOverLoopbackTcp) {
     ASSERT_EQ(server.connections().size(), 2u);
     EXPECT_EQ(server.connections()[0]->frameBytes(), expectedCsRequests());
     expectGameServerSaw(*server.connections()[1], 0x1FFFF);
-    EXPECT_EQ(s.selectedBytes, (std::array<uint8_t, 4>{0x11, 0x22, 0x33, 0x44}));
+    EXPECT_EQ(s.worldLife.selectedBytes, (std::array<uint8_t, 4>{0x11, 0x22, 0x33, 0x44}));
 }
 
 }  // namespace

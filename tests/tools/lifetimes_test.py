@@ -150,6 +150,47 @@ class Guard(unittest.TestCase):
                 self.assertEqual(code, 1, output)
                 self.assertIn("lifetimes:", output)
 
+    def test_the_default_owners_include_the_session(self):
+        # A tree of the four owners' headers, each class but the session's
+        # empty: a run without --target reads the session's header too.
+        headers = {
+            "src/game/game.h": "class Game {};\n",
+            "src/ui/ui.h": "class Ui {};\n",
+            "src/gfx/render/renderer.h": "class Renderer {};\n",
+            "src/net/session.h": ("class Session {\n"
+                                  "public:\n"
+                                  "    int state = 0;\n"
+                                  "    SessionConnectionLife connectionLife;\n"
+                                  "    std::optional<ServerMove> serverMove;\n"
+                                  "private:\n"
+                                  "    int connections_ = 0;\n"
+                                  "};\n"),
+        }
+        for path, text in headers.items():
+            full = os.path.join(self.folder.name, path)
+            os.makedirs(os.path.dirname(full), exist_ok=True)
+            with open(full, "w", encoding="utf-8") as f:
+                f.write(text)
+        cases = [
+            # (allow list, exit code, members reported, summary of the session)
+            ("", 1, ["state", "serverMove", "connections_"], "Session 1 em registros, 0 do processo"),
+            ("record: ServerMove\nSession::state  # the walk's stage\n", 1, ["connections_"],
+             "Session 2 em registros, 1 do processo"),
+            ("record: ServerMove\nSession::state  # the walk's stage\nSession::connections_  # a count\n", 0, [],
+             "Session 2 em registros, 2 do processo"),
+        ]
+        for allow, expected_code, expected, summary in cases:
+            with self.subTest(allow=allow):
+                with open(self.allow, "w", encoding="utf-8") as f:
+                    f.write(allow)
+                result = subprocess.run([sys.executable, TOOL, "--root", self.folder.name, "--allow", self.allow],
+                                        capture_output=True, text=True)
+                output = result.stdout + result.stderr
+                self.assertEqual(result.returncode, expected_code, output)
+                self.assertEqual(re.findall(r"^src/net/session\.h:\d+: Session::(\w+) fora", output, re.MULTILINE),
+                                 expected)
+                self.assertIn(summary, output)
+
     def test_write_allow_keeps_reasons_and_drops_stale_entries(self):
         before = ("# The preamble stays.\n"
                   "\n"

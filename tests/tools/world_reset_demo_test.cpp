@@ -125,6 +125,27 @@ TEST_F(WorldResetDemo, TheJewelMixerStaysInItsWorld) {
     EXPECT_LT(test::pixelsIn(back, 370, 140, 420, 200, panel), 50) << "the mixer's page in the next world";
 }
 
+// The jewel mixer's page open, and in one batch of frames a game server's
+// greeting and the hero's entry (F1 00, F3 03: the next world entered in
+// the pump that ended the last one, as a move whose new server answers at
+// once brings it): the next world shows no page, as after a step out.
+TEST_F(WorldResetDemo, AWorldEnteredInThePumpThatEndedTheLastShowsNothingOfIt) {
+    const std::string entry = "C100F3038286" + std::string(92, '0');
+    const std::string script = std::string("wait:2,srv:C1003009,wait:0.5,shot:joias,srv:C10CF1000119033130343432+") +
+                               entry + ",wait:2,shot:volta";
+    const test::ProgramRun result = run("joias-num-lote", script);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(test::failedSteps(result.out), "") << result.out;
+    const fs::path shots = runFolder("joias-num-lote");
+    const test::RunShot open = test::runShot(shots, "joias"), back = test::runShot(shots, "volta");
+    ASSERT_EQ(back.width, 640) << result.out;
+    const auto panel = [](int r, int g, int b) { return r < 45 && g < 40 && b < 35 && r - b < 15; };
+    EXPECT_GT(test::pixelsIn(open, 370, 140, 420, 200, panel), 2000) << "the mixer's page";
+    EXPECT_LT(test::pixelsIn(back, 370, 140, 420, 200, panel), 50) << "the mixer's page in the next world";
+    const std::string traced = test::readFile(shots / "rastro.json");
+    EXPECT_EQ(test::countOf(traced, "\"P c10ef303"), 1u) << "the character chosen once: the batch entered the next";
+}
+
 // The chat line open with a word typed, and the server sends the hero back
 // to the character list: the next world starts with the line closed (no
 // input bar drawn) and the letters are the game's keys again, C opening

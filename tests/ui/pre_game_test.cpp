@@ -289,7 +289,7 @@ TEST(ClassicLogin, OkOnlyWhileTheHelloWaits) {
     int logins = 0, backs = 0;
     rig.ui.gameLoginHook = [&] { ++logins; };
     rig.ui.backToServersHook = [&] { ++backs; };
-    rig.session.hello.version = rig.session.config.identity.version;
+    rig.session.connectionLife.hello.version = rig.session.config.identity.version;
     rig.atState(ConnState::GsHello);
     rig.ui.preGame.loginBoxY = 266;
     rig.press(330, 266 + 100);

@@ -59,7 +59,7 @@ void Ui::teleportWindow(gfx::DrawList& list) {
     const int heroClass = hero ? (hero->appearance.cls & 7) : 0;
     const int64_t heroLevel = game.charLevel();
     uint64_t serverMax = 0;
-    for (const proto::CapabilityValue& v : game.session.capabilityValues) {
+    for (const proto::CapabilityValue& v : game.session.connectionLife.grant.values) {
         if (v.key == kServerLevelTag) serverMax = v.value;
     }
     const auto aboveServer = [&](int64_t minLevel) {
