@@ -1301,6 +1301,10 @@ public:
     int mapNumber = -1;
     std::vector<uint16_t> attributes;  // 256 x 256 by tile y, then x; bit 0 safe zone
     OverviewImage overview;
+    // The loaded map's figures (and below, its ground items and the notes on
+    // them) stay the game's own: endMap ends them at a map change and the
+    // world's end, but a gate warp on the same map keeps what the server
+    // still shows, so no map record holds them.
     std::map<uint32_t, Actor> actors;
     std::vector<Actor*> actorList;  // id order
     // The server the player plays on: the name chosen in the server list, or
