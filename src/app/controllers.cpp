@@ -151,7 +151,7 @@ bool GameControllers::controllerInterfaceMode() const {
     const bool boxShown = ui.worldLife.modalBoxes.currentId != 0 || ui.worldLife.popup.isOpen;
     return env_.session.state != ConnState::InWorld || ui.openWindowMask() != 0 || ui.menuState != 0 ||
            ui.worldLife.skillPickerOpen || ui.wantsTextInput() || game.session.world.windowKind != 0 ||
-           game.dialog.kind != 0 || boxShown || ui.worldLife.masterTree || ui.worldLife.helpPage != 0 ||
+           game.worldLife.dialog.kind != 0 || boxShown || ui.worldLife.masterTree || ui.worldLife.helpPage != 0 ||
            touchPanelShown();
 }
 

@@ -182,22 +182,19 @@ void AutoScript::verbSrv(const Step& step, const Actor& hero) {
         const std::string monsterHex = formatString("%04X", monster ? static_cast<unsigned>(monster->id) : 0u);
         for (size_t at; (at = hex.find("AL")) != std::string::npos;) hex.replace(at, 2, monsterHex);
     }
-    // Frames joined with '+' go out in one step, so that the game takes them
-    // in one pump (a batch that ends one world and enters the next).
-    std::vector<std::vector<uint8_t>> frames(1);
-    for (size_t i = 0; i + 1 < hex.size();) {
-        if (hex[i] == '+') {
-            frames.emplace_back();
-            ++i;
-            continue;
+    // Frames joined by "+" go out together: the client reads them in one
+    // pump, as one batch of frames.
+    std::vector<std::vector<uint8_t>> frames;
+    for (size_t start = 0; start <= hex.size();) {
+        size_t end = hex.find('+', start);
+        if (end == std::string::npos) end = hex.size();
+        std::vector<uint8_t> frame;
+        for (size_t i = start; i + 1 < end; i += 2) {
+            frame.push_back(static_cast<uint8_t>(std::strtoul(hex.substr(i, 2).c_str(), nullptr, 16)));
         }
-        frames.back().push_back(static_cast<uint8_t>(std::strtoul(hex.substr(i, 2).c_str(), nullptr, 16)));
-        i += 2;
-    }
-    for (std::vector<uint8_t>& frame : frames) {
         if (!frameHook || frame.size() < 3 || (frame[0] != 0xC1 && frame[0] != 0xC2)) {
-            finish(false, "srv needs the demo server (--demo) and a C1 / C2 frame; got '" + hex + "'" +
-                              (frameHook ? "" : " without the demo server"));
+            finish(false, "srv needs the demo server (--demo) and a C1 / C2 frame (several joined by '+'); got '" +
+                              hex + "'" + (frameHook ? "" : " without the demo server"));
             return;
         }
         if (frame[0] == 0xC1) {
@@ -206,6 +203,8 @@ void AutoScript::verbSrv(const Step& step, const Actor& hero) {
             frame[1] = static_cast<uint8_t>(frame.size() >> 8);
             frame[2] = static_cast<uint8_t>(frame.size());
         }
+        frames.push_back(std::move(frame));
+        start = end + 1;
     }
     for (const std::vector<uint8_t>& frame : frames) frameHook(frame);
     finish(true, hex);

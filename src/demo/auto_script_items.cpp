@@ -637,7 +637,7 @@ void AutoScript::verbPartyinvite(const Step& step, const Actor&) {
         if (elapsed_ > 10.0) finish(false, "player " + name + " not in view");
         return;
     }
-    const int members = game_.partyList.size();
+    const int members = game_.worldLife.partyList.size();
     if (members >= 2) {
         finish(true, formatString("party of %d", members));
     } else if (elapsed_ > 20.0) {
@@ -655,7 +655,7 @@ void AutoScript::verbPartyaccept(const Step& step, const Actor&) {
         answerBox(kPartyBox, true);
         phase_ = 1;
     }
-    const int members = game_.partyList.size();
+    const int members = game_.worldLife.partyList.size();
     if (members >= 2) {
         finish(true, formatString("party of %d", members));
     } else if (elapsed_ > seconds) {

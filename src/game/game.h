@@ -41,6 +41,7 @@
 #include "game/game_records.h"
 #include "game/game_seams.h"
 #include "game/game_map_life.h"
+#include "game/game_step_life.h"
 #include "game/game_world_life.h"
 #include "game/gates.h"
 #include "game/items/character_stats.h"
@@ -1275,6 +1276,9 @@ public:
     // A light of this frame.
     void addJointLight(gfx::V3 colour, float range, gfx::V3 position);
     JointValues jointValues() const;
+    // One of the personal shop windows (the hero's own or another player's)
+    // is open: the interface's window mask, read through openWindows.
+    bool shopWindowOpen() const;
     // Width of a text in 640x480 units: the hook's, else 6 per character.
     float measureText(const std::string& text) const;
     void clearTask();
@@ -1297,6 +1301,10 @@ public:
     int mapNumber = -1;
     std::vector<uint16_t> attributes;  // 256 x 256 by tile y, then x; bit 0 safe zone
     OverviewImage overview;
+    // The loaded map's figures (and below, its ground items and the notes on
+    // them) stay the game's own: endMap ends them at a map change and the
+    // world's end, but a gate warp on the same map keeps what the server
+    // still shows, so no map record holds them.
     std::map<uint32_t, Actor> actors;
     std::vector<Actor*> actorList;  // id order
     // The server the player plays on: the name chosen in the server list, or
@@ -1328,19 +1336,11 @@ public:
     StepTimers timers;
     uint32_t randomSeed = 0x13579BDF;
 
-    // ---- the previous step, for drawing between steps
-    bool prevValid = false;
-    int prevMap = -1;
-    gfx::Camera prevCamera;
-    std::vector<TrackedSnapshot> prevEffects;
-    std::vector<TrackedSnapshot> prevPets;
-    std::vector<TrackedSnapshot> prevAmbientFirst;
-    std::vector<TrackedSnapshot> prevAmbientSecond;
-    std::map<uint32_t, gfx::V3> prevRavens;  // by owner
+    // ---- the previous step, for drawing between steps (game_step_life.h)
+    GameStepLife lastStep;
 
     // ---- countdowns
     int32_t itemUseLock = 0;    // steps
-    int32_t tradeLock = 0;      // steps
     int32_t chatMacroLock = 0;  // steps of the chat-macro cool-down
 
     // ---- what the step and the pump compare
@@ -1348,7 +1348,6 @@ public:
     bool worldEntryDone = false;
     IdleTile chaosIdle;
     bool pumpWasInWorld = false;
-    bool heroEffectPending = false;
     int32_t worldResets = 0;
     // The castle-siege flag the server sets (head B2 17), kept once, in the
     // siege state: map 30's light map and attributes, the siege-ground
@@ -1363,7 +1362,7 @@ public:
     WalkBookkeeping walk;
     // The width of the view in virtual units: the cursor record's width.
     int viewWidth() const;
-    AttackState combat;  // the skill chosen, skill keys and cool-downs
+    AttackState combat;  // the skill keys and cool-downs (the skill chosen: worldLife)
     // What the world the hero is in opened and told (game_world_life.h):
     // it ends with the world (forgetWorld).
     GameWorldLife worldLife;
@@ -1403,7 +1402,6 @@ public:
     // frame's before the game fills it.
     float viewAspect = 16.0f / 9.0f;
     ObjectFocus objectFocus;
-    InputFold inputFold;
 
     // ---- tables the lookups read; filled by the table loaders (the item
     // and skill tables are those of the base)
@@ -1530,23 +1528,15 @@ public:
     int32_t chatSentCount = 0;
     // Other players' personal-shop titles are drawn.
     bool shopTitlesShown = true;
-    // The master the guild command asked to take the hero in, whom the
-    // answer of an offer box (118) goes to. A guild offer's popup keeps
-    // its own sender (GuildQuestion::asked).
-    uint16_t guildOfferSender = 0;
-    GuildState guildState;
+    // The guild's counters (its lists and notices: worldLife).
+    GuildCounters guildCounters;
     // The option flag of the key configuration: a sound on every whisper.
     bool whisperSound = false;
-    GuildNotices guildNotices;
     Tickers tickers;
     MapBanner mapBanner;
     Messenger messenger;
     MessengerInput messengerInput;
     ChatClient chatClient;
-    PartyList partyList;
-    // The last party inviter's id, which a party answer without its own box
-    // value sends back.
-    uint16_t partyInviterId = 0;
     std::array<std::string, kChatMacros> macros{};
     std::string macroPath;
 
@@ -1557,13 +1547,8 @@ public:
     void setAltHeld(bool down);
     // Ground labels show while the toggle is on or Alt is held.
     bool groundLabelsShown() const { return groundLabelsOn || altHeld; }
-    uint32_t hoveredActor = 0;       // 0 none
-    int32_t hoveredGroundItem = 0;   // ground item, 0 none
-    bool carrying = false;  // the pointer carries an item of any container
-    int32_t carriedItemCode = -1;
-    // The equipment slot (0..11) whose worn item the pointer carries, -1
-    // none: the statistics and set bonuses leave that item out.
-    int32_t carriedEquipSlot = -1;
+    // The actor and ground item under the pointer: mapLife; what the
+    // pointer carries: worldLife.inputFold.
 
     // ---- items and trade
     // The item each potion quick slot (Q, W, E) is bound to, and its level.
@@ -1572,16 +1557,11 @@ public:
     // The most boxes worldLife.popupQueue holds (queueBox).
     static constexpr size_t kPopupQueueMax = 16;
     // The slots the confirmation boxes act on: worldLife.
-    // The NPC conversation; its kind is 0 while none is open.
-    quest::Dialog dialog;
-    // Set while a teleport request waits for the server.
-    bool teleportPending = false;
+    // The NPC conversation: worldLife. A teleport request waiting for its
+    // warp: worldLife.gateState.
     // The repair and shop cursor modes: worldLife.
     // Buy requests sent; the run log reports them as "buys".
     uint32_t purchases = 0;
-    // Written by the interface every frame in the world: one of the personal
-    // shop windows is open.
-    bool personalShopWindowOpen = false;
     // Raised when a rule wants the interface to bring its windows in line
     // with the NPC interaction again.
     int32_t windowSyncCount = 0;
@@ -1600,10 +1580,6 @@ public:
     // Raised after a recovery: the tooltip asks for the pet information
     // again. The interface compares its copy, so it keeps rising.
     int32_t petHealCount = 0;
-
-    // ---- chaos machine: the program box's choice (0 never offers kind 1,
-    // 1 offers only kind 1)
-    int32_t chaosProgramChoice = 0;
 
 private:
     bool isHeroId(const Actor& actor) const;

@@ -131,7 +131,7 @@ bool Game::reloadAmmo() {
         chatLine(text(251, "Sem flechas"), kLineInfo);
         return false;
     }
-    if (carrying) return false;
+    if (worldLife.inputFold.carrying) return false;
     const int32_t hand = rules::ammoHandSlot(cls, hands);
     if (hand < 0) return false;
     const bool moved = moveItem(cell + kAmmoHandFirstSlot, hand);

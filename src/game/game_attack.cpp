@@ -70,7 +70,7 @@ void Game::relationFacts(const Actor& target, bool forced, TargetFacts& t, HeroF
         return index >= 0 && size_t(index) < w.guilds.size() ? w.guilds[size_t(index)].name : std::string();
     };
     h = HeroFacts{};
-    h.blocked = carrying;
+    h.blocked = worldLife.inputFold.carrying;
     h.forced = forced;
     h.map = mapNumber;
     h.siege = siegeMode();
@@ -160,7 +160,7 @@ void Game::applySkillStep(Actor& a, Actor* target, const gfx::skillfx::SkillStep
     }
     if (answer.shockTarget && target) target->shockSteps = kShockSteps;
     if (answer.aimSet) a.aimPoint = answer.aimPoint;
-    if (answer.retarget && hoveredActor != 0) a.targetId = static_cast<int32_t>(hoveredActor);
+    if (answer.retarget && mapLife.hoveredActor != 0) a.targetId = static_cast<int32_t>(mapLife.hoveredActor);
     applySkillCalls(a, answer.calls, target);
 }
 

@@ -57,16 +57,16 @@ int Game::viewWidth() const { return walk.cursor.width > 0 ? walk.cursor.width :
 
 gfx::Camera Game::drawCamera() const {
     const float t = static_cast<float>(std::min(stepAccumulator / kStepSeconds, 1.0));
-    if (!interpolate || !prevValid || t >= 1.0f) return camera;
-    if (distanceSq(camera.freeEye, prevCamera.freeEye) > kCameraJumpSq) return camera;
-    if (distanceSq(camera.target, prevCamera.target) > kCameraJumpSq) return camera;
+    if (!interpolate || !lastStep.valid || t >= 1.0f) return camera;
+    if (distanceSq(camera.freeEye, lastStep.camera.freeEye) > kCameraJumpSq) return camera;
+    if (distanceSq(camera.target, lastStep.camera.target) > kCameraJumpSq) return camera;
     gfx::Camera out = camera;
-    out.target = prevCamera.target + (camera.target - prevCamera.target) * t;
-    out.farPlane = lerpFloat(prevCamera.farPlane, camera.farPlane, t);
-    out.freeEye = prevCamera.freeEye + (camera.freeEye - prevCamera.freeEye) * t;
-    out.freeAngles = {lerpAngle(prevCamera.freeAngles.x, camera.freeAngles.x, t),
-                      lerpAngle(prevCamera.freeAngles.y, camera.freeAngles.y, t),
-                      lerpAngle(prevCamera.freeAngles.z, camera.freeAngles.z, t)};
+    out.target = lastStep.camera.target + (camera.target - lastStep.camera.target) * t;
+    out.farPlane = lerpFloat(lastStep.camera.farPlane, camera.farPlane, t);
+    out.freeEye = lastStep.camera.freeEye + (camera.freeEye - lastStep.camera.freeEye) * t;
+    out.freeAngles = {lerpAngle(lastStep.camera.freeAngles.x, camera.freeAngles.x, t),
+                      lerpAngle(lastStep.camera.freeAngles.y, camera.freeAngles.y, t),
+                      lerpAngle(lastStep.camera.freeAngles.z, camera.freeAngles.z, t)};
     return out;
 }
 
@@ -139,7 +139,7 @@ PickTarget Game::pickAt(const gfx::Camera& cam, float mouseX, float mouseY, int 
     const auto& ground = session.world.groundItems;
 
     PickTarget item;
-    if (!inputFold.overWindowItem) {
+    if (!worldLife.inputFold.overWindowItem) {
         for (const auto& [id, g] : ground) {
             const gfx::V3 at(static_cast<float>(g.x) * 100.0f + 50.0f, static_cast<float>(g.y) * 100.0f + 50.0f, 0);
             const gfx::V3 centreAt(at.x, at.y, heightAt(at.x, at.y));
@@ -154,7 +154,7 @@ PickTarget Game::pickAt(const gfx::Camera& cam, float mouseX, float mouseY, int 
     bool playersFirst = false;
     if (hero) {
         const int32_t cls = hero->appearance.cls & 7;
-        const int32_t skill = skillOfSlot(combat.selectedSkillSlot);
+        const int32_t skill = skillOfSlot(worldLife.selectedSkillSlot);
         playersFirst = (cls == 0 || cls == 2) && skill >= kPlayerFirstSkillFirst && skill <= kPlayerFirstSkillLast;
     }
     const PickTarget* order[4];

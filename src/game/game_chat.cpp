@@ -80,9 +80,9 @@ void Game::chatLines() {
                     const std::string shown = fillName(text(kGuildNoticeFormatText, kGuildNoticeFormat), record.text);
                     worldLife.noticeBoard.push(shown, kNoticeBoardOther, measure);
                     for (const std::string& row : wrapText(record.text, kGuildNoticeWidth, kGuildNoticeRows, measure)) {
-                        if (!row.empty()) guildNotices.add(row);
+                        if (!row.empty()) worldLife.guildNotices.add(row);
                     }
-                    ++guildNotices.count;
+                    ++guildCounters.notices;
                     continue;
                 }
                 line = record.text;

@@ -80,8 +80,8 @@ Game::ChatResult Game::submitChat(const std::string& text, uint32_t openWindows,
         if (picked != 0 && actor.id == picked) context.targetIndex = index;
         context.players.push_back(std::move(p));
     }
-    context.partyCount = partyList.size();
-    if (partyList.size() > 0) context.partyFirstName = partyList.valid().front().name;
+    context.partyCount = worldLife.partyList.size();
+    if (worldLife.partyList.size() > 0) context.partyFirstName = worldLife.partyList.valid().front().name;
     context.guildStatus = session.world.heroGuild.status;
     context.inDuel = session.world.duelActive != 0;
 
@@ -116,7 +116,7 @@ Game::ChatResult Game::submitChat(const std::string& text, uint32_t openWindows,
 }
 
 void Game::guildJoinRequest(int32_t target) {
-    guildOfferSender = static_cast<uint16_t>(target);
+    worldLife.guildOfferSender = static_cast<uint16_t>(target);
     session.send(proto::buildGuildJoinRequest(static_cast<uint16_t>(target)));
 }
 

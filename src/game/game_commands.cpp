@@ -33,7 +33,7 @@ bool within(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 bool Game::addPoint(int32_t stat) { return session.send(proto::buildStatPointAdd(static_cast<uint8_t>(stat))); }
 
 void Game::questClose() {
-    dialog.kind = 0;
+    worldLife.dialog.kind = 0;
     session.send(proto::buildWindowClose());
 }
 

@@ -36,7 +36,7 @@ void Game::gateStep(Actor& hero) {
     const auto wings = w.inventory.find(kGateWingsSlot);
     facts.wings = wings != w.inventory.end() && wings->second.index >= 0 ? wings->second.index : -1;
     facts.pet = handItems().pet;
-    facts.heldItem = carrying ? carriedItemCode : -1;
+    facts.heldItem = worldLife.inputFold.carrying ? worldLife.inputFold.carriedItemCode : -1;
     facts.sliding = hero.slideSteps != 0;
     const size_t rows = hasCapability(w.capabilityFlags, Capability::WideGate) ? kWideGateRows : kClassicGateRows;
 
@@ -67,7 +67,9 @@ void Game::gateStep(Actor& hero) {
 bool Game::teleportTo(int destination) {
     const auto& destinations = moveTable.destinations;
     if (destination < 0 || size_t(destination) >= destinations.size()) return false;
-    return sendChatText(joinWithSpace(text(260, "/move"), destinations[size_t(destination)].name));
+    if (!sendChatText(joinWithSpace(text(260, "/move"), destinations[size_t(destination)].name))) return false;
+    worldLife.gateState.teleportWait = kGateWarpWaitSteps;
+    return true;
 }
 
 }  // namespace ovira::client

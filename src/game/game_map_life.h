@@ -42,6 +42,10 @@ struct GameMapLife {
     // The player the hero picked: the target of the chat commands and of
     // the command window's requests.
     PlayerRef pickedPlayer;
+    // The actor and the ground item under the pointer, 0 none, as the input
+    // queue folds them each step.
+    uint32_t hoveredActor = 0;
+    int32_t hoveredGroundItem = 0;
     // Speech bubbles belong to their speakers' ids.
     BubbleSlots bubbles = BubbleSlots(kSpeechBubbles);
     // The jewel mixer's dialog: 0 closed or asking, 161 choose the

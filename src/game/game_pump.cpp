@@ -67,15 +67,15 @@ void Game::pumpNetwork() {
         const int mapBefore = mapNumber;
         loadMap();
         syncHero();
-        if (heroEffectPending) {
+        if (worldLife.heroEffectPending) {
             if (const Actor* hero = heroActor()) {
                 spawnEffect(kArrivalEffect, 0, hero->position(), hero->id, {});
-                heroEffectPending = false;
+                worldLife.heroEffectPending = false;
             }
         }
         if (mapBefore != session.world.map) {
             followCamera(1.0);
-            prevValid = false;
+            lastStep.valid = false;
         }
         syncPets();
         syncActorMarks();

@@ -204,9 +204,12 @@ struct WalkBookkeeping {
 inline constexpr size_t kSkillHotkeys = 256;
 inline constexpr uint8_t kNoHotkey = 255;
 
-// Attacks and skills.
+// The player's skill keys and the skills' cool-downs. They outlive the
+// world: the keys are the player's key settings (the server sends its copy
+// with every entry) and a cool-down paces the player's own requests. The
+// skill chosen, a slot of one hero's list, is the world's
+// (GameWorldLife::selectedSkillSlot).
 struct AttackState {
-    int32_t selectedSkillSlot = 0;
     std::array<uint8_t, kSkillHotkeys> skillHotkeys = [] {
         std::array<uint8_t, kSkillHotkeys> keys{};
         keys.fill(kNoHotkey);
@@ -267,6 +270,11 @@ struct CameraRig {
 // What the input queue folds into the game at every step for the picking.
 struct InputFold {
     bool overWindowItem = false; // the pointer is over an item in a window: ground items are not picked
+    bool carrying = false;       // the pointer carries an item of any container
+    int32_t carriedItemCode = -1;
+    // The equipment slot (0..11) whose worn item the pointer carries, -1
+    // none: the statistics and set bonuses leave that item out.
+    int32_t carriedEquipSlot = -1;
 };
 
 // The placed objects the hero can use: their highlight values (one per

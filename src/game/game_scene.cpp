@@ -373,7 +373,7 @@ void Game::fillScene(gfx::SceneFrame& frame) const {
         d.turnX = lerpFloat(a.prevState.headPitch, a.headPitch, headT);
 
         // A9. Selection outline of the hovered or locked actor.
-        const bool focused = hoveredActor == a.id || mapLife.lockedTarget == static_cast<int32_t>(a.id);
+        const bool focused = mapLife.hoveredActor == a.id || mapLife.lockedTarget == static_cast<int32_t>(a.id);
         if (focused && !isHero && !a.dead) {
             const FocusOutline outline = focusOutline(body, a.kind == kActorNpc, mapNumber, a.scale, kOutlineBase);
             d.outlineCount = outline.count;
@@ -655,7 +655,8 @@ void Game::fillSceneItems(gfx::SceneFrame& frame, std::vector<gfx::DecalDraw>& a
         g.angles = groundItemAngles(modelId, drop);
         g.scale = pose.scale;
         g.lift = pose.lift;
-        if (lit) g.light = groundItemLight(gfx::terrainLightAt(world.terrain, x, y), hoveredGroundItem == itemId);
+        if (lit)
+            g.light = groundItemLight(gfx::terrainLightAt(world.terrain, x, y), mapLife.hoveredGroundItem == itemId);
         g.auraModel = gfx::itemModelVariant(effectiveModelId(spec), item.level);
         g.level = spec.level;
         g.excellent = spec.excellent;
@@ -700,9 +701,10 @@ void Game::fillSceneItems(gfx::SceneFrame& frame, std::vector<gfx::DecalDraw>& a
         if (!slot.live || slot.alpha <= 0) continue;
         const Actor* owner = findActor(slot.owner);
         if (!owner || owner->kind != kActorPlayer) continue;
-        const gfx::V3 position = i < prevPets.size()
-                                     ? blendTrackedPosition(prevPets[i], true, slot.position, slot.kind, slot.owner, t)
-                                     : slot.position;
+        const gfx::V3 position =
+            i < lastStep.pets.size()
+                ? blendTrackedPosition(lastStep.pets[i], true, slot.position, slot.kind, slot.owner, t)
+                : slot.position;
         gfx::EffectModelDraw pet;
         pet.modelPath = slot.modelPath();
         pet.textureDir = gfx::petTextureFolder(slot.kind);

@@ -78,9 +78,9 @@ gfx::effects::DrawEnv Game::effectDrawEnv() const {
 std::vector<gfx::effects::Effect> Game::effectsAt(float t) const {
     // The whole table keeps its slot order; only live slots move.
     std::vector<gfx::effects::Effect> copy = effectList.slots;
-    for (size_t i = 0; i < copy.size() && i < prevEffects.size(); ++i) {
+    for (size_t i = 0; i < copy.size() && i < lastStep.effects.size(); ++i) {
         gfx::effects::Effect& e = copy[i];
-        if (e.live) e.position = blendTrackedPosition(prevEffects[i], true, e.position, e.type, e.owner, t);
+        if (e.live) e.position = blendTrackedPosition(lastStep.effects[i], true, e.position, e.type, e.owner, t);
     }
     return copy;
 }
@@ -239,18 +239,18 @@ void Game::fillSceneLists(gfx::SceneFrame& frame) const {
 
     // Ambient creatures: the fliers with their extras, then the ground ones.
     for (size_t i = 0; i < ambient.first.size(); ++i) {
-        ambientDraw(ambient.first[i], i, true, prevAmbientFirst, t, frame);
+        ambientDraw(ambient.first[i], i, true, lastStep.ambientFirst, t, frame);
     }
     for (size_t i = 0; i < ambient.second.size(); ++i) {
-        ambientDraw(ambient.second[i], i, false, prevAmbientSecond, t, frame);
+        ambientDraw(ambient.second[i], i, false, lastStep.ambientSecond, t, frame);
     }
 
     // Dark spirits of owners in view.
     for (const auto& [owner, raven] : ravens) {
         if (!raven.active || !findActor(owner)) continue;
-        const auto prev = prevRavens.find(owner);
-        const PoseSample pose = blendPose({prev != prevRavens.end() ? prev->second : gfx::V3{}, 0, prev != prevRavens.end()},
-                                          {raven.position, 0, true}, t);
+        const auto prev = lastStep.ravens.find(owner);
+        const bool known = prev != lastStep.ravens.end();
+        const PoseSample pose = blendPose({known ? prev->second : gfx::V3{}, 0, known}, {raven.position, 0, true}, t);
         gfx::EffectModelDraw d;
         d.modelPath = kDarkSpiritModel;
         d.textureDir = "Skill";

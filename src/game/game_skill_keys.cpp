@@ -61,7 +61,7 @@ void Game::skillButtonStep() {
     in.pressed = worldLife.buttonPressed;
     in.held = worldLife.buttonHeld;
     in.released = worldLife.buttonReleased;
-    in.skill = skillOfSlot(combat.selectedSkillSlot);
+    in.skill = skillOfSlot(worldLife.selectedSkillSlot);
     in.fadePhase = hero->fadePhase;
     in.autoAttack = autoAttack;
     in.map = map;
@@ -90,7 +90,7 @@ void Game::skillButtonStep() {
 }
 
 bool Game::selectSkillKey(int32_t key) {
-    const int32_t selected = combat.selectedSkillSlot;
+    const int32_t selected = worldLife.selectedSkillSlot;
     const int32_t current = selected >= 0 && selected <= kLastSkillSlot ? skillOfSlot(selected) : 0;
     const SkillSlotChoice choice =
         rules::findSkillSlot(combat.skillHotkeys, skillSlots(), key, current, autoAttack, mapNumber);
@@ -99,14 +99,14 @@ bool Game::selectSkillKey(int32_t key) {
         mapLife.repeatMode = -1;
     }
     if (choice.slot < 0) return false;
-    combat.selectedSkillSlot = choice.slot;
+    worldLife.selectedSkillSlot = choice.slot;
     return true;
 }
 
 bool Game::selectPetCommand(int32_t n, bool enabled) {
     const Actor* hero = heroActor();
     if (!hero || (hero->appearance.cls & 7) != kLordClass || !enabled || n < 1 || n > 4) return false;
-    combat.selectedSkillSlot = kFirstPetCommandSlot - 1 + n;
+    worldLife.selectedSkillSlot = kFirstPetCommandSlot - 1 + n;
     return true;
 }
 
@@ -115,7 +115,7 @@ bool Game::autoSelectSkill(bool enabled) {
     const int32_t skill = state.designatedSkill;
     const int32_t slot = slotOfSkill(skill);
     return siege::designatedSkill(state, siegeMode(), state.ownGuildStatus, skillInfo(skill).need2, enabled && slot >= 0,
-                                  slot, combat.selectedSkillSlot);
+                                  slot, worldLife.selectedSkillSlot);
 }
 
 void Game::setSkillKey(int32_t slot, int32_t key) {
@@ -132,7 +132,7 @@ void Game::setCurrentSkill(int32_t slot) {
     constexpr int32_t kLastPetCommandSlot = kFirstPetCommandSlot + 3;
     const bool listSlot = slot >= 0 && slot <= kLastSkillSlot;
     const bool petCommand = slot >= kFirstPetCommandSlot && slot <= kLastPetCommandSlot;
-    if (listSlot || petCommand) combat.selectedSkillSlot = slot;
+    if (listSlot || petCommand) worldLife.selectedSkillSlot = slot;
 }
 
 int32_t Game::skillDamageBonus(int32_t element) const {
@@ -141,7 +141,7 @@ int32_t Game::skillDamageBonus(int32_t element) const {
 }
 
 float Game::keyCooldown(int32_t key) const {
-    const int32_t selected = combat.selectedSkillSlot;
+    const int32_t selected = worldLife.selectedSkillSlot;
     const int32_t current = selected >= 0 && selected <= kLastSkillSlot ? skillOfSlot(selected) : 0;
     const int32_t slot =
         rules::findSkillSlot(combat.skillHotkeys, skillSlots(), key, current, autoAttack, mapNumber).slot;

@@ -84,10 +84,10 @@ bool Game::lineClear(int32_t x0, int32_t y0, int32_t x1, int32_t y1) const {
 
 uint32_t Game::partySkillTarget(float px, float py, int32_t listX, bool suppress) {
     const Actor* hero = heroActor();
-    if (!hero || partyList.count <= 0) return 0;
-    const int32_t slot = combat.selectedSkillSlot;
+    if (!hero || worldLife.partyList.count <= 0) return 0;
+    const int32_t slot = worldLife.selectedSkillSlot;
     const int32_t skill = skillOfSlot(slot);
-    const int32_t id = partyList.memberAt(static_cast<int32_t>(px), static_cast<int32_t>(py), listX,
+    const int32_t id = worldLife.partyList.memberAt(static_cast<int32_t>(px), static_cast<int32_t>(py), listX,
                                       hero->appearance.cls & 7, skill, suppress);
     if (id < 0 || !findActor(static_cast<uint32_t>(id))) return 0;
     return static_cast<uint32_t>(id);
@@ -109,7 +109,7 @@ SkillUse Game::skillBlockReason(const PickTarget& target, uint8_t forced, int32_
     if (!inWorld() || !hero) return SkillUse::None;
     if (stunned()) return SkillUse::Blocked;
 
-    const int32_t slot = combat.selectedSkillSlot;
+    const int32_t slot = worldLife.selectedSkillSlot;
     if (skill == 0) {
         if (slot >= 120 && slot <= 123) {
             Actor* other = target.kind == kPickActor ? findActor(static_cast<uint32_t>(target.id)) : nullptr;
@@ -184,7 +184,7 @@ SkillUse Game::skillBlockReason(const PickTarget& target, uint8_t forced, int32_
         const auto pet = session.world.inventory.find(8);
         const bool petAlive = pet != session.world.inventory.end() && pet->second.index >= 0 &&
                               pet->second.durability != 0;
-        if (!rules::skillAllowedWithWeapon(skill, hands, partyList.count > 0, petAlive))
+        if (!rules::skillAllowedWithWeapon(skill, hands, worldLife.partyList.count > 0, petAlive))
             return refuse("ramo DK/MG/DL (arma, party ou montaria)");
     }
     if (skill == 56 && rules::isMountItem(hands.pet)) return refuse("montado (Power Slash)");
@@ -281,7 +281,8 @@ SkillUse Game::castOrApproach(int32_t skill, int32_t slot, Actor& target, float 
 // ---- the teleports
 
 SkillUse Game::teleportSkill(Actor& hero) {
-    if (carrying || rules::actionBlocksSkill(hero.action, true, hero.fadePhase, hero.alpha)) return SkillUse::Blocked;
+    if (worldLife.inputFold.carrying || rules::actionBlocksSkill(hero.action, true, hero.fadePhase, hero.alpha))
+        return SkillUse::Blocked;
     const int32_t x = skillPoint.tileX, y = skillPoint.tileY;
     if (x < 0 || x > 255 || y < 0 || y > 255) return SkillUse::NoTargetPoint;
     if (attributes.size() == kGridCells && (attributes[size_t(y) * 256 + size_t(x)] & ~kTeleportLandingBits) != 0)
@@ -298,17 +299,17 @@ SkillUse Game::teleportSkill(Actor& hero) {
 
 SkillUse Game::teleportAlly(Actor& hero, Actor* target) {
     if (!target) return SkillUse::BadTarget;
-    if (partyList.count <= 0) return SkillUse::Blocked;
+    if (worldLife.partyList.count <= 0) return SkillUse::Blocked;
     // The wire cuts names to ten bytes: a party entry may be the start of
     // the ally's name or the whole of it.
     const std::string& name = target->name;
     bool member = false;
-    for (const PartyMember& m : partyList.valid()) {
+    for (const PartyMember& m : worldLife.partyList.valid()) {
         const std::string& entry = m.name;
         member = member || (name.empty() ? entry.empty() : entry.compare(0, name.size(), name) == 0);
     }
     if (!member) return SkillUse::Blocked;
-    if (carrying ||
+    if (worldLife.inputFold.carrying ||
         rules::actionBlocksSkill(target->action, target->kind == kActorPlayer, target->fadePhase, target->alpha))
         return SkillUse::Blocked;
     const std::vector<uint16_t>* grid = attributes.size() == kGridCells ? &attributes : nullptr;

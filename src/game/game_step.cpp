@@ -81,7 +81,7 @@ void Game::step() {
     ++stepCount;
     stepClock += kStepSeconds;
     countDown(itemUseLock);
-    countDown(tradeLock);
+    countDown(worldLife.tradeMode.tradeLock);
 
     for (int n = takeSteps(timers.macroTimer, false); n > 0; --n) {
         countDown(chatMacroLock);
@@ -174,8 +174,8 @@ void Game::step() {
 }
 
 void Game::snapshotPrevious() {
-    const bool sameMap = prevMap == mapNumber;
-    prevMap = mapNumber;
+    const bool sameMap = lastStep.map == mapNumber;
+    lastStep.map = mapNumber;
     for (auto& [id, a] : actors) {
         ActorPrevState& p = a.prevState;
         p.position = a.position();
@@ -189,30 +189,30 @@ void Game::snapshotPrevious() {
         p.partTime = {a.partTime[7], a.partTime[8]};
         p.handFrame = a.handFrame;
     }
-    prevCamera = camera;
-    prevValid = sameMap;
+    lastStep.camera = camera;
+    lastStep.valid = sameMap;
 
-    prevEffects.resize(effectList.slots.size());
+    lastStep.effects.resize(effectList.slots.size());
     for (size_t i = 0; i < effectList.slots.size(); ++i) {
         const auto& e = effectList.slots[i];
-        prevEffects[i] = trackedAt(e.position, e.type, e.owner, e.live, sameMap);
+        lastStep.effects[i] = trackedAt(e.position, e.type, e.owner, e.live, sameMap);
     }
-    prevPets.resize(pets.size());
+    lastStep.pets.resize(pets.size());
     for (size_t i = 0; i < pets.size(); ++i) {
         const auto& p = pets[i];
-        prevPets[i] = trackedAt(p.position, p.kind, p.owner, p.live, sameMap);
+        lastStep.pets[i] = trackedAt(p.position, p.kind, p.owner, p.live, sameMap);
     }
     auto creatures = [sameMap](const std::vector<gfx::ambient::Creature>& from, std::vector<TrackedSnapshot>& to) {
         to.resize(from.size());
         for (size_t i = 0; i < from.size(); ++i) to[i] = trackedAt(from[i].position, from[i].type, 0, from[i].live, sameMap);
     };
-    creatures(ambient.first, prevAmbientFirst);
-    creatures(ambient.second, prevAmbientSecond);
+    creatures(ambient.first, lastStep.ambientFirst);
+    creatures(ambient.second, lastStep.ambientSecond);
 
-    prevRavens.clear();
+    lastStep.ravens.clear();
     if (sameMap) {
         for (const auto& [owner, raven] : ravens) {
-            if (raven.active) prevRavens[owner] = raven.position;
+            if (raven.active) lastStep.ravens[owner] = raven.position;
         }
     }
 }

@@ -130,8 +130,8 @@ void Game::syncHero() {
                 a.wingsLevel = level;
                 a.wingsExtra = level;
             }
-            if (carriedEquipSlot == kPetSlot) a.pet = -1;
-            if (carriedEquipSlot == kLeftHandSlot && a.leftHand == kRavenItem) a.leftHand = -1;
+            if (worldLife.inputFold.carriedEquipSlot == kPetSlot) a.pet = -1;
+            if (worldLife.inputFold.carriedEquipSlot == kLeftHandSlot && a.leftHand == kRavenItem) a.leftHand = -1;
             if (a.pet != worldLife.mountCode) {
                 if (mountItem(a.pet) && !closedGearMap(mapNumber) && !heroInSafeZone())
                     spawnEffect(kMountEffect, 1, hero->position(), hero->id, {});
@@ -240,11 +240,11 @@ void Game::syncHero() {
         worldLife.seenCounts.questState = w.questStateFrames;
         if (grew) {
             // The server's talk replaces any open one.
-            if (dialog.kind != 0) {
-                dialog.kind = 0;
+            if (worldLife.dialog.kind != 0) {
+                worldLife.dialog.kind = 0;
                 session.send(proto::buildWindowClose());
             }
-            quest::openQuestTalk(dialog, questContext(), questTexts());
+            quest::openQuestTalk(worldLife.dialog, questContext(), questTexts());
             ++dialogOpenCount;
         }
     }
@@ -433,7 +433,7 @@ void Game::syncActorMarks() {
 }
 
 void Game::linkParty() {
-    if (partyList.count <= 0) return;
+    if (worldLife.partyList.count <= 0) return;
     // The visible players in id order (the map's order), the hero under the
     // chosen name; the
     // party list gives each its first still unlinked member of that name.
@@ -444,7 +444,7 @@ void Game::linkParty() {
         view.push_back(
             {static_cast<int32_t>(id), id == heroId ? selectedCharacter() : a.name, static_cast<int32_t>(a.flags)});
     }
-    partyList.matchView(view, selectedCharacter());
+    worldLife.partyList.matchView(view, selectedCharacter());
 }
 
 }  // namespace ovira::client

@@ -136,7 +136,7 @@ void Game::click(const PickTarget& target, bool noWalk, bool forced) {
     mapLife.lockedTarget = -1;
 
     Actor* hero = heroActor();
-    if (hero && !carrying && rules::swapIdle(hero->action, hero->fadePhase == 1, hero->alpha) &&
+    if (hero && !worldLife.inputFold.carrying && rules::swapIdle(hero->action, hero->fadePhase == 1, hero->alpha) &&
         rules::leftHandWeaponOnly(handItems()))
         moveItem(1, 0);
 
@@ -333,7 +333,7 @@ void Game::updateTask() {
             // Only the smiths repair; a new talk ends any repair mode.
             worldLife.repairOffered = type == 243 || type == 246 || type == 251;
             worldLife.repairMode = 0;
-            if (dialog.kind != 0) questClose();
+            if (worldLife.dialog.kind != 0) questClose();
             if (!session.world.questListReceived) session.send(proto::buildQuestListRequest());
             if (type == kBlessingNpc && (hero->flags & kBlessedFlag)) {
                 chatLine(text(1830, "Você foi abençoado"), 1);

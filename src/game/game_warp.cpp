@@ -67,7 +67,7 @@ void Game::warpPacket(const std::vector<uint8_t>& frame, size_t /*h*/) {
     // No drawing between the old place and the new one.
     hero->prevState.valid = false;
     followCamera(1.0);
-    prevValid = false;
+    lastStep.valid = false;
     walk.lastSentTileX = warp.x;
     walk.lastSentTileY = warp.y;
 
@@ -89,7 +89,6 @@ void Game::warpPacket(const std::vector<uint8_t>& frame, size_t /*h*/) {
     clearTask();
     task.targetId = -1;
     task.skillSlot = -1;
-    hoveredActor = 0;
     // A gate took the hero to another place, on this map too: the actors
     // he targeted, followed or heard there are left behind.
     leaveMap();
@@ -158,7 +157,7 @@ void Game::worldJoinedPacket(const std::vector<uint8_t>& frame, size_t h) {
     worldLife.gateState.unansweredGate = waitedIn;
     if (frame.size() <= h + 1 || frame[h + 1] != 0x03) return;
     if (!wasInWorld && !worldEntryDone) messengerStart();
-    heroEffectPending = true;
+    worldLife.heroEffectPending = true;
     tickers.reset(clockMs());
     showHint();
 }

@@ -1,7 +1,8 @@
 // What the game keeps about the world the hero is in: its copies of the
 // world model's counters, what that world's server opened (boxes and the
 // questions waiting on them, the NPC services under way, a trade, the
-// keypad), and the facts its server told about the place. It ends as a
+// keypad, the talk, the party and the guild's lists), the hero's choices
+// there, and the facts its server told about the place. It ends as a
 // whole when the world ends, at the return to the character list and at a
 // server move (Game::forgetWorld), and the map record ends with it.
 #pragma once
@@ -16,6 +17,8 @@
 #include "game/items/trade_memory.h"
 #include "game/notices.h"
 #include "game/picking.h"
+#include "game/social/guild.h"
+#include "game/social/quest.h"
 #include "game/skill_keys.h"
 #include "game/social.h"
 #include "game/timed_object_rules.h"
@@ -79,6 +82,9 @@ struct GameWorldLife {
     // choice, and the kind the question box 152 was opened for (-1 none).
     bool chaosProgramPending = false;
     int32_t pendingMixKind = -1;
+    // The program box's choice (0 never offers kind 1, 1 offers only kind
+    // 1): a machine of the next world that asks no program offers both.
+    int32_t chaosProgramChoice = 0;
     // The trade under way (a fresh record while none is), and what its
     // partners showed: the next world's players are others, whatever their
     // names.
@@ -143,6 +149,37 @@ struct GameWorldLife {
     GateState gateState;
     // The timed object event of the map effects.
     rules::TimedObjectEvent timedObjects;
+    // The arrival effect waits for this world's hero to be in view.
+    bool heroEffectPending = false;
+
+    // ---- the hero's choices and the input folded into the step
+    // The skill chosen is a slot of this hero's list: the next hero (maybe
+    // another character) starts at its first, as an entry does.
+    int32_t selectedSkillSlot = 0;
+    // The pointer and what it carries, as the input queue folds them each
+    // step in the world: the next world starts with an empty hand.
+    InputFold inputFold;
+
+    // ---- talk, party and guild
+    // The NPC conversation (kind 0 while none is open), and the quest
+    // window's page: the old world's talk ends unread.
+    quest::Dialog dialog;
+    // The party: a server that keeps it sends its list again in the next
+    // world (a party list names each member's map).
+    PartyList partyList;
+    // The last party inviter's id, which a party answer without its own box
+    // value sends back.
+    uint16_t partyInviterId = 0;
+    // The master the guild command asked to take the hero in, whom the
+    // answer of an offer box (118) goes to. A guild offer's popup keeps
+    // its own sender (GuildQuestion::asked).
+    uint16_t guildOfferSender = 0;
+    // The guild's lists, questions and notices: the guild window asks for
+    // its lists again when it opens. Their counters outlive the world
+    // (Game::guildCounters).
+    GuildState guild;
+    GuildNotices guildNotices;
+
     // The player asked to leave the world and the logout request went out:
     // typed texts skip the commands, no window opens, and the shell sends no
     // second logout at exit, until the world or the screen is left.

@@ -34,6 +34,7 @@ bool flies(const HeroGateFacts& f) {
 }  // namespace
 
 void GateState::arrive(bool mapChanged, int64_t nowMs) {
+    teleportWait = 0;
     if (!mapChanged) {
         gateZeroUsed = false;
         return;
@@ -50,6 +51,7 @@ bool GateState::tick() {
     // same line refuses come back with the step the hero walks again.
     const bool held = countdown > kGateHoldSteps;
     if (countdown > 0) --countdown;
+    if (teleportWait > 0) --teleportWait;
     if (held && used && countdown == kGateHoldSteps) {
         used = false;
         gateZeroUsed = false;

@@ -30,9 +30,16 @@ struct GateState {
     // A gate whose warp never came: not taken again while the hero stays
     // in its rectangle, so that the player can walk out of it.
     int32_t unansweredGate = -1;
+    // Hero steps a sent teleport request (the warp list's move) still waits
+    // for its warp, 0 none: while it waits the town scroll's quick slot is
+    // not used. A warp ends it, and so does a wait as long as a gate's (the
+    // server refused the move with a line of its own).
+    int32_t teleportWait = 0;
+    bool teleportPending() const { return teleportWait > 0; }
 
     // A warp arrived: a new map re-opens the gates after 30 hero steps and
-    // 3000 ms; a jump on the same map only releases gate 0.
+    // 3000 ms; a jump on the same map only releases gate 0. Either ends a
+    // waiting teleport request.
     void arrive(bool mapChanged, int64_t nowMs);
     // One hero step; true while the countdown holds the hero. A taken gate
     // whose warp has not come within its wait is given up here: `used` and

@@ -290,9 +290,4 @@ std::string mapBannerImage(int32_t map) {
 
 void GuildNotices::add(std::string row) { appendNewest(lines, std::move(row), kRowsKept); }
 
-void GuildNotices::forgetWorld() {
-    lines.clear();
-    ++count;
-}
-
 }  // namespace ovira::client

@@ -45,16 +45,14 @@ private:
 
 // The guild notices as the guild window lists them, oldest first: at most
 // kRowsKept rows, past that the oldest rows go.
+// One world's guild notices (GameWorldLife::guildNotices); how many came
+// is GuildCounters::notices, which outlives it.
 struct GuildNotices {
     static constexpr size_t kRowsKept = 100;
     std::vector<std::string> lines;
-    int32_t count = 0;  // notices received
 
     // One row of a notice, at the end.
     void add(std::string row);
-    // A world left: its notices go, and the count moves on so that the
-    // guild window's box starts over.
-    void forgetWorld();
 };
 
 struct TickerItem {

@@ -344,8 +344,8 @@ void StepInput::applyPress(const StepEvent& event) {
         }
         if (ui.worldLife.popup.coolDown > 0) return;
         const PickTarget target = pickAt(x, y, w, h);
-        game.carrying = false;
-        game.carriedItemCode = -1;
+        game.worldLife.inputFold.carrying = false;
+        game.worldLife.inputFold.carriedItemCode = -1;
         game.click(target, shiftHeld(), ctrlHeld());
         walkHeld = target.kind == 1;
         lastWalkStep = game.stepCount;
@@ -385,7 +385,7 @@ void StepInput::foldHeld() {
     foldCursor();
     // An item under the pointer in a window keeps the ground items under it
     // from being picked.
-    game.inputFold.overWindowItem = ui.frameLife.hoveredItem.has_value();
+    game.worldLife.inputFold.overWindowItem = ui.frameLife.hoveredItem.has_value();
     const float layoutX = pointerLayoutX(), layoutY = pointerLayoutY();
     foldHover(layoutX, layoutY);
 
@@ -405,20 +405,20 @@ void StepInput::foldHeld() {
 void StepInput::foldCarried() {
     ui.dropStaleHolds();
     const int slot = ui.mapLife.heldInventory.slot;
-    game.carriedEquipSlot = -1;
+    game.worldLife.inputFold.carriedEquipSlot = -1;
     if (slot >= 0) {
-        game.carrying = true;
+        game.worldLife.inputFold.carrying = true;
         const auto& inventory = game.session.world.inventory;
         auto it = inventory.find(slot);
         const bool held = it != inventory.end() && !it->second.empty();
-        game.carriedItemCode = held ? it->second.index : -1;
-        if (held && slot <= kLastEquipSlot) game.carriedEquipSlot = slot;
+        game.worldLife.inputFold.carriedItemCode = held ? it->second.index : -1;
+        if (held && slot <= kLastEquipSlot) game.worldLife.inputFold.carriedEquipSlot = slot;
         return;
     }
-    game.carrying = ui.worldLife.heldShop.slot >= 0 || ui.mapLife.heldTrade.slot >= 0 ||
-                    ui.mapLife.heldVault.slot >= 0 || ui.worldLife.npcVisit.heldChaos.slot >= 0 ||
-                    ui.worldLife.npcVisit.heldTrainer.slot >= 0;
-    game.carriedItemCode = -1;
+    game.worldLife.inputFold.carrying = ui.worldLife.heldShop.slot >= 0 || ui.mapLife.heldTrade.slot >= 0 ||
+                                        ui.mapLife.heldVault.slot >= 0 || ui.worldLife.npcVisit.heldChaos.slot >= 0 ||
+                                        ui.worldLife.npcVisit.heldTrainer.slot >= 0;
+    game.worldLife.inputFold.carriedItemCode = -1;
 }
 
 void StepInput::foldCursor() {
@@ -437,22 +437,22 @@ void StepInput::foldCursor() {
 
 void StepInput::foldHover(float layoutX, float layoutY) {
     if (ui.insideWindowRect(pointerX, pointerY)) {
-        game.hoveredActor = 0;
-        game.hoveredGroundItem = 0;
+        game.mapLife.hoveredActor = 0;
+        game.mapLife.hoveredGroundItem = 0;
         return;
     }
     const uint32_t member =
         game.partySkillTarget(layoutX, layoutY, static_cast<int32_t>(windowsLeftEdge()), ui.partyPickOff());
     if (member != 0) {
-        game.hoveredActor = member;
-        game.hoveredGroundItem = 0;
+        game.mapLife.hoveredActor = member;
+        game.mapLife.hoveredGroundItem = 0;
         return;
     }
     const gfx::Camera camera = game.camera;
     const float x = static_cast<float>(pointerX), y = static_cast<float>(pointerY);
     const PickTarget target = game.hoverTarget(camera, x, y, screenWidth, screenHeight);
-    game.hoveredActor = target.kind == 2 ? static_cast<uint32_t>(target.id) : 0;
-    game.hoveredGroundItem = target.kind == 3 ? target.id : 0;
+    game.mapLife.hoveredActor = target.kind == 2 ? static_cast<uint32_t>(target.id) : 0;
+    game.mapLife.hoveredGroundItem = target.kind == 3 ? target.id : 0;
     if (target.kind != 2 && target.kind != 3 && ui.worldLife.popup.coolDown <= 0) {
         game.focusNearestObject(game.objectAtScreen(game.camera, x, y, screenWidth, screenHeight));
     }

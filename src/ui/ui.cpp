@@ -211,7 +211,6 @@ void Ui::worldSync() {
         game.worldLife.shopCursorMode = 0;
     }
     worldLife.inventoryWasOpen = inventoryOpen;
-    game.personalShopWindowOpen = (openWindowMask() & (kOwnShopBit | kPersonalShopBit)) != 0;
     deliverModalRequests();
     guildSync();
     serverTriggers();

@@ -30,7 +30,7 @@ uint32_t Ui::openWindowMask() const {
     if (messenger.friendBook != 0 && messenger.window(messenger.friendBook)) mask |= kFriendList;
     if (worldLife.windows.teleport) mask |= kTeleport;
     if (worldLife.windows.party) mask |= kParty;
-    if (game.dialog.kind != 0) mask |= kQuest;
+    if (game.worldLife.dialog.kind != 0) mask |= kQuest;
     if (worldLife.windows.guild) mask |= kGuild;
     if (worldLife.windows.command) mask |= kCommand;
     if (worldLife.windows.pet) mask |= kPet;
@@ -57,7 +57,7 @@ void Ui::windowSnapshot(WindowSnapshot& out) const {
     out.exchangeBusy = world.windowKind == kWindowVeteran && (mapLife.heldInventory.slot >= 0 || exchangeHolds);
     out.trainerOnPage3 = game.trainerState() == 3;
     out.mapNumber = game.mapNumber;
-    out.questStep = game.dialog.kind;
+    out.questStep = game.worldLife.dialog.kind;
 }
 
 void Ui::playWindowSounds() {
@@ -306,7 +306,7 @@ namespace ovira::client {
 
 float Ui::statusStackHeight() const {
     const WorldState& world = game.session.world;
-    const int members = game.partyList.size();
+    const int members = game.worldLife.partyList.size();
     const bool partyShown = members > 0 && !worldLife.windows.party;
     const float partyPart = partyShown ? static_cast<float>(members * 19 + 8) : 0.0f;
     const bool ammoShown = ammoCounterShown();

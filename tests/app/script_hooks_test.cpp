@@ -225,7 +225,7 @@ TEST(ScriptHooks, TypingIntoAMaskedFieldIsNeverLogged) {
         h.rig.ui.keyPress(UiKey::OpenChat);
         return true;
     };
-    h.rig.game.guildState.members = {GuildMember{"Ana"}};
+    h.rig.game.worldLife.guild.members = {GuildMember{"Ana"}};
     h.rig.ui.worldLife.modalBoxes.openRequest(kBoxGuildPrivateId, {"remover"}, -1, "Ana");
     for (int i = 0; i < 20 && !script.finished(); ++i) script.tick(kStepSeconds);
     ASSERT_TRUE(script.finished());

@@ -324,6 +324,27 @@ TEST(AutoScriptVerbs, SrvFillsIdsAndLengths) {
     EXPECT_FALSE(s.results()[6].ok);
 }
 
+// Frames joined by "+" go out in the one step (one pump reads them as one
+// batch), each with its own length; one bad frame sends none of them.
+TEST(AutoScriptVerbs, SrvJoinedFramesGoOutTogetherOrNotAtAll) {
+    WorldRig w;
+    std::vector<std::pair<size_t, std::vector<uint8_t>>> frames;
+    AutoScript s = w.script("srv:C1:00:14:01+C100:12:EU,srv:C10001+C3,srv:C10001+");
+    s.frameHook = [&](const std::vector<uint8_t>& f) { frames.emplace_back(s.results().size(), f); };
+    WorldRig::run(s, 0.04, 20);
+    const Actor* hero = w.rig.game.heroActor();
+    ASSERT_NE(hero, nullptr);
+    const auto hi = static_cast<uint8_t>(hero->id >> 8), lo = static_cast<uint8_t>(hero->id);
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0].second, (std::vector<uint8_t>{0xC1, 4, 0x14, 0x01}));
+    EXPECT_EQ(frames[1].second, (std::vector<uint8_t>{0xC1, 5, 0x12, hi, lo}));
+    EXPECT_EQ(frames[0].first, frames[1].first);
+    ASSERT_EQ(s.results().size(), 3u);
+    EXPECT_TRUE(s.results()[0].ok);
+    EXPECT_FALSE(s.results()[1].ok);
+    EXPECT_FALSE(s.results()[2].ok);
+}
+
 TEST(AutoScriptVerbs, OtherPlayerStepBuildsTheShowcasePlayer) {
     WorldRig w;
     std::vector<std::vector<uint8_t>> frames;
@@ -456,10 +477,10 @@ TEST(AutoScriptItemVerbs, SkillWithoutASlotTakesTheFirstListedSkill) {
     for (const Case& c : cases) {
         WorldRig w;
         w.rig.session.world.skills = c.skills;
-        w.rig.game.combat.selectedSkillSlot = -1;
+        w.rig.game.worldLife.selectedSkillSlot = -1;
         AutoScript s = w.script("skill");
         s.tick(0.04);
-        EXPECT_EQ(w.rig.game.combat.selectedSkillSlot, c.slot) << c.slot;
+        EXPECT_EQ(w.rig.game.worldLife.selectedSkillSlot, c.slot) << c.slot;
     }
 }
 
@@ -572,7 +593,7 @@ TEST(AutoScriptItemVerbs, TalkToAQuestNpcOpensNoWindowAndFails) {
     // The quest NPC's answer: its dialogue, quest 0 of the start byte.
     w.rig.serverSends({0xC1, 0x05, 0xA1, 0x00, 0xFF});
     w.rig.steps(2);
-    ASSERT_EQ(w.rig.game.dialog.kind, 1);
+    ASSERT_EQ(w.rig.game.worldLife.dialog.kind, 1);
     EXPECT_EQ(WorldRig::run(s, 0.25, 7), 7);
     EXPECT_TRUE(s.results().empty());
     s.tick(0.25);

@@ -866,16 +866,16 @@ TEST(DemoSessionTest, TheDemoQuestRunsFromTheTalkToTheReward) {
     // The talk: the server opens the quest's offer.
     game.talk(DemoServer::kQuestNpcId);
     steps(3);
-    ASSERT_EQ(game.dialog.kind, 1);
-    EXPECT_EQ(game.dialog.shown, 1);
-    EXPECT_EQ(game.dialog.answers, (std::vector<std::string>{"1) Eu trago", "2) Agora não"}));
+    ASSERT_EQ(game.worldLife.dialog.kind, 1);
+    EXPECT_EQ(game.worldLife.dialog.shown, 1);
+    EXPECT_EQ(game.worldLife.dialog.answers, (std::vector<std::string>{"1) Eu trago", "2) Agora não"}));
 
     // Taking the quest: the server puts it in progress, and the bag already
     // holds both potions.
-    ASSERT_TRUE(game.dialogClick(566, game.dialog.answersTop() + 1));
+    ASSERT_TRUE(game.dialogClick(566, game.worldLife.dialog.answersTop() + 1));
     steps(2);
     EXPECT_EQ((d.demo.server.questBits() & 3), 1u);
-    EXPECT_EQ(game.dialog.shown, 3);
+    EXPECT_EQ(game.worldLife.dialog.shown, 3);
     ASSERT_TRUE(game.questAcceptable());
 
     // Handing them in: done, with the skill master's reward.
@@ -884,8 +884,8 @@ TEST(DemoSessionTest, TheDemoQuestRunsFromTheTalkToTheReward) {
     ASSERT_TRUE(game.questAccept());
     steps(2);
     EXPECT_EQ((d.demo.server.questBits() & 3), 2u);
-    EXPECT_EQ(game.dialog.shown, 4);
-    EXPECT_EQ(game.dialog.lines, std::vector<std::string>{"A ponte velha agradece, viajante."});
+    EXPECT_EQ(game.worldLife.dialog.shown, 4);
+    EXPECT_EQ(game.worldLife.dialog.lines, std::vector<std::string>{"A ponte velha agradece, viajante."});
     EXPECT_EQ(d.demo.world().levelUpPoints, points + 10);
     const auto played = std::count_if(game.soundEvents.begin(), game.soundEvents.end(),
                                       [](const SoundEvent& e) { return e.path == "Sound/nMalonSkillMaster.wav"; });

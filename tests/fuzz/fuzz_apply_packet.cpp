@@ -85,7 +85,7 @@ void resetGame(Game& g, uint8_t setup) {
     for (auto& d : g.damageNumbers) d = {};
     for (auto& e : g.effectList.slots) e = {};
     for (auto& j : g.jointList.slots) j = {};
-    g.partyList = {};
+    g.worldLife.partyList = {};
     g.worldLife.popupQueue.clear();
     g.worldLife.invitation = {};
     g.worldLife.noticeBoard = {};
@@ -126,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& [id, a] : g.actors)
         if (!(a.lifeFraction >= 0.0f && a.lifeFraction <= 1.0f)) std::abort();
     // The party's valid members exist; only partner slots on offer are marked.
-    if (g.partyList.count < 0 || static_cast<size_t>(g.partyList.count) > g.partyList.members.size()) std::abort();
+    if (g.worldLife.partyList.count < 0 || static_cast<size_t>(g.worldLife.partyList.count) > g.worldLife.partyList.members.size()) std::abort();
     for (int32_t slot : g.worldLife.tradeMode.changedSlots)
         if (!g.worldLife.tradeMode.partnerOffer.count(slot)) std::abort();
     return 0;

@@ -50,7 +50,7 @@ void resetGame(Game& g, uint8_t setup) {
     g.actors.clear();
     g.ravens.clear();
     for (auto& p : g.pets) p = {};
-    g.partyList.members = {{"Heroina", 0, 0}, {"Outro", 0, 0}};
+    g.worldLife.partyList.members = {{"Heroina", 0, 0}, {"Outro", 0, 0}};
     g.worldLife.seenCounts = ovira::client::CounterCopies{};
     g.worldLife.mountCode = -1;
     g.mapLife = ovira::client::GameMapLife{};
@@ -67,7 +67,7 @@ void check(const Game& g) {
         if (id == uint32_t(kHero)) continue;
         if (!a.dead && !w.viewport.count(int32_t(id))) std::abort();
     }
-    for (const auto& m : g.partyList.members) {
+    for (const auto& m : g.worldLife.partyList.members) {
         if (m.viewId >= 0 && !g.findActor(uint32_t(m.viewId))) std::abort();
     }
 }

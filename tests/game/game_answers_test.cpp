@@ -328,7 +328,7 @@ TEST(ItemAnswers, ReloadSendsTheMoveOfTheArrowsIntoTheFreeHand) {
     // Still nothing moves while the pointer carries an item.
     ArcherRig carrying;
     carrying.putArrows(40);
-    carrying.g.carrying = true;
+    carrying.g.worldLife.inputFold.carrying = true;
     EXPECT_FALSE(carrying.g.reloadAmmo());
     EXPECT_EQ(carrying.rig.takeSystemLog(), "");
 }

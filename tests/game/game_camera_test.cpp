@@ -137,7 +137,7 @@ TEST(GameCamera, CategoryOrderOfMonstersPlayersAndGroundItems) {
         Actor hero = test::actorOnTile(1, client::kActorPlayer, kTile + 30, kTile + 30);
         hero.appearance.cls = 2;
         g.actors[1] = hero;
-        g.combat.selectedSkillSlot = 4;
+        g.worldLife.selectedSkillSlot = 4;
         rig.session.world.skills = {{4, c.playerFirstSkill ? 27 : 29, 1}};
         if (c.withItem) {
             GroundItem item;
@@ -163,7 +163,7 @@ TEST(GameCamera, ItemsUnderAWindowItemAreNotPicked) {
     item.x = item.y = kTile;
     rig.session.world.groundItems[7] = item;
     EXPECT_EQ(pickAtPoint(g, {kCentre, kCentre, 0}), (PickTarget{3, kTile, kTile, 7}));
-    g.inputFold.overWindowItem = true;
+    g.worldLife.inputFold.overWindowItem = true;
     EXPECT_EQ(pickAtPoint(g, {kCentre, kCentre, 0}).kind, 1);
 }
 
@@ -225,15 +225,15 @@ TEST(GameCamera, DrawnCameraBlendsBetweenStepsUnlessItJumped) {
     GameRig rig;
     Game& g = rig.game;
     g.camera.freeMode = false;
-    g.prevCamera = g.camera;
-    g.prevCamera.target = {1000, 1000, 0};
-    g.prevCamera.farPlane = 2000;
-    g.prevCamera.freeAngles = {0, 0, 350};
+    g.lastStep.camera = g.camera;
+    g.lastStep.camera.target = {1000, 1000, 0};
+    g.lastStep.camera.farPlane = 2000;
+    g.lastStep.camera.freeAngles = {0, 0, 350};
     g.camera.target = {1100, 1000, 0};
     g.camera.farPlane = 3000;
     g.camera.freeAngles = {0, 0, 10};
     g.camera.yaw = 12;
-    g.prevValid = true;
+    g.lastStep.valid = true;
     g.stepAccumulator = 0.01;  // a quarter of a step
     gfx::Camera c = g.drawCamera();
     EXPECT_NEAR(c.target.x, 1025.0f, 1e-3);

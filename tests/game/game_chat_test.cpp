@@ -105,8 +105,8 @@ TEST_F(GameChat, ASyntheticFeedFillsEachStore) {
     ASSERT_EQ(g.worldLife.noticeBoard.count, 2);
     EXPECT_EQ(g.worldLife.noticeBoard.slots[0], (NoticeSlot{"Servidor reinicia", 0}));
     EXPECT_EQ(g.worldLife.noticeBoard.slots[1], (NoticeSlot{"[Aviso da guilda] Reuniao", 1}));
-    EXPECT_EQ(g.guildNotices.lines, (std::vector<std::string>{"Reuniao"}));
-    EXPECT_EQ(g.guildNotices.count, 1);
+    EXPECT_EQ(g.worldLife.guildNotices.lines, (std::vector<std::string>{"Reuniao"}));
+    EXPECT_EQ(g.guildCounters.notices, 1);
 
     // "#" and plain chat speak over Ana: the newer line below, the "#" line
     // above with its long time.
@@ -296,7 +296,7 @@ TEST_F(GameChat, EndingAHostilityMakesTheGestureBeforeTheRequest) {
     // Asking a master to take the hero in remembers whom the answers go to.
     rig.session.world.heroGuild.status = 0xFF;
     EXPECT_TRUE(g.submitChat("/guild", 0, false).handled);
-    EXPECT_EQ(g.guildOfferSender, kAnaId);
+    EXPECT_EQ(g.worldLife.guildOfferSender, kAnaId);
     EXPECT_EQ(framesWithHead(rig, 0x50), (std::vector<std::string>{"C1 05 50 00 3C"}));
 }
 
@@ -403,7 +403,7 @@ TEST_F(GameChat, GuildNoticeFormatAndRows) {
     const std::string notice(100, 'n');
     rig.receive({{ServerMessage::Notice, "", notice, 2}});
     EXPECT_EQ(g.worldLife.noticeBoard.slots[0].text.substr(0, 8), "Guilda: ");
-    EXPECT_EQ(g.guildNotices.lines, std::vector<std::string>(5, std::string(18, 'n')));
+    EXPECT_EQ(g.worldLife.guildNotices.lines, std::vector<std::string>(5, std::string(18, 'n')));
 
     g.texts[483] = "%";  // too short to hold "%s": shown as it is
     rig.receive({{ServerMessage::Notice, "", "x", 2}});
@@ -412,7 +412,7 @@ TEST_F(GameChat, GuildNoticeFormatAndRows) {
     g.texts[483] = "Guilda: %s! (%s)";
     rig.receive({{ServerMessage::Notice, "", "y", 2}});
     EXPECT_EQ(g.worldLife.noticeBoard.slots[size_t(g.worldLife.noticeBoard.count - 1)].text, "Guilda: y! (%s)");
-    EXPECT_EQ(g.guildNotices.count, 3);
+    EXPECT_EQ(g.guildCounters.notices, 3);
     EXPECT_TRUE(g.chatLog.entries.empty());
 }
 

@@ -159,17 +159,17 @@ std::string observable(Arena& a) {
       << "," << st.ungrantedExtFrames.size() << "," << st.worldEntries;
     s << "|" << a.numbers().size() << "," << a.g.eventLog.size() << "," << a.g.soundEvents.size() << ","
       << a.chat().size() << "," << a.effects().size() << "," << a.joints().size() << "," << a.g.itemUseLock;
-    s << "|" << a.g.worldLife.popupQueue.size() << "," << a.g.guildState.questions.size() << "," << a.g.partyList.size()
+    s << "|" << a.g.worldLife.popupQueue.size() << "," << a.g.worldLife.guild.questions.size() << "," << a.g.worldLife.partyList.size()
       << "," << a.g.worldLife.shopTaxPercent << "," << a.g.worldLife.chaosTaxPercent << "," << a.g.worldLife.pickup.onGround << ","
       << a.g.windowSyncCount << "," << a.g.mapLife.jewelState << ","
       << a.g.worldLife.chaosProgramPending << "," << a.g.tickers.upper.queue.size() + a.g.tickers.lower.queue.size() << ","
       << a.g.mapBanner.map << "," << a.g.worldLife.invitation.kind << "," << a.g.worldLife.tradeMode.partnerOffer.size() << ","
-      << a.g.heroEffectPending << "," << a.g.autoAttack << "," << a.g.mapGateFx.map << ","
+      << a.g.worldLife.heroEffectPending << "," << a.g.autoAttack << "," << a.g.mapGateFx.map << ","
       << a.g.messenger.friends.size();
     for (const client::NoticeSlot& slot : a.g.worldLife.noticeBoard.slots) s << "," << slot.text;
-    for (const client::PartyMember& m : a.g.partyList.members) s << "," << m.lifeLevel;
+    for (const client::PartyMember& m : a.g.worldLife.partyList.members) s << "," << m.lifeLevel;
     for (const auto& f : a.g.messenger.friends) s << "," << int(f.state);
-    s << "," << a.g.guildState.masterQuestions;
+    s << "," << a.g.guildCounters.masterQuestions;
     return s.str();
 }
 
@@ -349,7 +349,7 @@ TEST(PacketApplication, EachHeadReachesItsHandler) {
          [](Arena& a) { return a.g.autoAttack; }, false},
         {"eventPopup", "F3 40 02 00 00", {}, [](Arena& a) { return sounded(a, "Sound/eMedal.wav"); }},
         {"worldJoinedPacket (04)", "F3 04", {},
-         [](Arena& a) { return a.g.statistics.worldEntries == 1 && !a.g.heroEffectPending; }},
+         [](Arena& a) { return a.g.statistics.worldEntries == 1 && !a.g.worldLife.heroEffectPending; }},
         {"levelUpPacket", "48 03 03 10", {},
          [](Arena& a) { return sounded(a, "Sound/pLevelUp.wav") && jointsOf(a, kPlayerId) > 0; }},
         // Trade: a request, the partner's item out and in, the end.
@@ -360,18 +360,18 @@ TEST(PacketApplication, EachHeadReachesItsHandler) {
         {"tradePacket (3D)", "3D 00", {}, [](Arena& a) { return said(a, "A troca foi cancelada"); }},
         // The party list of two, and a member's life.
         {"partyPacket (42)", "42 01 02 " + partyMemberHex("Heroina", 0, 80) + partyMemberHex("Outro", 1, 30), {},
-         [](Arena& a) { return a.g.partyList.count == 2 && a.g.partyList.members[1].name == "Outro"; }},
+         [](Arena& a) { return a.g.worldLife.partyList.count == 2 && a.g.worldLife.partyList.members[1].name == "Outro"; }},
         {"partyPacket (44)", "44 01 17", {},
-         [](Arena& a) { return a.g.partyList.members.size() >= 2 && a.g.partyList.members[1].lifeLevel == 7; }},
+         [](Arena& a) { return a.g.worldLife.partyList.members.size() >= 2 && a.g.worldLife.partyList.members[1].lifeLevel == 7; }},
         // Guild: an offer, a removed member, a name refused, an alliance
         // answer, a failed removal.
-        {"guildPacket (50)", "50 03 03", {}, [](Arena& a) { return a.g.guildState.questions.size() == 1; }},
+        {"guildPacket (50)", "50 03 03", {}, [](Arena& a) { return a.g.worldLife.guild.questions.size() == 1; }},
         {"guildPacket (53)", "53 05", {}, [](Arena& a) { return said(a, "O membro da guilda foi removido"); }},
-        {"guildPacket (54)", "54", {}, [](Arena& a) { return a.g.guildState.masterQuestions == 1; }},
+        {"guildPacket (54)", "54", {}, [](Arena& a) { return a.g.guildCounters.masterQuestions == 1; }},
         {"guildPacket (56)", "56 02", {},
          [](Arena& a) { return said(a, "O nome da guilda deve ter pelo menos 4 caracteres"); }},
         {"guildPacket (E1)", "E1 02 09", {}, [](Arena& a) { return said(a, "Nomeação de guilda inválida"); }},
-        {"guildPacket (E5)", "E5 01 01 03 03", {}, [](Arena& a) { return a.g.guildState.questions.size() == 1; }},
+        {"guildPacket (E5)", "E5 01 01 03 03", {}, [](Arena& a) { return a.g.worldLife.guild.questions.size() == 1; }},
         {"guildPacket (E6)", "E6 01 01 01 00 00", {},
          [](Arena& a) { return said(a, "A aliança foi aceita com sucesso"); }},
         {"guildPacket (EB)", "EB 01 00", {}, [](Arena& a) { return said(a, "Falhou"); }},

@@ -164,17 +164,17 @@ TEST(GamePump, ArrivalEffectWaitsForTheHero) {
         return out;
     };
     ASSERT_TRUE(rig.enterWorld());
-    rig.game.heroEffectPending = true;
+    rig.game.worldLife.heroEffectPending = true;
     // On a map but not yet placed: the synchronisation makes no hero.
     rig.session.world.map = 0;
     rig.steps(3);
-    EXPECT_TRUE(rig.game.heroEffectPending);  // no hero yet: it waits
+    EXPECT_TRUE(rig.game.worldLife.heroEffectPending);  // no hero yet: it waits
     EXPECT_TRUE(spawned().empty());
     EXPECT_EQ(rig.game.heroActor(), nullptr);
 
     rig.serverSends(test::joinedFrame(0, 10, 12));
     rig.steps(3);
-    EXPECT_FALSE(rig.game.heroEffectPending);
+    EXPECT_FALSE(rig.game.worldLife.heroEffectPending);
     EXPECT_EQ(spawned(), (std::vector<std::pair<int32_t, uint32_t>>{{1567, kPumpHero}}));
 }
 
@@ -186,7 +186,7 @@ TEST(GamePump, MapChangeSnapsTheCameraAndDropsInterpolation) {
     rig.serverSends(test::joinedFrame(0, 10, 12));
     rig.game.update(0.039);  // a frame too short for a step: only the pump runs
     EXPECT_EQ(rig.game.mapNumber, 0);
-    EXPECT_FALSE(rig.game.prevValid);
+    EXPECT_FALSE(rig.game.lastStep.valid);
     // The rig has snapped onto the hero at (10, 12).
     ASSERT_NE(rig.game.heroActor(), nullptr);
     EXPECT_EQ(rig.game.camera.target, rig.game.heroActor()->position());

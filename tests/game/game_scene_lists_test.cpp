@@ -145,14 +145,14 @@ TEST(SceneLists, EffectsAreHandedABlendedCopyAndTheGamesAnswers) {
     g.actors[9] = owner;
     g.actors[10] = test::actorOnTile(10, client::kActorMonster, 12, 10);
 
-    g.prevEffects.resize(g.effectList.slots.size());
+    g.lastStep.effects.resize(g.effectList.slots.size());
     g.effectList.slots[3] = test::liveEffect(7, 0, 9, {1000, 0, 0});
-    g.prevEffects[3] = snapshotAt({800, 0, 0}, 7, 9);
+    g.lastStep.effects[3] = snapshotAt({800, 0, 0}, 7, 9);
     g.effectList.slots[4] = test::liveEffect(8, 0, 9, {500, 0, 0});
-    g.prevEffects[4] = snapshotAt({300, 0, 0}, 6, 9);  // another effect held this slot
+    g.lastStep.effects[4] = snapshotAt({300, 0, 0}, 6, 9);  // another effect held this slot
     g.effectList.slots[5] = test::liveEffect(7, 0, 9, {50, 0, 0});
     g.effectList.slots[5].live = false;
-    g.prevEffects[5] = snapshotAt({0, 0, 0}, 7, 9);
+    g.lastStep.effects[5] = snapshotAt({0, 0, 0}, 7, 9);
 
     gfx::SceneFrame frame;
     g.fillScene(frame);
@@ -297,8 +297,8 @@ TEST(SceneLists, AmbientCreaturesAreBlendedLitShadowedAndGlow) {
     Game& g = rig.game;
     halfStep(g);
     g.worldTicks = 5;
-    g.prevAmbientFirst.resize(gfx::kAmbientFirstKind);
-    g.prevAmbientSecond.resize(gfx::kAmbientSecondKind);
+    g.lastStep.ambientFirst.resize(gfx::kAmbientFirstKind);
+    g.lastStep.ambientSecond.resize(gfx::kAmbientSecondKind);
 
     gfx::ambient::Creature butterfly = liveCreature(174, {1000, 1000, 200});
     butterfly.angles = {5, 0, 30};
@@ -309,7 +309,7 @@ TEST(SceneLists, AmbientCreaturesAreBlendedLitShadowedAndGlow) {
     butterfly.colour = {0.5f, 0, 0};
     butterfly.drawAlpha = 0.4f;
     g.ambient.first[2] = butterfly;
-    g.prevAmbientFirst[2] = snapshotAt({900, 1000, 200}, 174, 0);
+    g.lastStep.ambientFirst[2] = snapshotAt({900, 1000, 200}, 174, 0);
     gfx::ambient::Creature crow = liveCreature(188, {0, 0, 0});
     g.ambient.first[3] = crow;
     g.ambient.eyePoints[3] = {gfx::V3{1, 2, 3}, gfx::V3{4, 5, 6}};
@@ -394,7 +394,7 @@ TEST(SceneLists, DarkSpiritsOfOwnersInViewAreBlendedButNotAcrossAJump) {
     near.action = 2;
     near.frame = 1.5f;
     g.ravens[9] = near;
-    g.prevRavens[9] = {1000, 1000, 150};
+    g.lastStep.ravens[9] = {1000, 1000, 150};
     g.ravens[40] = near;  // its owner is not in view
 
     gfx::SceneFrame frame;
@@ -410,7 +410,7 @@ TEST(SceneLists, DarkSpiritsOfOwnersInViewAreBlendedButNotAcrossAJump) {
     EXPECT_FLOAT_EQ(d.frame, 1.5f);
     EXPECT_EQ(d.light, (gfx::V3{1, 1, 1}));
 
-    g.prevRavens[9] = {1000, 1300, 150};  // 300 units: shown where it is now
+    g.lastStep.ravens[9] = {1000, 1300, 150};  // 300 units: shown where it is now
     g.fillScene(frame);
     EXPECT_EQ(frame.effectModels[0].position, (gfx::V3{1100, 1000, 150}));
 }

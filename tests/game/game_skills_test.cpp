@@ -48,7 +48,7 @@ struct SkillWorld {
     // Teaches a skill in a slot and selects that slot.
     data::SkillDef& learn(int32_t slot, int32_t skill, int32_t range = 6, int32_t cooldownMs = 0) {
         rig.session.world.skills.push_back({slot, skill, 1});
-        g.combat.selectedSkillSlot = slot;
+        g.worldLife.selectedSkillSlot = slot;
         data::SkillDef& d = g.skillTable.skills[size_t(skill)];
         d.Range = range;
         d.Delay = cooldownMs;
@@ -307,10 +307,10 @@ TEST(GameSkills, TheAllyTeleportFindsThePartyMemberByTheStartOfItsName) {
     const PickTarget onAlly{client::kPickActor, kHeroX + 2, kHeroY, 60};
 
     EXPECT_EQ(w.g.skillBlockReason(onAlly, 0, 0), SkillUse::Blocked);  // no party
-    w.g.partyList.members.resize(2);
-    w.g.partyList.members[0].name = "Outro";
-    w.g.partyList.members[1].name = "Alvorada";
-    w.g.partyList.count = 2;
+    w.g.worldLife.partyList.members.resize(2);
+    w.g.worldLife.partyList.members[0].name = "Outro";
+    w.g.worldLife.partyList.members[1].name = "Alvorada";
+    w.g.worldLife.partyList.count = 2;
     w.hero().action = 1;
     EXPECT_EQ(w.g.skillBlockReason(onAlly, 0, 0), SkillUse::Cast);
     const auto sent = w.frames(0xB0);
@@ -328,14 +328,14 @@ TEST(GameSkills, APetCommandGoesToTheRavenWithItsTarget) {
     ASSERT_TRUE(w.enter());
     test::putInView(w.g, test::actorOnTile(50, client::kActorMonster, kHeroX + 2, kHeroY));
     const PickTarget onMonster{client::kPickActor, kHeroX + 2, kHeroY, 50};
-    w.g.combat.selectedSkillSlot = 123;
+    w.g.worldLife.selectedSkillSlot = 123;
     EXPECT_EQ(w.g.skillBlockReason(onMonster, 0, 0), SkillUse::None);  // no raven
     w.rig.session.world.inventory[1] = test::makeItem(kItemRaven);
     EXPECT_EQ(w.g.skillBlockReason(tile(kHeroX, kHeroY), 0, 0), SkillUse::None);  // the attack needs a target
     w.g.worldLife.buttonPressed = true;
     EXPECT_EQ(w.g.skillBlockReason(onMonster, 0, 0), SkillUse::Cast);
     EXPECT_FALSE(w.g.worldLife.buttonPressed);
-    w.g.combat.selectedSkillSlot = 121;
+    w.g.worldLife.selectedSkillSlot = 121;
     EXPECT_EQ(w.g.skillBlockReason(tile(kHeroX, kHeroY), 0, 0), SkillUse::Cast);
     EXPECT_EQ(w.frames(0xA7), (std::vector<std::string>{"C1 07 A7 00 03 00 32", "C1 07 A7 00 01 FF FF"}));
 }

@@ -86,8 +86,8 @@ TEST(GameStart, FreshGameHoldsThePartsStartValues) {
     EXPECT_EQ(g.camera.fov, 35.0f);
     EXPECT_EQ(g.camera.nearPlane, 20.0f);
     EXPECT_FLOAT_EQ(g.camera.farPlane, 2800.0f);
-    EXPECT_FALSE(g.prevCamera.freeMode);
-    EXPECT_EQ(g.prevCamera.fov, 30.0f);
+    EXPECT_FALSE(g.lastStep.camera.freeMode);
+    EXPECT_EQ(g.lastStep.camera.fov, 30.0f);
     EXPECT_EQ(g.cameraRig.distance, 1000.0f);
     EXPECT_EQ(g.cameraRig.heightOffset, -88.0f);
 
@@ -572,17 +572,17 @@ TEST(GameStep, SnapshotKeepsThePreviousStepAndDropsItAcrossAMapChange) {
     rig.steps(1);
     EXPECT_EQ(g.actors[9].prevState.position.x, 5000.0f);
     EXPECT_TRUE(g.actors[9].prevState.valid);
-    EXPECT_TRUE(g.prevValid);
-    EXPECT_EQ(g.prevCamera.target, (gfx::V3{1, 1, 1}));
-    ASSERT_EQ(g.prevEffects.size(), 200u);
-    EXPECT_TRUE(g.prevEffects[4].valid);
-    EXPECT_EQ(g.prevEffects[4].kind, 12);
-    EXPECT_EQ(g.prevEffects[4].owner, 9u);
-    EXPECT_FALSE(g.prevEffects[5].valid);
-    EXPECT_TRUE(g.prevPets[2].valid);
-    EXPECT_EQ(g.prevAmbientFirst.size(), 40u);
-    EXPECT_EQ(g.prevAmbientSecond.size(), 10u);
-    EXPECT_EQ(g.prevRavens.at(9), (gfx::V3{7, 8, 9}));
+    EXPECT_TRUE(g.lastStep.valid);
+    EXPECT_EQ(g.lastStep.camera.target, (gfx::V3{1, 1, 1}));
+    ASSERT_EQ(g.lastStep.effects.size(), 200u);
+    EXPECT_TRUE(g.lastStep.effects[4].valid);
+    EXPECT_EQ(g.lastStep.effects[4].kind, 12);
+    EXPECT_EQ(g.lastStep.effects[4].owner, 9u);
+    EXPECT_FALSE(g.lastStep.effects[5].valid);
+    EXPECT_TRUE(g.lastStep.pets[2].valid);
+    EXPECT_EQ(g.lastStep.ambientFirst.size(), 40u);
+    EXPECT_EQ(g.lastStep.ambientSecond.size(), 10u);
+    EXPECT_EQ(g.lastStep.ravens.at(9), (gfx::V3{7, 8, 9}));
 
     // A different map: nothing is interpolated across it.
     g.mapNumber = 3;
@@ -590,10 +590,10 @@ TEST(GameStep, SnapshotKeepsThePreviousStepAndDropsItAcrossAMapChange) {
     g.effectList.slots[4].live = true;
     g.ravens[9].active = true;
     rig.steps(1);
-    EXPECT_FALSE(g.prevValid);
+    EXPECT_FALSE(g.lastStep.valid);
     EXPECT_FALSE(g.actors[9].prevState.valid);
-    EXPECT_FALSE(g.prevEffects[4].valid);
-    EXPECT_TRUE(g.prevRavens.empty());
+    EXPECT_FALSE(g.lastStep.effects[4].valid);
+    EXPECT_TRUE(g.lastStep.ravens.empty());
 }
 
 TEST(GameStep, FinishedActorsLeaveButTheHeroStays) {

@@ -245,10 +245,10 @@ TEST(GameSync, AttackRuleOverTargetsAndRelations) {
 
     // An item held on the pointer forbids every attack.
     GameRig rig;
-    rig.game.carrying = true;
+    rig.game.worldLife.inputFold.carrying = true;
     EXPECT_FALSE(rig.game.attackable(test::actorOnTile(70, client::kActorMonster, 1, 1), false));
     // A guild war without its colours spares monsters.
-    rig.game.carrying = false;
+    rig.game.worldLife.inputFold.carrying = false;
     rig.session.world.warActive = 1;
     EXPECT_FALSE(rig.game.attackable(test::actorOnTile(70, client::kActorMonster, 1, 1), false));
 }
@@ -425,26 +425,26 @@ TEST(GameSync, PartyMembersLinkToThePlayersInView) {
     for (const char* name : {"Morel", "Tarvena", "Longe", "Morel"}) {
         client::PartyMember m;
         m.name = name;
-        g.partyList.members.push_back(m);
+        g.worldLife.partyList.members.push_back(m);
     }
-    g.partyList.count = 4;
+    g.worldLife.partyList.count = 4;
     g.linkParty();
-    EXPECT_EQ(g.partyList.members[0].viewId, 9);
-    EXPECT_EQ(g.partyList.members[0].viewValue, 0x40);
-    EXPECT_EQ(g.partyList.members[1].viewId, int32_t(kSyncHero));
-    EXPECT_EQ(g.partyList.members[2].viewId, -1);
-    EXPECT_EQ(g.partyList.members[2].viewValue, 0);
-    EXPECT_EQ(g.partyList.members[3].viewId, -1);  // one player links one member
+    EXPECT_EQ(g.worldLife.partyList.members[0].viewId, 9);
+    EXPECT_EQ(g.worldLife.partyList.members[0].viewValue, 0x40);
+    EXPECT_EQ(g.worldLife.partyList.members[1].viewId, int32_t(kSyncHero));
+    EXPECT_EQ(g.worldLife.partyList.members[2].viewId, -1);
+    EXPECT_EQ(g.worldLife.partyList.members[2].viewValue, 0);
+    EXPECT_EQ(g.worldLife.partyList.members[3].viewId, -1);  // one player links one member
 
     g.actors.erase(kSyncHero);
     g.linkParty();
-    EXPECT_EQ(g.partyList.members[1].viewId, -3);
+    EXPECT_EQ(g.worldLife.partyList.members[1].viewId, -3);
 
     // No party: nothing is touched.
-    g.partyList.count = 0;
+    g.worldLife.partyList.count = 0;
     g.actors[kSyncHero] = hero;
     g.linkParty();
-    EXPECT_EQ(g.partyList.members[1].viewId, -3);
+    EXPECT_EQ(g.worldLife.partyList.members[1].viewId, -3);
 }
 
 // ---- from the server's frames

@@ -326,7 +326,7 @@ TEST(GameWarp, HintAtWorldEntryOnlyWithTheHelpBarAndAnIdleTicker) {
         w.apply(test::joinedFrame(0, 10, 10));
         EXPECT_EQ(w.g.tickers.upper.queue.size(), helpBar ? 1u : 0u);
         if (helpBar) EXPECT_EQ(w.g.tickers.upper.queue.begin()->second.text, "Dica de teste");
-        EXPECT_TRUE(w.g.heroEffectPending);
+        EXPECT_TRUE(w.g.worldLife.heroEffectPending);
     }
     WarpWorld busy;
     loadOneTip(busy);

@@ -469,5 +469,33 @@ TEST(GameGates, TravelByTheWarpListTypesTheMoveCommand) {
     EXPECT_EQ(client::joinWithSpace("a", "b"), "a b");
 }
 
+// A move sent from the warp list waits for its warp: meanwhile the town
+// scroll's quick slot holds back. The warp ends the wait (on this map too);
+// a move the server refused with a line of its own gets none, and its wait
+// runs out as a gate's does, so the quick slot is not lost for good.
+TEST(GameGates, ATeleportRequestWaitsForItsWarpOrItsWaitRunsOut) {
+    for (const bool warped : {true, false}) {
+        SCOPED_TRACE(warped ? "warped" : "refused");
+        GateWorld w;
+        ASSERT_TRUE(w.enter());
+        w.g.moveTable.destinations.resize(2);
+        w.g.moveTable.destinations[1].name = "Vale";
+        ASSERT_FALSE(w.g.teleportTo(2));
+        EXPECT_FALSE(w.g.worldLife.gateState.teleportPending()) << "nothing was sent";
+        ASSERT_TRUE(w.g.teleportTo(1));
+        EXPECT_TRUE(w.g.worldLife.gateState.teleportPending());
+        if (warped) {
+            w.rig.serverSends(test::teleportFrame(0, kHeroX + 2, kHeroY));
+            w.rig.steps(1);
+            EXPECT_FALSE(w.g.worldLife.gateState.teleportPending());
+            continue;
+        }
+        w.rig.steps(client::kGateWarpWaitSteps - 1);
+        EXPECT_TRUE(w.g.worldLife.gateState.teleportPending());
+        w.rig.steps(1);
+        EXPECT_FALSE(w.g.worldLife.gateState.teleportPending());
+    }
+}
+
 }  // namespace
 }  // namespace ovira

@@ -21,9 +21,9 @@ TEST(HudRules, CurrentSkillTakesListSlotsAndRavenCommandsOnly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.slot);
         ovira::test::GameRig rig;
-        rig.game.combat.selectedSkillSlot = 5;
+        rig.game.worldLife.selectedSkillSlot = 5;
         rig.game.setCurrentSkill(c.slot);
-        EXPECT_EQ(rig.game.combat.selectedSkillSlot, c.taken ? c.slot : 5);
+        EXPECT_EQ(rig.game.worldLife.selectedSkillSlot, c.taken ? c.slot : 5);
     }
 }
 

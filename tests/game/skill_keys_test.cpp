@@ -195,7 +195,7 @@ TEST(GameSkillButton, SkillFortySendsFiftyEightOnPressAndFortyOnRelease) {
     KeyWorld w;
     ASSERT_TRUE(w.enter());
     w.learn(0, 40);
-    w.g.combat.selectedSkillSlot = 0;
+    w.g.worldLife.selectedSkillSlot = 0;
     const PickTarget ground{client::kPickTile, kHeroX + 1, kHeroY, 0};
     w.g.rightButton(true, ground, 0);
     w.rig.steps(1);
@@ -215,7 +215,7 @@ TEST(GameSkillButton, AClickOfAnAreaSkillSendsOneRequest) {
     KeyWorld w;
     ASSERT_TRUE(w.enter());
     w.learn(3, 12);
-    w.g.combat.selectedSkillSlot = 3;
+    w.g.worldLife.selectedSkillSlot = 3;
     const int before = w.rig.receivedCount(0x1E, -1);
     w.g.mapLife.follow = client::PlayerRef{77, "Guia"};
     w.g.rightButton(true, PickTarget{client::kPickTile, kHeroX + 2, kHeroY, 0}, 0);
@@ -322,16 +322,16 @@ TEST(GameSkillKeys, SelectingAwayFromATeleportUnderAutomaticAttackEndsTheLock) {
     w.learn(2, 6);
     w.learn(4, 12);
     w.g.setSkillKey(4, 1);
-    w.g.combat.selectedSkillSlot = 2;
+    w.g.worldLife.selectedSkillSlot = 2;
     w.g.autoAttack = true;
     w.g.mapLife.lockedTarget = kMonster;
     w.g.mapLife.repeatMode = 2;
     EXPECT_TRUE(w.g.selectSkillKey(1));
-    EXPECT_EQ(w.g.combat.selectedSkillSlot, 4);
+    EXPECT_EQ(w.g.worldLife.selectedSkillSlot, 4);
     EXPECT_EQ(w.g.mapLife.lockedTarget, -1);
     EXPECT_EQ(w.g.mapLife.repeatMode, -1);
     EXPECT_FALSE(w.g.selectSkillKey(2));
-    EXPECT_EQ(w.g.combat.selectedSkillSlot, 4);
+    EXPECT_EQ(w.g.worldLife.selectedSkillSlot, 4);
     EXPECT_EQ(w.g.skillAt(4), 12);
     EXPECT_EQ(w.g.skillAt(122), 122);
 
@@ -341,7 +341,7 @@ TEST(GameSkillKeys, SelectingAwayFromATeleportUnderAutomaticAttackEndsTheLock) {
     EXPECT_FALSE(w.g.selectPetCommand(2, false));
     EXPECT_FALSE(w.g.selectPetCommand(5, true));
     EXPECT_TRUE(w.g.selectPetCommand(2, true));
-    EXPECT_EQ(w.g.combat.selectedSkillSlot, 121);
+    EXPECT_EQ(w.g.worldLife.selectedSkillSlot, 121);
 }
 
 TEST(GameSkillKeys, QuickSlotsTakeAnItemAndItsLevel) {

@@ -268,12 +268,12 @@ TEST(WorldReset, TheOldWorldsPartyIsNoPartyInTheNext) {
         ASSERT_TRUE(rig.enterFlatWorld(100, 100));
         rig.serverSends(test::c1Frame(list));
         rig.steps(2);
-        ASSERT_EQ(rig.game.partyList.size(), 2);
+        ASSERT_EQ(rig.game.worldLife.partyList.size(), 2);
         ASSERT_TRUE(reenter(rig, way, 0));
-        EXPECT_EQ(rig.game.partyList.size(), 0);
+        EXPECT_EQ(rig.game.worldLife.partyList.size(), 0);
         rig.serverSends(test::c1Frame(list));
         rig.steps(2);
-        EXPECT_EQ(rig.game.partyList.size(), 2) << "the next world's list";
+        EXPECT_EQ(rig.game.worldLife.partyList.size(), 2) << "the next world's list";
     }
 }
 
@@ -436,6 +436,24 @@ TEST(WorldReset, TheOldWorldsModesAndAskedSlotsEndWithIt) {
          }},
         {"seller's slot asked", [](Game& g) { g.worldLife.shopPurchaseSlot = 3; },
          [](GameRig& rig) { EXPECT_EQ(rig.game.worldLife.shopPurchaseSlot, -1); }},
+        // A later server's program box chose "Criar Arma de Chaos": a machine
+        // of the next world that asks no program offers every mix again.
+        {"chaos program chosen", [](Game& g) { g.chaosProgram(1); },
+         [](GameRig& rig) { EXPECT_EQ(rig.game.worldLife.chaosProgramChoice, 0); }},
+        // The quest window's events page (a tab click) and the worn wings on
+        // the pointer: the next world's window opens on its quest page, and
+        // its hero's statistics count every worn item from the first step.
+        {"quest window's page", [](Game& g) { g.worldLife.dialog.tab = 2; },
+         [](GameRig& rig) { EXPECT_EQ(rig.game.worldLife.dialog.tab, 0); }},
+        {"worn item on the pointer",
+         [](Game& g) {
+             g.worldLife.inputFold.carrying = true;
+             g.worldLife.inputFold.carriedEquipSlot = 7;
+         },
+         [](GameRig& rig) {
+             EXPECT_FALSE(rig.game.worldLife.inputFold.carrying);
+             EXPECT_EQ(rig.game.worldLife.inputFold.carriedEquipSlot, -1);
+         }},
     };
     for (const WorldReset way : test::kWorldResets) {
         for (const Row& row : rows) {

@@ -454,7 +454,7 @@ TEST(StepInputStep, AltDigitsAreChatMacrosNeverSkills) {
     rig.input.push(QueueRig::key(StepEvent::KeyDown, '0', 0.0));
     rig.step(0.0);
     EXPECT_EQ(rig.take(), Calls{});
-    EXPECT_EQ(rig.game.combat.selectedSkillSlot, 0);
+    EXPECT_EQ(rig.game.worldLife.selectedSkillSlot, 0);
     // Key 1 sent macro 0; key 0 handed macro 9 on, where the repeat guard
     // held it back; the cool-down started.
     EXPECT_EQ(rig.game.chatGuard.last, "bom dia");
@@ -467,7 +467,7 @@ TEST(StepInputStep, AltDigitsAreChatMacrosNeverSkills) {
     rig.input.push(QueueRig::key(StepEvent::KeyUp, 274, 0.05));
     rig.input.push(QueueRig::key(StepEvent::KeyDown, '3', 0.05));
     rig.step(0.08);
-    EXPECT_EQ(rig.game.combat.selectedSkillSlot, 4);
+    EXPECT_EQ(rig.game.worldLife.selectedSkillSlot, 4);
     EXPECT_EQ(rig.game.chatSentCount, 1);
     rig.input.push(QueueRig::key(StepEvent::KeyDown, 275, 0.09));
     rig.step(0.12);
@@ -693,7 +693,7 @@ TEST(StepInputStep, TheOpenPartyWindowLeavesTheHiddenColumnUnpicked) {
         ASSERT_FALSE(rig.ui.insideWindowRect(row.x, row.y));
         rig.push(StepEvent::Motion, 0, row);
         rig.steps(1);
-        EXPECT_EQ(rig.game.hoveredActor == 0x123u, !windowOpen);
+        EXPECT_EQ(rig.game.mapLife.hoveredActor == 0x123u, !windowOpen);
         rig.push(StepEvent::Press, 3, row);
         rig.steps(1);
         const PickTarget& aim = rig.game.worldLife.storedTarget;
@@ -710,7 +710,7 @@ TEST(StepInputStep, DigitsWaitWhileTheInterfaceCapturesKeys) {
     const KeyEffects before = rig.effects();
     rig.input.push(QueueRig::key(StepEvent::KeyDown, '2', 0.0));
     rig.step(0.0);
-    EXPECT_EQ(rig.game.combat.selectedSkillSlot, 0);  // key 2's skill is not chosen
+    EXPECT_EQ(rig.game.worldLife.selectedSkillSlot, 0);  // key 2's skill is not chosen
     EXPECT_EQ(rig.effects(), before);
     EXPECT_EQ(rig.input.stepKeys.count('2'), 1u);  // held all the same
 }
@@ -880,9 +880,9 @@ TEST(StepInputStep, TheCarriedItemIsFoldedIntoTheGame) {
         rig.session.world.inventory.erase(30);  // its item went while held
         rig.step(t);
         t += 0.04;
-        EXPECT_EQ(rig.game.carrying, c.carrying) << c.inventorySlot << " " << c.shopSlot;
-        EXPECT_EQ(rig.game.carriedItemCode, c.code) << c.inventorySlot << " " << c.shopSlot;
-        EXPECT_EQ(rig.game.carriedEquipSlot, c.equipSlot) << c.inventorySlot << " " << c.shopSlot;
+        EXPECT_EQ(rig.game.worldLife.inputFold.carrying, c.carrying) << c.inventorySlot << " " << c.shopSlot;
+        EXPECT_EQ(rig.game.worldLife.inputFold.carriedItemCode, c.code) << c.inventorySlot << " " << c.shopSlot;
+        EXPECT_EQ(rig.game.worldLife.inputFold.carriedEquipSlot, c.equipSlot) << c.inventorySlot << " " << c.shopSlot;
     }
 }
 
@@ -894,11 +894,11 @@ TEST(StepInputStep, APointerOverAWindowItemIsFoldedIntoTheGame) {
     rig.frame(475, 230);  // over bag slot 20's item
     rig.input.push(QueueRig::pointer(StepEvent::Motion, 0, 475, 230, 0.0));
     rig.step(0.0);
-    EXPECT_TRUE(rig.game.inputFold.overWindowItem);
+    EXPECT_TRUE(rig.game.worldLife.inputFold.overWindowItem);
     rig.frame(475, 330);  // an empty cell of the bag
     rig.input.push(QueueRig::pointer(StepEvent::Motion, 0, 475, 330, 0.04));
     rig.step(0.04);
-    EXPECT_FALSE(rig.game.inputFold.overWindowItem);
+    EXPECT_FALSE(rig.game.worldLife.inputFold.overWindowItem);
 }
 
 }  // namespace

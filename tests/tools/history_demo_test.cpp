@@ -356,6 +356,22 @@ std::vector<Row> rows() {
         {},
         {},
     });
+    // The same arrival with Rovena's leaving in the very batch that brings
+    // Quintela (one "srv" step joins both frames, so one pump reads them):
+    // the world model has both at once, and only the generation her entry
+    // came in with tells Quintela from Rovena still listed. After Rovena
+    // stood there a second, against the same batch under an id nobody held.
+    const std::string leavesAndArrives =
+        leavesStep('\x50') + "+" + visitorStep('\x50', '\x84', '\x85', "Quintela").substr(4);
+    table.push_back(Row{
+        "reused-id-one-batch",
+        {{"left-in-the-same-batch", visitorStep('\x50', '\x83', '\x85', "Rovena") + ",wait:1,", ""}},
+        "",
+        leavesAndArrives + ",shot:chegou,wait:0.1,shot:depois,wait:1,shot:parada",
+        {"chegou", "depois", "parada"},
+        {},
+        {},
+    });
     return table;
 }
 

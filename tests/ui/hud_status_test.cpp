@@ -239,8 +239,8 @@ TEST(HudStatus, WarningLinesStackBelowThePetBar) {
         if (c.pet >= 0) rig.wear(8, c.pet, 255);
         if (c.arrows) rig.wear(0, 143, 20);
         if (c.party > 0) {
-            rig.game.partyList.members.resize(1);
-            rig.game.partyList.count = 1;
+            rig.game.worldLife.partyList.members.resize(1);
+            rig.game.worldLife.partyList.count = 1;
             rig.ui.worldLife.windows.party = c.party == 2;
         }
         rig.wear(kTrousersSlot, kTrousers, 50);

@@ -184,7 +184,7 @@ TEST(Hud, SkillPickerSelectsAndBindsAKey) {
     UiRig rig;
     rig.atState(ConnState::InWorld);
     rig.session.world.skills = {{0, 1, 0}, {1, 2, 0}, {2, 3, 0}};
-    rig.game.combat.selectedSkillSlot = 0;
+    rig.game.worldLife.selectedSkillSlot = 0;
     rig.frame();
     EXPECT_EQ(withKey(rig.list, "tex:Interface/Skill.jpg").size(), 1u);  // the selected skill's cell
     EXPECT_FALSE(rig.ui.assignHoveredSkillKey(4));                       // no picker open
@@ -208,7 +208,7 @@ TEST(Hud, SkillPickerSelectsAndBindsAKey) {
 
     EXPECT_TRUE(rig.press(310, 390));  // the second entry
     rig.release();
-    EXPECT_EQ(rig.game.combat.selectedSkillSlot, 1);
+    EXPECT_EQ(rig.game.worldLife.selectedSkillSlot, 1);
     EXPECT_FALSE(rig.ui.worldLife.skillPickerOpen);
 
     // Without skills an open picker closes.

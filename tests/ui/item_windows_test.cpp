@@ -168,7 +168,7 @@ TEST(InventoryWindow, TheFootersNpcStateFollowsTheEventNpcsWindow) {
     EXPECT_FALSE(regionAt(470));
     rig.session.world.dialogMode = 0;
     // A quest talk.
-    rig.game.dialog.kind = 1;
+    rig.game.worldLife.dialog.kind = 1;
     rig.frame();
     EXPECT_TRUE(regionAt(498) && regionAt(526) && regionAt(470)) << "the free footer during a quest talk";
 }

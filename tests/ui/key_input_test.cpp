@@ -291,7 +291,7 @@ TEST(FieldKeys, PopupEntryAndGuildKickText) {
 
     // The private ID goes to the guild's member removal with the member the
     // kick question named.
-    rig.game.guildState.members = {ovira::GuildMember{"Ana"}};
+    rig.game.worldLife.guild.members = {ovira::GuildMember{"Ana"}};
     rig.ui.worldLife.modalBoxes.openRequest(125, {"remover"}, -1, "Ana");
     EXPECT_TRUE(rig.ui.wantsTextInput());
     EXPECT_TRUE(rig.ui.typedTextIsSecret()) << "the private id, drawn masked";

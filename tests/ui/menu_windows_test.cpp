@@ -528,7 +528,7 @@ TEST(GothicBar, TheLogoOpensThePickerWhoseEntryIsPickedAndDropped) {
     EXPECT_TRUE(rig.press(x, y));
     EXPECT_FALSE(rig.ui.worldLife.skillPickerOpen);
     EXPECT_EQ(rig.ui.worldLife.pickedSkill, 1);
-    EXPECT_EQ(rig.game.combat.selectedSkillSlot, 1);
+    EXPECT_EQ(rig.game.worldLife.selectedSkillSlot, 1);
     const GothicRect third = g.numbers[2].scaled(s);
     EXPECT_TRUE(rig.ui.gothicDrop(static_cast<int>(third.x + 3), static_cast<int>(third.y + 3)));
     EXPECT_EQ(rig.game.combat.skillHotkeys[1], 3);

@@ -73,7 +73,7 @@ TEST(SystemMessages, RowsFillDownwardsAndScrollAwayWhenQuiet) {
 // notices are kept beside the board.
 TEST(SystemMessages, AFullBoardDrawsItsSixRowsAndNoMore) {
     NoticeRig rig;
-    rig.game.guildNotices.add("reuniao da guilda ao anoitecer");
+    rig.game.worldLife.guildNotices.add("reuniao da guilda ao anoitecer");
     for (const char* text : {"um", "dois", "tres", "quatro", "cinco", "seis"}) rig.notice(0, text);
     ASSERT_EQ(rig.game.worldLife.noticeBoard.count, 6);
     rig.frame();

@@ -217,7 +217,7 @@ TEST(Popup, DrawnBoxSwallowsClicksAndAnswersByButton) {
 TEST(Popup, GuildQuestionsOpenOneAtATimeAndTheRestAreRefused) {
     ovira::test::UiRig rig;
     ASSERT_TRUE(rig.enterWorld());
-    ovira::client::GuildState& guild = rig.game.guildState;
+    ovira::client::GuildState& guild = rig.game.worldLife.guild;
     guild.questions = {{1, {"Entrar na guilda?"}, 4, {0x0123, 0, 0, ""}}, {1, {"Outra oferta"}, 4, {0x0456, 0, 0, ""}}};
     rig.frame();
     // The first is on screen; the second found it open and was refused.
@@ -226,10 +226,10 @@ TEST(Popup, GuildQuestionsOpenOneAtATimeAndTheRestAreRefused) {
     EXPECT_EQ(rig.ui.worldLife.popup.lines, std::vector<std::string>{"Entrar na guilda?"});
     EXPECT_EQ(rig.framesWithHead(0x51), (std::vector<std::vector<uint8_t>>{{0xC1, 0x06, 0x51, 0x00, 0x04, 0x56}}));
     rig.frame();
-    EXPECT_TRUE(guild.popupBusy);
+    EXPECT_TRUE(rig.game.guildCounters.popupBusy);
     ASSERT_TRUE(rig.ui.worldLife.popup.answer(ovira::client::kAnswerYes));
     rig.frame();
-    EXPECT_FALSE(guild.popupBusy);
+    EXPECT_FALSE(rig.game.guildCounters.popupBusy);
     EXPECT_EQ(rig.framesWithHead(0x51).back(), (std::vector<uint8_t>{0xC1, 0x06, 0x51, 0x01, 0x01, 0x23}));
 }
 

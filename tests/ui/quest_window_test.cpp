@@ -58,7 +58,7 @@ struct QuestRig : UiRig {
         session.world.questBytes[0] = 3;  // not taken yet
     }
 
-    void serverTalk() { ovira::client::quest::openQuestTalk(game.dialog, game.questContext(), game.questTexts()); }
+    void serverTalk() { ovira::client::quest::openQuestTalk(game.worldLife.dialog, game.questContext(), game.questTexts()); }
     void givePotions(int n) {
         for (int i = 0; i < n; ++i) {
             ovira::Item potion;
@@ -85,14 +85,14 @@ TEST(QuestWindow, TheServersTalkShowsItsPageAndAnAnswerTakesTheQuest) {
     EXPECT_FALSE(rig.drew("ptex:Interface/exit_01.jpg"));  // closed: nothing
 
     rig.serverTalk();
-    ASSERT_EQ(rig.game.dialog.kind, 1);
+    ASSERT_EQ(rig.game.worldLife.dialog.kind, 1);
     rig.frame();
     EXPECT_NE(rig.ui.openWindowMask() & kOpenQuest, 0u);
     EXPECT_TRUE(rig.drew("ptex:Interface/exit_01.jpg"));
-    ASSERT_EQ(rig.game.dialog.answers.size(), 2u);
+    ASSERT_EQ(rig.game.worldLife.dialog.answers.size(), 2u);
 
     // The first answer's row, where the window at 450 puts it.
-    const int answerY = rig.game.dialog.answersTop() + 4;
+    const int answerY = rig.game.worldLife.dialog.answersTop() + 4;
     rig.frame(550, answerY);
     EXPECT_GT(rig.quadsOfColour(0xFF0000FFu), 0u);  // the hovered answer
     EXPECT_TRUE(rig.press(550, answerY));
@@ -112,7 +112,7 @@ TEST(QuestWindow, TheAcceptButtonWaitsForTheItemsAndThenSends) {
         // In progress: the server marked the quest taken.
         rig.session.world.questBytes[0] = 1;
         rig.serverTalk();
-        ASSERT_EQ(rig.game.dialog.mode, 1) << c.potions;
+        ASSERT_EQ(rig.game.worldLife.dialog.mode, 1) << c.potions;
         rig.frame();
         // One row, for the potions; the entry of no class adds none.
         EXPECT_GT(rig.quadsOfColour(c.rowColour), 0u) << c.potions;
@@ -162,7 +162,7 @@ TEST(QuestWindow, ClassesThreeAndFourSeeTheThirdRecordOnceTheThirdQuestIsDone) {
         rig.serverSends({0xC1, 0x05, 0xA1, 0x00, c.stateByte});
         rig.steps(1);
         rig.serverTalk();
-        ASSERT_EQ(rig.game.dialog.mode, 1);
+        ASSERT_EQ(rig.game.worldLife.dialog.mode, 1);
         rig.frame();
         EXPECT_EQ(rig.quadsOfColour(kMissingColour) > 0, c.third);
         EXPECT_EQ(rig.quadsOfColour(kNameColour) > 0, !c.third);
@@ -174,7 +174,7 @@ TEST(QuestWindow, TheCloseButtonEndsTheTalkOnTheServer) {
     rig.serverTalk();
     rig.frame();
     EXPECT_TRUE(rig.press(450 + 25 + 10, 395 + 10));
-    EXPECT_EQ(rig.game.dialog.kind, 0);
+    EXPECT_EQ(rig.game.worldLife.dialog.kind, 0);
     EXPECT_EQ(rig.closeRequests(), 1u);
     rig.frame();
     EXPECT_FALSE(rig.drew("ptex:Interface/exit_01.jpg"));
@@ -198,7 +198,7 @@ TEST(QuestWindow, TheButtonOpensThePlayersViewBesideTheCharacterWindow) {
     }
     EXPECT_EQ(tipGlyphs, 9u) << "Miss\xC3\xA3o(T)";
     EXPECT_TRUE(rig.press(505 + 12, 395 + 12));
-    ASSERT_EQ(rig.game.dialog.kind, 2);
+    ASSERT_EQ(rig.game.worldLife.dialog.kind, 2);
     rig.frame();
     EXPECT_TRUE(rig.drew("ptex:Interface/Quest2.jpg"));
     // The three tabs; the window sits at 260 beside the character window.
@@ -213,7 +213,7 @@ TEST(QuestWindow, TheButtonOpensThePlayersViewBesideTheCharacterWindow) {
     EXPECT_EQ(tabs, 3u);
     // The button again closes it, and the talk ends on the server.
     EXPECT_TRUE(rig.press(505 + 12, 395 + 12));
-    EXPECT_EQ(rig.game.dialog.kind, 0);
+    EXPECT_EQ(rig.game.worldLife.dialog.kind, 0);
     EXPECT_EQ(rig.closeRequests(), 1u);
 }
 
@@ -230,7 +230,7 @@ TEST(QuestWindow, TheLabelsBoxHugsItsTextAtAnySize) {
         if (rig.game.texts.size() <= 1140) rig.game.texts.resize(1141);
         rig.game.texts[1140] = "Miss\xC3\xA3o";
         rig.ui.keyPress(ovira::client::UiKey::T);
-        ASSERT_EQ(rig.game.dialog.kind, 2);
+        ASSERT_EQ(rig.game.worldLife.dialog.kind, 2);
         rig.frame();
         const float s = static_cast<float>(height) / 480.0f;
         const float width = rig.font.textWidth("Miss\xC3\xA3o", 12.0f);
@@ -256,8 +256,8 @@ TEST(QuestWindow, TheThirdTabsHeadingFillsItsPlaceholders) {
     for (size_t i = 0; i < formats.size(); ++i) {
         QuestRig rig;
         rig.ui.keyPress(ovira::client::UiKey::T);
-        ASSERT_EQ(rig.game.dialog.kind, 2);
-        rig.game.dialog.tab = 2;
+        ASSERT_EQ(rig.game.worldLife.dialog.kind, 2);
+        rig.game.worldLife.dialog.tab = 2;
         if (rig.game.texts.size() <= 869) rig.game.texts.resize(870);
         rig.game.texts[869] = formats[i];
         const std::string header = rig.game.text(1146, "Didav Erozuv");
@@ -285,7 +285,7 @@ TEST(QuestWindow, EachTabIsChosenByAPressOnIt) {
     rig.serverSends({0xC1, 0x05, 0x9F, 0x02, 0x03});
     rig.steps(1);
     rig.ui.keyPress(ovira::client::UiKey::T);
-    ASSERT_EQ(rig.game.dialog.kind, 2);
+    ASSERT_EQ(rig.game.worldLife.dialog.kind, 2);
     rig.frame();
     // The window stands at 450: tab i at 470 + 51 i, 49 wide, rows 235-251.
     const auto pressTab = [&](int i) {
@@ -305,12 +305,12 @@ TEST(QuestWindow, EachTabIsChosenByAPressOnIt) {
     };
     const std::string entries = rig.ui.tableText(868, "Voc\xC3\xAA pode entrar %d vezes", {3});
     pressTab(2);
-    EXPECT_EQ(rig.game.dialog.tab, 2);
+    EXPECT_EQ(rig.game.worldLife.dialog.tab, 2);
     EXPECT_NEAR(entryLineWidth(), rig.font.textWidth(entries, 12.0f), 3.0f);
     pressTab(1);
-    EXPECT_EQ(rig.game.dialog.tab, 1);
+    EXPECT_EQ(rig.game.worldLife.dialog.tab, 1);
     pressTab(0);
-    EXPECT_EQ(rig.game.dialog.tab, 0);
+    EXPECT_EQ(rig.game.worldLife.dialog.tab, 0);
 }
 
 TEST(QuestWindow, OnAWideScreenTheWindowSlidesRight) {

@@ -141,7 +141,7 @@ TEST(CommandWindow, ATradeRequestGoesToThePickedPlayerAndClosesTheWindow) {
 
     // Over the player (the input queue's hover): the pointer carries the
     // mark over the world, not over the window.
-    rig.game.hoveredActor = 0x123;
+    rig.game.mapLife.hoveredActor = 0x123;
     ASSERT_TRUE(rig.game.pickPlayer(0x123));
     rig.frame(300, 200);
     const std::vector<Quad> mark = quadsOf(rig.list, "tex:Interface/CursorID_Wnd.jpg");
@@ -185,7 +185,7 @@ TEST(CommandWindow, TheNameAtThePointerIsWhiteForANearPlayer) {
             EXPECT_TRUE(rig.press(545, 63 + 28 * c.row));
             rig.release();
         }
-        rig.game.hoveredActor = 0x123;  // as the input queue's hover sets it
+        rig.game.mapLife.hoveredActor = 0x123;  // as the input queue's hover sets it
         rig.frame(300, 200);
         // The name's glyphs beside the pointer (x 300 + 69 - its half width,
         // y 212), drawn without a shadow.
@@ -231,7 +231,7 @@ TEST(CommandWindow, TheRefusalHintIsForALivePlayerOnly) {
         EXPECT_TRUE(rig.press(545, 63 + 28 * 5));  // row 5, the guild join
         rig.release();
         ASSERT_EQ(rig.ui.worldLife.selectedCommand, 5);
-        rig.game.hoveredActor = 0x123;  // as the input queue's hover sets it
+        rig.game.mapLife.hoveredActor = 0x123;  // as the input queue's hover sets it
         rig.frame(300, 200);
         int hintGlyphs = 0;
         for (const Quad& q : rig.list.quads()) {

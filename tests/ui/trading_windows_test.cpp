@@ -355,7 +355,7 @@ TEST(TradeWindow, ShowsThePartnersOfferAndTakesZenOnlyAsTypedDigits) {
     // OK (once the lock of the zen change has run out) accepts.
     rig.steps(160);
     rig.frame();
-    ASSERT_EQ(rig.game.tradeLock, 0);
+    ASSERT_EQ(rig.game.worldLife.tradeMode.tradeLock, 0);
     rig.press(369, 402);
     EXPECT_EQ(rig.session.world.trade.ownReady, 1);
 }

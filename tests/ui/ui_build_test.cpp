@@ -367,7 +367,7 @@ TEST(UiBuild, InventoryClosingEndsRepairAndShopWindowsReachTheGame) {
     // Another player's shop: the new NPC window brings the inventory along.
     rig.session.world.windowKind = ovira::kWindowPersonalShop;
     rig.frame();
-    EXPECT_TRUE(rig.game.personalShopWindowOpen);
+    EXPECT_TRUE(rig.game.shopWindowOpen());
     rig.game.worldLife.repairMode = 1;
     rig.game.worldLife.shopCursorMode = 2;
     rig.ui.frameLife.repairButtonShown = true;
@@ -378,10 +378,10 @@ TEST(UiBuild, InventoryClosingEndsRepairAndShopWindowsReachTheGame) {
     EXPECT_EQ(rig.game.worldLife.repairMode, 0);
     EXPECT_EQ(rig.game.worldLife.shopCursorMode, 0);
     EXPECT_FALSE(rig.ui.frameLife.repairButtonShown);
-    EXPECT_TRUE(rig.game.personalShopWindowOpen);
+    EXPECT_TRUE(rig.game.shopWindowOpen());
     rig.session.world.windowKind = ovira::kWindowNone;
     rig.frame();
-    EXPECT_FALSE(rig.game.personalShopWindowOpen);
+    EXPECT_FALSE(rig.game.shopWindowOpen());
 }
 
 TEST(UiBuild, MacroCoolDownBarRunsDownUnderTheHud) {

@@ -50,9 +50,9 @@ TEST(WindowMask, MaskPacksFlagsNpcKindAndFriendList) {
     rig.ui.worldLife.windows.character = true;
     rig.ui.worldLife.windows.lever = true;
     rig.session.world.windowKind = ovira::kWindowVault;
-    rig.game.dialog.kind = 2;  // the NPC talk: the quest dialogue is open
+    rig.game.worldLife.dialog.kind = 2;  // the NPC talk: the quest dialogue is open
     EXPECT_EQ(rig.ui.openWindowMask(), 0x2000000u | 0x1000000u | 0x40u | 0x8u);
-    rig.game.dialog.kind = 0;
+    rig.game.worldLife.dialog.kind = 0;
     rig.session.world.windowKind = 11;  // no such kind
     EXPECT_EQ(rig.ui.openWindowMask(), 0x3000000u);
     ovira::client::MessengerEffects fx;

@@ -213,11 +213,11 @@ TEST(WindowSyncTest, AQuestTalkFromTheServerClosesTheWindowsBesideIt) {
 
     rig.serverSends(ovira::test::c1Frame(ovira::test::Bytes().u8(0xA1).u8(0).u8(0xFF)));
     rig.steps(1);
-    ASSERT_EQ(rig.game.dialog.kind, 1);
+    ASSERT_EQ(rig.game.worldLife.dialog.kind, 1);
     rig.ui.tick();
     EXPECT_FALSE(rig.ui.worldLife.windows.inventory);
     EXPECT_FALSE(rig.ui.worldLife.windows.character);
-    EXPECT_EQ(rig.game.dialog.kind, 1);
+    EXPECT_EQ(rig.game.worldLife.dialog.kind, 1);
     EXPECT_TRUE(rig.ui.openWindowMask() & ovira::client::winbit::kQuest);
 
     rig.ui.worldLife.windows.inventory = true;

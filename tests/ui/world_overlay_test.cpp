@@ -356,8 +356,8 @@ TEST(WorldOverlay, ShopOwnersShowTheirBalloonAndPartyMembersTheirLife) {
     member.name = "Amigo";
     member.viewId = 300;
     member.lifeLevel = 7;
-    r.rig.game.partyList.members = {member};
-    r.rig.game.partyList.count = 1;
+    r.rig.game.worldLife.partyList.members = {member};
+    r.rig.game.worldLife.partyList.count = 1;
     r.rig.frame();
     // The name row in its two boxes and the title on two rows.
     EXPECT_EQ(overlayQuadsColoured(r.rig.list, 0x8029396Cu), 2);
@@ -378,7 +378,7 @@ TEST(WorldOverlay, APointedMonsterNamesItselfAtTheTop) {
     client::Actor& m = r.rig.addActor(400, client::kActorMonster, "Lobo Cinzento");
     m.x = 10250;
     m.y = 10050;
-    r.rig.game.hoveredActor = 400;
+    r.rig.game.mapLife.hoveredActor = 400;
     r.rig.frame();
     EXPECT_EQ(overlayQuadsColoured(r.rig.list, 0xFF000064u), 1);
     EXPECT_GT(overlayQuadsOnLine(r.rig.list, 0xFFC8E6FFu, 10.0f), 0);
@@ -440,7 +440,7 @@ TEST(WorldOverlay, ThePointedGroundItemsLabelIsCentredOverThePointer) {
     rig.serverSends(ovira::test::c1Frame(drop));
     rig.steps(2);
     ASSERT_EQ(rig.session.world.groundItems.size(), 1u);
-    rig.game.hoveredGroundItem = rig.session.world.groundItems.begin()->first;
+    rig.game.mapLife.hoveredGroundItem = rig.session.world.groundItems.begin()->first;
     for (const int mouseX : {300, 451}) {
         rig.frame(mouseX, 200);
         std::vector<Quad> boxes;

@@ -183,9 +183,9 @@ const Copy kCopies[] = {
     {"party list: the HUD's member column", {partyList()}, {}, {}, {partyList()},
      [](UiRig& r) { return std::to_string(memberBoxes(r.list)); }, "2", "0", "2"},
     {"guild member list: the guild window's rows", {guildMembers()}, {}, {}, {guildMembers()},
-     [](UiRig& r) { return std::to_string(r.game.guildState.members.size()); }, "2", "0", "2"},
+     [](UiRig& r) { return std::to_string(r.game.worldLife.guild.members.size()); }, "2", "0", "2"},
     {"guild notices: the guild window's notice rows", {guildNotice()}, {}, {}, {guildNotice()},
-     [](UiRig& r) { return std::to_string(r.game.guildNotices.lines.size()); }, "1", "0", "1"},
+     [](UiRig& r) { return std::to_string(r.game.worldLife.guildNotices.lines.size()); }, "1", "0", "1"},
     {"notices over the world: the notice board", {worldNotice()}, {}, {}, {worldNotice()},
      [](UiRig& r) {
          int shown = 0;
@@ -263,7 +263,7 @@ const Copy kCopies[] = {
     // hero (another character, with other skills) starts at its first, as
     // an entry does.
     {"the skill chosen: the skill a right press casts", {skills(5, 6)}, {}, {}, {skills(7, 8)},
-     [](UiRig& r) { return std::to_string(r.game.skillAt(r.game.combat.selectedSkillSlot)); }, "6", "0", "7",
+     [](UiRig& r) { return std::to_string(r.game.skillAt(r.game.worldLife.selectedSkillSlot)); }, "6", "0", "7",
      [](UiRig& r) { r.game.setCurrentSkill(1); }, [](UiRig&) {}},
     // The node chosen in the old hero's tree: the next hero's tree (here
     // with a node of that number) opens with none chosen, and "Aprender"

@@ -44,7 +44,7 @@ bool Game::laterEditionServer() const { return session.world.itemLevelCap > chao
 bool Game::chaosOpen() const { return session.world.windowKind == kWindowChaos && session.world.chaosState == 0; }
 
 void Game::chaosProgram(int32_t program) {
-    chaosProgramChoice = program;
+    worldLife.chaosProgramChoice = program;
     worldLife.chaosProgramPending = false;
 }
 
@@ -73,7 +73,7 @@ Game::ChaosView Game::chaosView() const {
     view.resultHeight = classified.resultHeight;
     view.plusLevel = classified.plusLevel;
     view.plumeRate = classified.plumeRate;
-    view.kind = chaos::applyProgram(view.kind, chaosProgramChoice);
+    view.kind = chaos::applyProgram(view.kind, worldLife.chaosProgramChoice);
     const chaos::MixRates rates =
         chaos::mixRates(view, view.boxValue, w.chaosParams, w.chaosState, w.itemLevelCap, chaosRates);
     view.rateShown = rates.rateShown;
@@ -84,7 +84,7 @@ Game::ChaosView Game::chaosView() const {
 }
 
 void Game::applyChaosRecipe(ChaosView& view) const {
-    if (view.kind != chaos::kMixNone || chaosProgramChoice == kProgramChaosWeapon || !laterEditionServer() ||
+    if (view.kind != chaos::kMixNone || worldLife.chaosProgramChoice == kProgramChaosWeapon || !laterEditionServer() ||
         !chaosRecipes.loaded)
         return;
     // A recipe that names the protection jewel among its materials takes it

@@ -163,7 +163,7 @@ bool Game::equipItem(int32_t sourceKind, int32_t sourceSlot, const Item& item, i
     if (!equipSlotRule(equipNeeds(item), targetSlot, limits)) return false;
     const int32_t target = handRedirect(targetSlot, item.index, limits.rightHand);
     WorldState& w = session.world;
-    if (sourceKind == kTradeOfferKind && w.trade.ownReady == 0) tradeLock = kTradeOkLockSteps;
+    if (sourceKind == kTradeOfferKind && w.trade.ownReady == 0) worldLife.tradeMode.tradeLock = kTradeOkLockSteps;
     // The PIN accepted during this visit unlocks the vault until it closes.
     if (sourceKind == kVaultKind && w.vaultLocked != 0 && w.vaultLockKind12 == 0) {
         worldLife.pendingVault = {1, sourceSlot, target, item, 0};
@@ -189,7 +189,7 @@ calc::SetStatTotals Game::setBonus() const {
     if (!setTable.loaded()) return totals;
     const calc::Equipment equipment = equipmentInfo();
     totals = calc::setStatBonus(equipment.slots, calc::setStats(equipment, setTable));
-    if (carriedEquipSlot != kWingsSlot) {
+    if (worldLife.inputFold.carriedEquipSlot != kWingsSlot) {
         totals[4] = data::satAdd(totals[4], calc::capeCommandBonus(equippedInfo(kWingsSlot), mapNumber));
     }
     return totals;

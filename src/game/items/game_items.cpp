@@ -124,7 +124,7 @@ calc::Equipment Game::equipmentInfo() const {
     const int32_t heroLevel = data::satCast<int32_t>(charLevel());
     for (int32_t slot = 0; slot < calc::kEquipmentSlots; ++slot) {
         const auto it = w.inventory.find(slot);
-        if (it == w.inventory.end() || it->second.index < 0 || slot == carriedEquipSlot) continue;
+        if (it == w.inventory.end() || it->second.index < 0 || slot == worldLife.inputFold.carriedEquipSlot) continue;
         const Item& item = it->second;
         calc::EquipmentSlotInfo& s = e.slots[static_cast<size_t>(slot)];
         s.index = item.index;
@@ -163,7 +163,7 @@ calc::StatInput Game::statInput() const {
     in.level = data::satCast<int32_t>(charLevel());
     for (int32_t slot = 0; slot < calc::kEquipmentSlots; ++slot) {
         calc::WornItem worn = equippedInfo(slot);
-        if (slot == carriedEquipSlot) {
+        if (slot == worldLife.inputFold.carriedEquipSlot) {
             in.heldSlot = slot;
             in.heldItem = std::move(worn);
         } else {

@@ -5,6 +5,7 @@
 // what the partners have shown.
 #include "data/saturate.h"
 #include "game/game.h"
+#include "game/window_mask.h"
 #include "net/requests.h"
 
 namespace ovira::client {
@@ -34,7 +35,7 @@ bool Game::tradeDrop(int32_t sourceKind, int32_t sourceSlot, const Item& item, i
     if (sourceKind == kBagKind) session.send(proto::buildTradeOk(0));
     const bool sent = session.moveItem(static_cast<uint8_t>(sourceKind), static_cast<uint8_t>(sourceSlot), item,
                                        kOfferKind, static_cast<uint8_t>(target));
-    if (sent && sourceKind == kBagKind) tradeLock = kOkLockSteps;
+    if (sent && sourceKind == kBagKind) worldLife.tradeMode.tradeLock = kOkLockSteps;
     return sent;
 }
 
@@ -42,7 +43,7 @@ bool Game::tradeTake(int32_t offerSlot, const Item& item, int32_t targetSlot) {
     if (itemMovePending() || item.index < 0) return false;
     const bool sent = session.moveItem(kOfferKind, static_cast<uint8_t>(offerSlot), item, kBagKind,
                                        static_cast<uint8_t>(targetSlot));
-    if (sent && session.world.trade.ownReady == 0) tradeLock = kOkLockSteps;
+    if (sent && session.world.trade.ownReady == 0) worldLife.tradeMode.tradeLock = kOkLockSteps;
     return sent;
 }
 
@@ -64,13 +65,13 @@ bool Game::tradeMoney(int64_t amount) {
         return false;
     }
     if (w.trade.ownReady != 0) session.send(proto::buildTradeOk(0));
-    if (w.trade.ownMoney > 0) tradeLock = kOkLockSteps;
+    if (w.trade.ownMoney > 0) worldLife.tradeMode.tradeLock = kOkLockSteps;
     session.send(proto::buildTradeMoney(static_cast<uint32_t>(amount)));
     return true;
 }
 
 bool Game::tradeOk(bool freeHand) {
-    if (session.world.windowKind != kWindowTrade || tradeLock != 0 || !freeHand) return false;
+    if (session.world.windowKind != kWindowTrade || worldLife.tradeMode.tradeLock != 0 || !freeHand) return false;
     playSound(kButtonSound, nullptr, 1.0f);
     uint8_t ok = session.world.trade.ownReady;
     if (toggleTradeOk(ok, worldLife.tradeMode.warning) == 0) {
@@ -116,6 +117,10 @@ void Game::tradeWarningAnswer(bool yes) {
     session.send(proto::buildTradeOk(ok));
 }
 
+bool Game::shopWindowOpen() const {
+    return openWindows && (openWindows() & (kOpenOwnShop | kOpenPlayerShop)) != 0;
+}
+
 void Game::endTrade() {
     if (worldLife.itemConfirmStep == kConfirmTradeOk) {
         worldLife.itemConfirmStep = 0;
@@ -131,7 +136,7 @@ void Game::tradePacket(int head, const std::vector<uint8_t>& f, size_t h) {
     switch (head) {
         case 0x36:
             if (!has(10)) return;
-            if (personalShopWindowOpen) {
+            if (shopWindowOpen()) {
                 session.send(proto::buildTradeAnswer(0));
                 return;
             }
@@ -153,7 +158,6 @@ void Game::tradePacket(int head, const std::vector<uint8_t>& f, size_t h) {
                     if (w.trade.partnerName != worldLife.tradeRecall.lastPartner) worldLife.tradeRecall = TradeRecall{};
                     worldLife.tradeRecall.lastPartner = w.trade.partnerName;
                     endTrade();
-                    tradeLock = 0;
                     return;
                 default: return;
             }

@@ -239,7 +239,8 @@ bool Game::quickSlotUse(int32_t quickSlot) {
     BagCellsWithLevel cells;
     bagCellsWithLevel(session.world.inventory, cells);
     const size_t q = static_cast<size_t>(quickSlot);
-    const int32_t cell = rules::quickSlotFind(quickSlot, quickSlots[q], quickSlotLevels[q], cells, teleportPending);
+    const int32_t cell = rules::quickSlotFind(quickSlot, quickSlots[q], quickSlotLevels[q], cells,
+                                              worldLife.gateState.teleportPending());
     if (cell < 0) return false;
     if (refuseWhileVaultOrTrade()) return false;
     if (itemUseLock >= 1) return false;

@@ -37,6 +37,9 @@ struct TradeMode {
     std::set<int32_t> changedSlots;
     // When set, the next OK press that would accept asks the warning first.
     bool warning = false;
+    // Steps the hero's OK stays held back after his offer changed, so that
+    // the partner sees the change first.
+    int32_t tradeLock = 0;
 };
 
 // What the partner of the last trade showed, and who that was. It outlives a

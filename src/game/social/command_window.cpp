@@ -47,7 +47,7 @@ CommandContext Game::commandContext(uint32_t openWindows, uint32_t targetId) con
             c.target = commandPlayerOf(*this, *target);
         }
     }
-    c.party.assign(partyList.valid().begin(), partyList.valid().end());
+    c.party.assign(worldLife.partyList.valid().begin(), worldLife.partyList.valid().end());
     const int32_t guild = world.heroGuild.guildIndex;
     if (guild >= 0 && guild < static_cast<int32_t>(WorldState::kGuildTableSize) &&
         static_cast<size_t>(guild) < world.guilds.size() && !world.guilds[static_cast<size_t>(guild)].allianceName.empty())

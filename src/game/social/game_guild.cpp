@@ -19,7 +19,7 @@ namespace {
 }  // namespace
 
 void Game::guildPacket(int head, const std::vector<uint8_t>& f, size_t h) {
-    GuildState& g = guildState;
+    GuildState& g = worldLife.guild;
     WorldState& w = session.world;
     // The byte at offset k of the frame in its one-byte-length form.
     const auto need = [&](size_t k) { return f.size() >= h - 2 + k; };
@@ -39,7 +39,7 @@ void Game::guildPacket(int head, const std::vector<uint8_t>& f, size_t h) {
         case 0x50: {
             if (!need(5)) return;
             const uint16_t sender = readU16be(f.data() + h + 1);
-            if (g.popupBusy || !g.questions.empty()) {
+            if (guildCounters.popupBusy || !g.questions.empty()) {
                 session.send(proto::buildGuildJoinAnswer(0, sender));
                 return;
             }
@@ -62,8 +62,8 @@ void Game::guildPacket(int head, const std::vector<uint8_t>& f, size_t h) {
             g.hostileGuild = std::move(list.hostileGuild);
             g.members = std::move(list.members);
             g.alliance.clear();
-            ++g.memberLists;
-            ++g.listChanges;
+            ++guildCounters.memberLists;
+            ++guildCounters.listChanges;
             return;
         }
         case 0x53: {
@@ -86,16 +86,16 @@ void Game::guildPacket(int head, const std::vector<uint8_t>& f, size_t h) {
                 w.heroGuild.second = w.heroGuild.third = 0;
                 if (Actor* hero = heroActor()) hero->guildRank = kNoGuild;
                 g.memberCount = -1;
-                ++g.left;
+                ++guildCounters.left;
                 // A commander who left is no commander at the castle.
                 siege::syncOwnGuild(w);
             }
             return;
         }
-        case 0x54: ++g.masterQuestions; return;
+        case 0x54: ++guildCounters.masterQuestions; return;
         case 0x56:
             if (!need(4)) return;
-            if (at(3) == 1) ++g.created;
+            if (at(3) == 1) ++guildCounters.created;
             else say(rules::guildCreateResultText(at(3)));
             return;
         case 0xE1: {
@@ -108,7 +108,7 @@ void Game::guildPacket(int head, const std::vector<uint8_t>& f, size_t h) {
         case 0xE5: {
             if (!need(7)) return;
             GuildQuestion q{2, {}, 4, {readU16be(f.data() + h + 3), at(3), at(4), {}}};
-            if (g.popupBusy || !g.questions.empty()) {
+            if (guildCounters.popupBusy || !g.questions.empty()) {
                 declineGuildRequest(q);
                 return;
             }
@@ -137,7 +137,7 @@ void Game::guildPacket(int head, const std::vector<uint8_t>& f, size_t h) {
             return;
         }
         case 0xE9:
-            if (proto::readUnionList(f, g.alliance)) ++g.listChanges;
+            if (proto::readUnionList(f, g.alliance)) ++guildCounters.listChanges;
             if (g.alliance.size() > kAllianceEntriesKept)
                 g.alliance.erase(g.alliance.begin(), g.alliance.end() - kAllianceEntriesKept);
             return;
@@ -146,7 +146,7 @@ void Game::guildPacket(int head, const std::vector<uint8_t>& f, size_t h) {
             if (at(4) == 1) {
                 if (g.alliance.size() > 2) worldLife.allianceListAt = stepClock + 0.5;
                 g.alliance.clear();
-                ++g.listChanges;
+                ++guildCounters.listChanges;
             } else if (at(4) == 0) {
                 say(1328);
             }
@@ -193,7 +193,7 @@ void Game::guildPrivateIdBox(const std::string& member) {
 }
 
 bool Game::guildKickAsk(int32_t index) {
-    GuildState& g = guildState;
+    GuildState& g = worldLife.guild;
     if (index < 0 || static_cast<size_t>(index) >= g.members.size()) return false;
     const GuildMember& m = g.members[static_cast<size_t>(index)];
     if (m.status == kGuildMaster) return false;
@@ -206,7 +206,7 @@ bool Game::guildKickAsk(int32_t index) {
 }
 
 bool Game::guildRankRemoveAsk(int32_t index) {
-    GuildState& g = guildState;
+    GuildState& g = worldLife.guild;
     if (session.world.heroGuild.status != kGuildMaster) return false;
     if (index < 0 || static_cast<size_t>(index) >= g.members.size()) return false;
     const GuildMember& m = g.members[static_cast<size_t>(index)];
@@ -220,7 +220,7 @@ bool Game::guildRankRemoveAsk(int32_t index) {
 }
 
 bool Game::allianceKickAsk(int32_t index) {
-    GuildState& g = guildState;
+    GuildState& g = worldLife.guild;
     const WorldState& w = session.world;
     const int32_t own = w.heroGuild.guildIndex;
     if (w.heroGuild.status != kGuildMaster || own < 0 || static_cast<size_t>(own) >= w.guilds.size()) return false;
@@ -235,7 +235,7 @@ bool Game::allianceKickAsk(int32_t index) {
 }
 
 bool Game::guildPickMember(int32_t index) {
-    GuildState& g = guildState;
+    GuildState& g = worldLife.guild;
     if (session.world.heroGuild.status != kGuildMaster) return false;
     if (index < 0 || static_cast<size_t>(index) >= g.members.size()) return false;
     const GuildMember& m = g.members[static_cast<size_t>(index)];
@@ -246,13 +246,13 @@ bool Game::guildPickMember(int32_t index) {
 }
 
 void Game::guildAssignRank(uint8_t status) {
-    const GuildState& g = guildState;
+    const GuildState& g = worldLife.guild;
     session.send(proto::buildGuildStatusAssign(g.pickedRank == 0 ? 1 : 2, status, g.pickedName));
     guildListRequest();
 }
 
 void Game::guildDisbandAsk() {
-    GuildState& g = guildState;
+    GuildState& g = worldLife.guild;
     const WorldState& w = session.world;
     const uint8_t rank = w.heroGuild.status;
     if (rank == kNoGuild) return;
@@ -285,7 +285,7 @@ void Game::allianceLeave() {
     const GuildEntry& mine = w.guilds[static_cast<size_t>(own)];
     if (mine.allianceName.empty()) return;
     if (mine.allianceName == mine.name) {
-        guildState.questions.push_back({5, {text(1271, rules::guildMessageFallback(1271))}, 1, {}});
+        worldLife.guild.questions.push_back({5, {text(1271, rules::guildMessageFallback(1271))}, 1, {}});
         return;
     }
     session.send(proto::buildGuildRelationRequest(1, 2, static_cast<uint16_t>(w.heroId)));
@@ -295,7 +295,7 @@ void Game::allianceLeave() {
 void Game::guildKickAnswer(bool ok, const std::string& privateId, const std::string& member) {
     if (!ok || member.empty()) return;
     // Nobody to remove once the member has left the list.
-    const std::vector<GuildMember>& members = guildState.members;
+    const std::vector<GuildMember>& members = worldLife.guild.members;
     if (std::none_of(members.begin(), members.end(), [&](const GuildMember& m) { return m.name == member; })) return;
     session.send(proto::buildGuildMemberRemove(member, privateId));
 }

@@ -14,27 +14,27 @@ void Game::partyPacket(int head, const std::vector<uint8_t>& frame, size_t h) {
     const size_t size = data ? frame.size() - h - 1 : 0;
     switch (head) {
         case 0x42:
-            partyList.readList(data, size);
+            worldLife.partyList.readList(data, size);
             return;
         case 0x43:
-            partyList.count = 0;
+            worldLife.partyList.count = 0;
             chatLine(text(502, "Você saiu do grupo"), 1);
             return;
-        case 0x44: partyList.readLife(data, size); return;
+        case 0x44: worldLife.partyList.readLife(data, size); return;
         default: return;
     }
 }
 
 bool Game::partyKick(int32_t index) {
-    if (!nameEquals(partyList, index, selectedCharacter())) return false;
-    const auto number = static_cast<uint8_t>(partyList.members[static_cast<size_t>(index)].number);
+    if (!nameEquals(worldLife.partyList, index, selectedCharacter())) return false;
+    const auto number = static_cast<uint8_t>(worldLife.partyList.members[static_cast<size_t>(index)].number);
     session.send(proto::buildPartyKick(number));
     return true;
 }
 
 void Game::invitationPacket(int32_t kind, const std::string& name, int32_t id, bool soccer) {
     worldLife.invitation = {kind, name, id, soccer};
-    if (kind == kBoxPartyInvite && id >= 0) partyInviterId = static_cast<uint16_t>(id);
+    if (kind == kBoxPartyInvite && id >= 0) worldLife.partyInviterId = static_cast<uint16_t>(id);
     PopupRequest box;
     box.kind = kind;
     switch (kind) {
@@ -68,12 +68,12 @@ void Game::invitationAnswer(int32_t kind, bool yes, int32_t value) {
     switch (kind) {
         case kBoxTradeInvite: session.send(proto::buildTradeAnswer(answer)); return;
         case kBoxPartyInvite: {
-            const uint16_t inviter = value >= 0 ? static_cast<uint16_t>(value) : partyInviterId;
+            const uint16_t inviter = value >= 0 ? static_cast<uint16_t>(value) : worldLife.partyInviterId;
             session.send(proto::buildPartyAnswer(answer, inviter));
             return;
         }
         case kBoxGuildChallenge: session.send(proto::buildGuildWarAnswer(answer)); return;
-        case kBoxGuildOffer: session.send(proto::buildGuildJoinAnswer(answer, guildOfferSender)); return;
+        case kBoxGuildOffer: session.send(proto::buildGuildJoinAnswer(answer, worldLife.guildOfferSender)); return;
         default: return;
     }
 }

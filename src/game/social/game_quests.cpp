@@ -63,19 +63,19 @@ quest::Texts Game::questTexts() const {
 }
 
 void Game::dialogOpen() {
-    quest::openNpcTalk(dialog, questContext(), session.world.highestQuest, questTexts());
+    quest::openNpcTalk(worldLife.dialog, questContext(), session.world.highestQuest, questTexts());
 }
 
 bool Game::dialogClick(int32_t x, int32_t y) {
-    if (dialog.kind == 0) return false;
-    const int32_t row = dialog.answerAt(x, y);
+    if (worldLife.dialog.kind == 0) return false;
+    const int32_t row = worldLife.dialog.answerAt(x, y);
     if (row < 0) return false;
     const quest::Context context = questContext();
-    const quest::Outcome outcome = dialog.answer(row, dialogs, context, questTexts());
+    const quest::Outcome outcome = worldLife.dialog.answer(row, dialogs, context, questTexts());
     if (outcome.accepted)
         session.send(proto::buildQuestStateSet(static_cast<uint8_t>(context.questNumber()), 1));
     if (outcome.ended) {
-        dialog.kind = 0;
+        worldLife.dialog.kind = 0;
         session.send(proto::buildWindowClose());
     }
     playSound(kDialogSound, nullptr, 1.0f);
@@ -83,7 +83,7 @@ bool Game::dialogClick(int32_t x, int32_t y) {
 }
 
 bool Game::questAcceptable() {
-    return dialog.kind == 1 && questItemsReady(dialog, questContext());
+    return worldLife.dialog.kind == 1 && questItemsReady(worldLife.dialog, questContext());
 }
 
 bool Game::questAccept() {

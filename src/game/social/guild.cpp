@@ -9,17 +9,6 @@ namespace ovira::client {
 
 uint32_t guildMarkPixel(int32_t index) { return rules::guildMarkColor(index & 0x0F, true); }
 
-void GuildState::forgetWorld() {
-    GuildState fresh;
-    fresh.popupBusy = popupBusy;
-    fresh.memberLists = memberLists + 1;
-    fresh.listChanges = listChanges + 1;
-    fresh.left = left;
-    fresh.created = created;
-    fresh.masterQuestions = masterQuestions;
-    *this = std::move(fresh);
-}
-
 bool capeShowsGuildMark(int32_t map, int32_t guild, bool isPlayer, float opacity, bool known, bool hidden) {
     const bool labyrinth = map >= 18 && map <= 23;
     // Members of the unregistered guild show theirs without a known mark.

@@ -57,6 +57,9 @@ inline constexpr int32_t kBoxGuildOffer = 118;
 
 inline constexpr size_t kAllianceEntriesKept = 255;
 
+// The guild as one world shows it: its lists, the questions its popups ask
+// and the member picked for a rank change. It lives in the world record
+// (GameWorldLife::guild): the next world's guild is told afresh.
 struct GuildState {
     // The member picked for a rank change, for the rank popup's answer.
     uint8_t pickedRank = 0;
@@ -67,19 +70,19 @@ struct GuildState {
     std::vector<GuildMember> members;
     std::vector<UnionEntry> alliance;
     std::vector<GuildQuestion> questions;
-    // The interface's popup-open flag, copied every frame.
+};
+
+// What outlives the world: counters the guild windows compare with their own
+// copies, which keep rising (a counter that started over would match a
+// copy), and the interface's popup-open flag, copied every frame.
+struct GuildCounters {
     bool popupBusy = false;
-    // Counters the guild windows compare with their own copies.
     int32_t memberLists = 0;
     int32_t listChanges = 0;
     int32_t left = 0;
     int32_t created = 0;
     int32_t masterQuestions = 0;
-
-    // A world left: its lists, questions and the values their answers act
-    // on go; the counters carry on (the windows compare them with their own
-    // copies) and the lists' two move on, so the windows' boxes start over.
-    void forgetWorld();
+    int32_t notices = 0;  // guild notices received
 };
 
 // The colour of a mark pixel: the low 4 bits index the palette, 0 is clear.

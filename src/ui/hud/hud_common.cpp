@@ -93,7 +93,7 @@ void Ui::petGaugeEntry(gfx::DrawList& list, const PetBarLayout& bar) {
 void Ui::petStatus(gfx::DrawList& list) {
     const WorldState& world = game.session.world;
     const int edge = windowsLeftEdge();
-    const bool partyShown = game.partyList.size() > 0 && (openWindowMask() & kOpenParty) == 0;
+    const bool partyShown = game.worldLife.partyList.size() > 0 && (openWindowMask() & kOpenParty) == 0;
     const Item* pet = itemIn(world, kPetSlot);
     PetBarLayout riding;
     petLifeBar(pet ? pet->index : -1, pet ? static_cast<uint8_t>(pet->durability & 0xFF) : 0, edge, partyShown,
@@ -111,7 +111,7 @@ void Ui::equipmentStatus(gfx::DrawList& list) {
     int top = 15;
     if (pet && pet->index >= kFirstPet && pet->index <= kLastPet) top = ammoCounterShown() ? 47 : 27;
     int rightEdge = hudRightEdge();
-    if (game.partyList.size() > 0) rightEdge -= (openWindowMask() & kOpenParty) ? 10 : 60;
+    if (game.worldLife.partyList.size() > 0) rightEdge -= (openWindowMask() & kOpenParty) ? 10 : 60;
     const float lineHeight = static_cast<float>(font.lineHeightRounded(12.0f));
 
     int line = 0;

@@ -276,7 +276,7 @@ void Ui::hudGotico(gfx::DrawList& list) {
             }, 1);
         }
 
-        const int selected = game.combat.selectedSkillSlot;
+        const int selected = game.worldLife.selectedSkillSlot;
         const GothicRect active = px(g.activeSlot);
         picture("slot", active, kGothicSlotActive);
         gothicSkillIcon(list, game, s, active, selected);

@@ -41,7 +41,7 @@ void Ui::petCommandBar(gfx::DrawList& list) {
     if (game.session.state != ConnState::InWorld || !game.session.world.hasRaven()) return;
     const float sx = scaleX(), sy = scaleY();
     const float mx = static_cast<float>(mouseX) / sx, my = static_cast<float>(mouseY) / sy;
-    const int selected = game.combat.selectedSkillSlot;
+    const int selected = game.worldLife.selectedSkillSlot;
     for (int k = 0; k < kCommands; ++k) {
         const int slot = kFirstCommandSlot + k;
         const float x = kCommandBarLeft + kCommandCell * static_cast<float>(k);

@@ -54,7 +54,7 @@ void Ui::skillCell(gfx::DrawList& list, int slot, float x, float y, uint32_t col
                 world.energy < rules::skillEnergyRequirement(skill, table->RequireLevel, table->eighth);
         }
     }
-    usability.partyCount = game.partyList.size();
+    usability.partyCount = game.worldLife.partyList.size();
     usability.petAlive = pet && (pet->durability & 0xFF) != 0;
     if (rules::skillUnusable(usability)) colour = kUnusableTint;
 
@@ -99,7 +99,7 @@ void Ui::skillBar(gfx::DrawList& list) {
     }
     const float sx = scaleX(), sy = scaleY();
     const float mx = static_cast<float>(mouseX) / sx, my = static_cast<float>(mouseY) / sy;
-    const int selected = game.combat.selectedSkillSlot;
+    const int selected = game.worldLife.selectedSkillSlot;
 
     skillCell(list, selected, kBarCellX, kBarCellY, kSelectedTint);
     if (mx >= kBarCellX && mx < kBarCellX + kCellWidth && my >= kBarCellY && my < 480.0f) {

@@ -46,11 +46,11 @@ void Ui::worldOverlay(gfx::DrawList& list) {
     const float lineHeight = static_cast<float>(font.lineHeightRounded(kOverlayTextSize));
 
     // The pointer's actor, unless it is the hero or a fading corpse.
-    Actor* hovered = game.hoveredActor != 0 ? game.findActor(game.hoveredActor) : nullptr;
+    Actor* hovered = game.mapLife.hoveredActor != 0 ? game.findActor(game.mapLife.hoveredActor) : nullptr;
     if (hovered && (hovered->isHero || (hovered->dead && hovered->alpha < 0.3f))) hovered = nullptr;
 
     if (!targetNameHidden()) {
-        const auto ground = game.hoveredGroundItem != 0 ? world.groundItems.find(game.hoveredGroundItem)
+        const auto ground = game.mapLife.hoveredGroundItem != 0 ? world.groundItems.find(game.mapLife.hoveredGroundItem)
                                                         : world.groundItems.end();
         if (ground != world.groundItems.end() && !groundLabelsHidden()) {
             // The pointed item's label stands centred above the pointer.
@@ -83,7 +83,7 @@ void Ui::worldOverlay(gfx::DrawList& list) {
                 default: break;
             }
         }
-        for (const GroundLabel& label : groundItemLabels(game.hoveredGroundItem)) overlayLabelBox(list, label);
+        for (const GroundLabel& label : groundItemLabels(game.mapLife.hoveredGroundItem)) overlayLabelBox(list, label);
     }
 
     // The sea gates tell how many keys they still want.
@@ -105,7 +105,7 @@ void Ui::worldOverlay(gfx::DrawList& list) {
     }
 
     // The party members in view carry their life over their heads.
-    for (const PartyMember& member : game.partyList.valid()) {
+    for (const PartyMember& member : game.worldLife.partyList.valid()) {
         if (member.viewId < 0) continue;
         const Actor* actor = game.findActor(static_cast<uint32_t>(member.viewId));
         if (!actor) continue;

@@ -65,8 +65,8 @@ void Ui::createGuildWindow(gfx::DrawList& list) {
     if (page == 0) {
         if (inGuild) {
             const GuildEntry* own = world.heroGuildEntry();
-            text(475.0f, 60.0f, formatString("%s ( Score:%d )", own ? own->name.c_str() : "", game.guildState.score),
-                 true);
+            const int32_t score = game.worldLife.guild.score;
+            text(475.0f, 60.0f, formatString("%s ( Score:%d )", own ? own->name.c_str() : "", score), true);
         } else {
             text(475.0f, 60.0f, game.text(181, "Deseja se tornar Guild Master?"), true);
         }

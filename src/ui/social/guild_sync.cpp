@@ -22,7 +22,7 @@ constexpr int32_t kLastWindowPrompt = 7;
 }  // namespace
 
 void Ui::guildSync() {
-    GuildState& guild = game.guildState;
+    GuildState& guild = game.worldLife.guild;
     for (GuildQuestion& prompt : std::exchange(guild.questions, {})) {
         const int32_t kind = prompt.kind;
         std::vector<std::string> lines = std::move(prompt.lines);
@@ -44,20 +44,20 @@ void Ui::guildSync() {
         }
     }
     siegePopupSync();
-    guild.popupBusy = worldLife.popup.isOpen;
+    game.guildCounters.popupBusy = worldLife.popup.isOpen;
 
-    if (guild.left != seen.guildLeft) {
-        seen.guildLeft = guild.left;
+    if (game.guildCounters.left != seen.guildLeft) {
+        seen.guildLeft = game.guildCounters.left;
         closeWindow(kOpenGuild);
     }
-    if (guild.created != seen.guildCreated) {
-        seen.guildCreated = guild.created;
+    if (game.guildCounters.created != seen.guildCreated) {
+        seen.guildCreated = game.guildCounters.created;
         closeWindow(kOpenCreateGuild);
     }
     // The guild master's question opens the creation window, or closes one
     // already open (whose close answers the master).
-    if (guild.masterQuestions != seen.guildMasterQuestions) {
-        seen.guildMasterQuestions = guild.masterQuestions;
+    if (game.guildCounters.masterQuestions != seen.guildMasterQuestions) {
+        seen.guildMasterQuestions = game.guildCounters.masterQuestions;
         toggleWindow(kOpenCreateGuild);
     }
 }
@@ -77,7 +77,7 @@ void Ui::rankPopupWindow(gfx::DrawList& list) {
     const std::pair<float, std::string> lines[] = {
         {79.0f, game.text(1311, "Nomear Assistente do Comandante da Guilda")},
         {101.0f, game.text(1312, "Nomear Comandante de Batalha")},
-        {130.0f, substituteStrings(game.text(1314, "'%s em %s"), {game.guildState.pickedName, rankName})},
+        {130.0f, substituteStrings(game.text(1314, "'%s em %s"), {game.worldLife.guild.pickedName, rankName})},
         {148.0f, game.text(1315, "Deseja ser nomeado?")},
     };
     for (const auto& [y, line] : lines) {

@@ -85,15 +85,15 @@ void Ui::guildWindow(gfx::DrawList& list) {
     const float sx = scaleX(), sy = scaleY();
     frameLife.guildPointer = {static_cast<float>(mouseX) / sx, static_cast<float>(mouseY) / sy};
     const WorldState& world = game.session.world;
-    const GuildState& guild = game.guildState;
+    const GuildState& guild = game.worldLife.guild;
 
-    followList(worldLife.guildWindow.guildMemberBox, worldLife.guildWindow.guildMembersSeen, guild.memberLists,
-               guild.members.size());
-    followList(worldLife.guildWindow.guildAllianceBox, worldLife.guildWindow.guildAllianceSeen, guild.listChanges,
-               guild.alliance.size());
+    followList(worldLife.guildWindow.guildMemberBox, worldLife.guildWindow.guildMembersSeen,
+               game.guildCounters.memberLists, guild.members.size());
+    followList(worldLife.guildWindow.guildAllianceBox, worldLife.guildWindow.guildAllianceSeen,
+               game.guildCounters.listChanges, guild.alliance.size());
     const int noticesBefore = worldLife.guildWindow.guildNoticesSeen;
-    followList(worldLife.guildWindow.guildNoticeBox, worldLife.guildWindow.guildNoticesSeen, game.guildNotices.count,
-               game.guildNotices.lines.size());
+    followList(worldLife.guildWindow.guildNoticeBox, worldLife.guildWindow.guildNoticesSeen, game.guildCounters.notices,
+               game.worldLife.guildNotices.lines.size());
     // New notices bring the newest one onto the bottom row.
     if (worldLife.guildWindow.guildNoticesSeen != noticesBefore) {
         worldLife.guildWindow.guildNoticeBox.scrollBy(worldLife.guildWindow.guildNoticeBox.total -
@@ -167,7 +167,7 @@ void Ui::guildWindowPress() {
 void Ui::guildInfoTab(gfx::DrawList& list) {
     const float sx = scaleX(), sy = scaleY();
     const WorldState& world = game.session.world;
-    const GuildState& guild = game.guildState;
+    const GuildState& guild = game.worldLife.guild;
 
     guildBox(list, 519.0f, 104.0f, 53.0f, 53.0f, false);
     if (const GuildEntry* own = world.heroGuildEntry()) guildMark(list, own->mark, 522.0f, 107.0f, 6.0f);
@@ -202,7 +202,7 @@ void Ui::guildInfoTab(gfx::DrawList& list) {
             list.rect(row.rect.x * sx, row.rect.top * sy, row.rect.width * sx, row.rect.height * sy, kGuildSelectionBar);
         }
         font.drawText(list, static_cast<float>(notices.x + 4) * sx, static_cast<float>(row.textY) * sy,
-                      game.guildNotices.lines[static_cast<size_t>(row.entry)],
+                      game.worldLife.guildNotices.lines[static_cast<size_t>(row.entry)],
                       row.selected ? kGuildSelectedRowColour : kGuildRowColour, 12.0f, false);
     }
 
@@ -214,7 +214,7 @@ void Ui::guildInfoTab(gfx::DrawList& list) {
 
 void Ui::guildMembersTab(gfx::DrawList& list) {
     const float sx = scaleX(), sy = scaleY();
-    const std::vector<GuildMember>& members = game.guildState.members;
+    const std::vector<GuildMember>& members = game.worldLife.guild.members;
     lbox::Box& box = worldLife.guildWindow.guildMemberBox;
     listBox(list, box, 1);
     for (const lbox::ShownRow& row : box.shownRows()) {
@@ -283,7 +283,7 @@ void Ui::guildAllianceTab(gfx::DrawList& list) {
         return;
     }
 
-    const std::vector<UnionEntry>& guilds = game.guildState.alliance;
+    const std::vector<UnionEntry>& guilds = game.worldLife.guild.alliance;
     lbox::Box& box = worldLife.guildWindow.guildAllianceBox;
     box.x = 465;
     listBox(list, box, 2);

@@ -65,7 +65,7 @@ void Ui::chaosWindow(gfx::DrawList& list) {
     };
 
     frame640(list, chaoswin::kLeft, "", chaoswin::kWhite, 0, 12.0f);
-    const int program = game.chaosProgramChoice;
+    const int program = game.worldLife.chaosProgramChoice;
     if (program == 0 || program == 1) {
         line(355.0f, 8.0f, program == 0 ? game.text(735, "Lavagem Especial") : game.text(736, "Criar Arma de Chaos"),
              chaoswin::kTitle, chaoswin::kTitleBack, true);

@@ -130,7 +130,7 @@ void Ui::characterWindow(gfx::DrawList& list) {
     charStatLabel(list, 300.0f, 70.0f, tableText(212, "Energia: %d", {int64_t{world.energy} + bonus[3]}), statColour(3));
     charInfoRow(list, 320.0f, tableText(213, "Mana: %d / %d", {world.mana, world.maxMana}), charwin::kPlain);
     if (cls == 0 || cls == 3) {
-        const SkillInfo skill = game.skillInfo(game.skillAt(game.combat.selectedSkillSlot));
+        const SkillInfo skill = game.skillInfo(game.skillAt(game.worldLife.selectedSkillSlot));
         const calc::MagicRange magic = calc::skillMagicDamage(stats, static_cast<int32_t>(skill.damage),
                                                               game.skillDamageBonus(skill.fourth));
         const int32_t plainMax = magic.max;

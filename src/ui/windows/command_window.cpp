@@ -75,7 +75,7 @@ void Ui::commandWindow(gfx::DrawList& list) {
 
     // A right press carries the command out on the player it lands on: the
     // window names the player under the pointer, not one picked before.
-    const CommandContext context = game.commandContext(openWindowMask(), game.hoveredActor);
+    const CommandContext context = game.commandContext(openWindowMask(), game.mapLife.hoveredActor);
     if (context.hasLiveTarget()) {
         // The pointer over a window points at no player: the rectangles
         // drawn before this window are in screen pixels, its own frame is

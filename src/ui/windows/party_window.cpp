@@ -89,7 +89,7 @@ void Ui::partyWindow(gfx::DrawList& list) {
     };
     frame640(list, partywin::kWindowX, game.text(190, "Party"), partywin::kTitle, 0xFF141414u, 12.0f);
 
-    const PartyList& party = game.partyList;
+    const PartyList& party = game.worldLife.partyList;
     const int32_t count = party.size();
     if (count <= 0) {
         for (const partywin::HelpLine& line : partywin::kHelp) {
@@ -143,7 +143,7 @@ void Ui::partyWindow(gfx::DrawList& list) {
 }
 
 void Ui::partyColumn(gfx::DrawList& list) {
-    const PartyList& party = game.partyList;
+    const PartyList& party = game.worldLife.partyList;
     const int32_t count = party.size();
     if (count <= 0) return;
     const float sx = scaleX(), sy = scaleY();

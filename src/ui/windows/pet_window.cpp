@@ -108,7 +108,7 @@ void Ui::petWindow(gfx::DrawList& list) {
             levelBox(236.0f);
             centred.centered(355.0f, 20.0f, game.text(1214, "Rera Dediv"), petwin::kTitle);
             petDetails(list, world.petInfo[petwin::kRavenPet], true);
-            const int selectedSlot = game.combat.selectedSkillSlot;
+            const int selectedSlot = game.worldLife.selectedSkillSlot;
             for (int slot = petwin::kFirstCommandSlot; slot < petwin::kFirstCommandSlot + 4; ++slot) {
                 const float y = 262.0f + 26.0f * static_cast<float>(slot - petwin::kFirstCommandSlot);
                 skillCell(list, slot, 280.0f, y - 8.0f, petCommandColor(slot == selectedSlot));

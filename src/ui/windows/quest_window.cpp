@@ -131,7 +131,7 @@ void Ui::questTextButton(gfx::DrawList& list, float x0, float y, float w, const 
 // The dialogue, each line at the largest size that fits the column; with the
 // answers, those below it and the region that picks one.
 void Ui::questDialogText(gfx::DrawList& list, float x, bool answersShown) {
-    const quest::Dialog& dialog = game.dialog;
+    const quest::Dialog& dialog = game.worldLife.dialog;
     const float sx = scaleX(), sy = scaleY();
     const auto centred = [&](float py, const std::string& s, uint32_t colour, float size) {
         font.drawText(list, (x + kDialogueCentre) * sx - font.textWidth(s, size) / 2.0f, py * sy, s, colour, size,
@@ -161,7 +161,7 @@ void Ui::questDialogText(gfx::DrawList& list, float x, bool answersShown) {
 }
 
 void Ui::questWindow(gfx::DrawList& list) {
-    const quest::Dialog& dialog = game.dialog;
+    const quest::Dialog& dialog = game.worldLife.dialog;
     if (dialog.kind == 0) return;
     const float sx = scaleX(), sy = scaleY();
     const float x = worldLife.windows.character ? 260.0f : 450.0f;
@@ -249,7 +249,7 @@ void Ui::questWindow(gfx::DrawList& list) {
                     selected ? kQuestHighlight : kQuestWhite, kQuestText, false);
             // Nothing else chooses a tab: each is the player's to press, or
             // the event pages and their entry counts would never show.
-            addHitRegion(tabX * sx, tabY * sy, 49.0f * sx, tabH * sy, [this, i] { game.dialog.tab = i; }, 1);
+            addHitRegion(tabX * sx, tabY * sy, 49.0f * sx, tabH * sy, [this, i] { game.worldLife.dialog.tab = i; }, 1);
         }
         if (tab == 0) {
             // The label reads the tab's own text, which the players' text

@@ -170,7 +170,7 @@ void Ui::tradeWindow(gfx::DrawList& list) {
            over(tradewin::kZenButtonX) && leftButtonHeld ? "ptex:Interface/Money_02.jpg" : "ptex:Interface/Money_01.jpg",
            tradewin::kWhite);
     button(tradewin::kOkButtonX, trade.ownReady ? "ptex:Interface/accept_box02.jpg" : "ptex:Interface/accept_box01.jpg",
-           game.tradeLock >= 1 ? tradewin::kRefusedOk : tradewin::kWhite);
+           game.worldLife.tradeMode.tradeLock >= 1 ? tradewin::kRefusedOk : tradewin::kWhite);
     closeSquare(list, tradewin::kCloseButtonX, tradewin::kButtonY, game.text(229, "Cancelar"));
     if (over(tradewin::kZenButtonX)) {
         textTip(list, tradewin::kZenButtonX, 377.0f, game.text(227, "Troca de Zen"));

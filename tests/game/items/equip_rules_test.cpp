@@ -240,7 +240,7 @@ TEST(EquipRules, EquippingFromTheVaultAndTheTradeOffer) {
     // From the own trade offer while OK is not pressed: the OK lock.
     w.pendingMoveSlot = -1;
     EXPECT_TRUE(g.equipItem(1, 4, makeItem(5), 0));
-    EXPECT_EQ(g.tradeLock, 150);
+    EXPECT_EQ(g.worldLife.tradeMode.tradeLock, 150);
 }
 
 }  // namespace

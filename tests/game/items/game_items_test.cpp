@@ -263,10 +263,10 @@ TEST(GameItems, WornItemsForTheSetRulesAndTheStatistics) {
 
     // The item on the cursor: the set rules skip it, the statistics keep
     // reading a lifted weapon from the held record.
-    g.carriedEquipSlot = 2;
+    g.worldLife.inputFold.carriedEquipSlot = 2;
     EXPECT_EQ(g.equipmentInfo().slots[2].index, -1);
     EXPECT_TRUE(g.statInput().setOptions.empty());
-    g.carriedEquipSlot = 0;
+    g.worldLife.inputFold.carriedEquipSlot = 0;
     in = g.statInput();
     EXPECT_EQ(in.heldSlot, 0);
     EXPECT_EQ(in.heldItem.index, 0);

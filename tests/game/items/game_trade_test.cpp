@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/game.h"
+#include "game/window_mask.h"
 #include "support/bytes.h"
 #include "support/game_rig.h"
 #include "support/test_world.h"
@@ -124,7 +125,7 @@ TEST(GameTrade, ZenOffers) {
     const size_t at = r.mark();
     ASSERT_TRUE(r.game.tradeMoney(15));
     EXPECT_EQ(r.sentSince(at), (std::vector<Frame>{kOkOff, {0xC1, 0x08, 0x3A, 0x00, 15, 0, 0, 0}}));
-    EXPECT_EQ(r.game.tradeLock, 150);
+    EXPECT_EQ(r.game.worldLife.tradeMode.tradeLock, 150);
 
     r.world.windowKind = kWindowNone;
     EXPECT_FALSE(r.game.tradeMoney(1));
@@ -323,12 +324,12 @@ TEST(GameTrade, TheTradeMemoryEndsWithItsWorld) {
 TEST(GameTrade, RequestsAndTheirEnds) {
     TradeRig r(false);
     // The hero's own shop is open: refused at once, no box.
-    r.game.personalShopWindowOpen = true;
+    r.game.openWindows = [] { return client::kOpenOwnShop; };
     r.receive(Bytes().u8(0x36).fixed("Rival", 10));
     EXPECT_EQ(r.rig.framesWithHead(0x37), (std::vector<Frame>{{0xC1, 0x04, 0x37, 0x00}}));
     EXPECT_TRUE(r.game.worldLife.popupQueue.empty());
 
-    r.game.personalShopWindowOpen = false;
+    r.game.openWindows = [] { return client::kOpenInventory; };
     r.receive(Bytes().u8(0x36).fixed("Mercador", 10));
     EXPECT_EQ(r.game.worldLife.popupQueue, (std::vector<PopupRequest>{{120, {"Mercador", "Quer negociar com você"}, -1}}));
     EXPECT_EQ(r.game.worldLife.tradeRecall.lastPartner, "") << "no trade has started yet";

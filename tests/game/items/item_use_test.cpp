@@ -294,9 +294,9 @@ TEST(ItemUse, QuickSlots) {
     r.world.inventory[40] = makeItem(458, 2, 1);
     r.game.quickSlots[2] = 458;
     r.game.quickSlotLevels[2] = 2;
-    r.game.teleportPending = true;
+    r.game.worldLife.gateState.teleportWait = 1;
     EXPECT_FALSE(r.game.quickSlotUse(2));
-    r.game.teleportPending = false;
+    r.game.worldLife.gateState.teleportWait = 0;
     EXPECT_TRUE(r.game.quickSlotUse(2));
     EXPECT_EQ(r.uses().back()[3], 40);
 }

@@ -56,14 +56,14 @@ TEST(ModalAnswer, EveryBoxKindFrom118To163) {
     }();
     std::vector<AnswerRow> rows = {
         {118, true, -1, [](Game& g) {
-             g.guildOfferSender = 0x0506;
+             g.worldLife.guildOfferSender = 0x0506;
              g.worldLife.invitation.kind = 118;
          }, {{0xC1, 0x06, 0x51, 1, 0x05, 0x06}},
          [](const Game& g) { return g.worldLife.invitation.kind == 0; }},
         {119, true, 0x1234, none, {{0xC1, 0x06, 0x41, 1, 0x12, 0x34}}, any},
         {120, false, -1, [](Game& g) { g.worldLife.invitation.kind = 120; }, {{0xC1, 0x04, 0x37, 0}},
          [](const Game& g) { return g.worldLife.invitation.kind == 0; }},
-        {125, true, -1, [](Game& g) { g.guildState.members = {{"Ana", 1, 255, 0}}; }, {removeAna}, any, "Ana"},
+        {125, true, -1, [](Game& g) { g.worldLife.guild.members = {{"Ana", 1, 255, 0}}; }, {removeAna}, any, "Ana"},
         {127, false, -1, none, {{0xC1, 0x04, 0x61, 0}}, any},
         {143, true, -1, none, {}, [](const Game& g) { return g.worldLife.keypadMode == 6; }},
         {144, true, -1, [](Game& g) { g.worldLife.keypadMode = 0; }, {}, [](const Game& g) { return g.worldLife.keypadMode == 0; }},

@@ -31,9 +31,9 @@ TEST(CommandWindow, WithoutAHeroActorTheContextStillNamesTheHero) {
     world.guilds[3].allianceName = "Liga";
     world.duelActive = 1;
     world.duelOpponentName = "Rival";
-    rig.game.partyList.members.resize(2);
-    rig.game.partyList.members[0].name = "Primeiro";
-    rig.game.partyList.count = 1;
+    rig.game.worldLife.partyList.members.resize(2);
+    rig.game.worldLife.partyList.members[0].name = "Primeiro";
+    rig.game.worldLife.partyList.count = 1;
     EXPECT_FALSE(rig.game.pickPlayer(4321));  // not in view: no target to pick
 
     const CommandContext c = rig.game.commandContext(0x24);
@@ -129,7 +129,7 @@ TEST(CommandWindow, RequestsGoOutInRecordOrder) {
     const auto& frames = rig.server.last().frames();
     for (size_t i = before; i < frames.size(); ++i) heads.push_back(frames[i].head());
     EXPECT_EQ(heads, expected);
-    EXPECT_EQ(rig.game.guildOfferSender, 4);
+    EXPECT_EQ(rig.game.worldLife.guildOfferSender, 4);
     EXPECT_EQ(rig.game.mapLife.follow.id, 6u);
     EXPECT_EQ(rig.game.mapLife.follow.name, "Guia");
 }

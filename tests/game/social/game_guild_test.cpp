@@ -95,14 +95,14 @@ TEST(GameGuild, MemberListStopsAtTheFrameAndReadsTheScore) {
     GuildRig r;
     const std::vector<Member> members = {{"Ana", 1, 0x83, 0x80}, {"Bento", 2, 0x05, 0x20}};
     r.game.guildPacket(0x52, memberList(5, members, {0x10, 0x27, 0, 0}, "Corvos"), 3);
-    const client::GuildState& g = r.game.guildState;
+    const client::GuildState& g = r.game.worldLife.guild;
     EXPECT_EQ(g.memberCount, 5);
     EXPECT_EQ(g.score, 10000);
     EXPECT_EQ(g.hostileGuild, "Corvos");
     ASSERT_EQ(g.members.size(), 2u);
     EXPECT_EQ(g.members[0], (GuildMember{"Ana", 1, 3, 0x80}));
     EXPECT_EQ(g.members[1], (GuildMember{"Bento", 2, 255, 0x20}));
-    EXPECT_EQ(g.memberLists, 1);
+    EXPECT_EQ(r.game.guildCounters.memberLists, 1);
 
     // The score's top bit makes it 0; a frame shorter than the head is left.
     r.game.guildPacket(0x52, memberList(1, {members[0]}, {0x10, 0x27, 0, 0x80}), 3);
@@ -110,13 +110,13 @@ TEST(GameGuild, MemberListStopsAtTheFrameAndReadsTheScore) {
     EXPECT_EQ(g.members.size(), 1u);
     const Frame full = memberList(1, {members[0]}, {1, 0, 0, 0});
     r.game.guildPacket(0x52, Frame(full.begin(), full.begin() + 23), 3);
-    EXPECT_EQ(g.memberLists, 2);
+    EXPECT_EQ(r.game.guildCounters.memberLists, 2);
     EXPECT_EQ(g.score, 0);
 }
 
 TEST(GameGuild, AllianceListsAppendAfterTheMemberList) {
     GuildRig r;
-    const client::GuildState& g = r.game.guildState;
+    const client::GuildState& g = r.game.worldLife.guild;
     r.game.guildPacket(0xE9, unionList({"Lobos", "Ursos"}), 3);
     r.game.guildPacket(0x52, memberList(0, {}, {0, 0, 0, 0}), 3);
     EXPECT_TRUE(g.alliance.empty());
@@ -161,16 +161,16 @@ TEST(GameGuild, OffersAndRequestsWhilePopupBusyAreRefusedAtOnce) {
     GuildRig r;
     client::Actor& master = test::putInView(r.game, test::actorOnTile(0x0304, 0, 130, 130));
     master.name = "Mestre";
-    client::GuildState& g = r.game.guildState;
+    client::GuildState& g = r.game.worldLife.guild;
 
-    r.game.guildState.popupBusy = true;
+    r.game.guildCounters.popupBusy = true;
     r.c1({0xE5, 1, 1, 0x03, 0x04});
     EXPECT_EQ(r.rig.framesWithHead(0xE6), (std::vector<Frame>{{0xC1, 0x08, 0xE6, 1, 1, 0, 0x03, 0x04}}));
     r.c1({0x50, 0x03, 0x04});
     EXPECT_EQ(r.rig.framesWithHead(0x51), (std::vector<Frame>{{0xC1, 0x06, 0x51, 0, 0x03, 0x04}}));
     EXPECT_TRUE(g.questions.empty());
 
-    g.popupBusy = false;
+    r.game.guildCounters.popupBusy = false;
     r.c1({0xE5, 1, 1, 0x03, 0x04});
     ASSERT_EQ(g.questions.size(), 1u);
     EXPECT_EQ(g.questions[0], (GuildQuestion{2,
@@ -206,7 +206,7 @@ TEST(GameGuild, KickGoesThroughThePrivateIdPopup) {
     r.game.guildPacket(0x52, memberList(3, {{"Chefe", 1, 0x81, 0x80}, {"Ana", 2, 0x81, 0}, {"Bia", 3, 0x81, 0x40}},
                                         {0, 0, 0, 0}),
                        3);
-    client::GuildState& g = r.game.guildState;
+    client::GuildState& g = r.game.worldLife.guild;
     EXPECT_FALSE(r.game.guildKickAsk(0));  // the master's own row
     EXPECT_FALSE(r.game.guildKickAsk(3));
     ASSERT_TRUE(r.game.guildKickAsk(1));
@@ -259,10 +259,10 @@ TEST(GameGuild, LeavingAndDissolving) {
     // An alliance leader may not dissolve.
     r.heroGuild(0x80, "Lobos", "Lobos");
     r.game.guildDisbandAsk();
-    EXPECT_EQ(r.game.guildState.questions.back(),
+    EXPECT_EQ(r.game.worldLife.guild.questions.back(),
               (GuildQuestion{5, {"O líder da aliança não pode dissolver a Guilda"}, 1, {}}));
     r.game.allianceLeave();
-    EXPECT_EQ(r.game.guildState.questions.back().lines[0], "O líder da aliança não pode retirar a Guilda");
+    EXPECT_EQ(r.game.worldLife.guild.questions.back().lines[0], "O líder da aliança não pode retirar a Guilda");
     r.heroGuild(0x80, "Lobos", "Matilha");
     r.rig.takeSystemLog();
     r.game.allianceLeave();
@@ -272,15 +272,15 @@ TEST(GameGuild, LeavingAndDissolving) {
     EXPECT_EQ(r.rig.takeSystemLog(), "Pedido a Matilha para sair da aliança.");
 
     // Dissolved: the table entry is freed and the hero is in no guild.
-    const int32_t left = r.game.guildState.left;
+    const int32_t left = r.game.guildCounters.left;
     r.c1({0x53, 4});
     EXPECT_EQ(r.rig.takeSystemLog(), "A guilda foi dissolvida");
     EXPECT_EQ(r.world.guilds[5].number, -1);
     EXPECT_TRUE(r.world.guilds[5].name.empty());
     EXPECT_EQ(r.world.heroGuild.guildIndex, -1);
     EXPECT_EQ(r.world.heroGuild.status, 0xFF);
-    EXPECT_EQ(r.game.guildState.memberCount, -1);
-    EXPECT_EQ(r.game.guildState.left, left + 1);
+    EXPECT_EQ(r.game.worldLife.guild.memberCount, -1);
+    EXPECT_EQ(r.game.guildCounters.left, left + 1);
     // A removed member asks for the list again.
     r.c1({0x53, 5});
     EXPECT_EQ(r.rig.takeSystemLog(), "O membro da guilda foi removido");
@@ -312,7 +312,7 @@ TEST(GameGuild, ResultTexts) {
         r.c1(c.body);
         EXPECT_EQ(r.rig.takeSystemLog(), c.line) << int(c.body[0]) << " " << int(c.body[1]);
     }
-    EXPECT_EQ(r.game.guildState.created, 2);
+    EXPECT_EQ(r.game.guildCounters.created, 2);
     // A join result ends whatever box shows: an empty request for no box
     // in particular.
     EXPECT_EQ(r.game.worldLife.popupQueue.back(), (PopupRequest{0, {}, -1}));

@@ -45,8 +45,8 @@ TEST(GameParty, MemberListLeavingAndKick) {
     r.game.setCharacterName(hero);
     const Frame list = PartyRig::memberList({"Lider", hero, "Outro"});
     r.game.partyPacket(0x42, list, 2);
-    ASSERT_EQ(r.game.partyList.size(), 3);
-    EXPECT_EQ(r.game.partyList.valid()[2].name, "Outro");
+    ASSERT_EQ(r.game.worldLife.partyList.size(), 3);
+    EXPECT_EQ(r.game.worldLife.partyList.valid()[2].name, "Outro");
 
     // Not the leader: only the hero's own row kicks (and sends his number).
     EXPECT_FALSE(r.game.partyKick(2));
@@ -56,8 +56,8 @@ TEST(GameParty, MemberListLeavingAndKick) {
 
     r.rig.takeSystemLog();
     r.game.partyPacket(0x43, {0xC1, 0x03, 0x43}, 2);
-    EXPECT_EQ(r.game.partyList.count, 0);
-    EXPECT_TRUE(r.game.partyList.valid().empty());
+    EXPECT_EQ(r.game.worldLife.partyList.count, 0);
+    EXPECT_TRUE(r.game.worldLife.partyList.valid().empty());
     EXPECT_NE(r.rig.takeSystemLog().find("Você saiu do grupo"), std::string::npos);
     EXPECT_FALSE(r.game.partyKick(1));
 }
@@ -71,7 +71,7 @@ TEST(GameParty, EachPartyBoxAnswersItsOwnInviter) {
     ASSERT_EQ(r.game.worldLife.popupQueue.size(), 2u);
     // Inviters the hero has not seen leave the first line empty.
     EXPECT_EQ(r.game.worldLife.popupQueue[0], (PopupRequest{119, {"", "Você recebeu um convite para o grupo"}, 0x1234}));
-    EXPECT_EQ(r.game.partyInviterId, 0x0506);
+    EXPECT_EQ(r.game.worldLife.partyInviterId, 0x0506);
     EXPECT_EQ(r.game.worldLife.invitation.id, 0x0506);
 
     r.game.modalAnswer(119, true, r.game.worldLife.popupQueue[0].value);
@@ -117,11 +117,11 @@ TEST(GameParty, PartyAndChallengeFramesFromTheServer) {
     Frame list = PartyRig::memberList({"Ana", "Beto", "Caio"});
     list[4] = 5;
     receive(list);
-    EXPECT_EQ(r.game.partyList.count, 3);
-    ASSERT_EQ(r.game.partyList.size(), 3);
-    EXPECT_EQ(r.game.partyList.valid()[2].name, "Caio");
+    EXPECT_EQ(r.game.worldLife.partyList.count, 3);
+    ASSERT_EQ(r.game.worldLife.partyList.size(), 3);
+    EXPECT_EQ(r.game.worldLife.partyList.valid()[2].name, "Caio");
     receive(test::c1Frame(test::Bytes().u8(0x44).u8(1).u8(0x1F)));
-    EXPECT_EQ(r.game.partyList.members[1].lifeLevel, 10);
+    EXPECT_EQ(r.game.worldLife.partyList.members[1].lifeLevel, 10);
 
     receive(test::c1Frame(test::Bytes().u8(0x40).u16be(0x1234)));
     ASSERT_EQ(r.game.worldLife.popupQueue.size(), 1u);
@@ -139,8 +139,8 @@ TEST(GameParty, PartyAndChallengeFramesFromTheServer) {
 
     r.rig.takeSystemLog();
     receive(test::c1Frame(test::Bytes().u8(0x43)));
-    EXPECT_EQ(r.game.partyList.count, 0);
-    EXPECT_TRUE(r.game.partyList.valid().empty());
+    EXPECT_EQ(r.game.worldLife.partyList.count, 0);
+    EXPECT_TRUE(r.game.worldLife.partyList.valid().empty());
     EXPECT_EQ(r.rig.takeSystemLog(), "Você saiu do grupo");
 }
 

@@ -121,7 +121,7 @@ TEST(SiegeDrain, TextsNoticesRequestsAndTheSkillToRestore) {
     EXPECT_NE(log.find("Texto próprio"), std::string::npos);
     ASSERT_GE(g.worldLife.noticeBoard.count, 1);
     EXPECT_EQ(g.worldLife.noticeBoard.slots[size_t(g.worldLife.noticeBoard.count - 1)].text, "O castelo agora é de Lobós");
-    EXPECT_EQ(g.combat.selectedSkillSlot, 5);
+    EXPECT_EQ(g.worldLife.selectedSkillSlot, 5);
     EXPECT_EQ(s.restoreSkill, -1);
     EXPECT_TRUE(s.texts.empty());
     EXPECT_TRUE(s.notices.empty());

@@ -324,46 +324,46 @@ struct QuestRig {
 TEST(GameQuests, TheServersTalkOpensThePageOfTheQuestsState) {
     QuestRig r;
     r.questTalk(0, 0xFF);
-    EXPECT_EQ(r.game.dialog.kind, 1);
-    EXPECT_EQ(r.game.dialog.shown, 1);
-    EXPECT_EQ(r.game.dialog.lines, Lines{"Traga duas ervas do vale."});
-    EXPECT_EQ(r.game.dialog.answers, (Lines{"1) Aceito", "2) Agora não"}));
+    EXPECT_EQ(r.game.worldLife.dialog.kind, 1);
+    EXPECT_EQ(r.game.worldLife.dialog.shown, 1);
+    EXPECT_EQ(r.game.worldLife.dialog.lines, Lines{"Traga duas ervas do vale."});
+    EXPECT_EQ(r.game.worldLife.dialog.answers, (Lines{"1) Aceito", "2) Agora não"}));
     EXPECT_EQ(r.game.dialogOpenCount, 1);
     EXPECT_TRUE(r.rig.framesWithHead(0x31).empty());
     // A second talk closes the open one on the server first.
     r.questTalk(0, 0xFD);  // now in progress, no herbs
     EXPECT_EQ(r.rig.framesWithHead(0x31).size(), 1u);
-    EXPECT_EQ(r.game.dialog.shown, 3);
+    EXPECT_EQ(r.game.worldLife.dialog.shown, 3);
     EXPECT_EQ(r.game.dialogOpenCount, 2);
 }
 
 TEST(GameQuests, ClickingAnswersSendsTheAcceptOrRefuses) {
     QuestRig r;
     r.questTalk(0, 0xFF);
-    const int32_t firstRow = r.game.dialog.answersTop() + 1;
+    const int32_t firstRow = r.game.worldLife.dialog.answersTop() + 1;
     // Too weak: the refusal page, nothing sent.
     r.world.level = 10;
     EXPECT_TRUE(r.game.dialogClick(566, firstRow));
-    EXPECT_EQ(r.game.dialog.shown, 2);
+    EXPECT_EQ(r.game.worldLife.dialog.shown, 2);
     EXPECT_TRUE(r.rig.framesWithHead(0xA2).empty());
     EXPECT_EQ(r.sounds("Sound/iCreateWindow.wav"), 1);
     // The refusal page only closes the talk: its one answer does nothing.
-    EXPECT_EQ(r.game.dialog.answers, Lines{"1) Conversa encerrada"});
-    EXPECT_TRUE(r.game.dialogClick(566, r.game.dialog.answersTop() + 1));
-    EXPECT_EQ(r.game.dialog.kind, 1);
+    EXPECT_EQ(r.game.worldLife.dialog.answers, Lines{"1) Conversa encerrada"});
+    EXPECT_TRUE(r.game.dialogClick(566, r.game.worldLife.dialog.answersTop() + 1));
+    EXPECT_EQ(r.game.worldLife.dialog.kind, 1);
     EXPECT_TRUE(r.rig.framesWithHead(0x31).empty());
     EXPECT_EQ(r.sounds("Sound/iCreateWindow.wav"), 2);
     EXPECT_FALSE(r.game.dialogClick(566, 100));
 
     // Strong enough: the accept request for quest 0.
     r.world.level = 60;
-    r.game.dialog.open(1, r.game.questTexts());
+    r.game.worldLife.dialog.open(1, r.game.questTexts());
     EXPECT_TRUE(r.game.dialogClick(566, firstRow));
     EXPECT_EQ(r.rig.framesWithHead(0xA2), (std::vector<Frame>{{0xC1, 0x05, 0xA2, 0x00, 0x01}}));
     // "Agora não" ends the talk and closes the window on the server.
-    r.game.dialog.open(1, r.game.questTexts());
+    r.game.worldLife.dialog.open(1, r.game.questTexts());
     EXPECT_TRUE(r.game.dialogClick(566, firstRow + 18));
-    EXPECT_EQ(r.game.dialog.kind, 0);
+    EXPECT_EQ(r.game.worldLife.dialog.kind, 0);
     EXPECT_EQ(r.rig.framesWithHead(0x31).size(), 1u);
 }
 
@@ -371,18 +371,18 @@ TEST(GameQuests, TheAcceptButtonWaitsForEveryItem) {
     QuestRig r;
     r.world.inventory[12] = test::makeItem(451);
     r.questTalk(0, 0xFD);
-    EXPECT_EQ(r.game.dialog.shown, 3);
+    EXPECT_EQ(r.game.worldLife.dialog.shown, 3);
     EXPECT_FALSE(r.game.questAcceptable());
     EXPECT_FALSE(r.game.questAccept());  // one herb short
     r.world.inventory[40] = test::makeItem(451);
     r.questTalk(0, 0xFD);
-    EXPECT_EQ(r.game.dialog.shown, 4);
+    EXPECT_EQ(r.game.worldLife.dialog.shown, 4);
     EXPECT_TRUE(r.game.questAcceptable());
     EXPECT_TRUE(r.game.questAccept());
     EXPECT_EQ(r.rig.framesWithHead(0xA2), (std::vector<Frame>{{0xC1, 0x05, 0xA2, 0x00, 0x01}}));
     // The NPC talk is not the quest talk: no accept button there.
     r.game.dialogOpen();
-    EXPECT_EQ(r.game.dialog.kind, 2);
+    EXPECT_EQ(r.game.worldLife.dialog.kind, 2);
     EXPECT_FALSE(r.game.questAccept());
 }
 
@@ -393,8 +393,8 @@ TEST(GameQuests, TheNpcTalkUsesTheNpcsQuestAndKeepsTheCurrentOne) {
     r.world.currentQuest = 0;
     r.world.highestQuest = 1;
     r.game.dialogOpen();
-    EXPECT_EQ(r.game.dialog.kind, 2);
-    EXPECT_EQ(r.game.dialog.shown, 5);
+    EXPECT_EQ(r.game.worldLife.dialog.kind, 2);
+    EXPECT_EQ(r.game.worldLife.dialog.shown, 5);
     EXPECT_EQ(r.world.currentQuest, 0);
 }
 

@@ -156,7 +156,7 @@ void Game::siegeDrain() {
 
     // 11. The skill selection the siege skill's end gives back.
     if (s.restoreSkill >= 0) {
-        combat.selectedSkillSlot = s.restoreSkill;
+        worldLife.selectedSkillSlot = s.restoreSkill;
         s.restoreSkill = -1;
     }
 }
