@@ -12,10 +12,12 @@ namespace {
 // The PNG writer's own deflate grows a hash chain by reallocation for every
 // few bytes: in a sanitizer build one 640x480 shot took about half a second
 // of processor time, most of a scripted run's. libdeflate writes the same
-// kind of zlib stream in a few milliseconds. The writer frees what this
-// returns with free().
+// kind of zlib stream in a few milliseconds. Its fastest level: on a
+// 640x480 frame level 6 took four times as long for files 3% smaller, and
+// scripted runs write hundreds of shots. The writer frees what this returns
+// with free().
 unsigned char* deflateForPng(unsigned char* data, int length, int* outLength, int /*quality*/) {
-    libdeflate_compressor* compressor = libdeflate_alloc_compressor(6);
+    libdeflate_compressor* compressor = libdeflate_alloc_compressor(1);
     if (compressor == nullptr) return nullptr;
     const size_t bound = libdeflate_zlib_compress_bound(compressor, static_cast<size_t>(length));
     auto* out = static_cast<unsigned char*>(std::malloc(bound));
