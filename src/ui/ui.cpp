@@ -337,7 +337,9 @@ void Ui::centreBoxes(gfx::DrawList& list) {
 void Ui::drawModalItem(gfx::DrawList& list) {
     // The item the shown box asks about (the one to sell, to drink, to buy).
     Item item;
-    if (worldLife.modalBoxes.currentId == 0 || !game.modalItem(worldLife.modalBoxes.currentId, item)) return;
+    if (worldLife.modalBoxes.currentId == 0 ||
+        !game.modalItem(worldLife.modalBoxes.currentId, worldLife.modalBoxes.currentValue, item))
+        return;
     const float sx = scaleX(), sy = scaleY();
     drawItemIcon(list, item, 245.0f * sx, 115.0f * sy, 40.0f * sx, 60.0f * sy, false, 0xFFFFFFFFu, true);
     const float mx = static_cast<float>(mouseX), my = static_cast<float>(mouseY);

@@ -762,5 +762,46 @@ TEST_F(TradeDemo, AJewelMixAnswerWithoutWordsEndsTheMixersWait) {
     EXPECT_GT(pixelsIn(after, 285, 370, 355, 386, label), 30) << "the combine page's Fechar";
 }
 
+// The order in which two frames' hex (lower case) first appear in the
+// trace: true when the first comes before the second.
+bool tracedBefore(const fs::path& shots, const std::string& first, const std::string& second) {
+    const std::string traced = test::readFile(shots / "rastro.json");
+    const size_t a = traced.find(first), b = traced.find(second);
+    return a != std::string::npos && b != std::string::npos && a < b;
+}
+
+// Two dear blades released over the smith's shop one after the other (bag
+// slots 40 and 59, hand-made frames): two questions stand, and each OK
+// sells the blade its question asked about, the first one first.
+TEST_F(TradeDemo, EachDearItemsQuestionSellsTheItemItAskedAbout) {
+    fs::path shots;
+    const std::string script =
+        "wait:1,falar,wait:1,open:inventory,wait:0.5,srv:C10922280338140000,srv:C109223B0338140000,wait:0.5,"
+        "click:555:270,wait:0.3,click:330:300,wait:0.5,click:615:310,wait:0.3,click:330:300,wait:0.5,"
+        "cursor:100:100,wait:0.3,shot:duas,click:268:200,wait:1,cursor:100:100,wait:0.3,shot:primeira,"
+        "click:268:200,wait:1,item:40:-1,item:59:-1,cursor:100:100,wait:0.3,shot:fim";
+    test::ProgramRun result;
+    ASSERT_TRUE(runPasses("duas-vendas", script, shots, result, kEveryFrame));
+    EXPECT_EQ(timesTraced(shots, "E c1043328"), 1u) << "the blade of slot 40";
+    EXPECT_EQ(timesTraced(shots, "E c104333b"), 1u) << "the blade of slot 59";
+    EXPECT_TRUE(tracedBefore(shots, "E c1043328", "E c104333b")) << "the first question sells the first blade";
+}
+
+// Two stat fruits asked about before either answer (Energia in bag slot 42,
+// Vitalidade in 48): the first OK drinks the Energia fruit the first box
+// named, the second the Vitalidade one.
+TEST_F(TradeDemo, EachFruitsQuestionDrinksTheFruitItNamed) {
+    fs::path shots;
+    const std::string script =
+        "wait:1,srv:C109222AAF00018000,srv:C1092230AF08018000,open:inventory,wait:0.5,cursor:595:270,wait:0.2,"
+        "botao:3,wait:0.5,cursor:555:290,wait:0.2,botao:3,wait:0.5,cursor:100:100,wait:0.3,shot:energia,"
+        "click:268:200,wait:1,cursor:100:100,wait:0.3,shot:vitalidade,click:268:200,wait:1,shot:fim";
+    test::ProgramRun result;
+    ASSERT_TRUE(runPasses("dois-sucos", script, shots, result, kEveryFrame));
+    EXPECT_EQ(timesTraced(shots, "E c105262a00"), 1u) << "the Energia fruit of slot 42";
+    EXPECT_EQ(timesTraced(shots, "E c105263000"), 1u) << "the Vitalidade fruit of slot 48";
+    EXPECT_TRUE(tracedBefore(shots, "E c105262a00", "E c105263000"));
+}
+
 }  // namespace
 }  // namespace ovira

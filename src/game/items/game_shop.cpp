@@ -44,8 +44,7 @@ int32_t Game::sellItem(int32_t slot) {
         // as though the item were gone.
         return session.sellItem(static_cast<uint8_t>(slot)) ? 1 : 0;
     }
-    worldLife.sellSlotAsked = slot;
-    queueBox({kBoxSellValuable, {text(536, "Item caro demais!!!")}, -1});
+    queueBox({kBoxSellValuable, {text(536, "Item caro demais!!!")}, askAboutItem(kBoxSellValuable, slot)});
     return 2;
 }
 
