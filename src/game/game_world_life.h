@@ -114,6 +114,10 @@ struct GameWorldLife {
     // and with the world: the next world starts with the plain pointer.
     int32_t repairMode = 0;
     int32_t shopCursorMode = 0;
+    // The repair mode came from the bag's own repair button or key: its
+    // requests say so (flag 1, an NPC's are 0), and it ends once that button
+    // is gone (a trade, the vault or an NPC window over the bag).
+    bool repairBySelf = false;
     // The NPC the hero talks to repairs items.
     bool repairOffered = false;
     // The pet trainer's page: 0 none, 1 opened, 2 recovery, 3 combination.

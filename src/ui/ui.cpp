@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "ui/widgets/text_layout.h"
+#include "ui/windows/item_window_rules.h"
 
 namespace ovira::client {
 
@@ -209,6 +210,14 @@ void Ui::worldSync() {
     if (inventoryWasOpen && !inventoryOpen) {
         game.worldLife.repairMode = 0;
         game.worldLife.shopCursorMode = 0;
+    }
+    // The bag's own repairs end where its button is gone: whatever window
+    // came over the bag, no click on an item is a repair the player can no
+    // longer switch off there.
+    if (game.worldLife.repairBySelf &&
+        (!inventoryOpen || inventoryFooter(openWindowMask(), game.session.world.dialogMode) != InventoryFooter::Free)) {
+        game.worldLife.repairMode = 0;
+        game.worldLife.repairBySelf = false;
     }
     inventoryWasOpen = inventoryOpen;
     game.personalShopWindowOpen = (openWindowMask() & (kOwnShopBit | kPersonalShopBit)) != 0;

@@ -803,5 +803,20 @@ TEST_F(TradeDemo, EachFruitsQuestionDrinksTheFruitItNamed) {
     EXPECT_TRUE(tracedBefore(shots, "E c105262a00", "E c105263000"));
 }
 
+// The bag's own repair hammer (level 50 and more) repairs the worn axe with
+// the flag of the hero's own repair (1); a trade that comes over the bag
+// takes the hammer away: R beside the trade turns nothing on, and a click on
+// the axe sends no repair (the NPC's flag 0 above all).
+TEST_F(TradeDemo, TheBagsOwnRepairsEndWhenATradeComesOverTheBag) {
+    fs::path shots;
+    const std::string script =
+        "wait:1,open:inventory,wait:0.3,click:510:406,wait:0.3,click:485:245,wait:0.5," + kTradeWithParceira +
+        "tecla:r,wait:0.3,click:485:245,wait:0.3,cursor:300:300,wait:0.3,shot:troca,click:485:245,wait:0.3";
+    test::ProgramRun result;
+    ASSERT_TRUE(runPasses("martelo-troca", script, shots, result, kEveryFrame));
+    EXPECT_EQ(timesTraced(shots, "E c105341401"), 1u) << "the hero's own repair before the trade";
+    EXPECT_EQ(timesTraced(shots, "E c105341400"), 0u) << "no NPC repair where no NPC repairs";
+}
+
 }  // namespace
 }  // namespace ovira
