@@ -117,6 +117,10 @@ void Ui::leftNpcWindow(int32_t kind) {
         // its agreement goes with it, so one OK never asks to move the
         // account on a window opened later.
         case kWindowSplit: game.closeSplitWindow(); break;
+        // Another window the server opened over a shop being looked at
+        // ends the look as closing it does: its title, seller and purchase
+        // question go with it.
+        case kWindowPersonalShop: game.closePersonalShop(); break;
         default: break;
     }
 }

@@ -16,12 +16,14 @@
 // mixer's wait ends with any answer.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "frame_text.h"
 #include "net/item.h"
 #include "sample_set.h"
 #include "support/bytes.h"
@@ -770,6 +772,20 @@ bool tracedBefore(const fs::path& shots, const std::string& first, const std::st
     return a != std::string::npos && b != std::string::npos && a < b;
 }
 
+// Where a shot's frame as text ("--despejo") draws glyphs in the window
+// columns right of x 260, above the tip line at the bottom; their colour is
+// left out (the shop's red advice pulses).
+std::vector<std::string> rightColumnGlyphs(const fs::path& shots, const std::string& shot) {
+    std::vector<std::string> glyphs;
+    for (const std::string& line : test::dumpLines(shots, shot, "quad font ")) {
+        int x = 0, y = 0, right = 0, bottom = 0;
+        if (std::sscanf(line.c_str(), "quad font %d %d %d %d", &x, &y, &right, &bottom) != 4) continue;
+        if (x >= 260 && y < 415) glyphs.push_back(std::to_string(x) + " " + std::to_string(y) + " " +
+                                                  std::to_string(right) + " " + std::to_string(bottom));
+    }
+    return glyphs;
+}
+
 // Two dear blades released over the smith's shop one after the other (bag
 // slots 40 and 59, hand-made frames): two questions stand, and each OK
 // sells the blade its question asked about, the first one first.
@@ -816,6 +832,26 @@ TEST_F(TradeDemo, TheBagsOwnRepairsEndWhenATradeComesOverTheBag) {
     ASSERT_TRUE(runPasses("martelo-troca", script, shots, result, kEveryFrame));
     EXPECT_EQ(timesTraced(shots, "E c105341401"), 1u) << "the hero's own repair before the trade";
     EXPECT_EQ(timesTraced(shots, "E c105341400"), 0u) << "no NPC repair where no NPC repairs";
+}
+
+// Looking at another player's shop ("Loja do Vendedor", a hand-made view
+// answer), then talking to the smith (or any window the server opens): the
+// look ends whole. The hero's own shop window, opened afterwards, is drawn
+// glyph for glyph as by a hero who never looked (its name strip asks for a
+// name), not with the other shop's title.
+TEST_F(TradeDemo, ATalkWhileLookingAtAShopLeavesTheOwnShopItsOwnName) {
+    const std::string look =
+        "wait:1,srv:C1003F050001000056656E6465646F7200004C6F6A6120646F2056656E6465646F72"
+        "0000000000000000000000000000000000000000014C0000200000000000E8030000,wait:0.5,";
+    const std::string ownShop = "tecla:inventario,wait:0.3,tecla:lojapessoal,wait:0.5,cursor:100:100,wait:0.3,shot:minha";
+    fs::path byTalk, unseen;
+    test::ProgramRun talked, fresh;
+    ASSERT_TRUE(runPasses("loja-e-conversa", look + "falar,wait:1.5,tecla:esc,wait:0.5," + ownShop, byTalk, talked,
+                          kEveryFrame + " --despejo"));
+    ASSERT_TRUE(runPasses("loja-sem-olhar", "wait:1," + ownShop, unseen, fresh, kEveryFrame + " --despejo"));
+    const std::vector<std::string> own = rightColumnGlyphs(unseen, "minha");
+    ASSERT_FALSE(own.empty()) << fresh.out;
+    EXPECT_EQ(rightColumnGlyphs(byTalk, "minha"), own) << "the own shop's window after the talk";
 }
 
 }  // namespace
