@@ -591,6 +591,11 @@ public:
     // stays, to be priced again).
     int32_t shopSetPrice(const std::string& typed);
     void shopPriceCommit();
+    // The price question waits on the pending entry.
+    bool shopPriceAsked() const;
+    // The pending entry's item still lies in its source slot, in the shop
+    // being set up.
+    bool shopEntryStands() const;
     bool shopMoveItem(int32_t fromSlot, int32_t toSlot);
     bool shopTakeItem(int32_t shopSlot, int32_t bagSlot);
     // 0 not setting up, 1 refused, 2 ready to open, 3 open request re-sent.

@@ -854,5 +854,24 @@ TEST_F(TradeDemo, ATalkWhileLookingAtAShopLeavesTheOwnShopItsOwnName) {
     EXPECT_EQ(rightColumnGlyphs(byTalk, "minha"), own) << "the own shop's window after the talk";
 }
 
+// The axe priced below its value asks first; before the answer a dear blade
+// is dropped on the shop's last column, which the question's box leaves
+// uncovered: no second entry starts, and the OK prices and moves the axe
+// (bag slot 20) it asked about, not the blade (slot 40).
+TEST_F(TradeDemo, ThePriceQuestionPricesTheItemItAskedAbout) {
+    fs::path shots;
+    const std::string script =
+        "wait:1,srv:C10922280338140000,open:inventory,wait:0.3,click:538:407,wait:0.3,mousebag:33,botao:1,"
+        "wait:0.2,cursor:285:120,wait:0.2,botao:1,wait:0.3,digita:10,aperta:enter,wait:0.3,shot:pergunta,"
+        "mousebag:3,botao:1,wait:0.2,cursor:431:115,wait:0.2,botao:1,wait:0.3,shot:segunda,click:281:200,"
+        "wait:0.5,cursor:600:300,wait:0.3,shot:sim";
+    const test::ProgramRun result = run("preco-pergunta", script, shots, kEveryFrame);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(timesTraced(shots, "E c1093f01140a000000"), 1u) << "the axe at 10 zen" << result.out;
+    EXPECT_EQ(timesTraced(shots, "E c1093f0128"), 0u) << "no price for the blade";
+    EXPECT_EQ(timesTraced(shots, "E c10c240014"), 1u) << "the axe moved into the shop";
+    EXPECT_EQ(timesTraced(shots, "E c10c240028"), 0u) << "the blade stays in the bag";
+}
+
 }  // namespace
 }  // namespace ovira

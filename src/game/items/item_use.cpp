@@ -301,7 +301,10 @@ void Game::modalAnswer(int32_t kind, bool yes, int32_t value, const std::string&
         case kBoxShopPrice:
             if (worldLife.itemConfirmStep != kConfirmShopPrice) return;
             worldLife.itemConfirmStep = 0;
-            if (yes) shopPriceCommit();
+            // Only while the item asked about still lies where it was picked
+            // from: a yes must not price whatever came to lie there since.
+            if (yes && shopEntryStands()) shopPriceCommit();
+            else if (yes) shopPickClear();
             else if (worldLife.shopEntrySource >= 0) ++priceBoxCount;
             return;
         case kBoxTicket: {
