@@ -188,6 +188,9 @@ bool Game::shopBuyAsk(int32_t viewedSlot) {
     const WorldState& w = session.world;
     if (w.shopMode != kShopViewing || w.windowKind != kWindowPersonalShop) return false;
     if (itemUseLock >= 1 || itemMovePending()) return false;
+    // One purchase question at a time: its box shows and buys the slot it
+    // asked about, which a second question would take over.
+    if (worldLife.itemConfirmStep == kConfirmShopBuy) return false;
     const auto it = w.viewedItems.find(viewedSlot);
     if (it == w.viewedItems.end() || it->second.index < 0) return false;
     worldLife.shopPurchaseSlot = viewedSlot;

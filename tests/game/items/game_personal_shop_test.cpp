@@ -265,9 +265,13 @@ TEST(GamePersonalShop, BuyingFromAnotherShop) {
     r.world.sellerId = 0x1234;
     r.world.sellerName = "Vendedor";
     r.world.viewedItems[5] = makeItem(7);
+    r.world.viewedItems[9] = makeItem(8);
     EXPECT_FALSE(r.game.shopBuyAsk(6));
     ASSERT_TRUE(r.game.shopBuyAsk(5));
     EXPECT_EQ(r.game.worldLife.popupQueue, (std::vector<PopupRequest>{{148, {"Deseja comprar algum item?"}, -1}}));
+    // While it waits, another item asks nothing: the yes buys slot 5.
+    EXPECT_FALSE(r.game.shopBuyAsk(9));
+    EXPECT_EQ(r.game.worldLife.popupQueue.size(), 1u);
     r.game.modalAnswer(148, true);
     const std::vector<Frame> buys = r.rig.framesWithHead(0x3F);
     ASSERT_EQ(buys.size(), 1u);
