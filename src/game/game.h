@@ -709,6 +709,8 @@ public:
     // its record starts afresh, and a warning box still asking about its OK
     // goes with it.
     void endTrade();
+    // Remembers what left the partner's offer since the last look.
+    void rememberWithdrawn();
     // Recomputes the changed partner slots and the change warning flag.
     void tradeItemsChanged();
     TradeItemView tradeItemView(const Item& item) const;

@@ -873,5 +873,29 @@ TEST_F(TradeDemo, ThePriceQuestionPricesTheItemItAskedAbout) {
     EXPECT_EQ(timesTraced(shots, "E c10c240028"), 0u) << "the blade stays in the bag";
 }
 
+// A partner on an extension server shows a +20 sword (its extended list, F9
+// 24), takes it out and puts in a +16: the window marks the swap with its
+// red "Aviso!" and OK asks the warning instead of accepting.
+TEST_F(TradeDemo, TheSwapGuardSeesTheExtendedItemsTheWindowShows) {
+    fs::path shots;
+    const std::string script =
+        kTradeWithParceira +
+        "srv:C1003900007820000000,srv:C20000F9240201000000000000001400000000000000000000000000000020000000,"
+        "wait:0.3,srv:C1003800,wait:0.3,srv:C1003900007820000000,"
+        "srv:C20000F9240201000000000000001000000000000000000000000000000020000000,wait:0.5,cursor:600:300,"
+        "wait:0.3,shot:trocada,click:369:402,wait:0.5,cursor:600:300,wait:0.3,shot:depoisok";
+    test::ProgramRun result;
+    ASSERT_TRUE(runPasses("troca-estendida", script, shots, result, "--demo-ext 8000 " + kEveryFrame));
+    const TradeShot swapped = shotNamed(shots, "trocada");
+    const TradeShot asked = shotNamed(shots, "depoisok");
+    ASSERT_GT(swapped.width, 0) << result.out;
+    ASSERT_GT(asked.width, 0) << result.out;
+    const auto warnRed = [](int r, int g, int b) { return r > 150 && g < 40 && b < 40; };
+    EXPECT_GT(pixelsIn(swapped, 296, 76, 372, 96, warnRed), 100) << "the +16 marked";
+    const auto okGreen = [](int r, int g, int b) { return g > 85 && g > r + 25 && g > b + 25; };
+    EXPECT_GT(pixelsIn(asked, 236, 191, 302, 209, okGreen), 600) << "the warning box";
+    EXPECT_EQ(timesTraced(shots, "E c1043c01"), 0u) << "no acceptance without the warning";
+}
+
 }  // namespace
 }  // namespace ovira

@@ -159,20 +159,15 @@ void Game::tradePacket(int head, const std::vector<uint8_t>& f, size_t h) {
             }
         case 0x38: {
             if (!has(1)) return;
-            const auto it = worldLife.tradeMode.partnerOffer.find(f[h + 1]);
-            if (it != worldLife.tradeMode.partnerOffer.end()) {
-                rememberTradeItem(worldLife.tradeRecall.items, tradeItemView(it->second));
-                worldLife.tradeMode.partnerOffer.erase(it);
-            }
+            rememberWithdrawn();
             tradeItemsChanged();
             playSound(kItemSound, nullptr, 1.0f);
             return;
         }
         case 0x39: {
-            // A slot beyond the trade grid is refused whole.
+            // A slot beyond the trade grid is refused whole (the world
+            // model has not taken it either).
             if (!has(6) || !tradeCell(f[h + 1])) return;
-            Item item;
-            if (decodeItem(f.data() + h + 2, item)) worldLife.tradeMode.partnerOffer[f[h + 1]] = item;
             tradeItemsChanged();
             playSound(kItemSound, nullptr, 1.0f);
             return;
@@ -182,8 +177,7 @@ void Game::tradePacket(int head, const std::vector<uint8_t>& f, size_t h) {
             switch (f[h + 1]) {
                 case 0:
                     chatLine(text(494, "A troca foi cancelada"), 1);
-                    for (const auto& [slot, item] : worldLife.tradeMode.partnerOffer)
-                        rememberTradeItem(worldLife.tradeRecall.items, tradeItemView(item));
+                    rememberWithdrawn();
                     break;
                 case 2: chatLine(text(495, "A troca falhou porque o inventário está cheio"), 1); break;
                 case 3:
@@ -202,9 +196,16 @@ void Game::tradePacket(int head, const std::vector<uint8_t>& f, size_t h) {
     }
 }
 
+void Game::rememberWithdrawn() {
+    std::vector<Item>& withdrawn = session.world.trade.partnerWithdrawn;
+    for (const Item& item : withdrawn) rememberTradeItem(worldLife.tradeRecall.items, tradeItemView(item));
+    withdrawn.clear();
+}
+
 void Game::tradeItemsChanged() {
+    // The offer the window shows, extended items included.
     std::map<int32_t, TradeItemView> views;
-    for (const auto& [slot, item] : worldLife.tradeMode.partnerOffer) {
+    for (const auto& [slot, item] : session.world.trade.partnerItems) {
         if (item.index >= 0) views.emplace(slot, tradeItemView(item));
     }
     worldLife.tradeMode.changedSlots = changedTradeSlots(views, worldLife.tradeRecall.items, worldLife.tradeMode.warning);
