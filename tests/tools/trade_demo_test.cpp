@@ -897,5 +897,24 @@ TEST_F(TradeDemo, TheSwapGuardSeesTheExtendedItemsTheWindowShows) {
     EXPECT_EQ(timesTraced(shots, "E c1043c01"), 0u) << "no acceptance without the warning";
 }
 
+// Leaving a trade with Escape or the inventory key is a cancel like the
+// button's: Parceira's +9 sword is remembered, and when she comes back with
+// a +7 the window marks it.
+TEST_F(TradeDemo, LeavingATradeByKeyRemembersWhatThePartnerShowed) {
+    for (const std::string key : {"esc", "inventario"}) {
+        SCOPED_TRACE(key);
+        fs::path shots;
+        const std::string script = kTradeWithParceira + "srv:C100390000482000000,wait:0.3,tecla:" + key +
+                                   ",wait:0.3,srv:C1003D00,wait:0.5," + kTradeWithParceira +
+                                   "srv:C100390000382000000,wait:0.5,cursor:600:300,wait:0.3,shot:segunda";
+        test::ProgramRun result;
+        ASSERT_TRUE(runPasses("troca-saida-" + key, script, shots, result));
+        const TradeShot again = shotNamed(shots, "segunda");
+        ASSERT_GT(again.width, 0) << result.out;
+        const auto warnRed = [](int r, int g, int b) { return r > 150 && g < 40 && b < 40; };
+        EXPECT_GT(pixelsIn(again, 296, 76, 372, 96, warnRed), 100) << "the +7 marked";
+    }
+}
+
 }  // namespace
 }  // namespace ovira

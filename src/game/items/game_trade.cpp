@@ -99,6 +99,10 @@ bool Game::closeTrade() {
     WorldState& w = session.world;
     if (w.windowKind != kWindowTrade) return false;
     const bool sent = session.send(proto::buildTradeCancel());
+    // Leaving is a cancel like the button's: what the partner showed is
+    // remembered now, since the server's end finds the offer already gone.
+    for (const auto& [slot, item] : w.trade.partnerItems) w.trade.partnerWithdrawn.push_back(item);
+    rememberWithdrawn();
     w.trade.ownItems.clear();
     w.trade.partnerItems.clear();
     w.windowKind = kWindowNone;

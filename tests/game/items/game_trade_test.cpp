@@ -266,6 +266,28 @@ TEST(GameTrade, TheGuardComparesTheExtendedItemsTheWindowShows) {
     }
 }
 
+// Every way the hero leaves a trade (the Cancel button, Escape or the
+// inventory key closing the window) and the partner's own cancel remember
+// what the partner showed: coming back with a worse copy is caught.
+TEST(GameTrade, EveryWayOfLeavingRemembersWhatThePartnerShowed) {
+    enum class Leave { CancelButton, CloseWindow, PartnerCancels };
+    for (const Leave way : {Leave::CancelButton, Leave::CloseWindow, Leave::PartnerCancels}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        TradeRig r(false);
+        r.receive(Bytes().u8(0x37).u8(1).fixed("Parceira", 10).zeros(6));
+        r.receive(partnerItem(0, makeItem(0, 9)));
+        if (way == Leave::CancelButton) ASSERT_TRUE(r.game.tradeCancel(true));
+        if (way == Leave::CloseWindow) ASSERT_TRUE(r.game.closeTrade());
+        r.receive(Bytes().u8(0x3D).u8(0));
+        EXPECT_EQ(r.game.worldLife.tradeRecall.items[0].item, makeItem(0, 9));
+
+        r.receive(Bytes().u8(0x37).u8(1).fixed("Parceira", 10).zeros(6));
+        r.receive(partnerItem(0, makeItem(0, 7)));
+        EXPECT_EQ(r.game.worldLife.tradeMode.changedSlots, (std::set<int32_t>{0}));
+        EXPECT_TRUE(r.game.worldLife.tradeMode.warning);
+    }
+}
+
 // A showed a +9 sword in a cancelled trade; B then asks the hero to trade
 // (0x36), the trade starts (0x37) and B offers a +7 sword: what A showed
 // means nothing to B's trade, so no mark and OK goes out at once.
