@@ -916,5 +916,22 @@ TEST_F(TradeDemo, LeavingATradeByKeyRemembersWhatThePartnerShowed) {
     }
 }
 
+// The first zen offered changes the offer as much as an item: the accept
+// button turns red and a press on it sends nothing.
+TEST_F(TradeDemo, TheFirstZenOfferedHoldsTheAcceptButtonBack) {
+    fs::path shots;
+    const std::string script = kTradeWithParceira +
+                               "click:298:402,wait:0.3,digita:100,aperta:enter,wait:0.3,cursor:100:100,wait:0.2,"
+                               "shot:travado,click:369:402,wait:0.5";
+    test::ProgramRun result;
+    ASSERT_TRUE(runPasses("zen-travado", script, shots, result, kEveryFrame));
+    EXPECT_EQ(timesTraced(shots, "P c1083a0064000000"), 1u) << "the zen offered";
+    const TradeShot held = shotNamed(shots, "travado");
+    ASSERT_GT(held.width, 0) << result.out;
+    const auto tinted = [](int r, int g, int b) { return r > 40 && g < 10 && b < 10; };
+    EXPECT_GT(pixelsIn(held, 358, 391, 380, 413, tinted), 150) << "the accept button red";
+    EXPECT_EQ(timesTraced(shots, "E c1043c01"), 0u) << "no acceptance while held";
+}
+
 }  // namespace
 }  // namespace ovira

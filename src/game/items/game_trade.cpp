@@ -30,7 +30,7 @@ bool Game::tradeDrop(int32_t sourceKind, int32_t sourceSlot, const Item& item, i
     const int32_t target = x + kOfferColumns * y;
     if (sourceKind == kOfferKind && target == sourceSlot) return false;
     // Changing the offer withdraws the hero's OK first, and holds it back
-    // as taking an item out does: the partner gets time to see the change.
+    // as every change of the offer does: the partner gets time to see it.
     if (sourceKind == kBagKind) session.send(proto::buildTradeOk(0));
     const bool sent = session.moveItem(static_cast<uint8_t>(sourceKind), static_cast<uint8_t>(sourceSlot), item,
                                        kOfferKind, static_cast<uint8_t>(target));
@@ -42,7 +42,9 @@ bool Game::tradeTake(int32_t offerSlot, const Item& item, int32_t targetSlot) {
     if (itemMovePending() || item.index < 0) return false;
     const bool sent = session.moveItem(kOfferKind, static_cast<uint8_t>(offerSlot), item, kBagKind,
                                        static_cast<uint8_t>(targetSlot));
-    if (sent && session.world.trade.ownReady == 0) tradeLock = kOkLockSteps;
+    // Held back whether or not OK was pressed: picking the item up withdrew
+    // an OK already, before the server has said so.
+    if (sent) tradeLock = kOkLockSteps;
     return sent;
 }
 
@@ -64,7 +66,8 @@ bool Game::tradeMoney(int64_t amount) {
         return false;
     }
     if (w.trade.ownReady != 0) session.send(proto::buildTradeOk(0));
-    if (w.trade.ownMoney > 0) tradeLock = kOkLockSteps;
+    // The first zen offered is as much a change as a new sum.
+    tradeLock = kOkLockSteps;
     session.send(proto::buildTradeMoney(static_cast<uint32_t>(amount)));
     return true;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -285,6 +286,53 @@ TEST(GameTrade, EveryWayOfLeavingRemembersWhatThePartnerShowed) {
         r.receive(partnerItem(0, makeItem(0, 7)));
         EXPECT_EQ(r.game.worldLife.tradeMode.changedSlots, (std::set<int32_t>{0}));
         EXPECT_TRUE(r.game.worldLife.tradeMode.warning);
+    }
+}
+
+// Any change of the hero's own offer holds OK back for 150 steps, whether
+// or not OK was pressed: an item dropped in, taken back or worn from it,
+// the first zen and a new sum. A move inside the offer changes nothing the
+// partner gets.
+TEST(GameTrade, EveryChangeOfTheOwnOfferHoldsOkBack) {
+    struct Case {
+        const char* what;
+        uint8_t okPressed;
+        bool held;
+        std::function<bool(TradeRig&)> change;
+    };
+    const Item sword = makeItem(0, 2);
+    const std::vector<Case> cases = {
+        {"dropped from the bag", 0, true, [&](TradeRig& r) { return r.game.tradeDrop(0, 12, sword, 0, 0); }},
+        {"taken back, OK off", 0, true, [&](TradeRig& r) { return r.game.tradeTake(0, sword, 20); }},
+        {"taken back, OK on", 1, true, [&](TradeRig& r) { return r.game.tradeTake(0, sword, 20); }},
+        {"worn, OK on", 1, true,
+         [&](TradeRig& r) {
+             r.world.heroClass = 1 << 5;
+             test::defineClassicItem(r.game, 5, [](data::ItemDef& def) {
+                 def.Slot = 0;
+                 def.Width = 1;
+             });
+             return r.game.equipItem(1, 0, makeItem(5), 0);
+         }},
+        {"first zen", 0, true, [](TradeRig& r) { return r.game.tradeMoney(10); }},
+        {"first zen, OK on", 1, true, [](TradeRig& r) { return r.game.tradeMoney(10); }},
+        {"zen again", 0, true,
+         [](TradeRig& r) {
+             r.world.trade.ownMoney = 5;
+             return r.game.tradeMoney(10);
+         }},
+        {"moved inside the offer", 0, false,
+         [&](TradeRig& r) {
+             r.world.trade.ownItems[0] = sword;
+             return r.game.tradeDrop(1, 0, sword, 4, 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TradeRig r;
+        r.world.trade.ownReady = c.okPressed;
+        ASSERT_TRUE(c.change(r));
+        EXPECT_EQ(r.game.tradeLock, c.held ? 150 : 0);
     }
 }
 
