@@ -529,7 +529,10 @@ void AutoScript::verbSaleResult(const Step& step, const Actor&) {
     }
     const bool itemThere = itemAt(world, saleSlot_) == startCount64_;
     const bool moneyChanged = world.money != start64_;
-    const bool answered = game_.worldLife.sellSlotAsked < 0;
+    const std::vector<client::ItemQuestion>& open = game_.worldLife.itemQuestions;
+    const bool answered = std::none_of(open.begin(), open.end(), [](const client::ItemQuestion& q) {
+        return q.box == client::kBoxSellValuable;
+    });
     const std::string zen =
         formatString("zen %lld -> %lld", static_cast<long long>(start64_), static_cast<long long>(world.money));
     if (sold && !itemThere && moneyChanged) {
@@ -605,9 +608,19 @@ void AutoScript::verbWaitplayer(const Step& step, const Actor&) {
 void AutoScript::answerBox(int kind, bool accept) {
     if (answerHook) {
         answerHook(kind, accept);
-    } else {
-        game_.modalAnswer(kind, accept);
+        return;
     }
+    // Without the interface the box is still the game's request: its value
+    // names what it asked about.
+    std::vector<client::PopupRequest>& queue = game_.worldLife.popupQueue;
+    const auto asked =
+        std::find_if(queue.begin(), queue.end(), [kind](const client::PopupRequest& r) { return r.kind == kind; });
+    int value = -1;
+    if (asked != queue.end()) {
+        value = asked->value;
+        queue.erase(asked);
+    }
+    game_.modalAnswer(kind, accept, value);
 }
 
 void AutoScript::verbAnswer(const Step& step, const Actor&) {

@@ -340,8 +340,20 @@ public:
     int32_t splitWindowClick(int32_t x, int32_t y);
     // Digits the keypad takes in that mode: the private id or the PIN.
     static int32_t vaultKeyLength(int32_t keypadMode);
-    // The item a modal box shows; false when it shows none.
-    bool modalItem(int32_t kind, Item& out) const;
+    // The item a modal box (its kind and value) shows; false when it shows
+    // none.
+    bool modalItem(int32_t kind, int32_t value, Item& out) const;
+    // Opens a question of that box about the item in the bag slot and
+    // answers its number, the box's value.
+    int32_t askAboutItem(int32_t box, int32_t slot);
+    // The question of that box and number, taken out; nullopt when there is
+    // none or its item has left its slot.
+    std::optional<ItemQuestion> takeItemQuestion(int32_t box, int32_t number);
+    // The open question of that box and number whose item still lies in its
+    // slot; nullptr when none.
+    const ItemQuestion* itemQuestion(int32_t box, int32_t number) const;
+    // Forgets every question of that box (the place it was asked at closed).
+    void dropItemQuestions(int32_t box);
     // The quest's name: the override, else the quest record's; empty when
     // neither exists.
     std::string questName(int32_t questIndex) const;
@@ -580,6 +592,11 @@ public:
     // stays, to be priced again).
     int32_t shopSetPrice(const std::string& typed);
     void shopPriceCommit();
+    // The price question waits on the pending entry.
+    bool shopPriceAsked() const;
+    // The pending entry's item still lies in its source slot, in the shop
+    // being set up.
+    bool shopEntryStands() const;
     bool shopMoveItem(int32_t fromSlot, int32_t toSlot);
     bool shopTakeItem(int32_t shopSlot, int32_t bagSlot);
     // 0 not setting up, 1 refused, 2 ready to open, 3 open request re-sent.
@@ -693,6 +710,8 @@ public:
     // its record starts afresh, and a warning box still asking about its OK
     // goes with it.
     void endTrade();
+    // Remembers what left the partner's offer since the last look.
+    void rememberWithdrawn();
     // Recomputes the changed partner slots and the change warning flag.
     void tradeItemsChanged();
     TradeItemView tradeItemView(const Item& item) const;
@@ -1556,6 +1575,9 @@ public:
     std::array<int32_t, 3> quickSlotLevels{};
     // The most boxes worldLife.popupQueue holds (queueBox).
     static constexpr size_t kPopupQueueMax = 16;
+    // Open item questions kept; past it the oldest is forgotten (a box the
+    // interface withdrew unanswered leaves its question behind).
+    static constexpr size_t kItemQuestionsMax = 16;
     // The slots the confirmation boxes act on: worldLife.
     // The NPC conversation: worldLife. A teleport request waiting for its
     // warp: worldLife.gateState.

@@ -1,6 +1,8 @@
 // Lookups the windows and the packet handlers share.
 #include <string>
 
+#include <algorithm>
+
 #include "game/game.h"
 #include "net/requests.h"
 
@@ -69,7 +71,7 @@ int32_t Game::splitWindowClick(int32_t x, int32_t y) {
 
 int32_t Game::vaultKeyLength(int32_t keypadMode) { return keypadMode == 2 || keypadMode == 6 ? 7 : 4; }
 
-bool Game::modalItem(int32_t kind, Item& out) const {
+bool Game::modalItem(int32_t kind, int32_t value, Item& out) const {
     const WorldState& w = session.world;
     const Item* found = nullptr;
     if (kind == 148) {
@@ -77,13 +79,44 @@ bool Game::modalItem(int32_t kind, Item& out) const {
         const auto it = w.viewedItems.find(worldLife.shopPurchaseSlot);
         if (it != w.viewedItems.end()) found = &it->second;
     } else if (kind == 150 || kind == 152) {
-        const int32_t slot = kind == 150 ? worldLife.useSlotAsked : worldLife.sellSlotAsked;
-        if (slot < 0) return false;
-        if (const auto it = w.inventory.find(slot); it != w.inventory.end()) found = &it->second;
+        if (const ItemQuestion* question = itemQuestion(kind, value)) found = &question->item;
     }
     if (!found || found->index < 0) return false;
     out = *found;
     return true;
+}
+
+int32_t Game::askAboutItem(int32_t box, int32_t slot) {
+    std::vector<ItemQuestion>& open = worldLife.itemQuestions;
+    if (open.size() >= kItemQuestionsMax) open.erase(open.begin());
+    const auto it = session.world.inventory.find(slot);
+    const Item item = it == session.world.inventory.end() ? Item{} : it->second;
+    // Numbers start at 1: the value -1 of a box asked without one finds none.
+    if (++worldLife.lastItemQuestion <= 0) worldLife.lastItemQuestion = 1;
+    open.push_back({worldLife.lastItemQuestion, box, slot, item});
+    return worldLife.lastItemQuestion;
+}
+
+const ItemQuestion* Game::itemQuestion(int32_t box, int32_t number) const {
+    const std::vector<ItemQuestion>& open = worldLife.itemQuestions;
+    const auto it = std::find_if(open.begin(), open.end(),
+                                 [&](const ItemQuestion& q) { return q.box == box && q.number == number; });
+    if (it == open.end()) return nullptr;
+    const auto held = session.world.inventory.find(it->slot);
+    if (held == session.world.inventory.end() || held->second != it->item || it->item.index < 0) return nullptr;
+    return &*it;
+}
+
+std::optional<ItemQuestion> Game::takeItemQuestion(int32_t box, int32_t number) {
+    std::optional<ItemQuestion> standing;
+    if (const ItemQuestion* question = itemQuestion(box, number)) standing = *question;
+    std::erase_if(worldLife.itemQuestions,
+                  [&](const ItemQuestion& q) { return q.box == box && q.number == number; });
+    return standing;
+}
+
+void Game::dropItemQuestions(int32_t box) {
+    std::erase_if(worldLife.itemQuestions, [box](const ItemQuestion& q) { return q.box == box; });
 }
 
 std::string Game::questName(int32_t questIndex) const {

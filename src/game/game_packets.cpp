@@ -141,6 +141,11 @@ void Game::extensionPacket(const RxPacket& packet, size_t /*h*/) {
     };
     switch (sub) {
         case 0x23: itemObtainedPacket(f); break;
+        // A list of extended items may be the partner's offer: the guard
+        // looks at what the trade window now shows.
+        case 0x24:
+            if (session.world.windowKind == kWindowTrade) tradeItemsChanged();
+            break;
         case 0x52:
             if (granted(Capability::MonsterSkill)) {
                 proto::SkillUse record;

@@ -403,6 +403,20 @@ inline constexpr int32_t kBoxShopPrice = 153;
 // Box 143: the split-server move asks for the private ID on the keypad.
 inline constexpr int32_t kBoxSplitPrivateId = 143;
 
+// A question about one item of the bag: the fruit to drink (box 150), the
+// valuable item to sell (152), the ticket whose entry time was asked (154).
+// Its box carries the number as its value, so each answer acts on the item
+// it asked about, however many are open; an answer whose item no longer lies
+// in its slot acts on nothing.
+struct ItemQuestion {
+    int32_t number = 0;
+    int32_t box = 0;
+    int32_t slot = -1;
+    Item item;
+
+    friend bool operator==(const ItemQuestion&, const ItemQuestion&) = default;
+};
+
 // A move out of the vault that waits for the vault's PIN: kind 0 none, 1 an
 // item taken out, 2 zen withdrawn.
 struct VaultPending {

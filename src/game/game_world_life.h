@@ -104,13 +104,13 @@ struct GameWorldLife {
     Item shopEntryItem;
     int64_t shopPendingPrice = 0;
     int32_t shopPurchaseSlot = -1;
-    // The bag slots the confirmation boxes act on, -1 none: the fruit to use
-    // after box 150, the ticket's level and slot of box 154, the sale that
-    // waits for box 152. They name this world's bag.
-    int32_t useSlotAsked = -1;
-    int32_t ticketLevelAsked = -1;
-    int32_t ticketSlotAsked = -1;
-    int32_t sellSlotAsked = -1;
+    // The questions about items of this world's bag still open (the fruit,
+    // the sale, the ticket), oldest first, at most Game::kItemQuestionsMax,
+    // and the number the last one took. The ticket's question waits for the
+    // server's entry time before its box opens (0 none).
+    std::vector<ItemQuestion> itemQuestions;
+    int32_t lastItemQuestion = 0;
+    int32_t ticketQuestion = 0;
     // Repair mode (0 off, 1 on, 2 a repair price under the pointer) and the
     // NPC shop's cursor mode (0 buying, 1 selling look, 2 repairing): the
     // shop's footer buttons show it and the pointer's hammer jumps while it
@@ -118,6 +118,10 @@ struct GameWorldLife {
     // and with the world: the next world starts with the plain pointer.
     int32_t repairMode = 0;
     int32_t shopCursorMode = 0;
+    // The repair mode came from the bag's own repair button or key: its
+    // requests say so (flag 1, an NPC's are 0), and it ends once that button
+    // is gone (a trade, the vault or an NPC window over the bag).
+    bool repairBySelf = false;
     // The NPC the hero talks to repairs items.
     bool repairOffered = false;
     // The pet trainer's page: 0 none, 1 opened, 2 recovery, 3 combination.

@@ -218,6 +218,7 @@ Result applyTrade(WorldState& w, const FrameView& v) {
             if (v.at(p) != 1) return Result::Done;
             TradeState fresh;
             fresh.moneyAsked = t.moneyAsked;
+            fresh.partnerWithdrawn = std::move(t.partnerWithdrawn);
             fresh.response = 1;
             fresh.partnerName = readFixedString(v.f, p + 1, 10);
             if (v.has(p + 13)) fresh.partnerLevel = v.le16(p + 11);
@@ -228,7 +229,10 @@ Result applyTrade(WorldState& w, const FrameView& v) {
         }
         case 0x38:
             if (!v.has(p + 1)) return Result::Malformed;
-            t.partnerItems.erase(v.at(p));
+            if (const auto it = t.partnerItems.find(v.at(p)); it != t.partnerItems.end()) {
+                t.partnerWithdrawn.push_back(it->second);
+                t.partnerItems.erase(it);
+            }
             return Result::Done;
         case 0x39: {
             if (!v.has(p + 6)) return Result::Malformed;
@@ -254,6 +258,9 @@ Result applyTrade(WorldState& w, const FrameView& v) {
             t.closed = 1;
             t.endResult = v.at(p);
             w.windowKind = kWindowNone;
+            if (t.endResult == 0) {
+                for (const auto& [slot, item] : t.partnerItems) t.partnerWithdrawn.push_back(item);
+            }
             t.partnerItems.clear();
             t.ownItems.clear();
             return Result::Done;

@@ -192,6 +192,10 @@ struct TradeState {
     int64_t moneyAsked = 0;
     std::map<int32_t, Item> partnerItems;
     std::map<int32_t, Item> ownItems;
+    // What left the partner's offer (taken out, or still on it when the
+    // trade was cancelled), oldest first, until the game has remembered it:
+    // the offer is applied before the game sees the frame.
+    std::vector<Item> partnerWithdrawn;
 
     friend bool operator==(const TradeState&, const TradeState&) = default;
 };

@@ -428,7 +428,7 @@ void Ui::worldKey(UiKey key) {
             if (shopRepairs) {
                 game.toggleRepairButton(true);
             } else if ((mask & kSelfRepairWindows) == kInventory && game.charLevel() >= kSelfRepairLevel) {
-                game.worldLife.repairMode = game.worldLife.repairMode != 0 ? 0 : 1;
+                toggleSelfRepair();
             }
             return;
         case UiKey::S: personalShopKey(); return;

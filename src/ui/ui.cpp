@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "ui/widgets/text_layout.h"
+#include "ui/windows/item_window_rules.h"
 
 namespace ovira::client {
 
@@ -210,6 +211,14 @@ void Ui::worldSync() {
         game.worldLife.repairMode = 0;
         game.worldLife.shopCursorMode = 0;
     }
+    // The bag's own repairs end where its button is gone: whatever window
+    // came over the bag, no click on an item is a repair the player can no
+    // longer switch off there.
+    if (game.worldLife.repairBySelf &&
+        (!inventoryOpen || inventoryFooter(openWindowMask(), game.session.world.dialogMode) != InventoryFooter::Free)) {
+        game.worldLife.repairMode = 0;
+        game.worldLife.repairBySelf = false;
+    }
     worldLife.inventoryWasOpen = inventoryOpen;
     deliverModalRequests();
     guildSync();
@@ -336,7 +345,9 @@ void Ui::centreBoxes(gfx::DrawList& list) {
 void Ui::drawModalItem(gfx::DrawList& list) {
     // The item the shown box asks about (the one to sell, to drink, to buy).
     Item item;
-    if (worldLife.modalBoxes.currentId == 0 || !game.modalItem(worldLife.modalBoxes.currentId, item)) return;
+    if (worldLife.modalBoxes.currentId == 0 ||
+        !game.modalItem(worldLife.modalBoxes.currentId, worldLife.modalBoxes.currentValue, item))
+        return;
     const float sx = scaleX(), sy = scaleY();
     drawItemIcon(list, item, 245.0f * sx, 115.0f * sy, 40.0f * sx, 60.0f * sy, false, 0xFFFFFFFFu, true);
     const float mx = static_cast<float>(mouseX), my = static_cast<float>(mouseY);

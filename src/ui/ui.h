@@ -840,6 +840,8 @@ private:
     // of a held item on the bag (previewed under the pointer).
     void equipmentClick(int slot);
     void bagClick(int slot);
+    // The bag's own repair button or key: repairs on (flag 1) or off.
+    void toggleSelfRepair();
     void bagDrops(gfx::DrawList& list, const std::map<int32_t, Item>& bag, float bagX, float bagY, float cell);
     void bagDrop(int kind, const DropCheck& check, int target, const Item& item);
     // A held item over a grid: the cell under the pointer (its centre held)

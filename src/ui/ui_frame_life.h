@@ -106,8 +106,7 @@ struct UiFrameLife {
     std::optional<SetOptionsPlace> setOptionsPlace;
 
     // ---- what windows drew that their presses and the wheel read
-    // The inventory drew its repair button, and its left edge (640 units).
-    bool repairButtonShown = false;
+    // The inventory's left edge (640 units).
     float inventoryLeft = 450.0f;
     // The pointer as the guild and siege-guard windows saw it: the wheel
     // finds their lists by it.

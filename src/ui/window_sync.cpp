@@ -110,11 +110,17 @@ void Ui::leftNpcWindow(int32_t kind) {
             game.worldLife.repairMode = 0;
             game.worldLife.shopCursorMode = 0;
             game.worldLife.repairOffered = false;
+            // So do its sale questions: a later shop is another sale.
+            game.dropItemQuestions(kBoxSellValuable);
             break;
         // Closed by the server or by another NPC window: the tick of
         // its agreement goes with it, so one OK never asks to move the
         // account on a window opened later.
         case kWindowSplit: game.closeSplitWindow(); break;
+        // Another window the server opened over a shop being looked at
+        // ends the look as closing it does: its title, seller and purchase
+        // question go with it.
+        case kWindowPersonalShop: game.closePersonalShop(); break;
         default: break;
     }
 }

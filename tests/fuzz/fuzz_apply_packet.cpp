@@ -128,6 +128,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The party's valid members exist; only partner slots on offer are marked.
     if (g.worldLife.partyList.count < 0 || static_cast<size_t>(g.worldLife.partyList.count) > g.worldLife.partyList.members.size()) std::abort();
     for (int32_t slot : g.worldLife.tradeMode.changedSlots)
-        if (!g.worldLife.tradeMode.partnerOffer.count(slot)) std::abort();
+        if (!g.session.world.trade.partnerItems.count(slot)) std::abort();
     return 0;
 }

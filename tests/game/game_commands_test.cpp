@@ -67,21 +67,21 @@ TEST(SmallLookups, ModalItemAndQuestName) {
     sword.index = 20;
     rig.session.world.inventory[14] = sword;
     Item out;
-    g.worldLife.useSlotAsked = 14;
-    EXPECT_TRUE(g.modalItem(150, out));
+    const int32_t fruit = g.askAboutItem(150, 14);
+    EXPECT_TRUE(g.modalItem(150, fruit, out));
     EXPECT_EQ(out.index, 20);
-    EXPECT_FALSE(g.modalItem(152, out));  // no slot remembered
-    g.worldLife.sellSlotAsked = 15;
-    EXPECT_FALSE(g.modalItem(152, out));  // nothing there
+    EXPECT_FALSE(g.modalItem(152, fruit, out));  // no sale asked
+    const int32_t sale = g.askAboutItem(152, 15);
+    EXPECT_FALSE(g.modalItem(152, sale, out));  // nothing there
     // Another player's shop shows the sword; before the purchase question
     // box 148 names no item, once the hero asks to buy it names the sword.
     rig.session.world.viewedItems[3] = sword;
     rig.session.world.shopMode = kShopViewing;
     rig.session.world.windowKind = kWindowPersonalShop;
-    EXPECT_FALSE(g.modalItem(148, out));  // not the purchase question
+    EXPECT_FALSE(g.modalItem(148, -1, out));  // not the purchase question
     ASSERT_TRUE(g.shopBuyAsk(3));
-    EXPECT_TRUE(g.modalItem(148, out));
-    EXPECT_FALSE(g.modalItem(149, out));
+    EXPECT_TRUE(g.modalItem(148, -1, out));
+    EXPECT_FALSE(g.modalItem(149, -1, out));
 
     g.quests.resize(2);
     g.quests[1].name = "Ervas do Vale";

@@ -163,7 +163,7 @@ std::string observable(Arena& a) {
       << "," << a.g.worldLife.shopTaxPercent << "," << a.g.worldLife.chaosTaxPercent << "," << a.g.worldLife.pickup.onGround << ","
       << a.g.windowSyncCount << "," << a.g.mapLife.jewelState << ","
       << a.g.worldLife.chaosProgramPending << "," << a.g.tickers.upper.queue.size() + a.g.tickers.lower.queue.size() << ","
-      << a.g.mapBanner.map << "," << a.g.worldLife.invitation.kind << "," << a.g.worldLife.tradeMode.partnerOffer.size() << ","
+      << a.g.mapBanner.map << "," << a.g.worldLife.invitation.kind << "," << a.g.worldLife.tradeMode.changedSlots.size() << ","
       << a.g.worldLife.heroEffectPending << "," << a.g.autoAttack << "," << a.g.mapGateFx.map << ","
       << a.g.messenger.friends.size();
     for (const client::NoticeSlot& slot : a.g.worldLife.noticeBoard.slots) s << "," << slot.text;
@@ -356,7 +356,7 @@ TEST(PacketApplication, EachHeadReachesItsHandler) {
         {"tradePacket (36)", "36 4D 65 72 63 61 64 6F 72 00 00", {}, [](Arena& a) { return boxed(a, 120, ""); },
          false},
         {"tradePacket (38)", "38 00", {}, [](Arena& a) { return sounded(a, "Sound/pGetItem.wav"); }},
-        {"tradePacket (39)", "39 00 01 00 FF 00 00", {}, [](Arena& a) { return a.g.worldLife.tradeMode.partnerOffer.size() == 1; }},
+        {"tradePacket (39)", "39 00 01 00 FF 00 00", {}, [](Arena& a) { return sounded(a, "Sound/pGetItem.wav"); }},
         {"tradePacket (3D)", "3D 00", {}, [](Arena& a) { return said(a, "A troca foi cancelada"); }},
         // The party list of two, and a member's life.
         {"partyPacket (42)", "42 01 02 " + partyMemberHex("Heroina", 0, 80) + partyMemberHex("Outro", 1, 30), {},

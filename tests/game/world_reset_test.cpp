@@ -13,6 +13,7 @@
 
 #include "support/bytes.h"
 #include "support/game_rig.h"
+#include "game/items/item_use.h"
 #include "game/social/command_window.h"
 #include "gfx/effects/pets.h"
 #include "support/server_frames.h"
@@ -405,26 +406,40 @@ TEST(WorldReset, TheOldWorldsModesAndAskedSlotsEndWithIt) {
          }},
         {"skill charge", [](Game& g) { g.worldLife.castState.count = 4; },
          [](GameRig& rig) { EXPECT_EQ(rig.game.worldLife.castState.count, 0); }},
-        {"fruit asked", [](Game& g) { g.worldLife.useSlotAsked = 14; },
+        // A question about an item of the old bag: the same item in the same
+        // slot of the next world's bag is another question's business.
+        {"fruit asked",
+         [](Game& g) {
+             g.session.world.inventory[14] = test::makeItem(client::kStatFruit);
+             g.askAboutItem(kFruitBox, 14);
+         },
          [](GameRig& rig) {
+             EXPECT_TRUE(rig.game.worldLife.itemQuestions.empty());
+             rig.session.world.inventory[14] = test::makeItem(client::kStatFruit);
              const int before = rig.receivedCount(0x26, -1);
-             rig.game.modalAnswer(kFruitBox, true, 0, "");
+             rig.game.modalAnswer(kFruitBox, true, 1, "");
              rig.steps(2);
              EXPECT_EQ(rig.receivedCount(0x26, -1), before) << "no use of the old bag's slot";
          }},
         {"ticket asked",
          [](Game& g) {
-             g.worldLife.ticketLevelAsked = 2;
-             g.worldLife.ticketSlotAsked = 15;
+             g.session.world.inventory[15] = test::makeItem(445, 2);
+             g.worldLife.ticketQuestion = g.askAboutItem(kTicketBox, 15);
          },
          [](GameRig& rig) {
+             EXPECT_EQ(rig.game.worldLife.ticketQuestion, 0);
+             rig.session.world.inventory[15] = test::makeItem(445, 2);
              const int before = rig.receivedCount(0xAF, 0x01);
-             rig.game.modalAnswer(kTicketBox, true, 0, "");
+             rig.game.modalAnswer(kTicketBox, true, 1, "");
              rig.steps(2);
              EXPECT_EQ(rig.receivedCount(0xAF, 0x01), before) << "no entry with the old bag's ticket";
          }},
-        {"sale asked", [](Game& g) { g.worldLife.sellSlotAsked = 16; },
-         [](GameRig& rig) { EXPECT_EQ(rig.game.worldLife.sellSlotAsked, -1); }},
+        {"sale asked",
+         [](Game& g) {
+             g.session.world.inventory[16] = test::makeItem(0, 9);
+             g.askAboutItem(client::kBoxSellValuable, 16);
+         },
+         [](GameRig& rig) { EXPECT_TRUE(rig.game.worldLife.itemQuestions.empty()); }},
         {"own shop's price entry",
          [](Game& g) {
              g.worldLife.shopEntrySource = g.worldLife.shopEntryTarget = 210;

@@ -416,7 +416,13 @@ TEST(WorldItems, Trade) {
          }},
         {"refused", c1(Bytes().u8(0x37).u8(0).fixed("Parceiro", 10)), [](WorldState& w) { w.trade.response = 0; }},
         {"answer short", c1(Bytes().u8(0x37).u8(1).fixed("P", 9)), {}, {}, true},
-        {"partner item gone", c1(Bytes().u8(0x38).u8(3)), [](WorldState& w) { w.trade.partnerItems.erase(3); }},
+        // What leaves the partner's offer waits for the game to remember it.
+        {"partner item gone", c1(Bytes().u8(0x38).u8(3)),
+         [](WorldState& w) {
+             w.trade.partnerWithdrawn.push_back(w.trade.partnerItems.at(3));
+             w.trade.partnerItems.erase(3);
+         }},
+        {"partner item gone from an empty cell", c1(Bytes().u8(0x38).u8(4)), {}},
         {"partner item gone short", c1(Bytes().u8(0x38)), {}, {}, true},
         {"partner item", c1(withItem(Bytes().u8(0x39).u8(5), kSword)),
          [](WorldState& w) { w.trade.partnerItems[5] = kSword; }},
@@ -439,6 +445,15 @@ TEST(WorldItems, Trade) {
              w.trade.closed = 1;
              w.trade.endResult = 2;
              w.windowKind = kWindowNone;
+             w.trade.partnerItems.clear();
+             w.trade.ownItems.clear();
+         }},
+        {"trade cancelled", c1(Bytes().u8(0x3D).u8(0)),
+         [](WorldState& w) {
+             w.trade.closed = 1;
+             w.trade.endResult = 0;
+             w.windowKind = kWindowNone;
+             w.trade.partnerWithdrawn.push_back(w.trade.partnerItems.at(3));
              w.trade.partnerItems.clear();
              w.trade.ownItems.clear();
          }},

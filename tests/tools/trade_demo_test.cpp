@@ -16,12 +16,14 @@
 // mixer's wait ends with any answer.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "frame_text.h"
 #include "net/item.h"
 #include "sample_set.h"
 #include "support/bytes.h"
@@ -777,6 +779,175 @@ TEST_F(TradeDemo, AJewelMixAnswerWithoutWordsEndsTheMixersWait) {
     const auto label = [](int r, int g, int b) { return b > 150 && g > 140 && r > 110; };
     EXPECT_LT(pixelsIn(waiting, 285, 370, 355, 386, label), 5) << "the mixer waits";
     EXPECT_GT(pixelsIn(after, 285, 370, 355, 386, label), 30) << "the combine page's Fechar";
+}
+
+// The order in which two frames' hex (lower case) first appear in the
+// trace: true when the first comes before the second.
+bool tracedBefore(const fs::path& shots, const std::string& first, const std::string& second) {
+    const std::string traced = test::readFile(shots / "rastro.json");
+    const size_t a = traced.find(first), b = traced.find(second);
+    return a != std::string::npos && b != std::string::npos && a < b;
+}
+
+// Where a shot's frame as text ("--despejo") draws glyphs in the window
+// columns right of x 260, above the tip line at the bottom; their colour is
+// left out (the shop's red advice pulses).
+std::vector<std::string> rightColumnGlyphs(const fs::path& shots, const std::string& shot) {
+    std::vector<std::string> glyphs;
+    for (const std::string& line : test::dumpLines(shots, shot, "quad font ")) {
+        int x = 0, y = 0, right = 0, bottom = 0;
+        if (std::sscanf(line.c_str(), "quad font %d %d %d %d", &x, &y, &right, &bottom) != 4) continue;
+        if (x >= 260 && y < 415) glyphs.push_back(std::to_string(x) + " " + std::to_string(y) + " " +
+                                                  std::to_string(right) + " " + std::to_string(bottom));
+    }
+    return glyphs;
+}
+
+// Two dear blades released over the smith's shop one after the other (bag
+// slots 40 and 59, hand-made frames): two questions stand, and each OK
+// sells the blade its question asked about, the first one first.
+TEST_F(TradeDemo, EachDearItemsQuestionSellsTheItemItAskedAbout) {
+    fs::path shots;
+    const std::string script =
+        "wait:1,falar,wait:1,open:inventory,wait:0.5,srv:C10922280338140000,srv:C109223B0338140000,wait:0.5,"
+        "click:555:270,wait:0.3,click:330:300,wait:0.5,click:615:310,wait:0.3,click:330:300,wait:0.5,"
+        "cursor:100:100,wait:0.3,shot:duas,click:268:200,wait:1,cursor:100:100,wait:0.3,shot:primeira,"
+        "click:268:200,wait:1,item:40:-1,item:59:-1,cursor:100:100,wait:0.3,shot:fim";
+    test::ProgramRun result;
+    ASSERT_TRUE(runPasses("duas-vendas", script, shots, result, kEveryFrame));
+    EXPECT_EQ(timesTraced(shots, "E c1043328"), 1u) << "the blade of slot 40";
+    EXPECT_EQ(timesTraced(shots, "E c104333b"), 1u) << "the blade of slot 59";
+    EXPECT_TRUE(tracedBefore(shots, "E c1043328", "E c104333b")) << "the first question sells the first blade";
+}
+
+// Two stat fruits asked about before either answer (Energia in bag slot 42,
+// Vitalidade in 48): the first OK drinks the Energia fruit the first box
+// named, the second the Vitalidade one.
+TEST_F(TradeDemo, EachFruitsQuestionDrinksTheFruitItNamed) {
+    fs::path shots;
+    const std::string script =
+        "wait:1,srv:C109222AAF00018000,srv:C1092230AF08018000,open:inventory,wait:0.5,cursor:595:270,wait:0.2,"
+        "botao:3,wait:0.5,cursor:555:290,wait:0.2,botao:3,wait:0.5,cursor:100:100,wait:0.3,shot:energia,"
+        "click:268:200,wait:1,cursor:100:100,wait:0.3,shot:vitalidade,click:268:200,wait:1,shot:fim";
+    test::ProgramRun result;
+    ASSERT_TRUE(runPasses("dois-sucos", script, shots, result, kEveryFrame));
+    EXPECT_EQ(timesTraced(shots, "E c105262a00"), 1u) << "the Energia fruit of slot 42";
+    EXPECT_EQ(timesTraced(shots, "E c105263000"), 1u) << "the Vitalidade fruit of slot 48";
+    EXPECT_TRUE(tracedBefore(shots, "E c105262a00", "E c105263000"));
+}
+
+// The bag's own repair hammer (level 50 and more) repairs the worn axe with
+// the flag of the hero's own repair (1); a trade that comes over the bag
+// takes the hammer away: R beside the trade turns nothing on, and a click on
+// the axe sends no repair (the NPC's flag 0 above all).
+TEST_F(TradeDemo, TheBagsOwnRepairsEndWhenATradeComesOverTheBag) {
+    fs::path shots;
+    const std::string script =
+        "wait:1,open:inventory,wait:0.3,click:510:406,wait:0.3,click:485:245,wait:0.5," + kTradeWithParceira +
+        "tecla:r,wait:0.3,click:485:245,wait:0.3,cursor:300:300,wait:0.3,shot:troca,click:485:245,wait:0.3";
+    test::ProgramRun result;
+    ASSERT_TRUE(runPasses("martelo-troca", script, shots, result, kEveryFrame));
+    EXPECT_EQ(timesTraced(shots, "E c105341401"), 1u) << "the hero's own repair before the trade";
+    EXPECT_EQ(timesTraced(shots, "E c105341400"), 0u) << "no NPC repair where no NPC repairs";
+}
+
+// Looking at another player's shop ("Loja do Vendedor", a hand-made view
+// answer), then talking to the smith (or any window the server opens): the
+// look ends whole. The hero's own shop window, opened afterwards, is drawn
+// glyph for glyph as by a hero who never looked (its name strip asks for a
+// name), not with the other shop's title.
+TEST_F(TradeDemo, ATalkWhileLookingAtAShopLeavesTheOwnShopItsOwnName) {
+    const std::string look =
+        "wait:1,srv:C1003F050001000056656E6465646F7200004C6F6A6120646F2056656E6465646F72"
+        "0000000000000000000000000000000000000000014C0000200000000000E8030000,wait:0.5,";
+    const std::string ownShop = "tecla:inventario,wait:0.3,tecla:lojapessoal,wait:0.5,cursor:100:100,wait:0.3,shot:minha";
+    fs::path byTalk, unseen;
+    test::ProgramRun talked, fresh;
+    ASSERT_TRUE(runPasses("loja-e-conversa", look + "falar,wait:1.5,tecla:esc,wait:0.5," + ownShop, byTalk, talked,
+                          kEveryFrame + " --despejo"));
+    ASSERT_TRUE(runPasses("loja-sem-olhar", "wait:1," + ownShop, unseen, fresh, kEveryFrame + " --despejo"));
+    const std::vector<std::string> own = rightColumnGlyphs(unseen, "minha");
+    ASSERT_FALSE(own.empty()) << fresh.out;
+    EXPECT_EQ(rightColumnGlyphs(byTalk, "minha"), own) << "the own shop's window after the talk";
+}
+
+// The axe priced below its value asks first; before the answer a dear blade
+// is dropped on the shop's last column, which the question's box leaves
+// uncovered: no second entry starts, and the OK prices and moves the axe
+// (bag slot 20) it asked about, not the blade (slot 40).
+TEST_F(TradeDemo, ThePriceQuestionPricesTheItemItAskedAbout) {
+    fs::path shots;
+    const std::string script =
+        "wait:1,srv:C10922280338140000,open:inventory,wait:0.3,click:538:407,wait:0.3,mousebag:33,botao:1,"
+        "wait:0.2,cursor:285:120,wait:0.2,botao:1,wait:0.3,digita:10,aperta:enter,wait:0.3,shot:pergunta,"
+        "mousebag:3,botao:1,wait:0.2,cursor:431:115,wait:0.2,botao:1,wait:0.3,shot:segunda,click:281:200,"
+        "wait:0.5,cursor:600:300,wait:0.3,shot:sim";
+    const test::ProgramRun result = run("preco-pergunta", script, shots, kEveryFrame);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(timesTraced(shots, "E c1093f01140a000000"), 1u) << "the axe at 10 zen" << result.out;
+    EXPECT_EQ(timesTraced(shots, "E c1093f0128"), 0u) << "no price for the blade";
+    EXPECT_EQ(timesTraced(shots, "E c10c240014"), 1u) << "the axe moved into the shop";
+    EXPECT_EQ(timesTraced(shots, "E c10c240028"), 0u) << "the blade stays in the bag";
+}
+
+// A partner on an extension server shows a +20 sword (its extended list, F9
+// 24), takes it out and puts in a +16: the window marks the swap with its
+// red "Aviso!" and OK asks the warning instead of accepting.
+TEST_F(TradeDemo, TheSwapGuardSeesTheExtendedItemsTheWindowShows) {
+    fs::path shots;
+    const std::string script =
+        kTradeWithParceira +
+        "srv:C1003900007820000000,srv:C20000F9240201000000000000001400000000000000000000000000000020000000,"
+        "wait:0.3,srv:C1003800,wait:0.3,srv:C1003900007820000000,"
+        "srv:C20000F9240201000000000000001000000000000000000000000000000020000000,wait:0.5,cursor:600:300,"
+        "wait:0.3,shot:trocada,click:369:402,wait:0.5,cursor:600:300,wait:0.3,shot:depoisok";
+    test::ProgramRun result;
+    ASSERT_TRUE(runPasses("troca-estendida", script, shots, result, "--demo-ext 8000 " + kEveryFrame));
+    const TradeShot swapped = shotNamed(shots, "trocada");
+    const TradeShot asked = shotNamed(shots, "depoisok");
+    ASSERT_GT(swapped.width, 0) << result.out;
+    ASSERT_GT(asked.width, 0) << result.out;
+    const auto warnRed = [](int r, int g, int b) { return r > 150 && g < 40 && b < 40; };
+    EXPECT_GT(pixelsIn(swapped, 296, 76, 372, 96, warnRed), 100) << "the +16 marked";
+    const auto okGreen = [](int r, int g, int b) { return g > 85 && g > r + 25 && g > b + 25; };
+    EXPECT_GT(pixelsIn(asked, 236, 191, 302, 209, okGreen), 600) << "the warning box";
+    EXPECT_EQ(timesTraced(shots, "E c1043c01"), 0u) << "no acceptance without the warning";
+}
+
+// Leaving a trade with Escape or the inventory key is a cancel like the
+// button's: Parceira's +9 sword is remembered, and when she comes back with
+// a +7 the window marks it.
+TEST_F(TradeDemo, LeavingATradeByKeyRemembersWhatThePartnerShowed) {
+    for (const std::string key : {"esc", "inventario"}) {
+        SCOPED_TRACE(key);
+        fs::path shots;
+        const std::string script = kTradeWithParceira + "srv:C100390000482000000,wait:0.3,tecla:" + key +
+                                   ",wait:0.3,srv:C1003D00,wait:0.5," + kTradeWithParceira +
+                                   "srv:C100390000382000000,wait:0.5,cursor:600:300,wait:0.3,shot:segunda";
+        test::ProgramRun result;
+        ASSERT_TRUE(runPasses("troca-saida-" + key, script, shots, result));
+        const TradeShot again = shotNamed(shots, "segunda");
+        ASSERT_GT(again.width, 0) << result.out;
+        const auto warnRed = [](int r, int g, int b) { return r > 150 && g < 40 && b < 40; };
+        EXPECT_GT(pixelsIn(again, 296, 76, 372, 96, warnRed), 100) << "the +7 marked";
+    }
+}
+
+// The first zen offered changes the offer as much as an item: the accept
+// button turns red and a press on it sends nothing.
+TEST_F(TradeDemo, TheFirstZenOfferedHoldsTheAcceptButtonBack) {
+    fs::path shots;
+    const std::string script = kTradeWithParceira +
+                               "click:298:402,wait:0.3,digita:100,aperta:enter,wait:0.3,cursor:100:100,wait:0.2,"
+                               "shot:travado,click:369:402,wait:0.5";
+    test::ProgramRun result;
+    ASSERT_TRUE(runPasses("zen-travado", script, shots, result, kEveryFrame));
+    EXPECT_EQ(timesTraced(shots, "P c1083a0064000000"), 1u) << "the zen offered";
+    const TradeShot held = shotNamed(shots, "travado");
+    ASSERT_GT(held.width, 0) << result.out;
+    const auto tinted = [](int r, int g, int b) { return r > 40 && g < 10 && b < 10; };
+    EXPECT_GT(pixelsIn(held, 358, 391, 380, 413, tinted), 150) << "the accept button red";
+    EXPECT_EQ(timesTraced(shots, "E c1043c01"), 0u) << "no acceptance while held";
 }
 
 }  // namespace

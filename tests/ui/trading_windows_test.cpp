@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/server_frames.h"
 #include "support/ui_rig.h"
 #include "support/test_world.h"
 #include "ui/ui.h"
@@ -245,6 +246,49 @@ TEST(ShopWindow, TheHammerJumpsOverAWornItemsRepairPrice) {
     ASSERT_TRUE(rig.press(285, 60));
     rig.steps(5);
     EXPECT_EQ(rig.bagCount(), items + 1);
+}
+
+// The bag's own repairs (from level 50, its R) say so to the server (flag
+// 1); the smith's say 0. A trade that comes over the bag takes the bag's
+// repair button away and the mode with it: R there repairs nothing, and a
+// click on a bag item sends no repair.
+TEST(InventoryWindow, TheBagsOwnRepairsEndWhereTheirButtonIsGone) {
+    ovira::test::UiRig rig;
+    ASSERT_TRUE(rig.enterWorld());
+    rig.session.world.level = 60;
+    rig.session.world.inventory[20] = ovira::test::makeItem(0, 3);
+    rig.ui.keyPress(UiKey::I);
+    rig.frame();
+    rig.ui.keyPress(UiKey::R);
+    ASSERT_EQ(rig.game.worldLife.repairMode, 1);
+    rig.click(bagX(20), bagY(20));
+    EXPECT_EQ(rig.framesWithHead(0x34), (std::vector<std::vector<uint8_t>>{{0xC1, 0x05, 0x34, 20, 1}}));
+
+    // A trade starts with the mode on.
+    rig.server.last().sendEnciphered(ovira::test::c1Frame(
+        ovira::test::Bytes().u8(0x37).u8(1).fixed("Parceira", 10).zeros(6)));
+    rig.steps(2);
+    rig.frame();
+    ASSERT_EQ(rig.session.world.windowKind, ovira::kWindowTrade);
+    EXPECT_EQ(rig.game.worldLife.repairMode, 0);
+    rig.ui.keyPress(UiKey::R);
+    EXPECT_EQ(rig.game.worldLife.repairMode, 0) << "no bag repair beside the trade";
+    rig.click(bagX(20), bagY(20));
+    EXPECT_EQ(rig.framesWithHead(0x34).size(), 1u);
+    rig.ui.keyPress(UiKey::Escape);
+    rig.steps(2);
+    rig.frame();
+
+    // At a smith: the mode switched on there sends the NPC's flag.
+    rig.serverSends(ovira::test::c1Frame(ovira::test::Bytes().u8(0x30).u8(0x00)));
+    rig.steps(2);
+    rig.frame();
+    ASSERT_EQ(rig.session.world.windowKind, ovira::kWindowShop);
+    rig.game.worldLife.repairOffered = true;
+    rig.ui.keyPress(UiKey::R);
+    ASSERT_EQ(rig.game.worldLife.repairMode, 1);
+    rig.click(bagX(20), bagY(20));
+    EXPECT_EQ(rig.framesWithHead(0x34).back(), (std::vector<uint8_t>{0xC1, 0x05, 0x34, 20, 0}));
 }
 
 TEST(ShopWindow, OnlyTheShopAndTheVaultKindsDrawIt) {

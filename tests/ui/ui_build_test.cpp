@@ -370,14 +370,12 @@ TEST(UiBuild, InventoryClosingEndsRepairAndShopWindowsReachTheGame) {
     EXPECT_TRUE(rig.game.shopWindowOpen());
     rig.game.worldLife.repairMode = 1;
     rig.game.worldLife.shopCursorMode = 2;
-    rig.ui.frameLife.repairButtonShown = true;
     rig.frame();  // still open: repair stays
     EXPECT_EQ(rig.game.worldLife.repairMode, 1);
     rig.ui.worldLife.windows = {};
     rig.frame();
     EXPECT_EQ(rig.game.worldLife.repairMode, 0);
     EXPECT_EQ(rig.game.worldLife.shopCursorMode, 0);
-    EXPECT_FALSE(rig.ui.frameLife.repairButtonShown);
     EXPECT_TRUE(rig.game.shopWindowOpen());
     rig.session.world.windowKind = ovira::kWindowNone;
     rig.frame();

@@ -331,6 +331,52 @@ TEST(TickerBandsTest, TheTickStepsTheBandsAndAMapWarpEmptiesThem) {
     EXPECT_EQ(upper.alpha, 0);
 }
 
+// Another player's shop being looked at, its purchase question open, ends
+// however its window goes: closed by the player, or replaced by a window
+// the server opens (a talk to an NPC, any 0x30). Each way sends the close of
+// the look, drops the question, and leaves the hero's own shop name his.
+TEST(WindowSyncTest, EveryWayTheShopLookEndsEndsItWhole) {
+    enum class End { Closed, ServerWindow, ServerShop };
+    for (const End way : {End::Closed, End::ServerWindow, End::ServerShop}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        UiRig rig;
+        ASSERT_TRUE(rig.enterWorld());
+        ovira::test::Bytes view = ovira::test::Bytes()
+                                      .u8(0x3F).u8(0x05).u8(0).u8(1).u16be(0x0200).fixed("Vendedor", 10)
+                                      .fixed("Loja do Vendedor", 36).u8(1).u8(0x4C);
+        ovira::test::putItem(view, ovira::test::makeItem(0, 3));
+        view.zeros(2).u32(1000);
+        rig.serverSends(ovira::test::c1Frame(view));
+        rig.steps(2);
+        rig.frame();
+        ovira::WorldState& w = rig.session.world;
+        ASSERT_EQ(w.shopMode, ovira::kShopViewing);
+        ASSERT_EQ(w.shopTitle, "Loja do Vendedor");
+        w.sellerId = 0x0200;
+        w.sellerName = "Vendedor";
+        ASSERT_TRUE(rig.game.shopBuyAsk(0x4C));
+        rig.frame();
+        ASSERT_EQ(rig.ui.worldLife.modalBoxes.currentId, 148);
+
+        if (way == End::Closed) rig.ui.closeWindow(winbit::kPersonalShop);
+        if (way == End::ServerWindow) rig.serverSends(ovira::test::c1Frame(ovira::test::Bytes().u8(0x30).u8(2)));
+        if (way == End::ServerShop) rig.serverSends(ovira::test::c1Frame(ovira::test::Bytes().u8(0x30).u8(0)));
+        rig.steps(2);
+        rig.frame();
+        rig.frame();
+        EXPECT_EQ(w.shopMode, ovira::kShopNone);
+        EXPECT_EQ(w.shopTitle, "");
+        EXPECT_EQ(w.sellerId, 0);
+        EXPECT_TRUE(w.viewedItems.empty());
+        EXPECT_EQ(rig.framesWithHead(0x3F).size(), 1u) << "the close of the look";
+        EXPECT_EQ(rig.game.worldLife.itemConfirmStep, 0);
+        EXPECT_NE(rig.ui.worldLife.modalBoxes.currentId, 148);
+        // A late yes buys nothing from the old seller.
+        rig.game.modalAnswer(148, true);
+        EXPECT_EQ(rig.framesWithHead(0x3F).size(), 1u);
+    }
+}
+
 // The veteran exchange holds its window while its list holds an item; with
 // the list empty it closes with its close request.
 TEST(WindowSyncTest, TheVeteranExchangeStaysWhileItsListHoldsAnItem) {

@@ -278,6 +278,8 @@ void addWindowTexts(std::vector<std::string>& texts) {
         {1128, "Digite o nome da loja"},
         {1129, "Digite o pre\xC3\xA7o de venda"},
         {1131, "Deseja abrir a loja?"},
+        {1132, "Pre\xC3\xA7o : %s zen"},
+        {1133, "Deseja vender este item por este pre\xC3\xA7o?"},
         {1134, "Todos os itens podem ser"},
         {1135, "vendidos usando apenas zen"},
         {1188, "Aumenta em %d o alcance de ataque"},

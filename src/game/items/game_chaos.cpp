@@ -245,7 +245,7 @@ bool Game::closeChaos(bool holding) {
         default: session.send(proto::buildWindowClose()); break;
     }
     // A sale the player was asked about belongs to the shop that closes.
-    worldLife.sellSlotAsked = -1;
+    dropItemQuestions(kBoxSellValuable);
     w.windowKind = kWindowNone;
     w.npcList.clear();
     return true;

@@ -163,7 +163,9 @@ bool Game::equipItem(int32_t sourceKind, int32_t sourceSlot, const Item& item, i
     if (!equipSlotRule(equipNeeds(item), targetSlot, limits)) return false;
     const int32_t target = handRedirect(targetSlot, item.index, limits.rightHand);
     WorldState& w = session.world;
-    if (sourceKind == kTradeOfferKind && w.trade.ownReady == 0) worldLife.tradeMode.tradeLock = kTradeOkLockSteps;
+    // Wearing an item of the own offer changes the offer: OK is held back
+    // (picking it up withdrew an OK already).
+    if (sourceKind == kTradeOfferKind) worldLife.tradeMode.tradeLock = kTradeOkLockSteps;
     // The PIN accepted during this visit unlocks the vault until it closes.
     if (sourceKind == kVaultKind && w.vaultLocked != 0 && w.vaultLockKind12 == 0) {
         worldLife.pendingVault = {1, sourceSlot, target, item, 0};

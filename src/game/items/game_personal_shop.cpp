@@ -41,8 +41,22 @@ bool Game::shopOpen(const std::string& name) {
     return true;
 }
 
+bool Game::shopPriceAsked() const {
+    return worldLife.itemConfirmStep == kConfirmShopPrice && worldLife.shopEntrySource >= 0;
+}
+
+bool Game::shopEntryStands() const {
+    const WorldState& w = session.world;
+    if (w.shopMode != kShopOwn || worldLife.shopEntrySource < 0) return false;
+    const auto it = w.inventory.find(worldLife.shopEntrySource);
+    return it != w.inventory.end() && it->second == worldLife.shopEntryItem;
+}
+
 bool Game::shopPickItem(int32_t bagSlot, int32_t shopSlot) {
     const WorldState& w = session.world;
+    // The price question is about the entry it was asked for: no other item
+    // takes its place until it is answered.
+    if (shopPriceAsked()) return false;
     if (w.shopMode != kShopOwn || itemMovePending() || bagSlot < 0 || bagSlot > kLastOwnedSlot) return false;
     const auto it = w.inventory.find(bagSlot);
     if (it == w.inventory.end() || it->second.index < 0) return false;
@@ -56,7 +70,7 @@ bool Game::shopPickItem(int32_t bagSlot, int32_t shopSlot) {
 
 bool Game::shopEditPrice(int32_t shopSlot) {
     const WorldState& w = session.world;
-    if (w.shopMode != kShopOwn || itemMovePending()) return false;
+    if (shopPriceAsked() || w.shopMode != kShopOwn || itemMovePending()) return false;
     const auto it = w.inventory.find(shopSlot);
     if (it == w.inventory.end() || it->second.index < 0) return false;
     worldLife.shopEntrySource = worldLife.shopEntryTarget = shopSlot;
@@ -174,6 +188,9 @@ bool Game::shopBuyAsk(int32_t viewedSlot) {
     const WorldState& w = session.world;
     if (w.shopMode != kShopViewing || w.windowKind != kWindowPersonalShop) return false;
     if (itemUseLock >= 1 || itemMovePending()) return false;
+    // One purchase question at a time: its box shows and buys the slot it
+    // asked about, which a second question would take over.
+    if (worldLife.itemConfirmStep == kConfirmShopBuy) return false;
     const auto it = w.viewedItems.find(viewedSlot);
     if (it == w.viewedItems.end() || it->second.index < 0) return false;
     worldLife.shopPurchaseSlot = viewedSlot;

@@ -44,8 +44,7 @@ int32_t Game::sellItem(int32_t slot) {
         // as though the item were gone.
         return session.sellItem(static_cast<uint8_t>(slot)) ? 1 : 0;
     }
-    worldLife.sellSlotAsked = slot;
-    queueBox({kBoxSellValuable, {text(536, "Item caro demais!!!")}, -1});
+    queueBox({kBoxSellValuable, {text(536, "Item caro demais!!!")}, askAboutItem(kBoxSellValuable, slot)});
     return 2;
 }
 
@@ -79,6 +78,7 @@ int64_t Game::repairCharge(const Item& item, int32_t slot, bool all) const {
 }
 
 int32_t Game::toggleRepairMode() {
+    worldLife.repairBySelf = false;
     if (worldLife.shopCursorMode == 0) {
         worldLife.repairMode = 1;
         worldLife.shopCursorMode = 2;
@@ -94,6 +94,7 @@ int32_t Game::toggleRepairButton(bool) {
     // exclusive-or would turn that into 3 and leave repairs on. Either way
     // the button turns repairs off when they are on.
     const int32_t before = worldLife.repairMode;
+    worldLife.repairBySelf = false;
     worldLife.repairMode = before == 0 ? 1 : 0;
     worldLife.shopCursorMode = before == 0 ? 2 : 0;
     return worldLife.shopCursorMode;

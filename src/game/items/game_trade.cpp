@@ -31,7 +31,7 @@ bool Game::tradeDrop(int32_t sourceKind, int32_t sourceSlot, const Item& item, i
     const int32_t target = x + kOfferColumns * y;
     if (sourceKind == kOfferKind && target == sourceSlot) return false;
     // Changing the offer withdraws the hero's OK first, and holds it back
-    // as taking an item out does: the partner gets time to see the change.
+    // as every change of the offer does: the partner gets time to see it.
     if (sourceKind == kBagKind) session.send(proto::buildTradeOk(0));
     const bool sent = session.moveItem(static_cast<uint8_t>(sourceKind), static_cast<uint8_t>(sourceSlot), item,
                                        kOfferKind, static_cast<uint8_t>(target));
@@ -43,7 +43,9 @@ bool Game::tradeTake(int32_t offerSlot, const Item& item, int32_t targetSlot) {
     if (itemMovePending() || item.index < 0) return false;
     const bool sent = session.moveItem(kOfferKind, static_cast<uint8_t>(offerSlot), item, kBagKind,
                                        static_cast<uint8_t>(targetSlot));
-    if (sent && session.world.trade.ownReady == 0) worldLife.tradeMode.tradeLock = kOkLockSteps;
+    // Held back whether or not OK was pressed: picking the item up withdrew
+    // an OK already, before the server has said so.
+    if (sent) worldLife.tradeMode.tradeLock = kOkLockSteps;
     return sent;
 }
 
@@ -65,7 +67,8 @@ bool Game::tradeMoney(int64_t amount) {
         return false;
     }
     if (w.trade.ownReady != 0) session.send(proto::buildTradeOk(0));
-    if (w.trade.ownMoney > 0) worldLife.tradeMode.tradeLock = kOkLockSteps;
+    // The first zen offered is as much a change as a new sum.
+    worldLife.tradeMode.tradeLock = kOkLockSteps;
     session.send(proto::buildTradeMoney(static_cast<uint32_t>(amount)));
     return true;
 }
@@ -100,6 +103,10 @@ bool Game::closeTrade() {
     WorldState& w = session.world;
     if (w.windowKind != kWindowTrade) return false;
     const bool sent = session.send(proto::buildTradeCancel());
+    // Leaving is a cancel like the button's: what the partner showed is
+    // remembered now, since the server's end finds the offer already gone.
+    for (const auto& [slot, item] : w.trade.partnerItems) w.trade.partnerWithdrawn.push_back(item);
+    rememberWithdrawn();
     w.trade.ownItems.clear();
     w.trade.partnerItems.clear();
     w.windowKind = kWindowNone;
@@ -163,20 +170,15 @@ void Game::tradePacket(int head, const std::vector<uint8_t>& f, size_t h) {
             }
         case 0x38: {
             if (!has(1)) return;
-            const auto it = worldLife.tradeMode.partnerOffer.find(f[h + 1]);
-            if (it != worldLife.tradeMode.partnerOffer.end()) {
-                rememberTradeItem(worldLife.tradeRecall.items, tradeItemView(it->second));
-                worldLife.tradeMode.partnerOffer.erase(it);
-            }
+            rememberWithdrawn();
             tradeItemsChanged();
             playSound(kItemSound, nullptr, 1.0f);
             return;
         }
         case 0x39: {
-            // A slot beyond the trade grid is refused whole.
+            // A slot beyond the trade grid is refused whole (the world
+            // model has not taken it either).
             if (!has(6) || !tradeCell(f[h + 1])) return;
-            Item item;
-            if (decodeItem(f.data() + h + 2, item)) worldLife.tradeMode.partnerOffer[f[h + 1]] = item;
             tradeItemsChanged();
             playSound(kItemSound, nullptr, 1.0f);
             return;
@@ -186,8 +188,7 @@ void Game::tradePacket(int head, const std::vector<uint8_t>& f, size_t h) {
             switch (f[h + 1]) {
                 case 0:
                     chatLine(text(494, "A troca foi cancelada"), 1);
-                    for (const auto& [slot, item] : worldLife.tradeMode.partnerOffer)
-                        rememberTradeItem(worldLife.tradeRecall.items, tradeItemView(item));
+                    rememberWithdrawn();
                     break;
                 case 2: chatLine(text(495, "A troca falhou porque o inventário está cheio"), 1); break;
                 case 3:
@@ -206,9 +207,16 @@ void Game::tradePacket(int head, const std::vector<uint8_t>& f, size_t h) {
     }
 }
 
+void Game::rememberWithdrawn() {
+    std::vector<Item>& withdrawn = session.world.trade.partnerWithdrawn;
+    for (const Item& item : withdrawn) rememberTradeItem(worldLife.tradeRecall.items, tradeItemView(item));
+    withdrawn.clear();
+}
+
 void Game::tradeItemsChanged() {
+    // The offer the window shows, extended items included.
     std::map<int32_t, TradeItemView> views;
-    for (const auto& [slot, item] : worldLife.tradeMode.partnerOffer) {
+    for (const auto& [slot, item] : session.world.trade.partnerItems) {
         if (item.index >= 0) views.emplace(slot, tradeItemView(item));
     }
     worldLife.tradeMode.changedSlots = changedTradeSlots(views, worldLife.tradeRecall.items, worldLife.tradeMode.warning);

@@ -141,8 +141,10 @@ bool Game::useInventoryItem(int32_t slot) {
             if (npc == kWindowShop || npc == kWindowVault || npc == kWindowTrade || npc == kWindowAbismo ||
                 npc == kWindowCidadela)
                 return false;
-            worldLife.ticketLevelAsked = item.level;
-            worldLife.ticketSlotAsked = slot;
+            // The entry time's answer opens the question about this ticket;
+            // a ticket used again before it asks about the later one.
+            if (worldLife.ticketQuestion != 0) takeItemQuestion(kBoxTicket, worldLife.ticketQuestion);
+            worldLife.ticketQuestion = askAboutItem(kBoxTicket, slot);
         }
         return session.send(proto::buildEventTimeRequest(static_cast<uint8_t>(ticketKind(rule)),
                                                          static_cast<uint8_t>(item.level)));
@@ -163,11 +165,11 @@ bool Game::useInventoryItem(int32_t slot) {
             noticeBox(text(749, "Você precisa ser nível 10 para beber o suco."));
             return true;
         }
-        worldLife.useSlotAsked = slot;
         const int32_t statistic = statFruitTextId(rule, int32_t{item.level} << 3);
         const std::string word = statistic < 0 ? std::string() : text(statistic, statFruitWord(statistic));
-        queueBox(
-            {kBoxFruit, {text(376, "Deseja beber o Suco?"), word.empty() ? "(  )" : "( " + word + " )"}, -1});
+        queueBox({kBoxFruit,
+                  {text(376, "Deseja beber o Suco?"), word.empty() ? "(  )" : "( " + word + " )"},
+                  askAboutItem(kBoxFruit, slot)});
         return true;
     }
     if (kind == kUseVaultOnly) {
@@ -255,11 +257,11 @@ void Game::modalAnswer(int32_t kind, bool yes, int32_t value, const std::string&
     }
     switch (kind) {
         case kBoxFruit: {
-            const int32_t slot = worldLife.useSlotAsked;
-            worldLife.useSlotAsked = -1;
-            if (!yes || slot < 0) return;
+            // The fruit this box asked about, still where it lay.
+            const std::optional<ItemQuestion> fruit = takeItemQuestion(kBoxFruit, value);
+            if (!yes || !fruit) return;
             if (refuseWhileVaultOrTrade()) return;
-            if (itemUseLock < 1) useItemRequest(slot);
+            if (itemUseLock < 1) useItemRequest(fruit->slot);
             return;
         }
         case kBoxGuildPrivateId: guildKickAnswer(yes, std::string(), name); return;
@@ -287,11 +289,11 @@ void Game::modalAnswer(int32_t kind, bool yes, int32_t value, const std::string&
                 else worldLife.splitAgreed = false;
                 return;
             }
-            // The slot was remembered for this shop: once it has closed, a
-            // late yes sells nothing.
-            const int32_t slot = worldLife.sellSlotAsked;
-            worldLife.sellSlotAsked = -1;
-            if (yes && slot >= 0 && session.world.windowKind == kWindowShop) session.sellItem(static_cast<uint8_t>(slot));
+            // The item this box asked about, at the shop it was asked at:
+            // once that has closed, a late yes sells nothing.
+            const std::optional<ItemQuestion> sale = takeItemQuestion(kBoxSellValuable, value);
+            if (yes && sale && session.world.windowKind == kWindowShop)
+                session.sellItem(static_cast<uint8_t>(sale->slot));
             return;
         }
         case kBoxSplitPrivateId:
@@ -300,14 +302,17 @@ void Game::modalAnswer(int32_t kind, bool yes, int32_t value, const std::string&
         case kBoxShopPrice:
             if (worldLife.itemConfirmStep != kConfirmShopPrice) return;
             worldLife.itemConfirmStep = 0;
-            if (yes) shopPriceCommit();
+            // Only while the item asked about still lies where it was picked
+            // from: a yes must not price whatever came to lie there since.
+            if (yes && shopEntryStands()) shopPriceCommit();
+            else if (yes) shopPickClear();
             else if (worldLife.shopEntrySource >= 0) ++priceBoxCount;
             return;
         case kBoxTicket: {
-            const int32_t level = worldLife.ticketLevelAsked, slot = worldLife.ticketSlotAsked;
-            worldLife.ticketLevelAsked = worldLife.ticketSlotAsked = -1;
-            if (yes && level >= 0 && slot >= 0)
-                session.send(proto::buildLabirintoEnter(static_cast<uint8_t>(level), static_cast<uint8_t>(slot)));
+            const std::optional<ItemQuestion> ticket = takeItemQuestion(kBoxTicket, value);
+            if (yes && ticket)
+                session.send(proto::buildLabirintoEnter(static_cast<uint8_t>(ticket->item.level),
+                                                        static_cast<uint8_t>(ticket->slot)));
             return;
         }
         case kBoxJewelMix: jewelBoxAnswer(yes); return;

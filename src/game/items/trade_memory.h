@@ -31,8 +31,6 @@ using TradeMemory = std::array<TradeItemView, kTradeMemorySlots>;
 // 0x3D, the window closed by the player or under him, the world left. Every
 // end assigns a fresh record, so nothing of it reaches the next trade.
 struct TradeMode {
-    // The partner's offer as its frames describe it.
-    std::map<int32_t, Item> partnerOffer;
     // Partner slots whose item is worse than a remembered version.
     std::set<int32_t> changedSlots;
     // When set, the next OK press that would accept asks the warning first.

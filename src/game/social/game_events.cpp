@@ -133,7 +133,9 @@ void Game::eventPacket(int head, const std::vector<uint8_t>& f, size_t h) {
                 if (!has(4)) return;
                 const int32_t minutes = at(2) * 256 + at(4);
                 const std::string name = text(1147, "Dedez Avovuv");
-                PopupRequest notice{kDedezNoticeBox, {}, -1};
+                // The box asks about the ticket whose use asked the time.
+                PopupRequest notice{kDedezNoticeBox, {}, worldLife.ticketQuestion != 0 ? worldLife.ticketQuestion : -1};
+                worldLife.ticketQuestion = 0;
                 if (minutes == 0) {
                     notice.lines = {fillFormatArgs(text(850, "Você já pode entrar em %s ."), {name}),
                                     fillFormatArgs(text(1156, "Castle %s [%d/%d]"),

@@ -166,8 +166,7 @@ void Ui::inventoryWindow(gfx::DrawList& list) {
             list.quad(game.worldLife.repairMode != 0 ? "ptex:Interface/repair_02.jpg" : "ptex:Interface/repair_01.jpg",
                       (left + 48.0f) * sx, invwin::kButtonY * sy, invwin::kButton * sx, invwin::kButton * sy,
                       0xFFFFFFFFu, 0.0f, 0.0f, 0.75f, 0.75f);
-            frameLife.repairButtonShown = true;
-            button(left + 48.0f, [this] { game.worldLife.repairMode = game.worldLife.repairMode != 0 ? 0 : 1; });
+            button(left + 48.0f, [this] { toggleSelfRepair(); });
         }
         if (level >= invwin::kOwnShopLevel) {
             const bool shopOpen = (mask & (kOwnShopBit | kPersonalShopBit)) != 0;
@@ -223,7 +222,7 @@ void Ui::equipmentClick(int slot) {
     const WorldState& world = game.session.world;
     if (game.worldLife.repairMode != 0) {
         if (mapLife.heldInventory.slot < 0 && mapLife.heldTrade.slot < 0 && mapLife.heldVault.slot < 0)
-            game.repairItem(slot, 1, frameLife.repairButtonShown ? 1 : 0);
+            game.repairItem(slot, 1, game.worldLife.repairBySelf ? 1 : 0);
         return;
     }
     // An item from another container is worn straight from there.
@@ -258,11 +257,17 @@ void Ui::equipmentClick(int slot) {
     }
 }
 
+void Ui::toggleSelfRepair() {
+    const bool on = game.worldLife.repairMode == 0;
+    game.worldLife.repairMode = on ? 1 : 0;
+    game.worldLife.repairBySelf = on;
+}
+
 void Ui::bagClick(int slot) {
     if (mapLife.heldInventory.slot >= 0) return;
     if (game.worldLife.repairMode != 0) {
         if (mapLife.heldTrade.slot < 0 && mapLife.heldVault.slot < 0)
-            game.repairItem(slot, 0, frameLife.repairButtonShown ? 1 : 0);
+            game.repairItem(slot, 0, game.worldLife.repairBySelf ? 1 : 0);
         return;
     }
     if (mapLife.heldTrade.slot >= 0 || mapLife.heldVault.slot >= 0 || worldLife.npcVisit.heldChaos.slot >= 0 ||

@@ -96,7 +96,8 @@ TEST(GameChaos, NoToTheQuestionSendsNothing) {
     r.world.chaosBox[0] = makeItem(462);
     r.world.money = 1'000'000;
     ASSERT_EQ(r.game.chaosCombine(true), 2);
-    r.game.worldLife.sellSlotAsked = 20;  // a sale question's slot is not touched
+    r.world.inventory[20] = makeItem(0, 9);
+    r.game.askAboutItem(152, 20);  // a sale question is not touched
     r.game.modalAnswer(152, false);
     r.rig.steps(2);
     EXPECT_TRUE(r.sent(0x86).empty());

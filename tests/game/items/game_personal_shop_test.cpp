@@ -3,6 +3,7 @@
 // and buying from another player's shop.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ using test::makeItem;
 using Frame = std::vector<uint8_t>;
 
 const Frame kShopClose = {0xC1, 0x04, 0x3F, 0x03};
+
+// The item-move request's kinds and slots: from kind, from slot, to kind, to slot.
+std::vector<int> shopMoveOf(const Frame& f) { return {f[3], f[4], f[10], f[11]}; }
 
 struct PersonalShopRig {
     GameRig rig;
@@ -185,6 +189,45 @@ TEST(GamePersonalShop, LowPricesAreQuestioned) {
     EXPECT_FALSE(r.game.shopPickItem(22, 78));
 }
 
+// While the price question waits, it stays about the item it named: a
+// second item dropped on the shop (or one clicked to re-price) starts no
+// entry, and the yes prices and moves the first item. A yes whose item has
+// left its slot since prices nothing.
+TEST(GamePersonalShop, ThePriceQuestionCommitsTheItemItAskedAbout) {
+    struct Case {
+        const char* what;
+        std::function<bool(client::Game&)> second;  // what the player does before answering
+        bool axeGone;
+    };
+    const std::vector<Case> cases = {
+        {"another item dropped", [](client::Game& g) { return g.shopPickItem(40, 79); }, false},
+        {"a shop item clicked", [](client::Game& g) { return g.shopEditPrice(80); }, false},
+        {"the axe moved away", [](client::Game&) { return false; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PersonalShopRig r;
+        r.world.inventory[20] = makeItem(20, 0, 40);  // the axe
+        r.world.inventory[40] = makeItem(0, 7);       // a dear blade
+        r.world.inventory[80] = makeItem(5);
+        ASSERT_TRUE(r.game.shopPickItem(20, 77));
+        ASSERT_EQ(r.game.shopSetPrice("10"), 1);
+        EXPECT_FALSE(c.second(r.game));
+        if (c.axeGone) r.world.inventory[20] = makeItem(0, 7);
+        r.game.modalAnswer(153, true);
+        const std::vector<Frame> sent = r.shopAndMoves();
+        if (c.axeGone) {
+            EXPECT_TRUE(sent.empty());
+            EXPECT_EQ(r.game.shopSetPrice("10"), -1) << "the entry went with its item";
+            continue;
+        }
+        ASSERT_EQ(sent.size(), 2u);
+        EXPECT_EQ(sent[0], (Frame{0xC1, 0x09, 0x3F, 0x01, 20, 10, 0, 0, 0}));
+        EXPECT_EQ(shopMoveOf(sent[1]), (std::vector<int>{0, 20, 4, 77}));
+        EXPECT_EQ(r.world.ownPrices.at(77), 10);
+    }
+}
+
 TEST(GamePersonalShop, ChangesCloseAnOpenShopFirst) {
     PersonalShopRig r;
     r.world.inventory[76] = makeItem(5);
@@ -222,9 +265,13 @@ TEST(GamePersonalShop, BuyingFromAnotherShop) {
     r.world.sellerId = 0x1234;
     r.world.sellerName = "Vendedor";
     r.world.viewedItems[5] = makeItem(7);
+    r.world.viewedItems[9] = makeItem(8);
     EXPECT_FALSE(r.game.shopBuyAsk(6));
     ASSERT_TRUE(r.game.shopBuyAsk(5));
     EXPECT_EQ(r.game.worldLife.popupQueue, (std::vector<PopupRequest>{{148, {"Deseja comprar algum item?"}, -1}}));
+    // While it waits, another item asks nothing: the yes buys slot 5.
+    EXPECT_FALSE(r.game.shopBuyAsk(9));
+    EXPECT_EQ(r.game.worldLife.popupQueue.size(), 1u);
     r.game.modalAnswer(148, true);
     const std::vector<Frame> buys = r.rig.framesWithHead(0x3F);
     ASSERT_EQ(buys.size(), 1u);

@@ -74,15 +74,56 @@ TEST(GameShop, AValuableSaleWaitsForYes) {
     ShopRig r;
     r.world.inventory[30] = makeItem(0, 5);
     ASSERT_EQ(r.game.sellItem(30), 2);
-    EXPECT_EQ(r.game.worldLife.popupQueue, (std::vector<PopupRequest>{{152, {"Item caro demais!!!"}, -1}}));
-    r.game.modalAnswer(152, false);
-    EXPECT_EQ(r.game.worldLife.sellSlotAsked, -1);
-    r.game.modalAnswer(152, true);
+    ASSERT_EQ(r.game.worldLife.popupQueue.size(), 1u);
+    const int32_t first = r.game.worldLife.popupQueue[0].value;
+    EXPECT_EQ(r.game.worldLife.popupQueue, (std::vector<PopupRequest>{{152, {"Item caro demais!!!"}, first}}));
+    r.game.modalAnswer(152, false, first);
+    EXPECT_TRUE(r.game.worldLife.itemQuestions.empty());
+    r.game.modalAnswer(152, true, first);
     EXPECT_TRUE(r.sales().empty());
 
     ASSERT_EQ(r.game.sellItem(30), 2);
-    r.game.modalAnswer(152, true);
+    const int32_t second = r.game.worldLife.popupQueue.back().value;
+    r.game.modalAnswer(152, true, second);
     EXPECT_EQ(r.sales(), (std::vector<Frame>{{0xC1, 0x04, 0x33, 30}}));
+    r.game.modalAnswer(152, true, second);
+    EXPECT_EQ(r.sales().size(), 1u);
+}
+
+// Two dear items asked about one after the other, both boxes open: each yes
+// sells the item its box asked about, in whatever order the answers come; a
+// box whose item has left its slot (another item put there) sells nothing.
+TEST(GameShop, EachSaleQuestionSellsTheItemItAskedAbout) {
+    struct Case {
+        const char* what;
+        bool secondFirst;   // the later box is answered first
+        bool replaceFirst;  // another item lies in the first slot by the answer
+    };
+    for (const Case& c : {Case{"in order", false, false}, Case{"the later box first", true, false},
+                          Case{"the first item swapped", false, true}}) {
+        SCOPED_TRACE(c.what);
+        ShopRig r;
+        r.world.inventory[40] = makeItem(0, 7);
+        r.world.inventory[59] = makeItem(1, 5);
+        ASSERT_EQ(r.game.sellItem(40), 2);
+        ASSERT_EQ(r.game.sellItem(59), 2);
+        ASSERT_EQ(r.game.worldLife.popupQueue.size(), 2u);
+        const int32_t first = r.game.worldLife.popupQueue[0].value, second = r.game.worldLife.popupQueue[1].value;
+        if (c.replaceFirst) r.world.inventory[40] = makeItem(2, 7);
+        std::vector<Frame> expected;
+        if (c.secondFirst) {
+            r.game.modalAnswer(152, true, second);
+            r.game.modalAnswer(152, true, first);
+            expected = {{0xC1, 0x04, 0x33, 59}, {0xC1, 0x04, 0x33, 40}};
+        } else {
+            r.game.modalAnswer(152, true, first);
+            r.game.modalAnswer(152, true, second);
+            expected = {{0xC1, 0x04, 0x33, 40}, {0xC1, 0x04, 0x33, 59}};
+        }
+        if (c.replaceFirst) expected = {{0xC1, 0x04, 0x33, 59}};
+        EXPECT_EQ(r.sales(), expected);
+        EXPECT_TRUE(r.game.worldLife.itemQuestions.empty());
+    }
 }
 
 TEST(GameShop, ASaleThatCannotBeSentIsNotReportedSold) {

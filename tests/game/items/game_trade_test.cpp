@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -190,12 +191,11 @@ TEST(GameTrade, APartnerSwappingForAWorseItemIsCaught) {
 
     // A slot beyond the 8 x 4 grid would lie where nothing shows it.
     r.receive(partnerItem(32, makeItem(0, 9)));
-    EXPECT_TRUE(r.game.worldLife.tradeMode.partnerOffer.empty());
     EXPECT_TRUE(r.world.trade.partnerItems.empty());
     r.receive(partnerItem(0, makeItem(0, 9)));
-    EXPECT_EQ(r.game.worldLife.tradeMode.partnerOffer.at(0), makeItem(0, 9));
+    EXPECT_EQ(r.world.trade.partnerItems.at(0), makeItem(0, 9));
     r.receive(Bytes().u8(0x38).u8(0));
-    EXPECT_TRUE(r.game.worldLife.tradeMode.partnerOffer.empty());
+    EXPECT_TRUE(r.world.trade.partnerItems.empty());
     EXPECT_EQ(r.game.worldLife.tradeRecall.items[0].item, makeItem(0, 9));
     r.receive(partnerItem(0, makeItem(0, 7)));
     EXPECT_EQ(r.game.worldLife.tradeMode.changedSlots, (std::set<int32_t>{0}));
@@ -219,7 +219,7 @@ TEST(GameTrade, APartnerSwappingForAWorseItemIsCaught) {
     r.receive(partnerItem(1, makeItem(414, 0)));
     r.receive(Bytes().u8(0x3D).u8(0));
     EXPECT_NE(r.chat().find("A troca foi cancelada"), std::string::npos);
-    EXPECT_TRUE(r.game.worldLife.tradeMode.partnerOffer.empty());
+    EXPECT_TRUE(r.world.trade.partnerItems.empty());
     EXPECT_EQ(r.game.worldLife.tradeRecall.items[1].item.index, 414);
     r.receive(Bytes().u8(0x37).u8(1).fixed("Rival", 10).zeros(6));
     EXPECT_EQ(r.game.worldLife.tradeRecall.items[1].item.index, 414);
@@ -228,6 +228,113 @@ TEST(GameTrade, APartnerSwappingForAWorseItemIsCaught) {
     EXPECT_EQ(r.game.worldLife.tradeRecall.items[1].item.index, -1);
     EXPECT_EQ(r.game.worldLife.tradeRecall.lastPartner, "Outro");
     EXPECT_EQ(r.world.malformedFrames, r.malformedAtStart);  // every trade frame was whole
+}
+
+// The partner's items as an extension server shows them (F9 24 kind 2): the
+// window shows their full level and index, and so must the guard. Each row
+// shows an item, takes it out, and shows a worse one in its place.
+TEST(GameTrade, TheGuardComparesTheExtendedItemsTheWindowShows) {
+    struct Case {
+        const char* what;
+        Item shown, worse;
+    };
+    for (const Case& c : {Case{"a +20 sword for a +16", makeItem(0, 20), makeItem(0, 16)},
+                          Case{"an extended item for a lower one", makeItem(600, 10), makeItem(600, 5)}}) {
+        SCOPED_TRACE(c.what);
+        TradeRig r(false);
+        r.world.itemLevelCap = 20;  // as an extension server grants
+        r.receive(Bytes().u8(0x37).u8(1).fixed("Rival", 10).zeros(6));
+        const auto show = [&](const Item& item) {
+            // The classic form first when the item has one, as the server
+            // sends it, then the extended list.
+            if (item.index < 512) r.receive(partnerItem(0, makeItem(item.index, 9)));
+            Bytes list = Bytes().u8(2).u16(1).u16(0);
+            test::putExtendedItem(list, item);
+            r.rig.server.last().sendPlain(test::extFrame(0x24, list));
+            r.rig.steps(2);
+            ASSERT_EQ(r.world.trade.partnerItems.at(0), item);
+        };
+        show(c.shown);
+        EXPECT_TRUE(r.game.worldLife.tradeMode.changedSlots.empty());
+        r.receive(Bytes().u8(0x38).u8(0));
+        show(c.worse);
+        EXPECT_EQ(r.game.worldLife.tradeMode.changedSlots, (std::set<int32_t>{0}));
+        EXPECT_TRUE(r.game.worldLife.tradeMode.warning);
+        // And the better one back clears it.
+        r.receive(Bytes().u8(0x38).u8(0));
+        show(c.shown);
+        EXPECT_TRUE(r.game.worldLife.tradeMode.changedSlots.empty());
+        EXPECT_FALSE(r.game.worldLife.tradeMode.warning);
+    }
+}
+
+// Every way the hero leaves a trade (the Cancel button, Escape or the
+// inventory key closing the window) and the partner's own cancel remember
+// what the partner showed: coming back with a worse copy is caught.
+TEST(GameTrade, EveryWayOfLeavingRemembersWhatThePartnerShowed) {
+    enum class Leave { CancelButton, CloseWindow, PartnerCancels };
+    for (const Leave way : {Leave::CancelButton, Leave::CloseWindow, Leave::PartnerCancels}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        TradeRig r(false);
+        r.receive(Bytes().u8(0x37).u8(1).fixed("Parceira", 10).zeros(6));
+        r.receive(partnerItem(0, makeItem(0, 9)));
+        if (way == Leave::CancelButton) ASSERT_TRUE(r.game.tradeCancel(true));
+        if (way == Leave::CloseWindow) ASSERT_TRUE(r.game.closeTrade());
+        r.receive(Bytes().u8(0x3D).u8(0));
+        EXPECT_EQ(r.game.worldLife.tradeRecall.items[0].item, makeItem(0, 9));
+
+        r.receive(Bytes().u8(0x37).u8(1).fixed("Parceira", 10).zeros(6));
+        r.receive(partnerItem(0, makeItem(0, 7)));
+        EXPECT_EQ(r.game.worldLife.tradeMode.changedSlots, (std::set<int32_t>{0}));
+        EXPECT_TRUE(r.game.worldLife.tradeMode.warning);
+    }
+}
+
+// Any change of the hero's own offer holds OK back for 150 steps, whether
+// or not OK was pressed: an item dropped in, taken back or worn from it,
+// the first zen and a new sum. A move inside the offer changes nothing the
+// partner gets.
+TEST(GameTrade, EveryChangeOfTheOwnOfferHoldsOkBack) {
+    struct Case {
+        const char* what;
+        uint8_t okPressed;
+        bool held;
+        std::function<bool(TradeRig&)> change;
+    };
+    const Item sword = makeItem(0, 2);
+    const std::vector<Case> cases = {
+        {"dropped from the bag", 0, true, [&](TradeRig& r) { return r.game.tradeDrop(0, 12, sword, 0, 0); }},
+        {"taken back, OK off", 0, true, [&](TradeRig& r) { return r.game.tradeTake(0, sword, 20); }},
+        {"taken back, OK on", 1, true, [&](TradeRig& r) { return r.game.tradeTake(0, sword, 20); }},
+        {"worn, OK on", 1, true,
+         [&](TradeRig& r) {
+             r.world.heroClass = 1 << 5;
+             test::defineClassicItem(r.game, 5, [](data::ItemDef& def) {
+                 def.Slot = 0;
+                 def.Width = 1;
+             });
+             return r.game.equipItem(1, 0, makeItem(5), 0);
+         }},
+        {"first zen", 0, true, [](TradeRig& r) { return r.game.tradeMoney(10); }},
+        {"first zen, OK on", 1, true, [](TradeRig& r) { return r.game.tradeMoney(10); }},
+        {"zen again", 0, true,
+         [](TradeRig& r) {
+             r.world.trade.ownMoney = 5;
+             return r.game.tradeMoney(10);
+         }},
+        {"moved inside the offer", 0, false,
+         [&](TradeRig& r) {
+             r.world.trade.ownItems[0] = sword;
+             return r.game.tradeDrop(1, 0, sword, 4, 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TradeRig r;
+        r.world.trade.ownReady = c.okPressed;
+        ASSERT_TRUE(c.change(r));
+        EXPECT_EQ(r.game.tradeLock, c.held ? 150 : 0);
+    }
 }
 
 // A showed a +9 sword in a cancelled trade; B then asks the hero to trade
@@ -315,7 +422,7 @@ TEST(GameTrade, TheTradeMemoryEndsWithItsWorld) {
         EXPECT_FALSE(r.game.worldLife.tradeMode.warning);
         r.receive(Bytes().u8(0x37).u8(1).fixed("Alfa", 10).zeros(6));
         r.receive(partnerItem(0, makeItem(0, 7)));
-        ASSERT_EQ(r.game.worldLife.tradeMode.partnerOffer.size(), 1u);
+        ASSERT_EQ(r.world.trade.partnerItems.size(), 1u);
         EXPECT_TRUE(r.game.worldLife.tradeMode.changedSlots.empty());
         EXPECT_FALSE(r.game.worldLife.tradeMode.warning);
     }

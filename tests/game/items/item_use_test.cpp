@@ -12,6 +12,7 @@
 #include "game/items/item_use.h"
 #include "support/game_rig.h"
 #include "support/item_writer.h"
+#include "support/server_frames.h"
 #include "support/test_world.h"
 
 namespace ovira {
@@ -36,6 +37,16 @@ struct UseRig {
     }
     std::vector<Frame> uses() { return rig.framesWithHead(0x26); }
 };
+
+// The server answers the entry time (0x91 4, open now) and the game asks
+// box 154: its value.
+int32_t eventTimeBox(UseRig& r) {
+    r.game.worldLife.popupQueue.clear();
+    r.rig.server.last().sendPlain(test::c1Frame(test::Bytes().u8(0x91).u8(4).u8(0).u8(5).u8(0)));
+    r.rig.steps(2);
+    EXPECT_EQ(r.game.worldLife.popupQueue.size(), 1u);
+    return r.game.worldLife.popupQueue.empty() ? -1 : r.game.worldLife.popupQueue[0].value;
+}
 
 TEST(ItemUse, UseKindTable) {
     struct Case {
@@ -143,7 +154,7 @@ TEST(ItemUse, AnExtensionItemIsUsedByTheRulesOfTheItemItIsBuiltOn) {
         std::vector<std::string> sounds;
     };
     const Case cases[] = {
-        {431, 2, {PopupRequest{150, {"Deseja beber o Suco?", "( Agilidade )"}, -1}}, {}, {}},
+        {431, 2, {PopupRequest{150, {"Deseja beber o Suco?", "( Agilidade )"}, 1}}, {}, {}},
         {467, 1, {}, {Frame{0xC1, 0x05, 0x91, 1, 1}}, {}},
         {450, 0, {}, {}, {"Sound/pDrink.wav"}},
     };
@@ -170,20 +181,20 @@ TEST(ItemUse, TheFruitAsksFirst) {
     r.world.inventory[30] = makeItem(431, 2);
     ASSERT_TRUE(r.game.useInventoryItem(30));
     ASSERT_EQ(r.game.worldLife.popupQueue.size(), 1u);
-    EXPECT_EQ(r.game.worldLife.popupQueue[0], (PopupRequest{150, {"Deseja beber o Suco?", "( Agilidade )"}, -1}));
+    EXPECT_EQ(r.game.worldLife.popupQueue[0], (PopupRequest{150, {"Deseja beber o Suco?", "( Agilidade )"}, 1}));
     EXPECT_TRUE(r.uses().empty());
 
-    // No clears the slot; a later yes does nothing.
-    r.game.modalAnswer(150, false);
-    r.game.modalAnswer(150, true);
+    // No ends the question; a later yes does nothing.
+    r.game.modalAnswer(150, false, 1);
+    r.game.modalAnswer(150, true, 1);
     EXPECT_TRUE(r.uses().empty());
 
-    // Yes uses the remembered slot.
+    // Yes uses the fruit asked about.
     r.game.worldLife.popupQueue.clear();
     r.world.inventory[30] = makeItem(431, 7);
     ASSERT_TRUE(r.game.useInventoryItem(30));
     EXPECT_EQ(r.game.worldLife.popupQueue[0].lines[1], "(  )");
-    r.game.modalAnswer(150, true);
+    r.game.modalAnswer(150, true, r.game.worldLife.popupQueue[0].value);
     ASSERT_EQ(r.uses().size(), 1u);
     EXPECT_EQ(r.uses()[0][3], 30);
 
@@ -195,6 +206,41 @@ TEST(ItemUse, TheFruitAsksFirst) {
     r.world.inventory[31] = makeItem(431, 3);
     ASSERT_TRUE(r.game.useInventoryItem(31));
     EXPECT_EQ(r.game.worldLife.popupQueue[0].lines[1], "( For\xC3\xA7" "a! )");
+}
+
+// Two fruits asked about before either answer: each yes drinks the fruit its
+// box named (a stat fruit's effect is for good), whichever is answered
+// first; a box whose fruit has left its slot drinks nothing.
+TEST(ItemUse, EachFruitQuestionDrinksTheFruitItAskedAbout) {
+    struct Case {
+        const char* what;
+        bool laterFirst;
+        bool firstMoved;
+        std::vector<int> drunk;  // the slots used, in order
+    };
+    const Case cases[] = {{"in order", false, false, {42, 48}},
+                          {"the later box first", true, false, {48, 42}},
+                          {"the first fruit moved away", false, true, {48}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UseRig r;
+        r.world.inventory[42] = makeItem(431, 0);  // Energia
+        r.world.inventory[48] = makeItem(431, 1);  // Vitalidade
+        ASSERT_TRUE(r.game.useInventoryItem(42));
+        ASSERT_TRUE(r.game.useInventoryItem(48));
+        ASSERT_EQ(r.game.worldLife.popupQueue.size(), 2u);
+        EXPECT_EQ(r.game.worldLife.popupQueue[0].lines[1], "( Energia )");
+        const int32_t energy = r.game.worldLife.popupQueue[0].value, vitality = r.game.worldLife.popupQueue[1].value;
+        if (c.firstMoved) r.world.inventory.erase(42);
+        for (const int32_t box : c.laterFirst ? std::vector<int32_t>{vitality, energy}
+                                              : std::vector<int32_t>{energy, vitality}) {
+            r.game.modalAnswer(150, true, box);
+            r.rig.steps(12);  // past the use cool-down
+        }
+        std::vector<int> drunk;
+        for (const Frame& use : r.uses()) drunk.push_back(use[3]);
+        EXPECT_EQ(drunk, c.drunk);
+    }
 }
 
 // The question names the statistic by the fruit's level: levels 0 to 3,
@@ -329,12 +375,33 @@ TEST(ItemUse, TicketsAskForTheEventTime) {
     const std::vector<Frame> asks = r.rig.framesWithHead(0x91);
     ASSERT_EQ(asks.size(), 1u);
     EXPECT_EQ(asks[0], (Frame{0xC1, 0x05, 0x91, 4, 3}));
-    r.game.modalAnswer(154, true);
+    // The entry time's answer asks about that ticket.
+    const int32_t box = eventTimeBox(r);
+    r.game.modalAnswer(154, true, box);
     const std::vector<Frame> entries = r.rig.framesWithHead(0xAF);
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0], (Frame{0xC1, 0x06, 0xAF, 0x01, 3, 26}));
-    r.game.modalAnswer(154, true);  // taken: nothing more
+    r.game.modalAnswer(154, true, box);  // taken: nothing more
     EXPECT_EQ(r.rig.framesWithHead(0xAF).size(), 1u);
+    // A time answer nobody's ticket asked for enters with nothing.
+    r.game.modalAnswer(154, true, eventTimeBox(r));
+    EXPECT_EQ(r.rig.framesWithHead(0xAF).size(), 1u);
+}
+
+// A second ticket used while the first one's box is open: the first box
+// enters with the first ticket, the second box with the second.
+TEST(ItemUse, EachTicketBoxEntersWithItsOwnTicket) {
+    UseRig r;
+    r.world.inventory[26] = makeItem(445, 3);
+    r.world.inventory[27] = makeItem(445, 5);
+    ASSERT_TRUE(r.game.useInventoryItem(26));
+    const int32_t first = eventTimeBox(r);
+    ASSERT_TRUE(r.game.useInventoryItem(27));
+    const int32_t second = eventTimeBox(r);
+    r.game.modalAnswer(154, true, first);
+    r.game.modalAnswer(154, true, second);
+    EXPECT_EQ(r.rig.framesWithHead(0xAF),
+              (std::vector<Frame>{{0xC1, 0x06, 0xAF, 0x01, 3, 26}, {0xC1, 0x06, 0xAF, 0x01, 5, 27}}));
 }
 
 TEST(ItemMoves, InsideTheInventory) {

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "game/game.h"
+#include "game/items/item_use.h"
 #include "support/game_rig.h"
+#include "support/test_world.h"
 
 namespace ovira {
 namespace {
@@ -34,6 +36,15 @@ struct AnswerRow {
     std::function<bool(const Game&)> after;  // the state the answer leaves
     std::string name = {};                   // the box's own name
 };
+
+// A question about the item put in that bag slot, numbered 41.
+void ask(Game& g, int32_t box, int32_t slot, const Item& item) {
+    g.session.world.inventory[slot] = item;
+    g.worldLife.lastItemQuestion = 40;
+    EXPECT_EQ(g.askAboutItem(box, slot), 41);
+}
+
+bool noQuestion(const Game& g) { return g.worldLife.itemQuestions.empty(); }
 
 // The split server's window asks its question as a player does it: the
 // agreement box ticked, then the move button.
@@ -68,21 +79,20 @@ TEST(ModalAnswer, EveryBoxKindFrom118To163) {
         {143, true, -1, none, {}, [](const Game& g) { return g.worldLife.keypadMode == 6; }},
         {144, true, -1, [](Game& g) { g.worldLife.keypadMode = 0; }, {}, [](const Game& g) { return g.worldLife.keypadMode == 0; }},
         {148, false, -1, none, {}, any},
-        {150, false, -1, [](Game& g) { g.worldLife.useSlotAsked = 20; }, {},
-         [](const Game& g) { return g.worldLife.useSlotAsked == -1; }},
-        {152, true, -1,
+        {150, false, 41, [](Game& g) { ask(g, 150, 20, test::makeItem(client::kStatFruit)); }, {}, noQuestion},
+        {152, true, 41,
          [](Game& g) {
              g.session.world.windowKind = kWindowShop;
-             g.worldLife.sellSlotAsked = 13;
+             ask(g, 152, 13, test::makeItem(0, 9));
          },
-         {{0xC1, 0x04, 0x33, 0x0D}}, [](const Game& g) { return g.worldLife.sellSlotAsked == -1; }},
+         {{0xC1, 0x04, 0x33, 0x0D}}, noQuestion},
         // The shop has closed since the question: a late yes sells nothing.
-        {152, true, -1,
+        {152, true, 41,
          [](Game& g) {
              g.session.world.windowKind = kWindowNone;
-             g.worldLife.sellSlotAsked = 13;
+             ask(g, 152, 13, test::makeItem(0, 9));
          },
-         {}, [](const Game& g) { return g.worldLife.sellSlotAsked == -1; }},
+         {}, noQuestion},
         {152, false, -1, askSplitMove,
          {},
          [](const Game& g) {
@@ -109,12 +119,8 @@ TEST(ModalAnswer, EveryBoxKindFrom118To163) {
          },
          {}, [](const Game& g) { return g.worldLife.keypadMode == 0 && g.worldLife.itemConfirmStep == 0; }},
         {153, true, -1, none, {}, any},
-        {154, true, -1,
-         [](Game& g) {
-             g.worldLife.ticketLevelAsked = 3;
-             g.worldLife.ticketSlotAsked = 26;
-         },
-         {{0xC1, 0x06, 0xAF, 0x01, 3, 26}}, [](const Game& g) { return g.worldLife.ticketLevelAsked == -1; }},
+        {154, true, 41, [](Game& g) { ask(g, 154, 26, test::makeItem(445, 3)); }, {{0xC1, 0x06, 0xAF, 0x01, 3, 26}},
+         noQuestion},
         // Nothing chosen and checked in the jewel mixer: the request would
         // ask for no item (FF FF), so nothing goes out.
         {163, true, -1, none, {}, [](const Game& g) { return g.mapLife.jewelState != client::kJewelSent; }},
