@@ -1147,6 +1147,11 @@ private:
     // Ends the event NPC's dialogue; a code typed into the shared chat field
     // goes with it, so that no later Enter can post it.
     void ticketClose();
+    // How far above its bottom the docked chat box is drawn: the gothic
+    // bar's lift, more with the input bar open.
+    static constexpr int32_t kGothicChatLift = 12;
+    static constexpr int32_t kGothicInputLift = 24;
+    int32_t chatLift() const;
     // The chat view as the chat box is drawn this frame: over the gothic
     // bar it shows only the rows that fit. The wheel finds the box by it.
     ChatView drawnChatView() const;
