@@ -586,7 +586,8 @@ public:
     // A chat arrow held past its delay scrolls one line a frame.
     void stepChatArrow();
     // The ticker band in 640 units: the row of its text (the font's line at
-    // size 13, 13 without a font) and its top, just above the bottom HUD.
+    // size 13, 13 without a font) and its top, just above the bottom HUD
+    // and under the chat box's lowest row.
     struct TickerBand {
         float rowHeight = 0;
         float top = 0;
