@@ -79,6 +79,12 @@ void ChatLog::add(const ChatView& view, const std::string& name, const std::stri
     clampScroll(view);
 }
 
+ChatView ChatLog::shownView(const ChatView& view, int32_t lift) const {
+    ChatView shown = view;
+    if (view.docked && lift > 0) shown.lines = fitChatLines(view.lines, bottom - lift);
+    return shown;
+}
+
 void ChatLog::clampScroll(const ChatView& view) {
     // A log whose shown lines fit its rows has nothing to scroll: a scroll
     // kept from a smaller box would hide the newest lines under empty rows.

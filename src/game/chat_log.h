@@ -131,6 +131,12 @@ struct ChatLog {
     bool hasRecent(const std::string& text, int32_t n) const;
 
     // ---- rows, scrolling and placement
+    // The view as the window shows it when the interface draws the docked
+    // window lift units above its bottom (the gothic bar lifts it, the open
+    // input bar more): only the rows that fit above. Every clamp and page
+    // counts these rows, or a new line would pull the view away from the
+    // oldest lines read.
+    ChatView shownView(const ChatView& view, int32_t lift) const;
     // The entries to draw, each with its row.
     std::vector<ChatRow> rows(const ChatView& view) const;
     // Moves the view by n visible entries: positive towards the newest,

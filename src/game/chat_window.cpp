@@ -273,11 +273,12 @@ uint32_t alphaByte(float alpha) {
 
 bool chatWindowAction(ChatAction action, const ChatWindowState& state, uint32_t openWindows) {
     ChatView& view = state.view;
+    const auto shown = [&] { return state.log.shownView(view, state.lift); };
     switch (action) {
         case ChatAction::ToggleNormal:
             view.showNormal = !view.showNormal;
             // The visible count changed: the scroll clamps to it.
-            state.log.scrollBy(view, 0);
+            state.log.scrollBy(shown(), 0);
             return true;
         case ChatAction::ToggleInput:
             view.inputToggle = !view.inputToggle;
@@ -285,16 +286,16 @@ bool chatWindowAction(ChatAction action, const ChatWindowState& state, uint32_t 
         case ChatAction::CycleSize:
             view.cycleSize();
             state.log.place(view, openWindows);
-            state.log.clampScroll(view);
+            state.log.clampScroll(shown());
             return true;
         case ChatAction::NextTransparency:
             state.transparency = nextChatTransparency(state.transparency);
             return true;
         case ChatAction::PageBack:
-            state.log.scrollBy(view, -view.lines);
+            state.log.scrollBy(shown(), -shown().lines);
             return false;
         case ChatAction::PageForward:
-            state.log.scrollBy(view, view.lines);
+            state.log.scrollBy(shown(), shown().lines);
             return false;
         case ChatAction::WhisperBack: return state.whisperSlots.step(state.whisperName, -1);
         case ChatAction::WhisperForward: return state.whisperSlots.step(state.whisperName, 1);

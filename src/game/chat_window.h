@@ -101,6 +101,9 @@ struct ChatWindowState {
     float& transparency;
     WhisperSlots& whisperSlots;
     std::string& whisperName;  // the input bar's whisper name
+    // How far above its bottom the interface draws the docked window: the
+    // pages and clamps count the rows that fit above (ChatLog::shownView).
+    int32_t lift = 0;
 };
 
 // Applies an action; true when the window's click sound should play.

@@ -133,6 +133,8 @@ public:
     void setStepInputHook(std::function<void(double)> hook) { onStep = std::move(hook); }
     // Width of a text in 640x480 units.
     std::function<float(const std::string&)> textWidth;
+    // How far above its bottom the interface draws the docked chat window.
+    std::function<int32_t()> chatLift;
     // The interface's character wrap of a box text: at most maxLines lines
     // of fewer than width characters. Without it the text stays one line.
     std::function<std::vector<std::string>(const std::string& text, int maxLines, int width)> wrapByCharacters;
@@ -1135,6 +1137,9 @@ public:
     bubble::GuildLines bubbleGuild(const Actor& actor) const;
     // The text measure of the chat and the notices (measureText).
     TextMeasure chatMeasure() const;
+    // The chat view as the window shows it (only the rows that fit above the
+    // interface's lift): what new lines and every clamp count.
+    ChatView shownChatView() const;
     // Once per step in the world: a help tip for the hero's level goes to
     // the idle upper ticker every interval of the tip table.
     void tipStep();

@@ -36,9 +36,11 @@ TextMeasure Game::chatMeasure() const {
 
 std::string Game::textLookup(int number) const { return text(number, std::string()); }
 
+ChatView Game::shownChatView() const { return chatLog.shownView(chatView, chatLift ? chatLift() : 0); }
+
 void Game::chatLine(const std::string& line, int32_t kind) {
     const TextMeasure measure = chatMeasure();
-    chatLog.add(chatView, std::string(), line, kind, measure);
+    chatLog.add(shownChatView(), std::string(), line, kind, measure);
     systemLog.add(std::string(), line, kind, measure);
 }
 
@@ -97,7 +99,7 @@ void Game::chatLines() {
                 kind = kLineInfo;
                 break;
         }
-        chatLog.add(chatView, name, line, kind, measure);
+        chatLog.add(shownChatView(), name, line, kind, measure);
         if (kind != kLineNoticeType3 && (name.empty() || !speakerKind(kind))) systemLog.add(name, line, kind, measure);
     }
 }

@@ -121,7 +121,7 @@ void Game::step() {
 
     // A quiet spell of the system log ages the chat log as well.
     for (int n = takeSteps(timers.hudTimer, true); n > 0; --n) {
-        if (nowInWorld && systemLog.tick()) chatLog.add(chatView, std::string(), std::string(), 0, TextMeasure());
+        if (nowInWorld && systemLog.tick()) chatLog.add(shownChatView(), std::string(), std::string(), 0, TextMeasure());
     }
 
     if (!nowInWorld) return;

@@ -33,10 +33,9 @@ HuntButtonPlace huntButtonPlacement(float edge, float sx, float sy, bool gothic)
 HuntButtonPlace Ui::huntButtonPlace() const {
     const float sy = scaleY();
     HuntButtonPlace place = huntButtonPlacement(static_cast<float>(windowsLeftEdge()), scaleX(), sy, gothicInterface);
-    // Over the gothic bar the ticker band rises to just above the bar, where
-    // the button's label would lie on the band and a passing text would run
-    // under it: the button rises until its outlined label clears the band's
-    // top line by a pixel.
+    // Where the ticker band would cross the button's label (a passing text
+    // would run under it), the button rises until its outlined label clears
+    // the band's top line by a pixel.
     const float labelBottom = place.y + place.radius + kLabelDrop * sy + font.lineHeight(kLabelSize) / 2.0f + 1.0f;
     const float bandLine = (tickerBand().top - kTickerLineAbove) * sy - 1.0f;
     if (labelBottom > bandLine) place.y -= labelBottom - bandLine;

@@ -310,10 +310,8 @@ void Ui::keyPress(UiKey key) {
     const auto chatAction = [&](ChatAction action) {
         // A page is the rows the box shows, as for the wheel and the track:
         // over the gothic bar the box may show fewer rows than its size.
-        ChatView shown = drawnChatView();
-        const bool page = action == ChatAction::PageBack || action == ChatAction::PageForward;
-        const ChatWindowState state{game.chatLog, page ? shown : game.chatView, game.chatTransparency,
-                                    whisperHistory, worldLife.chatLine.whisperTarget};
+        const ChatWindowState state{game.chatLog, game.chatView, game.chatTransparency, whisperHistory,
+                                    worldLife.chatLine.whisperTarget, chatLift()};
         if (!chatWindowAction(action, state, openWindowMask())) return;
         // A name stepped in is not the clicked field's text any more: the
         // next key edits it. At either end nothing changed, and a clicked
@@ -631,7 +629,7 @@ bool Ui::wheel(int delta) {
     }
     if (inWorld && menuState == 0 && delta != 0 && game.chatView.docked) {
         const ChatView view = drawnChatView();
-        const float lift = gothicInterface ? (worldLife.chatLine.chatInputOpen ? 36.0f : 12.0f) : 0.0f;
+        const auto lift = static_cast<float>(chatLift());
         if (game.chatLog.hitScroll(view, x640, y640 + lift)) {
             game.chatLog.scrollBy(view, -3 * delta);
             return true;

@@ -51,6 +51,7 @@ Ui::Ui(Game& game_, Font& font_) : game(game_), font(font_) {
     game.openWindows = [this] { return openWindowMask(); };
     game.canStartWalk = [this] { return closeNpcWindows(); };
     game.textWidth = [this](const std::string& text) { return hookTextWidth(text); };
+    game.chatLift = [this] { return chatLift(); };
     game.wrapByCharacters = [](const std::string& text, int maxLines, int width) {
         return client::wrapByCharacters(text, maxLines, width);
     };
@@ -64,6 +65,7 @@ Ui::~Ui() {
     game.openWindows = nullptr;
     game.canStartWalk = nullptr;
     game.textWidth = nullptr;
+    game.chatLift = nullptr;
     game.wrapByCharacters = nullptr;
 }
 

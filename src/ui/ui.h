@@ -547,7 +547,8 @@ public:
     // A chat arrow held past its delay scrolls one line a frame.
     void stepChatArrow();
     // The ticker band in 640 units: the row of its text (the font's line at
-    // size 13, 13 without a font) and its top, just above the bottom HUD.
+    // size 13, 13 without a font) and its top, just above the bottom HUD
+    // and under the chat box's lowest row.
     struct TickerBand {
         float rowHeight = 0;
         float top = 0;
@@ -1110,6 +1111,11 @@ private:
     // Ends the event NPC's dialogue; a code typed into the shared chat field
     // goes with it, so that no later Enter can post it.
     void ticketClose();
+    // How far above its bottom the docked chat box is drawn: the gothic
+    // bar's lift, more with the input bar open.
+    static constexpr int32_t kGothicChatLift = 12;
+    static constexpr int32_t kGothicInputLift = 24;
+    int32_t chatLift() const;
     // The chat view as the chat box is drawn this frame: over the gothic
     // bar it shows only the rows that fit. The wheel finds the box by it.
     ChatView drawnChatView() const;

@@ -32,6 +32,7 @@ public:
     PartialFile(const std::string& path, bool append) {
         const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
         fd_ = ::open(path.c_str(), flags, 0644);
+        if (fd_ < 0) error_ = errno;
     }
     ~PartialFile() {
         if (fd_ >= 0) ::close(fd_);
@@ -41,23 +42,36 @@ public:
 
     bool isOpen() const { return fd_ >= 0; }
     // The server sent the whole object instead of the range asked for.
-    bool clear() { return fd_ >= 0 && ::ftruncate(fd_, 0) == 0 && ::lseek(fd_, 0, SEEK_SET) == 0; }
+    bool clear() {
+        if (fd_ < 0) return false;
+        if (::ftruncate(fd_, 0) == 0 && ::lseek(fd_, 0, SEEK_SET) == 0) return true;
+        error_ = errno;
+        return false;
+    }
     bool writeAll(const uint8_t* data, uint64_t n) {
         while (n > 0) {
             const ssize_t written = ::write(fd_, data, static_cast<size_t>(std::min<uint64_t>(n, 1u << 20)));
             if (written < 0) {
                 if (errno == EINTR) continue;
+                error_ = errno;
                 return false;
             }
-            if (written == 0) return false;
+            if (written == 0) {
+                error_ = ENOSPC;
+                return false;
+            }
             data += written;
             n -= static_cast<uint64_t>(written);
         }
         return true;
     }
+    // The system's words for what refused the bytes: the open, a clear or a
+    // write.
+    std::string failure() const { return std::strerror(error_ != 0 ? error_ : EIO); }
 
 private:
     int fd_ = -1;
+    int error_ = 0;
 };
 
 // The file's bytes reach the disk before it takes its final name, so that a
@@ -118,6 +132,9 @@ bool Atualizador::baixarArquivo(const std::string& url, const std::string& desti
         bytesRecebidos_ += h;
         uint64_t counted = h;
         std::string cutShort;
+        // The disk refused the bytes (full, or a folder nobody may write):
+        // that, not the server's file, is what the player must hear about.
+        std::string writeRefused;
 
         if (h < tamanho || (tamanho == 0 && !exists)) {
             PartialFile partialFile(partialPath, h > 0);
@@ -150,6 +167,7 @@ bool Atualizador::baixarArquivo(const std::string& url, const std::string& desti
             // The line dropped in the middle of the body: the bytes that came
             // stay for the next attempt, which waits as after any failure.
             if (!r.erro.empty() && !stoppedHere) cutShort = r.erro;
+            if (writeFailed) writeRefused = "não gravou " + destino + ": " + partialFile.failure();
             if (r.status != 200 && r.status != 206 && r.status != 416) {
                 const std::string reason = r.status != 0   ? "HTTP " + std::to_string(r.status)
                                            : !r.erro.empty() ? r.erro
@@ -187,8 +205,11 @@ bool Atualizador::baixarArquivo(const std::string& url, const std::string& desti
         }
         bytesRecebidos_ -= counted;
         if (obtained < 0 || static_cast<uint64_t>(obtained) >= tamanho) ::unlink(partialPath.c_str());
-        if (!cutShort.empty()) {
-            if (erro) *erro = cutShort;
+        // A refused write or a line that dropped is not a wrong file: its
+        // reason stands, and the next attempt waits as after any failure.
+        const std::string& failure = !writeRefused.empty() ? writeRefused : cutShort;
+        if (!failure.empty()) {
+            if (erro) *erro = failure;
             wait(0.2 * (attempt + 1));
             continue;
         }

@@ -255,6 +255,64 @@ TEST(ChatLogScroll, AGrownBoxAlwaysLetsTheNewestLineBackIn) {
     }
 }
 
+// A box lifted above its bottom (the gothic bar: 12 units, 36 with the
+// input bar open) shows 27 of its 30 rows. Scrolled back to the oldest
+// line, a new line, the size button or the normal-chat switch leaves the
+// oldest line on the top row: the clamp counts the rows shown. Before, it
+// counted the 30 rows of the size: one new line jumped the view three
+// lines, or, with 28 to 30 lines, back to the newest.
+TEST(ChatLogScroll, ALiftedBoxCountsTheRowsItShows) {
+    enum class Then { NewLine, SizeButton, NormalSwitch };
+    struct Case {
+        int32_t lift;
+        int count;  // lines before
+        Then then;
+        int32_t scrolled, after;  // scroll at the oldest line, and after
+    };
+    const Case cases[] = {
+        {12, 27, Then::NewLine, 0, 0},      {12, 28, Then::NewLine, 1, 2},   {12, 30, Then::NewLine, 3, 4},
+        {12, 40, Then::NewLine, 13, 14},    {36, 28, Then::NewLine, 1, 2},   {0, 30, Then::NewLine, 0, 0},
+        {0, 31, Then::NewLine, 1, 2},       {12, 30, Then::SizeButton, 3, 3}, {12, 30, Then::NormalSwitch, 3, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "lift " << c.lift << ", " << c.count << " lines, then "
+                                        << static_cast<int>(c.then));
+        // Whispers: the normal-chat switch leaves them in view.
+        ChatLog log = logOf(c.count, 0);
+        ChatView view = viewOf(c.then == Then::SizeButton ? 27 : 30, true);
+        ASSERT_EQ(log.shownView(view, c.lift).lines, c.lift > 0 || c.then == Then::SizeButton ? 27 : 30);
+        float transparency = 1.0f;
+        client::WhisperSlots slots;
+        std::string whisperName;
+        const client::ChatWindowState state{log, view, transparency, slots, whisperName, c.lift};
+        // Page Up until the oldest line.
+        for (int i = 0; i < 3; ++i) client::chatWindowAction(client::ChatAction::PageBack, state, 0);
+        ASSERT_EQ(log.scroll, c.scrolled);
+        switch (c.then) {
+            case Then::NewLine: log.add(log.shownView(view, c.lift), "Fulano", "nova", 3, {}); break;
+            case Then::SizeButton:
+                client::chatWindowAction(client::ChatAction::CycleSize, state, 0);
+                ASSERT_EQ(view.lines, 30);
+                break;
+            case Then::NormalSwitch:
+                // Off and on again: the same lines show.
+                client::chatWindowAction(client::ChatAction::ToggleNormal, state, 0);
+                client::chatWindowAction(client::ChatAction::ToggleNormal, state, 0);
+                break;
+        }
+        EXPECT_EQ(log.scroll, c.after);
+        const ChatView shown = log.shownView(view, c.lift);
+        const std::vector<ChatRow> rows = log.rows(shown);
+        ASSERT_FALSE(rows.empty());
+        if (c.scrolled > 0) {
+            EXPECT_EQ(log.entries[size_t(rows.back().entry)].text, "0") << "the oldest line on the top row";
+        } else {
+            EXPECT_EQ(rows.front().entry, 0) << "the newest line on the bottom row";
+        }
+        EXPECT_EQ(static_cast<int32_t>(rows.size()), std::min(static_cast<int32_t>(log.entries.size()), shown.lines));
+    }
+}
+
 TEST(ChatLogScroll, FewerEntriesThanRowsLeaveNothingToScroll) {
     ChatLog log = logOf(5);
     log.scroll = 3;

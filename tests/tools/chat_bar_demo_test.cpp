@@ -255,5 +255,47 @@ TEST_F(ChatBarOnSampleSet, AChatBoxGrownPastItsLinesShowsTheNewestAgain) {
     }
 }
 
+// The glyphs of a shot's frame (as "--despejo" wrote it) between two rows
+// and two columns of the 640x480 window, each line as the program wrote it.
+std::vector<std::string> glyphsIn(const std::string& frame, int x0, int y0, int x1, int y1) {
+    std::vector<std::string> out;
+    std::istringstream lines(frame);
+    for (std::string line; std::getline(lines, line);) {
+        int x = 0, y = 0, right = 0, bottom = 0;
+        if (std::sscanf(line.c_str(), "quad font %d %d %d %d", &x, &y, &right, &bottom) != 4) continue;
+        if (x >= x0 && right <= x1 && y >= y0 && bottom <= y1) out.push_back(line);
+    }
+    return out;
+}
+
+// Over the gothic bar the tallest box shows 27 of its 30 rows. A player
+// reading the oldest of 28 or 30 lines (F4 to the tallest box, Page Up)
+// keeps them in view when a new line comes: the box's rows stay as they
+// were. Before, each new line was clamped against the 30 rows: with 28
+// lines the box jumped back to the newest, with 30 it moved three lines.
+TEST_F(ChatBarOnSampleSet, ANewLineLeavesTheGothicBoxOnTheOldestLines) {
+    for (const int count : {28, 30}) {
+        SCOPED_TRACE(std::to_string(count) + " lines");
+        const std::string name = "chat-antigas-" + std::to_string(count);
+        const auto line = [](const std::string& who, const std::string& text) {
+            return test::srvStep(std::string(1, '\0') + test::padded(who, 10) + text + std::string(1, '\0')) + ",";
+        };
+        std::string script = "wait:1,espera:semticker:40,tecla:f4,wait:0.3,";
+        for (int n = 1; n <= count; ++n) script += line("Fulano", "linha " + std::to_string(n));
+        script += "wait:0.5,tecla:pgup,wait:0.3,shot:lendo," + line("Beltrano", "nova") + "wait:0.5,shot:chegou";
+        const test::ProgramRun run = runOnSampleSet(
+            name, "--interface gotica --size 640x480 --duration 60 --demo-monsters 0 --despejo", script);
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_EQ(run.out.find("\"ok\":false"), std::string::npos) << run.out;
+        // The box's rows: from the top of the 27 rows down to its lowest.
+        const auto rows = [&](const std::string& shot) {
+            return glyphsIn(test::runShotText(runFolder(name), shot), 186, 40, 454, 408);
+        };
+        const std::vector<std::string> reading = rows("lendo"), after = rows("chegou");
+        ASSERT_GT(reading.size(), 27u * 6u) << "the box full of lines";
+        EXPECT_EQ(reading, after) << "the same rows after one new line";
+    }
+}
+
 }  // namespace
 }  // namespace ovira

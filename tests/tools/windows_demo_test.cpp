@@ -2,7 +2,9 @@
 // headless with hand-made server frames where the demo server has no
 // answer: a visitor of guard mode 4 facing a closed entry presses the grey
 // "Entrar" and nothing is paid; the vault, opened by talking to its keeper,
-// takes its keypad away with its close; in the gothic look a scrolling notice reads whole above the bar;
+// takes its keypad away with its close; a scrolling notice runs under the
+// chat box's rows and clear of the notices in both looks (in the gothic one
+// between the bar's wings);
 // the wheel scrolls the guild's member list; a whisper goes out from the
 // input bar's name field in both looks; the friend list shows its
 // title, tabs, buttons and the friends the server names; a letter is
@@ -17,9 +19,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <utility>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -144,7 +148,7 @@ TEST_F(WindowFaultsOnSampleSet, TheSlideTablesTipsCrossTheTickerBand) {
     EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
 }
 
-TEST_F(WindowFaultsOnSampleSet, TheGothicLookShowsTheTickerWholeAndTheWheelScrollsTheGuild) {
+TEST_F(WindowFaultsOnSampleSet, TheGothicLookShowsTheTickerUnderTheChatAndTheWheelScrollsTheGuild) {
     // A scrolling notice (type 10, once, yellow) closed by its zero byte,
     // with padding after it.
     const test::Bytes ticker = test::Bytes().u8(0xC1).u8(0).u8(0x0D).u8(10).u8(1).u8(0).u16(0).u32(0xFF00FFFF).u8(
@@ -165,12 +169,12 @@ TEST_F(WindowFaultsOnSampleSet, TheGothicLookShowsTheTickerWholeAndTheWheelScrol
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     const fs::path shots = shotsOf("gotico-janelas");
 
-    // The yellow text runs in its band above the bar (whose wings rise to
-    // 380 of 480).
+    // The yellow text runs in its band under the chat box, between the
+    // bar's wings (which rise to 380 of 480 and hide the band's ends).
     const test::RunShot band = test::runShot(shots, "faixa");
     ASSERT_EQ(band.width, 640) << result.out;
     const auto yellow = [](int r, int g, int b) { return r > 150 && g > 150 && b < 100; };
-    EXPECT_GT(test::pixelsIn(band, 0, 355, 640, 380, yellow), 40) << "the notice above the bar";
+    EXPECT_GT(test::pixelsIn(band, 170, 400, 470, 420, yellow), 40) << "the notice between the wings";
 
     // The member list moved under the wheel.
     const test::RunShot before = test::runShot(shots, "lista");
@@ -188,6 +192,60 @@ TEST_F(WindowFaultsOnSampleSet, TheGothicLookShowsTheTickerWholeAndTheWheelScrol
     }
     EXPECT_GT(changed, 150) << "the wheel should scroll the guild's member list";
     EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+}
+
+// A scrolling notice while the chat box holds six lines and six server
+// notices show, as a player meets it in both looks: the band, in the frame
+// as the program wrote it out, covers none of the box's rows; then, the
+// chat view floating (F4 twice) and the notices lower, none of those. Before,
+// the gothic band lay over the docked box's third row and over the sixth
+// notice of the floating view.
+TEST_F(WindowFaultsOnSampleSet, TheTickerBandCoversNoChatRowAndNoNoticeInEitherLook) {
+    const auto chat = [](const std::string& text) {
+        return test::srvStep(std::string(1, '\0') + test::padded("Fulano", 10) + text + std::string(1, '\0')) + ",";
+    };
+    const auto notice = [](const std::string& text) {
+        return test::srvStep(std::string("\x0D\x00", 2) + std::string(9, '\0') + text + std::string(1, '\0')) + ",";
+    };
+    const test::Bytes ticker = test::Bytes().u8(0xC1).u8(0).u8(0x0D).u8(10).u8(1).u8(0).u16(0).u32(0xFF00FFFF).u8(
+        0).raw("Castelo aberto ao meio dia").u8(0);
+    std::string script = "wait:1,espera:semticker:40,";
+    for (int n = 1; n <= 6; ++n) script += chat("linha " + std::to_string(n)) + notice("Aviso " + std::to_string(n));
+    script += srvOf(ticker) + ",wait:3,shot:fixa,tecla:f4,wait:0.2,tecla:f4,wait:0.5,shot:solta";
+    for (const char* look : {"gotica", "classica"}) {
+        SCOPED_TRACE(look);
+        const std::string name = std::string("faixa-") + look;
+        const test::ProgramRun result = run(name, look, script, "--demo-monsters 0 --despejo");
+        ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+        for (const char* shot : {"fixa", "solta"}) {
+            SCOPED_TRACE(shot);
+            struct Box {
+                int y0, y1;
+            };
+            Box band{10000, -1};
+            std::vector<Box> rows, notices;
+            std::istringstream lines(test::runShotText(shotsOf(name), shot));
+            for (std::string line; std::getline(lines, line);) {
+                char key[128] = {}, colour[16] = {};
+                int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+                if (std::sscanf(line.c_str(), "quad %127s %d %d %d %d", key, &x0, &y0, &x1, &y1) != 5) continue;
+                std::sscanf(line.c_str() + line.rfind(' ') + 1, "%15s", colour);
+                const std::string k = key, c = colour;
+                if (k == "white" && x0 == 0 && x1 == 640 && c.ends_with("000000") && c != "80000000") {
+                    band = {std::min(band.y0, y0), std::max(band.y1, y1)};
+                } else if (k == "white" && c == "80000000" && y1 - y0 == 14) {
+                    notices.push_back({y0, y1});
+                } else if (k == "font" && (c == "FFEFDCCD" || c == "FFC8DCE6")) {
+                    rows.push_back({y0, y1});
+                }
+            }
+            ASSERT_LT(band.y0, band.y1) << "the band drawn";
+            ASSERT_GT(rows.size(), 6u * 8u) << "the six chat lines drawn";
+            ASSERT_EQ(notices.size(), 6u) << "the six notices drawn";
+            for (const Box& r : rows) EXPECT_TRUE(r.y1 <= band.y0 || r.y0 >= band.y1) << "a chat row at " << r.y0;
+            for (const Box& n : notices) EXPECT_TRUE(n.y1 <= band.y0 || n.y0 >= band.y1) << "a notice at " << n.y0;
+        }
+    }
 }
 
 // A whisper from the input bar as a new player finds it: Enter opens the

@@ -99,10 +99,10 @@ TEST(SystemMessages, AServerNoticeBlinksTheOthersHold) {
     EXPECT_EQ(seen, (std::vector<uint32_t>{0x8050C8FFu, 0xFF50C8FFu}));
 }
 
-// In the gothic look the band sits above the bar's wings, its highest
-// pieces, so the bar drawn after it hides none of it; and the server's
-// closing zero byte ends the text.
-TEST(Tickers, TheGothicBarLeavesTheBandWholeAndTheTextEndsAtItsZero) {
+// In the gothic look the band sits just above the bar's middle strip,
+// under the lifted chat box (the wings, higher, hide its ends); and the
+// server's closing zero byte ends the text.
+TEST(Tickers, TheGothicBarsStripLeavesTheBandAndTheTextEndsAtItsZero) {
     NoticeRig rig(UiFont::Default);
     rig.ui.gothicInterface = true;
     rig.notice(10, std::string("Castelo aberto") + '\0' + "lixo", 0xFF00FFFFu);
@@ -115,17 +115,87 @@ TEST(Tickers, TheGothicBarLeavesTheBandWholeAndTheTextEndsAtItsZero) {
     EXPECT_EQ(lane.display.find('\0'), std::string::npos);
     EXPECT_EQ(lane.display.find("lixo"), std::string::npos);
     EXPECT_NE(lane.display.find("aberto"), std::string::npos);
-    // The band's quads (full width, black) all end above the wings.
-    const float barTop = ovira::client::gothicLayout(rig.width, rig.height).leftWing.y;
+    // The band's quads (full width, black) all end above the strip.
+    const float stripTop = ovira::client::gothicLayout(rig.width, rig.height).strip.y;
     int bandQuads = 0;
     for (const Quad& q : rig.list.quads()) {
         if (q.texture != 0 || q.x0 != 0 || q.x1 != static_cast<float>(rig.width) || (q.colour & 0x00FFFFFFu) != 0) {
             continue;
         }
         ++bandQuads;
-        EXPECT_LE(q.y1, barTop) << q.y0;
+        EXPECT_LE(q.y1, stripTop) << q.y0;
     }
     EXPECT_EQ(bandQuads, 3) << "two edge lines and the band";
+}
+
+// Where a passing ticker goes, as a player reads the screen: in both looks,
+// with the chat box docked small or at its tallest or floating, the input
+// bar closed or open, with six notices and the box full of lines, the band
+// covers no chat row and no notice, and in the gothic look not the open
+// input bar either (over the classic bar the input bar lies on the box's
+// own lowest strip, where the band has always run). Before, the gothic
+// band lay above the bar's wings: over the docked box's third row and the
+// floating view's sixth notice.
+TEST(Tickers, TheBandCoversNoChatRowNoNoticeAndNoOpenInputBar) {
+    struct Case {
+        bool gothic;
+        int32_t lines;  // 0: the floating view
+        bool open;
+    };
+    const Case cases[] = {{true, 6, false},  {true, 30, false}, {true, 0, false},  {true, 6, true},
+                          {true, 30, true},  {true, 0, true},   {false, 6, false}, {false, 30, false},
+                          {false, 0, false}, {false, 6, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.gothic ? "gothic" : "classic") << ", " << c.lines << " rows"
+                                        << (c.open ? ", input open" : ""));
+        NoticeRig rig(UiFont::Default);
+        rig.ui.gothicInterface = c.gothic;
+        rig.game.chatView.docked = c.lines > 0;
+        if (c.lines > 0) rig.game.chatView.lines = c.lines;
+        rig.game.chatLog.place(rig.game.chatView, 0);
+        for (int n = 1; n <= 30; ++n) {
+            rig.serverSends(ovira::test::c1Frame(
+                Bytes().u8(0x00).raw(std::string("Fulano").append(4, '\0')).raw("linha " + std::to_string(n)).u8(0)));
+        }
+        for (int n = 1; n <= 6; ++n) rig.notice(0, "Aviso do servidor " + std::to_string(n));
+        rig.ui.worldLife.chatLine.chatInputOpen = c.open;
+        rig.notice(10, "Castelo aberto ao meio dia", 0xFF00FFFFu);
+        for (int i = 0; i < 10; ++i) {
+            rig.steps(1);
+            rig.frame(320, 200);
+        }
+        ASSERT_EQ(rig.ui.tickerStates.upper, 2);
+        float bandTop = 1e9f, bandBottom = -1e9f;
+        std::vector<Quad> notices, rows, bar;
+        for (const Quad& q : rig.list.quads()) {
+            if (q.texture == 0 && q.x0 == 0 && q.x1 == 640 && (q.colour & 0x00FFFFFFu) == 0) {
+                bandTop = std::min(bandTop, q.y0);
+                bandBottom = std::max(bandBottom, q.y1);
+            } else if (q.texture == 0 && q.colour == kNoticeBack && q.y1 - q.y0 == 14) {
+                notices.push_back(q);
+            }
+        }
+        ASSERT_LT(bandTop, bandBottom) << "the band drawn";
+        // The box's names and lines of the normal chat.
+        for (const Quad& q : ovira::test::quadsKeyed(rig.list, "font")) {
+            if (q.colour == 0xFFEFDCCDu || q.colour == 0xFFC8DCE6u) rows.push_back(q);
+        }
+        ASSERT_GT(rows.size(), 6u * 10u) << "the chat's lines drawn";
+        ASSERT_EQ(notices.size(), 6u) << "six notices drawn";
+        for (const std::string key : {"ptex:Interface/dialogue1.jpg", "ptex:Interface/dialogue2.jpg"}) {
+            for (const Quad& q : ovira::test::quadsKeyed(rig.list, key)) bar.push_back(q);
+        }
+        EXPECT_EQ(bar.empty(), !c.open);
+        const auto clear = [&](const std::vector<Quad>& quads, const char* what) {
+            for (const Quad& q : quads) {
+                EXPECT_TRUE(q.y1 <= bandTop || q.y0 >= bandBottom)
+                    << what << " at " << q.y0 << ".." << q.y1 << " under the band " << bandTop << ".." << bandBottom;
+            }
+        };
+        clear(rows, "a chat row");
+        clear(notices, "a notice");
+        if (c.gothic) clear(bar, "the input bar");
+    }
 }
 
 // A ticker notice (type 10) rises its band above the HUD, its text moves

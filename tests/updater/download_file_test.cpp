@@ -1,12 +1,17 @@
 // One published object into one file: resume, whole answers to a range,
 // retries with their waits, oversize bodies, partial files left by earlier
-// attempts, cancel and a destination that cannot be written.
+// attempts, cancel, a destination that cannot be written and a disk that
+// refuses the bytes.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "support/full_disk.h"
 #include "support/update_scenario.h"
 #include "updater/updater.h"
 
@@ -161,6 +166,62 @@ TEST(DownloadFile, ABodyCutShortKeepsTheLinesReasonAndWaits) {
             EXPECT_TRUE(b.content == kObject) << k.name;
         } else {
             EXPECT_EQ(c.read("Data/obj.parcial"), kObject.substr(0, 150000)) << k.name;
+        }
+    }
+}
+
+// The player's own disk refusing the bytes (a path part that is a file, so
+// the partial file cannot be opened; a disk that fills up at 50000 bytes)
+// is named as such, not blamed on the server's file, and each attempt after
+// it waits as after any failure; the bytes kept stay for the next run.
+TEST(DownloadFile, ADiskThatRefusesTheBytesIsNamedAndWaitedFor) {
+    struct Case {
+        const char* name;
+        bool folderIsAFile;
+        int fullAttempts;  // attempts with the disk full at 50000 bytes (3: all)
+        bool ok;
+        std::vector<uint64_t> starts;
+        std::vector<double> waits;
+        int errorCode;
+        std::string partialLeft;
+    };
+    const std::string kept = kObject.substr(0, 50000);
+    const Case cases[] = {
+        {"a file where the folder goes", true, 0, false, {0, 0, 0}, {0.2, 0.4, 0.6}, ENOTDIR, ""},
+        {"the disk full every time", false, 3, false, {0, 50000, 50000}, {0.2, 0.4, 0.6}, EFBIG, kept},
+        {"the disk full once", false, 1, true, {0, 50000}, {0.2}, EFBIG, ""},
+    };
+    for (const auto& k : cases) {
+        UpdateScenario c;
+        c.transport.publish(c.urlOf(kObject), kObject);
+        if (k.folderIsAFile) c.folder.write("Data", "um arquivo");
+        std::optional<ovira::test::FullDisk> fullDisk;
+        int requests = 0;
+        c.transport.onRequest = [&](const std::string&, uint64_t) {
+            // The disk gets its room back after the failing attempts.
+            if (requests++ < k.fullAttempts) {
+                if (!fullDisk) fullDisk.emplace(50000);
+            } else {
+                fullDisk.reset();
+            }
+        };
+        const Download b = download(c);
+        fullDisk.reset();
+        EXPECT_EQ(b.ok, k.ok) << k.name;
+        std::vector<uint64_t> starts;
+        for (const auto& r : b.requests) starts.push_back(r.start);
+        EXPECT_EQ(starts, k.starts) << k.name;
+        ASSERT_EQ(b.waits.size(), k.waits.size()) << k.name;
+        for (size_t i = 0; i < k.waits.size(); ++i) EXPECT_NEAR(b.waits[i], k.waits[i], 1e-9) << k.name;
+        // The last reason stays, also after a later success.
+        EXPECT_EQ(b.error, "não gravou " + c.path("Data/obj").string() + ": " + std::strerror(k.errorCode)) << k.name;
+        if (k.ok) {
+            EXPECT_TRUE(b.content == kObject) << k.name;
+            EXPECT_EQ(b.bytesAtEnd, kObject.size()) << k.name;
+        } else {
+            EXPECT_EQ(b.bytesAtEnd, 0u) << k.name;
+            EXPECT_EQ(b.partialLeft, !k.partialLeft.empty()) << k.name;
+            if (!k.partialLeft.empty()) EXPECT_TRUE(c.read("Data/obj.parcial") == k.partialLeft) << k.name;
         }
     }
 }

@@ -84,7 +84,7 @@ void Ui::chatWindow(gfx::DrawList& list) {
     } else if (!gothicInterface || !open) {
         chatObject(list);
     } else {
-        withTransform(list, 1.0f, 0.0f, -24.0f * scaleY(), [&] { chatObject(list); });
+        withTransform(list, 1.0f, 0.0f, -static_cast<float>(kGothicInputLift) * scaleY(), [&] { chatObject(list); });
     }
     if (shown) withTransform(list, 1.0f, dx, lift, [&] { chatOverlayLog(list); });
     if (open) {
@@ -107,13 +107,15 @@ void Ui::stepChatArrow() {
     }
 }
 
+int32_t Ui::chatLift() const {
+    if (!gothicInterface) return 0;
+    return kGothicChatLift + (worldLife.chatLine.chatInputOpen ? kGothicInputLift : 0);
+}
+
 ChatView Ui::drawnChatView() const {
-    ChatView view = game.chatView;
-    // Over the gothic bar the box gives up rows rather than run off the top.
-    if (gothicInterface && view.docked) {
-        view.lines = fitChatLines(view.lines, game.chatLog.bottom - (worldLife.chatLine.chatInputOpen ? 36 : 12));
-    }
-    return view;
+    // Over the gothic bar the box gives up rows rather than run off the top;
+    // the game's own rule says how many, the one its scroll counts.
+    return game.shownChatView();
 }
 
 void Ui::chatObject(gfx::DrawList& list) {
@@ -237,7 +239,7 @@ void Ui::chatObject(gfx::DrawList& list) {
                 [this, action, click] {
                     click();
                     const ChatWindowState state{game.chatLog, game.chatView, game.chatTransparency, whisperHistory,
-                                                worldLife.chatLine.whisperTarget};
+                                                worldLife.chatLine.whisperTarget, chatLift()};
                     chatWindowAction(action, state, openWindowMask());
                 },
                 1);
@@ -284,7 +286,7 @@ void Ui::chatObject(gfx::DrawList& list) {
     }
     if (view.lines != fittedLines) {
         game.chatView.lines = view.lines;
-        log.clampScroll(game.chatView);
+        log.clampScroll(drawnChatView());
     }
 }
 

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <string>
 
-#include "ui/hud/gothic_layout.h"
 #include "ui/ui.h"
 
 namespace ovira::client {
@@ -19,8 +18,6 @@ namespace noticewin {
 constexpr float kNoticeSize = 13.0f;
 constexpr float kTickerSize = 13.0f;
 constexpr float kTickerBandBottom = 429.0f;
-// The band's edge lines reach this far below the text row's bottom.
-constexpr float kTickerEdge = 3.0f;
 constexpr uint32_t kNoticeBack = 0x80000000u;
 constexpr uint32_t kOtherNotice = 0xFFC8FF64u;
 constexpr uint32_t kServerNoticeLit = 0xFF50C8FFu;
@@ -35,15 +32,12 @@ Ui::TickerBand Ui::tickerBand() const {
     const int lineHeight = font.loaded() ? font.lineHeightRounded(noticewin::kTickerSize) : 0;
     TickerBand band;
     band.rowHeight = lineHeight > 0 ? static_cast<float>(lineHeight) / scaleY() : noticewin::kTickerSize;
-    float bottom = noticewin::kTickerBandBottom;
-    if (gothicInterface && screenHeight > 0) {
-        // The gothic bar rises higher than the classic one, its wings highest:
-        // the band and its lower edge line sit just above them, in the bar's
-        // own scale, so that the text crosses the whole screen in sight.
-        const GothicLayout bar = gothicLayout(screenWidth, screenHeight);
-        const float barTop = std::min({bar.leftWing.y, bar.rightWing.y, bar.medallion.y});
-        bottom = std::min(bottom, (barTop - noticewin::kTickerEdge) * bar.s / scaleY());
-    }
+    // Under the chat box's lowest row and just above the bar's middle, so
+    // that it covers no chat row and no notice: the gothic bar lifts the
+    // box, and the band with it, where the bar's wings, higher, hide its
+    // ends; the open input bar lifts the box further and takes the band's
+    // place, and the band rises between the two.
+    const float bottom = noticewin::kTickerBandBottom - static_cast<float>(chatLift());
     band.top = bottom - band.rowHeight;
     return band;
 }
