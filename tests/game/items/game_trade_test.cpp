@@ -333,7 +333,7 @@ TEST(GameTrade, EveryChangeOfTheOwnOfferHoldsOkBack) {
         TradeRig r;
         r.world.trade.ownReady = c.okPressed;
         ASSERT_TRUE(c.change(r));
-        EXPECT_EQ(r.game.tradeLock, c.held ? 150 : 0);
+        EXPECT_EQ(r.game.worldLife.tradeMode.tradeLock, c.held ? 150 : 0);
     }
 }
 
