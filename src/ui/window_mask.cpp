@@ -295,6 +295,9 @@ float Ui::statusStackHeight() const {
     float stack = partyPart;
     const auto petSlot = world.inventory.find(8);
     const Item* pet = petSlot == world.inventory.end() ? nullptr : &petSlot->second;
+    // The ammunition line takes the top row, down to where a pet bar below
+    // it would start.
+    if (ammoShown) stack = std::max(stack, 24.0f);
     PetBarLayout bar;
     const int32_t barFoot = petLifeBar(pet ? pet->index : -1, pet ? static_cast<uint8_t>(pet->durability & 0xFF) : 0,
                                        windowsLeftEdge(), partyShown, ammoShown, bar);
