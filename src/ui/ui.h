@@ -1060,6 +1060,9 @@ private:
     void petStatus(gfx::DrawList& list);
     void petGaugeEntry(gfx::DrawList& list, const PetBarLayout& bar);
     void equipmentStatus(gfx::DrawList& list);
+    // The 640-space x where the top-right lines end: the display's right
+    // edge, left of the party list while it shows.
+    int statusRightEdge() const;
     void targetPanel(gfx::DrawList& list);
     void ammoCounter(gfx::DrawList& list);
     void buffIcons(gfx::DrawList& list);

@@ -5,6 +5,7 @@
 // font, so that each text is checked glyph by glyph where it should stand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -343,9 +344,10 @@ TEST(HudStatus, TargetPanelShowsTheLivingTargetsShareOfLife) {
 }
 
 // The ammunition counter stands a width class's offset left of the HUD's
-// right edge (90, 75, 65, 58 up to 640, 800, 1024, 1280 pixels, then 10):
-// arrows in the right hand show while they count, bolts in the left hand
-// only while the hand holds some.
+// right edge (90, 75, 65, 58 up to 640, 800, 1024, 1280 pixels, then 10;
+// a text short enough to fit there shows the start): arrows in the right
+// hand show while they count, bolts in the left hand only while the hand
+// holds some.
 TEST(HudStatus, AmmunitionCounterByHandAndWindowWidth) {
     struct Width {
         int pixels;
@@ -357,11 +359,13 @@ TEST(HudStatus, AmmunitionCounterByHandAndWindowWidth) {
         SCOPED_TRACE(w.pixels);
         StatusRig rig;
         rig.width = w.pixels;
-        rig.wear(0, 143, 12);
+        rig.game.texts.resize(std::max<size_t>(rig.game.texts.size(), 352));
+        rig.game.texts[351] = "%d";
+        rig.wear(0, 143, 1);
         rig.frame();
         ASSERT_EQ(rig.ui.hudRightEdge(), w.pixels);
         const float x = static_cast<float>(w.pixels) - w.offset;
-        EXPECT_TRUE(statusHoldsRun(rig.list, statusTextAt(rig, x, 4.0f, "Flechas: 12 (0)", kStatusWhite, 12.0f, true)));
+        EXPECT_TRUE(statusHoldsRun(rig.list, statusTextAt(rig, x, 4.0f, "1", kStatusWhite, 12.0f, true)));
     }
 
     struct Hand {
@@ -384,6 +388,45 @@ TEST(HudStatus, AmmunitionCounterByHandAndWindowWidth) {
                                       12.0f, true);
         EXPECT_EQ(statusHoldsRun(rig.list, arrows), h.text.rfind("Flechas", 0) == 0);
         EXPECT_EQ(statusHoldsRun(rig.list, bolts), h.text.rfind("Virotes", 0) == 0);
+    }
+}
+
+// The counter's text grows with the window while its offsets stay in
+// 640-space: a line that would run past the top-right lines' edge ends on
+// it (left of the party list while that shows); a line that fits keeps the
+// offset's start.
+TEST(HudStatus, AmmunitionCounterEndsInsideTheScreen) {
+    struct Case {
+        int width, height;
+        float offset;  // the width class's offset, 640-space
+        bool party;
+        bool keepsStart;
+    };
+    const Case cases[] = {
+        {640, 480, 90, false, true},   {640, 480, 90, true, false},   {800, 600, 75, false, true},
+        {1024, 768, 65, false, false}, {1280, 960, 58, false, false}, {1920, 1080, 10, false, false},
+        {1920, 480, 10, false, false}, {1280, 480, 58, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << (c.party ? " party" : ""));
+        StatusRig rig;
+        rig.width = c.width;
+        rig.height = c.height;
+        rig.wear(0, 143, 40);
+        if (c.party) {
+            rig.game.partyList.members.resize(2);
+            rig.game.partyList.count = 2;
+        }
+        rig.frame();
+        const float sx = rig.ui.scaleX(), sy = rig.ui.scaleY();
+        const std::string text = "Flechas: 40 (0)";
+        const float w = rig.font.textWidth(text, 12.0f);
+        const float start = (static_cast<float>(rig.ui.hudRightEdge()) - c.offset) * sx;
+        const float edge = static_cast<float>(rig.ui.hudRightEdge() - (c.party ? 60 : 0)) * sx;
+        const float x = c.keepsStart ? start : edge - w;
+        EXPECT_EQ(c.keepsStart, start + w <= edge);
+        EXPECT_LE(x + w, static_cast<float>(c.width));
+        EXPECT_TRUE(statusHoldsRun(rig.list, statusTextAt(rig, x, 4.0f * sy, text, kStatusWhite, 12.0f, true)));
     }
 }
 

@@ -102,6 +102,12 @@ void Ui::petStatus(gfx::DrawList& list) {
     petGaugeEntry(list, ravenLifeBar(world.summonLife, edge));
 }
 
+int Ui::statusRightEdge() const {
+    int rightEdge = hudRightEdge();
+    if (game.partyList.size() > 0) rightEdge -= (openWindowMask() & kOpenParty) ? 10 : 60;
+    return rightEdge;
+}
+
 void Ui::equipmentStatus(gfx::DrawList& list) {
     // A trade hides the list; the inventory keeps the last tints.
     if (openWindowMask() & kOpenTrade) return;
@@ -110,8 +116,7 @@ void Ui::equipmentStatus(gfx::DrawList& list) {
     const Item* pet = itemIn(world, kPetSlot);
     int top = 15;
     if (pet && pet->index >= kFirstPet && pet->index <= kLastPet) top = ammoCounterShown() ? 47 : 27;
-    int rightEdge = hudRightEdge();
-    if (game.partyList.size() > 0) rightEdge -= (openWindowMask() & kOpenParty) ? 10 : 60;
+    const int rightEdge = statusRightEdge();
     const float lineHeight = static_cast<float>(font.lineHeightRounded(12.0f));
 
     int line = 0;
@@ -174,18 +179,22 @@ void Ui::ammoCounter(gfx::DrawList& list) {
     static constexpr int kOffsets[] = {90, 75, 65, 58, 10};
     const int width = screenWidth;
     const int widthClass = width <= 640 ? 0 : width <= 800 ? 1 : width <= 1024 ? 2 : width <= 1280 ? 3 : 4;
-    const float x = static_cast<float>(hudRightEdge() - kOffsets[widthClass]) * scaleX();
+    const float start = static_cast<float>(hudRightEdge() - kOffsets[widthClass]) * scaleX();
     const float y = 4.0f * scaleY();
+    // The offsets are 640-space while the text grows with the window: a line
+    // that would run past the edge ends there instead, as the wear lines do.
+    const float edge = static_cast<float>(statusRightEdge()) * scaleX();
+    const auto line = [&](const std::string& text) {
+        font.drawText(list, std::min(start, edge - font.textWidth(text, 12.0f)), y, text, kCommonWhite, 12.0f, true);
+    };
     const Item* right = itemIn(world, 0);
     const Item* left = itemIn(world, 1);
     const int32_t stock = game.ammoCount();
     if (right && right->index == kArrowsItem && (right->durability != 0 || stock > 0)) {
-        font.drawText(list, x, y, tableText(351, "Flechas: %d (%d)", {right->durability & 0xFF, stock}), kCommonWhite,
-                      12.0f, true);
+        line(tableText(351, "Flechas: %d (%d)", {right->durability & 0xFF, stock}));
     }
     if (left && left->index == kBoltsItem && left->durability != 0) {
-        font.drawText(list, x, y, tableText(352, "Virotes: %d (%d)", {left->durability & 0xFF, stock}), kCommonWhite,
-                      12.0f, true);
+        line(tableText(352, "Virotes: %d (%d)", {left->durability & 0xFF, stock}));
     }
 }
 
