@@ -1063,6 +1063,9 @@ private:
     // The 640-space x where the top-right lines end: the display's right
     // edge, left of the party list while it shows.
     int statusRightEdge() const;
+    // The creature whose panel the display shows at the top, none when no
+    // panel shows.
+    const Actor* shownTarget() const;
     void targetPanel(gfx::DrawList& list);
     void ammoCounter(gfx::DrawList& list);
     void buffIcons(gfx::DrawList& list);

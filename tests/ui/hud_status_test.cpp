@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/colours.h"
+#include "game/items/item_rules.h"
 #include "support/game_rig.h"
 #include "support/test_world.h"
 #include "support/ui_rig.h"
@@ -427,6 +428,53 @@ TEST(HudStatus, AmmunitionCounterEndsInsideTheScreen) {
         EXPECT_EQ(c.keepsStart, start + w <= edge);
         EXPECT_LE(x + w, static_cast<float>(c.width));
         EXPECT_TRUE(statusHoldsRun(rig.list, statusTextAt(rig, x, 4.0f * sy, text, kStatusWhite, 12.0f, true)));
+    }
+}
+
+// The buff row and the target panel share the top strip: while a panel
+// shows, the row stands below its foot (42 pixels), and its hover and
+// tooltip follow it; with no panel (none, or its creature dead) the row
+// keeps the top.
+TEST(HudStatus, BuffRowStandsBelowAShownTargetPanel) {
+    struct Case {
+        int width, height;
+        bool target, dead;
+        float rowTop;  // pixels
+    };
+    const Case cases[] = {
+        {640, 480, false, false, 1.0f},  {640, 480, true, false, 44.0f},  {640, 480, true, true, 1.0f},
+        {1024, 768, false, false, 1.6f}, {1024, 768, true, false, 44.0f},
+    };
+    ovira::rules::SkillIcon first;
+    ASSERT_TRUE(ovira::rules::skillIcon(75, first, true));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << (c.target ? " target" : "")
+                                        << (c.dead ? " dead" : ""));
+        StatusRig rig;
+        rig.width = c.width;
+        rig.height = c.height;
+        rig.putHero(120, 120).flags = 0x200 | 0x400;
+        ovira::client::Actor& monster = rig.addActor(77, ovira::client::kActorMonster, "Sapo Cinzento");
+        monster.dead = c.dead;
+        monster.lifeFraction = 1.0f;
+        if (c.target) rig.game.mapLife.lastAttackTarget = 77;
+        const float sx = static_cast<float>(c.width) / 640.0f, sy = static_cast<float>(c.height) / 480.0f;
+        const int iconX = static_cast<int>(190.0f * sx);
+        rig.frame(iconX, static_cast<int>(c.rowTop + 10.0f * sy));
+        const std::vector<Quad> icons = ovira::test::quadsKeyed(rig.list, "tex:" + first.texture);
+        ASSERT_FALSE(icons.empty());
+        EXPECT_NEAR(icons[0].x0, 180.0f * sx, 0.01f);
+        EXPECT_NEAR(icons[0].y0, c.rowTop, 0.01f);
+        EXPECT_NEAR(icons[0].y1, c.rowTop + 24.0f * sy, 0.01f);
+        // The tooltip hangs 28 units below the row's top.
+        const std::vector<Quad> tip = statusRects(rig.list, 0xCC000000u);
+        ASSERT_EQ(tip.size(), 1u);
+        EXPECT_NEAR(tip[0].y0, c.rowTop + 28.0f * sy, 0.01f);
+        // Over the panel's name, above a lowered row, nothing is hovered.
+        if (c.rowTop > 40.0f) {
+            rig.frame(iconX, 20);
+            EXPECT_TRUE(statusRects(rig.list, 0xCC000000u).empty());
+        }
     }
 }
 
