@@ -1024,6 +1024,12 @@ private:
     void petStatus(gfx::DrawList& list);
     void petGaugeEntry(gfx::DrawList& list, const PetBarLayout& bar);
     void equipmentStatus(gfx::DrawList& list);
+    // The 640-space x where the top-right lines end: the display's right
+    // edge, left of the party list while it shows.
+    int statusRightEdge() const;
+    // The creature whose panel the display shows at the top, none when no
+    // panel shows.
+    const Actor* shownTarget() const;
     void targetPanel(gfx::DrawList& list);
     void ammoCounter(gfx::DrawList& list);
     void buffIcons(gfx::DrawList& list);

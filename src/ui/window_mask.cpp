@@ -313,10 +313,14 @@ float Ui::statusStackHeight() const {
     float stack = partyPart;
     const auto petSlot = world.inventory.find(8);
     const Item* pet = petSlot == world.inventory.end() ? nullptr : &petSlot->second;
+    // The ammunition line takes the top row, down to where a pet bar below
+    // it would start.
+    if (ammoShown) stack = std::max(stack, 24.0f);
     PetBarLayout bar;
-    petLifeBar(pet ? pet->index : -1, pet ? static_cast<uint8_t>(pet->durability & 0xFF) : 0, windowsLeftEdge(),
-               partyShown, ammoShown, bar);
-    if (bar.shown && bar.bottom > stack) stack = bar.bottom;
+    const int32_t barFoot = petLifeBar(pet ? pet->index : -1, pet ? static_cast<uint8_t>(pet->durability & 0xFF) : 0,
+                                       windowsLeftEdge(), partyShown, ammoShown, bar);
+    // Down to the bar's foot, not its caption's: the bar hangs below the name.
+    if (bar.shown) stack = std::max(stack, static_cast<float>(barFoot));
     // The summoned creature's bar, which the heads-up display draws from
     // the same value with the same layout.
     const PetBarLayout summoned = ravenLifeBar(world.summonLife, windowsLeftEdge());

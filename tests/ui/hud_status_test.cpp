@@ -5,10 +5,12 @@
 // font, so that each text is checked glyph by glyph where it should stand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "game/colours.h"
+#include "game/items/item_rules.h"
 #include "support/game_rig.h"
 #include "support/test_world.h"
 #include "support/ui_rig.h"
@@ -343,9 +345,10 @@ TEST(HudStatus, TargetPanelShowsTheLivingTargetsShareOfLife) {
 }
 
 // The ammunition counter stands a width class's offset left of the HUD's
-// right edge (90, 75, 65, 58 up to 640, 800, 1024, 1280 pixels, then 10):
-// arrows in the right hand show while they count, bolts in the left hand
-// only while the hand holds some.
+// right edge (90, 75, 65, 58 up to 640, 800, 1024, 1280 pixels, then 10;
+// a text short enough to fit there shows the start): arrows in the right
+// hand show while they count, bolts in the left hand only while the hand
+// holds some.
 TEST(HudStatus, AmmunitionCounterByHandAndWindowWidth) {
     struct Width {
         int pixels;
@@ -357,11 +360,13 @@ TEST(HudStatus, AmmunitionCounterByHandAndWindowWidth) {
         SCOPED_TRACE(w.pixels);
         StatusRig rig;
         rig.width = w.pixels;
-        rig.wear(0, 143, 12);
+        rig.game.texts.resize(std::max<size_t>(rig.game.texts.size(), 352));
+        rig.game.texts[351] = "%d";
+        rig.wear(0, 143, 1);
         rig.frame();
         ASSERT_EQ(rig.ui.hudRightEdge(), w.pixels);
         const float x = static_cast<float>(w.pixels) - w.offset;
-        EXPECT_TRUE(statusHoldsRun(rig.list, statusTextAt(rig, x, 4.0f, "Flechas: 12 (0)", kStatusWhite, 12.0f, true)));
+        EXPECT_TRUE(statusHoldsRun(rig.list, statusTextAt(rig, x, 4.0f, "1", kStatusWhite, 12.0f, true)));
     }
 
     struct Hand {
@@ -384,6 +389,92 @@ TEST(HudStatus, AmmunitionCounterByHandAndWindowWidth) {
                                       12.0f, true);
         EXPECT_EQ(statusHoldsRun(rig.list, arrows), h.text.rfind("Flechas", 0) == 0);
         EXPECT_EQ(statusHoldsRun(rig.list, bolts), h.text.rfind("Virotes", 0) == 0);
+    }
+}
+
+// The counter's text grows with the window while its offsets stay in
+// 640-space: a line that would run past the top-right lines' edge ends on
+// it (left of the party list while that shows); a line that fits keeps the
+// offset's start.
+TEST(HudStatus, AmmunitionCounterEndsInsideTheScreen) {
+    struct Case {
+        int width, height;
+        float offset;  // the width class's offset, 640-space
+        bool party;
+        bool keepsStart;
+    };
+    const Case cases[] = {
+        {640, 480, 90, false, true},   {640, 480, 90, true, false},   {800, 600, 75, false, true},
+        {1024, 768, 65, false, false}, {1280, 960, 58, false, false}, {1920, 1080, 10, false, false},
+        {1920, 480, 10, false, false}, {1280, 480, 58, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << (c.party ? " party" : ""));
+        StatusRig rig;
+        rig.width = c.width;
+        rig.height = c.height;
+        rig.wear(0, 143, 40);
+        if (c.party) {
+            rig.game.worldLife.partyList.members.resize(2);
+            rig.game.worldLife.partyList.count = 2;
+        }
+        rig.frame();
+        const float sx = rig.ui.scaleX(), sy = rig.ui.scaleY();
+        const std::string text = "Flechas: 40 (0)";
+        const float w = rig.font.textWidth(text, 12.0f);
+        const float start = (static_cast<float>(rig.ui.hudRightEdge()) - c.offset) * sx;
+        const float edge = static_cast<float>(rig.ui.hudRightEdge() - (c.party ? 60 : 0)) * sx;
+        const float x = c.keepsStart ? start : edge - w;
+        EXPECT_EQ(c.keepsStart, start + w <= edge);
+        EXPECT_LE(x + w, static_cast<float>(c.width));
+        EXPECT_TRUE(statusHoldsRun(rig.list, statusTextAt(rig, x, 4.0f * sy, text, kStatusWhite, 12.0f, true)));
+    }
+}
+
+// The buff row and the target panel share the top strip: while a panel
+// shows, the row stands below its foot (42 pixels), and its hover and
+// tooltip follow it; with no panel (none, or its creature dead) the row
+// keeps the top.
+TEST(HudStatus, BuffRowStandsBelowAShownTargetPanel) {
+    struct Case {
+        int width, height;
+        bool target, dead;
+        float rowTop;  // pixels
+    };
+    const Case cases[] = {
+        {640, 480, false, false, 1.0f},  {640, 480, true, false, 44.0f},  {640, 480, true, true, 1.0f},
+        {1024, 768, false, false, 1.6f}, {1024, 768, true, false, 44.0f},
+    };
+    ovira::rules::SkillIcon first;
+    ASSERT_TRUE(ovira::rules::skillIcon(75, first, true));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << (c.target ? " target" : "")
+                                        << (c.dead ? " dead" : ""));
+        StatusRig rig;
+        rig.width = c.width;
+        rig.height = c.height;
+        rig.putHero(120, 120).flags = 0x200 | 0x400;
+        ovira::client::Actor& monster = rig.addActor(77, ovira::client::kActorMonster, "Sapo Cinzento");
+        monster.dead = c.dead;
+        monster.lifeFraction = 1.0f;
+        if (c.target) rig.game.mapLife.lastAttackTarget = 77;
+        const float sx = static_cast<float>(c.width) / 640.0f, sy = static_cast<float>(c.height) / 480.0f;
+        const int iconX = static_cast<int>(190.0f * sx);
+        rig.frame(iconX, static_cast<int>(c.rowTop + 10.0f * sy));
+        const std::vector<Quad> icons = ovira::test::quadsKeyed(rig.list, "tex:" + first.texture);
+        ASSERT_FALSE(icons.empty());
+        EXPECT_NEAR(icons[0].x0, 180.0f * sx, 0.01f);
+        EXPECT_NEAR(icons[0].y0, c.rowTop, 0.01f);
+        EXPECT_NEAR(icons[0].y1, c.rowTop + 24.0f * sy, 0.01f);
+        // The tooltip hangs 28 units below the row's top.
+        const std::vector<Quad> tip = statusRects(rig.list, 0xCC000000u);
+        ASSERT_EQ(tip.size(), 1u);
+        EXPECT_NEAR(tip[0].y0, c.rowTop + 28.0f * sy, 0.01f);
+        // Over the panel's name, above a lowered row, nothing is hovered.
+        if (c.rowTop > 40.0f) {
+            rig.frame(iconX, 20);
+            EXPECT_TRUE(statusRects(rig.list, 0xCC000000u).empty());
+        }
     }
 }
 

@@ -441,6 +441,67 @@ TEST(GothicBar, EveryButtonButTheMapHasItsPicture) {
     }
 }
 
+// A hovered button's label names what it opens in the player's words: the
+// game's text where the classic bar names the same window (a text table
+// entry wins over the built-in one), our own words for the map and the
+// options.
+TEST(GothicBar, ButtonLabelsNameWhatTheButtonsOpen) {
+    struct Case {
+        size_t button;
+        const char* tableText;  // empty: the built-in text
+        std::string label;
+    };
+    const Case cases[] = {
+        {0, "", "Mapa(Tab)"},
+        {1, "", "Status do personagem(C)"},
+        {2, "", "Invent\xC3\xA1rio(I,V)"},
+        {3, "", "Op\xC3\xA7\xC3\xB5" "es"},
+        {4, "", "Party(P)"},
+        {5, "", "Comandos(D)"},
+        {5, "Lista de comandos(D)", "Lista de comandos(D)"},
+    };
+    const int textIds[] = {-1, 362, 363, -1, 361, 939};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        UiRig rig(ovira::test::UiFont::Default);
+        rig.atState(ConnState::InWorld);
+        rig.ui.gothicInterface = true;
+        if (*c.tableText) {
+            const int id = textIds[c.button];
+            rig.game.texts.resize(std::max<size_t>(rig.game.texts.size(), static_cast<size_t>(id) + 1));
+            rig.game.texts[static_cast<size_t>(id)] = c.tableText;
+        }
+        const GothicLayout g = gothicLayout(rig.width, rig.height);
+        const GothicRect r = g.buttons[c.button].scaled(g.s);
+        rig.frame(static_cast<int>(r.x + r.w / 2), static_cast<int>(r.y + r.h / 2));
+        // The label's band is as wide as its text and a margin, and the text
+        // is drawn in it glyph by glyph.
+        const float width = rig.font.textWidth(c.label, 12) + 8;
+        const Quad* band = nullptr;
+        for (const Quad& q : rig.list.quads()) {
+            if (q.texture == 0 && q.colour == 0xE1000000u) band = &q;
+        }
+        ASSERT_NE(band, nullptr);
+        EXPECT_NEAR(band->x1 - band->x0, width, 0.01f);
+        DrawList expected;
+        expected.clear();
+        rig.font.drawText(expected, band->x0 + 4, band->y0 + 2 * g.s, c.label, 0xFFFFFFFFu, 12, true);
+        const std::vector<Quad>& all = rig.list.quads();
+        const std::vector<Quad>& run = expected.quads();
+        ASSERT_FALSE(run.empty());
+        bool found = false;
+        for (size_t start = 0; !found && start + run.size() <= all.size(); ++start) {
+            size_t i = 0;
+            while (i < run.size() && all[start + i].x0 == run[i].x0 && all[start + i].y0 == run[i].y0 &&
+                   all[start + i].u0 == run[i].u0 && all[start + i].v0 == run[i].v0 &&
+                   all[start + i].colour == run[i].colour)
+                ++i;
+            found = i == run.size();
+        }
+        EXPECT_TRUE(found);
+    }
+}
+
 // The chat line open takes typed keys, not a click on the bar: each window
 // button of either look opens its window (the map button its minimap), and
 // the line stays open with its text.

@@ -265,6 +265,50 @@ TEST(WindowMask, StatusStackMakesRoomForTheSummonedCreaturesBar) {
     EXPECT_FLOAT_EQ(rig.ui.statusStackHeight(), 0.0f);
 }
 
+// The stack reaches the foot of every top-right line the display draws: a
+// riding pet's bar hangs 12 below its name and its frame ends 23 below it
+// (27, or 47 under an ammunition line), and the ammunition line alone takes
+// the row down to 24.
+TEST(WindowMask, StatusStackReachesThePetBarsFootAndTheAmmunitionLine) {
+    struct Case {
+        int pet;          // slot 8, -1 none
+        int rightHand;    // slot 0, -1 none
+        int leftHand;     // slot 1, -1 none
+        int count;        // the hand's count
+        int summonLife;
+        float stack;      // 640 x 480: pixels
+    };
+    const Case cases[] = {
+        {-1, -1, -1, 0, 0, 0.0f},    {418, -1, -1, 0, 0, 27.0f},  {416, -1, -1, 0, 0, 27.0f},
+        {420, -1, -1, 0, 0, 27.0f},  {415, -1, -1, 0, 0, 0.0f},   {421, -1, -1, 0, 0, 0.0f},
+        {-1, 143, -1, 12, 0, 24.0f}, {-1, 143, -1, 0, 0, 0.0f},   {-1, -1, 135, 7, 0, 24.0f},
+        {-1, -1, 135, 0, 0, 0.0f},   {418, 143, -1, 12, 0, 47.0f}, {418, -1, 135, 7, 0, 47.0f},
+        {-1, 143, -1, 12, 40, 24.0f}, {418, -1, -1, 0, 40, 27.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pet " << c.pet << " right " << c.rightHand << " left " << c.leftHand
+                                        << " x" << c.count << " summon " << c.summonLife);
+        MaskRig rig;
+        rig.frame();
+        ovira::WorldState& world = rig.game.session.world;
+        world.inventory.clear();
+        if (c.pet >= 0) {
+            world.inventory[8] = itemOf(c.pet);
+            world.inventory[8].durability = 200;
+        }
+        if (c.rightHand >= 0) {
+            world.inventory[0] = itemOf(c.rightHand);
+            world.inventory[0].durability = c.count;
+        }
+        if (c.leftHand >= 0) {
+            world.inventory[1] = itemOf(c.leftHand);
+            world.inventory[1].durability = c.count;
+        }
+        world.summonLife = c.summonLife;
+        EXPECT_FLOAT_EQ(rig.ui.statusStackHeight(), c.stack);
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -154,6 +154,8 @@ std::vector<std::string> gameTexts() {
     texts[426] = "Desenhe a marca da guilda.";
     texts[223] = "Invent\xC3\xA1rio";
     texts[362] = "Personagem";
+    // The gothic bar's command button names its window.
+    texts[939] = "Comandos(D)";
     texts[950] = "For\xC3\xA7" "a +%d";
     texts[951] = "Agilidade +%d";
     texts[952] = "Energia +%d";

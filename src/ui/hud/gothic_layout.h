@@ -22,6 +22,22 @@ struct GothicRect {
 inline constexpr std::array<const char*, 6> kGothicButtons = {"mapa", "personagem", "bolsa",
                                                               "opcoes", "party", "lista"};
 
+// What a button's hover label reads: the game's text of the window it opens
+// where the classic bar names the same window, else our own words (text id
+// -1).
+struct GothicButtonLabel {
+    int textId = -1;
+    const char* fallback = "";
+};
+inline constexpr std::array<GothicButtonLabel, 6> kGothicButtonLabels = {{
+    {-1, "Mapa(Tab)"},
+    {362, "Status do personagem(C)"},
+    {363, "Invent\xC3\xA1rio(I,V)"},
+    {-1, "Op\xC3\xA7\xC3\xB5" "es"},
+    {361, "Party(P)"},
+    {939, "Comandos(D)"},
+}};
+
 struct GothicLayout {
     float s = 1, e = 640;
     int numberSlots = 3;  // 0..10

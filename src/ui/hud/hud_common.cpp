@@ -25,6 +25,9 @@ constexpr int32_t kFirstPet = 416;
 constexpr int32_t kLastPet = 420;
 constexpr int kEquipmentSlots = 12;
 constexpr uint32_t kCommonWhite = 0xFFFFFFFFu;
+// The target panel's band, in window pixels.
+constexpr float kTargetPanelTop = 8.0f;
+constexpr float kTargetPanelFoot = 42.0f;
 
 const Item* itemIn(const WorldState& world, int slot) {
     const auto it = world.inventory.find(slot);
@@ -102,6 +105,12 @@ void Ui::petStatus(gfx::DrawList& list) {
     petGaugeEntry(list, ravenLifeBar(world.summonLife, edge));
 }
 
+int Ui::statusRightEdge() const {
+    int rightEdge = hudRightEdge();
+    if (game.worldLife.partyList.size() > 0) rightEdge -= (openWindowMask() & kOpenParty) ? 10 : 60;
+    return rightEdge;
+}
+
 void Ui::equipmentStatus(gfx::DrawList& list) {
     // A trade hides the list; the inventory keeps the last tints.
     if (openWindowMask() & kOpenTrade) return;
@@ -110,8 +119,7 @@ void Ui::equipmentStatus(gfx::DrawList& list) {
     const Item* pet = itemIn(world, kPetSlot);
     int top = 15;
     if (pet && pet->index >= kFirstPet && pet->index <= kLastPet) top = ammoCounterShown() ? 47 : 27;
-    int rightEdge = hudRightEdge();
-    if (game.worldLife.partyList.size() > 0) rightEdge -= (openWindowMask() & kOpenParty) ? 10 : 60;
+    const int rightEdge = statusRightEdge();
     const float lineHeight = static_cast<float>(font.lineHeightRounded(12.0f));
 
     int line = 0;
@@ -155,12 +163,18 @@ void Ui::equipmentStatus(gfx::DrawList& list) {
     }
 }
 
-void Ui::targetPanel(gfx::DrawList& list) {
+const Actor* Ui::shownTarget() const {
+    if (game.mapLife.lastAttackTarget == 0) return nullptr;
     const Actor* target = game.findActor(game.mapLife.lastAttackTarget);
-    if (game.mapLife.lastAttackTarget == 0 || !target || !actorAlive(*target)) return;
+    return target && actorAlive(*target) ? target : nullptr;
+}
+
+void Ui::targetPanel(gfx::DrawList& list) {
+    const Actor* target = shownTarget();
+    if (!target) return;
     const float x0 = static_cast<float>(screenWidth) / 2.0f - 120.0f;
-    list.rect(x0, 8.0f, 240.0f, 34.0f, 0xC80E0A0Au);
-    list.outlineRect(x0, 8.0f, 240.0f, 34.0f, 0xFF3C7896u, 1.0f);
+    list.rect(x0, kTargetPanelTop, 240.0f, kTargetPanelFoot - kTargetPanelTop, 0xC80E0A0Au);
+    list.outlineRect(x0, kTargetPanelTop, 240.0f, kTargetPanelFoot - kTargetPanelTop, 0xFF3C7896u, 1.0f);
     const std::string name =
         target->kind == kActorMonster && target->name.empty() ? game.monsterName(target->monsterIndex) : target->name;
     font.drawText(list, x0 + 8.0f, 10.0f, name, 0xFFD7E6EBu, 14.0f, false);
@@ -174,18 +188,22 @@ void Ui::ammoCounter(gfx::DrawList& list) {
     static constexpr int kOffsets[] = {90, 75, 65, 58, 10};
     const int width = screenWidth;
     const int widthClass = width <= 640 ? 0 : width <= 800 ? 1 : width <= 1024 ? 2 : width <= 1280 ? 3 : 4;
-    const float x = static_cast<float>(hudRightEdge() - kOffsets[widthClass]) * scaleX();
+    const float start = static_cast<float>(hudRightEdge() - kOffsets[widthClass]) * scaleX();
     const float y = 4.0f * scaleY();
+    // The offsets are 640-space while the text grows with the window: a line
+    // that would run past the edge ends there instead, as the wear lines do.
+    const float edge = static_cast<float>(statusRightEdge()) * scaleX();
+    const auto line = [&](const std::string& text) {
+        font.drawText(list, std::min(start, edge - font.textWidth(text, 12.0f)), y, text, kCommonWhite, 12.0f, true);
+    };
     const Item* right = itemIn(world, 0);
     const Item* left = itemIn(world, 1);
     const int32_t stock = game.ammoCount();
     if (right && right->index == kArrowsItem && (right->durability != 0 || stock > 0)) {
-        font.drawText(list, x, y, tableText(351, "Flechas: %d (%d)", {right->durability & 0xFF, stock}), kCommonWhite,
-                      12.0f, true);
+        line(tableText(351, "Flechas: %d (%d)", {right->durability & 0xFF, stock}));
     }
     if (left && left->index == kBoltsItem && left->durability != 0) {
-        font.drawText(list, x, y, tableText(352, "Virotes: %d (%d)", {left->durability & 0xFF, stock}), kCommonWhite,
-                      12.0f, true);
+        line(tableText(352, "Virotes: %d (%d)", {left->durability & 0xFF, stock}));
     }
 }
 
@@ -195,14 +213,17 @@ void Ui::buffIcons(gfx::DrawList& list) {
     const float sx = scaleX(), sy = scaleY();
     const float mx = static_cast<float>(mouseX) / sx, my = static_cast<float>(mouseY) / sy;
     const rules::BuffIcon* hovered = nullptr;
+    // The row and the target panel share the top strip: while a panel shows,
+    // the row steps below it so the creature's name stays readable.
+    const float top = shownTarget() ? (kTargetPanelFoot + 2.0f) / sy : 1.0f;
     const std::vector<rules::BuffIcon> icons = rules::buffIcons(hero->flags);
     for (const rules::BuffIcon& icon : icons) {
         rules::SkillIcon picture;
         if (rules::skillIcon(icon.skill, picture, true)) {
-            list.quad("tex:" + picture.texture, icon.x * sx, 1.0f * sy, 20.0f * sx, 24.0f * sy, kCommonWhite,
+            list.quad("tex:" + picture.texture, icon.x * sx, top * sy, 20.0f * sx, 24.0f * sy, kCommonWhite,
                       picture.left, picture.top, picture.right, picture.bottom);
         }
-        if (mx > icon.x && mx < icon.x + 20.0f && my > 1.0f && my < 25.0f) hovered = &icon;
+        if (mx > icon.x && mx < icon.x + 20.0f && my > top && my < top + 24.0f) hovered = &icon;
     }
     if (!hovered) return;
 
@@ -236,7 +257,7 @@ void Ui::buffIcons(gfx::DrawList& list) {
     const float w = 4.0f * sx + widest;
     float x = (hovered->x + 10.0f) * sx - w / 2.0f;
     x = std::max(0.0f, std::min(x, static_cast<float>(screenWidth) - w));
-    float y = 29.0f * sy;
+    float y = (top + 28.0f) * sy;
     list.rect(x, y, w, height, 0xCC000000u);
     list.outlineRect(x, y, w, height, 0xFF000000u, 1.0f);
     for (const TipLine& line : lines) {

@@ -332,13 +332,15 @@ void Ui::hudGotico(gfx::DrawList& list) {
         }
         addHitRegion(r.x, r.y, r.w, r.h, std::move(action), 1);
         if (hovered) {
-            const float tw = font.textWidth(name, 12);
+            const GothicButtonLabel& label = kGothicButtonLabels[b];
+            const std::string text = label.textId >= 0 ? game.text(label.textId, label.fallback) : label.fallback;
+            const float tw = font.textWidth(text, 12);
             const float lh = font.lineHeight(12);
             float x = std::min(r.x, std::max(0.0f, static_cast<float>(screenWidth) - tw - 8));
             x = std::max(x, 0.0f);
             const float y = strip.y - lh - 6 * s;
             list.rect(x, y, tw + 8, lh + 4 * s, 0xE1000000u);
-            font.drawText(list, x + 4, y + 2 * s, name, kGothicWhite, 12, true);
+            font.drawText(list, x + 4, y + 2 * s, text, kGothicWhite, 12, true);
         }
     }
 
