@@ -641,6 +641,8 @@ TEST(WorldItems, AViewedShopGivesBackTheOwnShopsName) {
     };
     for (const Case& c : cases) {
         WorldState w = test::busyWorld();
+        w.closeViewedShop();  // the busy world stands in another shop: out of it first
+        w.shopMode = kShopOwn;
         if (*c.openTitle) w.shopTitles[0x0101] = c.openTitle;
         w.shopTitle = c.typed;
         for (int i = 0; i < c.views; ++i) ASSERT_TRUE(w.apply(c1(shopContents(0x05, 1, {{90, kSword, 1500}}))));
