@@ -138,8 +138,11 @@ bool namedLabel(int32_t index, int32_t level, const Lookups& look, Label& out) {
         case 460:
             return byLevel({{100, "Zen", true}, {101, "Coracao", true}, {104, "Cupom do Chaos event", true}});
         case 431: {
-            static constexpr TextLabel kWords[] = {
-                {168, "Energia", true}, {169, "Vigor", true}, {167, "Agilidade", true}, {166, "Forca", true}};
+            // The same words the fruit's question and its result name.
+            static constexpr TextLabel kWords[] = {{168, "Energia", true},
+                                                   {169, "Vitalidade", true},
+                                                   {167, "Agilidade", true},
+                                                   {166, "For\xC3\xA7" "a", true}};
             if (level < 0 || level > 3) return false;
             out.text = text(kWords[level].number, kWords[level].fallback) + " " + look.item(index);
             return true;

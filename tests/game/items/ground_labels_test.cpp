@@ -172,7 +172,8 @@ TEST(ItemLabel, MissingLookupsLeaveTheirPartsEmptyAndTextsTheirFallbacks) {
         {"+2 luck", {5, 2, 0, 1}, {" +2+Luck", kBlue, kBlack, 0}},
         {"459 +10", {459, 10}, {"Caixa +3", kWhite, kBlack, 0}},
         {"426 +0", {426, 0}, {" Anel de transformação", kGold, kBlack, 0}},
-        {"431 +1", {431, 1}, {"Vigor ", kGold, kBlack, 0}},
+        {"431 +1", {431, 1}, {"Vitalidade ", kGold, kBlack, 0}},
+        {"431 +3", {431, 3}, {"For\xC3\xA7" "a ", kGold, kBlack, 0}},
         {"set byte without a set table", {5, 0, 0, 0, 0, 0, 1}, {"", kSetGreen, 0xFFC83C3Cu, 1}},
         {"knight's skill item", {419, 0, 1}, {"+Skill +Skill especial para Cavaleiro", kBlue, kBlack, 0}},
     };
