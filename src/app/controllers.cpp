@@ -377,7 +377,7 @@ void GameControllers::dispatchControllerEvent(const ControllerEvent& event, doub
                 point.finger = ++panelFinger_;
                 point.x = virtualCursorX_;
                 point.y = virtualCursorY_;
-                point.time = env_.loop.touchClock;
+                point.time = env_.loop.runClock;
                 std::printf("controle: toque no painel em %.0f,%.0f (dedo %lld)\n",
                             static_cast<double>(virtualCursorX_), static_cast<double>(virtualCursorY_),
                             static_cast<long long>(point.finger));

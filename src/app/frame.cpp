@@ -311,7 +311,7 @@ void FrameDrawer::drawOverlays(bool inWorld) {
     if (options.touch && seams.drawTouchHud) seams.drawTouchHud(drawList_);
     if (seams.drawHuntBanner) seams.drawHuntBanner(drawList_);
     if (options.touch || controller) {
-        env_.targetLock.drawTargetMarker(drawList_, loop.drawableHeight, loop.touchClock, loop.drawableWidth,
+        env_.targetLock.drawTargetMarker(drawList_, loop.drawableHeight, loop.runClock, loop.drawableWidth,
                                          inWorld);
     }
     // The panels come last, over the HUD, the banner and the marker. Only

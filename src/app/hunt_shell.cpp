@@ -64,6 +64,8 @@ HuntShell::HuntShell(Game& game, Session& session, Ui& ui, const Font& font, Set
       loop_(loop),
       touchMode_(touchMode) {}
 
+double HuntShell::clock() const { return loop_.runClock; }
+
 HuntView HuntShell::buildHuntSnapshot(double now) const {
     HuntView view;
     view.now = now;
@@ -328,7 +330,7 @@ void installHuntInterfaceHooks(Ui& ui, HuntShell& hunt) {
 
 void installHuntSeams(ProgramSeams& seams, HuntShell& hunt) {
     if (!seams.touchHuntOn) seams.touchHuntOn = [&hunt] { return hunt.huntOn; };
-    if (!seams.switchHunt) seams.switchHunt = [&hunt](bool on) { hunt.switchTo(on, monotonicSeconds()); };
+    if (!seams.switchHunt) seams.switchHunt = [&hunt](bool on) { hunt.switchTo(on, hunt.clock()); };
     if (!seams.huntTick) seams.huntTick = [&hunt](double now) { return hunt.tick(now); };
     if (!seams.toggleHuntFlag) seams.toggleHuntFlag = [&hunt] { hunt.toggleFlag(); };
     if (!seams.pauseHunt) seams.pauseHunt = [&hunt](double until) { hunt.pauseUntil(until); };

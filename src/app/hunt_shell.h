@@ -47,6 +47,9 @@ public:
     void runHuntAction(const HuntAction& action, const HuntView& view);
     // Snapshot, decision and action.
     HuntTickReport tick(double now);
+    // The clock every decision, pause and snapshot of the hunt is on: the
+    // run's clock of this frame (LoopState::runClock).
+    double clock() const;
     // Hunting on or off, from a fresh snapshot (the start point is where the
     // hero stands).
     void switchTo(bool on, double now);

@@ -117,7 +117,7 @@ void ScriptInputCommands::finger(const std::vector<std::string>& args) {
     TouchPoint point;
     point.phase = args[0] == "desce" ? 0 : args[0] == "sobe" ? 2 : 1;
     point.finger = std::strtoll(args[1].c_str(), nullptr, 10);
-    point.time = env_.loop.touchClock;
+    point.time = env_.loop.runClock;
     const std::string& where = args[2];
     const double gameTime = env_.game.frameClock;
     if (where == "@bag" || where == "@usar") {

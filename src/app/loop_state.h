@@ -25,12 +25,15 @@ struct LoopState {
     // What the scripts point at, press and click, and a window size they ask for.
     ScriptedPointer scriptedPointer;
     int worldMapLoaded = -1;  // the map whose world the renderer holds, -1 none
-    // The clock of this frame for the touch controls and for the overlays of
-    // touch and controller play (a held button's pulse, the target marker's
-    // bob), in seconds, taken once as the frame begins: the steady clock, or
-    // with a fixed frame time (OVIRA_DT_FIXO) the game's, so that a scripted
-    // finger presses exactly as long as its script waits.
-    double touchClock = 0;
+    // The clock of this frame for the run's own timed decisions: the touch
+    // controls and the overlays of touch and controller play (a held
+    // button's pulse, the target marker's bob), the hunt, the screen script,
+    // the scripted character choice and the run's length. In seconds, taken
+    // once as the frame begins: the steady clock, or with a fixed frame time
+    // (OVIRA_DT_FIXO) the game's, so that a scripted finger presses exactly
+    // as long as its script waits and an unattended run decides the same
+    // whatever its frames cost, with no need to wait for the real clock.
+    double runClock = 0;
     int textureReloadCountdown = 0;
     LoadingScreenState loading;
 };

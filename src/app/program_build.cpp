@@ -349,7 +349,7 @@ void Program::buildFrameOperations() {
     InputDeviceEnv deviceEnv{*game, *session, *ui, font, *input, settings(), *targetLock, loop, options,
                              windowSystem.window, {}, {}, {}, {}};
     deviceEnv.pauseHunt = [this] { pauseHuntByHand(); };
-    deviceEnv.contextAction = [this] { return contextAction(huntShell->buildHuntSnapshot(monotonicSeconds())); };
+    deviceEnv.contextAction = [this] { return contextAction(huntShell->buildHuntSnapshot(loop.runClock)); };
     deviceEnv.toggleHunt = [this] {
         if (seams.toggleHuntFlag) seams.toggleHuntFlag();
     };

@@ -56,6 +56,7 @@ TouchPoint touchPointOf(const SDL_Event& event, int drawableWidth, int drawableH
 
 void Program::runMainLoop() {
     runStart = monotonicSeconds();
+    runClockStart = fixedDt > 0 ? game->frameClock : runStart;
     previousFrameStart = runStart;
     while (loop.running) runFrame();
 }
@@ -68,12 +69,12 @@ void Program::runFrame() {
     stepControllersTouchAndHunt(time);
     stepConnection(time);
     stepGame(time);
-    stepScreenScript(time);
+    stepScreenScript();
     applySettingsAndReload();
     // A renderer that failed to start again is touched by nothing more: the
     // frame goes straight to its stop.
     if (loop.rendererLost) {
-        checkStopConditions(time, false);
+        checkStopConditions(false);
         paceFrame(time);
         return;
     }
@@ -86,7 +87,7 @@ void Program::runFrame() {
     renderFrame(inWorld);
     runAfterRenderAids(time, inWorld);
     if (runLogTicks.due(game->frameClock)) runLog->write("tick");
-    checkStopConditions(time, inWorld);
+    checkStopConditions(inWorld);
     paceFrame(time);
 }
 
@@ -105,7 +106,7 @@ FrameTime Program::beginFrame() {
     previousFrameStart = time.start;
     time.gameClock = game->frameClock;
     time.end = time.gameClock + time.dt;
-    loop.touchClock = fixedDt > 0 ? time.end : time.start;
+    loop.runClock = fixedDt > 0 ? time.end : time.start;
     return time;
 }
 
@@ -144,7 +145,7 @@ void Program::simulateKeyboard() {
 }
 
 void Program::pauseHuntByHand() {
-    if (seams.pauseHunt) seams.pauseHunt(monotonicSeconds() + hunt.config.manualPause);
+    if (seams.pauseHunt) seams.pauseHunt(loop.runClock + hunt.config.manualPause);
 }
 
 // What the input router may reach this frame.
@@ -235,7 +236,7 @@ void Program::handleWindowEvent(const SDL_Event& event, EventRoute& route) {
         case SDL_FINGERMOTION:
             if (options.touch && seams.routeTouch) {
                 seams.routeTouch(
-                    touchPointOf(event, loop.drawableWidth, loop.drawableHeight, loop.touchClock), route.time);
+                    touchPointOf(event, loop.drawableWidth, loop.drawableHeight, loop.runClock), route.time);
             }
             break;
         default: break;
@@ -310,7 +311,7 @@ void Program::endShellWorld() {
 // The touch controls' frame; what they give back goes into the input queue.
 void Program::stepTouch(const FrameTime& time, bool inWorld) {
     TouchFrame touchFrame;
-    touchFrame.now = loop.touchClock;
+    touchFrame.now = loop.runClock;
     touchFrame.inWorld = inWorld;
     if (const Actor* hero = inWorld ? game->heroActor() : nullptr) {
         touchFrame.heroOnScreen = game->toScreen(gfx::V3{hero->x, hero->y, hero->z}, loop.drawableWidth,
@@ -327,7 +328,8 @@ void Program::stepTouch(const FrameTime& time, bool inWorld) {
     }
 }
 
-// The hunt follows the touch controls' flag; in the world it decides every 0.25 s.
+// The hunt follows the touch controls' flag; in the world it decides every
+// 0.25 s of the run's clock.
 void Program::stepHunt(bool inWorld) {
     if (seams.touchHuntOn) {
         const bool huntOn = seams.touchHuntOn();
@@ -340,7 +342,7 @@ void Program::stepHunt(bool inWorld) {
     ui->huntActive = hunt.config.enabled;
     ui->huntKeyName = teclaCacaName(settings().get("TeclaCaca"));
     if (!inWorld || !seams.huntTick) return;
-    const double now = monotonicSeconds();
+    const double now = loop.runClock;
     if (now < nextHuntTime) return;
     nextHuntTime = now + 0.25;
     const HuntTickReport report = seams.huntTick(now);
@@ -382,9 +384,9 @@ void Program::stepGame(const FrameTime& time) {
     ui->tick();
 }
 
-void Program::stepScreenScript(const FrameTime& time) {
+void Program::stepScreenScript() {
     if (!screenScript || screenScriptDone) return;
-    screenScript->tick(time.start);
+    screenScript->tick(loop.runClock);
     if (!screenScript->finished()) return;
     screenScriptDone = true;
     const bool scriptFailed = screenScript->failed();
@@ -502,7 +504,7 @@ void Program::runAfterRenderAids(const FrameTime& time, bool inWorld) {
         loop.requestedShots.clear();
     }
     if (options.flowShots > 0 && !inWorld) takePhaseShot(time.gameClock);
-    selectClicks.step(*ui, time.start, inWorld);
+    selectClicks.step(*ui, loop.runClock, inWorld);
     if (options.shotEvery > 0 && (inWorld || options.manual || options.pickCharacter) &&
         game->frameClock >= nextShot) {
         nextShot = game->frameClock + options.shotEvery;
@@ -525,14 +527,14 @@ void Program::takePhaseShot(double gameClock) {
     phaseShot.taken = true;
 }
 
-void Program::checkStopConditions(const FrameTime& time, bool inWorld) {
+void Program::checkStopConditions(bool inWorld) {
     if (loop.quitRequested) loop.running = false;
     // A script's last step may have changed a setting after this frame's
     // apply step: the run goes on until what it queued is applied, saved
     // and, for a texture quality, reloaded.
     const bool settingsQueued = !ui->pendingSettingKeys.empty() || loop.textureReloadCountdown > 0;
     if (actionScript && actionScript->finished() && !settingsQueued) loop.running = false;
-    if (loop.running && options.duration > 0 && time.start - runStart >= options.duration) {
+    if (loop.running && options.duration > 0 && loop.runClock - runClockStart >= options.duration) {
         loop.running = false;
         if (scriptCutShort()) {
             std::fprintf(stderr, "ovira: tempo da execu\xC3\xA7\xC3\xA3o esgotado; o roteiro n\xC3\xA3o terminou\n");
@@ -569,13 +571,16 @@ void Program::checkStopConditions(const FrameTime& time, bool inWorld) {
     }
 }
 
-// Vertical sync as the interface asks, then sleep to the frame-rate cap.
+// Vertical sync as the interface asks, then sleep to the frame-rate cap. A
+// headless run with a fixed frame time shows nobody anything and decides on
+// the game's clock alone: it goes on to its next frame at once.
 void Program::paceFrame(const FrameTime& time) {
     if (!options.headless && appliedInterval != (ui->vsyncOn ? 1 : 0)) {
         appliedInterval = ui->vsyncOn ? 1 : 0;
         if (SDL_GL_SetSwapInterval(appliedInterval) != 0) std::fprintf(stderr, "vsync: %s\n", SDL_GetError());
     }
     ++frames;
+    if (options.headless && fixedDt > 0) return;
     for (int sleepMs; (sleepMs = frameCapSleepMs(time.start, monotonicSeconds(), ui->frameRate)) > 0;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(sleepMs));
     }

@@ -158,7 +158,7 @@ private:
     void endShellWorld();
     void stepConnection(const FrameTime& time);
     void stepGame(const FrameTime& time);
-    void stepScreenScript(const FrameTime& time);
+    void stepScreenScript();
     void applySettingsAndReload();
     void stepSound();
     void followWorld(bool inWorld);
@@ -167,7 +167,7 @@ private:
     void renderFrame(bool inWorld);
     void runAfterRenderAids(const FrameTime& time, bool inWorld);
     void takePhaseShot(double gameClock);
-    void checkStopConditions(const FrameTime& time, bool inWorld);
+    void checkStopConditions(bool inWorld);
     void paceFrame(const FrameTime& time);
 
     // ---- shut-down
@@ -266,7 +266,8 @@ private:
         bool taken = true;
     };
     PhaseShotVisit phaseShot;
-    double runStart = 0;
+    double runStart = 0;  // the steady clock as the loop began
+    double runClockStart = 0;  // the loop's clock (LoopState::runClock) then
     double previousFrameStart = 0;
 };
 

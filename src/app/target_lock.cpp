@@ -65,7 +65,7 @@ uint32_t TargetLock::currentTarget() {
     // pick is the nearest monster.
     HuntState fresh;
     fresh.config.alcance = kLockRange;
-    return static_cast<uint32_t>(cycleTarget(fresh, hunt_.buildHuntSnapshot(monotonicSeconds())));
+    return static_cast<uint32_t>(cycleTarget(fresh, hunt_.buildHuntSnapshot(hunt_.clock())));
 }
 
 void TargetLock::lockTarget(float dx, float dy, int width, int height) {
@@ -101,7 +101,7 @@ void TargetLock::lockTarget(float dx, float dy, int width, int height) {
         }
     }
     // The hunt's own target moves on, so a running hunt keeps to the pick.
-    const uint32_t pick = static_cast<uint32_t>(cycleTarget(hunt_.state, hunt_.buildHuntSnapshot(monotonicSeconds())));
+    const uint32_t pick = static_cast<uint32_t>(cycleTarget(hunt_.state, hunt_.buildHuntSnapshot(hunt_.clock())));
     if (pick == 0) return;
     lockOn(pick);
     game_.attack(pick);

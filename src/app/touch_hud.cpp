@@ -122,7 +122,7 @@ void TouchShell::drawButtons(gfx::DrawList& list, float alpha) {
     const uint32_t locked = env_.targetLock.lockedTarget();
     // The pulse of a held button runs on the frame's clock: every build of
     // one frame (a screenshot's too) draws it alike.
-    const double now = env_.loop.touchClock;
+    const double now = env_.loop.runClock;
     for (size_t index = 0; index < layout.buttons.size(); ++index) {
         const int i = static_cast<int>(index);
         if (world.buttonHidden(i)) continue;

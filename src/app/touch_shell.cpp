@@ -84,15 +84,15 @@ void TouchShell::bindWorldCallbacks() {
     // or a talk), the way the hunt itself does it.
     world.contextAction = [this] {
         if (!hunt_) return;
-        const HuntView view = hunt_->buildHuntSnapshot(monotonicSeconds());
+        const HuntView view = hunt_->buildHuntSnapshot(hunt_->clock());
         hunt_->runHuntAction(ovira::client::contextAction(view), view);
     };
     world.contextLabel = [this]() -> std::string {
         if (!hunt_) return {};
-        return touchActionName(ovira::client::contextAction(hunt_->buildHuntSnapshot(monotonicSeconds())));
+        return touchActionName(ovira::client::contextAction(hunt_->buildHuntSnapshot(hunt_->clock())));
     };
     world.manualInput = [this] {
-        if (hunt_) hunt_->pauseUntil(monotonicSeconds() + hunt_->state.config.manualPause);
+        if (hunt_) hunt_->pauseUntil(hunt_->clock() + hunt_->state.config.manualPause);
     };
     world.openHuntPanel = [this] {
         if (hunt_) hunt_->openPanel();
@@ -258,7 +258,7 @@ bool TouchShell::mouseFinger(uint8_t phase, int x, int y, double gameTime) {
         mouseFingerDown_ = false;
     }
     routeTouchEvent(TouchPoint{phase, kMouseFinger, static_cast<float>(x), static_cast<float>(y),
-                               env_.loop.touchClock},
+                               env_.loop.runClock},
                     gameTime);
     return true;
 }

@@ -277,7 +277,37 @@ TEST(ProgramRunTest, HeadlessDemoRunsToItsDurationAndReports) {
     const long count = std::stol(frames[1].str());
     EXPECT_GT(count, 10);
     EXPECT_NEAR(std::stod(stats[2].str()), count * 0.04, 0.051);
-    EXPECT_GE(std::stod(frames[2].str()), 2.0);
+    // With a fixed frame time the run's length is the game's time.
+    EXPECT_NEAR(std::stod(stats[2].str()), 2.0, 0.05) << run.out;
+}
+
+// A headless run with a fixed frame time keeps its own times on the game's
+// clock, whatever its frames cost: the run's length and the screen script's
+// waits end after that much game time, not after that much of the real
+// clock (which frames sleeping to the frame-rate cap made three times more
+// game time at 0.1 s a frame).
+TEST(ProgramRunTest, AFixedFrameTimeRunKeepsItsTimesOnTheGameClock) {
+    struct Case {
+        const char* what;
+        const char* drive;
+        double low, high;  // the game time the run ends at
+    };
+    const Case cases[] = {
+        {"the run's length", "--duration 5", 4.95, 5.15},
+        {"a screen script's wait", "--tela 'espera:3,fim'", 3.0, 3.45},
+    };
+    ShellFixture fixture;
+    for (const Case& c : cases) {
+        const test::ProgramRun run = runShell(
+            "--headless --demo --sem-atualizar --size 640x480 " + std::string(c.drive) + " " + fixture.dataArgs(),
+            "OVIRA_DT_FIXO=0.1");
+        ASSERT_EQ(run.exitCode, 0) << c.what << "\n" << run.out << run.err;
+        std::smatch stats;
+        ASSERT_TRUE(std::regex_search(run.out, stats, std::regex("\nSTATS .* time=([0-9.]+)\n"))) << run.out;
+        const double time = std::stod(stats[1].str());
+        EXPECT_GE(time, c.low) << c.what;
+        EXPECT_LE(time, c.high) << c.what;
+    }
 }
 
 // A fixed frame time of a billion seconds is held to a quarter second:

@@ -253,11 +253,11 @@ TEST(TouchShellWorldExit, FingersLiftedOutsideTheWorldLeaveNothingHeldInTheNext)
         const TouchCircle stick = touch.world.joystickPlacement();
         const TouchCircle key = touch.world.buttonRect(0), attack = touch.world.buttonRect(1);
         const auto finger = [&](uint8_t phase, int64_t id, float x, float y) {
-            touch.routeTouchEvent(TouchPoint{phase, id, x, y, r.loop.touchClock}, 0);
+            touch.routeTouchEvent(TouchPoint{phase, id, x, y, r.loop.runClock}, 0);
         };
         // As the main loop does: the frame's events go into the queue.
         const auto frame = [&](bool inWorld) {
-            const std::vector<StepEvent> events = touch.frame(TouchFrame{r.loop.touchClock, inWorld, inWorld, 320, 240});
+            const std::vector<StepEvent> events = touch.frame(TouchFrame{r.loop.runClock, inWorld, inWorld, 320, 240});
             for (const StepEvent& e : events) r.input.push(e);
             return events;
         };
@@ -799,7 +799,7 @@ TEST(TouchShellHud, TheHeldButtonsPulseRunsOnTheFramesClock) {
         return sides.size() < 2 ? sides : std::vector<float>(sides.end() - 2, sides.end());
     };
     for (const double clock : {10.25, 20.5}) {
-        r.loop.touchClock = clock;
+        r.loop.runClock = clock;
         const std::vector<float> first = ringSides(), second = ringSides();
         ASSERT_EQ(first.size(), 2u);
         EXPECT_EQ(first, second);
