@@ -224,6 +224,7 @@ std::optional<bool> applyFieldOption(const std::string& name, Arguments& args, L
         {"--demo-cs", &LaunchOptions::demoConnectServer},
         {"--no-ui", &LaunchOptions::noUi},
         {"--draw-always", &LaunchOptions::drawAlways},
+        {"--montar-sempre", &LaunchOptions::buildAlways},
         {"--despejo", &LaunchOptions::frameText},
         {"--recursos", &LaunchOptions::resourcesReport},
         {"--fotos-carga", &LaunchOptions::loadShots},

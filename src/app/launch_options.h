@@ -48,6 +48,10 @@ struct LaunchOptions {
     bool touch = false;
     bool virtualController = false;
     bool drawAlways = false;
+    // A headless run builds every frame as it would draw it (the interface
+    // following the pointer, the scene, cloth and particles) but puts no
+    // pixels in the frames nobody reads; its shots draw their own.
+    bool buildAlways = false;
     // Each shot also writes its frame as text (the draw list and the scene
     // record) to NNN-NAME.txt beside the picture.
     bool frameText = false;

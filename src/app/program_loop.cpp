@@ -473,10 +473,11 @@ void Program::takePhotoIfAsked() {
     if (!loop.rendererLost) frame->takePhoto(request.clean);
 }
 
-// Whether a headless frame is drawn: always with "--draw-always", else only
-// for a scripted click, which needs the interface built, in the world.
+// Whether a headless frame is drawn: always with "--draw-always" or
+// "--montar-sempre", else only for a scripted click, which needs the
+// interface built, in the world.
 bool Program::headlessDraws(bool inWorld) const {
-    return (options.drawAlways || loop.scriptedPointer.pendingClicks >= 1) && inWorld;
+    return (options.drawAlways || options.buildAlways || loop.scriptedPointer.pendingClicks >= 1) && inWorld;
 }
 
 void Program::renderFrame(bool inWorld) {
@@ -488,7 +489,11 @@ void Program::renderFrame(bool inWorld) {
     if (!options.headless) {
         frame->present();
     } else if (headlessDrawn) {
+        // Shots draw a frame of their own: this one's pixels are read by
+        // nobody, unless every frame is drawn to measure what drawing costs.
+        renderer.discardPixels(!options.drawAlways);
         frame->drawFrame(false);
+        renderer.discardPixels(false);
         renderer.drawToScreen = false;
     } else if (options.touch && inWorld) {
         // A finger on a button asks whether a window covers it.

@@ -51,10 +51,10 @@ TEST_F(ArrivalsDemo, FiguresTeleportInDropIntoViewAndLeaveWhenTheirDeathEnds) {
     }
     const std::string data = "--client-data '" + (fs::path(root->path()) / "Data").string() + "' --tables '" +
                              (fs::path(root->path()) / "tabelas").string() + "' ";
-    // Every frame is drawn: the light and the wall the shots look for grow as
+    // Every frame is built: the light and the wall the shots look for grow as
     // they are drawn.
     const std::string common =
-        "--demo --sem-atualizar --headless --draw-always --duration 60 --size 640x480 --no-ui --demo-npcs 0 " + data;
+        "--demo --sem-atualizar --headless --montar-sempre --duration 60 --size 640x480 --no-ui --demo-npcs 0 " + data;
 
     // The other player (id 0x4D, "Jandiro", standing at 131, 133) uses the
     // teleport (C1 19, skill 6, on itself); its entry comes again at
@@ -195,7 +195,7 @@ TEST_F(ArrivalsDemo, AMonsterBackUnderADyingBodysIdShowsOnceTheBodyHasGone) {
     const fs::path log = runFolder("de-volta") / "diario.jsonl";
     const test::ProgramRun run = runOnSampleSet(
         "de-volta",
-        "--size 640x480 --duration 60 --no-ui --draw-always --demo-npcs 0 --demo-monsters 1 --demo-class 37 --log '" +
+        "--size 640x480 --duration 60 --no-ui --montar-sempre --demo-npcs 0 --demo-monsters 1 --demo-class 37 --log '" +
             log.string() + "'",
         script);
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
@@ -216,7 +216,7 @@ TEST_F(ArrivalsDemo, ABurstMonsterStaysGone) {
     const fs::path log = runFolder("estouro") / "diario.jsonl";
     const test::ProgramRun run = runOnSampleSet(
         "estouro",
-        "--size 640x480 --duration 60 --no-ui --draw-always --demo-npcs 0 --demo-monsters 1 --demo-class 86 --log '" +
+        "--size 640x480 --duration 60 --no-ui --montar-sempre --demo-npcs 0 --demo-monsters 1 --demo-class 86 --log '" +
             log.string() + "'",
         "wait:1.5,shot:viva,srv:C1:00:17:AL:00:EU,wait:3,shot:estourou", "OVIRA_DT_FIXO=0.1 OVIRA_LOG_SONS=1");
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
@@ -281,7 +281,7 @@ TEST_F(ArrivalsDemo, AVisitorUnderAFreedIdWearsARobeOfItsOwn) {
         return "wait:1.5," + visitor('\x4D', '\x83', '\x85') + ",wait:1,shot:antes," + leaves + "," +
                visitor(nextId, '\x84', '\x85') + ",shot:chegou,wait:0.1,shot:depois";
     };
-    const std::string options = "--no-ui --draw-always --demo-monsters 0 --demo-npcs 0";
+    const std::string options = "--no-ui --montar-sempre --demo-monsters 0 --demo-npcs 0";
     fs::path reusedShots, freshShots;
     std::future<test::ProgramRun> freshRun = std::async(std::launch::async, [&] {
         return runScript("manto-id-novo", script('\x4E'), freshShots, options);

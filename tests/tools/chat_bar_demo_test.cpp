@@ -191,7 +191,7 @@ TEST_F(ChatBarOnSampleSet, TheCaretBlinksOnlyInTheFieldThatTakesTheLetters) {
 TEST_F(ChatBarOnSampleSet, AWhisperShowsItsOwnLineAndRaisesNoOptionButtons) {
     // The gothic look lifts the bar by 19 units: its fields lie at 396..424.
     const test::ProgramRun run =
-        runOnSampleSet("sussurro", "--size 640x480 --interface gotica --duration 60 --demo-monsters 0 --draw-always",
+        runOnSampleSet("sussurro", "--size 640x480 --interface gotica --duration 60 --demo-monsters 0 --montar-sempre",
                        "wait:1,aperta:enter,wait:0.3,click:400:408,wait:0.2,digita:Jandiro,click:250:408,wait:0.2,"
                        "digita:oi tudo bem,wait:0.2,aperta:enter,wait:1,shot:enviado,chatlinha:oi tudo bem");
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;

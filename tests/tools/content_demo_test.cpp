@@ -733,8 +733,8 @@ TEST_F(DemoOnContent, TheHerosCapeHangsAndSwingsWhileWalking) {
     std::ofstream(tables.path() / "item_cloths_y14.txt")
         << "8/0\tCapa de Lona\t46\t0\t0\t0\t6\t8\t56\t100\tPlayer/CapaLona.tga\tPlayer/CapaLona.tga\t0x401\t"
            "1,1\t0,0\t0,0\t-\t0,-10,0,18,3\tlinear\n";
-    // Every frame is drawn: the cloth moves as it is drawn.
-    const std::string args = "--demo --sem-atualizar --headless --draw-always --duration 120 --size 640x480 "
+    // Every frame is built: the cloth moves as it is drawn.
+    const std::string args = "--demo --sem-atualizar --headless --montar-sempre --duration 120 --size 640x480 "
                              "--client-data '" + (root->path() / "Data").string() + "' --tables '" +
                              tables.path().string() + "' --shots '" + shots.string() +
                              "' --shot-every 1 --auto 'wait:1,walk:12:0,wait:1'";
@@ -1300,12 +1300,12 @@ TEST_F(DemoOnContent, TheQuestNpcsTalkRunsThroughTheQuestWindow) {
     // The script's clicks are in 640 x 480 units stretched over the window:
     // the first lands on the offer's first answer, the second on the
     // accept button, where the window stands on this 800 x 600 screen.
-    // Every frame is drawn: the click on the NPC goes where the interface
+    // Every frame is built: the click on the NPC goes where the interface
     // last saw the pointer.
     const char* script = "wait:1,hover:236,wait:0.3,botao:1,wait:1,shot:oferta,click:600:233,wait:1,shot:aceita,"
                          "click:550:330,wait:1,shot:entregue";
     const std::string args = demoArgs(root->path(), shots) +
-                             " --headless --draw-always --duration 60 --demo-quest 236 --size 800x600 --trace '" +
+                             " --headless --montar-sempre --duration 60 --demo-quest 236 --size 800x600 --trace '" +
                              trace.string() + "' --auto '" + script + "'";
     const test::ProgramRun result = test::runSampleBinary(args, "OVIRA_DT_FIXO=0.1");
     expectScriptOk(script, result);
@@ -1517,9 +1517,9 @@ TEST_F(DemoOnContent, TheItemWindowsMoveWearDrinkThrowAndSpendPoints) {
         "mouse:528:207,wait:0.2,botao:1,wait:0.2,mouse:200:250,wait:0.2,botao:1,item:22:-1,wait:0.5,shot:equipado,"
         "mouse:554:29,wait:0.5,shot:conjunto,"
         "aperta:c,wait:0.5,mouse:592:114,wait:0.2,botao:1,valor:forca:281,valor:pontos:11,wait:0.5,shot:personagem";
-    // Every frame is drawn: the interface follows the scripted pointer only in
+    // Every frame is built: the interface follows the scripted pointer only in
     // the frames it builds.
-    const std::string args = demoArgs(root->path(), shots) + " --headless --draw-always --size 640x480 --trace '" +
+    const std::string args = demoArgs(root->path(), shots) + " --headless --montar-sempre --size 640x480 --trace '" +
                              trace.string() +
                              "' --duration 60 --demo-equip '0:-1,2:224:0:0:1,3:256:0:0:1,4:288:0:0:1' "
                              "--demo-chao 0:35 --auto '" + script + "'";
@@ -1794,9 +1794,9 @@ TEST_F(DemoOnContent, TheItemTooltipAndTheVaultKeypadShowAndAnswer) {
         "mouse:422:362,wait:0.2,botao:1,wait:0.5,shot:teclado,"
         "mouse:239:166,wait:0.2,botao:1,mouse:279:166,wait:0.2,botao:1,mouse:319:166,wait:0.2,botao:1,"
         "mouse:359:166,wait:0.2,botao:1,wait:0.3,shot:senha,mouse:300:245,wait:0.2,botao:1,wait:0.5,shot:enviada";
-    // Every frame is drawn: the interface follows the scripted pointer only in
+    // Every frame is built: the interface follows the scripted pointer only in
     // the frames it builds.
-    const std::string args = demoArgs(root->path(), shots) + " --headless --draw-always --size 640x480 --trace '" +
+    const std::string args = demoArgs(root->path(), shots) + " --headless --montar-sempre --size 640x480 --trace '" +
                              trace.string() + "' --duration 60 --demo-equip '20:33:13:63:0' --auto '" + script + "'";
     const test::ProgramRun result = test::runSampleBinary(args, "OVIRA_DT_FIXO=0.1");
     expectScriptOk(script.c_str(), result);

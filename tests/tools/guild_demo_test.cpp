@@ -50,10 +50,10 @@ TEST_F(GuildOnSampleSet, TheMarkPaintedWithTheHeldButtonIsShownAndSent) {
               "srv:C100660029000000000000000000000000436f72756a617300" + mark +
               ",wait:0.3,tecla:guilda,wait:0.5,click:492:84,wait:0.3,shot:fundada,mouse:320:460,tecla:guilda,wait:0.5,"
               "shot:costas";
-    // Every frame is drawn: the interface follows the scripted pointer, and
+    // Every frame is built: the interface follows the scripted pointer, and
     // the held button paints, only in the frames it builds.
     const test::ProgramRun run = runOnSampleSet(
-        "guilda-fundada", "--draw-always --interface classica --size 640x480 --duration 120 --demo-monsters 0", script);
+        "guilda-fundada", "--montar-sempre --interface classica --size 640x480 --duration 120 --demo-monsters 0", script);
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     const fs::path shots = runFolder("guilda-fundada");
     const std::string traced = test::readFile(shots / "rastro.json");
@@ -122,7 +122,7 @@ TEST_F(GuildOnSampleSet, TheWindowOpenedAgainShowsItsListAsAtItsFirstOpening) {
         ",wait:0.3,mouse:320:460,wait:0.2,shot:primeira,mouse:540:300,wait:0.1,roda:-1,wait:0.2,click:540:150,"
         "wait:0.2,mouse:320:460,wait:0.2,shot:rolada,tecla:guilda,wait:0.3,tecla:guilda,wait:0.3,shot:reaberta";
     const test::ProgramRun run = runOnSampleSet(
-        "guilda-reaberta", "--draw-always --interface classica --size 640x480 --duration 60 --demo-monsters 0 --despejo", script);
+        "guilda-reaberta", "--montar-sempre --interface classica --size 640x480 --duration 60 --demo-monsters 0 --despejo", script);
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_EQ(run.out.find("\"ok\":false"), std::string::npos) << run.out;
     const fs::path shots = runFolder("guilda-reaberta");

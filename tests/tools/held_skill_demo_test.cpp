@@ -44,7 +44,7 @@ TEST_F(HeldSkillOnSampleSet, TheHeldSkillFollowsThePointerFromOneMonsterToAnothe
     const std::string script = "wait:1," + slug + ",wait:0.5,skill:0,hover:3,wait:0.3,segura:3,wait:1,hover:2,wait:1,"
                                "solta:3,wait:0.5";
     fs::path shots;
-    const test::ProgramRun run = runScript("habilidade_segura", script, shots, "--demo-monsters 1 --draw-always");
+    const test::ProgramRun run = runScript("habilidade_segura", script, shots, "--demo-monsters 1 --montar-sempre");
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("(actor 500 class 2 at 128,131: "), std::string::npos) << run.out;
     const std::vector<int> targets = skillTargets(test::readFile(shots / "rastro.json"));

@@ -58,12 +58,12 @@ TEST(HuntDemo, TheAutoButtonHuntsDrinksPicksUpAndStops) {
     const std::string script =
         "wait:1,cursor:583:331,botao:1,wait:1,srv:C10026FF02580000,wait:1,shot:caca,wait:12,botao:1,wait:3,"
         "shot:parada";
-    // Every frame is drawn: the interface follows the scripted pointer only in
+    // Every frame is built: the interface follows the scripted pointer only in
     // the frames it builds.
     const std::string args = "--demo --sem-atualizar --client-data '" + (root.path() / "Data").string() +
                              "' --tables '" + (root.path() / "tabelas").string() + "' --shots '" + shots.string() +
                              "' --config '" + ini.string() +
-                             "' --headless --draw-always --size 640x480 --duration 300 --auto '" + script + "'";
+                             "' --headless --montar-sempre --size 640x480 --duration 300 --auto '" + script + "'";
     const test::ProgramRun run = test::runSampleBinary(args);
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     const std::string& out = run.out;
@@ -129,7 +129,7 @@ TEST_F(HuntOnSampleSet, AMonsterUnderTheTargetsIdIsNoKeptTarget) {
         "srv:C20025130280640003000000008C8A8C8A5000000080650003000000008689868950000000,wait:4";
     const test::ProgramRun run = runOnSampleSet(
         "caca-id-reusado",
-        "--draw-always --size 640x480 --duration 60 --demo-monsters 0 --demo-npcs 0 --demo-pos 134 138", script);
+        "--montar-sempre --size 640x480 --duration 60 --demo-monsters 0 --demo-npcs 0 --demo-pos 134 138", script);
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     ASSERT_NE(run.out.find("caca: ligada"), std::string::npos) << run.out;
     const std::string trace = test::readFile(runFolder("caca-id-reusado") / "rastro.json");
@@ -295,7 +295,7 @@ TEST_F(HuntOnSampleSet, TheBannerGivesWayToTheGameMenu) {
         "wait:1,tecla:esc,wait:0.3,shot:menu,tecla:esc,wait:0.3,cursor:597:331,botao:1,wait:1,shot:caca,"
         "tecla:esc,wait:0.3,shot:menucaca";
     const test::ProgramRun run =
-        runOnSampleSet("caca-faixa-menu", "--size 1280x720 --duration 60 --demo-monsters 0 --draw-always", script);
+        runOnSampleSet("caca-faixa-menu", "--size 1280x720 --duration 60 --demo-monsters 0 --montar-sempre", script);
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     ASSERT_NE(run.out.find("caca: ligada"), std::string::npos) << run.out;
     const test::RunShot menu = test::runShot(runFolder("caca-faixa-menu"), "menu");

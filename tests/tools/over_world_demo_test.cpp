@@ -157,7 +157,7 @@ TEST_F(OverWorldDemo, OnAWideWindowThePlayersAtTheSidesKeepTheirBubbles) {
     script += ",wait:0.3,shot:bolhas";
     const fs::path shots = freshFolder("bolhas-32x9");
     const test::ProgramRun result = test::runSampleBinary(
-        args(shots, "1920x540", script) + " --demo-monsters 0 --draw-always", kFixedStep);
+        args(shots, "1920x540", script) + " --demo-monsters 0 --montar-sempre", kFixedStep);
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     const OverShot shot = overShot(shots, "bolhas");
     ASSERT_EQ(shot.width, 1920) << result.out;

@@ -2,7 +2,7 @@
 // runs on the sample set with the classic look: the command window's name
 // at the pointer and the player its command goes to, the party column's
 // rows that aim a party skill, the pet requests of the character window
-// and of a pet's box. Every frame is drawn, so that the interface follows
+// and of a pet's box. Every frame is built, so that the interface follows
 // the scripted pointer.
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ namespace {
 class PlayerWindowsOnSampleSet : public test::SampleSetSuite {
 protected:
     static test::ProgramRun run(const std::string& name, const std::string& script, const std::string& extra = "") {
-        return runOnSampleSet(name, "--interface classica --draw-always --size 640x480 --duration 60 " + extra,
+        return runOnSampleSet(name, "--interface classica --montar-sempre --size 640x480 --duration 60 " + extra,
                               script);
     }
     static std::string traceOf(const std::string& name) { return test::readFile(runFolder(name) / "rastro.json"); }

@@ -382,10 +382,10 @@ std::vector<std::pair<int, fs::path>> timedShots(const fs::path& folder) {
 // 43 of 43, the flasks a stack of 40, no more than the sample flask holds.
 TEST_F(ReadersOnSampleSet, TheDefaultHerosCapeSwingsAsItWalks) {
     const std::string script = "wait:4.2,walkto:130:146,durabilidade:0:43,durabilidade:12:40";
-    // Every frame is drawn: the cloth moves as it is drawn.
+    // Every frame is built: the cloth moves as it is drawn.
     std::future<test::ProgramRun> started =
         startRun(root->path(), "capa-padrao",
-                 "--draw-always --duration 120 --no-ui --shot-every 0.2 --auto '" + script + "'");
+                 "--montar-sempre --duration 120 --no-ui --shot-every 0.2 --auto '" + script + "'");
     const test::ProgramRun run = started.get();
     expectStepsOk(script, run);
     expectNothingMissing(root->path(), "capa-padrao", run);

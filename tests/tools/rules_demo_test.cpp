@@ -261,7 +261,7 @@ TEST_F(RulesDemo, AStatisticPointStaysOnItsStatisticAfterChoosingTheCharacterAga
     const std::string script = "aperta:c,wait:0.5,mouse:592:114,wait:0.2,botao:1,valor:forca:281,valor:pontos:11,"
                                "pkt:C104F10201,wait:1.5,valor:forca:281,valor:pontos:11";
     fs::path shots;
-    const test::ProgramRun run = runScript("pontos_de_novo", script, shots, "--draw-always");
+    const test::ProgramRun run = runScript("pontos_de_novo", script, shots, "--montar-sempre");
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_EQ(run.out.find("\"ok\":false"), std::string::npos) << run.out;
     const std::string traced = test::readFile(shots / "rastro.json");

@@ -122,7 +122,8 @@ protected:
     // action script, its shots and protocol trace in a fresh folder of that
     // name; OVIRA_DT_FIXO keeps its time steps fixed (the environment may set
     // another step and further diagnostics), and only the frames of its
-    // shots and clicks are drawn unless the options hold "--draw-always".
+    // shots are drawn; those of its clicks are built (every frame with
+    // "--montar-sempre").
     // An empty script gives the run no action script: a run driven by its
     // screen script alone ("--tela") then ends with that script's last step.
     static ProgramRun runOnSampleSet(const std::string& name, const std::string& options, const std::string& script,

@@ -39,7 +39,7 @@ TEST_F(SeaAmbienceOnSampleSet, StoneSpotsShowAsColdFlaresAroundTheHero) {
 TEST_F(SeaAmbienceOnSampleSet, ASplashRipplesTheSeaAndTheSeaCalmsAgain) {
     const test::ProgramRun run = runOnSampleSet(
         "mar-onda", "--size 640x480 --duration 120 --demo-map 25 --demo-pos 64 64 --demo-monsters 0 --demo-skills 41"
-                    " --no-ui --draw-always",
+                    " --no-ui --montar-sempre",
         "wait:2,skill,wait:1.5,shot:onda,wait:2,shot:calma");
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     ASSERT_NE(run.out.find("skill 41"), std::string::npos) << run.out;

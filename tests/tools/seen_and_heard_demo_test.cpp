@@ -121,7 +121,7 @@ TEST_F(SeenAndHeardOnSampleSet, APurchaseAfterAPickUpIsNoPickUp) {
     });
     // A loaf (448) under the hero (130, 134), the hero's feet at (320, 198).
     const std::string loaf = test::srvWideStep(std::string("\x20\x01\x01\x23\x82\x86\xC0\x00\x01\x80\x00", 11));
-    played("compra-recusado", "--demo-monsters 0 --draw-always " + logOption("compra-recusado"),
+    played("compra-recusado", "--demo-monsters 0 --montar-sempre " + logOption("compra-recusado"),
            "wait:1," + loaf + ",wait:0.5,mouse:320:198,wait:0.2,botao:1,wait:1,shop,wait:2,shot:depois", env);
     answered.get();
     EXPECT_TRUE(test::traceSent(runFolder("compra-recusado") / "rastro.json", "220123")) << "the click's pick-up";

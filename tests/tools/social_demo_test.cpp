@@ -51,7 +51,7 @@ TEST_F(SocialBoxesOnSampleSet, ARightPressAfterAPauseWhispersToTheNameUnderThePo
                                chatLine("Ana", "oi") + ",wait:7," + chatLine("Zed", "ola") + "," +
                                chatLine("Bia", "tudo bem") + ",aperta:enter,wait:0.3,shot:pausa,mouse:4:32"
                                ",wait:0.3,botao:3,wait:0.3,shot:nome,digita:ei,aperta:enter,wait:0.5";
-    const test::ProgramRun result = run("sussurro-pausa", script, "--draw-always");
+    const test::ProgramRun result = run("sussurro-pausa", script, "--montar-sempre");
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     const std::string traced = traceOf("sussurro-pausa");
     EXPECT_NE(traced.find("c14902" + traceHex(padded("Ana", 10) + "ei")), std::string::npos)
@@ -161,7 +161,7 @@ TEST_F(SocialBoxesOnSampleSet, AFollowEndsWhenTheFollowedPlayerLeavesTheView) {
                                test::srvWideStep(stranger) + ",wait:0.5,mouse:560:120,wait:0.2,botao:1,wait:3,shot:depois";
     // The command window's rows stand where the default look puts them.
     const test::ProgramRun result = runOnSampleSet(
-        "seguir-estranho", "--size 640x480 --duration 60 --demo-monsters 0 --draw-always --despejo", script);
+        "seguir-estranho", "--size 640x480 --duration 60 --demo-monsters 0 --montar-sempre --despejo", script);
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     const fs::path shots = runFolder("seguir-estranho");
     const std::pair<int, int> following = test::heroPlaceInShot(shots, "seguindo");
@@ -183,7 +183,7 @@ TEST_F(SocialBoxesOnSampleSet, AGuildBoxsYesGoesToThePlayerWhoAskedInIt) {
     const std::string script =
         "wait:1,outro:1:1:0:0,waitplayer:Vitrine0,srv:C105500300,srv:C1055022BB,wait:0.3,shot:oferta,"
         "click:285:150,wait:1,srv:C107E501010300,srv:C107E5020122BB,wait:0.3,shot:alianca,click:285:150,wait:0.5";
-    const test::ProgramRun result = run("guilda-resposta", script, "--draw-always");
+    const test::ProgramRun result = run("guilda-resposta", script, "--montar-sempre");
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     const std::string traced = traceOf("guilda-resposta");
     std::vector<std::string> answers;
@@ -231,7 +231,7 @@ TEST_F(SocialBoxesOnSampleSet, ASecondDuelStartsAtNothingAndACancelledChallengeE
                                score + ",wait:0.3,shot:primeiro," + ended + "," + started + ",wait:0.3,shot:segundo," +
                                ended + "," + challenge + ",espera:duelo:5,wait:0.3,shot:desafio," + ended +
                                ",wait:0.3,shot:cancelado,click:270:260,wait:0.3";
-    const test::ProgramRun result = run("duelo-segundo", script, "--draw-always --despejo");
+    const test::ProgramRun result = run("duelo-segundo", script, "--montar-sempre --despejo");
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     const fs::path shots = runFolder("duelo-segundo");
     const std::string fresh = duelScoreRow(shots, "inicio");

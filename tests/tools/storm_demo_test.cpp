@@ -54,8 +54,8 @@ TEST_F(StormDemo, RainSparksLightningAndTheColossusPassesOnTheKeep) {
         std::error_code ec;
         fs::remove_all(shots, ec);
         fs::create_directories(shots, ec);
-        // Every frame is drawn: the rain heard follows the rain drawn.
-        const std::string args = "--demo --sem-atualizar --headless --draw-always --duration 60 --size 640x480 "
+        // Every frame is built: the rain heard follows the rain drawn.
+        const std::string args = "--demo --sem-atualizar --headless --montar-sempre --duration 60 --size 640x480 "
                                  "--no-ui --demo-npcs 0 " + data + r.options + " --shots '" + shots.string() +
                                  "' --log '" + (shots / "diario.jsonl").string() + "' --auto '" + r.script + "'";
         results.push_back(std::async(

@@ -117,7 +117,7 @@ TEST_F(TargetWhileHuntingOnSampleSet, TheControllersTargetSwitchMovesTheHuntsTar
     const std::string press = "pad:botao:esquerda:1,pad:botao:esquerda:0,";
     const std::string script =
         "wait:1,pad:conectar,wait:0.3,cursor:583:331,botao:1,wait:2," + press + "wait:0.3," + press + "wait:1.5";
-    const test::ProgramRun result = run("controle", "--draw-always --size 640x480", script);
+    const test::ProgramRun result = run("controle", "--montar-sempre --size 640x480", script);
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     expectTheHuntKeepsToThePick(result, shotsOf("controle") / "rastro.json");
 }

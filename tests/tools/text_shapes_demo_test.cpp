@@ -62,7 +62,7 @@ TEST_F(TextShapesOnSampleSet, TheTooltipAndTheRepairBoxShowDurabilityOutOfItsMax
         "durabilidade",
         "wait:1,tecla:inventario,wait:0.5,mousebag:33,wait:0.5,shot:dica,tecla:r,wait:0.3,mousebag:33,wait:0.5,"
         "shot:reparo",
-        shots, "--interface classica --draw-always");
+        shots, "--interface classica --montar-sempre");
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_EQ(run.out.find("\"ok\":false"), std::string::npos) << run.out;
 
@@ -103,7 +103,7 @@ TEST_F(TextShapesOnSampleSet, TheCloseTipsOfTheCommandAndQuestWindowsReadAlike) 
         runScript("fechar-dicas",
                   "wait:1,tecla:comandos,wait:0.3,mouse:487:407,wait:0.5,shot:comandos,tecla:comandos,wait:0.3,"
                   "tecla:quest,wait:0.3,mouse:300:300,wait:0.2,mouse:487:407,wait:0.5,shot:quest",
-                  shots, "--interface classica --draw-always");
+                  shots, "--interface classica --montar-sempre");
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_EQ(run.out.find("\"ok\":false"), std::string::npos) << run.out;
     const test::RunShot command = test::runShot(shots, "comandos");

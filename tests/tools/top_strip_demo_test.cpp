@@ -120,7 +120,7 @@ TEST_F(TopStripOnSampleSet, TheBuffRowLeavesTheTargetsNameReadable) {
     const std::string script =
         "wait:1.5,buff:heroi:1FE00,hover:3,wait:0.3,botao:1,wait:0.4,mouse:600:300,wait:0.2,shot:a";
     fs::path shots;
-    const test::ProgramRun run = runScript("alvo-buffs", script, shots, "--despejo --draw-always --interface classica");
+    const test::ProgramRun run = runScript("alvo-buffs", script, shots, "--despejo --montar-sempre --interface classica");
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     const std::vector<DumpQuad> quads = interfaceQuads(test::runShotText(shots, "a"));
     const std::vector<DumpQuad> panel = withColour(quads, "white", "C80E0A0A");

@@ -54,10 +54,10 @@ protected:
     }
 };
 
-// A script that carries items with the pointer draws every frame: the
+// A script that carries items with the pointer builds every frame: the
 // interface follows the pointer, and what it holds, only in the frames it
 // builds, which a headless run otherwise does only for a shot or a click.
-const std::string kEveryFrame = "--draw-always";
+const std::string kEveryFrame = "--montar-sempre";
 
 using test::pixelsIn;
 using TradeShot = test::RunShot;

@@ -64,11 +64,11 @@ TEST(TrailDemo, ADroppedSevenBladeTakesTheShineOfItsLevel) {
         std::error_code ec;
         fs::remove_all(shots, ec);
         folders.push_back(shots);
-        // Every frame is drawn: the shot alone does not show the blade on the
+        // Every frame is built: the shot alone does not show the blade on the
         // ground.
         const std::string args =
             demoArgs(root.path(), shots, "camera:600:-90:35:30:0,wait:1,shot:chao",
-                     std::string("--draw-always --demo-chao 0:3:") + level);
+                     std::string("--montar-sempre --demo-chao 0:3:") + level);
         results.push_back(
             std::async(std::launch::async, [args] { return test::runSampleBinary(args, "OVIRA_DT_FIXO=0.1"); }));
     }

@@ -41,11 +41,11 @@ TEST_F(TrainerOnSampleSet, TheTrainerHealsTheWornSteedAndTakesAndReturnsItsSpiri
         "falar:10:252,wait:0.5,click:319:221,wait:0.5,shot:painel,mousebag:447,botao:1,wait:0.2,cursor:285:120,"
         "wait:0.2,botao:1,wait:0.5,shot:caixa,botao:1,wait:0.2,cursor:475:290,wait:0.2,botao:1,wait:0.5,"
         "shot:devolvido";
-    // Every frame is drawn: the interface follows the pointer, and the item
+    // Every frame is built: the interface follows the pointer, and the item
     // it carries, only in the frames it builds.
     const test::ProgramRun run = runOnSampleSet(
         "treinador",
-        "--draw-always --interface classica --size 640x480 --duration 120 --demo-monsters 0 --demo-treinador 252 "
+        "--montar-sempre --interface classica --size 640x480 --duration 120 --demo-monsters 0 --demo-treinador 252 "
         "--demo-equip 8:420,44:447",
         script);
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;

@@ -163,7 +163,7 @@ bool chatFrame(int r, int g, int b) { return r == 176 && g == 132 && b == 71; }
 // box grows, its side frame now reaching well above where the box began.
 TEST_F(WindowDetailsOnSampleSet, TheChatBoxGrowsFromTheTopRowOfItsHandle) {
     const test::ProgramRun run = runOnSampleSet(
-        "chat-alca", "--size 640x480 --duration 120 --demo-monsters 0 --draw-always",
+        "chat-alca", "--size 640x480 --duration 120 --demo-monsters 0 --montar-sempre",
         "wait:1,shot:antes,mouse:437:315,wait:0.2,segura:1,wait:0.2,mouse:437:215,wait:0.3,solta:1,wait:0.3,"
         "mouse:100:100,wait:0.3,shot:depois");
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
@@ -182,7 +182,7 @@ bool infoLetters(int r, int g, int b) { return b > 170 && b > r + 80 && g > r + 
 // the overlay log stands under the bar, readable, not beneath it.
 TEST_F(WindowDetailsOnSampleSet, TheControllersHintsLeaveItsConnectedLineReadable) {
     const test::ProgramRun run =
-        runOnSampleSet("controle-dicas", "--size 640x480 --duration 120 --demo-monsters 0 --draw-always",
+        runOnSampleSet("controle-dicas", "--size 640x480 --duration 120 --demo-monsters 0 --montar-sempre",
                        "wait:1,pad:conectar,wait:0.5,shot:dicas");
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     ASSERT_NE(run.out.find("controle: conectado"), std::string::npos) << run.out;

@@ -133,7 +133,7 @@ TEST_F(WindowSeamsOnSampleSet, ARightPressOnALockedVaultsItemAsksForThePin) {
     const Played p = play("cofre-clique-direito",
                           "wait:1,janela:2,wait:0.5,srv:C20000310201" "00C300288000,srv:C1008301,wait:0.5,"
                           "mouse:300:300,wait:0.3,shot:cofre,mouse:285:60,wait:0.3,botao:3,wait:0.5,shot:teclado",
-                          "--draw-always");
+                          "--montar-sempre");
     const RunShot vault = p.shot("cofre");
     const RunShot keypad = p.shot("teclado");
     // The keypad's red cancel button beside its OK, from (343, 238).
@@ -167,7 +167,7 @@ TEST_F(WindowSeamsOnSampleSet, TheQuestViewsEventTabShowsItsEntriesWhenPressed) 
 TEST_F(WindowSeamsOnSampleSet, AnExtensionJuiceNamesItsStatisticBeforeItIsDrunk) {
     const Played p = play("suco-extensao", "wait:1,open:inventory,wait:0.5,mouse:475:210,wait:0.3,botao:3,wait:0.5,"
                                            "mouse:100:300,wait:0.3,shot:pergunta",
-                          "--demo-equip '12:3004:2' --draw-always");
+                          "--demo-equip '12:3004:2' --montar-sempre");
     const RunShot ask = p.shot("pergunta");
     // The box's second line, gold, centred under the question at y 152.
     const auto gold = [](int r, int g, int b) { return r > 170 && g > 130 && b < 110; };
@@ -186,7 +186,7 @@ TEST_F(WindowSeamsOnSampleSet, AClassThreeHeroIsShownTheThirdQuestOnceItIsDone) 
     for (const int cls : {3, 1}) {
         const std::string name = "terceira-missao-" + std::to_string(cls);
         const Played p = play(name, "wait:1,hover:236,wait:0.3,botao:1,wait:1,click:550:256,wait:1,srv:C105A10081,wait:0.5,shot:conversa",
-                              "--draw-always --demo-quest 236 --demo-hero " + std::to_string(cls));
+                              "--montar-sempre --demo-quest 236 --demo-hero " + std::to_string(cls));
         const RunShot talk = p.shot("conversa");
         const int missing = test::pixelsIn(talk, 505, 236, 640, 256, red);
         const int asked = test::pixelsIn(talk, 505, 236, 640, 256, gold);

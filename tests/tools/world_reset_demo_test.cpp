@@ -50,10 +50,10 @@ protected:
         return runOnSampleSet(name, "--interface classica --size 640x480 --duration 60 --demo-monsters 0 " + extra,
                               script);
     }
-    // A longer run that draws every frame and writes each shot's frame as
+    // A longer run that builds every frame and writes each shot's frame as
     // text, started beside another.
     static std::future<test::ProgramRun> start(const std::string& name, const std::string& script) {
-        return std::async(std::launch::async, [name, script] { return run(name, script, "--draw-always --despejo"); });
+        return std::async(std::launch::async, [name, script] { return run(name, script, "--montar-sempre --despejo"); });
     }
 };
 

@@ -86,6 +86,9 @@ GLuint Renderer::newIconTexture(int width, int height) {
 }
 
 void Renderer::bindIconTarget(GLuint colour, int width, int height) {
+    // An icon is kept and shown by later frames: it is drawn in a frame
+    // whose own pixels are discarded too.
+    if (pixelsDiscarded) gl.glDisable(GL_RASTERIZER_DISCARD);
     if (!iconFramebuffer) {
         gl.glGenFramebuffers(1, &iconFramebuffer);
         gl.glGenRenderbuffers(1, &iconDepth);
@@ -110,6 +113,7 @@ void Renderer::bindIconTarget(GLuint colour, int width, int height) {
 }
 
 void Renderer::endIconRender() {
+    if (pixelsDiscarded) gl.glEnable(GL_RASTERIZER_DISCARD);
     gl.glBindVertexArray(0);
     gl.glBindFramebuffer(GL_FRAMEBUFFER, frameTargetBinding());
     gl.glViewport(0, 0, options.width, options.height);

@@ -227,6 +227,16 @@ void Renderer::endFrame() {
     ++frameNumber;
 }
 
+void Renderer::discardPixels(bool on) {
+    if (on == pixelsDiscarded) return;
+    pixelsDiscarded = on;
+    if (on) {
+        gl.glEnable(GL_RASTERIZER_DISCARD);
+    } else {
+        gl.glDisable(GL_RASTERIZER_DISCARD);
+    }
+}
+
 void Renderer::setTextureLevel(int level) { textureLevel = std::clamp(level, 0, 2); }
 
 bool Renderer::readFrame(std::vector<uint8_t>& out) {

@@ -263,6 +263,12 @@ public:
     void endFrame();
     // How many frames may be queued in the driver at once.
     static constexpr size_t kFramesInFlight = 2;
+    // Frames drawn for what their build does (the interface following the
+    // pointer, cloth, particles) whose pixels nobody reads: the driver
+    // drops every primitive before it is rasterised, all but the icons'
+    // (textures kept for later frames). Off again, the frames are drawn.
+    void discardPixels(bool on);
+    bool pixelsDiscarded = false;
     // Frames ended so far.
     uint64_t frameNumber = 0;
     // The fences of the frames not yet waited for, oldest first (null: none).
