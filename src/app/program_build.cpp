@@ -303,6 +303,7 @@ void Program::setUpRun() {
     const char* fixedEnv = std::getenv("OVIRA_DT_FIXO");
     const FixedFrameTime fixed = fixedFrameTime(fixedEnv);
     fixedDt = fixed.seconds;
+    gameClockOnly = fixedDt > 0 && options.headless && options.demo;
     if (fixed.refused) {
         std::fprintf(stderr, "aviso: OVIRA_DT_FIXO %s inv\xC3\xA1lido; usando o tempo medido\n", fixedEnv);
     } else if (fixed.held) {

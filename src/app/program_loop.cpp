@@ -56,7 +56,7 @@ TouchPoint touchPointOf(const SDL_Event& event, int drawableWidth, int drawableH
 
 void Program::runMainLoop() {
     runStart = monotonicSeconds();
-    runClockStart = fixedDt > 0 ? game->frameClock : runStart;
+    runClockStart = game->frameClock;
     previousFrameStart = runStart;
     while (loop.running) runFrame();
 }
@@ -69,12 +69,12 @@ void Program::runFrame() {
     stepControllersTouchAndHunt(time);
     stepConnection(time);
     stepGame(time);
-    stepScreenScript();
+    stepScreenScript(time);
     applySettingsAndReload();
     // A renderer that failed to start again is touched by nothing more: the
     // frame goes straight to its stop.
     if (loop.rendererLost) {
-        checkStopConditions(false);
+        checkStopConditions(time, false);
         paceFrame(time);
         return;
     }
@@ -87,7 +87,7 @@ void Program::runFrame() {
     renderFrame(inWorld);
     runAfterRenderAids(time, inWorld);
     if (runLogTicks.due(game->frameClock)) runLog->write("tick");
-    checkStopConditions(inWorld);
+    checkStopConditions(time, inWorld);
     paceFrame(time);
 }
 
@@ -384,9 +384,9 @@ void Program::stepGame(const FrameTime& time) {
     ui->tick();
 }
 
-void Program::stepScreenScript() {
+void Program::stepScreenScript(const FrameTime& time) {
     if (!screenScript || screenScriptDone) return;
-    screenScript->tick(loop.runClock);
+    screenScript->tick(scriptClock(time));
     if (!screenScript->finished()) return;
     screenScriptDone = true;
     const bool scriptFailed = screenScript->failed();
@@ -473,6 +473,11 @@ void Program::takePhotoIfAsked() {
     if (!loop.rendererLost) frame->takePhoto(request.clean);
 }
 
+// The clock of the screen script and the scripted character choice: the
+// game's in a run on the game clock alone, else the real one, which servers
+// of their own answer in.
+double Program::scriptClock(const FrameTime& time) const { return gameClockOnly ? loop.runClock : time.start; }
+
 // Whether a headless frame is drawn: always with "--draw-always" or
 // "--montar-sempre", else only for a scripted click, which needs the
 // interface built, in the world.
@@ -509,7 +514,7 @@ void Program::runAfterRenderAids(const FrameTime& time, bool inWorld) {
         loop.requestedShots.clear();
     }
     if (options.flowShots > 0 && !inWorld) takePhaseShot(time.gameClock);
-    selectClicks.step(*ui, loop.runClock, inWorld);
+    selectClicks.step(*ui, scriptClock(time), inWorld);
     if (options.shotEvery > 0 && (inWorld || options.manual || options.pickCharacter) &&
         game->frameClock >= nextShot) {
         nextShot = game->frameClock + options.shotEvery;
@@ -532,14 +537,17 @@ void Program::takePhaseShot(double gameClock) {
     phaseShot.taken = true;
 }
 
-void Program::checkStopConditions(bool inWorld) {
+void Program::checkStopConditions(const FrameTime& time, bool inWorld) {
     if (loop.quitRequested) loop.running = false;
     // A script's last step may have changed a setting after this frame's
     // apply step: the run goes on until what it queued is applied, saved
     // and, for a texture quality, reloaded.
     const bool settingsQueued = !ui->pendingSettingKeys.empty() || loop.textureReloadCountdown > 0;
     if (actionScript && actionScript->finished() && !settingsQueued) loop.running = false;
-    if (loop.running && options.duration > 0 && loop.runClock - runClockStart >= options.duration) {
+    // A run on the game clock alone lasts that much game time; one whose
+    // servers answer in real time, that much real time.
+    const double ran = gameClockOnly ? game->frameClock - runClockStart : time.start - runStart;
+    if (loop.running && options.duration > 0 && ran >= options.duration) {
         loop.running = false;
         if (scriptCutShort()) {
             std::fprintf(stderr, "ovira: tempo da execu\xC3\xA7\xC3\xA3o esgotado; o roteiro n\xC3\xA3o terminou\n");
@@ -577,15 +585,15 @@ void Program::checkStopConditions(bool inWorld) {
 }
 
 // Vertical sync as the interface asks, then sleep to the frame-rate cap. A
-// headless run with a fixed frame time shows nobody anything and decides on
-// the game's clock alone: it goes on to its next frame at once.
+// run on the game clock alone shows nobody anything: it goes on to its next
+// frame at once.
 void Program::paceFrame(const FrameTime& time) {
     if (!options.headless && appliedInterval != (ui->vsyncOn ? 1 : 0)) {
         appliedInterval = ui->vsyncOn ? 1 : 0;
         if (SDL_GL_SetSwapInterval(appliedInterval) != 0) std::fprintf(stderr, "vsync: %s\n", SDL_GetError());
     }
     ++frames;
-    if (options.headless && fixedDt > 0) return;
+    if (gameClockOnly) return;
     for (int sleepMs; (sleepMs = frameCapSleepMs(time.start, monotonicSeconds(), ui->frameRate)) > 0;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(sleepMs));
     }

@@ -158,7 +158,8 @@ private:
     void endShellWorld();
     void stepConnection(const FrameTime& time);
     void stepGame(const FrameTime& time);
-    void stepScreenScript();
+    void stepScreenScript(const FrameTime& time);
+    double scriptClock(const FrameTime& time) const;
     void applySettingsAndReload();
     void stepSound();
     void followWorld(bool inWorld);
@@ -167,7 +168,7 @@ private:
     void renderFrame(bool inWorld);
     void runAfterRenderAids(const FrameTime& time, bool inWorld);
     void takePhaseShot(double gameClock);
-    void checkStopConditions(bool inWorld);
+    void checkStopConditions(const FrameTime& time, bool inWorld);
     void paceFrame(const FrameTime& time);
 
     // ---- shut-down
@@ -240,6 +241,12 @@ private:
     bool screenScriptDone = false;
     gfx::DrawList tickList;  // the interface built without drawing, for its focused field
     double fixedDt = 0;      // OVIRA_DT_FIXO; 0 measures the frames
+    // A headless run with a fixed frame time on the demo's own server: every
+    // peer answers within the frame, so the run keeps to the game's clock
+    // alone (its length included) and never sleeps to the frame-rate cap.
+    // Servers of their own answer in real time, and a run against them
+    // keeps the cap and a length in real time.
+    bool gameClockOnly = false;
     uint64_t frames = 0;
     // The photo key's request, taken in the frame it came in; clean: Shift
     // was held, the chat line comes after the picture.
@@ -267,7 +274,7 @@ private:
     };
     PhaseShotVisit phaseShot;
     double runStart = 0;  // the steady clock as the loop began
-    double runClockStart = 0;  // the loop's clock (LoopState::runClock) then
+    double runClockStart = 0;  // the game's clock then
     double previousFrameStart = 0;
 };
 
