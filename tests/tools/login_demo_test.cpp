@@ -169,10 +169,8 @@ TEST_F(LoginOnSampleSet, AGameServerThatRefusesTheConnectionLeadsBackToTheServer
                              std::to_string(port) + " --size 640x480 --tela '" + screens + "'";
     std::atomic<bool> done{false};
     test::ProgramRun run;
-    // The servers answer on their own thread as real ones would, in real
-    // time: the run keeps the real clock, whose waits leave them that time.
     std::thread child([&] {
-        run = test::runSampleBinary(args);
+        run = test::runSampleBinary(args, "OVIRA_DT_FIXO=0.1");
         done = true;
     });
     while (!done) server.service(20);
