@@ -40,6 +40,7 @@
 #include "game/chat_window.h"
 #include "game/game_records.h"
 #include "game/game_seams.h"
+#include "game/game_loaded_map_life.h"
 #include "game/game_map_life.h"
 #include "game/game_step_life.h"
 #include "game/game_world_life.h"
@@ -1459,29 +1460,13 @@ public:
     std::map<int32_t, std::string> slideTipOverrides;  // level group x 100 + tip
     chaos::Rates chaosRates;
     chaos::RecipeBook chaosRecipes;
-    // The event of the maps 18..23 runs (kept by the map-effect handling).
-    bool labirintoRunning = false;
     // The gate glow a closing gate of the event maps 11..17 starts.
     MapGateFx mapGateFx;
-    // Kept by the map effects, each list stamped with the map it was built
-    // for: one state per placed object of the castle maps 18..23, and one
-    // visibility byte per placed object of the event maps 11..17.
-    std::vector<gfx::mapfx::ObjectFx> objectFx;
-    int32_t objectFxMap = -1;
-    std::vector<int32_t> objectOrder;  // mapObjectOrder's list, built for objectOrderMap
-    // mapObjectAnchor's point on each object type's model, for objectAnchorsMap.
-    std::map<int32_t, gfx::V3> objectAnchors;
-    int32_t objectAnchorsMap = -1;
-    int32_t objectOrderMap = -1;
-    // The collapsing castle event of maps 18..23 (its quake goes into the
-    // camera kick), and the spark count the map effects take each step.
-    gfx::mapfx::CastleState castle;
+    // The spark count the map effects take each step.
     int mapFxSparks = 0;
-    // The visibility byte per placed object of the event maps 11..17
-    // (255 unset), reset as a map starts and stepped by the timed object
-    // event, which takes one kind of object away when its countdown ends.
-    std::vector<uint8_t> objectBytes;
-    int32_t objectBytesMap = -1;
+    // What the map effects keep about the loaded map (game_loaded_map_life.h):
+    // it ends at each map load (startMapObjectStates).
+    GameLoadedMapLife loadedMap;
 
     // ---- what the step and the packets queue for the frame
     std::vector<DamageNumber> damageNumbers = std::vector<DamageNumber>(kDamageNumbers);

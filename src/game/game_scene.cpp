@@ -175,19 +175,19 @@ void Game::fillScene(gfx::SceneFrame& frame) const {
     // The castle maps show their collapse per object; the event maps 11..17
     // hide and show objects by the byte the map effects keep.
     const size_t placedCount = world.placed.size();
-    if (labyrinthMap(mapNumber) && objectFxMap == mapNumber && objectFx.size() == placedCount) {
+    if (labyrinthMap(mapNumber) && loadedMap.objectFxMap == mapNumber && loadedMap.objectFx.size() == placedCount) {
         frame.objectVisibility.resize(placedCount);
         frame.objectLift.resize(placedCount);
         for (size_t i = 0; i < placedCount; ++i) {
-            const gfx::mapfx::ObjectFx& fx = objectFx[i];
+            const gfx::mapfx::ObjectFx& fx = loadedMap.objectFx[i];
             uint8_t shown = fx.state == gfx::mapfx::kObjectGone ? 0 : 1;
             if (!gfx::mapfx::isStageObject(world.placed[i].type)) shown = kObjectOwnRule;
             frame.objectVisibility[i] = shown;
             frame.objectLift[i] = fx.z - fx.baseZ;
         }
-    } else if (mapNumber >= 11 && mapNumber <= 17 && objectBytesMap == mapNumber &&
-               objectBytes.size() == placedCount) {
-        frame.objectVisibility = objectBytes;
+    } else if (mapNumber >= 11 && mapNumber <= 17 && loadedMap.objectBytesMap == mapNumber &&
+               loadedMap.objectBytes.size() == placedCount) {
+        frame.objectVisibility = loadedMap.objectBytes;
     }
 
     const bool lit = world.terrain.lightUsable();

@@ -116,12 +116,12 @@ void Game::tileAttributesPacket(const std::vector<uint8_t>& frame, size_t h) {
 void Game::mapStatePacket(const std::vector<uint8_t>& frame, size_t h) {
     if (!rules::isDedezAvovuvMap(mapNumber) || h < 2 || frame.size() <= h) return;
     gfx::mapfx::CastleMessage message;
-    castle.onMessage(frame.data() + h - 2, frame.size() - h + 2, mapNumber, message);
+    loadedMap.castle.onMessage(frame.data() + h - 2, frame.size() - h + 2, mapNumber, message);
     if (message.state == kLabyrinthState) {
-        labirintoRunning = true;
+        loadedMap.labirintoRunning = true;
     } else if (message.state == kChaosState ||
                std::find(message.states.begin(), message.states.end(), kLabyrinthState) != message.states.end()) {
-        labirintoRunning = false;
+        loadedMap.labirintoRunning = false;
     }
     for (const int32_t sound : message.sounds) playSound(gfx::mapfx::soundFile(sound), nullptr, 1.0f);
     // The walls belong to the grid of the map the hero stands on.

@@ -20,7 +20,7 @@ using test::GameRig;
 
 Actor& heroOn(Game& g, int map, uint32_t id = 7) {
     g.mapNumber = map;
-    g.objectFxMap = map;
+    g.loadedMap.objectFxMap = map;
     g.session.world.heroId = static_cast<int>(id);
     g.actors[id] = test::actorOnTile(id, client::kActorPlayer, 40, 50);
     return g.actors[id];
@@ -39,9 +39,9 @@ TEST(GameMapFx, TheEventMapsDriftFlaresAroundTheLocalPlayer) {
     EXPECT_EQ(g.mapFxSparks, 3);
 
     const Actor& hero = heroOn(g, 11);
-    g.objectFxMap = -1;  // as after a map change
+    g.loadedMap.objectFxMap = -1;  // as after a map change
     for (int i = 0; i < 40; ++i) g.mapFxTick();
-    EXPECT_EQ(g.objectFxMap, 11) << "the per-object states are rebuilt first";
+    EXPECT_EQ(g.loadedMap.objectFxMap, 11) << "the per-object states are rebuilt first";
     EXPECT_EQ(g.mapFxSparks, 0);
     ASSERT_FALSE(particles().empty());
     for (const gfx::PoolParticle& p : particles()) {
