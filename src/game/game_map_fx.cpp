@@ -62,13 +62,14 @@ void Game::mapFxTick() {
     gfx::mapfx::Frame frame;
     // Last step's count of the objects that can spark picks this step's
     // flash and spark; the walk below counts them again.
-    const int sparks = mapFxSparks;
-    mapFxSparks = 0;
+    const int sparks = loadedMap.mapFxSparks;
+    loadedMap.mapFxSparks = 0;
     const gfx::mapfx::Random draw = [this] { return random(); };
     const bool castleMap = mapNumber >= 18 && mapNumber <= 23;
     const bool labyrinth = loadedMap.labirintoRunning;
-    const int flash = castleMap ? gfx::mapfx::castleLightning(heroPosition, hero->facing, labyrinth, sparks, 0, draw, frame)
-                                : gfx::mapfx::ambientFx(mapNumber, heroPosition, sparks, draw, frame);
+    const int flash = castleMap
+                          ? gfx::mapfx::castleLightning(heroPosition, hero->facing, labyrinth, sparks, 0, draw, frame)
+                          : gfx::mapfx::ambientFx(mapNumber, heroPosition, sparks, draw, frame);
 
     // Only the sky map and the castle maps do anything at their objects.
     if (mapNumber == 10 || castleMap) {
@@ -78,9 +79,9 @@ void Game::mapFxTick() {
             const gfx::Placed& object = world.placed[i];
             if (visible && mapNumber == 10) {
                 gfx::mapfx::skyObjectFx(object.type, static_cast<int32_t>(i), object.position,
-                                        {0, 0, object.heading}, flash, mapFxSparks, draw, frame);
+                                        {0, 0, object.heading}, flash, loadedMap.mapFxSparks, draw, frame);
             } else if (visible) {
-                loadedMap.castle.countSparks(object.type, pending, mapFxSparks, loadedMap.objectFx[i]);
+                loadedMap.castle.countSparks(object.type, pending, loadedMap.mapFxSparks, loadedMap.objectFx[i]);
             }
             if (castleMap) {
                 loadedMap.castle.collapseTick(mapNumber, object.type, object.position, heroPosition.z,
@@ -167,10 +168,11 @@ void Game::walkObjectsInView(const gfx::GroundFrustum& area, const std::function
 }
 
 void Game::startMapObjectStates() {
-    // Everything the map effects kept about the map before ends here
-    // (game_loaded_map_life.h): its castle event, its labyrinth, its object
-    // states and bytes, and the order and anchors built from its objects.
-    loadedMap = GameLoadedMapLife{};
+    // The states of the placed objects of the map loaded now; what was kept
+    // about the map before ended with it (endMap). The castle event and its
+    // labyrinth run over these states: they start again with them.
+    loadedMap.castle = gfx::mapfx::CastleState{};
+    loadedMap.labirintoRunning = false;
     const size_t objects = world.placed.size();
     loadedMap.objectFx.assign(objects, gfx::mapfx::ObjectFx{});
     loadedMap.objectFxMap = mapNumber;

@@ -117,9 +117,9 @@ TEST(CastleEvent, TheMapEffectsCountTheSparkPillarsInView) {
     rock.position = {hero.x, hero.y + 200, hero.z};
     c.g.world.placed.push_back(rock);
     c.g.mapFxTick();
-    EXPECT_EQ(c.g.mapFxSparks, 3);
+    EXPECT_EQ(c.g.loadedMap.mapFxSparks, 3);
     c.g.mapFxTick();
-    EXPECT_EQ(c.g.mapFxSparks, 3);
+    EXPECT_EQ(c.g.loadedMap.mapFxSparks, 3);
 }
 
 TEST(CastleEvent, FramesOffTheCastleMapsChangeNothing) {
