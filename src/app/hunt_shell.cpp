@@ -85,9 +85,9 @@ HuntView HuntShell::buildHuntSnapshot(double now) const {
     view.worldEntry = game_.worldResets;
     view.hpPotions = game_.quickSlotCount(0);
     view.mpPotions = game_.quickSlotCount(1);
-    view.busy = game_.task.kind != 0;
-    view.pickingUp = game_.task.kind == 3;
-    const Actor* attacked = game_.task.kind == 2 ? game_.taskTarget() : nullptr;
+    view.busy = game_.mapLife.task.kind != 0;
+    view.pickingUp = game_.mapLife.task.kind == 3;
+    const Actor* attacked = game_.mapLife.task.kind == 2 ? game_.taskTarget() : nullptr;
     view.attackingId = attacked ? static_cast<int32_t>(attacked->id) : 0;
     for (const auto& [id, actor] : game_.actors) {
         if (actor.isHero) continue;

@@ -151,7 +151,7 @@ void SkillKeys::driveHoldRepeat(double now) {
         }
         context.locked = env_.targetLock.lockedTarget();
         context.preferred = env_.targetLock.currentTarget();
-        const Actor* attacked = game.task.kind == kAttackTask ? game.taskTarget() : nullptr;
+        const Actor* attacked = game.mapLife.task.kind == kAttackTask ? game.taskTarget() : nullptr;
         if (attacked) context.heroAttack = attacked->id;
         context.mapEntry = game.mapEntries;
     }

@@ -57,7 +57,7 @@ uint32_t TargetLock::lockedTarget() {
 
 uint32_t TargetLock::currentTarget() {
     if (const uint32_t locked = lockedTarget()) return locked;
-    if (game_.task.kind == kAttackTaskKind) {
+    if (game_.mapLife.task.kind == kAttackTaskKind) {
         if (const Actor* target = game_.taskTarget()) return target->id;
     }
     if (monsterMode_ && *monsterMode_ == kOnlyChosenTarget) return 0;
@@ -112,7 +112,7 @@ void TargetLock::drawTargetMarker(gfx::DrawList& list, int height, double clockS
     if (!inWorld || !settings_.getBool("ToqueMarcaAlvo")) return;
     uint32_t id = lockedTarget();
     const bool locked = id != 0;
-    if (!locked && game_.task.kind == kAttackTaskKind) {
+    if (!locked && game_.mapLife.task.kind == kAttackTaskKind) {
         const Actor* target = game_.taskTarget();
         id = target ? target->id : 0;
     }

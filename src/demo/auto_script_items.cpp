@@ -79,7 +79,7 @@ PickTarget AutoScript::skillTarget(const Actor& hero) const {
     return target;
 }
 
-bool AutoScript::heroFree() const { return game_.task.kind == kTaskNone; }
+bool AutoScript::heroFree() const { return game_.mapLife.task.kind == kTaskNone; }
 
 int AutoScript::trySkill(const PickTarget& target, uint8_t forced) {
     lastSkillUse_ = static_cast<int>(game_.skillBlockReason(target, forced, 0));

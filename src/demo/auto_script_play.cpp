@@ -140,7 +140,7 @@ void AutoScript::verbWalk(const Step& step, const Actor& hero) {
     // A gate taken on the way holds the hero, walk and all, until its warp
     // arrives: standing on the target in it ends the walk.
     const bool heldAtTarget = game_.worldLife.gateState.used && hero.tileX == targetX_ && hero.tileY == targetY_;
-    if (game_.task.kind != kTaskNone && !heldAtTarget) {
+    if (game_.mapLife.task.kind != kTaskNone && !heldAtTarget) {
         if (elapsed_ > kWalkSeconds) {
             game_.clearTask();
             finish(false, formatString("timeout: still walking to %d,%d after %.0f s, at %d,%d", targetX_, targetY_,
@@ -173,7 +173,7 @@ void AutoScript::verbKill(const Step& step, const Actor&) {
     // A body that is dying or dead is no target to wait for, even while the
     // task still names it.
     const Actor* target = game_.findActor(game_.mapLife.lastAttackTarget);
-    if (!gone(target) && target->state != kStateDying && game_.task.kind == kTaskAttack) return;
+    if (!gone(target) && target->state != kStateDying && game_.mapLife.task.kind == kTaskAttack) return;
     if (const Actor* monster = nearestActor(kActorMonster, true, 99)) {
         game_.attack(monster->id);
     } else if (elapsed_ > kNoMonsterSeconds && killed == 0) {
@@ -202,7 +202,7 @@ void AutoScript::verbKillcls(const Step& step, const Actor&) {
     } else if (elapsed_ > seconds) {
         game_.clearTask();
         finish(false, formatString("class %d still alive after %.0f s", monsterClass, seconds));
-    } else if (game_.task.kind != kTaskAttack) {
+    } else if (game_.mapLife.task.kind != kTaskAttack) {
         game_.attack(id);
     }
 }
@@ -225,8 +225,8 @@ void AutoScript::verbSoak(const Step& step, const Actor& hero) {
                                   static_cast<unsigned>(game_.chatSentCount)));
         return;
     }
-    const auto heroFree = [this] { return game_.task.kind == kTaskNone; };
-    if (heroFree() || game_.task.kind == kTaskWalk) {
+    const auto heroFree = [this] { return game_.mapLife.task.kind == kTaskNone; };
+    if (heroFree() || game_.mapLife.task.kind == kTaskWalk) {
         const Actor* monster = nearestActor(kActorMonster, true, 12);
         if (monster && heroFree()) {
             game_.attack(monster->id);
@@ -278,7 +278,7 @@ void AutoScript::verbPk(const Step& step, const Actor&) {
         game_.clearTask();
         finish(!untilDead && attacks >= 1, formatString("%s %s depois de %.0f s: %d golpes, dano %u", name.c_str(),
                                                         targetGone ? "morto" : "vivo", seconds, attacks, damage));
-    } else if (!targetGone && game_.task.kind != kTaskAttack) {
+    } else if (!targetGone && game_.mapLife.task.kind != kTaskAttack) {
         PickTarget pick;
         pick.kind = kPickActor;
         pick.id = static_cast<int32_t>(target->id);

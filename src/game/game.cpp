@@ -85,13 +85,13 @@ float Game::measureText(const std::string& s) const {
     return 6.0f * static_cast<float>(utf8Length(s));
 }
 
-Actor* Game::taskTarget() { return resolveActor(*this, task.target); }
+Actor* Game::taskTarget() { return resolveActor(*this, mapLife.task.target); }
 
-const Actor* Game::taskTarget() const { return resolveActor(*this, task.target); }
+const Actor* Game::taskTarget() const { return resolveActor(*this, mapLife.task.target); }
 
 void Game::clearTask() {
-    task = HeroTask{};
-    task.startTime = stepClock;
+    mapLife.task = HeroTask{};
+    mapLife.task.startTime = stepClock;
 }
 
 void Game::removeFinishedActors() {

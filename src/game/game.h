@@ -40,6 +40,7 @@
 #include "game/chat_window.h"
 #include "game/game_records.h"
 #include "game/game_seams.h"
+#include "game/game_loaded_map_life.h"
 #include "game/game_map_life.h"
 #include "game/game_step_life.h"
 #include "game/game_world_life.h"
@@ -1370,7 +1371,6 @@ public:
     // ---- what the step and the pump compare
     bool wasInWorld = false;
     bool worldEntryDone = false;
-    IdleTile chaosIdle;
     bool pumpWasInWorld = false;
     int32_t worldResets = 0;
     // The castle-siege flag the server sets (head B2 17), kept once, in the
@@ -1381,8 +1381,8 @@ public:
     // the attack rule and the siege map read.
     uint32_t heroStateFlags() const;
 
-    // ---- hero, walk, attacks and skills
-    HeroTask task;
+    // ---- hero, walk, attacks and skills (the task and the walk's tiles:
+    // mapLife)
     WalkBookkeeping walk;
     // The width of the view in virtual units: the cursor record's width.
     int viewWidth() const;
@@ -1408,7 +1408,6 @@ public:
     // Raised at each NPC dialog the synchronisation opens; the interface
     // closes every other window when it changes, to make room for it.
     int32_t dialogOpenCount = 0;
-    int32_t ravenMap = -1;  // the map the ravens belong to
     uint32_t stunRefusals = 0;
     // Player names that slow some animations down (the frame advance's name
     // test).
@@ -1425,7 +1424,6 @@ public:
     // The aspect of the world view's projection; the shell gives each world
     // frame's before the game fills it.
     float viewAspect = 16.0f / 9.0f;
-    ObjectFocus objectFocus;
 
     // ---- tables the lookups read; filled by the table loaders (the item
     // and skill tables are those of the base)
@@ -1459,33 +1457,12 @@ public:
     std::map<int32_t, std::string> slideTipOverrides;  // level group x 100 + tip
     chaos::Rates chaosRates;
     chaos::RecipeBook chaosRecipes;
-    // The event of the maps 18..23 runs (kept by the map-effect handling).
-    bool labirintoRunning = false;
-    // The gate glow a closing gate of the event maps 11..17 starts.
-    MapGateFx mapGateFx;
-    // Kept by the map effects, each list stamped with the map it was built
-    // for: one state per placed object of the castle maps 18..23, and one
-    // visibility byte per placed object of the event maps 11..17.
-    std::vector<gfx::mapfx::ObjectFx> objectFx;
-    int32_t objectFxMap = -1;
-    std::vector<int32_t> objectOrder;  // mapObjectOrder's list, built for objectOrderMap
-    // mapObjectAnchor's point on each object type's model, for objectAnchorsMap.
-    std::map<int32_t, gfx::V3> objectAnchors;
-    int32_t objectAnchorsMap = -1;
-    int32_t objectOrderMap = -1;
-    // The collapsing castle event of maps 18..23 (its quake goes into the
-    // camera kick), and the spark count the map effects take each step.
-    gfx::mapfx::CastleState castle;
-    int mapFxSparks = 0;
-    // The visibility byte per placed object of the event maps 11..17
-    // (255 unset), reset as a map starts and stepped by the timed object
-    // event, which takes one kind of object away when its countdown ends.
-    std::vector<uint8_t> objectBytes;
-    int32_t objectBytesMap = -1;
+    // What the game keeps about the map loaded now (game_loaded_map_life.h):
+    // the map effects' states and the effects on its ground. It ends with
+    // the loaded map (endMap).
+    GameLoadedMapLife loadedMap;
 
     // ---- what the step and the packets queue for the frame
-    std::vector<DamageNumber> damageNumbers = std::vector<DamageNumber>(kDamageNumbers);
-    std::vector<Flare> flares;
     // One-shot: the next drawn frame takes the list whole; what no frame took
     // by the next update is dropped there, so the list never outgrows one
     // frame's worth of steps.
@@ -1499,21 +1476,15 @@ public:
     gfx::effects::EffectList effectList;
     gfx::ParticlePool particlePool;
     std::map<int, float> particleSpriteHeights;  // by particle type, read once each
-    gfx::BloodList blood;
-    gfx::GroundMarks groundMarks;
     gfx::effects::JointList jointList;
-    gfx::WeaponTrailList trails;
     // The trails are drawn smooth, in the colours of the weapon glow, while
     // the weapon-glow trail setting is on and its table has level rows.
     bool smoothTrails = false;
     std::vector<gfx::PetSlot> pets = std::vector<gfx::PetSlot>(gfx::kPetSlots);
     uint32_t petFollowerState = 0;  // the flying pets' shared random state
     std::vector<gfx::CompanionSpark> petSparkles;
-    std::map<uint32_t, gfx::Raven> ravens;  // by owner
-    std::map<uint32_t, bool> ravenActive;   // by owner: its last attack step ran (the raven in sight)
-    gfx::AmbientCreatures ambient;
     // What the effect tick leaves for the frames until the next tick: the
-    // map effects' lights, camera-facing sprites and loose sparks.
+    // map effects' lights and camera-facing sprites.
     std::vector<gfx::DynamicLight> frameLights;
     // The effects' splashes on the sea maps; the next scene fill hands them
     // to the renderer and empties the list.
@@ -1521,7 +1492,6 @@ public:
     // The effect models' action facts by model id, read once each.
     std::map<int32_t, std::vector<gfx::effects::AnimInfo>> animInfoCache;
     std::vector<gfx::SpriteDraw> spriteDraws;
-    std::vector<SceneSpark> sparks;
     uint8_t castSerial = 0;  // weapon swings, read by effect spawns
     uint32_t burstSeed = 1;    // the spark ring of a swing draws from its own generator
     uint32_t sparkSteps = 0;   // steps seen by the weapon sparks

@@ -291,8 +291,8 @@ void Game::slidePacket(const std::vector<uint8_t>& f, size_t h) {
     a.slideSteps = 1;
     a.walking = false;
     if (a.isHero || isHeroId(a)) {
-        walk.lastSentTileX = x;
-        walk.lastSentTileY = y;
+        mapLife.walkTiles.lastSentTileX = x;
+        mapLife.walkTiles.lastSentTileY = y;
     }
 }
 

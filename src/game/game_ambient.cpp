@@ -74,23 +74,23 @@ void Game::ambientTick() {
     spriteDraws.clear();
     const Actor* hero = heroActor();
     if (!hero) return;
-    if (ambient.map != mapNumber) {
-        std::fill(ambient.first.begin(), ambient.first.end(), gfx::ambient::Creature{});
-        std::fill(ambient.second.begin(), ambient.second.end(), gfx::ambient::Creature{});
-        ambient.map = mapNumber;
+    if (loadedMap.ambient.map != mapNumber) {
+        std::fill(loadedMap.ambient.first.begin(), loadedMap.ambient.first.end(), gfx::ambient::Creature{});
+        std::fill(loadedMap.ambient.second.begin(), loadedMap.ambient.second.end(), gfx::ambient::Creature{});
+        loadedMap.ambient.map = mapNumber;
         // Fresh creatures fly under the sky as it is now: the change count
         // is taken again (a new world starts it over at 0).
-        ambient.skyChanges = session.world.eventEffectCount;
+        loadedMap.ambient.skyChanges = session.world.eventEffectCount;
     }
     const gfx::ambient::AmbientEnv env = ambientEnv();
-    if (session.world.eventEffectCount != ambient.skyChanges) {
+    if (session.world.eventEffectCount != loadedMap.ambient.skyChanges) {
         // The sky changed: the fliers go, the ground creatures stay.
-        ambient.skyChanges = session.world.eventEffectCount;
-        for (gfx::ambient::Creature& c : ambient.first) c.live = false;
+        loadedMap.ambient.skyChanges = session.world.eventEffectCount;
+        for (gfx::ambient::Creature& c : loadedMap.ambient.first) c.live = false;
     }
     gfx::ambient::AmbientRequests requests;
-    gfx::ambient::tickFliers(ambient.first, env, requests);
-    gfx::ambient::tickGround(ambient.second, env, requests);
+    gfx::ambient::tickFliers(loadedMap.ambient.first, env, requests);
+    gfx::ambient::tickGround(loadedMap.ambient.second, env, requests);
 
     for (const gfx::ambient::SoundRequest& s : requests.sounds) {
         const std::string file = gfx::ambient::creatureSound(s.sound);
@@ -98,7 +98,8 @@ void Game::ambientTick() {
     }
     for (const gfx::ambient::EffectRequest& e : requests.effects) spawnEffect(e.effect, e.subType, e.position, 0, {});
     for (const gfx::ambient::JointRequest& j : requests.joints) {
-        const std::vector<gfx::ambient::Creature>& table = j.ground ? ambient.second : ambient.first;
+        const std::vector<gfx::ambient::Creature>& table =
+            j.ground ? loadedMap.ambient.second : loadedMap.ambient.first;
         if (j.index < 0 || size_t(j.index) >= table.size()) continue;
         const gfx::ambient::Creature& c = table[size_t(j.index)];
         gfx::effects::JointSpec s;
@@ -112,20 +113,20 @@ void Game::ambientTick() {
         s.timeMs = nowMs();
         startJoint(s);
     }
-    for (size_t k = 0; k < ambient.first.size(); ++k) {
-        const gfx::ambient::Creature& c = ambient.first[k];
-        if (!c.live || c.type != kCrow || k >= ambient.eyePoints.size()) continue;
-        ambient.eyePoints[k] = {creatureBonePoint(c, 1, {-5, 0, 0}), creatureBonePoint(c, 1, {5, 0, 0})};
+    for (size_t k = 0; k < loadedMap.ambient.first.size(); ++k) {
+        const gfx::ambient::Creature& c = loadedMap.ambient.first[k];
+        if (!c.live || c.type != kCrow || k >= loadedMap.ambient.eyePoints.size()) continue;
+        loadedMap.ambient.eyePoints[k] = {creatureBonePoint(c, 1, {-5, 0, 0}), creatureBonePoint(c, 1, {5, 0, 0})};
     }
     if (requests.light) frameLights.push_back({env.hero.x, env.hero.y, 16.0f, -0.3f, -0.3f, -0.2f});
     if (env.skyEvent == 0) return;
-    for (size_t k = 0; k < ambient.first.size() && k < ambient.lightningPoints.size(); ++k) {
-        const gfx::ambient::Creature& c = ambient.first[k];
+    for (size_t k = 0; k < loadedMap.ambient.first.size() && k < loadedMap.ambient.lightningPoints.size(); ++k) {
+        const gfx::ambient::Creature& c = loadedMap.ambient.first[k];
         if (!c.live || c.type != kEventFlyer) continue;
-        ambient.lightningPoints[k] = creatureBonePoint(c, 11, {0, -50, 0});
+        loadedMap.ambient.lightningPoints[k] = creatureBonePoint(c, 11, {0, -50, 0});
         gfx::SpriteDraw s;
         s.texture = "Effect/lightning2.jpg";
-        s.position = ambient.lightningPoints[k];
+        s.position = loadedMap.ambient.lightningPoints[k];
         s.colour[0] = 1;
         s.colour[1] = 0;
         s.colour[2] = 0;

@@ -221,9 +221,9 @@ int Game::objectAtScreen(const gfx::Camera& cam, float mouseX, float mouseY, int
 }
 
 void Game::focusNearestObject(int index) {
-    std::vector<float>& light = objectFocus.highlight;
-    if (objectFocus.map != mapNumber || light.size() != world.placed.size()) {
-        objectFocus.map = mapNumber;
+    std::vector<float>& light = loadedMap.objectFocus.highlight;
+    if (loadedMap.objectFocus.map != mapNumber || light.size() != world.placed.size()) {
+        loadedMap.objectFocus.map = mapNumber;
         light.assign(world.placed.size(), 0.0f);
     }
     const Actor* hero = heroActor();
@@ -237,16 +237,16 @@ void Game::focusNearestObject(int index) {
                                      gfx::frustumMargin(mapNumber, o.type)))
             light[i] = hoverBoost(false);
     }
-    objectFocus.focused = -1;
+    loadedMap.objectFocus.focused = -1;
     if (siegeMode() && mapNumber == 30) return;
     if (index >= 0 && size_t(index) < light.size()) {
         light[size_t(index)] = hoverBoost(true);
-        objectFocus.focused = index;
+        loadedMap.objectFocus.focused = index;
     }
 }
 
 int Game::focusedObject() const {
-    const int32_t i = objectFocus.focused;
+    const int32_t i = loadedMap.objectFocus.focused;
     if (i < 0 || size_t(i) >= world.placed.size()) return -1;
     return world.placed[size_t(i)].type;
 }

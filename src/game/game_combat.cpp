@@ -48,8 +48,9 @@ DamageStyle damageStyle(uint8_t kind, bool isHero) {
 
 void Game::addDamageNumber(const Actor& actor, int32_t value, float r, float g, float b, float size,
                            float heightOffset) {
-    auto slot = std::find_if(damageNumbers.begin(), damageNumbers.end(), [](const DamageNumber& d) { return !d.alive; });
-    if (slot == damageNumbers.end()) return;
+    std::vector<DamageNumber>& numbers = loadedMap.damageNumbers;
+    auto slot = std::find_if(numbers.begin(), numbers.end(), [](const DamageNumber& d) { return !d.alive; });
+    if (slot == numbers.end()) return;
     DamageNumber& d = *slot;
     d = DamageNumber{};
     d.alive = true;

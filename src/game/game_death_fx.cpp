@@ -148,7 +148,8 @@ void Game::hitReaction(Actor& actor) {
 void Game::bloodAtBones(int32_t body, const BonePointFn& bonePoint, gfx::V3 light) {
     const int32_t bone = gfx::bloodBone(body);
     const float colour[3] = {light.x, light.y, light.z};
-    groundMarks.addDeathBlood([&](gfx::V3 offset) { return bonePoint(bone, offset); }, colour, randomSource());
+    loadedMap.groundMarks.addDeathBlood([&](gfx::V3 offset) { return bonePoint(bone, offset); }, colour,
+                                        randomSource());
 }
 
 void Game::sparkBurst(gfx::V3 point, bool withFlash) {
@@ -176,7 +177,7 @@ void Game::hitBlood(const Actor& attacker, const Actor& target) {
     const gfx::V3 angle{0, 0, attacker.facing};
     const gfx::HitPoints hit = gfx::hitBloodPoints(
         body, bleeds, target.position(), [this] { return random(); },
-        [&](gfx::V3 point) { blood.spawn(point, angle, randomSource()); });
+        [&](gfx::V3 point) { loadedMap.blood.spawn(point, angle, randomSource()); });
     // Shards bounce off the spraying body at each impact point: an effect of
     // the effect list (the joint list has no such kind and would show none).
     for (const gfx::V3& point : hit.points) spawnEffect(kCrystalShard, 0, point, 0, angle);

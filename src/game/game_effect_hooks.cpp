@@ -154,8 +154,8 @@ gfx::effects::TickEnv Game::effectTickEnv() {
             out = ground && c.type == 178 ? c.recorded : c.position;
             return true;
         };
-        if (id >= kFirstFlier && id < kFirstWalker) return creature(ambient.first, id - kFirstFlier, false);
-        if (id >= kFirstWalker) return creature(ambient.second, id - kFirstWalker, true);
+        if (id >= kFirstFlier && id < kFirstWalker) return creature(loadedMap.ambient.first, id - kFirstFlier, false);
+        if (id >= kFirstWalker) return creature(loadedMap.ambient.second, id - kFirstWalker, true);
         return false;
     };
     env.objectAngle = [this](int id, gfx::V3& out) {

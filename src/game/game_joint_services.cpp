@@ -154,7 +154,7 @@ void Game::tickGroundMarks() {
     gfx::GroundLightFn lightAt;
     if (world.terrain.lightUsable())
         lightAt = [this](float x, float y) { return gfx::terrainLightWithLamps(world.terrain, x, y, frameLights); };
-    groundMarks.tick(lightAt);
+    loadedMap.groundMarks.tick(lightAt);
 }
 
 bool Game::siegeBlockedPoint(gfx::V3 point) const {

@@ -146,7 +146,7 @@ int32_t Game::slotOfSkill(int32_t skill) const {
 }
 
 std::string Game::ambientSound(int32_t groundTexture) const {
-    if (labirintoRunning && mapNumber >= 18 && mapNumber <= 23) return "Sound/iLabirinto.wav";
+    if (loadedMap.labirintoRunning && mapNumber >= 18 && mapNumber <= 23) return "Sound/iLabirinto.wav";
     return seams.ambientLoop ? seams.ambientLoop(static_cast<unsigned>(mapNumber), groundTexture) : std::string();
 }
 

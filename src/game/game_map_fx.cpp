@@ -58,17 +58,18 @@ void Game::mapFxTick() {
     const Actor* hero = heroActor();
     if (!hero) return;
     const gfx::V3 heroPosition = hero->position();
-    if (objectFxMap != mapNumber || objectFx.size() != world.placed.size()) startMapObjectStates();
+    if (loadedMap.objectFxMap != mapNumber || loadedMap.objectFx.size() != world.placed.size()) startMapObjectStates();
     gfx::mapfx::Frame frame;
     // Last step's count of the objects that can spark picks this step's
     // flash and spark; the walk below counts them again.
-    const int sparks = mapFxSparks;
-    mapFxSparks = 0;
+    const int sparks = loadedMap.mapFxSparks;
+    loadedMap.mapFxSparks = 0;
     const gfx::mapfx::Random draw = [this] { return random(); };
     const bool castleMap = mapNumber >= 18 && mapNumber <= 23;
-    const int flash = castleMap ? gfx::mapfx::castleLightning(heroPosition, hero->facing, labirintoRunning, sparks, 0,
-                                                             draw, frame)
-                                : gfx::mapfx::ambientFx(mapNumber, heroPosition, sparks, draw, frame);
+    const bool labyrinth = loadedMap.labirintoRunning;
+    const int flash = castleMap
+                          ? gfx::mapfx::castleLightning(heroPosition, hero->facing, labyrinth, sparks, 0, draw, frame)
+                          : gfx::mapfx::ambientFx(mapNumber, heroPosition, sparks, draw, frame);
 
     // Only the sky map and the castle maps do anything at their objects.
     if (mapNumber == 10 || castleMap) {
@@ -78,25 +79,25 @@ void Game::mapFxTick() {
             const gfx::Placed& object = world.placed[i];
             if (visible && mapNumber == 10) {
                 gfx::mapfx::skyObjectFx(object.type, static_cast<int32_t>(i), object.position,
-                                        {0, 0, object.heading}, flash, mapFxSparks, draw, frame);
+                                        {0, 0, object.heading}, flash, loadedMap.mapFxSparks, draw, frame);
             } else if (visible) {
-                castle.countSparks(object.type, pending, mapFxSparks, objectFx[i]);
+                loadedMap.castle.countSparks(object.type, pending, loadedMap.mapFxSparks, loadedMap.objectFx[i]);
             }
             if (castleMap) {
-                castle.collapseTick(mapNumber, object.type, object.position, heroPosition.z, objectFx[i], draw,
-                                    frame);
+                loadedMap.castle.collapseTick(mapNumber, object.type, object.position, heroPosition.z,
+                                              loadedMap.objectFx[i], draw, frame);
             }
         });
     }
     refreshObjects();
-    castle.collapseStep(mapNumber);
+    loadedMap.castle.collapseStep(mapNumber);
     applyMapFx(frame);
 }
 
 void Game::refreshObjects() {
-    if (objectBytesMap != mapNumber) {
-        objectBytes.assign(world.placed.size(), 255);
-        objectBytesMap = mapNumber;
+    if (loadedMap.objectBytesMap != mapNumber) {
+        loadedMap.objectBytes.assign(world.placed.size(), 255);
+        loadedMap.objectBytesMap = mapNumber;
     }
     if (worldLife.timedObjects.countdown < 0) return;
     if (worldLife.timedObjects.map != mapNumber) {
@@ -111,18 +112,18 @@ void Game::refreshObjects() {
         keys.push_back(rules::placedBlockKey(object.position.x, object.position.y));
     }
     std::vector<uint16_t>* grid = attributes.size() == size_t(256) * 256 ? &attributes : nullptr;
-    rules::timedObjectRemoval(worldLife.timedObjects, mapNumber, types, keys, objectBytes, grid);
+    rules::timedObjectRemoval(worldLife.timedObjects, mapNumber, types, keys, loadedMap.objectBytes, grid);
 }
 
 gfx::V3 Game::mapObjectAnchor(const gfx::Placed& object) {
     // One point per object type, found on its model once; a type names
     // another model on another map, so the points are kept per map.
-    if (objectAnchorsMap != mapNumber) {
-        objectAnchors.clear();
-        objectAnchorsMap = mapNumber;
+    if (loadedMap.objectAnchorsMap != mapNumber) {
+        loadedMap.objectAnchors.clear();
+        loadedMap.objectAnchorsMap = mapNumber;
     }
-    auto found = objectAnchors.find(object.type);
-    if (found == objectAnchors.end()) {
+    auto found = loadedMap.objectAnchors.find(object.type);
+    if (found == loadedMap.objectAnchors.end()) {
         gfx::V3 local{0, 0, 0};
         std::string folder, file;
         const data::BmdModel* model =
@@ -131,25 +132,26 @@ gfx::V3 Game::mapObjectAnchor(const gfx::Placed& object) {
             const std::vector<gfx::M4> bones = gfx::boneMatrices(*model, 0, 0.0f, {});
             if (!bones.empty()) local = gfx::transformPoint(bones.front(), {0, 0, 0});
         }
-        found = objectAnchors.emplace(object.type, local).first;
+        found = loadedMap.objectAnchors.emplace(object.type, local).first;
     }
     return gfx::transformPoint(object.model, found->second);
 }
 
 const std::vector<int32_t>& Game::mapObjectOrder() {
-    if (objectOrderMap == mapNumber && objectOrder.size() == world.placed.size()) return objectOrder;
+    if (loadedMap.objectOrderMap == mapNumber && loadedMap.objectOrder.size() == world.placed.size())
+        return loadedMap.objectOrder;
     // Block by block of 16 x 16 tiles, so an effect walk meets the objects
     // of one block together; within a block the file order stays.
     auto blockOf = [this](int32_t i) {
         const gfx::V3& p = world.placed[size_t(i)].position;
         return rules::placedBlockKey(p.x, p.y);
     };
-    objectOrder.resize(world.placed.size());
-    std::iota(objectOrder.begin(), objectOrder.end(), 0);
-    std::stable_sort(objectOrder.begin(), objectOrder.end(),
+    loadedMap.objectOrder.resize(world.placed.size());
+    std::iota(loadedMap.objectOrder.begin(), loadedMap.objectOrder.end(), 0);
+    std::stable_sort(loadedMap.objectOrder.begin(), loadedMap.objectOrder.end(),
                      [&](int32_t a, int32_t b) { return blockOf(a) < blockOf(b); });
-    objectOrderMap = mapNumber;
-    return objectOrder;
+    loadedMap.objectOrderMap = mapNumber;
+    return loadedMap.objectOrder;
 }
 
 void Game::walkObjectsInView(const gfx::GroundFrustum& area, const std::function<void(size_t, bool)>& visit) {
@@ -166,21 +168,21 @@ void Game::walkObjectsInView(const gfx::GroundFrustum& area, const std::function
 }
 
 void Game::startMapObjectStates() {
-    // A castle event belongs to the map it ran on: its state and its music
-    // do not follow the hero to another map, nor back.
-    castle = gfx::mapfx::CastleState{};
-    labirintoRunning = false;
-    objectFx.assign(world.placed.size(), gfx::mapfx::ObjectFx{});
-    // The event maps' visibility bytes start unset with every map loaded,
-    // even the same map again in a new world: its grid comes fresh too.
-    objectBytes.assign(world.placed.size(), 255);
-    objectBytesMap = mapNumber;
+    // The states of the placed objects of the map loaded now; what was kept
+    // about the map before ended with it (endMap). The castle event and its
+    // labyrinth run over these states: they start again with them.
+    loadedMap.castle = gfx::mapfx::CastleState{};
+    loadedMap.labirintoRunning = false;
+    const size_t objects = world.placed.size();
+    loadedMap.objectFx.assign(objects, gfx::mapfx::ObjectFx{});
+    loadedMap.objectFxMap = mapNumber;
+    loadedMap.objectBytes.assign(objects, 255);
+    loadedMap.objectBytesMap = mapNumber;
     if (mapNumber >= 18 && mapNumber <= 23) {
-        for (size_t i = 0; i < objectFx.size(); ++i) {
-            gfx::mapfx::initObject(world.placed[i].type, world.placed[i].position.z, objectFx[i]);
+        for (size_t i = 0; i < objects; ++i) {
+            gfx::mapfx::initObject(world.placed[i].type, world.placed[i].position.z, loadedMap.objectFx[i]);
         }
     }
-    objectFxMap = mapNumber;
 }
 
 }  // namespace ovira::client

@@ -1,7 +1,8 @@
-// What the game keeps about the map the hero stands on: the targets, the
-// follow, the repeat lock, the picked player and the speech bubbles, all
-// named by the ids of one map, and the jewel mixer's dialog, which belongs
-// to an NPC standing there. It ends as a whole at every map change (a
+// What the game keeps about the map the hero stands on: the hero's task and
+// the tiles his walk named, the targets, the follow, the repeat lock, the
+// picked player and the speech bubbles, all named by the tiles and ids of
+// one map, and the jewel mixer's dialog, which belongs to an NPC standing
+// there. It ends as a whole at every map change (a
 // warp to another place too) and with the world.
 #pragma once
 
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "game/bubbles.h"
+#include "game/game_records.h"
 #include "game/items/jewel_mix.h"
 
 namespace ovira::client {
@@ -30,6 +32,13 @@ struct PlayerRef {
 // the game's own pools: they end at a map change (Game::endMap), not at a
 // warp on the same map, where the server still shows them.
 struct GameMapLife {
+    // The hero's task: a walk, an attack, a pick-up, a talk, a skill or a
+    // use of an object, all aimed at this place's tiles, figures and items.
+    HeroTask task;
+    // The tiles the hero's walk named here.
+    WalkTiles walkTiles;
+    // Where the hero stood still on a castle map, and since when.
+    IdleTile chaosIdle;
     // The monster whose panel the HUD shows: the last one attacked.
     uint32_t lastAttackTarget = 0;
     // The monster the automatic attack repeats its skill on (-1 none) and

@@ -116,7 +116,7 @@ void Game::runMonsterProgram(Actor& actor, const gfx::monsterfx::FxSet& program)
     const gfx::V3 ground = needsLight ? actorGroundLight(actor) : gfx::V3(1, 1, 1);
     const float groundLight[3] = {ground.x, ground.y, ground.z};
     for (const gfx::monsterfx::DecalRequest& m : program.groundMarks)
-        groundMarks.add(m.type, {actor.x + m.dx, actor.y + m.dy, actor.z}, m.rotation, groundLight, m.size,
+        loadedMap.groundMarks.add(m.type, {actor.x + m.dx, actor.y + m.dy, actor.z}, m.rotation, groundLight, m.size,
                         [this] { return random(); });
 
     // Every point of the call at once, on one pose.

@@ -101,13 +101,14 @@ void Game::ravensTick() {
         return true;
     };
 
-    for (auto it = ravens.begin(); it != ravens.end();) {
+    for (auto it = loadedMap.ravens.begin(); it != loadedMap.ravens.end();) {
         Actor* owner = findActor(it->first);
         if (!owner) {
-            it = ravens.erase(it);
+            it = loadedMap.ravens.erase(it);
             continue;
         }
-        gfx::Raven& raven = it->second;
+        RavenCompanion& companion = it->second;
+        gfx::Raven& raven = companion.flight;
         gfx::raven::Owner context;
         context.position = owner->position();
         context.angles = {0, 0, owner->facing};
@@ -131,8 +132,10 @@ void Game::ravensTick() {
             return stepCompanionFrame(ravenActions, raven.action, raven.frame, step, raven.prevAction,
                                       raven.prevFrame);
         };
-        hooks.targetPosition = [this](uint32_t id, gfx::V3& out) {
-            const Actor* a = id > 0 ? findActor(id) : nullptr;
+        // The raven's target is the actor it was sent at: a newcomer under
+        // its id is none.
+        hooks.targetPosition = [this, &companion](uint32_t id, gfx::V3& out) {
+            const Actor* a = id > 0 && id == companion.target.id ? resolveActor(*this, companion.target) : nullptr;
             if (!a) return false;
             out = a->position();
             return true;
@@ -168,10 +171,9 @@ void Game::ravensTick() {
             if (ravenModel && ravenModel->bones.size() >= 7) ravenBonePoint(raven, 6, {50, 0, 0}, beak);
             spawnEffect(272, 0, beak, 0, raven.angles);
         }
-        ravenActive[it->first] = attack.active;
+        companion.attacking = attack.active;
         ++it;
     }
-    std::erase_if(ravenActive, [this](const auto& entry) { return !ravens.contains(entry.first); });
 
     // Flags and signs carried on a bone.
     for (auto& [id, a] : actors) {

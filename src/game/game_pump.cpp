@@ -88,16 +88,13 @@ void Game::pumpNetwork() {
 }
 
 void Game::leaveWorld() {
-    // The world's ending ends its map too.
+    // The world's ending ends its map too: its effects, the creatures of its
+    // sky and its ravens go with it, even where the next entry is on the same
+    // map under the same hero id (each new raven asks for its record, which
+    // the world model no longer holds).
     endMap();
-    // The creatures of the old world's sky go with it.
-    ambient.map = -1;
     // The loaded world stays; the next entry reloads because no map is set.
     mapNumber = -1;
-    // The ravens belong to the world that went, even where the next entry
-    // is on the same map under the same hero id: each new one asks for its
-    // record, which the world model no longer holds.
-    ravens.clear();
     forgetWorld();
     ++worldResets;
     logEvent("de volta à seleção de personagem");
@@ -123,6 +120,9 @@ void Game::endWorldEffects() {
 
 void Game::endMap() {
     endWorldEffects();
+    // The map effects' states and the effects on the map's ground
+    // (game_loaded_map_life.h).
+    loadedMap = GameLoadedMapLife{};
     // The loaded map's actors and ground items, and the notes kept on them.
     actors.clear();
     actorList.clear();
@@ -130,10 +130,9 @@ void Game::endMap() {
     fullBagNotes.clear();
     // The next map's actors reuse ids: no target, follow, lock, pick or
     // bubble of the old one names them, also when their view comes in the
-    // same pump as the warp that brought the hero here.
+    // same pump as the warp that brought the hero here; the hero's task and
+    // the tiles his walk told the server go with them (game_map_life.h).
     leaveMap();
-    clearTask();
-    walk.lastSentTileX = walk.lastSentTileY = -1;
 }
 
 void Game::leaveMap() {

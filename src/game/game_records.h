@@ -185,9 +185,10 @@ struct CursorState {
     bool inView = false;           // the hero looks and turns towards the cursor
 };
 
-// The hero walk and the server's correction of it.
+// The hero walk and the server's correction of it: the pace of the walk and attack requests, the pointer they read
+// and the run's counts of them; the tiles the walk named are the map's
+// (WalkTiles, in GameMapLife).
 struct WalkBookkeeping {
-    int32_t lastSentTileX = -1, lastSentTileY = -1;
     double lastAttackTime = -100.0;
     double lastWalkTime = -100.0;
     double heroWalkAcc = 0;
@@ -195,10 +196,16 @@ struct WalkBookkeeping {
     int32_t waitSteps = 6;
     bool forceWait = false;
     int32_t idleSteps = 0;
-    int32_t lastGoalX = -1, lastGoalY = -1;
     CursorState cursor;
     uint32_t moves = 0;  // walk packets sent
     uint32_t snaps = 0;  // corrections taken from the server
+};
+
+// The tiles of one map the hero's walk named: the last one told the server
+// and the goal of the last path asked.
+struct WalkTiles {
+    int32_t lastSentTileX = -1, lastSentTileY = -1;
+    int32_t lastGoalX = -1, lastGoalY = -1;
 };
 
 inline constexpr size_t kSkillHotkeys = 256;

@@ -169,25 +169,25 @@ void Game::fillScene(gfx::SceneFrame& frame) const {
     frame.objectVisibility.clear();
     frame.objectLift.clear();
     frame.objectLightOffset.clear();
-    if (objectFocus.map == mapNumber && objectFocus.highlight.size() == world.placed.size()) {
-        frame.objectLightOffset = objectFocus.highlight;
+    if (loadedMap.objectFocus.map == mapNumber && loadedMap.objectFocus.highlight.size() == world.placed.size()) {
+        frame.objectLightOffset = loadedMap.objectFocus.highlight;
     }
     // The castle maps show their collapse per object; the event maps 11..17
     // hide and show objects by the byte the map effects keep.
     const size_t placedCount = world.placed.size();
-    if (labyrinthMap(mapNumber) && objectFxMap == mapNumber && objectFx.size() == placedCount) {
+    if (labyrinthMap(mapNumber) && loadedMap.objectFxMap == mapNumber && loadedMap.objectFx.size() == placedCount) {
         frame.objectVisibility.resize(placedCount);
         frame.objectLift.resize(placedCount);
         for (size_t i = 0; i < placedCount; ++i) {
-            const gfx::mapfx::ObjectFx& fx = objectFx[i];
+            const gfx::mapfx::ObjectFx& fx = loadedMap.objectFx[i];
             uint8_t shown = fx.state == gfx::mapfx::kObjectGone ? 0 : 1;
             if (!gfx::mapfx::isStageObject(world.placed[i].type)) shown = kObjectOwnRule;
             frame.objectVisibility[i] = shown;
             frame.objectLift[i] = fx.z - fx.baseZ;
         }
-    } else if (mapNumber >= 11 && mapNumber <= 17 && objectBytesMap == mapNumber &&
-               objectBytes.size() == placedCount) {
-        frame.objectVisibility = objectBytes;
+    } else if (mapNumber >= 11 && mapNumber <= 17 && loadedMap.objectBytesMap == mapNumber &&
+               loadedMap.objectBytes.size() == placedCount) {
+        frame.objectVisibility = loadedMap.objectBytes;
     }
 
     const bool lit = world.terrain.lightUsable();
@@ -666,7 +666,7 @@ void Game::fillSceneItems(gfx::SceneFrame& frame, std::vector<gfx::DecalDraw>& a
     }
 
     // 2. Timed flares.
-    for (const Flare& f : flares) {
+    for (const Flare& f : loadedMap.flares) {
         const float p = static_cast<float>(std::max((clock - f.start) / f.duration, 0.0));
         gfx::FlareDraw draw;
         draw.position = {static_cast<float>(f.x), static_cast<float>(f.y), static_cast<float>(f.z)};
@@ -683,11 +683,11 @@ void Game::fillSceneItems(gfx::SceneFrame& frame, std::vector<gfx::DecalDraw>& a
     // 3. Decals and sprites.
     // The ground's blood stains lie under every other decal.
     frame.decals.clear();
-    groundMarks.appendDecals(frame.decals);
+    loadedMap.groundMarks.appendDecals(frame.decals);
     frame.decals.insert(frame.decals.end(), std::make_move_iterator(actorDecals.begin()),
                         std::make_move_iterator(actorDecals.end()));
     frame.sprites.clear();
-    blood.collectSprites(frame.sprites);
+    loadedMap.blood.collectSprites(frame.sprites);
     particlePool.collectSprites(frame.sprites);
     frame.effectModels.clear();
     frame.effectQuads.clear();

@@ -143,9 +143,9 @@ void Game::ambientDraw(const gfx::ambient::Creature& c, size_t index, bool extra
     const uint32_t h = stepHash(static_cast<uint32_t>(index), worldTicks);
     if (c.type == kButterflyCreature) {
         frame.sprites.push_back(glowSprite(position, 1.0f, gfx::ambient::butterflyGlowColour(h & 0x7FFF)));
-    } else if (c.type == kCrowCreature && index < ambient.eyePoints.size()) {
+    } else if (c.type == kCrowCreature && index < loadedMap.ambient.eyePoints.size()) {
         for (uint32_t eye = 0; eye < 2; ++eye) {
-            frame.sprites.push_back(glowSprite(ambient.eyePoints[index][eye], 0.1f,
+            frame.sprites.push_back(glowSprite(loadedMap.ambient.eyePoints[index][eye], 0.1f,
                                                gfx::ambient::crowEyeColour((h >> eye) & 0x7FFF)));
         }
     }
@@ -225,28 +225,29 @@ void Game::fillSceneLists(gfx::SceneFrame& frame) const {
 
     // Weapon trails: smooth and in the colours of a glowing weapon while the
     // glow trail is on.
-    if (trails.liveCount() > 0) {
+    if (loadedMap.trails.liveCount() > 0) {
         const MonsterKindFn monsterKind = [this](int32_t id) { return actorMonsterKind(id); };
         if (smoothTrails) {
             const TrailColoursFn colours = [this, ms](int32_t id, gfx::V3 base, gfx::V3& first, gfx::V3& second) {
                 return trailColours(id, ms, base, first, second);
             };
-            trails.collectSmoothDraws(monsterKind, colours, frame.trails);
+            loadedMap.trails.collectSmoothDraws(monsterKind, colours, frame.trails);
         } else {
-            trails.collectDraws(monsterKind, frame.trails);
+            loadedMap.trails.collectDraws(monsterKind, frame.trails);
         }
     }
 
     // Ambient creatures: the fliers with their extras, then the ground ones.
-    for (size_t i = 0; i < ambient.first.size(); ++i) {
-        ambientDraw(ambient.first[i], i, true, lastStep.ambientFirst, t, frame);
+    for (size_t i = 0; i < loadedMap.ambient.first.size(); ++i) {
+        ambientDraw(loadedMap.ambient.first[i], i, true, lastStep.ambientFirst, t, frame);
     }
-    for (size_t i = 0; i < ambient.second.size(); ++i) {
-        ambientDraw(ambient.second[i], i, false, lastStep.ambientSecond, t, frame);
+    for (size_t i = 0; i < loadedMap.ambient.second.size(); ++i) {
+        ambientDraw(loadedMap.ambient.second[i], i, false, lastStep.ambientSecond, t, frame);
     }
 
     // Dark spirits of owners in view.
-    for (const auto& [owner, raven] : ravens) {
+    for (const auto& [owner, companion] : loadedMap.ravens) {
+        const gfx::Raven& raven = companion.flight;
         if (!raven.active || !findActor(owner)) continue;
         const auto prev = lastStep.ravens.find(owner);
         const bool known = prev != lastStep.ravens.end();
@@ -264,7 +265,7 @@ void Game::fillSceneLists(gfx::SceneFrame& frame) const {
     }
 
     // Loose sparks, then the effect tick's own sprites as they are.
-    for (const SceneSpark& s : sparks) frame.sprites.push_back(sparkSprite(s.position, s.size, s.brightness));
+    for (const SceneSpark& s : loadedMap.sparks) frame.sprites.push_back(sparkSprite(s.position, s.size, s.brightness));
     frame.sprites.insert(frame.sprites.end(), spriteDraws.begin(), spriteDraws.end());
 }
 

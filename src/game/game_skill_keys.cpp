@@ -12,7 +12,7 @@ namespace ovira::client {
 int32_t Game::heroAttackState() const {
     constexpr int32_t kSkillOnMonster = 2;
     if (mapLife.repeatMode == kSkillOnMonster) return kSkillOnMonster;
-    if (task.kind != kTaskSkill) return -1;
+    if (mapLife.task.kind != kTaskSkill) return -1;
     const Actor* target = taskTarget();
     return target && target->kind == kActorMonster ? kSkillOnMonster : -1;
 }

@@ -266,14 +266,14 @@ SkillUse Game::castOrApproach(int32_t skill, int32_t slot, Actor& target, float 
         castSkill(skill, slot, &target);
         return SkillUse::Cast;
     }
-    if (task.kind == 5 && taskTarget() == &target && task.skillCode == skill) return SkillUse::Approach;
+    if (mapLife.task.kind == 5 && taskTarget() == &target && mapLife.task.skillCode == skill) return SkillUse::Approach;
     clearTask();
-    task.kind = 5;
-    task.target = markActor(*this, target.id);
-    task.skillCode = skill;
-    task.skillSlot = slot;
-    task.skillRange = range;
-    task.startTime = stepClock;
+    mapLife.task.kind = 5;
+    mapLife.task.target = markActor(*this, target.id);
+    mapLife.task.skillCode = skill;
+    mapLife.task.skillSlot = slot;
+    mapLife.task.skillRange = range;
+    mapLife.task.startTime = stepClock;
     mapLife.lastAttackTarget = target.id;
     return SkillUse::Approach;
 }

@@ -206,13 +206,13 @@ void Game::snapshotPrevious() {
         to.resize(from.size());
         for (size_t i = 0; i < from.size(); ++i) to[i] = trackedAt(from[i].position, from[i].type, 0, from[i].live, sameMap);
     };
-    creatures(ambient.first, lastStep.ambientFirst);
-    creatures(ambient.second, lastStep.ambientSecond);
+    creatures(loadedMap.ambient.first, lastStep.ambientFirst);
+    creatures(loadedMap.ambient.second, lastStep.ambientSecond);
 
     lastStep.ravens.clear();
     if (sameMap) {
-        for (const auto& [owner, raven] : ravens) {
-            if (raven.active) lastStep.ravens[owner] = raven.position;
+        for (const auto& [owner, raven] : loadedMap.ravens) {
+            if (raven.flight.active) lastStep.ravens[owner] = raven.flight.position;
         }
     }
 }
@@ -244,23 +244,23 @@ void Game::effectsBlock() {
         }
         weaponTickFx();
         playerParticles();
-        trails.tick();
+        loadedMap.trails.tick();
         tickDamageNumbers();
         effectList.tickAll(effectTickEnv());
         mskillStep();
         jointList.tick(jointEnv());
         particlePool.driftWind(randomSource());
-        blood.tick();
+        loadedMap.blood.tick();
         if (particlePool.liveCount() > 0) {
             particlePool.clockMs = nowMs();
             particlePool.tick(particleEnv(), randomSource());
         }
-        if (groundMarks.liveCount() > 0) tickGroundMarks();
+        if (loadedMap.groundMarks.liveCount() > 0) tickGroundMarks();
     }
 }
 
 void Game::tickDamageNumbers() {
-    for (DamageNumber& d : damageNumbers) {
+    for (DamageNumber& d : loadedMap.damageNumbers) {
         d.prevZ = d.z;
         if (!d.alive) continue;
         d.delay -= 1;
@@ -277,18 +277,18 @@ void Game::chaosIdleCheck() {
     if (!hero || !mapWithin(mapNumber, 18, 23)) return;
     const size_t cell = size_t(hero->tileY & 255) * 256 + size_t(hero->tileX & 255);
     const uint8_t attribute = attributes.size() == kGridCells ? uint8_t(attributes[cell] & 0xFF) : 0;
-    if (hero->tileX != chaosIdle.tileX || hero->tileY != chaosIdle.tileY) {
-        chaosIdle = {hero->tileX, hero->tileY, stepClock};
+    if (hero->tileX != mapLife.chaosIdle.tileX || hero->tileY != mapLife.chaosIdle.tileY) {
+        mapLife.chaosIdle = {hero->tileX, hero->tileY, stepClock};
         return;
     }
-    if (stepClock - chaosIdle.since < kIdleCheckSeconds) return;
-    chaosIdle.since = stepClock;
+    if (stepClock - mapLife.chaosIdle.since < kIdleCheckSeconds) return;
+    mapLife.chaosIdle.since = stepClock;
     if (attribute & 0x08)
         session.send(proto::buildLabirintoPosition(uint8_t(hero->tileX), uint8_t(hero->tileY)));
 }
 
 void Game::expireFlares() {
-    std::erase_if(flares, [this](const Flare& f) { return stepClock - f.start > f.duration; });
+    std::erase_if(loadedMap.flares, [this](const Flare& f) { return stepClock - f.start > f.duration; });
 }
 
 void Game::followCamera(double t) {

@@ -100,8 +100,8 @@ void Game::syncHero() {
                 hero.appearance = decodeAppearance(entry.appearance);
         }
         actors[heroId] = std::move(hero);
-        walk.lastSentTileX = w.x;
-        walk.lastSentTileY = w.y;
+        mapLife.walkTiles.lastSentTileX = w.x;
+        mapLife.walkTiles.lastSentTileY = w.y;
     }
 
     // 2. and 3. The hero wears what the inventory holds.
@@ -261,11 +261,12 @@ void Game::syncHero() {
     for (const PetAttack& order : w.petAttacks) {
         Actor* owner = findActor(static_cast<uint32_t>(order.id));
         if (!owner || !(owner->id == heroId || owner->appearance.leftHand == kRavenItem)) continue;
-        const auto raven = ravens.find(owner->id);
-        if (raven != ravens.end() && (order.kind == kRushCommand || order.kind == kMissileCommand)) {
+        const auto raven = loadedMap.ravens.find(owner->id);
+        if (raven != loadedMap.ravens.end() && (order.kind == kRushCommand || order.kind == kMissileCommand)) {
             const int32_t speedDraw = order.kind == kRushCommand ? random() : 0;
-            raven->second.attack(order.kind - kRushCommand,
-                                 order.target == kNoTarget ? 0u : static_cast<uint32_t>(order.target), speedDraw);
+            const uint32_t target = order.target == kNoTarget ? 0u : static_cast<uint32_t>(order.target);
+            raven->second.flight.attack(order.kind - kRushCommand, target, speedDraw);
+            raven->second.target = markActor(*this, target);
         }
         if (order.kind == kRushCommand) playSound("Sound/DSpirit_Rush.wav", owner, 1.0f);
         if (order.kind == kMissileCommand) playSound("Sound/DSpirit_Missile.wav", owner, 1.0f);
@@ -292,8 +293,8 @@ void Game::reviveHero() {
     hero->walking = false;
     hero->slideSteps = 0;
     clearTask();
-    task.targetId = -1;
-    task.skillSlot = -1;
+    mapLife.task.targetId = -1;
+    mapLife.task.skillSlot = -1;
     hero->dead = false;
     hero->bloodDone = false;
     hero->alpha = 1.0f;
@@ -301,8 +302,8 @@ void Game::reviveHero() {
     hero->lastStateAction = -1;
     hero->dying = gfx::DeathMotion{};
     standOnTile(*this, *hero, w.x, w.y, w.direction);
-    walk.lastSentTileX = w.x;
-    walk.lastSentTileY = w.y;
+    mapLife.walkTiles.lastSentTileX = w.x;
+    mapLife.walkTiles.lastSentTileY = w.y;
     enterState(*hero, kStateStand);
     stateAction(*hero);
     spawnEffect(kArrivalEffect, 0, hero->position(), hero->id, {});
@@ -361,11 +362,6 @@ void Game::syncPets() {
 
 void Game::syncActorMarks() {
     WorldState& w = session.world;
-    if (mapNumber != ravenMap) {
-        ravens.clear();
-        ravenMap = mapNumber;
-    }
-
     if (w.didavCount != worldLife.seenCounts.didav) {
         const int32_t growth = w.didavCount - worldLife.seenCounts.didav;
         const size_t added = std::min(size_t(std::max(growth, 0)), w.didavList.size());
@@ -400,6 +396,7 @@ void Game::syncActorMarks() {
             a.relation = kMarkedRelation;
     }
 
+    auto& ravens = loadedMap.ravens;
     for (auto it = ravens.begin(); it != ravens.end();) {
         const Actor* owner = findActor(it->first);
         if (!owner || owner->kind != kActorPlayer || owner->appearance.leftHand != kRavenItem)
@@ -410,7 +407,8 @@ void Game::syncActorMarks() {
     for (auto& [id, a] : actors) {
         if (a.kind != kActorPlayer || !a.appearanceValid || a.appearance.leftHand != kRavenItem || ravens.count(id))
             continue;
-        ravens[id] = gfx::raven::State::spawn(id, a.tileX, a.tileY, heightAt(tileCentre(a.tileX), tileCentre(a.tileY)));
+        ravens[id].flight =
+            gfx::raven::State::spawn(id, a.tileX, a.tileY, heightAt(tileCentre(a.tileX), tileCentre(a.tileY)));
         session.send(proto::buildPetInfoRequest(0, 0, 1));
     }
     // The hero's horse has its record asked for as it comes to be worn (a
@@ -426,9 +424,12 @@ void Game::syncActorMarks() {
         worldLife.seenCounts.petCommands = w.petCommandCount;
         Actor* hero = findActor(heroId);
         const auto raven = hero ? ravens.find(heroId) : ravens.end();
-        if (raven != ravens.end())
-            raven->second.setMode(w.petCommandState,
-                                  w.petCommandTarget == kNoTarget ? 0u : static_cast<uint32_t>(w.petCommandTarget));
+        if (raven != ravens.end()) {
+            const uint32_t target =
+                w.petCommandTarget == kNoTarget ? 0u : static_cast<uint32_t>(w.petCommandTarget);
+            raven->second.flight.setMode(w.petCommandState, target);
+            if (w.petCommandState == 3) raven->second.target = markActor(*this, target);
+        }
     }
 }
 

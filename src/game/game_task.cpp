@@ -64,38 +64,38 @@ void Game::setAltHeld(bool down) {
 
 void Game::walkTo(int32_t tileX, int32_t tileY) {
     clearTask();
-    task.kind = kTaskWalk;
-    task.tileX = tileX;
-    task.tileY = tileY;
+    mapLife.task.kind = kTaskWalk;
+    mapLife.task.tileX = tileX;
+    mapLife.task.tileY = tileY;
 }
 
 void Game::goTo(int32_t tileX, int32_t tileY, bool suppress) {
     if (followTarget() || suppress) return;
-    if (task.kind == kTaskWalk && task.tileX == tileX && task.tileY == tileY) return;
+    if (mapLife.task.kind == kTaskWalk && mapLife.task.tileX == tileX && mapLife.task.tileY == tileY) return;
     // A held button re-issues the order every few steps: a goal next to the
     // one being walked to keeps the path.
-    const bool nextToGoal = gfx::chebyshevDistance(task.tileX, task.tileY, tileX, tileY) < 2;
-    if (heroWalking() && task.kind == kTaskWalk && nextToGoal) return;
+    const bool nextToGoal = gfx::chebyshevDistance(mapLife.task.tileX, mapLife.task.tileY, tileX, tileY) < 2;
+    if (heroWalking() && mapLife.task.kind == kTaskWalk && nextToGoal) return;
     walkTo(tileX, tileY);
 }
 
 void Game::attack(uint32_t actorId) {
     clearTask();
-    task.kind = kTaskAttack;
-    task.target = markActor(*this, actorId);
+    mapLife.task.kind = kTaskAttack;
+    mapLife.task.target = markActor(*this, actorId);
     mapLife.lastAttackTarget = actorId;
 }
 
 void Game::pickUp(int32_t groundItemId) {
     clearTask();
-    task.kind = kTaskPickUp;
-    task.targetId = groundItemId;
+    mapLife.task.kind = kTaskPickUp;
+    mapLife.task.targetId = groundItemId;
 }
 
 void Game::talk(uint32_t actorId) {
     clearTask();
-    task.kind = kTaskTalk;
-    task.target = markActor(*this, actorId);
+    mapLife.task.kind = kTaskTalk;
+    mapLife.task.target = markActor(*this, actorId);
 }
 
 bool Game::followTarget() {
@@ -106,6 +106,7 @@ bool Game::followTarget() {
         return false;
     }
     if (!actorAlive(*followed)) return false;
+    const HeroTask& task = mapLife.task;
     if (!(task.kind == kTaskWalk && task.tileX == followed->tileX && task.tileY == followed->tileY))
         walkTo(followed->tileX, followed->tileY);
     return true;
@@ -157,7 +158,7 @@ void Game::click(const PickTarget& target, bool noWalk, bool forced) {
                     return;
                 }
             } else if (hero && !heroInSafeZone() && attackable(*actor, forced)) {
-                const bool idleTask = task.kind == kTaskNone || task.kind == kTaskWalk;
+                const bool idleTask = mapLife.task.kind == kTaskNone || mapLife.task.kind == kTaskWalk;
                 if (hero->walking && idleTask && rules::usesAmmunition(heroClass(), handItems()))
                     session.send(proto::buildTileReport(static_cast<uint8_t>(hero->tileX),
                                                         static_cast<uint8_t>(hero->tileY)));
@@ -190,12 +191,12 @@ void Game::click(const PickTarget& target, bool noWalk, bool forced) {
             if (target.id < 0 || size_t(target.id) >= world.placed.size()) return;
             const gfx::Placed& object = world.placed[size_t(target.id)];
             clearTask();
-            task.kind = kTaskUseObject;
-            task.tileX = tileOfUnits(object.position.x);
-            task.tileY = tileOfUnits(object.position.y);
-            task.targetId = target.id;
-            task.objectType = object.type;
-            task.objectAngle = object.heading;
+            mapLife.task.kind = kTaskUseObject;
+            mapLife.task.tileX = tileOfUnits(object.position.x);
+            mapLife.task.tileY = tileOfUnits(object.position.y);
+            mapLife.task.targetId = target.id;
+            mapLife.task.objectType = object.type;
+            mapLife.task.objectAngle = object.heading;
             break;
         }
         default:
@@ -209,8 +210,8 @@ bool Game::walkRequest(int32_t goalX, int32_t goalY, float range) {
     Actor* hero = heroActor();
     if (!hero) return false;
     PathResult found = findPath(walkGrid(), hero->tileX, hero->tileY, goalX, goalY, range, tileBlocker(hero->id));
-    walk.lastGoalX = goalX;
-    walk.lastGoalY = goalY;
+    mapLife.walkTiles.lastGoalX = goalX;
+    mapLife.walkTiles.lastGoalY = goalY;
     if (!found.found) return false;
     if (canStartWalk && !canStartWalk()) return false;
     if (found.points.size() >= 2) {
@@ -225,6 +226,7 @@ bool Game::walkRequest(int32_t goalX, int32_t goalY, float range) {
 
 void Game::updateTask() {
     Actor* hero = heroActor();
+    HeroTask& task = mapLife.task;
     if (!hero || task.kind == kTaskNone) return;
     if (stunned()) {
         clearTask();
@@ -239,7 +241,8 @@ void Game::updateTask() {
         case kTaskWalk: {
             if (hero->tileX == task.tileX && hero->tileY == task.tileY && !walking) break;
             if (waiting) return;
-            if (walking && walk.lastGoalX == task.tileX && walk.lastGoalY == task.tileY) return;
+            const WalkTiles& asked = mapLife.walkTiles;
+            if (walking && asked.lastGoalX == task.tileX && asked.lastGoalY == task.tileY) return;
             if (walkRequest(task.tileX, task.tileY, 0)) return;
             if (walking) return;
             logEvent(formatString("sem caminho até %d,%d", task.tileX, task.tileY));
@@ -385,8 +388,8 @@ void Game::updateTask() {
 }
 
 void Game::useObject(Actor& hero) {
-    const ObjectInteraction use = objectInteraction(mapNumber, task.objectType, false);
-    if (use.faces) hero.facing = task.objectAngle;
+    const ObjectInteraction use = objectInteraction(mapNumber, mapLife.task.objectType, false);
+    if (use.faces) hero.facing = mapLife.task.objectAngle;
     const int32_t direction = rules::directionOf(positiveDegrees(hero.facing));
     const auto takeObjectAction = [&] {
         enterState(hero, kStateStand);
@@ -398,6 +401,7 @@ void Game::useObject(Actor& hero) {
         takeObjectAction();
         return;
     }
+    const HeroTask& task = mapLife.task;
     session.send(proto::buildWalk(static_cast<uint8_t>(task.tileX), static_cast<uint8_t>(task.tileY), {},
                                   static_cast<uint8_t>(direction)));
     walk.lastWalkTime = stepClock;

@@ -128,7 +128,7 @@ void Game::applySkillCalls(Actor& actor, const std::vector<gfx::skillfx::Call>& 
                 break;
             case gfx::skillfx::kCallParticle:
                 if (call.id == kBloodCall) {
-                    blood.spawn(call.pos, call.angle, randomSource());
+                    loadedMap.blood.spawn(call.pos, call.angle, randomSource());
                 } else {
                     particle(call.id, call.pos, call.angle, call.light, call.sub, call.scale, ownerId);
                 }
@@ -212,8 +212,8 @@ void Game::swingEffects(Actor& actor, int32_t kind, int32_t value, int32_t extra
         j.width = 10.0f;
         createJoint(j);
     }
-    flares.push_back({static_cast<int32_t>(at.x), static_cast<int32_t>(at.y), static_cast<int32_t>(at.z), stepClock,
-                      kBurstFlareSeconds});
+    loadedMap.flares.push_back({static_cast<int32_t>(at.x), static_cast<int32_t>(at.y), static_cast<int32_t>(at.z),
+                                stepClock, kBurstFlareSeconds});
 }
 
 gfx::V3 Game::handPoint(const Actor& actor, bool left, gfx::V3 offset) {
@@ -406,6 +406,7 @@ void Game::addTrailSamples(Actor& actor, const TrailDecision& d, const BoneSourc
         if (!model) return {};
         return gfx::boneMatrices(*model, actor.action, frame, gfx::BoneTurn{});
     };
+    gfx::WeaponTrailList& trails = loadedMap.trails;
     const bool live = std::any_of(trails.slots.begin(), trails.slots.end(), [&](const gfx::WeaponTrail& t) {
         return t.live && t.owner == static_cast<int32_t>(actor.id);
     });

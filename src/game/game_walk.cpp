@@ -153,14 +153,14 @@ void Game::heroWalk(double dt) {
         // once our own last report has had time to arrive.
         const int32_t sx = session.world.x, sy = session.world.y;
         if (hero->slideSteps == 0 && sx >= 0 && (sx != hero->tileX || sy != hero->tileY) &&
-            (sx != walk.lastSentTileX || sy != walk.lastSentTileY) &&
+            (sx != mapLife.walkTiles.lastSentTileX || sy != mapLife.walkTiles.lastSentTileY) &&
             stepClock - walk.lastWalkTime > kCorrectionDelay) {
             hero->tileX = sx;
             hero->tileY = sy;
             hero->x = tileCentre(sx);
             hero->y = tileCentre(sy);
-            walk.lastSentTileX = sx;
-            walk.lastSentTileY = sy;
+            mapLife.walkTiles.lastSentTileX = sx;
+            mapLife.walkTiles.lastSentTileY = sy;
             ++walk.snaps;
             logEvent(formatString("posição corrigida pelo servidor para %d,%d", sx, sy));
         }
@@ -221,7 +221,8 @@ void Game::sendWalkPath(const std::vector<TilePoint>& points) {
     if (n >= 2) {
         // The last step points at the goal when the goal is a neighbour.
         const TilePoint& end = points[n - 1];
-        const int32_t toGoal = directionIndex(walk.lastGoalX - end.first, walk.lastGoalY - end.second);
+        const WalkTiles& asked = mapLife.walkTiles;
+        const int32_t toGoal = directionIndex(asked.lastGoalX - end.first, asked.lastGoalY - end.second);
         facing = toGoal >= 0 ? static_cast<uint8_t>(toGoal) : steps.back();
     } else if (const Actor* hero = heroActor()) {
         facing = static_cast<uint8_t>(rules::directionOf(hero->facing));
@@ -238,8 +239,8 @@ void Game::sendWalkPath(const std::vector<TilePoint>& points) {
     else
         walk.waitSteps = count < 3 ? 0 : count == 3 ? 5 : 3 * count + 4;
     walk.forceWait = false;
-    walk.lastSentTileX = points[n - 1].first;
-    walk.lastSentTileY = points[n - 1].second;
+    mapLife.walkTiles.lastSentTileX = points[n - 1].first;
+    mapLife.walkTiles.lastSentTileY = points[n - 1].second;
 }
 
 void Game::sendFacing(const Actor& actor) {
@@ -249,8 +250,8 @@ void Game::sendFacing(const Actor& actor) {
     session.send(proto::buildWalk(static_cast<uint8_t>(actor.tileX), static_cast<uint8_t>(actor.tileY), {},
                                   static_cast<uint8_t>(rules::directionOf(facing))));
     walk.lastWalkTime = stepClock;
-    walk.lastSentTileX = actor.tileX;
-    walk.lastSentTileY = actor.tileY;
+    mapLife.walkTiles.lastSentTileX = actor.tileX;
+    mapLife.walkTiles.lastSentTileY = actor.tileY;
 }
 
 void Game::sendAction(int direction, int actionCode) {

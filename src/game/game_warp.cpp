@@ -68,8 +68,8 @@ void Game::warpPacket(const std::vector<uint8_t>& frame, size_t /*h*/) {
     hero->prevState.valid = false;
     followCamera(1.0);
     lastStep.valid = false;
-    walk.lastSentTileX = warp.x;
-    walk.lastSentTileY = warp.y;
+    mapLife.walkTiles.lastSentTileX = warp.x;
+    mapLife.walkTiles.lastSentTileY = warp.y;
 
     if (!mapWarp) {
         // A short jump on the same map: the hero fades in where it lands.
@@ -86,12 +86,12 @@ void Game::warpPacket(const std::vector<uint8_t>& frame, size_t /*h*/) {
     }
 
     ++statistics.mapChanges;
-    clearTask();
-    task.targetId = -1;
-    task.skillSlot = -1;
     // A gate took the hero to another place, on this map too: the actors
-    // he targeted, followed or heard there are left behind.
+    // he targeted, followed or heard there are left behind, and his task
+    // with them. The server put him on the gate's tile.
     leaveMap();
+    mapLife.walkTiles.lastSentTileX = warp.x;
+    mapLife.walkTiles.lastSentTileY = warp.y;
     hero->z = heightAt(hero->x, hero->y);
 
     if (warp.map != oldMap && (castleMap(warp.map) || castleMap(oldMap))) {
@@ -101,7 +101,9 @@ void Game::warpPacket(const std::vector<uint8_t>& frame, size_t /*h*/) {
 
     walk.stepsSinceWalk = 0;
     walk.waitSteps = 6;
-    ravens.erase(hero->id);
+    // Kept on purpose: the other figures' ravens, whose owners the server
+    // still shows on this map; the hero's own starts again beside him.
+    loadedMap.ravens.erase(hero->id);
     spawnEffect(kArrivalEffect, 0, hero->position(), hero->id, {0, 0, 0});
 }
 
@@ -110,18 +112,18 @@ void Game::tileAttributesPacket(const std::vector<uint8_t>& frame, size_t h) {
     // The grid must belong to the current map before it changes.
     loadMap();
     std::vector<uint16_t>* grid = attributes.size() == kGridCells ? &attributes : nullptr;
-    tileAttributeChange(frame.data() + h - 2, frame.size() - h + 2, mapNumber, grid, mapGateFx);
+    tileAttributeChange(frame.data() + h - 2, frame.size() - h + 2, mapNumber, grid, loadedMap.mapGateFx);
 }
 
 void Game::mapStatePacket(const std::vector<uint8_t>& frame, size_t h) {
     if (!rules::isDedezAvovuvMap(mapNumber) || h < 2 || frame.size() <= h) return;
     gfx::mapfx::CastleMessage message;
-    castle.onMessage(frame.data() + h - 2, frame.size() - h + 2, mapNumber, message);
+    loadedMap.castle.onMessage(frame.data() + h - 2, frame.size() - h + 2, mapNumber, message);
     if (message.state == kLabyrinthState) {
-        labirintoRunning = true;
+        loadedMap.labirintoRunning = true;
     } else if (message.state == kChaosState ||
                std::find(message.states.begin(), message.states.end(), kLabyrinthState) != message.states.end()) {
-        labirintoRunning = false;
+        loadedMap.labirintoRunning = false;
     }
     for (const int32_t sound : message.sounds) playSound(gfx::mapfx::soundFile(sound), nullptr, 1.0f);
     // The walls belong to the grid of the map the hero stands on.

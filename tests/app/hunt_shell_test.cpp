@@ -189,7 +189,7 @@ TEST(HuntShellTest, TheSwitchStartsTheHuntWhereTheHeroStandsAndItAttacks) {
     const HuntTickReport report = h.seams.huntTick(monotonicSeconds());
     EXPECT_EQ(report.action, HuntAction::Attack);
     EXPECT_EQ(report.target, 300u);
-    EXPECT_EQ(h.rig.game.task.kind, 2);
+    EXPECT_EQ(h.rig.game.mapLife.task.kind, 2);
     ASSERT_NE(h.rig.game.taskTarget(), nullptr);
     EXPECT_EQ(h.rig.game.taskTarget()->id, 300u);
 }
@@ -217,8 +217,8 @@ TEST(HuntShellTest, TheStartingPointOfAnotherMapIsTakenAgainOnTheNew) {
     HuntTickReport report;
     for (int i = 0; i < 50 && report.action != HuntAction::WalkBack; ++i) report = h.seams.huntTick(now += 0.25);
     EXPECT_EQ(report.action, HuntAction::WalkBack);
-    EXPECT_EQ(h.rig.game.task.tileX, 50);
-    EXPECT_EQ(h.rig.game.task.tileY, 60);
+    EXPECT_EQ(h.rig.game.mapLife.task.tileX, 50);
+    EXPECT_EQ(h.rig.game.mapLife.task.tileY, 60);
 }
 
 // The banner of a running hunt shows over the world, and gives way to the
@@ -260,7 +260,7 @@ TEST(HuntShellTest, APanelChangeMadeByItsOwnClicksIsSavedAndReadAtTheNextStart) 
     ASSERT_EQ(h.state.config.buffs.size(), 1u);
     EXPECT_TRUE(panel.open);
     // The world took none of those presses.
-    EXPECT_EQ(h.rig.game.task.kind, 0);
+    EXPECT_EQ(h.rig.game.mapLife.task.kind, 0);
 
     const std::string ini = test::readFile(h.iniPath);
     EXPECT_NE(ini.find("CacaAutoPocao=1"), std::string::npos) << ini;

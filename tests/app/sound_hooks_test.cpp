@@ -157,7 +157,7 @@ TEST(SoundFrame, TheLabyrinthLoopRunsWithItsEventAndStopsWhenTheMapsAreLeft) {
     rig.game.mapNumber = 20;
     rig.frame();
     EXPECT_EQ(rig.audio.ambientName, "Sound/aChaos.wav");
-    rig.game.labirintoRunning = true;
+    rig.game.loadedMap.labirintoRunning = true;
     rig.frame();
     EXPECT_EQ(rig.audio.ambientName, "Sound/iLabirinto.wav");
     // The map's effects also play it as a one-shot; leaving stops that too.

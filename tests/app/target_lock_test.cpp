@@ -95,7 +95,7 @@ TEST(TargetLockTest, ARunningHuntKeepsToThePickedMonster) {
     EXPECT_EQ(decideHunt(r.huntState, r.hunt.buildHuntSnapshot(1000.0)).kind, HuntAction::None);
     EXPECT_EQ(r.huntState.onMap.target, 25);
     // Stopped before the blow, the hero is sent at 25 again, not back at 20.
-    r.rig.game.task.kind = 0;
+    r.rig.game.mapLife.task.kind = 0;
     const HuntAction next = decideHunt(r.huntState, r.hunt.buildHuntSnapshot(1001.0));
     EXPECT_EQ(next.kind, HuntAction::Attack);
     EXPECT_EQ(next.id, 25);

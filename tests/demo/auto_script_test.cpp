@@ -140,7 +140,7 @@ TEST(AutoScriptRun, AWalkEndsOnItsTargetWhereATakenGateHoldsTheHero) {
         s.tick(0.04);  // the walk is asked for
         Actor* hero = w.rig.game.heroActor();
         ASSERT_NE(hero, nullptr);
-        ASSERT_NE(w.rig.game.task.kind, kTaskNone);
+        ASSERT_NE(w.rig.game.mapLife.task.kind, kTaskNone);
         hero->tileX = 131;
         hero->tileY = 130;
         w.rig.game.worldLife.gateState.used = gateTaken;
@@ -451,7 +451,7 @@ TEST(AutoScriptItemVerbs, SkillonWaitsForItsSkillItsTargetAndItsCast) {
             target.name = "Alvo";
             test::putInView(w.rig.game, target);
             // A hero busy with a walk never casts.
-            w.rig.game.task.kind = kTaskWalk;
+            w.rig.game.mapLife.task.kind = kTaskWalk;
         }
         AutoScript s = w.script("skillon:0:Alvo");
         EXPECT_EQ(WorldRig::run(s, 0.25, c.frames), c.frames) << c.note;

@@ -82,7 +82,7 @@ void resetGame(Game& g, uint8_t setup) {
     g.worldLife.popupQueue.clear();
     g.chatLog = {};
     g.systemLog = {};
-    for (auto& d : g.damageNumbers) d = {};
+    for (auto& d : g.loadedMap.damageNumbers) d = {};
     for (auto& e : g.effectList.slots) e = {};
     for (auto& j : g.jointList.slots) j = {};
     g.worldLife.partyList = {};
@@ -122,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (g.statistics.packetsApplied != frames) std::abort();
     if (g.mskillModels.size() > ovira::client::kMskillModelMax || !g.mskillQueue.empty()) std::abort();
     if (g.session.world.life < 0) std::abort();
-    if (g.damageNumbers.size() != ovira::client::kDamageNumbers) std::abort();
+    if (g.loadedMap.damageNumbers.size() != ovira::client::kDamageNumbers) std::abort();
     for (const auto& [id, a] : g.actors)
         if (!(a.lifeFraction >= 0.0f && a.lifeFraction <= 1.0f)) std::abort();
     // The party's valid members exist; only partner slots on offer are marked.

@@ -48,7 +48,7 @@ void resetGame(Game& g, uint8_t setup) {
     g.mapNumber = setup % 32;
     g.setCharacterName("Heroina");
     g.actors.clear();
-    g.ravens.clear();
+    g.loadedMap.ravens.clear();
     for (auto& p : g.pets) p = {};
     g.worldLife.partyList.members = {{"Heroina", 0, 0}, {"Outro", 0, 0}};
     g.worldLife.seenCounts = ovira::client::CounterCopies{};

@@ -162,7 +162,7 @@ TEST(MultiHitFrame, NumbersReactionsAndTheHerosLife) {
     s.apply(Bytes().u8(0x1A).u16be(kStageBeast).u8(9).u8(0).u8(0).u8(3).u16be(kStageHero).u16be(kStageRider).u16be(0x7777));
     EXPECT_EQ(s.rig.session.world.life, 0);
     int numbers = 0;
-    for (const auto& d : s.g.damageNumbers) numbers += d.alive ? 1 : 0;
+    for (const auto& d : s.g.loadedMap.damageNumbers) numbers += d.alive ? 1 : 0;
     EXPECT_EQ(numbers, 1);
     ASSERT_EQ(s.particles().size(), 2u);
     EXPECT_EQ(s.particles()[0].type, 1533);
@@ -192,8 +192,8 @@ TEST(SlideFrame, TheBouncingBodyTiltsTowardsItsSlide) {
     EXPECT_EQ(beast.slideSteps, 1);
 
     s.apply(Bytes().u8(0xD0).u16be(kStageHero).u8(11).u8(9));
-    EXPECT_EQ(s.g.walk.lastSentTileX, 11);
-    EXPECT_EQ(s.g.walk.lastSentTileY, 9);
+    EXPECT_EQ(s.g.mapLife.walkTiles.lastSentTileX, 11);
+    EXPECT_EQ(s.g.mapLife.walkTiles.lastSentTileY, 9);
     EXPECT_EQ(s.actor(kStageHero).tiltRate[1], 0.0f);
 }
 

@@ -372,7 +372,7 @@ TEST(GameActors, MonsterAnimatesAndItsDeathBleedsOnce) {
     Game& g = rig.game;
     rig.root.write("Monster/Monster01.bmd", modelWithActions(8, 4));  // monster 0, body 319
     // The bleeding leaves its stains on the ground.
-    const auto bleeds = [&g] { return g.groundMarks.liveCount(); };
+    const auto bleeds = [&g] { return g.loadedMap.groundMarks.liveCount(); };
     Actor a = test::actorOnTile(70, client::kActorMonster, 20, 20);
     a.modelPath = "Monster/Monster01.bmd";
     a.bodyId = 320;  // a body that bleeds at its bones

@@ -337,17 +337,17 @@ TEST(GameCamera, ObjectUnderThePointAndTheFocusHighlights) {
     EXPECT_EQ(g.objectAtScreen(g.camera, x, y - 95, kWidth, kHeight), -1);
 
     g.focusNearestObject(0);
-    EXPECT_EQ(g.objectFocus.highlight, (std::vector<float>{1.5f, 0, 0, 0, 0}));
+    EXPECT_EQ(g.loadedMap.objectFocus.highlight, (std::vector<float>{1.5f, 0, 0, 0, 0}));
     EXPECT_EQ(g.focusedObject(), 6);
     g.world.placed[1].type = 145;
     g.focusNearestObject(-1);
-    EXPECT_EQ(g.objectFocus.highlight, (std::vector<float>{0.2f, 0.2f, 0, 0, 0}));
+    EXPECT_EQ(g.loadedMap.objectFocus.highlight, (std::vector<float>{0.2f, 0.2f, 0, 0, 0}));
     EXPECT_EQ(g.focusedObject(), -1);
     // On the castle map during the siege nothing takes the focus.
     g.mapNumber = 30;
     rig.session.world.apply(test::siegeFlagFrame(true));
     g.focusNearestObject(0);
-    EXPECT_EQ(g.objectFocus.highlight.size(), 5u);
+    EXPECT_EQ(g.loadedMap.objectFocus.highlight.size(), 5u);
     EXPECT_EQ(g.focusedObject(), -1);
 }
 

@@ -72,11 +72,11 @@ TEST(CastleEvent, StateFramesStartAndEndTheLabyrinthLoop) {
         Castle c;
         EXPECT_NE(c.g.ambientSound(0), "Sound/iLabirinto.wav");
         c.sends(castleFrame(5, Bytes(), c2));
-        EXPECT_TRUE(c.g.labirintoRunning);
+        EXPECT_TRUE(c.g.loadedMap.labirintoRunning);
         EXPECT_EQ(c.g.ambientSound(0), "Sound/iLabirinto.wav");
         c.g.soundEvents.clear();
         c.sends(castleFrame(7, Bytes(), c2));
-        EXPECT_FALSE(c.g.labirintoRunning);
+        EXPECT_FALSE(c.g.loadedMap.labirintoRunning);
         EXPECT_NE(c.g.ambientSound(0), "Sound/iLabirinto.wav");
         EXPECT_EQ(c.sounds(), std::vector<std::string>{"Sound/aChaosEnd.wav"});
     }
@@ -88,16 +88,16 @@ TEST(CastleEvent, AMapChangeForgetsTheEvent) {
     Castle c;
     c.sends(kStart);
     c.sends(kFirstStageTimer);
-    ASSERT_TRUE(c.g.labirintoRunning);
-    ASSERT_EQ(c.g.castle.timerKind, 7);
+    ASSERT_TRUE(c.g.loadedMap.labirintoRunning);
+    ASSERT_EQ(c.g.loadedMap.castle.timerKind, 7);
     c.sends(test::teleportFrame(0, 40, 40));
     c.sends(test::teleportFrame(kCastleMap, 40, 73));
     ASSERT_EQ(c.g.mapNumber, kCastleMap);
-    EXPECT_FALSE(c.g.labirintoRunning);
+    EXPECT_FALSE(c.g.loadedMap.labirintoRunning);
     EXPECT_NE(c.g.ambientSound(0), "Sound/iLabirinto.wav");
-    EXPECT_EQ(c.g.castle.stage, 255);
-    EXPECT_EQ(c.g.castle.timerKind, 0);
-    EXPECT_EQ(c.g.castle.started, 0);
+    EXPECT_EQ(c.g.loadedMap.castle.stage, 255);
+    EXPECT_EQ(c.g.loadedMap.castle.timerKind, 0);
+    EXPECT_EQ(c.g.loadedMap.castle.started, 0);
 }
 
 // Each step the map effects count the spark pillars (type 3) in view, so
@@ -117,9 +117,9 @@ TEST(CastleEvent, TheMapEffectsCountTheSparkPillarsInView) {
     rock.position = {hero.x, hero.y + 200, hero.z};
     c.g.world.placed.push_back(rock);
     c.g.mapFxTick();
-    EXPECT_EQ(c.g.mapFxSparks, 3);
+    EXPECT_EQ(c.g.loadedMap.mapFxSparks, 3);
     c.g.mapFxTick();
-    EXPECT_EQ(c.g.mapFxSparks, 3);
+    EXPECT_EQ(c.g.loadedMap.mapFxSparks, 3);
 }
 
 TEST(CastleEvent, FramesOffTheCastleMapsChangeNothing) {
@@ -127,8 +127,8 @@ TEST(CastleEvent, FramesOffTheCastleMapsChangeNothing) {
     c.sends(kStart);
     c.sends(kFirstStageTimer);
     c.sends(kFirstCollapse);
-    EXPECT_FALSE(c.g.labirintoRunning);
-    EXPECT_EQ(c.g.castle.timerValue, -1);
+    EXPECT_FALSE(c.g.loadedMap.labirintoRunning);
+    EXPECT_EQ(c.g.loadedMap.castle.timerValue, -1);
     EXPECT_EQ(std::count(c.g.attributes.begin(), c.g.attributes.end(), 0), int(client::kGridCells));
 }
 
@@ -141,7 +141,7 @@ TEST(CastleEvent, CollapseWallsTheGroundThePathGoesAround) {
         c.sends(kStart);
         c.sends(kFirstStageTimer);
         c.rig.steps(2);
-        EXPECT_EQ(c.g.castle.stage, 0);  // the timer told the first stage
+        EXPECT_EQ(c.g.loadedMap.castle.stage, 0);  // the timer told the first stage
         EXPECT_TRUE(c.g.lineClear(40, 73, 46, 79));
         c.g.soundEvents.clear();
         if (collapse) {
@@ -180,7 +180,7 @@ TEST(CastleEvent, CollapseOnlyInItsStage) {
     c.sends(kStart);
     c.sends(kFirstCollapse);
     c.sends(castleFrame(9));
-    EXPECT_EQ(c.g.castle.stage, 255);
+    EXPECT_EQ(c.g.loadedMap.castle.stage, 255);
     EXPECT_TRUE(c.g.lineClear(40, 73, 46, 79));
 }
 
@@ -203,9 +203,9 @@ struct WalledCastle : Castle {
         sends(kStart);
         sends(kFirstStageTimer);
         sends(castleFrame(6, Bytes().u16(300).u16(0).u16(40)));
-        ASSERT_EQ(g.castle.stage, 0);
+        ASSERT_EQ(g.loadedMap.castle.stage, 0);
         sends(kFirstCollapse);
-        ASSERT_EQ(g.castle.stage, 1);
+        ASSERT_EQ(g.loadedMap.castle.stage, 1);
     }
 };
 
@@ -216,13 +216,13 @@ TEST(CastleEvent, AWallGroupOutOfViewFallsAllTheSame) {
     WalledCastle c({{200, 200}, {201, 200}});
     c.collapse();
     c.rig.steps(45);
-    EXPECT_EQ(c.g.castle.stage, 2);
-    EXPECT_EQ(c.g.castle.countdown, -1);
+    EXPECT_EQ(c.g.loadedMap.castle.stage, 2);
+    EXPECT_EQ(c.g.loadedMap.castle.countdown, -1);
     c.sends(test::teleportFrame(kCastleMap, 200, 196));
     c.rig.steps(2);
     ASSERT_EQ(c.g.heroActor()->tileY, 196);
-    ASSERT_EQ(c.g.objectFx.size(), 2u);
-    for (const gfx::mapfx::ObjectFx& wall : c.g.objectFx) EXPECT_EQ(wall.state, gfx::mapfx::kObjectGone);
+    ASSERT_EQ(c.g.loadedMap.objectFx.size(), 2u);
+    for (const gfx::mapfx::ObjectFx& wall : c.g.loadedMap.objectFx) EXPECT_EQ(wall.state, gfx::mapfx::kObjectGone);
 }
 
 // In view the falling walls sink together, faster every step (by 0.4 a
@@ -232,10 +232,10 @@ TEST(CastleEvent, AWallGroupOutOfViewFallsAllTheSame) {
 TEST(CastleEvent, FallingWallsInViewSinkTogether) {
     WalledCastle c({{41, 72}, {39, 74}, {42, 75}});
     c.collapse();
-    for (int i = 0; i < 40 && c.g.castle.countdown > 26; ++i) c.rig.steps(1);
-    ASSERT_EQ(c.g.castle.countdown, 26);
-    ASSERT_EQ(c.g.objectFx.size(), 3u);
-    for (const gfx::mapfx::ObjectFx& wall : c.g.objectFx) EXPECT_FLOAT_EQ(wall.z, wall.baseZ - 5.4f);
+    for (int i = 0; i < 40 && c.g.loadedMap.castle.countdown > 26; ++i) c.rig.steps(1);
+    ASSERT_EQ(c.g.loadedMap.castle.countdown, 26);
+    ASSERT_EQ(c.g.loadedMap.objectFx.size(), 3u);
+    for (const gfx::mapfx::ObjectFx& wall : c.g.loadedMap.objectFx) EXPECT_FLOAT_EQ(wall.z, wall.baseZ - 5.4f);
 }
 
 TEST(CastleEvent, TheOpeningPoseTurnsEveryFigureThatHasIt) {

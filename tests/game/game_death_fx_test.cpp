@@ -31,7 +31,7 @@ struct Started {
     std::vector<int32_t> effects() const { return test::liveEffectTypes(g); }
     std::vector<gfx::effects::Joint> joints() const { return test::liveJoints(g); }
     std::vector<gfx::PoolParticle> particles() const { return test::liveParticles(g); }
-    int bloods() const { return g.blood.liveCount(); }
+    int bloods() const { return g.loadedMap.blood.liveCount(); }
 };
 
 TEST(GameDeathFx, ASplittingBodyBurstsEveryTimeButSoundsItsDeathOnce) {

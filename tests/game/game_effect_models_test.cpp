@@ -173,13 +173,13 @@ TEST(AmbientStep, CreaturesLiveAboutTheHeroAndTheSkyEmptiesTheAir) {
     for (int step = 0; step < 5; ++step) g.ambientTick();
     EXPECT_TRUE(g.frameLights.empty());
     int birds = 0, fish = 0;
-    for (const gfx::ambient::Creature& c : g.ambient.first) {
+    for (const gfx::ambient::Creature& c : g.loadedMap.ambient.first) {
         if (!c.live) continue;
         ++birds;
         EXPECT_EQ(c.type, 173);
         EXPECT_LT(std::hypot(c.position.x - 12850, c.position.y - 12850), 1500);
     }
-    for (const gfx::ambient::Creature& c : g.ambient.second) fish += c.live;
+    for (const gfx::ambient::Creature& c : g.loadedMap.ambient.second) fish += c.live;
     EXPECT_GE(birds, 4);
     EXPECT_EQ(fish, 3);
 
@@ -188,9 +188,9 @@ TEST(AmbientStep, CreaturesLiveAboutTheHeroAndTheSkyEmptiesTheAir) {
     rig.session.world.eventEffect = 1;
     rig.session.world.eventEffectCount += 1;
     g.ambientTick();
-    for (const gfx::ambient::Creature& c : g.ambient.first) EXPECT_FALSE(c.live && c.type == 173);
+    for (const gfx::ambient::Creature& c : g.loadedMap.ambient.first) EXPECT_FALSE(c.live && c.type == 173);
     fish = 0;
-    for (const gfx::ambient::Creature& c : g.ambient.second) fish += c.live;
+    for (const gfx::ambient::Creature& c : g.loadedMap.ambient.second) fish += c.live;
     EXPECT_EQ(fish, 3);
     ASSERT_EQ(g.frameLights.size(), 1u);
     EXPECT_FLOAT_EQ(g.frameLights[0].range, 16);
@@ -198,7 +198,7 @@ TEST(AmbientStep, CreaturesLiveAboutTheHeroAndTheSkyEmptiesTheAir) {
 
     // A joint on a ground creature follows it; on a kind 178, the point it
     // recorded.
-    gfx::ambient::Creature& bug = g.ambient.second[4];
+    gfx::ambient::Creature& bug = g.loadedMap.ambient.second[4];
     bug.live = true;
     bug.type = 178;
     bug.position = {100, 200, 0};

@@ -77,7 +77,7 @@ struct Arena {
     }
     std::vector<DamageNumber> numbers() const {
         std::vector<DamageNumber> alive;
-        for (const DamageNumber& d : g.damageNumbers)
+        for (const DamageNumber& d : g.loadedMap.damageNumbers)
             if (d.alive) alive.push_back(d);
         return alive;
     }
@@ -164,7 +164,7 @@ std::string observable(Arena& a) {
       << a.g.windowSyncCount << "," << a.g.mapLife.jewelState << ","
       << a.g.worldLife.chaosProgramPending << "," << a.g.tickers.upper.queue.size() + a.g.tickers.lower.queue.size() << ","
       << a.g.mapBanner.map << "," << a.g.worldLife.invitation.kind << "," << a.g.worldLife.tradeMode.changedSlots.size() << ","
-      << a.g.worldLife.heroEffectPending << "," << a.g.autoAttack << "," << a.g.mapGateFx.map << ","
+      << a.g.worldLife.heroEffectPending << "," << a.g.autoAttack << "," << a.g.loadedMap.mapGateFx.map << ","
       << a.g.messenger.friends.size();
     for (const client::NoticeSlot& slot : a.g.worldLife.noticeBoard.slots) s << "," << slot.text;
     for (const client::PartyMember& m : a.g.worldLife.partyList.members) s << "," << m.lifeLevel;
@@ -318,7 +318,7 @@ TEST(PacketApplication, EachHeadReachesItsHandler) {
          [](Arena& a) { return boxed(a, 119, "Outro") && a.g.worldLife.popupQueue.back().value == int32_t(kPlayerId); }},
         {"partyPacket", "43", {}, [](Arena& a) { return said(a, "Você saiu do grupo"); }},
         {"tileAttributesPacket", "46 00 08 00 00", [](Arena& a) { a.g.mapNumber = 12; },
-         [](Arena& a) { return a.g.mapGateFx.map == 12; }},
+         [](Arena& a) { return a.g.loadedMap.mapGateFx.map == 12; }},
         {"guildPacket", "51 00 01", {},
          [](Arena& a) { return said(a, "O Mestre da Guilda recusou sua entrada na guilda."); }},
         {"pvpPacket", "60 04", {}, [](Arena& a) { return said(a, "Você não pode declarar guerra agora"); }},

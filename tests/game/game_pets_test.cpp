@@ -20,7 +20,7 @@ using test::GameRig;
 
 Actor& heroOn(Game& g, int map, uint32_t id = 7) {
     g.mapNumber = map;
-    g.objectFxMap = map;
+    g.loadedMap.objectFxMap = map;
     g.session.world.heroId = static_cast<int>(id);
     g.actors[id] = test::actorOnTile(id, client::kActorPlayer, 40, 50);
     return g.actors[id];
@@ -33,16 +33,16 @@ TEST(GameMapFx, TheEventMapsDriftFlaresAroundTheLocalPlayer) {
     const auto particles = [&g] { return test::liveParticles(g); };
     // Without a local player nothing, and the spark count waits.
     g.mapNumber = 11;
-    g.mapFxSparks = 3;
+    g.loadedMap.mapFxSparks = 3;
     for (int i = 0; i < 40; ++i) g.mapFxTick();
     EXPECT_TRUE(particles().empty());
-    EXPECT_EQ(g.mapFxSparks, 3);
+    EXPECT_EQ(g.loadedMap.mapFxSparks, 3);
 
     const Actor& hero = heroOn(g, 11);
-    g.objectFxMap = -1;  // as after a map change
+    g.loadedMap.objectFxMap = -1;  // as after a map change
     for (int i = 0; i < 40; ++i) g.mapFxTick();
-    EXPECT_EQ(g.objectFxMap, 11) << "the per-object states are rebuilt first";
-    EXPECT_EQ(g.mapFxSparks, 0);
+    EXPECT_EQ(g.loadedMap.objectFxMap, 11) << "the per-object states are rebuilt first";
+    EXPECT_EQ(g.loadedMap.mapFxSparks, 0);
     ASSERT_FALSE(particles().empty());
     for (const gfx::PoolParticle& p : particles()) {
         EXPECT_EQ(p.type, 1551);
@@ -148,17 +148,16 @@ TEST(GamePets, ARavenWhoseOwnerLeavesGoesWithItsActivityInTheSameStep) {
     GameRig rig;
     Game& g = rig.game;
     Actor& owner = heroOn(g, 0);
-    g.ravens[owner.id] = gfx::raven::State::spawn(owner.id, owner.tileX, owner.tileY, owner.z);
-    g.ravens[55].active = true;
-    g.ravenActive[55] = true;
+    g.loadedMap.ravens[owner.id].flight = gfx::raven::State::spawn(owner.id, owner.tileX, owner.tileY, owner.z);
+    g.loadedMap.ravens[55].flight.active = true;
+    g.loadedMap.ravens[55].attacking = true;
     for (int i = 0; i < 60; ++i) g.ravensTick();
-    EXPECT_FALSE(g.ravens.contains(55));
-    EXPECT_FALSE(g.ravenActive.contains(55));
-    ASSERT_TRUE(g.ravens.contains(owner.id));
-    const gfx::Raven& raven = g.ravens[owner.id];
+    EXPECT_FALSE(g.loadedMap.ravens.contains(55));
+    ASSERT_TRUE(g.loadedMap.ravens.contains(owner.id));
+    const gfx::Raven& raven = g.loadedMap.ravens[owner.id].flight;
     EXPECT_LT(std::hypot(raven.position.x - owner.x, raven.position.y - owner.y), 400);
     EXPECT_GT(raven.position.z, owner.z + 100) << "it flies above its owner";
-    EXPECT_TRUE(g.ravenActive[owner.id]) << "in sight, its attack step runs";
+    EXPECT_TRUE(g.loadedMap.ravens[owner.id].attacking) << "in sight, its attack step runs";
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ TEST(GamePump, MapsLoadOncePerMapAndLeavingIsHandledOnce) {
     EXPECT_EQ(rig.game.effectList.liveCount(), 0);
     EXPECT_FALSE(rig.game.worldLife.leaveRequested);
     EXPECT_EQ(rig.game.mapNumber, -1);
-    EXPECT_EQ(rig.game.walk.lastSentTileX, -1);
+    EXPECT_EQ(rig.game.mapLife.walkTiles.lastSentTileX, -1);
     EXPECT_EQ(rig.game.world.map, 2);  // the loaded world stays
     EXPECT_EQ(rig.game.worldRevision, 2u);
     rig.steps(5);
@@ -112,8 +112,8 @@ TEST(GamePump, TheOldWorldsCreaturesGoWithIt) {
     GameRig rig;
     ASSERT_TRUE(rig.enterFlatWorld(100, 100));
     rig.steps(2);
-    ASSERT_EQ(rig.game.ambient.map, 0);
-    gfx::ambient::Creature& left = rig.game.ambient.first.back();
+    ASSERT_EQ(rig.game.loadedMap.ambient.map, 0);
+    gfx::ambient::Creature& left = rig.game.loadedMap.ambient.first.back();
     left.live = true;
     left.position = {10050, 10050, 200};
 
@@ -124,7 +124,7 @@ TEST(GamePump, TheOldWorldsCreaturesGoWithIt) {
     rig.serverSends(test::joinedFrame(0, 100, 100));
     rig.steps(3);
     ASSERT_NE(rig.game.heroActor(), nullptr);
-    EXPECT_FALSE(rig.game.ambient.first.back().live);
+    EXPECT_FALSE(rig.game.loadedMap.ambient.first.back().live);
 }
 
 // A pick-up the old world never answered: in the new world the hero picks
@@ -225,13 +225,13 @@ TEST(GamePump, AttributesAreCopiedAndTheTaskReset) {
     cells[12 * 256 + 10] = 1;
     rig.root.write("World1/Terrain.att", test::writePlainAtt(1, 256, 256, cells));
     ASSERT_TRUE(rig.enterWorld());
-    rig.game.task.kind = 2;
-    rig.game.walk.lastSentTileX = 4;
+    rig.game.mapLife.task.kind = 2;
+    rig.game.mapLife.walkTiles.lastSentTileX = 4;
     rig.session.world.map = 0;
     rig.game.loadMap();
-    EXPECT_EQ(rig.game.task.kind, 0);
-    EXPECT_EQ(rig.game.task.startTime, rig.game.stepClock);
-    EXPECT_EQ(rig.game.walk.lastSentTileX, -1);
+    EXPECT_EQ(rig.game.mapLife.task.kind, 0);
+    EXPECT_EQ(rig.game.mapLife.task.startTime, 0.0) << "the map's fresh task";
+    EXPECT_EQ(rig.game.mapLife.walkTiles.lastSentTileX, -1);
     ASSERT_EQ(rig.game.attributes.size(), 65536u);
     EXPECT_EQ(rig.game.attributes[12 * 256 + 10], 1);
     EXPECT_EQ(rig.game.world.terrain.attributes.cells, rig.game.attributes);

@@ -71,15 +71,15 @@ TEST(SceneActors, PlacedObjectsOfTheCastleAndEventMaps) {
     g.world.placed[0].type = 0;   // a stage object
     g.world.placed[1].type = 6;   // keeps its own rule
     g.world.placed[2].type = 35;  // a stage object that fell
-    g.objectFx.resize(3);
-    g.objectFx[0].baseZ = 100;
-    g.objectFx[0].z = 70;
-    g.objectFx[2].state = gfx::mapfx::kObjectGone;
-    g.objectFx[2].baseZ = 10;
-    g.objectFx[2].z = -50;
-    g.objectFxMap = 20;
-    g.objectBytes = {0, 1, 255};
-    g.objectBytesMap = 12;
+    g.loadedMap.objectFx.resize(3);
+    g.loadedMap.objectFx[0].baseZ = 100;
+    g.loadedMap.objectFx[0].z = 70;
+    g.loadedMap.objectFx[2].state = gfx::mapfx::kObjectGone;
+    g.loadedMap.objectFx[2].baseZ = 10;
+    g.loadedMap.objectFx[2].z = -50;
+    g.loadedMap.objectFxMap = 20;
+    g.loadedMap.objectBytes = {0, 1, 255};
+    g.loadedMap.objectBytesMap = 12;
 
     gfx::SceneFrame frame;
     g.mapNumber = 20;
@@ -101,8 +101,8 @@ TEST(SceneActors, PlacedObjectsOfTheCastleAndEventMaps) {
     const Stale cases[] = {{21, 20, 12, 3}, {13, 20, 12, 3}, {20, 20, 12, 4}, {12, 20, 12, 2}, {5, 5, 5, 3}};
     for (const Stale& c : cases) {
         g.mapNumber = c.map;
-        g.objectFxMap = c.fxMap;
-        g.objectBytesMap = c.bytesMap;
+        g.loadedMap.objectFxMap = c.fxMap;
+        g.loadedMap.objectBytesMap = c.bytesMap;
         g.world.placed.resize(c.placed);
         g.fillScene(frame);
         EXPECT_TRUE(frame.objectVisibility.empty()) << "map " << c.map;

@@ -308,20 +308,20 @@ TEST(SceneLists, AmbientCreaturesAreBlendedLitShadowedAndGlow) {
     butterfly.lit = false;
     butterfly.colour = {0.5f, 0, 0};
     butterfly.drawAlpha = 0.4f;
-    g.ambient.first[2] = butterfly;
+    g.loadedMap.ambient.first[2] = butterfly;
     g.lastStep.ambientFirst[2] = snapshotAt({900, 1000, 200}, 174, 0);
     gfx::ambient::Creature crow = liveCreature(188, {0, 0, 0});
-    g.ambient.first[3] = crow;
-    g.ambient.eyePoints[3] = {gfx::V3{1, 2, 3}, gfx::V3{4, 5, 6}};
-    g.ambient.first[4] = liveCreature(268, {0, 0, 0});  // a wisp: only a joint
-    g.ambient.first[5] = liveCreature(999, {0, 0, 0});  // no model
+    g.loadedMap.ambient.first[3] = crow;
+    g.loadedMap.ambient.eyePoints[3] = {gfx::V3{1, 2, 3}, gfx::V3{4, 5, 6}};
+    g.loadedMap.ambient.first[4] = liveCreature(268, {0, 0, 0});  // a wisp: only a joint
+    g.loadedMap.ambient.first[5] = liveCreature(999, {0, 0, 0});  // no model
     gfx::ambient::Creature flyer = liveCreature(350, {0, 0, 0});
     flyer.turns = 1;
-    g.ambient.first[6] = flyer;
-    g.ambient.second[0] = liveCreature(185, {0, 0, 0});  // a deep fish
-    g.ambient.second[1] = liveCreature(173, {0, 0, 0});
-    g.ambient.second[2] = liveCreature(176, {0, 0, 0});
-    g.ambient.second[2].live = false;
+    g.loadedMap.ambient.first[6] = flyer;
+    g.loadedMap.ambient.second[0] = liveCreature(185, {0, 0, 0});  // a deep fish
+    g.loadedMap.ambient.second[1] = liveCreature(173, {0, 0, 0});
+    g.loadedMap.ambient.second[2] = liveCreature(176, {0, 0, 0});
+    g.loadedMap.ambient.second[2].live = false;
 
     gfx::SceneFrame frame;
     g.fillScene(frame);
@@ -371,7 +371,7 @@ TEST(SceneLists, AmbientCreaturesAreBlendedLitShadowedAndGlow) {
 TEST(SceneLists, TheRevavoFlyerIsBlackOnItsMaps) {
     GameRig rig;
     Game& g = rig.game;
-    g.ambient.second[0] = liveCreature(352, {0, 0, 0});
+    g.loadedMap.ambient.second[0] = liveCreature(352, {0, 0, 0});
     g.mapNumber = 26;
     gfx::SceneFrame frame;
     g.fillScene(frame);
@@ -393,9 +393,9 @@ TEST(SceneLists, DarkSpiritsOfOwnersInViewAreBlendedButNotAcrossAJump) {
     near.angles = {10, 0, 90};
     near.action = 2;
     near.frame = 1.5f;
-    g.ravens[9] = near;
+    g.loadedMap.ravens[9].flight = near;
     g.lastStep.ravens[9] = {1000, 1000, 150};
-    g.ravens[40] = near;  // its owner is not in view
+    g.loadedMap.ravens[40].flight = near;  // its owner is not in view
 
     gfx::SceneFrame frame;
     g.fillScene(frame);
@@ -418,7 +418,7 @@ TEST(SceneLists, DarkSpiritsOfOwnersInViewAreBlendedButNotAcrossAJump) {
 TEST(SceneLists, SparksThenTheEffectTicksSpritesCloseTheSpriteList) {
     GameRig rig;
     Game& g = rig.game;
-    g.sparks.push_back({{1, 2, 3}, 0.5f, 0.25f});
+    g.loadedMap.sparks.push_back({{1, 2, 3}, 0.5f, 0.25f});
     gfx::SpriteDraw extra;
     extra.texture = "Effect/lightning2.jpg";
     extra.colour[1] = 0;

@@ -442,8 +442,8 @@ TEST(SceneFill, FlaresFadeOverTheirTime) {
     Game& g = rig.game;
     g.stepClock = 10.0;
     g.interpolate = false;
-    g.flares.push_back({100, 200, 300, 12.0, 1.0});  // starts ahead of the clock
-    g.flares.push_back({0, 0, 0, 8.0, 1.0});         // over
+    g.loadedMap.flares.push_back({100, 200, 300, 12.0, 1.0});  // starts ahead of the clock
+    g.loadedMap.flares.push_back({0, 0, 0, 8.0, 1.0});         // over
 
     gfx::SceneFrame frame;
     g.fillScene(frame);
@@ -459,15 +459,15 @@ TEST(SceneFill, ObjectHighlightsPassOnlyWhileTheyBelongToTheMap) {
     Game& g = rig.game;
     g.mapNumber = 2;
     g.world.placed.resize(2);
-    g.objectFocus.map = 2;
-    g.objectFocus.highlight = {0.1f, 0.5f};
+    g.loadedMap.objectFocus.map = 2;
+    g.loadedMap.objectFocus.highlight = {0.1f, 0.5f};
     gfx::SceneFrame frame;
     g.fillScene(frame);
     EXPECT_EQ(frame.objectLightOffset, (std::vector<float>{0.1f, 0.5f}));
-    g.objectFocus.map = 3;  // left from another map
+    g.loadedMap.objectFocus.map = 3;  // left from another map
     g.fillScene(frame);
     EXPECT_TRUE(frame.objectLightOffset.empty());
-    g.objectFocus.map = 2;
+    g.loadedMap.objectFocus.map = 2;
     g.world.placed.resize(3);  // one value short
     g.fillScene(frame);
     EXPECT_TRUE(frame.objectLightOffset.empty());

@@ -38,23 +38,23 @@ TEST(GameStart, FreshGameHoldsThePartsStartValues) {
     EXPECT_EQ(g.randomSeed, 0x13579BDFu);
     EXPECT_EQ(g.worldLife.allianceListAt, -1.0);
     EXPECT_EQ(g.worldLife.mountCode, -1);
-    EXPECT_EQ(g.task.kind, 0);
-    EXPECT_EQ(g.task.skillSlot, -1);
+    EXPECT_EQ(g.mapLife.task.kind, 0);
+    EXPECT_EQ(g.mapLife.task.skillSlot, -1);
 
     // The pools are allocated once with their slot counts, all free.
     EXPECT_EQ(g.effectList.slots.size(), 200u);
     EXPECT_EQ(g.particlePool.slots.size(), 3000u);
-    EXPECT_EQ(g.blood.slots.size(), 3000u);
-    EXPECT_EQ(g.groundMarks.slots.size(), 100u);
+    EXPECT_EQ(g.loadedMap.blood.slots.size(), 3000u);
+    EXPECT_EQ(g.loadedMap.groundMarks.slots.size(), 100u);
     EXPECT_EQ(g.jointList.slots.size(), 500u);
-    EXPECT_EQ(g.trails.slots.size(), 100u);
+    EXPECT_EQ(g.loadedMap.trails.slots.size(), 100u);
     EXPECT_EQ(g.pets.size(), 10u);
-    EXPECT_EQ(g.ambient.first.size(), 40u);
-    EXPECT_EQ(g.ambient.second.size(), 10u);
+    EXPECT_EQ(g.loadedMap.ambient.first.size(), 40u);
+    EXPECT_EQ(g.loadedMap.ambient.second.size(), 10u);
     EXPECT_EQ(g.effectList.liveCount() + g.particlePool.liveCount() + g.jointList.liveCount(), 0);
     EXPECT_EQ(g.mapLife.bubbles.size(), 100u);
-    ASSERT_EQ(g.damageNumbers.size(), 100u);
-    for (const auto& d : g.damageNumbers) {
+    ASSERT_EQ(g.loadedMap.damageNumbers.size(), 100u);
+    for (const auto& d : g.loadedMap.damageNumbers) {
         ASSERT_FALSE(d.alive);
         ASSERT_EQ(d.scale, 15.0f);
         ASSERT_EQ(d.age, 10.0f);
@@ -62,7 +62,7 @@ TEST(GameStart, FreshGameHoldsThePartsStartValues) {
         ASSERT_EQ(d.r + d.g + d.b, 3.0f);
     }
 
-    EXPECT_EQ(g.walk.lastSentTileX, -1);
+    EXPECT_EQ(g.mapLife.walkTiles.lastSentTileX, -1);
     EXPECT_EQ(g.walk.lastAttackTime, -100.0);
     EXPECT_EQ(g.walk.stepsSinceWalk, 1000);
     EXPECT_EQ(g.walk.waitSteps, 6);
@@ -438,7 +438,7 @@ TEST(GameStep, ScheduledAllianceListIsSentOnce) {
 TEST(GameStep, DamageNumberRisesThirtyFourStepsAndNeverShrinksBelowFifteen) {
     GameRig rig;
     ASSERT_TRUE(rig.enterWorld());
-    auto& d = rig.game.damageNumbers[3];
+    auto& d = rig.game.loadedMap.damageNumbers[3];
     d.alive = true;
     d.delay = 0;
     d.age = 10.0f;
@@ -456,7 +456,7 @@ TEST(GameStep, DamageNumberRisesThirtyFourStepsAndNeverShrinksBelowFifteen) {
     EXPECT_EQ(d.scale, 15.0f);
 
     // A delayed number waits its steps before it rises.
-    auto& late = rig.game.damageNumbers[4];
+    auto& late = rig.game.loadedMap.damageNumbers[4];
     late.alive = true;
     late.delay = 2;
     late.z = 0;
@@ -564,8 +564,8 @@ TEST(GameStep, SnapshotKeepsThePreviousStepAndDropsItAcrossAMapChange) {
     g.actors[9] = test::actorOnTile(9, client::kActorMonster, 10, 10);
     g.effectList.slots[4] = test::liveEffect(12, 0, 9, {1, 2, 3});
     g.pets[2] = {true, 921, 9, {4, 5, 6}, 0, 1};
-    g.ravens[9].active = true;
-    g.ravens[9].position = {7, 8, 9};
+    g.loadedMap.ravens[9].flight.active = true;
+    g.loadedMap.ravens[9].flight.position = {7, 8, 9};
     rig.steps(1);
     g.actors[9].x = 5000;
     g.camera.target = {1, 1, 1};
@@ -588,7 +588,7 @@ TEST(GameStep, SnapshotKeepsThePreviousStepAndDropsItAcrossAMapChange) {
     g.mapNumber = 3;
     g.actors[9] = test::actorOnTile(9, client::kActorMonster, 10, 10);
     g.effectList.slots[4].live = true;
-    g.ravens[9].active = true;
+    g.loadedMap.ravens[9].flight.active = true;
     rig.steps(1);
     EXPECT_FALSE(g.lastStep.valid);
     EXPECT_FALSE(g.actors[9].prevState.valid);
@@ -624,7 +624,7 @@ TEST(GameStep, FlaresExpireInOrderAndCooldownsRunDownBySlot) {
     ASSERT_TRUE(rig.enterWorld());
     Game& g = rig.game;
     const double t = g.stepClock;
-    g.flares = {{1, 0, 0, t, 0.1}, {2, 0, 0, t, 10.0}, {3, 0, 0, t, 0.05}, {4, 0, 0, t, 10.0}};
+    g.loadedMap.flares = {{1, 0, 0, t, 0.1}, {2, 0, 0, t, 10.0}, {3, 0, 0, t, 0.05}, {4, 0, 0, t, 10.0}};
     // Three skills learned, one of them in slot 10: the slot's entry is
     // neither cut off by the shorter list nor moved.
     rig.session.world.skills = {{0, 12, 1}, {1, 13, 1}, {10, 14, 1}};
@@ -634,7 +634,7 @@ TEST(GameStep, FlaresExpireInOrderAndCooldownsRunDownBySlot) {
     rig.steps(2);
     EXPECT_EQ(g.combat.skillCooldowns, (std::vector<int32_t>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 10}));
     std::vector<int32_t> flares;
-    for (const auto& f : g.flares) flares.push_back(f.x);
+    for (const auto& f : g.loadedMap.flares) flares.push_back(f.x);
     EXPECT_EQ(flares, (std::vector<int32_t>{2, 4}));
 }
 

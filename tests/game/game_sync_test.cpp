@@ -6,6 +6,7 @@
 // marks over players.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -93,7 +94,7 @@ TEST(GameSync, ViewportEntriesMakeMoveAndRemoveActors) {
     EXPECT_EQ(hero->name, "Tarvena");
     EXPECT_EQ(hero->tileX, 40);
     EXPECT_EQ(hero->facing, 0.0f);
-    EXPECT_EQ(g.walk.lastSentTileX, 40);
+    EXPECT_EQ(g.mapLife.walkTiles.lastSentTileX, 40);
 
     // Leaving the view removes an actor, but not a dying one nor the hero.
     w.viewport[31] = viewEntry(31, client::kActorMonster, 7, 22, 22, 1);
@@ -342,8 +343,8 @@ TEST(GameSync, AttackEndPlaysCasterHitListBloodAndTargetInOrder) {
     ASSERT_EQ(heard.size(), 2u);
     EXPECT_EQ(heard[0], "Sound/sIce.wav");
     EXPECT_TRUE(isBlow(heard[1])) << heard[1];
-    EXPECT_EQ(g.blood.liveCount(), 10);
-    for (const auto& drop : g.blood.slots) {
+    EXPECT_EQ(g.loadedMap.blood.liveCount(), 10);
+    for (const auto& drop : g.loadedMap.blood.slots) {
         if (drop.live) EXPECT_EQ(drop.angle.z, 45.0f);  // the drops fly the way of the blow
     }
     EXPECT_EQ(a.attackCode, 0);
@@ -399,16 +400,16 @@ TEST(GameSync, PetAttacksSoundAtTheirOwnerEvenWithoutARaven) {
     g.syncHero();
     EXPECT_EQ(heard(), std::vector<std::string>{"Sound/DSpirit_Rush.wav"});
     EXPECT_TRUE(w.petAttacks.empty());
-    EXPECT_TRUE(g.ravens.empty());
+    EXPECT_TRUE(g.loadedMap.ravens.empty());
 
     g.syncActorMarks();  // the raven comes
-    ASSERT_EQ(g.ravens.count(20), 1u);
+    ASSERT_EQ(g.loadedMap.ravens.count(20), 1u);
     w.addPetAttack({20, 7, 6});
     g.syncHero();
     EXPECT_EQ(heard(), std::vector<std::string>{"Sound/DSpirit_Missile.wav"});
     // A missile order makes the raven hover over its target.
-    EXPECT_EQ(g.ravens.at(20).state, gfx::raven::kHovering);
-    EXPECT_EQ(g.ravens.at(20).targetId, 7u);
+    EXPECT_EQ(g.loadedMap.ravens.at(20).flight.state, gfx::raven::kHovering);
+    EXPECT_EQ(g.loadedMap.ravens.at(20).flight.targetId, 7u);
 }
 
 TEST(GameSync, PartyMembersLinkToThePlayersInView) {
@@ -490,7 +491,7 @@ TEST(GameSync, TheHerosRavenAsksForItsRecordAgainAfterAReturnToTheCharacterList)
     };
     const auto ravenShown = [&w] {
         w.rig.steps(1);
-        EXPECT_EQ(w.g.ravens.count(static_cast<uint32_t>(w.rig.session.world.heroId)), 1u);
+        EXPECT_EQ(w.g.loadedMap.ravens.count(static_cast<uint32_t>(w.rig.session.world.heroId)), 1u);
     };
     w.receive(ravenIn());
     ravenShown();
@@ -553,7 +554,7 @@ TEST(GameSyncFrames, ARespawnRevivesTheHeroWhereTheServerSays) {
     EXPECT_FALSE(hero->walking);
     EXPECT_FALSE(hero->dead);
     EXPECT_EQ(hero->state, client::kStateStand);
-    EXPECT_EQ(w.g.walk.lastSentTileX, 110);
+    EXPECT_EQ(w.g.mapLife.walkTiles.lastSentTileX, 110);
     EXPECT_EQ(w.count(1567), 1) << "the arrival effect";
     w.rig.steps(3);
     EXPECT_EQ(w.count(1567), 1) << "once";
@@ -748,6 +749,54 @@ TEST(GameSync, AnIdReusedWithinOneBatchIsANewFigure) {
         // None of them is a figure listed again with the new flag, whose
         // effects differ from an arrival's.
         EXPECT_EQ(g.statistics.effectsStarted - started, 0);
+    }
+}
+
+// The hero's raven sent diving (5) at the monster under 0x50, far off at
+// (40, 40). When that monster leaves and another comes into view under its
+// id, in the same batch of frames or the next, the newcomer is no target:
+// the raven flies as it does when its target left with nobody after it.
+// Before, it dived at the newcomer.
+TEST(GameSync, ARavensTargetIsNoNewcomerUnderItsId) {
+    const auto monster = [](uint16_t wireId, int32_t cls) {
+        return test::c1Frame(Bytes().u8(0x13).u8(1).u16be(wireId).u8(uint8_t(cls >> 8)).u8(uint8_t(cls & 0xFF))
+                                 .u32(0).u8(40).u8(40).u8(40).u8(40).u8(0x30));
+    };
+    const auto leaves = [](uint16_t id) { return test::c1Frame(Bytes().u8(0x14).u8(1).u16be(id)); };
+    using Batch = std::vector<std::vector<uint8_t>>;
+    // The raven's distance from (40, 40) once it flew for 20 steps after
+    // the order and the batches that followed it.
+    const auto flown = [&](const std::vector<Batch>& batches) {
+        GameRig rig;
+        Game& g = rig.game;
+        EXPECT_TRUE(rig.enterFlatWorld(10, 10));
+        EXPECT_TRUE(rig.session.world.apply(monster(0x0050, 30)));
+        g.syncHero();
+        const auto heroId = static_cast<uint32_t>(rig.session.world.heroId);
+        g.loadedMap.ravens[heroId].flight = gfx::raven::State::spawn(heroId, 10, 10, 0);
+        rig.session.world.addPetAttack({int32_t(heroId), 0x50, 5});
+        g.syncHero();
+        EXPECT_EQ(g.loadedMap.ravens.at(heroId).flight.state, gfx::raven::kDiving);
+        for (const Batch& batch : batches) {
+            for (const auto& frame : batch) EXPECT_TRUE(rig.session.world.apply(frame));
+            g.syncHero();
+        }
+        for (int i = 0; i < 20; ++i) g.ravensTick();
+        const gfx::V3 at = g.loadedMap.ravens.at(heroId).flight.position;
+        return std::hypot(at.x - 4050.0f, at.y - 4050.0f);
+    };
+    const float gone = flown({{leaves(0x50)}});
+    EXPECT_LT(flown({}), gone - 200) << "it dives at a target that stays";
+    const struct {
+        const char* name;
+        std::vector<Batch> batches;
+    } newcomers[] = {
+        {"in the batch of the leaving", {{leaves(0x50), monster(0x8050, 53)}}},
+        {"a batch after the leaving", {{leaves(0x50)}, {monster(0x8050, 53)}}},
+    };
+    for (const auto& c : newcomers) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(flown(c.batches), gone, 1.0f);
     }
 }
 

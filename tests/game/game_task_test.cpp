@@ -67,9 +67,9 @@ struct TaskWorld {
     void steps(int count) {
         for (int i = 0; i < count; ++i) {
             rig.steps(1);
-            if (g.walk.lastSentTileX >= 0) {
-                rig.session.world.x = g.walk.lastSentTileX;
-                rig.session.world.y = g.walk.lastSentTileY;
+            if (g.mapLife.walkTiles.lastSentTileX >= 0) {
+                rig.session.world.x = g.mapLife.walkTiles.lastSentTileX;
+                rig.session.world.y = g.mapLife.walkTiles.lastSentTileY;
             }
         }
     }
@@ -102,7 +102,7 @@ TEST(GameTask, AttackInRangeRepeatsEveryPointSevenSecondsUntilTheKill) {
     }
     EXPECT_EQ(heads, (std::vector<int>{0xD7, 0xD9, 0xD7, 0xD9, 0xD7, 0xD9, 0xD7, 0xD9, 0xD7, 0xD9, 0xD7, 0xD9}));
     EXPECT_EQ(w.g.statistics.attacks, 6);
-    EXPECT_EQ(w.g.task.kind, 2);
+    EXPECT_EQ(w.g.mapLife.task.kind, 2);
     // The D9 names the target and faces east (direction 3).
     const auto& frames = w.rig.server.last().frames();
     for (auto it = frames.rbegin(); it != frames.rend(); ++it) {
@@ -114,7 +114,7 @@ TEST(GameTask, AttackInRangeRepeatsEveryPointSevenSecondsUntilTheKill) {
     // The kill ends the task: no attack follows.
     w.rig.serverSends(test::c1Frame(test::Bytes().u8(0x17).u8(0x00).u8(kTaskMonster).u8(0).u8(0x12).u8(0x34)));
     w.steps(1);
-    EXPECT_EQ(w.g.task.kind, 0);
+    EXPECT_EQ(w.g.mapLife.task.kind, 0);
     const int attacks = w.sent(0xD9);
     w.steps(40);
     EXPECT_EQ(w.sent(0xD9), attacks);
@@ -183,11 +183,11 @@ TEST(GameTask, AnAttackEndsWhenItsTargetsIdNamesANewcomer) {
         const std::vector<int> heads = w.headsFrom(before);
         const auto strikes = std::count(heads.begin(), heads.end(), 0xD9);
         if (c.attackGoesOn) {
-            EXPECT_EQ(w.g.task.kind, client::kTaskAttack);
+            EXPECT_EQ(w.g.mapLife.task.kind, client::kTaskAttack);
             EXPECT_GE(strikes, 1);
             continue;
         }
-        EXPECT_EQ(w.g.task.kind, client::kTaskNone);
+        EXPECT_EQ(w.g.mapLife.task.kind, client::kTaskNone);
         EXPECT_EQ(w.g.taskTarget(), nullptr);
         EXPECT_EQ(strikes, 0);
         EXPECT_FALSE(w.g.heroWalking());
@@ -205,7 +205,7 @@ TEST(GameTask, AnUnreachableTargetIsLoggedAndDropped) {
     w.g.canStartWalk = [] { return false; };  // the interface holds the hero
     w.g.attack(kTaskMonster);
     w.steps(1);
-    EXPECT_EQ(w.g.task.kind, 0);
+    EXPECT_EQ(w.g.mapLife.task.kind, 0);
     EXPECT_EQ(w.rig.eventCount("alvo inalcançável 50"), 1);
     w.g.walkTo(kHeroTileX + 3, kHeroTileY + 3);
     w.steps(1);
@@ -226,7 +226,7 @@ TEST(GameTask, TalkingFromAfarWalksFirstAndThenLeavesTheHeroFreeToWalk) {
     int guard = 0;
     while (w.sent(0x30) == 0 && guard++ < 100) w.steps(1);
     ASSERT_EQ(w.sent(0x30), 1);
-    EXPECT_EQ(w.g.task.kind, 0);
+    EXPECT_EQ(w.g.mapLife.task.kind, 0);
     EXPECT_EQ(w.sent(0xA0), questLists + 1);  // the quest list was never received
     const Actor* hero = w.g.heroActor();
     EXPECT_LE(std::abs(hero->tileX - (kHeroTileX + 6)), 3);
@@ -289,20 +289,20 @@ TEST(GameTask, ASkillTaskOlderThanFifteenSecondsIsDroppedWithoutCasting) {
     const int areaSkillsBefore = w.sent(0x1E);
     const auto skillTask = [&](double age) {
         w.g.clearTask();
-        w.g.task.kind = 5;
-        w.g.task.target = client::markActor(w.g, kTaskMonster);
-        w.g.task.skillCode = 9;
-        w.g.task.skillRange = 3;
-        w.g.task.startTime = w.g.stepClock - age;
+        w.g.mapLife.task.kind = 5;
+        w.g.mapLife.task.target = client::markActor(w.g, kTaskMonster);
+        w.g.mapLife.task.skillCode = 9;
+        w.g.mapLife.task.skillRange = 3;
+        w.g.mapLife.task.startTime = w.g.stepClock - age;
     };
     skillTask(15.1);
     w.steps(1);
-    EXPECT_EQ(w.g.task.kind, 0);
+    EXPECT_EQ(w.g.mapLife.task.kind, 0);
     EXPECT_EQ(w.sent(0x1E), areaSkillsBefore);
 
     skillTask(14.0);
     w.steps(1);
-    EXPECT_EQ(w.g.task.kind, 0);
+    EXPECT_EQ(w.g.mapLife.task.kind, 0);
     EXPECT_EQ(w.sent(0x1E), areaSkillsBefore + 1);
 }
 
@@ -333,7 +333,7 @@ TEST(GameTask, AFullBagRefusesThePickUpButMoneyIsAlwaysTaken) {
     w.g.pickUp(7);
     w.steps(1);
     EXPECT_EQ(w.sent(0x22), 0);
-    EXPECT_EQ(w.g.task.kind, 0);
+    EXPECT_EQ(w.g.mapLife.task.kind, 0);
     ASSERT_FALSE(w.g.chatLog.entries.empty());
     EXPECT_EQ(w.g.chatLog.entries.front().text, "O inventário está cheio");
     ASSERT_EQ(w.g.fullBagNotes.count(7), 1u);
@@ -458,36 +458,36 @@ TEST(GameTask, ClickChoosesTheTaskByWhatWasPicked) {
         return t;
     };
     w.g.click(pick(client::kPickTile, 0, 90, 91), false, false);
-    EXPECT_EQ(w.g.task.kind, 1);
-    EXPECT_EQ(w.g.task.tileX, 90);
+    EXPECT_EQ(w.g.mapLife.task.kind, 1);
+    EXPECT_EQ(w.g.mapLife.task.tileX, 90);
     w.g.clearTask();
     w.g.click(pick(client::kPickTile, 0, 90, 91), true, false);  // Shift keeps the hero
-    EXPECT_EQ(w.g.task.kind, 0);
+    EXPECT_EQ(w.g.mapLife.task.kind, 0);
 
     w.g.click(pick(client::kPickActor, kTaskMonster), false, false);
-    EXPECT_EQ(w.g.task.kind, 2);
+    EXPECT_EQ(w.g.mapLife.task.kind, 2);
     ASSERT_NE(w.g.taskTarget(), nullptr);
     EXPECT_EQ(w.g.taskTarget()->id, kTaskMonster);
 
     w.g.click(pick(client::kPickActor, kTaskNpc), false, false);
-    EXPECT_EQ(w.g.task.kind, 4);
+    EXPECT_EQ(w.g.mapLife.task.kind, 4);
     open = 0x40;  // a window that keeps NPCs from talking: walk there instead
     w.g.click(pick(client::kPickActor, kTaskNpc), false, false);
-    EXPECT_EQ(w.g.task.kind, 1);
-    EXPECT_EQ(w.g.task.tileY, kHeroTileY + 4);
+    EXPECT_EQ(w.g.mapLife.task.kind, 1);
+    EXPECT_EQ(w.g.mapLife.task.tileY, kHeroTileY + 4);
 
     // A peaceful player is attacked only with Ctrl.
     w.g.clearTask();
     w.g.click(pick(client::kPickActor, kTaskNpc + 1), false, false);
-    EXPECT_EQ(w.g.task.kind, 1);
+    EXPECT_EQ(w.g.mapLife.task.kind, 1);
     w.g.click(pick(client::kPickActor, kTaskNpc + 1), false, true);
-    EXPECT_EQ(w.g.task.kind, 2);
+    EXPECT_EQ(w.g.mapLife.task.kind, 2);
 
     // A click while the gate countdown runs is ignored.
     w.g.clearTask();
     w.g.worldLife.gateState.countdown = 31;
     w.g.click(pick(client::kPickTile, 0, 90, 91), false, false);
-    EXPECT_EQ(w.g.task.kind, 0);
+    EXPECT_EQ(w.g.mapLife.task.kind, 0);
 }
 
 TEST(GameTask, HeldButtonKeepsThePathToANeighbouringGoal) {
@@ -498,11 +498,11 @@ TEST(GameTask, HeldButtonKeepsThePathToANeighbouringGoal) {
     ASSERT_TRUE(w.g.heroWalking());
     const int walks = w.sent(0xD7);
     w.g.goTo(kHeroTileX + 9, kHeroTileY, false);  // next to the goal: no new order
-    EXPECT_EQ(w.g.task.tileX, kHeroTileX + 8);
+    EXPECT_EQ(w.g.mapLife.task.tileX, kHeroTileX + 8);
     w.g.goTo(kHeroTileX + 8, kHeroTileY + 5, true);  // suppressed
-    EXPECT_EQ(w.g.task.tileX, kHeroTileX + 8);
+    EXPECT_EQ(w.g.mapLife.task.tileX, kHeroTileX + 8);
     w.g.goTo(kHeroTileX + 8, kHeroTileY + 5, false);
-    EXPECT_EQ(w.g.task.tileY, kHeroTileY + 5);
+    EXPECT_EQ(w.g.mapLife.task.tileY, kHeroTileY + 5);
     EXPECT_EQ(w.sent(0xD7), walks);
 }
 
@@ -522,11 +522,11 @@ TEST(GameTask, UsingAnAltarFacesItAndSendsOnlyTheActionPacket) {
     t.kind = client::kPickObject;
     t.id = 0;
     w.g.click(t, false, false);
-    EXPECT_EQ(w.g.task.kind, 6);
-    EXPECT_EQ(w.g.task.tileX, kHeroTileX + 1);
+    EXPECT_EQ(w.g.mapLife.task.kind, 6);
+    EXPECT_EQ(w.g.mapLife.task.tileX, kHeroTileX + 1);
     const size_t before = w.frameCount();
     w.steps(1);
-    EXPECT_EQ(w.g.task.kind, 0);
+    EXPECT_EQ(w.g.mapLife.task.kind, 0);
     EXPECT_EQ(w.g.heroActor()->facing, 90.0f);
     EXPECT_EQ(w.headsFrom(before), std::vector<int>{0x18});
     EXPECT_EQ(test::toHex(w.rig.server.last().frames().back().bytes), "C1 05 18 03 82");
@@ -558,8 +558,8 @@ TEST(GameTask, AnObjectFromAMapFileAtAnImpossiblePlaceGivesATileNotAFault) {
         t.kind = client::kPickObject;
         t.id = 0;
         w.g.click(t, false, false);
-        EXPECT_EQ(w.g.task.tileX, c.tileX) << c.x;
-        EXPECT_EQ(w.g.task.tileY, c.tileY) << c.y;
+        EXPECT_EQ(w.g.mapLife.task.tileX, c.tileX) << c.x;
+        EXPECT_EQ(w.g.mapLife.task.tileY, c.tileY) << c.y;
         w.steps(1);  // the task runs on without a fault
     }
 }

@@ -30,7 +30,7 @@ struct Counted {
     std::vector<gfx::effects::Effect> effects() const { return test::liveEffects(g); }
     std::vector<gfx::effects::Joint> joints() const { return test::liveJoints(g); }
     std::vector<gfx::PoolParticle> particles() const { return test::liveParticles(g); }
-    int bloods() const { return g.blood.liveCount(); }
+    int bloods() const { return g.loadedMap.blood.liveCount(); }
     int bursts() const {
         int sparks = 0;
         for (const gfx::PoolParticle& p : particles()) sparks += p.type == 1477 ? 1 : 0;
@@ -157,9 +157,9 @@ TEST(GameVisuals, SwingSpawnsTheTrailsOfBothHandsAndTurnsTheSwinger) {
         EXPECT_EQ(j.sub, 3);
         EXPECT_EQ(j.target, static_cast<int32_t>(a.id));  // the ring goes with its swinger
     }
-    ASSERT_EQ(g.flares.size(), 1u);
-    EXPECT_EQ(g.flares[0].z, 130);
-    EXPECT_EQ(g.flares[0].duration, 0.35);
+    ASSERT_EQ(g.loadedMap.flares.size(), 1u);
+    EXPECT_EQ(g.loadedMap.flares[0].z, 130);
+    EXPECT_EQ(g.loadedMap.flares[0].duration, 0.35);
 }
 
 TEST(GameVisuals, AnAimedStrokeSpawnsOnly311AndEndsTheSwing) {
@@ -178,7 +178,7 @@ TEST(GameVisuals, AnAimedStrokeSpawnsOnly311AndEndsTheSwing) {
     // The swing itself starts no joint: the only one is the missile's own trail.
     ASSERT_EQ(fx.joints().size(), 1u);
     for (const gfx::effects::Joint& j : fx.joints()) EXPECT_TRUE(j.ownerIsEffect) << j.kind;
-    EXPECT_TRUE(g.flares.empty());  // and no ring of sparks
+    EXPECT_TRUE(g.loadedMap.flares.empty());  // and no ring of sparks
     EXPECT_EQ(g.castSerial, 1);  // skill 46 is '.', a cast that always counts
 }
 
@@ -384,9 +384,9 @@ TEST(GameVisuals, DeathBloodByTheBodysMode) {
     // blood bone; without a pose only the model transform places them.
     Actor player = test::actorOnTile(3, client::kActorPlayer, 10, 10);
     g.deathBlood(player);
-    const int stains = g.groundMarks.liveCount();
+    const int stains = g.loadedMap.groundMarks.liveCount();
     EXPECT_GT(stains, 0);
-    for (const auto& mark : g.groundMarks.slots) {
+    for (const auto& mark : g.loadedMap.groundMarks.slots) {
         if (!mark.live) continue;
         EXPECT_NEAR(mark.pos.x, 1050, 100);
         EXPECT_NEAR(mark.pos.y, 1050, 100);
@@ -401,7 +401,7 @@ TEST(GameVisuals, DeathBloodByTheBodysMode) {
     Actor dry = test::actorOnTile(5, client::kActorMonster, 10, 10);
     dry.bodyId = 319;
     g.deathBlood(dry);
-    EXPECT_EQ(g.groundMarks.liveCount(), stains);
+    EXPECT_EQ(g.loadedMap.groundMarks.liveCount(), stains);
     EXPECT_EQ(fx.effects().size(), 10u);
 }
 
@@ -651,9 +651,9 @@ TEST(GameVisuals, WeaponTrailAsksTheRuleAndAddsHandPoints) {
     ASSERT_EQ(framesAsked.size(), 10u);
     EXPECT_FLOAT_EQ(framesAsked[0], 1.5f);
     EXPECT_FLOAT_EQ(framesAsked[9], 1.95f);
-    const auto trail = std::find_if(g.trails.slots.begin(), g.trails.slots.end(),
+    const auto trail = std::find_if(g.loadedMap.trails.slots.begin(), g.loadedMap.trails.slots.end(),
                                     [](const gfx::WeaponTrail& t) { return t.live && t.owner == 3; });
-    ASSERT_NE(trail, g.trails.slots.end());
+    ASSERT_NE(trail, g.loadedMap.trails.slots.end());
     EXPECT_EQ(trail->count, 10);
     // The first end follows the second hand bone (42), the other the first (33).
     EXPECT_EQ(trail->base[0], (gfx::V3{1092, 1050, 0}));
@@ -663,7 +663,7 @@ TEST(GameVisuals, WeaponTrailAsksTheRuleAndAddsHandPoints) {
     gfx::WeaponTrail live;
     live.live = true;
     live.owner = 3;
-    g.trails.slots[4] = live;
+    g.loadedMap.trails.slots[4] = live;
     g.stepClock = 13;
     decision.sampled = false;
     framesAsked.clear();

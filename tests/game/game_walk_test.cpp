@@ -71,16 +71,16 @@ TEST(GameWalk, WalkPacketsAsTheServerReceivesThem) {
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.what);
-        g.walk.lastGoalX = c.goal.first;
-        g.walk.lastGoalY = c.goal.second;
+        g.mapLife.walkTiles.lastGoalX = c.goal.first;
+        g.mapLife.walkTiles.lastGoalY = c.goal.second;
         g.walk.stepsSinceWalk = 7;
         g.sendWalkPath(c.points);
         const std::vector<std::string> walks = received(rig, 0xD7);
         ASSERT_EQ(walks.size(), i + 1);
         EXPECT_EQ(walks.back(), c.frame);
         EXPECT_EQ(g.walk.waitSteps, c.waitSteps);
-        EXPECT_EQ(g.walk.lastSentTileX, c.lastSent.first);
-        EXPECT_EQ(g.walk.lastSentTileY, c.lastSent.second);
+        EXPECT_EQ(g.mapLife.walkTiles.lastSentTileX, c.lastSent.first);
+        EXPECT_EQ(g.mapLife.walkTiles.lastSentTileY, c.lastSent.second);
         EXPECT_EQ(g.walk.stepsSinceWalk, 0);
         EXPECT_EQ(g.walk.lastWalkTime, g.stepClock);
         EXPECT_EQ(g.walk.moves, i + 1);
@@ -111,8 +111,8 @@ TEST(GameWalk, FacingPacketUsesTheActorsTileAndAPositiveFacing) {
     g.sendFacing(a);
     ASSERT_EQ(received(rig, 0xD7).size(), 1u);
     EXPECT_EQ(received(rig, 0xD7).back(), "C1 06 D7 11 22 70");
-    EXPECT_EQ(g.walk.lastSentTileX, 17);
-    EXPECT_EQ(g.walk.lastSentTileY, 34);
+    EXPECT_EQ(g.mapLife.walkTiles.lastSentTileX, 17);
+    EXPECT_EQ(g.mapLife.walkTiles.lastSentTileY, 34);
     EXPECT_EQ(g.walk.lastWalkTime, g.stepClock);
 }
 
@@ -134,7 +134,7 @@ TEST(GameWalk, ServerCorrectsAStoppedHeroOnlyAfterItsLastReportHadTime) {
     EXPECT_EQ(hero.tileX, x + 2);
     EXPECT_EQ(hero.x, (x + 2) * 100.0f + 50.0f);
     EXPECT_EQ(hero.y, y * 100.0f + 50.0f);
-    EXPECT_EQ(g.walk.lastSentTileX, x + 2);
+    EXPECT_EQ(g.mapLife.walkTiles.lastSentTileX, x + 2);
     EXPECT_EQ(rig.eventCount(notice), 1);
 
     // The tile the client announced last is never corrected towards.

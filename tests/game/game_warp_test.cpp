@@ -59,7 +59,7 @@ struct WarpWorld {
 
 TEST(GameWarp, FlaggedWarpOntoTheLoadedMapShowsTheBannerOnlyAndCounts) {
     WarpWorld w;
-    w.g.task.kind = 1;
+    w.g.mapLife.task.kind = 1;
     w.warp(1, 0, 30, 40, 3);
     EXPECT_EQ(w.rig.takeSystemLog().find("Bem-vindo a "), std::string::npos);
     EXPECT_EQ(w.g.mapBanner.state, 1);
@@ -73,8 +73,8 @@ TEST(GameWarp, FlaggedWarpOntoTheLoadedMapShowsTheBannerOnlyAndCounts) {
     EXPECT_FLOAT_EQ(hero->x, 3050.0f);
     EXPECT_FLOAT_EQ(hero->y, 4050.0f);
     EXPECT_FLOAT_EQ(hero->facing, 90.0f);
-    EXPECT_EQ(w.g.task.kind, 0);
-    EXPECT_EQ(w.g.walk.lastSentTileX, 30);
+    EXPECT_EQ(w.g.mapLife.task.kind, 0);
+    EXPECT_EQ(w.g.mapLife.walkTiles.lastSentTileX, 30);
     EXPECT_EQ(w.g.walk.stepsSinceWalk, 0);
     EXPECT_TRUE(w.hasEffect(1567));
     EXPECT_FALSE(w.hasEffect(1478));
@@ -91,8 +91,8 @@ TEST(GameWarp, FlaggedWarpToAnotherMapGreetsAndLoads) {
 
 TEST(GameWarp, UnflaggedWarpFadesTheHeroInAndKeepsTheTask) {
     WarpWorld w;
-    w.g.task.kind = 2;
-    w.g.task.target.id = 77;
+    w.g.mapLife.task.kind = 2;
+    w.g.mapLife.task.target.id = 77;
     w.g.soundEvents.clear();
     w.warp(0, 0, 12, 13);
     const client::Actor* hero = w.g.heroActor();
@@ -102,8 +102,8 @@ TEST(GameWarp, UnflaggedWarpFadesTheHeroInAndKeepsTheTask) {
     EXPECT_FLOAT_EQ(hero->targetAlpha, 1.0f);
     EXPECT_TRUE(w.hasEffect(1478));
     EXPECT_FALSE(w.hasEffect(1567));
-    EXPECT_EQ(w.g.task.kind, 2);
-    EXPECT_EQ(w.g.task.target.id, 77u);
+    EXPECT_EQ(w.g.mapLife.task.kind, 2);
+    EXPECT_EQ(w.g.mapLife.task.target.id, 77u);
     EXPECT_EQ(w.g.statistics.mapChanges, 0);
     EXPECT_EQ(w.g.mapBanner.state, 0);
     const bool magic = std::any_of(w.g.soundEvents.begin(), w.g.soundEvents.end(),

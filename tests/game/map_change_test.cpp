@@ -92,7 +92,7 @@ struct MapRig {
     // walks, "x,y", empty when nowhere.
     std::string walkAfterAClick() {
         g.click(client::PickTarget{client::kPickTile, at.x + 5, at.y, 0}, false, false);
-        const client::HeroTask& task = g.task;
+        const client::HeroTask& task = g.mapLife.task;
         return task.kind == client::kTaskWalk ? std::to_string(task.tileX) + "," + std::to_string(task.tileY) : "";
     }
     std::string here(int east) const { return std::to_string(at.x + east) + "," + std::to_string(at.y); }
@@ -179,6 +179,59 @@ TEST(MapChange, NothingOfTheOldPlaceNamesAnActorOfTheNext) {
             const std::string expected = std::string(k.after) == "five east" ? r.here(5) : k.after;
             EXPECT_EQ(k.reader(r), expected) << "at the new place";
         }
+    }
+}
+
+// The effects on the ground and among the figures stood at the old map's
+// points and over its figures: after a warp or an entry on another map, a
+// blood stain, a flare and a damage number of the old map show nowhere,
+// as on a map entered fresh. A gate to another place on the same map keeps
+// them: they are still there to see. Before, all three stayed and were
+// drawn at the same points of the next map.
+TEST(MapChange, TheOldMapsEffectsStayOnIt) {
+    struct Way {
+        const char* name;
+        Place to;
+        std::function<std::vector<uint8_t>(const Place&)> move;
+        bool kept;
+    };
+    const Way ways[] = {
+        {"a warp to another map", {kOtherMap, kHeroX, kHeroY},
+         [](const Place& p) { return test::teleportFrame(p.map, p.x, p.y); }, false},
+        {"an entry on another map", {kOtherMap, 60, 60},
+         [](const Place& p) { return test::joinedFrame(p.map, p.x, p.y); }, false},
+        {"a gate to another place on the same map", {0, 30, 30},
+         [](const Place& p) { return test::teleportFrame(p.map, p.x, p.y); }, true},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        MapRig r;
+        ASSERT_TRUE(r.enter());
+        const client::Actor* monster = r.g.findActor(kMonsterId);
+        ASSERT_NE(monster, nullptr);
+        const gfx::V3 at = monster->position();
+        gfx::GroundMark stain;
+        stain.live = true;
+        stain.type = gfx::kBloodStain;
+        stain.size = 1;
+        stain.pos = at;
+        stain.life = 1000;
+        r.g.loadedMap.groundMarks.slots[0] = stain;
+        r.g.loadedMap.flares.push_back(
+            {int32_t(at.x), int32_t(at.y), int32_t(at.z), r.g.stepClock, 1000.0});
+        r.g.addDamageNumber(*monster, 25, 1, 1, 1, 15, 0);
+        const auto effects = [&r] {
+            int numbers = 0;
+            for (const client::DamageNumber& d : r.g.loadedMap.damageNumbers) numbers += d.alive ? 1 : 0;
+            return std::to_string(r.g.loadedMap.groundMarks.liveCount()) + " stains, " +
+                   std::to_string(r.g.loadedMap.flares.size()) + " flares, " + std::to_string(numbers) +
+                   " numbers";
+        };
+        const std::string before = effects();
+        ASSERT_EQ(before, "1 stains, 1 flares, 1 numbers");
+        r.send({way.move(way.to)});
+        ASSERT_EQ(r.g.mapNumber, way.to.map);
+        EXPECT_EQ(effects(), way.kept ? before : "0 stains, 0 flares, 0 numbers");
     }
 }
 

@@ -106,7 +106,7 @@ TEST(TimedObjects, TheMapEffectsStepRunsTheEventAndTheSceneHidesTheObject) {
     test::GameRig rig;
     client::Game& g = rig.game;
     g.mapNumber = 12;
-    g.objectFxMap = 12;
+    g.loadedMap.objectFxMap = 12;
     g.session.world.heroId = 7;
     g.actors[7] = test::actorOnTile(7, client::kActorPlayer, 40, 50);
     gfx::Placed gate, wall;
@@ -115,27 +115,27 @@ TEST(TimedObjects, TheMapEffectsStepRunsTheEventAndTheSceneHidesTheObject) {
     wall.type = 9;
     wall.position = {100.0f, 100.0f, 0.0f};
     g.world.placed = {gate, wall};
-    g.objectFx.assign(2, {});
+    g.loadedMap.objectFx.assign(2, {});
     g.attributes.assign(256 * 256, 0x0008);
 
     // A new map's bytes start unset.
-    g.objectBytes = {0};
-    g.objectBytesMap = 3;
+    g.loadedMap.objectBytes = {0};
+    g.loadedMap.objectBytesMap = 3;
     g.mapFxTick();
-    EXPECT_EQ(g.objectBytesMap, 12);
-    EXPECT_EQ(g.objectBytes, (std::vector<uint8_t>{255, 255}));
+    EXPECT_EQ(g.loadedMap.objectBytesMap, 12);
+    EXPECT_EQ(g.loadedMap.objectBytes, (std::vector<uint8_t>{255, 255}));
 
     // On another map the count runs down without touching this one.
     g.worldLife.timedObjects = eventOn(14, 7, 5);
     g.mapFxTick();
     EXPECT_EQ(g.worldLife.timedObjects.countdown, 4);
-    EXPECT_EQ(g.objectBytes, (std::vector<uint8_t>{255, 255}));
+    EXPECT_EQ(g.loadedMap.objectBytes, (std::vector<uint8_t>{255, 255}));
 
     g.worldLife.timedObjects = eventOn(12, 7, 1);
     g.mapFxTick();
-    EXPECT_EQ(g.objectBytes, (std::vector<uint8_t>{255, 255}));
+    EXPECT_EQ(g.loadedMap.objectBytes, (std::vector<uint8_t>{255, 255}));
     g.mapFxTick();
-    EXPECT_EQ(g.objectBytes, (std::vector<uint8_t>{0, 1}));
+    EXPECT_EQ(g.loadedMap.objectBytes, (std::vector<uint8_t>{0, 1}));
     EXPECT_EQ(g.worldLife.timedObjects.objectType, -1);
     EXPECT_EQ(g.attributes[72 * 256 + 14], 0);
     EXPECT_EQ(g.attributes[72 * 256 + 16], 0x0008);

@@ -102,8 +102,8 @@ TEST(WorldReset, TheNextWorldsFirstFramesAreNews) {
          12},
         {"the raven's orders: its mode", {ravenInHand, ravenOrder},
          [](client::Game& g) {
-             const auto raven = g.ravens.find(static_cast<uint32_t>(g.session.world.heroId));
-             return raven != g.ravens.end() && raven->second.mode == 1 ? 1 : 0;
+             const auto raven = g.loadedMap.ravens.find(static_cast<uint32_t>(g.session.world.heroId));
+             return raven != g.loadedMap.ravens.end() && raven->second.flight.mode == 1 ? 1 : 0;
          }},
     };
     for (const WorldReset way : test::kWorldResets) {

@@ -542,20 +542,20 @@ TEST(StepInputStep, HeldWalkRepeatsEveryThirdStepUntilRelease) {
     EXPECT_TRUE(rig.ui.leftButtonHeld);
     ASSERT_EQ(rig.input.events.size(), 1u) << "the interface took the world press";
     rig.step(0.0);
-    EXPECT_EQ(rig.game.task.kind, 1);  // the click walks to the picked tile
-    EXPECT_EQ(rig.game.task.tileX, 40);
-    EXPECT_EQ(rig.game.task.tileY, 50);
+    EXPECT_EQ(rig.game.mapLife.task.kind, 1);  // the click walks to the picked tile
+    EXPECT_EQ(rig.game.mapLife.task.tileX, 40);
+    EXPECT_EQ(rig.game.mapLife.task.tileY, 50);
     EXPECT_TRUE(rig.input.walkHeld);
     for (int i = 1; i <= 6; ++i) {
         rig.lookAt(40 + i, 50);
         rig.step(0.04 * i);
-        EXPECT_EQ(rig.game.task.tileX, 40 + i / 3 * 3) << i;  // a walk order every third step
+        EXPECT_EQ(rig.game.mapLife.task.tileX, 40 + i / 3 * 3) << i;  // a walk order every third step
     }
     rig.input.push(QueueRig::pointer(StepEvent::Release, 1, ground.x, ground.y, 0.25));
     EXPECT_FALSE(rig.ui.leftButtonHeld);
     rig.lookAt(60, 50);
     for (int i = 7; i <= 12; ++i) rig.step(0.04 * i);
-    EXPECT_EQ(rig.game.task.tileX, 46);
+    EXPECT_EQ(rig.game.mapLife.task.tileX, 46);
     EXPECT_FALSE(rig.input.walkHeld);
 }
 
@@ -569,16 +569,16 @@ TEST(StepInputStep, AClickOnAnActorDoesNotHoldTheWalk) {
     rig.input.push(QueueRig::key(StepEvent::KeyDown, 270, 0.0));
     rig.input.push(QueueRig::pointer(StepEvent::Press, 1, at.x, at.y, 0.0));
     for (int i = 0; i < 4; ++i) rig.step(0.04 * i);
-    EXPECT_EQ(rig.game.task.kind, 0);
+    EXPECT_EQ(rig.game.mapLife.task.kind, 0);
     EXPECT_FALSE(rig.input.walkHeld);
     // Without it a peaceful player is walked to.
     rig.input.push(QueueRig::key(StepEvent::KeyUp, 270, 0.2));
     rig.input.push(QueueRig::pointer(StepEvent::Release, 1, at.x, at.y, 0.2));
     rig.input.push(QueueRig::pointer(StepEvent::Press, 1, at.x, at.y, 0.2));
     for (int i = 5; i < 9; ++i) rig.step(0.04 * i);
-    EXPECT_EQ(rig.game.task.kind, 1);
-    EXPECT_EQ(rig.game.task.tileX, 3);
-    EXPECT_EQ(rig.game.task.tileY, 4);
+    EXPECT_EQ(rig.game.mapLife.task.kind, 1);
+    EXPECT_EQ(rig.game.mapLife.task.tileX, 3);
+    EXPECT_EQ(rig.game.mapLife.task.tileY, 4);
     EXPECT_FALSE(rig.input.walkHeld);
 }
 

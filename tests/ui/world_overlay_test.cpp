@@ -384,8 +384,8 @@ TEST(WorldOverlay, APointedMonsterNamesItselfAtTheTop) {
     EXPECT_GT(overlayQuadsOnLine(r.rig.list, 0xFFC8E6FFu, 10.0f), 0);
     // Not while the hero walks into reach of the monster a skill was aimed
     // at, nor while the skill repeats on its target.
-    r.rig.game.task.kind = client::kTaskSkill;
-    r.rig.game.task.target = client::markActor(r.rig.game, 400);
+    r.rig.game.mapLife.task.kind = client::kTaskSkill;
+    r.rig.game.mapLife.task.target = client::markActor(r.rig.game, 400);
     r.rig.frame();
     EXPECT_EQ(overlayQuadsColoured(r.rig.list, 0xFF000064u), 0);
     r.rig.game.clearTask();

@@ -84,7 +84,7 @@ std::vector<uint8_t> allianceLeft() { return c1Frame(Bytes().u8(0xEB).u8(1).u8(1
 
 // Where the hero walks, "x,y"; empty when it walks nowhere.
 std::string walkGoal(UiRig& r) {
-    const client::HeroTask& task = r.game.task;
+    const client::HeroTask& task = r.game.mapLife.task;
     return task.kind == client::kTaskWalk ? std::to_string(task.tileX) + "," + std::to_string(task.tileY) : "";
 }
 // A click on the ground a few tiles east of the hero.

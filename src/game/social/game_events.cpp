@@ -214,11 +214,12 @@ void Game::eventChipClose() {
 
 void Game::chaosFrame() {
     // Only once the map effects built the object states for this castle map.
-    if (!rules::isDedezAvovuvMap(mapNumber) || objectFxMap != mapNumber || objectFx.size() != world.placed.size())
+    if (!rules::isDedezAvovuvMap(mapNumber) || loadedMap.objectFxMap != mapNumber ||
+        loadedMap.objectFx.size() != world.placed.size())
         return;
     const Actor* hero = heroActor();
     if (!hero) return;
-    castle.stageFromTimer(mapNumber);
+    loadedMap.castle.stageFromTimer(mapNumber);
     gfx::mapfx::Frame frame;
     const gfx::mapfx::Random draw = [this] { return random(); };
     const gfx::V3 heroPosition = hero->position();
@@ -230,7 +231,7 @@ void Game::chaosFrame() {
         if (!visible) return;
         const gfx::Placed& object = world.placed[i];
         const gfx::V3 anchor = object.type > 3 ? object.position : mapObjectAnchor(object);
-        castle.objectTick(object.type, anchor, {0, 0, object.heading}, objectFx[i], draw, frame);
+        loadedMap.castle.objectTick(object.type, anchor, {0, 0, object.heading}, loadedMap.objectFx[i], draw, frame);
     });
 
     // The ground in view: the tiles the camera sees, in blocks of 4 x 4.
@@ -244,7 +245,7 @@ void Game::chaosFrame() {
             for (int ty = by; ty < by + 4 && ty < kGridTiles; ++ty) {
                 for (int tx = bx; tx < bx + 4 && tx < kGridTiles; ++tx) {
                     if (gfx::insideGroundFrustum(area, tx + 0.5f, ty + 0.5f, 0.0f))
-                        castle.groundSmoke(mapNumber, tx, ty, heroPosition.z, draw, frame);
+                        loadedMap.castle.groundSmoke(mapNumber, tx, ty, heroPosition.z, draw, frame);
                 }
             }
         }

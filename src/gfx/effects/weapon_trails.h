@@ -2,7 +2,7 @@
 // style of an actor's pose, samples a base and a tip point on its weapon
 // bones and adds them to the trail list; the game step ages every trail once;
 // the scene filling turns the live trails into textured quads. A fixed list of
-// 100 slots, built once with the game and never cleared.
+// 100 slots, which the game ends with the loaded map.
 #pragma once
 
 #include <array>

@@ -145,7 +145,7 @@ void Ui::worldOverlay(gfx::DrawList& list) {
     gfx::V3 forward, right, up;
     game.drawCamera().axes(forward, right, up);
     const float t = game.interpolate ? std::min(static_cast<float>(game.stepAccumulator) / kNumberStep, 1.0f) : 1.0f;
-    for (const DamageNumber& number : game.damageNumbers) {
+    for (const DamageNumber& number : game.loadedMap.damageNumbers) {
         if (!number.alive) continue;
         const uint32_t colour = overlayChannel(number.alpha()) << 24 | overlayChannel(number.b) << 16 |
                                 overlayChannel(number.g) << 8 | overlayChannel(number.r);

@@ -245,25 +245,25 @@ TEST(GameEvents, TheCastleFrameRunsOnlyOnTheMapItsObjectsWereBuiltFor) {
     near.model = gfx::translation(near.position);
     far.model = gfx::translation(far.position);
     g.world.placed = {near, far};
-    g.objectFx.assign(2, gfx::mapfx::ObjectFx{gfx::mapfx::kObjectShown, 10, 1});
-    g.castle.stage = 0;
+    g.loadedMap.objectFx.assign(2, gfx::mapfx::ObjectFx{gfx::mapfx::kObjectShown, 10, 1});
+    g.loadedMap.castle.stage = 0;
     // The camera looks at the hero, as it follows it.
     g.camera.freeMode = false;
     g.camera.target = near.position;
     g.mapNumber = 18;
-    g.objectFxMap = 19;
+    g.loadedMap.objectFxMap = 19;
     g.chaosFrame();
     EXPECT_TRUE(joints().empty());
     EXPECT_TRUE(particles().empty());
-    EXPECT_EQ(g.objectFx[0].counter, 10);
+    EXPECT_EQ(g.loadedMap.objectFx[0].counter, 10);
 
-    g.objectFxMap = 18;
+    g.loadedMap.objectFxMap = 18;
     g.chaosFrame();
     ASSERT_EQ(joints().size(), 1u);
     EXPECT_EQ(joints()[0].kind, 1557);
     EXPECT_NEAR(joints()[0].head.x, near.position.x, 5.0f);  // the bolt strikes within five of it
-    EXPECT_EQ(g.objectFx[0].counter, 9);
-    EXPECT_EQ(g.objectFx[1].counter, 10);
+    EXPECT_EQ(g.loadedMap.objectFx[0].counter, 9);
+    EXPECT_EQ(g.loadedMap.objectFx[1].counter, 10);
     // The outer ring in view smokes; nothing else does.
     ASSERT_FALSE(particles().empty());
     for (const gfx::PoolParticle& p : particles()) {
@@ -290,13 +290,13 @@ TEST(GameEvents, ACastleMapStartsItsObjectStatesWhenItLoads) {
     rig.session.world.map = 18;
     ASSERT_TRUE(g.loadMap());
     ASSERT_EQ(g.world.placed.size(), 3u);
-    EXPECT_EQ(g.objectFxMap, 18);
-    ASSERT_EQ(g.objectFx.size(), 3u);
-    EXPECT_EQ(g.objectFx[0].state, gfx::mapfx::kObjectShown);
-    EXPECT_FLOAT_EQ(g.objectFx[0].baseZ, 40.0f);
-    EXPECT_FLOAT_EQ(g.objectFx[0].z, 40.0f);
-    EXPECT_EQ(g.objectFx[1].state, gfx::mapfx::kObjectGone);  // not there before its stage
-    EXPECT_FLOAT_EQ(g.objectFx[1].baseZ, 55.0f);
+    EXPECT_EQ(g.loadedMap.objectFxMap, 18);
+    ASSERT_EQ(g.loadedMap.objectFx.size(), 3u);
+    EXPECT_EQ(g.loadedMap.objectFx[0].state, gfx::mapfx::kObjectShown);
+    EXPECT_FLOAT_EQ(g.loadedMap.objectFx[0].baseZ, 40.0f);
+    EXPECT_FLOAT_EQ(g.loadedMap.objectFx[0].z, 40.0f);
+    EXPECT_EQ(g.loadedMap.objectFx[1].state, gfx::mapfx::kObjectGone);  // not there before its stage
+    EXPECT_FLOAT_EQ(g.loadedMap.objectFx[1].baseZ, 55.0f);
     // Blocks of 16 x 16 tiles, 16 x block x + block y: the wall (0), the
     // floor piece (1), the pillar (32).
     EXPECT_EQ(g.mapObjectOrder(), (std::vector<int32_t>{2, 1, 0}));
