@@ -765,6 +765,9 @@ public:
     // Queues the private-ID popup that removes this member.
     void guildPrivateIdBox(const std::string& member);
     void guildListRequest();
+    // Asks the server for the alliance list unless it was asked for, or
+    // came, since it was last emptied.
+    void allianceListRequest();
     // Closing the split-server agreement window.
     void closeSplitWindow();
 

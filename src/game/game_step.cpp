@@ -149,7 +149,7 @@ void Game::step() {
 
     if (worldLife.allianceListAt >= 0 && worldLife.allianceListAt <= stepClock) {
         worldLife.allianceListAt = kAllianceNever;
-        session.send(proto::buildUnionListRequest());
+        allianceListRequest();
     }
 
     for (int n = takeSteps(timers.bubbleTimer, true); n > 0; --n) {

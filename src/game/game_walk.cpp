@@ -29,7 +29,10 @@ constexpr int32_t kSlideSteps = 15;
 constexpr double kCorrectionDelay = 1.2;
 constexpr int32_t kIdleTurnSteps = 39;
 constexpr int32_t kTurnActionCode = 122;
-constexpr int32_t kWalkPacketPoints = 14;
+// The walk packet carries every step of the longest path the finder gives:
+// the server is told each tile the hero walks.
+constexpr size_t kWalkPacketPoints = proto::kMaxWalkSteps + 1;
+static_assert(kMaxPathPoints <= kWalkPacketPoints);
 constexpr int32_t kForcedWait = 6;
 constexpr int32_t kCursorLookAction = 62;
 constexpr int32_t kKeepFacingAction = 57;
@@ -213,7 +216,7 @@ void Game::heroMoveStep(Actor& hero) {
 }
 
 void Game::sendWalkPath(const std::vector<TilePoint>& points) {
-    const size_t n = std::min(points.size(), size_t(kWalkPacketPoints));
+    const size_t n = std::min(points.size(), kWalkPacketPoints);
     if (n == 0 || stunned()) return;
     std::vector<uint8_t> steps;
     for (size_t i = 1; i < n; ++i) steps.push_back(stepDirection(points[i - 1], points[i]));

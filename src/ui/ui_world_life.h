@@ -56,10 +56,10 @@ struct ChatLine {
 };
 
 // The guild window from its opening to its close: the tab shown (0 guild
-// info, 1 members, 2 alliance), its three lists (scroll and selection) with
-// the game's list versions they last showed, and whether the alliance list
-// was asked for since the window opened. Ends, so that the next opening
-// shows what a first one does:
+// info, 1 members, 2 alliance) and its three lists (scroll and selection)
+// with the game's list versions they last showed (whether the alliance list
+// was asked for is the game's, with the list). Ends, so that the next
+// opening shows what a first one does:
 // - the window's close (its square, its key, Escape, another window's rule,
 //   a map change or a dialog closing all windows): Ui::applyWindowMask;
 // - the world's end, with the world's record.
@@ -71,7 +71,6 @@ struct GuildWindowMode {
     int guildMembersSeen = 0;
     int guildAllianceSeen = 0;
     int guildNoticesSeen = 0;
-    bool guildUnionRequested = false;
 };
 
 // The guild creation window: its pages, which its close ends, and what the

@@ -213,6 +213,34 @@ TEST(GameTask, AnUnreachableTargetIsLoggedAndDropped) {
     EXPECT_FALSE(w.g.heroWalking());
 }
 
+// A click far away: the hero stops where the walk packets said it would,
+// at the path finder's longest path (14 steps), just short of it, and one
+// tile past it (a second path takes the last step).
+TEST(GameTask, TheHeroStopsOnTheTileItsWalkAnnounced) {
+    struct Case {
+        int32_t distance;
+        int32_t paths;
+    };
+    for (const Case c : {Case{13, 1}, Case{14, 1}, Case{15, 2}}) {
+        SCOPED_TRACE(c.distance);
+        TaskWorld w;
+        ASSERT_TRUE(w.enter());
+        const int walks = w.sent(0xD7);
+        w.g.walkTo(kHeroTileX + c.distance, kHeroTileY);
+        w.steps(1);
+        ASSERT_TRUE(w.g.heroWalking());
+        ASSERT_EQ(w.sent(0xD7), walks + 1);
+        int guard = 0;
+        while (w.g.heroWalking() && guard++ < 200) w.steps(1);
+        EXPECT_EQ(w.sent(0xD7), walks + c.paths);
+        const Actor* hero = w.g.heroActor();
+        EXPECT_EQ(hero->tileX, kHeroTileX + c.distance);
+        EXPECT_EQ(hero->tileY, kHeroTileY);
+        EXPECT_EQ(w.g.walk.lastSentTileX, hero->tileX);
+        EXPECT_EQ(w.g.walk.lastSentTileY, hero->tileY);
+    }
+}
+
 TEST(GameTask, TalkingFromAfarWalksFirstAndThenLeavesTheHeroFreeToWalk) {
     TaskWorld w;
     ASSERT_TRUE(w.enter());

@@ -55,9 +55,16 @@ TEST(GameWalk, WalkPacketsAsTheServerReceivesThem) {
         TilePoint lastSent;
     };
     const Case cases[] = {
-        // 14 points go out: 13 steps east, then the last step turns to the goal.
-        {"20 points", eastFrom(10, 10, 20), {24, 11}, "C1 0D D7 0A 0A 4D 33 33 33 33 33 33 30", 64, {23, 10}},
-        {"15 points", eastFrom(10, 10, 15), {30, 10}, "C1 0D D7 0A 0A 3D 33 33 33 33 33 33 30", 49, {23, 10}},
+        // Every step the hero walks goes out, up to the packet's 15 steps
+        // (16 points); the last point turns to the goal when it is a
+        // neighbour, else keeps the last step's direction.
+        {"20 points", eastFrom(10, 10, 20), {26, 11}, "C1 0E D7 0A 0A 4F 33 33 33 33 33 33 33 30", 64, {25, 10}},
+        {"17 points", eastFrom(10, 10, 17), {30, 10}, "C1 0E D7 0A 0A 3F 33 33 33 33 33 33 33 30", 55, {25, 10}},
+        {"16 points", eastFrom(10, 10, 16), {26, 9}, "C1 0E D7 0A 0A 2F 33 33 33 33 33 33 33 30", 52, {25, 10}},
+        // The path finder's longest path: all 14 steps.
+        {"15 points", eastFrom(10, 10, 15), {30, 10}, "C1 0D D7 0A 0A 3E 33 33 33 33 33 33 33", 49, {24, 10}},
+        {"14 points", eastFrom(10, 10, 14), {24, 10}, "C1 0D D7 0A 0A 3D 33 33 33 33 33 33 30", 46, {23, 10}},
+        {"13 points", eastFrom(10, 10, 13), {23, 9}, "C1 0C D7 0A 0A 2C 33 33 33 33 33 33", 43, {22, 10}},
         // A goal that is no neighbour: the last step's direction.
         {"3 points", {{10, 10}, {11, 11}, {12, 11}}, {30, 30}, "C1 07 D7 0A 0A 32 43", 5, {12, 11}},
         {"2 points", {{10, 10}, {10, 9}}, {10, 8}, "C1 07 D7 0A 0A 11 10", 0, {10, 9}},

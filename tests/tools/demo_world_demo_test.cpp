@@ -101,6 +101,24 @@ TEST_F(DemoWorldOnSampleSet, EachPickUpSoundsOnceWithTheSoundOfWhatItBrought) {
     EXPECT_EQ(std::count(heard.begin(), heard.end(), "Sound/pGetItem.wav"), 1) << run.out;
 }
 
+// A click fourteen tiles east, the path finder's longest path: the walk
+// packet carries all fourteen steps the hero walks, and the hero stops on
+// the tile the server has him on. Before, the packet carried thirteen and
+// the server kept the hero a tile short of where he stood.
+TEST_F(DemoWorldOnSampleSet, ALongWalkEndsWhereTheServerHasTheHero) {
+    std::filesystem::path shots;
+    const test::ProgramRun run =
+        runScript("caminhada-longa", "wait:1,walk:14:0,wait:2", shots, "--demo-monsters 0");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find("\"ok\":false"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("from 130134 to 144,134 (wanted 144,134); server says 144,134"), std::string::npos)
+        << run.out;
+    // C1 0D D7, the start tile 130,134 (82 86), facing east and 14 steps
+    // (3E), the steps east two to a byte.
+    const std::string traced = test::readFile(shots / "rastro.json");
+    EXPECT_EQ(test::countOf(traced, "P c10dd782863e33333333333333"), 1u) << traced.substr(0, 4000);
+}
+
 // The hero walks six tiles away, is given a buff (tinted green), goes back
 // to the character list and enters again where he stopped: the other
 // player still stands on his own tile (131, 137), not six tiles along with

@@ -145,6 +145,56 @@ TEST_F(GuildOnSampleSet, TheWindowOpenedAgainShowsItsListAsAtItsFirstOpening) {
     EXPECT_EQ(memberBox("reaberta"), first);
 }
 
+// A guild master in an alliance looks at the alliance tab, removes a member
+// from the members tab and comes back: the tab asks for the alliance again
+// (the member list that followed the removal emptied it), and its rows show
+// once more. Before, the list was asked for once a window opening, and the
+// tab stayed empty until the window was opened again.
+TEST_F(GuildOnSampleSet, TheAllianceTabShowsItsRowsAgainAfterAMemberIsRemoved) {
+    std::string members;
+    for (int i = 0; i < 3; ++i)
+        members += test::hexOf(test::padded("Membro" + std::to_string(i), 10)) + "0" + std::to_string(i) +
+                   (i == 0 ? "8080" : "8000");
+    const std::string memberList = "srv:C20000520103" + std::string(36, '0') + members;
+    std::string alliance = "srv:C20000E902010000";
+    for (const char* name : {"Aguias", "Corujas"})
+        alliance += "05" + std::string(64, '4') + test::hexOf(test::padded(name, 8));
+    // The hero masters guild 41, "Corujas", in the alliance "Aguias" (its
+    // record, C1 66); the alliance's list (C2 E9) names both guilds. The
+    // removal's result (C1 53 05) asks for the member list, which comes.
+    const std::string script =
+        "wait:1,srv:C20000650129000000800000EU000000,"
+        "srv:C10066002900000000" + test::hexOf(test::padded("Aguias", 8)) + test::hexOf(test::padded("Corujas", 8)) +
+        std::string(64, '0') + ",wait:0.3,tecla:guilda,wait:0.3," + memberList + ",wait:0.3,click:594:82,wait:0.3," +
+        alliance + ",wait:0.3,mouse:300:300,wait:0.2,shot:alianca,click:490:82,wait:0.3,srv:C1045305," + memberList +
+        ",wait:0.3,click:594:82,wait:0.3," + alliance + ",wait:0.3,mouse:300:300,wait:0.2,shot:de-novo";
+    const test::ProgramRun run = runOnSampleSet(
+        "alianca-de-novo", "--draw-always --interface classica --size 640x480 --duration 60 --demo-monsters 0 --despejo",
+        script);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find("\"ok\":false"), std::string::npos) << run.out;
+    const fs::path shots = runFolder("alianca-de-novo");
+    const std::string traced = test::readFile(shots / "rastro.json");
+    EXPECT_EQ(countOf(traced, "P c10352"), 2u) << "the opening's member list and the removal's";
+    EXPECT_EQ(countOf(traced, "P c103e9"), 2u) << "the alliance asked for again";
+    // The alliance box's rows (465..612 x 108..190): the two guilds' names
+    // and member counts, drawn again as they were before the removal.
+    const auto rows = [&shots](const std::string& shot) {
+        std::string kept;
+        std::istringstream lines(test::runShotText(shots, shot));
+        for (std::string line; std::getline(lines, line);) {
+            char key[128] = {};
+            int x = 0, y = 0, right = 0, bottom = 0;
+            if (std::sscanf(line.c_str(), "quad %127s %d %d %d %d", key, &x, &y, &right, &bottom) != 5) continue;
+            if (std::string(key) == "font" && x >= 465 && right <= 612 && y >= 108 && bottom <= 190) kept += line + "\n";
+        }
+        return kept;
+    };
+    const std::string first = rows("alianca");
+    EXPECT_EQ(countOf(first, "\n"), 6u + 7u + 2u) << "both names and their counts of 5";
+    EXPECT_EQ(rows("de-novo"), first);
+}
+
 // A war that begins before the enemy guild is described: the war (62)
 // names "Inimigo", then the guilds in view (65) give the hero guild 888 and
 // the other player (id 0x300) guild 777, and only then the two guilds'

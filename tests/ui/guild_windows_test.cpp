@@ -392,6 +392,48 @@ TEST(GuildWindow, TabsAskForTheAllianceOnceAndTheSquareCloses) {
     }
 }
 
+// The alliance tab asks again for the list that a member list (after a
+// removal or a rank change) or an alliance removal emptied, and shows the
+// answer's rows; a list still known is not asked for twice.
+TEST(GuildWindow, TheAllianceTabAsksAgainForAnEmptiedList) {
+    const auto allianceList = [](const std::vector<std::string>& names) {
+        test::Bytes list;
+        list.u8(0xE9).u8(static_cast<uint8_t>(names.size())).u8(1).zeros(2);
+        for (size_t i = 0; i < names.size(); ++i) list.u8(static_cast<uint8_t>(i + 1)).zeros(32).fixed(names[i], 8);
+        return test::c2Frame(list);
+    };
+    struct Case {
+        const char* what;
+        bool memberList;
+        Frame between;
+        size_t requests;
+    } cases[] = {
+        {"a member list", true, {}, 2},
+        {"an alliance removal", false, c1({0xC1, 0, 0xEB, 1, 1}), 2},
+        {"a failed removal", false, c1({0xC1, 0, 0xEB, 1, 0}), 1},
+        {"nothing", false, {}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GuildRig r;
+        r.heroInGuild(client::kGuildMaster, "Aguias");
+        r.openGuildWindow();
+        r.memberList(kMembers);
+        r.click(600, 82);
+        r.serverSends(allianceList({"Aguias", "Corujas"}));
+        r.rig.frame();
+        EXPECT_EQ(r.rig.ui.worldLife.guildWindow.guildAllianceBox.total, 2);
+        r.click(540, 82);  // the members
+        if (c.memberList) r.memberList(kMembers);
+        if (!c.between.empty()) r.serverSends(c.between);
+        r.click(600, 82);
+        ASSERT_EQ(r.rig.framesWithHead(0xE9).size(), c.requests);
+        if (c.requests == 2) r.serverSends(allianceList({"Aguias", "Corujas"}));
+        r.rig.frame();
+        EXPECT_EQ(r.rig.ui.worldLife.guildWindow.guildAllianceBox.total, 2) << "the rows are back";
+    }
+}
+
 // The server's guild counters move the windows: leaving closes the guild
 // window, the guild master's question opens the creation window and the
 // guild created closes it.

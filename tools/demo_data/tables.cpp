@@ -283,11 +283,12 @@ void writeClassicTables(Output& out) {
     potions.dialogue = {1, 2, 3, 4};
     quest.conditionCount = 1;
     quest.conditions[0] = {255, 0xFFFF, 1, 0, 0, 5};
-    // Two later quests of the bridge; the third asks for the orb of the
-    // tides, and the classes that take it are shown it once the quest
-    // data says the third quest is done.
+    // Two later quests of the bridge; the second costs 3000 zen to take;
+    // the third asks for the orb of the tides, and the classes that take it
+    // are shown it once the quest data says the third quest is done.
     ovira::data::QuestDef marsh = quest;
     marsh.name = "Ervas do Charco";
+    marsh.conditions[0].zen = 3000;
     ovira::data::QuestDef tides = quest;
     tides.name = "O Orbe das Mar\xE9s";
     tides.requirements[0].itemNumber = 12;  // 14/12, the orb

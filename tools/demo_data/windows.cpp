@@ -436,6 +436,8 @@ void addWindowTexts(std::vector<std::string>& texts) {
         {1314, "'%s' como %s"},
         {1315, "Deseja ser nomeado?"},
         {1323, "An\xC3\xBAncio da Guilda"},
+        {1325, "Retirar alian\xC3\xA7" "a com a Guilda"},
+        {568, "O membro da guilda foi removido"},
         {1332, "Data de cria\xC3\xA7\xC3\xA3o"},
         {1361, "Nenhum"},
         {1362, "Membros: %d/%d"},

@@ -62,6 +62,7 @@ void Game::guildPacket(int head, const std::vector<uint8_t>& f, size_t h) {
             g.hostileGuild = std::move(list.hostileGuild);
             g.members = std::move(list.members);
             g.alliance.clear();
+            g.allianceAsked = false;
             ++guildCounters.memberLists;
             ++guildCounters.listChanges;
             return;
@@ -137,7 +138,10 @@ void Game::guildPacket(int head, const std::vector<uint8_t>& f, size_t h) {
             return;
         }
         case 0xE9:
-            if (proto::readUnionList(f, g.alliance)) ++guildCounters.listChanges;
+            if (proto::readUnionList(f, g.alliance)) {
+                g.allianceAsked = true;
+                ++guildCounters.listChanges;
+            }
             if (g.alliance.size() > kAllianceEntriesKept)
                 g.alliance.erase(g.alliance.begin(), g.alliance.end() - kAllianceEntriesKept);
             return;
@@ -146,6 +150,7 @@ void Game::guildPacket(int head, const std::vector<uint8_t>& f, size_t h) {
             if (at(4) == 1) {
                 if (g.alliance.size() > 2) worldLife.allianceListAt = stepClock + 0.5;
                 g.alliance.clear();
+                g.allianceAsked = false;
                 ++guildCounters.listChanges;
             } else if (at(4) == 0) {
                 say(1328);
@@ -301,6 +306,13 @@ void Game::guildKickAnswer(bool ok, const std::string& privateId, const std::str
 }
 
 void Game::guildListRequest() { session.send(proto::buildGuildListRequest()); }
+
+void Game::allianceListRequest() {
+    GuildState& g = worldLife.guild;
+    if (g.allianceAsked) return;
+    session.send(proto::buildUnionListRequest());
+    g.allianceAsked = true;
+}
 
 void Game::closeSplitWindow() {
     WorldState& w = session.world;

@@ -69,6 +69,11 @@ struct GuildState {
     std::string hostileGuild;
     std::vector<GuildMember> members;
     std::vector<UnionEntry> alliance;
+    // The alliance list was asked for, or came, since it was last emptied:
+    // whoever wants the list asks through Game::allianceListRequest, which
+    // asks once; a member list or an alliance removal, which empty the
+    // list, let the next asking go out again.
+    bool allianceAsked = false;
     std::vector<GuildQuestion> questions;
 };
 

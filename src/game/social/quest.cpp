@@ -118,6 +118,10 @@ int32_t Dialog::pageFor(int32_t stage, const Context& context) {
 int32_t Dialog::evaluate(int32_t stage, const Context& context) {
     const int32_t s = stage == -1 ? context.state(context.questNumber()) : stage;
     mode = s;
+    // Page and cost are of the quest evaluated now: an earlier talk's page
+    // or zen never shows for a quest that chooses none or asks none.
+    page = 0;
+    zenCost = 0;
     switch (s) {
         case 1: {
             bool missing = false;

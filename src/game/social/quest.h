@@ -67,9 +67,9 @@ struct Outcome {
 
 struct Dialog {
     int32_t kind = 0;     // 0 closed, 1 quest talk, 2 NPC talk
-    int32_t page = 0;     // the dialogue number the last evaluation chose
+    int32_t page = 0;     // the dialogue number the last evaluation chose, 0 when it chose none
     int32_t mode = 0;     // the quest state of the last evaluation, 5 after a refusal
-    int64_t zenCost = 0;  // the zen of the last condition that asked for zen
+    int64_t zenCost = 0;  // the zen the last evaluated quest's conditions ask, 0 none
     int32_t shown = -1;   // the dialogue number on screen
     int32_t tab = 0;      // the page of the quest window opened by the player: 0 quest, 1 and 2 events
     std::vector<std::string> lines;

@@ -11,7 +11,6 @@
 
 #include "data/text.h"
 #include "game/game_rules.h"
-#include "net/requests.h"
 #include "ui/ui.h"
 #include "ui/widgets/text_layout.h"
 
@@ -154,10 +153,7 @@ void Ui::guildWindowPress() {
         if (tab == worldLife.guildWindow.guildTab) return;
         if (worldLife.popup.isOpen && worldLife.popupFromGuild) worldLife.popup.dismiss();
         const GuildEntry* own = world.heroGuildEntry();
-        if (tab == 2 && !worldLife.guildWindow.guildUnionRequested && own && !own->allianceName.empty()) {
-            game.session.send(proto::buildUnionListRequest());
-            worldLife.guildWindow.guildUnionRequested = true;
-        }
+        if (tab == 2 && own && !own->allianceName.empty()) game.allianceListRequest();
         worldLife.guildWindow.guildTab = tab;
         return;
     }

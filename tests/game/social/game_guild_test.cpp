@@ -157,6 +157,19 @@ TEST(GameGuild, AllianceListsAppendAfterTheMemberList) {
     EXPECT_EQ(r.rig.takeSystemLog(), "Falhou");
 }
 
+// A removal empties the list and asks again half a second later; the tab
+// chosen in between asks too: the list goes out once, not twice (two
+// answers would list every guild twice).
+TEST(GameGuild, ARemovalsLaterRequestAndTheTabsAskOnce) {
+    GuildRig r;
+    r.game.guildPacket(0xE9, unionList({"Lobos", "Ursos", "Gatos"}), 3);
+    r.c1({0xEB, 1, 1});
+    r.game.allianceListRequest();
+    r.rig.steps(20);
+    EXPECT_EQ(r.rig.framesWithHead(0xE9).size(), 1u);
+    EXPECT_LT(r.game.worldLife.allianceListAt, 0);
+}
+
 TEST(GameGuild, OffersAndRequestsWhilePopupBusyAreRefusedAtOnce) {
     GuildRig r;
     client::Actor& master = test::putInView(r.game, test::actorOnTile(0x0304, 0, 130, 130));

@@ -163,6 +163,41 @@ TEST(QuestEngine, ConditionsOnEarlierQuestsLevelsAndZen) {
     }
 }
 
+// One dialogue talks of quest after quest: each evaluation tells of its own
+// quest only. A quest that asks no zen costs 0 after one that asked some;
+// a quest in no state (0) shows no page an earlier talk chose.
+TEST(QuestEngine, EachEvaluationTellsOfItsOwnQuestOnly) {
+    struct Case {
+        const char* what;
+        int32_t quest;
+        int state;
+        int32_t page;
+        int64_t zenCost;
+    };
+    const Case cases[] = {
+        {"asks 5000 zen", 0, 3, 10, 5000},
+        {"asks none", 1, 3, 40, 0},
+        {"asks 5000 again", 0, 3, 10, 5000},
+        {"in no state", 2, 0, 0, 0},
+        {"in progress after a cost", 0, 3, 10, 5000},
+        {"in progress, asks none", 1, 1, 42, 0},
+    };
+    Hero h;
+    data::QuestDef costly = questWithPages({10, 11, 12, 13});
+    addCondition(costly, {255, 0xFFFF, 0, 0, 5000, 23});
+    h.quests = {costly, questWithPages({40, 41, 42, 43}), questWithPages({50, 51, 52, 53})};
+    Dialog d;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        h.states.fill(0);
+        h.states[0] = static_cast<uint8_t>(c.state << (2 * c.quest));
+        h.current = c.quest;
+        d.evaluate(-1, h.context(0, 50, 100));
+        EXPECT_EQ(d.page, c.page);
+        EXPECT_EQ(d.zenCost, c.zenCost);
+    }
+}
+
 TEST(QuestEngine, AQuestForOtherClassesSpeaksWithThePreviousQuest) {
     Hero h;
     h.quests = {questWithPages({30, 31, 32, 33}), questWithPages({40, 41, 42, 43}, {0, 0, 0, 0, 1})};
