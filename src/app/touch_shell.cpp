@@ -314,6 +314,8 @@ bool TouchShell::openUseButton(int x, int y) {
     useX_ = x;
     useY_ = y;
     ui.worldLife.useButton.shown = true;
+    ui.worldLife.useButton.item.reset();
+    if (ui.frameLife.hoveredItem) ui.worldLife.useButton.item = ui.frameLife.hoveredItem->item;
     return true;
 }
 
@@ -341,7 +343,17 @@ void TouchShell::drawUseButton(gfx::DrawList& list) {
     button.height = H;
     ui.frameLife.windowRects.push_back({x, y, W, H});
     ui.addHitRegion(x, y, W, H, [&ui, this] {
-        ui.worldLife.useButton.shown = false;
+        TouchUseButton& opened = ui.worldLife.useButton;
+        opened.shown = false;
+        // The button is the item's it opened on: the server may have emptied
+        // or refilled the cell under the point since (a stack used up, an
+        // item moved in), and then it uses nothing.
+        if (opened.item) {
+            gfx::DrawList scratch;
+            ui.build(scratch, ui.screenWidth, ui.screenHeight, useX_, useY_);
+            const Item* now = ui.frameLife.hoveredItem ? &ui.frameLife.hoveredItem->item : nullptr;
+            if (!stillTheItem(*opened.item, now)) return;
+        }
         ui.click(useX_, useY_, 3);
     }, 1);
 }

@@ -35,6 +35,7 @@
 #include "ui/social/guild_rules.h"
 #include "ui/ui_frame_life.h"
 #include "ui/ui_map_life.h"
+#include "ui/ui_menu_page.h"
 #include "ui/ui_seams.h"
 #include "ui/ui_world_life.h"
 #include "ui/window_rules.h"
@@ -520,6 +521,8 @@ public:
     void openQuestDialog(int npcTextId);
     // The game menu: back one page (true), or open its main page (false).
     bool gameMenuBack();
+    // Ends menuVisit once another page shows (ui/ui_menu_page.h).
+    void followMenuPage();
     // What the server asks of the windows in the world: the siege guard, the
     // catapult, the lever and the hunting-zone fee windows, and the price
     // box of the own shop.
@@ -601,6 +604,7 @@ public:
     int menuState = 0;
     // The menu state while the settings panel is shown.
     static constexpr int kSettingsPanelMenu = 28721;
+    MenuPageVisit menuVisit;  // the shown page's drags
     // The open party window hides the party's member column: its rows pick
     // no party skill target then.
     bool partyPickOff() const { return worldLife.windows.party; }
@@ -628,10 +632,9 @@ public:
     std::string pendingPanelAction;
     // The settings the panel shows and changes (the shell attaches them; the
     // game menu's small options page stands in while none is attached), the
-    // panel's tab and page, and the slider being dragged (-1 none).
+    // panel's tab and page.
     Settings* settings = nullptr;
     SettingsPanelState settingsPanel;
-    int sliderDragRow = -1;
     // The touch sizing the shell sets each time it places the touch
     // controls: the touch density in pixels per dp (0 while touch controls
     // are off) and the screen's safe-area insets in pixels.
@@ -644,13 +647,12 @@ public:
     // The text of a controller action, for the panel's binding rows.
     std::function<std::string(int action)> controllerActionLabel;
     // The game menu's options page: the effect limitation (0..4, labels 5 to
-    // 13), the volume slider following the pointer and its left edge.
+    // 13) and the volume slider's left edge.
     int effectLimit = 4;
     // The settings panel's copy of the hunt settings as panel slots: the
     // shell fills it at start and after the on-screen hunt panel changes a
     // value, and turns it back into the hunt settings when the panel does.
     HuntPanelValues huntValues{};
-    bool volumeDrag = false;
     int volumeSliderX = 0;
 
     // ---- hooks the shell installs (an empty one is never called)

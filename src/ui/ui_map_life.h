@@ -11,25 +11,29 @@
 
 namespace ovira::client {
 
+// Whether what lies where an item was taken from is still that item: a
+// stack's count and an item's wear may change under the pointer; they are
+// no other item.
+inline bool stillTheItem(const Item& taken, const Item* now) {
+    if (now == nullptr) return false;
+    Item a = taken, b = *now;
+    a.durability = b.durability = 0;
+    return a == b;
+}
+
 // A slot the pointer carries an item from, with the item it held when the
 // pointer took it. The server empties and fills slots while one is held (a
 // move answered, a trade's exchange, a stack used up, an item bought into
 // the freed cell), and the hold is that item's, not the cell's: once the
 // slot holds nothing or another item, the hold reads as none
-// (Ui::dropStaleHolds). A stack's count and an item's wear may change under
-// the pointer: they are no other item.
+// (Ui::dropStaleHolds).
 struct HeldSlot {
     int slot = -1;  // -1 none
     Item item;
 
     bool held() const { return slot >= 0; }
     // The slot still holds what was taken from it.
-    bool refersTo(const Item* now) const {
-        if (now == nullptr) return false;
-        Item a = item, b = *now;
-        a.durability = b.durability = 0;
-        return a == b;
-    }
+    bool refersTo(const Item* now) const { return stillTheItem(item, now); }
 };
 
 // The next place gives the ids and the ground of this one to others: what

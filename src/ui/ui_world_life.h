@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,10 +85,12 @@ struct GuildCreation {
     int guildCreateColour = 0;
 };
 
-// The touch "Usar" button over an item: shown flag and its pixel rectangle.
+// The touch "Usar" button over an item: shown flag, its pixel rectangle and
+// the item it was opened on (its tap uses that item or none).
 struct TouchUseButton {
     bool shown = false;
     float x = 0, y = 0, width = 0, height = 0;
+    std::optional<Item> item;
 };
 
 // The riding pet whose statistics the tooltip asked for last: its anchor

@@ -146,10 +146,13 @@ void Ui::followWorldReset() {
     // the move and goes to the next server. A return to the character list
     // ends it with the world, so the next world starts with the line closed
     // (its keys the game's) and the fields afresh, as on a first entry.
+    // The session's move record tells the two apart: a move whose new
+    // server answered at once is over (the session is in the next world)
+    // before this frame sees the reset, and it is a move all the same.
     ChatLine chatLine = std::move(worldLife.chatLine);
     worldLife = UiWorldLife{};
     mapLife = UiMapLife{};
-    if (game.session.movingServers()) worldLife.chatLine = std::move(chatLine);
+    if (game.session.serverMove) worldLife.chatLine = std::move(chatLine);
     // The messenger's friend book closes with the other windows.
     closeAllExcept(0);
 }
@@ -342,18 +345,24 @@ void Ui::openQuestDialog(int npcTextId) {
 }
 
 bool Ui::gameMenuBack() {
-    if (menuState == kSettingsPanelMenu) {
-        settingsPanel.open = false;
-        sliderDragRow = -1;
-    }
-    if (menuState == kMenuMainPage || menuState == kOptionsPage || menuState == kSettingsPanelMenu) {
-        volumeDrag = false;
+    const bool back = menuState == kMenuMainPage || menuState == kOptionsPage || menuState == kSettingsPanelMenu;
+    if (back) {
         menuState = menuReturnPage;
         menuReturnPage = 0;
-        return true;
+    } else {
+        menuState = kMenuMainPage;
     }
-    menuState = kMenuMainPage;
-    return false;
+    followMenuPage();
+    return back;
+}
+
+void Ui::followMenuPage() {
+    if (menuVisit.page == menuState) return;
+    // However the page went (its back, a choice, the screen changing under
+    // it), a drag begun on it ends, and the settings panel closes with its
+    // page: its tab alone waits for the next opening.
+    if (menuVisit.page == kSettingsPanelMenu) settingsPanel.open = false;
+    menuVisit = MenuPageVisit{.page = menuState};
 }
 
 void Ui::serverTriggers() {
@@ -528,6 +537,7 @@ void Ui::tick() {
         }
         seen.screenKind = screen;
     }
+    followMenuPage();
 
     if (quitCountdown.active) {
         const double t = game.stepClock;

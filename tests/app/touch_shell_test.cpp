@@ -809,6 +809,54 @@ TEST(TouchShellHud, TheHeldButtonsPulseRunsOnTheFramesClock) {
     }
 }
 
+// "Usar" opened on a flask uses that flask: a tap once the server has used
+// up or refilled the cell under it uses nothing there, and a flask whose
+// count alone changed is still the one it opened on.
+TEST(TouchUseButton, TheTapUsesTheItemItOpenedOnOrNone) {
+    struct Case {
+        const char* what;
+        std::optional<Item> after;  // the bag cell when the tap comes
+        size_t uses;
+    };
+    const Case cases[] = {
+        {"the same flask", potion(450, 0, 3), 1u},
+        {"the flask, one fewer", potion(450, 0, 2), 1u},
+        {"another flask", potion(451, 0, 3), 0u},
+        {"the flask at another level", potion(450, 1, 3), 0u},
+        {"the cell emptied", std::nullopt, 0u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        InputDevicesRig r(true);
+        Ui& ui = r.rig.ui;
+        ASSERT_TRUE(r.rig.enterWorld());
+        InputDevices devices(r.env());
+        ProgramSeams seams;
+        installTouchSeams(seams, r.input, ui, devices.touch);
+        testing::internal::CaptureStdout();
+        devices.touch.place(640, 480);
+        WorldState& world = r.rig.session.world;
+        world.inventory[12] = potion(450, 0, 3);
+        ASSERT_TRUE(ui.toggleWindow(Ui::kInventoryBit));
+        // Bag cell 12, the grid's first, at (475, 210).
+        r.rig.frame(475, 210);
+        ASSERT_TRUE(devices.touch.openUseButton(475, 210));
+        r.rig.frame(475, 210);
+        const TouchUseButton button = ui.worldLife.useButton;
+        ASSERT_TRUE(button.shown);
+        if (c.after) {
+            world.inventory[12] = *c.after;
+        } else {
+            world.inventory.erase(12);
+        }
+        EXPECT_TRUE(ui.click(static_cast<int>(button.x + button.width / 2), static_cast<int>(button.y + button.height / 2), 1));
+        r.rig.steps(2);
+        testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(ui.worldLife.useButton.shown);
+        EXPECT_EQ(r.rig.framesWithHead(0x26).size(), c.uses);
+    }
+}
+
 // "Usar" acts at the pixel it opened on. A window 20 pixels wider slides
 // the bag one cell right, so that pixel lies over the next item: the new
 // placement closes the button rather than let it use that one.

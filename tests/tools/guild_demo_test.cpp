@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "sample_set.h"
 
@@ -193,6 +194,61 @@ TEST_F(GuildOnSampleSet, TheAllianceTabShowsItsRowsAgainAfterAMemberIsRemoved) {
     const std::string first = rows("alianca");
     EXPECT_EQ(countOf(first, "\n"), 6u + 7u + 2u) << "both names and their counts of 5";
     EXPECT_EQ(rows("de-novo"), first);
+}
+
+// The master of guild 41 asks about Bia, its battle master: the position
+// button's rank popup and the rank removal's question. Each time the server
+// sends the member list again before the answer: with Bia still in it (on
+// another row), the answer asks the server about her; with Bia gone (her
+// row now Caio's), it asks about nobody.
+TEST_F(GuildOnSampleSet, AnAnswerAboutAMemberWhoLeftAsksNothing) {
+    struct Member {
+        const char* name;
+        int status;
+    };
+    const auto listStep = [](const std::vector<Member>& members) {
+        std::string rows;
+        for (size_t i = 0; i < members.size(); ++i) {
+            rows += test::padded(members[i].name, 10) + static_cast<char>(i + 1) + '\x80' +
+                    static_cast<char>(members[i].status);
+        }
+        return test::srvWideStep(std::string("\x52\x01", 2) + static_cast<char>(members.size()) +
+                                 std::string(18, '\0') + rows);
+    };
+    const std::vector<Member> first = {{"Mestre", 0x80}, {"Ana", 0}, {"Bia", 0x20}, {"Caio", 0}};
+    struct Case {
+        const char* name;
+        std::vector<Member> after;
+        size_t asked;
+    };
+    const Case cases[] = {
+        {"guilda-bia-ficou", {{"Mestre", 0x80}, {"Bia", 0x20}, {"Ana", 0}, {"Caio", 0}}, 2u},
+        {"guilda-bia-saiu", {{"Mestre", 0x80}, {"Ana", 0}, {"Caio", 0}}, 0u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Bia's row (the third), the position button, the popup's OK; the
+        // removal button, the question's "Sim".
+        const std::string script =
+            "wait:1,srv:C2000065012900000080""0000EU000000,"
+            "srv:C100660029000000000000000000000000436f72756a617300" + std::string(64, '0') +
+            ",wait:0.3,tecla:guilda,wait:0.3," + listStep(first) + ",wait:0.3,click:540:144,wait:0.2,click:493:359,"
+            "wait:0.3,shot:posicao," + listStep(c.after) + ",wait:0.3,click:294:181,wait:0.3,shot:ok," +
+            listStep(first) + ",wait:0.3,click:540:144,wait:0.2,click:545:359,wait:0.3,shot:pergunta," +
+            listStep(c.after) + ",wait:0.3,click:285:142,wait:0.3,shot:sim";
+        const test::ProgramRun run = runOnSampleSet(
+            c.name, "--interface classica --size 640x480 --duration 60 --demo-monsters 0 --despejo", script);
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_EQ(test::failedSteps(run.out), "") << run.out;
+        const std::string traced = test::readFile(runFolder(c.name) / "rastro.json");
+        // C1 0F E1: the assignment (kind 2, a change of Bia's rank) and
+        // the removal (kind 3), each naming its member.
+        EXPECT_EQ(countOf(traced, "c10fe1"), c.asked) << "rank requests";
+        EXPECT_EQ(countOf(traced, "c10fe10240" + test::traceHex(test::padded("Bia", 10))) +
+                      countOf(traced, "c10fe10300" + test::traceHex(test::padded("Bia", 10))),
+                  c.asked)
+            << "each about Bia";
+    }
 }
 
 // A war that begins before the enemy guild is described: the war (62)

@@ -59,6 +59,29 @@ TEST_F(UseButtonOnSampleSet, AHeldFlaskOffersUseAndTheTapDrinksItAHeldSwordDoesN
     EXPECT_LT(test::pixelsIn(sword, 300, 185, 435, 235, buttonFace), 1500) << shots;
 }
 
+// "Usar" opened on the first flask (slot 12), and before the tap the server
+// puts another item in that cell (C1 22 0C: a flask of level 1): the tap
+// uses nothing, where the cell still holding the flask was used above.
+TEST_F(UseButtonOnSampleSet, TheTapOnAButtonWhoseCellTheServerRefilledUsesNothing) {
+    const std::string script =
+        "wait:1,open:inventory,wait:0.3,bagpx:451,dedo:desce:1:@bag:0,wait:1,dedo:sobe:1:@bag:0,wait:0.3,shot:usar," +
+        test::srvStep(std::string("\x22\x0C\xC3\x08\x01\x80\x00\x00", 8)) +
+        ",wait:0.3,dedo:desce:2:@usar:0,dedo:sobe:2:@usar:0,wait:0.5,shot:usado";
+    const test::ProgramRun run = runOnSampleSet(
+        "usar-trocado", "--toque --interface classica --size 640x480 --duration 120 --demo-monsters 0", script);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(test::failedSteps(run.out), "") << run.out;
+    EXPECT_NE(run.out.find("toque: \"Usar\" aberto no item em 475,210"), std::string::npos) << run.out;
+    const fs::path shots = runFolder("usar-trocado");
+    const test::RunShot open = test::runShot(shots, "usar");
+    const test::RunShot used = test::runShot(shots, "usado");
+    ASSERT_EQ(used.width, 640) << run.out;
+    EXPECT_GT(test::pixelsIn(open, 300, 185, 435, 235, buttonFace), 5000) << shots;
+    EXPECT_LT(test::pixelsIn(used, 300, 185, 435, 235, buttonFace), 1500) << "the tap took the button away";
+    const std::string traced = test::readFile(shots / "rastro.json");
+    EXPECT_EQ(traced.find("c10526"), std::string::npos) << "no use request for the item put in the cell";
+}
+
 // The login panel on a 1280 x 720 window: its bronze frame closes below the
 // last button, inside the window (the screens scale by the height, so the
 // panel made for 640 x 480 must not run off the bottom edge).

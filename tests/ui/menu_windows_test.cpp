@@ -100,14 +100,14 @@ TEST(GameMenu, OptionsPageActsThroughItsRows) {
     EXPECT_EQ(rig.ui.volumeLevel, 5);
     rig.press(left + 11, 130);
     EXPECT_EQ(rig.ui.volumeLevel, 2);
-    EXPECT_TRUE(rig.ui.volumeDrag);
+    EXPECT_TRUE(rig.ui.menuVisit.volumeDrag);
     rig.frame(left + 46, 130);
     EXPECT_EQ(rig.ui.volumeLevel, 9);
     rig.frame(left + 80, 130);  // off the slider: the level stays
     EXPECT_EQ(rig.ui.volumeLevel, 9);
     rig.release();
     rig.frame();
-    EXPECT_FALSE(rig.ui.volumeDrag);
+    EXPECT_FALSE(rig.ui.menuVisit.volumeDrag);
 
     // The title row makes Fechar lead back to the main page.
     rig.press(300, 40);
@@ -182,11 +182,11 @@ TEST(GameMenu, VolumeSliderStandsBesideItsMeasuredLabel) {
         rig.press(firstPixel - 1, y);
         rig.release();
         EXPECT_EQ(rig.ui.volumeLevel, 5);
-        EXPECT_FALSE(rig.ui.volumeDrag);
+        EXPECT_FALSE(rig.ui.menuVisit.volumeDrag);
         rig.frame();
         rig.press(firstPixel, y);
         EXPECT_EQ(rig.ui.volumeLevel, 0);
-        EXPECT_TRUE(rig.ui.volumeDrag);
+        EXPECT_TRUE(rig.ui.menuVisit.volumeDrag);
         rig.release();
         rig.frame();
         // Its last unit takes level 9; the unit after it nothing.

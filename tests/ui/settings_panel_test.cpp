@@ -518,6 +518,54 @@ TEST(SettingsWindow, ClosingThePanelOpenedFromTheMenuGoesBackToTheWorld) {
     }
 }
 
+// The server sends the hero back to the character list while a menu page
+// is shown with a drag under way (a slider of the settings panel, the small
+// options page's volume), the button still held: the screen's change ends
+// the page, and what the press on it started ends with it. The panel is
+// closed, and when a page is shown again with the button still held, the
+// volume does not follow the pointer.
+TEST(SettingsWindow, APageTheScreenChangeEndsTakesItsDragAlong) {
+    for (const bool panel : {true, false}) {
+        SCOPED_TRACE(panel ? "settings panel" : "options page");
+        UiRig rig(ovira::test::UiFont::Default);
+        Settings settings;
+        rig.atState(ConnState::InWorld);
+        rig.ui.settings = &settings;
+        rig.ui.volumeLevel = 5;
+        if (panel) {
+            rig.ui.openSettingsPanel();
+            rig.frame();
+            const SettingsLayout l = layoutSettingsPanel(rig.ui.settingsPanel, rig.ui.panelScreen(),
+                                                         rig.ui.panelEnv(), settings, rig.ui.panelValues(),
+                                                         rig.ui.measurePanelText());
+            const auto slider = std::find_if(l.rows.begin(), l.rows.end(),
+                                             [](const RowRects& r) { return r.kind == RowKind::Slider; });
+            ASSERT_NE(slider, l.rows.end());
+            rig.press(static_cast<int>(slider->value.x + 1), static_cast<int>(slider->value.y + slider->value.h / 2));
+            ASSERT_GE(rig.ui.menuVisit.sliderDragRow, 0);
+        } else {
+            rig.ui.menuState = 147;
+            rig.frame();
+            rig.press(rig.ui.volumeSliderX + 11, 130);
+            ASSERT_TRUE(rig.ui.menuVisit.volumeDrag);
+        }
+        ASSERT_TRUE(rig.ui.leftButtonHeld);
+        rig.atState(ConnState::LoggedIn);
+        rig.frame();
+        EXPECT_EQ(rig.ui.menuState, 0);
+        EXPECT_FALSE(rig.ui.settingsPanel.open) << "the panel closed with its page";
+        EXPECT_EQ(rig.ui.menuVisit.sliderDragRow, -1);
+        EXPECT_FALSE(rig.ui.menuVisit.volumeDrag);
+        // The options page again, the button still held and the pointer on
+        // the slider's far end.
+        rig.ui.volumeLevel = 5;
+        rig.ui.menuState = 147;
+        rig.frame();
+        rig.frame(rig.ui.volumeSliderX + 46, 130);
+        EXPECT_EQ(rig.ui.volumeLevel, 5) << "a drag of the page the screen change ended";
+    }
+}
+
 // A tab whose rows take more than one page draws both page arrows where its
 // layout puts them, and they turn the pages.
 TEST(SettingsWindow, ATabOfSeveralPagesDrawsAndTurnsItsPageArrows) {

@@ -310,37 +310,50 @@ TEST(WorldResetWindows, AReturnToTheCharacterListEndsTheChatLine) {
 // being typed waits through it (no screen before the world comes between,
 // to empty the chat fields or take the keys) and goes to the next server.
 // Nothing takes typing during the move: neither the chat line nor the
-// classic login's account and password fields get the letters.
+// classic login's account and password fields get the letters. A move whose
+// new server answers at once is over before the interface's next frame (it
+// never sees the session between servers), and it is a move all the same.
 TEST(WorldResetWindows, TheChatLineWaitsThroughAServerMove) {
-    ResetRig rig;
-    ASSERT_TRUE(rig.enter());
-    rig.ui.keyPress(ovira::client::UiKey::Enter);
-    rig.ui.textInput("ola");
-    rig.frame();
-    ASSERT_EQ(rig.ui.worldLife.chatLine.chatText, "ola");
-    const std::string account = rig.ui.preGame.loginAccount;
-    const std::string password = rig.ui.preGame.loginPassword;
-    bool moving = false;
-    ASSERT_TRUE(rig.reenter(WorldReset::NewHello, {}, [&rig, &moving] {
-        moving = rig.session.movingServers();
-        if (!moving) return;
+    for (const bool framesDuringTheMove : {true, false}) {
+        SCOPED_TRACE(framesDuringTheMove ? "frames during the move" : "the move over before the next frame");
+        ResetRig rig;
+        ASSERT_TRUE(rig.enter());
         rig.ui.keyPress(ovira::client::UiKey::Enter);
-        rig.ui.textInput("x");
-        rig.ui.keyPress(ovira::client::UiKey::Tab);
-        rig.ui.textInput("y");
+        rig.ui.textInput("ola");
         rig.frame();
-        rig.frame();
-    }));
-    ASSERT_TRUE(moving);
-    EXPECT_EQ(rig.ui.preGame.loginAccount, account) << "typed during the move";
-    EXPECT_EQ(rig.ui.preGame.loginPassword, password) << "typed during the move";
-    EXPECT_EQ(rig.ui.worldLife.chatLine.chatText, "ola");
-    rig.ui.keyPress(ovira::client::UiKey::Enter);
-    rig.steps(2);
-    bool sent = false;
-    for (const std::vector<uint8_t>& f : rig.framesWithHead(0x00))
-        sent = sent || std::string(f.begin(), f.end()).find("ola") != std::string::npos;
-    EXPECT_TRUE(sent) << "the line goes to the next server";
+        ASSERT_EQ(rig.ui.worldLife.chatLine.chatText, "ola");
+        const std::string account = rig.ui.preGame.loginAccount;
+        const std::string password = rig.ui.preGame.loginPassword;
+        bool moving = false;
+        const auto duringTheMove = [&rig, &moving] {
+            moving = rig.session.movingServers();
+            if (!moving) return;
+            rig.ui.keyPress(ovira::client::UiKey::Enter);
+            rig.ui.textInput("x");
+            rig.ui.keyPress(ovira::client::UiKey::Tab);
+            rig.ui.textInput("y");
+            rig.frame();
+            rig.frame();
+        };
+        if (framesDuringTheMove) {
+            ASSERT_TRUE(rig.reenter(WorldReset::NewHello, {}, duringTheMove));
+            ASSERT_TRUE(moving);
+        } else {
+            ASSERT_TRUE(rig.reconnectWorld({ovira::test::joinedFrame(kEventMap, kHeroTile, kHeroTile)}));
+            rig.frame();
+            ASSERT_EQ(rig.game.worldResets, 1);
+        }
+        EXPECT_EQ(rig.ui.preGame.loginAccount, account) << "typed during the move";
+        EXPECT_EQ(rig.ui.preGame.loginPassword, password) << "typed during the move";
+        EXPECT_TRUE(rig.ui.worldLife.chatLine.chatInputOpen);
+        EXPECT_EQ(rig.ui.worldLife.chatLine.chatText, "ola");
+        rig.ui.keyPress(ovira::client::UiKey::Enter);
+        rig.steps(2);
+        bool sent = false;
+        for (const std::vector<uint8_t>& f : rig.framesWithHead(0x00))
+            sent = sent || std::string(f.begin(), f.end()).find("ola") != std::string::npos;
+        EXPECT_TRUE(sent) << "the line goes to the next server";
+    }
 }
 
 // The target panel names the creature the hero attacked in this world: a

@@ -442,6 +442,7 @@ void addWindowTexts(std::vector<std::string>& texts) {
         {1361, "Nenhum"},
         {1362, "Membros: %d/%d"},
         {1367, "Personagem '%s'"},
+        {1368, "Deseja tirar a posi\xC3\xA7\xC3\xA3o?"},
         {1369, "Deseja executar?"},
         {1280, "Para alian\xC3\xA7" "a de Guildas"},
         {1281, "Voc\xC3\xAA recebeu um pedido de ades\xC3\xA3o de %s"},

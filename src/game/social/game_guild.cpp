@@ -15,6 +15,11 @@
 namespace ovira::client {
 namespace {
 
+// Members are named, not numbered, in what the master asks of them: a
+// question or pick whose member has left the list since names nobody.
+bool listsMember(const std::vector<GuildMember>& members, const std::string& name) {
+    return std::any_of(members.begin(), members.end(), [&](const GuildMember& m) { return m.name == name; });
+}
 
 }  // namespace
 
@@ -173,7 +178,7 @@ void Game::guildAction(const GuildQuestion& question, bool yes, bool no) {
             if (yes) guildPrivateIdBox(asked.name);
             return;
         case 6:
-            if (!yes) return;
+            if (!yes || !listsMember(worldLife.guild.members, asked.name)) return;
             session.send(proto::buildGuildStatusAssign(3, 0, asked.name));
             guildListRequest();
             return;
@@ -252,6 +257,7 @@ bool Game::guildPickMember(int32_t index) {
 
 void Game::guildAssignRank(uint8_t status) {
     const GuildState& g = worldLife.guild;
+    if (!listsMember(g.members, g.pickedName)) return;
     session.send(proto::buildGuildStatusAssign(g.pickedRank == 0 ? 1 : 2, status, g.pickedName));
     guildListRequest();
 }
@@ -300,8 +306,7 @@ void Game::allianceLeave() {
 void Game::guildKickAnswer(bool ok, const std::string& privateId, const std::string& member) {
     if (!ok || member.empty()) return;
     // Nobody to remove once the member has left the list.
-    const std::vector<GuildMember>& members = worldLife.guild.members;
-    if (std::none_of(members.begin(), members.end(), [&](const GuildMember& m) { return m.name == member; })) return;
+    if (!listsMember(worldLife.guild.members, member)) return;
     session.send(proto::buildGuildMemberRemove(member, privateId));
 }
 

@@ -38,8 +38,8 @@ void Ui::openSettingsPanel() {
     panelNotice.clear();
     if (!caps.lastFailure.empty()) panelNotice = "Ray tracing desligado: falhou (" + caps.lastFailure + ")";
     settingsPanel.page = 0;
-    sliderDragRow = -1;
     menuState = kSettingsPanelMenu;
+    menuVisit = MenuPageVisit{.page = kSettingsPanelMenu};
 }
 
 PanelValues Ui::panelValues() const {
@@ -114,7 +114,7 @@ void Ui::onSettingsPanelClick() {
         case PanelClickKind::Close: gameMenuBack(); break;
         default: break;
     }
-    sliderDragRow = result.dragRow;
+    menuVisit.sliderDragRow = result.dragRow;
 }
 
 void Ui::drawTextInRect(gfx::DrawList& list, const PanelRect& r, const std::string& text, uint32_t colour,
@@ -143,14 +143,14 @@ void Ui::configWindow(gfx::DrawList& list) {
     const PanelScreen screen = panelScreen();
     const SettingsPanelEnv env = panelEnv();
     const PanelMeasure measure = measurePanelText();
-    if (sliderDragRow >= 0) {
+    if (menuVisit.sliderDragRow >= 0) {
         if (leftButtonHeld) {
             PanelValues values = panelValues();
             const std::vector<std::string> changed = dragSettingsSlider(
-                settingsPanel, sliderDragRow, static_cast<float>(mouseX), screen, env, *settings, values, measure);
+                settingsPanel, menuVisit.sliderDragRow, static_cast<float>(mouseX), screen, env, *settings, values, measure);
             if (!changed.empty()) applyPanelValues(values, changed);
         } else {
-            sliderDragRow = -1;
+            menuVisit.sliderDragRow = -1;
         }
     }
     const PanelValues values = panelValues();
@@ -244,7 +244,7 @@ void Ui::configWindow(gfx::DrawList& list) {
                 list.outlineRect(x0, ty, w, t, 0xFF506978u, 1);
                 list.rect(x0 + 1, ty + 1, std::max((w - 2) * f, 0.0f), t - 2, kPanelFill);
                 drawPanel9(list, std::round(w * f + x0 - b / 2.0f), r.rect.y + std::round(0.16f * h), b,
-                           std::round(0.68f * h), r.rect.contains(mx, my) || sliderDragRow == r.row ? 1 : 3,
+                           std::round(0.68f * h), r.rect.contains(mx, my) || menuVisit.sliderDragRow == r.row ? 1 : 3,
                            0xFFFFFFFFu);
                 font.drawOutlinedCentered(list, r.value.x + r.value.w / 2.0f, r.rect.y + h / 2.0f, v, l.fontSize,
                                           0xFFFFFFFFu, true);

@@ -97,10 +97,10 @@ void Ui::optionsPage(gfx::DrawList& list) {
     rect(s, 127, 50, 8, kSliderFrame);
     rect(s + 1, 128, 48, 6, kSliderBack);
     rect(s + 1, 128, static_cast<float>(volumeLevel + 1) * 4.8f, 6, kMenuWhite);
-    if (volumeDrag) {
+    if (menuVisit.volumeDrag) {
         const int x = static_cast<int>(static_cast<float>(mouseX) / sx);
         if (!leftButtonHeld) {
-            volumeDrag = false;
+            menuVisit.volumeDrag = false;
         } else if (x >= left && x < left + kVolumeSliderWidth) {
             volumeLevel = volumeSliderLevel(x, left);
         }
@@ -149,13 +149,13 @@ void Ui::optionsPage(gfx::DrawList& list) {
         const int x = pressX640(), y = pressY640();
         if (!inVolumeSlider(x, y, volumeSliderX)) return;
         volumeLevel = volumeSliderLevel(x, volumeSliderX);
-        volumeDrag = true;
+        menuVisit.volumeDrag = true;
     });
     region(260, 150, 120, 22, [this] { game.helpBarShown = !game.helpBarShown; });
     region(260, 232, 120, 22, [this] {
         menuState = menuReturnPage;
         menuReturnPage = 0;
-        volumeDrag = false;
+        menuVisit.volumeDrag = false;
     });
 }
 

@@ -257,6 +257,54 @@ TEST(GameGuild, KickGoesThroughThePrivateIdPopup) {
     EXPECT_EQ(r.rig.framesWithHead(0x52).size(), 1u);
 }
 
+// The master picks a member for a rank, or asks to take one's rank away,
+// and the server sends the list again before the answer: a member still in
+// it gets the request, one who left gets none (the answer carries the name,
+// and a name the list no longer holds names nobody).
+TEST(GameGuild, ARankAnswerForAMemberWhoLeftSendsNothing) {
+    struct Case {
+        const char* what;
+        bool assign;  // the rank popup's OK, else the removal question's yes
+        bool stillListed;
+        size_t requests;
+    };
+    const Case cases[] = {
+        {"appointment, member listed", true, true, 1u},
+        {"appointment, member gone", true, false, 0u},
+        {"removal, member listed", false, true, 1u},
+        {"removal, member gone", false, false, 0u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GuildRig r;
+        r.heroGuild(0x80, "Lobos", "");
+        const Member master{"Chefe", 1, 0x81, 0x80}, ana{"Ana", 2, 0x81, 0}, bia{"Bia", 3, 0x81, 0x40};
+        r.game.guildPacket(0x52, memberList(3, {master, ana, bia}, {0, 0, 0, 0}), 3);
+        client::GuildState& g = r.game.worldLife.guild;
+        if (c.assign) {
+            ASSERT_TRUE(r.game.guildPickMember(2));
+        } else {
+            ASSERT_TRUE(r.game.guildRankRemoveAsk(2));
+        }
+        // Bia's row is taken by the next member once she has left.
+        const std::vector<Member> after = c.stillListed ? std::vector<Member>{master, bia, ana}
+                                                        : std::vector<Member>{master, ana, {"Caio", 4, 0x81, 0x40}};
+        r.game.guildPacket(0x52, memberList(static_cast<uint8_t>(after.size()), after, {0, 0, 0, 0}), 3);
+        if (c.assign) {
+            r.game.guildAssignRank(0x20);
+        } else {
+            ASSERT_EQ(g.questions.size(), 1u);
+            r.game.guildAction(g.questions[0], true, false);
+        }
+        const std::vector<Frame> sent = r.rig.framesWithHead(0xE1);
+        ASSERT_EQ(sent.size(), c.requests);
+        if (!sent.empty()) {
+            EXPECT_EQ(std::string(sent[0].begin() + 5, sent[0].begin() + 8), "Bia") << "the member asked about";
+        }
+        EXPECT_EQ(r.rig.framesWithHead(0x52).size(), c.requests) << "the list asked again after a request only";
+    }
+}
+
 TEST(GameGuild, LeavingAndDissolving) {
     GuildRig r;
     r.heroGuild(0x00, "Lobos", "");
