@@ -912,6 +912,9 @@ public:
     void aimHeldSkill(const PickTarget& target, uint8_t value);
     // Once per hero step.
     void skillButtonStep();
+    // Ends the automatic-attack lock and its repetition, the charge and the
+    // button's flags: the hero's death and his revive end them.
+    void dropSkillButton();
     bool selectSkillKey(int32_t key);
     bool selectPetCommand(int32_t n, bool enabled);
     bool autoSelectSkill(bool enabled);

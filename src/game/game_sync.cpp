@@ -294,6 +294,8 @@ void Game::reviveHero() {
     clearTask();
     task.targetId = -1;
     task.skillSlot = -1;
+    // A press made while he lay dead aimed at the world of before.
+    dropSkillButton();
     hero->dead = false;
     hero->bloodDone = false;
     hero->alpha = 1.0f;
