@@ -130,14 +130,14 @@ bool Game::pickPlayer(uint32_t actorId) {
 PlayerRef Game::playerRef(const Actor& actor) { return PlayerRef{actor.id, actor.name}; }
 
 const Actor* Game::playerAt(const PlayerRef& ref) const {
-    if (ref.id == 0) return nullptr;
+    if (ref.name.empty()) return nullptr;
     const Actor* actor = findActor(ref.id);
     return actor && actor->kind == kActorPlayer && !actor->isHero && actor->name == ref.name ? actor : nullptr;
 }
 
-uint32_t Game::pickedPlayerId() const {
+int32_t Game::pickedPlayerId() const {
     const Actor* picked = playerAt(mapLife.pickedPlayer);
-    return picked ? picked->id : 0;
+    return picked ? static_cast<int32_t>(picked->id) : -1;
 }
 
 int32_t Game::pendingRequest() const { return worldLife.invitation.kind; }

@@ -424,6 +424,9 @@ public:
     const Actor* taskTarget() const;
     Actor* heroActor();
     const Actor* heroActor() const;
+    // The actor under the pointer (mapLife.hoveredActor); null when none.
+    Actor* hoveredActorRecord();
+    const Actor* hoveredActorRecord() const;
     std::string actorName(const Actor& actor) const;
     std::string monsterName(int monsterIndex) const;
     int32_t monsterLevel(int monsterIndex) const;
@@ -902,8 +905,8 @@ public:
     // No wall stands between two tiles; true without a complete grid.
     bool lineClear(int32_t x0, int32_t y0, int32_t x1, int32_t y1) const;
     SkillInfo skillInfo(int32_t skill) const;
-    // The party member under the pointer for a party skill; 0 none.
-    uint32_t partySkillTarget(float px, float py, int32_t listX, bool suppress);
+    // The party member under the pointer for a party skill; -1 none.
+    int32_t partySkillTarget(float px, float py, int32_t listX, bool suppress);
 
     // ---- skill keys and the skill button
     // The skill button went down (with what lay under the pointer and the
@@ -916,6 +919,9 @@ public:
     void aimHeldSkill(const PickTarget& target, uint8_t value);
     // Once per hero step.
     void skillButtonStep();
+    // Ends the automatic-attack lock and its repetition, the charge and the
+    // button's flags: the hero's death and his revive end them.
+    void dropSkillButton();
     bool selectSkillKey(int32_t key);
     bool selectPetCommand(int32_t n, bool enabled);
     bool autoSelectSkill(bool enabled);
@@ -946,8 +952,8 @@ public:
     // name), else null; playerRef keeps one.
     const Actor* playerAt(const PlayerRef& ref) const;
     static PlayerRef playerRef(const Actor& actor);
-    // The picked player's id while he is in view, else 0.
-    uint32_t pickedPlayerId() const;
+    // The picked player's id while he is in view, else -1.
+    int32_t pickedPlayerId() const;
     // The kind of the invitation box that waits for the hero's answer, 0
     // none: the window keys wait for it.
     int32_t pendingRequest() const;
@@ -1184,7 +1190,7 @@ public:
     // (command_window.h)
     // The target is the picked player, or the actor given.
     CommandContext commandContext(uint32_t openWindows) const;
-    CommandContext commandContext(uint32_t openWindows, uint32_t targetId) const;
+    CommandContext commandContext(uint32_t openWindows, int32_t targetId) const;
     void applyCommandEffects(const CommandEffects& effects);
     // Requests the typed commands and the command window share: the guild
     // join (its answers go to that player), and the guild relation with the

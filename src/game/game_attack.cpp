@@ -160,7 +160,7 @@ void Game::applySkillStep(Actor& a, Actor* target, const gfx::skillfx::SkillStep
     }
     if (answer.shockTarget && target) target->shockSteps = kShockSteps;
     if (answer.aimSet) a.aimPoint = answer.aimPoint;
-    if (answer.retarget && mapLife.hoveredActor != 0) a.targetId = static_cast<int32_t>(mapLife.hoveredActor);
+    if (answer.retarget && mapLife.hoveredActor >= 0) a.targetId = mapLife.hoveredActor;
     applySkillCalls(a, answer.calls, target);
 }
 

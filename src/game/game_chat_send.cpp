@@ -63,7 +63,7 @@ Game::ChatResult Game::submitChat(const std::string& text, uint32_t openWindows,
     context.level = data::satCast<int32_t>(charLevel());
     context.openWindows = openWindows;
     context.inWorld = inWorld();
-    const uint32_t picked = pickedPlayerId();
+    const int32_t picked = pickedPlayerId();
     for (const auto& [id, actor] : actors) {
         if (actor.kind == kActorNpc) continue;
         ChatPlayer p;
@@ -77,7 +77,7 @@ Game::ChatResult Game::submitChat(const std::string& text, uint32_t openWindows,
         p.hasShop = session.world.shopTitles.count(static_cast<int32_t>(actor.id & 0x7FFF)) != 0;
         const int32_t index = static_cast<int32_t>(context.players.size());
         if (actor.isHero) context.heroIndex = index;
-        if (picked != 0 && actor.id == picked) context.targetIndex = index;
+        if (picked >= 0 && static_cast<int32_t>(actor.id) == picked) context.targetIndex = index;
         context.players.push_back(std::move(p));
     }
     context.partyCount = worldLife.partyList.size();

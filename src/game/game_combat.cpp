@@ -147,6 +147,9 @@ void Game::killPacket(const std::vector<uint8_t>& f) {
     victim->lifeFraction = 0;
 
     if (victim->isHero) {
+        // The button step does not run for a dead hero: without this the
+        // repetition would take up the killer again after the revive.
+        dropSkillButton();
         ++statistics.deaths;
         logEvent("você morreu");
         return;

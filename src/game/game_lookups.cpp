@@ -43,6 +43,14 @@ Actor* Game::heroActor() { return findActor(static_cast<uint32_t>(session.world.
 
 const Actor* Game::heroActor() const { return findActor(static_cast<uint32_t>(session.world.heroId)); }
 
+Actor* Game::hoveredActorRecord() {
+    return mapLife.hoveredActor >= 0 ? findActor(static_cast<uint32_t>(mapLife.hoveredActor)) : nullptr;
+}
+
+const Actor* Game::hoveredActorRecord() const {
+    return mapLife.hoveredActor >= 0 ? findActor(static_cast<uint32_t>(mapLife.hoveredActor)) : nullptr;
+}
+
 std::string Game::actorName(const Actor& actor) const {
     if (actor.kind == kActorPlayer || !actor.name.empty()) return actor.name;
     // An NPC is named by the NPC name table; the monster table is the

@@ -20,8 +20,8 @@ namespace ovira::client {
 // on the next map, another player in the same batch of frames), so a reader
 // takes the reference only while the id still names that player.
 struct PlayerRef {
-    uint32_t id = 0;  // 0 none
-    std::string name;
+    uint32_t id = 0;
+    std::string name;  // empty: none (the server gives out id 0 too)
 };
 
 // The next map's actors, and the next world's, take the same ids: nothing
@@ -51,10 +51,10 @@ struct GameMapLife {
     // The player the hero picked: the target of the chat commands and of
     // the command window's requests.
     PlayerRef pickedPlayer;
-    // The actor and the ground item under the pointer, 0 none, as the input
-    // queue folds them each step.
-    uint32_t hoveredActor = 0;
-    int32_t hoveredGroundItem = 0;
+    // The actor and the ground item under the pointer, as the input queue
+    // folds them each step; -1 none, since the server gives out id 0 too.
+    int32_t hoveredActor = -1;
+    int32_t hoveredGroundItem = -1;
     // Speech bubbles belong to their speakers' ids.
     BubbleSlots bubbles = BubbleSlots(kSpeechBubbles);
     // The jewel mixer's dialog: 0 closed or asking, 161 choose the

@@ -373,7 +373,8 @@ void Game::fillScene(gfx::SceneFrame& frame) const {
         d.turnX = lerpFloat(a.prevState.headPitch, a.headPitch, headT);
 
         // A9. Selection outline of the hovered or locked actor.
-        const bool focused = mapLife.hoveredActor == a.id || mapLife.lockedTarget == static_cast<int32_t>(a.id);
+        const int32_t actorId = static_cast<int32_t>(a.id);
+        const bool focused = mapLife.hoveredActor == actorId || mapLife.lockedTarget == actorId;
         if (focused && !isHero && !a.dead) {
             const FocusOutline outline = focusOutline(body, a.kind == kActorNpc, mapNumber, a.scale, kOutlineBase);
             d.outlineCount = outline.count;

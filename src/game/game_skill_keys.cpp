@@ -43,6 +43,13 @@ void Game::aimHeldSkill(const PickTarget& target, uint8_t value) {
     worldLife.storedValue = value;
 }
 
+void Game::dropSkillButton() {
+    mapLife.lockedTarget = -1;
+    mapLife.repeatMode = -1;
+    worldLife.buttonPressed = worldLife.buttonHeld = worldLife.buttonReleased = false;
+    worldLife.castState.count = 0;
+}
+
 void Game::skillButtonStep() {
     Actor* hero = heroActor();
     if (!inWorld() || !hero) return;

@@ -82,15 +82,14 @@ bool Game::lineClear(int32_t x0, int32_t y0, int32_t x1, int32_t y1) const {
     return true;
 }
 
-uint32_t Game::partySkillTarget(float px, float py, int32_t listX, bool suppress) {
+int32_t Game::partySkillTarget(float px, float py, int32_t listX, bool suppress) {
     const Actor* hero = heroActor();
-    if (!hero || worldLife.partyList.count <= 0) return 0;
+    if (!hero || worldLife.partyList.count <= 0) return -1;
     const int32_t slot = worldLife.selectedSkillSlot;
     const int32_t skill = skillOfSlot(slot);
     const int32_t id = worldLife.partyList.memberAt(static_cast<int32_t>(px), static_cast<int32_t>(py), listX,
                                       hero->appearance.cls & 7, skill, suppress);
-    if (id < 0 || !findActor(static_cast<uint32_t>(id))) return 0;
-    return static_cast<uint32_t>(id);
+    return id >= 0 && findActor(static_cast<uint32_t>(id)) ? id : -1;
 }
 
 uint16_t Game::castSkillTargetCheck(const Actor* target, uint8_t forced) const {

@@ -295,6 +295,8 @@ void Game::reviveHero() {
     clearTask();
     mapLife.task.targetId = -1;
     mapLife.task.skillSlot = -1;
+    // A press made while he lay dead aimed at the world of before.
+    dropSkillButton();
     hero->dead = false;
     hero->bloodDone = false;
     hero->alpha = 1.0f;

@@ -99,7 +99,7 @@ void Game::talk(uint32_t actorId) {
 }
 
 bool Game::followTarget() {
-    if (mapLife.follow.id == 0) return false;
+    if (mapLife.follow.name.empty()) return false;
     const Actor* followed = playerAt(mapLife.follow);
     if (!followed) {
         mapLife.follow = {};

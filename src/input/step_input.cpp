@@ -301,12 +301,12 @@ void StepInput::applyDigit(int digit) {
 
 PickTarget StepInput::aimAt(int x, int y, int width, int height, float layoutX, float layoutY) {
     PickTarget target = pickAt(x, y, width, height);
-    const uint32_t member =
+    const int32_t member =
         game.partySkillTarget(layoutX, layoutY, static_cast<int32_t>(windowsLeftEdge()), ui.partyPickOff());
-    if (member != 0) {
+    if (member >= 0) {
         target = PickTarget{};
         target.kind = 2;
-        target.id = static_cast<int32_t>(member);
+        target.id = member;
     } else if (target.kind != 2) {
         target = pickGround(x, y, width, height);
     }
@@ -437,22 +437,22 @@ void StepInput::foldCursor() {
 
 void StepInput::foldHover(float layoutX, float layoutY) {
     if (ui.insideWindowRect(pointerX, pointerY)) {
-        game.mapLife.hoveredActor = 0;
-        game.mapLife.hoveredGroundItem = 0;
+        game.mapLife.hoveredActor = -1;
+        game.mapLife.hoveredGroundItem = -1;
         return;
     }
-    const uint32_t member =
+    const int32_t member =
         game.partySkillTarget(layoutX, layoutY, static_cast<int32_t>(windowsLeftEdge()), ui.partyPickOff());
-    if (member != 0) {
+    if (member >= 0) {
         game.mapLife.hoveredActor = member;
-        game.mapLife.hoveredGroundItem = 0;
+        game.mapLife.hoveredGroundItem = -1;
         return;
     }
     const gfx::Camera camera = game.camera;
     const float x = static_cast<float>(pointerX), y = static_cast<float>(pointerY);
     const PickTarget target = game.hoverTarget(camera, x, y, screenWidth, screenHeight);
-    game.mapLife.hoveredActor = target.kind == 2 ? static_cast<uint32_t>(target.id) : 0;
-    game.mapLife.hoveredGroundItem = target.kind == 3 ? target.id : 0;
+    game.mapLife.hoveredActor = target.kind == 2 ? target.id : -1;
+    game.mapLife.hoveredGroundItem = target.kind == 3 ? target.id : -1;
     if (target.kind != 2 && target.kind != 3 && ui.worldLife.popup.coolDown <= 0) {
         game.focusNearestObject(game.objectAtScreen(game.camera, x, y, screenWidth, screenHeight));
     }

@@ -85,18 +85,18 @@ void Ui::drawCursor(gfx::DrawList& list) {
 
     CursorContext c;
     c.overInterface = insideWindowRect(mouseX, mouseY);
-    const Actor* creature = game.mapLife.hoveredActor != 0 ? game.findActor(game.mapLife.hoveredActor) : nullptr;
-    c.overGroundItem = game.mapLife.hoveredGroundItem != 0 && !creature;
+    const Actor* creature = game.hoveredActorRecord();
+    c.overGroundItem = game.mapLife.hoveredGroundItem >= 0 && !creature;
     c.overNpc = creature && creature->kind == kActorNpc;
     c.overCreature = creature && creature->kind != kActorNpc;
-    c.worldObject = creature || game.mapLife.hoveredGroundItem != 0 ? -1 : game.focusedObject();
+    c.worldObject = creature || game.mapLife.hoveredGroundItem >= 0 ? -1 : game.focusedObject();
     c.attackable = c.overCreature && game.attackable(*creature, ctrlHeld) && worldLife.popup.coolDown <= 0;
     c.commandWindowOpen = (openWindowMask() & kCommandWindowBit) != 0;
     // 2 while the tooltip shows the repair price of the item under the
     // pointer (the hammer jumps), 1 while repairing elsewhere.
     c.repairMode = game.worldLife.repairMode == 1 || game.worldLife.repairMode == 2 ? game.worldLife.repairMode : 0;
     c.leftButtonDown = leftButtonHeld;
-    if (leftButtonHeld && c.worldObject < 0 && !creature && game.mapLife.hoveredGroundItem == 0) {
+    if (leftButtonHeld && c.worldObject < 0 && !creature && game.mapLife.hoveredGroundItem < 0) {
         // Held over open ground: is the cell under the pointer walkable?
         const PickTarget ground =
             game.pickGround(game.drawCamera(), x, y, screenWidth, screenHeight);

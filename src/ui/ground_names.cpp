@@ -34,7 +34,7 @@ pointer::Names Ui::nomesDoChao() const {
 
 bool Ui::targetNameHidden() const {
     if (!hideGroundLabels(game.mapNumber, game.selectedCharacter())) return false;
-    const Actor* pointed = game.mapLife.hoveredActor != 0 ? game.findActor(game.mapLife.hoveredActor) : nullptr;
+    const Actor* pointed = game.hoveredActorRecord();
     return pointed && !pointed->isHero && !(pointed->dead && pointed->alpha < kFadedAlpha);
 }
 

@@ -424,6 +424,62 @@ TEST(SceneActors, TheMaterialStepNamesTheBrightMeshOfItsBody) {
     }
 }
 
+// The pointer's actor takes the selection outline and its ground item the
+// brighter light, by id: 0 is an id the server gives like any other, and
+// "nothing under the pointer", as a fresh map starts, marks neither.
+TEST(SceneActors, OnlyTheActorAndTheGroundItemUnderThePointerStandOut) {
+    GameRig rig;
+    Game& g = rig.game;
+    rig.session.world.heroId = 700;  // the hero is none of them
+    // A flat map lit grey 0.2 everywhere.
+    g.world.terrain.light.width = 1;
+    g.world.terrain.light.height = 1;
+    g.world.terrain.light.rgba = {51, 51, 51, 255};
+    for (uint32_t id : {0u, 1u}) {
+        Actor a = test::actorOnTile(id, client::kActorMonster, 10 + static_cast<int32_t>(id), 10);
+        a.modelReady = true;
+        a.modelPath = "Monster/Monster04.bmd";
+        a.bodyId = 330;
+        a.monsterIndex = 3;
+        g.actors[id] = a;
+        GroundItem item;
+        item.id = static_cast<int32_t>(id);
+        item.x = 12;
+        item.y = 10 + static_cast<int32_t>(id);
+        item.item.index = 0;
+        rig.session.world.groundItems[item.id] = item;
+    }
+    struct Case {
+        const char* what;
+        bool pointed;  // else the pointer is over nothing
+        int32_t id;    // the actor and the ground item under the pointer
+        bool outlined[2];
+        float itemLight[2];  // each channel, items 0 and 1
+    };
+    const Case cases[] = {
+        {"nothing under the pointer", false, 0, {false, false}, {0.4f, 0.4f}},
+        {"id 0 under the pointer", true, 0, {true, false}, {1.7f, 0.4f}},
+        {"id 1 under the pointer", true, 1, {false, true}, {0.4f, 1.7f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g.mapLife = client::GameMapLife{};
+        if (c.pointed) {
+            g.mapLife.hoveredActor = c.id;
+            g.mapLife.hoveredGroundItem = c.id;
+        }
+        gfx::SceneFrame frame;
+        g.fillScene(frame);
+        ASSERT_EQ(frame.models.size(), 2u);
+        ASSERT_EQ(frame.groundItems.size(), 2u);
+        for (size_t i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(frame.models[i].outlineCount > 0, c.outlined[i]);
+            EXPECT_NEAR(frame.groundItems[i].light.y, c.itemLight[i], 1e-5);
+        }
+    }
+}
+
 TEST(SceneActors, TheLightOfABodyByItsBodyAndItsMonsterEffectKind) {
     GameRig rig;
     Game& g = rig.game;

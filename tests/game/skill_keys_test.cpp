@@ -14,6 +14,7 @@
 #include "game/skill_keys.h"
 #include "support/bytes.h"
 #include "support/game_rig.h"
+#include "support/server_frames.h"
 
 namespace ovira {
 namespace {
@@ -24,6 +25,7 @@ using client::CastOutput;
 using client::CastState;
 using client::Game;
 using client::PickTarget;
+using test::Bytes;
 
 CastInput button(bool pressed, bool held, bool released, int32_t skill, int32_t now) {
     CastInput in;
@@ -249,6 +251,44 @@ TEST(GameSkillButton, ALockedMonsterThatDiesEndsTheLockAndTheRepeat) {
     w.g.skillButtonStep();
     EXPECT_EQ(w.g.mapLife.lockedTarget, -1);
     EXPECT_EQ(w.g.mapLife.repeatMode, 2);
+}
+
+// The lock upkeep is a step of a living hero: his death itself ends the
+// lock and the repetition, and whatever the button did, so that a hero
+// revived with his killer in view uses nothing he was not asked to.
+TEST(GameSkillButton, TheHerosDeathEndsTheLockTheRepeatAndThePress) {
+    KeyWorld w;
+    ASSERT_TRUE(w.enter());
+    w.learn(0, 3);  // a spell cast at a monster
+    w.g.worldLife.selectedSkillSlot = 0;
+    test::putInView(w.g, test::actorOnTile(kMonster, client::kActorMonster, kHeroX + 2, kHeroY));
+    w.g.autoAttack = true;
+    w.g.rightButton(true, PickTarget{client::kPickActor, kHeroX + 2, kHeroY, kMonster}, 0);
+    w.g.rightButton(false, PickTarget{}, 0);
+    w.rig.steps(20);
+    ASSERT_EQ(w.g.mapLife.lockedTarget, kMonster);
+    ASSERT_EQ(w.g.mapLife.repeatMode, 2);
+    ASSERT_GE(w.skillUses().size(), 2u) << "the repetition on the locked monster";
+
+    // 17: the monster kills the hero.
+    const uint16_t hero = static_cast<uint16_t>(w.g.heroActor()->id);
+    w.rig.serverSends(test::c1Frame(Bytes().u8(0x17).u16be(hero).u8(0).u16be(kMonster)));
+    w.rig.steps(1);
+    ASSERT_TRUE(w.g.heroActor()->dead);
+    EXPECT_EQ(w.g.mapLife.lockedTarget, -1);
+    EXPECT_EQ(w.g.mapLife.repeatMode, -1);
+    // A press while he lies dead, on the monster where it stood.
+    w.g.rightButton(true, PickTarget{client::kPickActor, kHeroX + 2, kHeroY, kMonster}, 0);
+    w.rig.steps(5);
+
+    // F3 04: revived on the same tile, the monster still beside him.
+    const size_t before = w.skillUses().size();
+    w.rig.serverSends(test::c1Frame(Bytes().u8(0xF3).u8(0x04).u8(kHeroX).u8(kHeroY).u8(0).u8(3).zeros(17)));
+    w.rig.steps(20);
+    ASSERT_FALSE(w.g.heroActor()->dead);
+    EXPECT_EQ(w.skillUses().size(), before) << "no use after the revive";
+    EXPECT_EQ(w.g.mapLife.lockedTarget, -1);
+    EXPECT_EQ(w.g.mapLife.repeatMode, -1);
 }
 
 TEST(GameSkillKeys, AKeyIsBoundToOneSlotAtMost) {

@@ -144,7 +144,7 @@ TEST(InterfaceKeys, APickedPlayerIsTheOneTradeAsksUntilHeLeaves) {
         rig.serverSends(ovira::test::c1Frame(Bytes().u8(0x14).u8(1).u16be(kBia)));
         rig.steps(2);
         EXPECT_EQ(rig.game.findActor(kBia), nullptr);
-        EXPECT_EQ(rig.game.pickedPlayerId(), 0u);
+        EXPECT_EQ(rig.game.pickedPlayerId(), -1);
         rig.steps(80);  // past the chat's repeat guard
         typeLine("/trade");
         EXPECT_EQ(rig.framesWithHead(0x36).size(), 1u);

@@ -604,7 +604,7 @@ TEST(StepInputStep, RightPressWithTheWhisperCommandOpensTheChatForText) {
     rig.input.push(QueueRig::pointer(StepEvent::Press, 3, at.x, at.y, 0.01));
     rig.step(0.04);
     EXPECT_EQ(rig.take(), (Calls{"textInput on"}));
-    EXPECT_EQ(rig.game.pickedPlayerId(), 77u);
+    EXPECT_EQ(rig.game.pickedPlayerId(), 77);
     EXPECT_TRUE(rig.ui.worldLife.chatLine.chatInputOpen);
     EXPECT_EQ(rig.ui.worldLife.chatLine.whisperTarget, "Amiga");
     EXPECT_EQ(rig.ui.worldLife.selectedCommand, 4);  // a whisper keeps the choice
@@ -693,7 +693,7 @@ TEST(StepInputStep, TheOpenPartyWindowLeavesTheHiddenColumnUnpicked) {
         ASSERT_FALSE(rig.ui.insideWindowRect(row.x, row.y));
         rig.push(StepEvent::Motion, 0, row);
         rig.steps(1);
-        EXPECT_EQ(rig.game.mapLife.hoveredActor == 0x123u, !windowOpen);
+        EXPECT_EQ(rig.game.mapLife.hoveredActor == 0x123, !windowOpen);
         rig.push(StepEvent::Press, 3, row);
         rig.steps(1);
         const PickTarget& aim = rig.game.worldLife.storedTarget;

@@ -3,7 +3,7 @@
 // monster to another while the button stays down turns the skill's
 // requests (the protocol trace shows them) from the first to the second.
 // The automatic attack's repetition of a skill on a monster ends when a gate
-// takes the hero elsewhere.
+// takes the hero elsewhere, and with the hero's death.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -76,6 +76,29 @@ TEST_F(HeldSkillOnSampleSet, TheRepeatedSkillEndsAtAGate) {
     const std::pair<int, int> after = test::heroPlaceInShot(shots, "depois");
     EXPECT_EQ(after.first / 100, 60) << "the hero where the gate put him";
     EXPECT_EQ(after.second / 100, 60);
+}
+
+// The same lock on the beetle, and the beetle kills the hero (17: EU the
+// hero, AL the beetle). The server revives him (F3 04) on 130, 134 of the
+// same map, in one batch with the beetle in view two tiles off: the dead
+// hero's lock is gone, and no skill goes out at the beetle after the revive
+// (a frame the demo leaves unanswered, C1 04 EE 4D, marks it in the trace).
+TEST_F(HeldSkillOnSampleSet, TheRepeatedSkillEndsWithTheHerosDeath) {
+    const std::string script =
+        "wait:1,srv:C100F330FFFFFFFFFFFFFFFFFFFF0100010224,wait:0.3,skill:0,wait:2,srv:C10817EU00AL,wait:2,"
+        "shot:morto,pkt:C104EE4D,"
+        "srv:C119F304828600016400640064000000000000000000000000+C200151301AL00030000000084868486500000,"
+        "wait:3,shot:depois";
+    fs::path shots;
+    const test::ProgramRun run = runScript("repeticao-morte", script, shots, "--demo-monsters 1 --despejo");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(test::failedSteps(run.out), "") << run.out;
+    const std::string traced = test::readFile(shots / "rastro.json");
+    const size_t revive = traced.find("\"P c104ee4d");
+    ASSERT_NE(revive, std::string::npos) << run.out;
+    const std::string skillAtBeetle = "\"E c10619130064";
+    EXPECT_GE(test::countOf(traced.substr(0, revive), skillAtBeetle), 1u) << "the lock before the death";
+    EXPECT_EQ(test::countOf(traced.substr(revive), skillAtBeetle), 0u) << "a skill after the revive";
 }
 
 }  // namespace

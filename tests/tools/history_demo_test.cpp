@@ -321,6 +321,20 @@ std::vector<Row> rows() {
         {},
         {{"^P c10518..7a$", ""}},
     });
+    // The quest window opened again by its key, against its first opening:
+    // after the player looked at its third page (the castle's event, its tab
+    // at 552..601 x 237..251 beside the closed character window) and closed
+    // it, the window opens on the quest, as the first time. Masked: nothing
+    // beyond the common lines.
+    table.push_back(Row{
+        "quest-tab",
+        {{"third-page-and-closed", "tecla:quest,wait:0.3,click:576:244,wait:0.3,tecla:quest,wait:0.3,", "31"}},
+        "",
+        "tecla:quest,wait:0.3,shot:quest",
+        {"quest"},
+        {},
+        {},
+    });
     // A player, Quintela, comes into view under id 0x50 beside the hero:
     // the frame of her arrival, the next and one a second later. After
     // Rovena, robed alike, stood a cell away under that id and left (her

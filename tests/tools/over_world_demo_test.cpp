@@ -12,9 +12,11 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <regex>
 #include <string>
 #include <vector>
 
+#include "frame_text.h"
 #include "sample_set.h"
 #include "support/program_run.h"
 
@@ -298,6 +300,32 @@ TEST_F(OverWorldDemo, APointedMonsterNamesItselfAndPartyMembersCarryTheirLife) {
     EXPECT_GT(lifeBarRows(after, 1), 0) << "a party member's life bar over the world";
     EXPECT_EQ(lifeBarRows(before, 1), 0);
     EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+}
+
+// The server gives out id 0 like any other: a monster under it, beside the
+// hero, takes the selection outline only while the pointer is on it, not
+// while the pointer is over nothing.
+TEST_F(OverWorldDemo, AMonsterWithIdZeroIsOutlinedOnlyUnderThePointer) {
+    // 13: one monster of class 3 comes into view under id 0 (new) on
+    // 135, 138, a tile east of the hero, drawn about 335..379 x 194..219.
+    const std::string script = "wait:1,srv:C2001513018000000300000000878A878A50000000,wait:1,shot:solto,"
+                               "mouse:357:200,wait:0.5,shot:apontado";
+    const fs::path shots = freshFolder("id-zero");
+    const test::ProgramRun result = test::runSampleBinary(
+        args(shots, "640x480", script) +
+            " --draw-always --despejo --demo-monsters 0 --demo-npcs 0 --demo-pos 134 138",
+        kFixedStep);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(test::failedSteps(result.out), "") << result.out;
+    const auto outlines = [&](const std::string& shot) {
+        const std::vector<std::string> lines = test::dumpLines(shots, shot, "model Monster/");
+        EXPECT_EQ(lines.size(), 1u) << shot;
+        std::smatch m;
+        const std::string line = lines.empty() ? std::string() : lines.front();
+        return std::regex_search(line, m, std::regex(" outlines (\\d+)")) ? std::stoi(m[1].str()) : -1;
+    };
+    EXPECT_EQ(outlines("solto"), 0) << "the pointer is over nothing";
+    EXPECT_GT(outlines("apontado"), 0) << "the pointer is on the monster";
 }
 
 TEST_F(OverWorldDemo, TheJewelMixerOpensOnItsNpcWindowAndTurnsItsPages) {

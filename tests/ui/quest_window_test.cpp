@@ -313,6 +313,34 @@ TEST(QuestWindow, EachTabIsChosenByAPressOnIt) {
     EXPECT_EQ(rig.game.worldLife.dialog.tab, 0);
 }
 
+// The tab belongs to one opening of the window: closed on the third tab
+// (by its key and by its close square) and opened again, it shows the quest.
+TEST(QuestWindow, AWindowOpenedAgainShowsTheQuestTab) {
+    for (const bool bySquare : {false, true}) {
+        SCOPED_TRACE(bySquare ? "closed by its square" : "closed by its key");
+        QuestRig rig;
+        rig.ui.keyPress(ovira::client::UiKey::T);
+        rig.frame();
+        EXPECT_TRUE(rig.press(470 + 51 * 2 + 24, 244));
+        rig.release();
+        rig.frame();
+        ASSERT_EQ(rig.game.worldLife.dialog.tab, 2);
+        if (bySquare) {
+            EXPECT_TRUE(rig.press(450 + 25 + 12, 395 + 12));
+            rig.release();
+            rig.frame();
+        } else {
+            rig.ui.keyPress(ovira::client::UiKey::T);
+            rig.frame();
+        }
+        ASSERT_EQ(rig.game.worldLife.dialog.kind, 0);
+        rig.ui.keyPress(ovira::client::UiKey::T);
+        rig.frame();
+        ASSERT_EQ(rig.game.worldLife.dialog.kind, 2);
+        EXPECT_EQ(rig.game.worldLife.dialog.tab, 0);
+    }
+}
+
 TEST(QuestWindow, OnAWideScreenTheWindowSlidesRight) {
     QuestRig rig;
     rig.width = 1280;

@@ -33,7 +33,7 @@ CommandPlayer commandPlayerOf(const Game& game, const Actor& actor) {
 
 CommandContext Game::commandContext(uint32_t openWindows) const { return commandContext(openWindows, pickedPlayerId()); }
 
-CommandContext Game::commandContext(uint32_t openWindows, uint32_t targetId) const {
+CommandContext Game::commandContext(uint32_t openWindows, int32_t targetId) const {
     const WorldState& world = session.world;
     CommandContext c;
     if (const Actor* hero = heroActor()) c.hero = commandPlayerOf(*this, *hero);
@@ -41,8 +41,8 @@ CommandContext Game::commandContext(uint32_t openWindows, uint32_t targetId) con
     c.hero.name = selectedCharacter();
     c.hero.guildIndex = world.heroGuild.guildIndex;
     c.hero.guildStatus = world.heroGuild.status;
-    if (targetId != 0) {
-        if (const Actor* target = findActor(targetId)) {
+    if (targetId >= 0) {
+        if (const Actor* target = findActor(static_cast<uint32_t>(targetId))) {
             c.hasTarget = true;
             c.target = commandPlayerOf(*this, *target);
         }

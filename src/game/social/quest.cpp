@@ -202,13 +202,17 @@ int32_t Dialog::answerAt(int32_t x, int32_t y) const {
     return answerAtColumn(*this, x, kColumnEdge, y);
 }
 
+// Every opening starts from a fresh record: the tab, the zen and the page of
+// the last talk belong to that talk.
 void openQuestTalk(Dialog& dialog, const Context& context, const Texts& texts) {
+    dialog = Dialog{};
     dialog.kind = 1;
     dialog.evaluate(-1, context);
     dialog.open(dialog.page, texts);
 }
 
 void openNpcTalk(Dialog& dialog, const Context& context, int32_t npcQuest, const Texts& texts) {
+    dialog = Dialog{};
     dialog.kind = 2;
     if (!context.quest) return;
     const int32_t kept = *context.quest;

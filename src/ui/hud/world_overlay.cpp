@@ -46,12 +46,11 @@ void Ui::worldOverlay(gfx::DrawList& list) {
     const float lineHeight = static_cast<float>(font.lineHeightRounded(kOverlayTextSize));
 
     // The pointer's actor, unless it is the hero or a fading corpse.
-    Actor* hovered = game.mapLife.hoveredActor != 0 ? game.findActor(game.mapLife.hoveredActor) : nullptr;
+    Actor* hovered = game.hoveredActorRecord();
     if (hovered && (hovered->isHero || (hovered->dead && hovered->alpha < 0.3f))) hovered = nullptr;
 
     if (!targetNameHidden()) {
-        const auto ground = game.mapLife.hoveredGroundItem != 0 ? world.groundItems.find(game.mapLife.hoveredGroundItem)
-                                                        : world.groundItems.end();
+        const auto ground = world.groundItems.find(game.mapLife.hoveredGroundItem);
         if (ground != world.groundItems.end() && !groundLabelsHidden()) {
             // The pointed item's label stands centred above the pointer.
             const pointer::Label label =

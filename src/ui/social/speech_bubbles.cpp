@@ -79,7 +79,7 @@ void Ui::shopTitleBalloons(gfx::DrawList& list) {
         const Actor* actor = game.findActor(static_cast<uint32_t>(r.id));
         if (!actor) continue;
         const int32_t pk = game.pkLevel(*actor);
-        const bool hl = blinkOn && static_cast<uint32_t>(r.id) == game.mapLife.hoveredActor;
+        const bool hl = blinkOn && r.id == game.mapLife.hoveredActor;
         const std::string name = actor->isHero ? world.heroName : game.actorName(*actor);
         const auto box = [&](int32_t left, int32_t top, int32_t width, uint32_t colour, const std::string& text,
                              uint32_t textColour, bool bold) {
