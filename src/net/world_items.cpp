@@ -95,6 +95,10 @@ Result applyNpcWindow(WorldState& w, const FrameView& v) {
     // A PIN accepted on a vault visit opens that visit only: any window the
     // server opens starts another, the vault's own included.
     w.vaultLockKind12 = 0;
+    // So does the list: the goods or vault of the window before are not the
+    // new window's (a veteran would read them as its exchange); a window
+    // with a list gets its own next.
+    w.npcList.clear();
     switch (b) {
         case 2: w.windowKind = kWindowVault; break;
         case 3:

@@ -490,7 +490,9 @@ public:
     uint8_t windowOption = 0;   // byte 12 window option
     uint8_t jewelMixerPending = 0;    // window byte 9: the game opens the jewel mixer and clears it
     uint8_t siegeRequestPending = 0;  // window byte 13: the game sends the siege request B2 00 and clears it
-    std::vector<ContainerEntry> npcList;  // shop goods or vault contents
+    // Shop goods, vault contents or the veteran's exchange: the list of the
+    // window the server opened last (each new window starts without one).
+    std::vector<ContainerEntry> npcList;
     int64_t vaultMoney = 0;
     int32_t vaultLockState = -1;
     uint8_t vaultLocked = 0;

@@ -302,6 +302,13 @@ float Ui::rightHandWindows(gfx::DrawList& list) {
         });
     }
     rightEdge = leftEdge(firstRect, rightEdge);
+    // The trainer's greeting and recovery pages are a box in the middle of
+    // the screen, in the right-hand group's turn: it slides by half, as the
+    // other middle boxes do, and leaves the chat uncut.
+    {
+        DrawScope centre(*this, list, extra / 2.0f);
+        trainerTalkBox(list);
+    }
 
     teleportWindow(list);
 

@@ -1100,9 +1100,11 @@ private:
     void petWindow(gfx::DrawList& list);
     void petWindowName(gfx::DrawList& list, const std::string& text);
     void petDetails(gfx::DrawList& list, const PetState& pet, bool raven);
-    // The pet trainer: its greeting and recovery boxes, and the resurrection
-    // panel with the trainer box.
+    // The pet trainer: the resurrection panel with the trainer box, a
+    // right-hand window; and its greeting and recovery pages, a box in the
+    // middle of the screen.
     void trainerWindow(gfx::DrawList& list);
+    void trainerTalkBox(gfx::DrawList& list);
     void trainerBoxPage(gfx::DrawList& list);
     void trainerText(gfx::DrawList& list, float x, float y, const std::string& text, uint32_t colour, bool shadow,
                      bool centred, uint32_t background);

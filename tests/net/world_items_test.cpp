@@ -230,11 +230,14 @@ TEST(WorldItems, InventoryFrames) {
 }
 
 TEST(WorldItems, NpcWindowsListsVaultAndChaos) {
+    // Every window the server opens starts without a list (the busy
+    // world's fixture has one standing).
     auto window = [](int32_t kind, int32_t byte) {
         return [=](WorldState& w) {
             w.windowKind = kind;
             w.windowByte = byte;
             ++w.windowCount;
+            w.npcList.clear();
         };
     };
     const Item jewel = makeItem(13, 0, 1);
@@ -337,6 +340,14 @@ TEST(WorldItems, NpcWindowsListsVaultAndChaos) {
              w.vaultLockKind12 = 0;
          },
          [](WorldState& w) { w.vaultLocked = w.vaultLockKind12 = 1; }},
+        // A list belongs to the window that got it: the next window the
+        // server opens, whichever it is, starts without one.
+        {"veteran after a shop's list", c1(Bytes().u8(0x30).u8(12)),
+         window(kWindowVeteran, 12),
+         [=](WorldState& w) {
+             w.windowKind = kWindowShop;
+             w.npcList = {{1, jewel}, {3, kSword}};
+         }},
         {"vault lock 12", c1(Bytes().u8(0x83).u8(12)),
          [](WorldState& w) {
              w.vaultLockState = 12;

@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "sample_set.h"
 
@@ -92,6 +95,51 @@ TEST_F(TrainerOnSampleSet, TheTrainerHealsTheWornSteedAndTakesAndReturnsItsSpiri
     EXPECT_LT(boxCell(returned), 10);
     EXPECT_GT(bagCell(returned), 60) << "the spirit back in its bag cell";
     EXPECT_EQ(run.out.find("missing:"), std::string::npos) << run.out;
+}
+
+// On a 1280x720 window (half the extra 320 pixels is 160) the greeting is a
+// box in the middle of the screen, as the other boxes there: its pieces
+// centred on x 640, its choices pressed where they stand (script points
+// are 640x480 units across the whole window: 319 is pixel 638); the
+// resurrection page that the second choice opens stays the right-hand panel
+// at 260 units, slid the whole extra width.
+TEST_F(TrainerOnSampleSet, TheGreetingBoxStandsInTheMiddleOfAWideScreen) {
+    const test::ProgramRun run = runOnSampleSet(
+        "treinador-largo",
+        "--draw-always --interface classica --size 1280x720 --duration 60 --demo-monsters 0 --demo-treinador 252 "
+        "--demo-equip 8:420,44:447 --despejo",
+        "wait:1,falar:10:252,wait:0.5,shot:saudacao,click:319:221,wait:0.5,shot:painel");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    const fs::path shots = runFolder("treinador-largo");
+    const auto quads = [](const std::string& frame, const std::string& key) {
+        std::vector<std::pair<int, int>> spans;  // x0, x1
+        std::istringstream lines(frame);
+        for (std::string line; std::getline(lines, line);) {
+            if (!line.starts_with("quad " + key + " ")) continue;
+            std::istringstream fields(line.substr(6 + key.size()));
+            int x0 = 0, y0 = 0, x1 = 0;
+            fields >> x0 >> y0 >> x1;
+            spans.emplace_back(x0, x1);
+        }
+        return spans;
+    };
+    const std::string greeting = test::runShotText(shots, "saudacao");
+    const auto box = quads(greeting, "ptex:Interface/Message_box1.jpg");
+    ASSERT_EQ(box.size(), 5u) << run.out;
+    for (const auto& [x0, x1] : box) {
+        EXPECT_NEAR(x0, 213 * 1.5 + 160, 1);
+        EXPECT_NEAR((x0 + x1) / 2.0, 640, 1.5);
+    }
+    // A box in the middle cuts no chat: the chat box's right frame (past
+    // x 800) is drawn whole, not cut to nothing where a right-hand window
+    // would begin.
+    const auto chatFrame = quads(greeting, "tex:Interface/nis_vframe.jpg");
+    ASSERT_FALSE(chatFrame.empty());
+    for (const auto& [x0, x1] : chatFrame) EXPECT_GT(x1, x0) << x0;
+    EXPECT_EQ(countOf(run.out, "\"note\":\"pettrainer\""), 1u) << run.out;
+    const auto panel = quads(test::runShotText(shots, "painel"), "tex:Interface/Item_Back01.jpg");
+    ASSERT_FALSE(panel.empty()) << "the resurrection page opened from its choice";
+    EXPECT_NEAR(panel.front().first, 260 * 1.5 + 320, 1);
 }
 
 }  // namespace

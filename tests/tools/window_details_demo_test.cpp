@@ -10,13 +10,20 @@
 // window's label reads the tab's own word; the storm keep's name shows whole
 // on a 1366x768 bar; no line crosses the shop's and the bag's grids where
 // their window's two back pictures join; the settings panel's "Restaurar"
-// reads dark on a light face; its antialiasing offers only the card's own.
+// reads dark on a light face; its antialiasing offers only the card's own;
+// a veteran opened over a shop takes its tabs and its close; the agreement's
+// label and the teleport list's note about the server's level wrap inside
+// their windows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -300,6 +307,106 @@ TEST_F(WindowDetailsOnSampleSet, TheRestoreButtonsDarkWordStandsOnALightFace) {
     const auto dark = [](int r, int g, int b) { return r + g + b < 120; };
     EXPECT_GT(pixelsIn(panel, 378, 486, 610, 512, light), 3000) << "the face";
     EXPECT_GT(pixelsIn(panel, 378, 486, 610, 512, dark), 300) << "the word on it";
+}
+
+// The glyphs of one colour (as "--despejo" writes it, AARRGGBB) in the
+// frame written beside a shot: x0, y0, x1, y1 in pixels.
+struct Glyph {
+    int x0, y0, x1, y1;
+};
+std::vector<Glyph> glyphsOf(const std::string& frame, const std::string& colour) {
+    std::vector<Glyph> found;
+    std::istringstream lines(frame);
+    for (std::string line; std::getline(lines, line);) {
+        Glyph g{};
+        char drawn[9] = {};
+        if (std::sscanf(line.c_str(), "quad font %d %d %d %d %8s", &g.x0, &g.y0, &g.x1, &g.y1, drawn) != 5) continue;
+        if (colour == drawn) found.push_back(g);
+    }
+    return found;
+}
+
+// The veteran's window (head 30, byte 12) comes while the shop's goods
+// stand (the demo's shop, talked to first): the goods are the shop's, not
+// the veteran's exchange, so its second tab takes the press (raised: 2
+// units higher) and its close button sends the close request (C1 03 31) and
+// takes the window away, with no "retire os itens" refusal.
+TEST_F(WindowDetailsOnSampleSet, AVeteranOpenedOverAShopTakesItsTabsAndItsClose) {
+    const test::ProgramRun run = runOnSampleSet(
+        "veterano-sobre-loja", "--size 640x480 --duration 60 --demo-monsters 0 --interface classica --despejo",
+        "wait:1,falar:10,wait:0.5,srv:C104300C00,wait:0.5,click:525:57,wait:0.4,shot:aba,click:487:407,wait:0.5,"
+        "shot:fechado");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(failedSteps(run.out), "") << run.out;
+    const fs::path folder = runFolder("veterano-sobre-loja");
+    const std::string tab = test::runShotText(folder, "aba"), closed = test::runShotText(folder, "fechado");
+    ASSERT_FALSE(tab.empty());
+    EXPECT_NE(tab.find("quad ptex:Interface/win_button.tga 505 48 545 66 "), std::string::npos)
+        << "the second tab raised";
+    EXPECT_NE(tab.find("quad ptex:Interface/win_button.tga 465 50 505 66 "), std::string::npos)
+        << "the first tab down";
+    EXPECT_EQ(closed.find("quad ptex:Interface/win_button.tga "), std::string::npos) << "the window closed";
+    EXPECT_NE(test::readFile(folder / "rastro.json").find(" c10331\""), std::string::npos) << "its close request";
+}
+
+// The agreement window of the split server's NPC (head 30, byte 5): its
+// label "Concordo com o acordo acima" is wider than the room right of its
+// box; it wraps there into two lines, none of them past the terms' right
+// end (630 units; the screen ends at 640), in either look.
+TEST_F(WindowDetailsOnSampleSet, TheAgreementsLabelWrapsInsideItsPanel) {
+    for (const char* look : {"classica", "gotica"}) {
+        SCOPED_TRACE(look);
+        const std::string name = std::string("acordo-") + look;
+        const test::ProgramRun run =
+            runOnSampleSet(name, std::string("--size 640x480 --duration 60 --demo-monsters 0 --despejo --interface ") + look,
+                           "wait:1,srv:C104300500,wait:0.5,shot:acordo");
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        const std::vector<Glyph> label = glyphsOf(test::runShotText(runFolder(name), "acordo"), "FF67BFDF");
+        ASSERT_FALSE(label.empty());
+        // No descenders: a line's glyphs end on its row (round letters a
+        // pixel lower), the lines more than 5 pixels apart.
+        std::set<int> bottoms;
+        for (const Glyph& g : label) {
+            EXPECT_LE(g.x1, 631) << g.x0;
+            bottoms.insert(g.y1);
+        }
+        int lines = 1;
+        for (auto it = std::next(bottoms.begin()); it != bottoms.end(); ++it) lines += *it - *std::prev(it) > 5 ? 1 : 0;
+        EXPECT_EQ(lines, 2);
+    }
+}
+
+// The warp list with a server whose level cap (capability tag 4, answer F8)
+// is 50: the sample list's destination of level 250 is above it, and the
+// note under the rows says so. The window is one column (190 units): the
+// note wraps inside it, every glyph between its edges, on rows of its own
+// between the last destination and "Fechar".
+TEST_F(WindowDetailsOnSampleSet, TheTeleportListsServerLevelNoteWrapsInsideTheWindow) {
+    const test::ProgramRun run = runOnSampleSet(
+        "teleporte-nota", "--size 640x480 --duration 60 --demo-monsters 0 --interface classica --despejo",
+        "wait:1,srv:C116F80000000000010000000104320000000000000000,aperta:enter,digita:/move,aperta:enter,wait:1,"
+        "shot:lista");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    const std::string frame = test::runShotText(runFolder("teleporte-nota"), "lista");
+    std::vector<Glyph> note = glyphsOf(frame, "FFFFB27F");
+    std::erase_if(note, [](const Glyph& g) { return g.y0 < 38; });  // the column heads
+    ASSERT_FALSE(note.empty()) << run.out;
+    int top = note.front().y0, lowest = 0;
+    for (const Glyph& g : note) top = std::min(top, g.y0);
+    std::set<int> rows;  // 14 pixels apart
+    for (const Glyph& g : note) {
+        EXPECT_GE(g.x0, 1);
+        EXPECT_LE(g.x1, 191);
+        rows.insert((g.y0 - top + 7) / 14);
+        lowest = std::max(lowest, g.y0);
+    }
+    EXPECT_GE(rows.size(), 2u) << "the note in more than one line";
+    // "Fechar", the window's lowest white text, stays under the note.
+    int closeTop = 0;
+    for (const Glyph& g : glyphsOf(frame, "FFFFFFFF")) {
+        if (g.x1 <= 191 && g.y0 < 200) closeTop = std::max(closeTop, g.y0);
+    }
+    EXPECT_GT(closeTop, lowest + 7);
 }
 
 }  // namespace

@@ -647,6 +647,44 @@ TEST(TrainerWindow, TakesAPetSpiritIntoItsBoxAndAsksForTheResurrection) {
     EXPECT_TRUE(rig.framesWithHead(0x86).empty());
 }
 
+// The greeting and recovery pages are a box in the middle of the screen: on
+// a wide window it slides by half the extra width, as the other middle boxes
+// do, in either look, and takes its presses where it is drawn; the
+// resurrection page stays a right-hand panel.
+TEST(TrainerWindow, TheGreetingBoxStandsInTheMiddleOfTheScreen) {
+    struct Case {
+        int width, height;
+        bool gothic;
+    };
+    for (const Case& c : {Case{640, 480, false}, Case{1280, 720, false}, Case{640, 480, true}, Case{1280, 720, true}}) {
+        SCOPED_TRACE(std::to_string(c.width) + (c.gothic ? " gothic" : " classic"));
+        EventRig rig;
+        rig.width = c.width;
+        rig.height = c.height;
+        rig.ui.gothicInterface = c.gothic;
+        ASSERT_TRUE(rig.enterWorld());
+        const float s = static_cast<float>(c.height) / 480.0f;
+        const float extra = static_cast<float>(c.width) - 640.0f * s;
+        rig.send(npcWindow(7));
+        rig.frame();
+        const std::vector<Quad> box = quadsKeyed(rig.list, "ptex:Interface/Message_box1.jpg");
+        ASSERT_FALSE(box.empty());
+        EXPECT_NEAR(box[0].x0, 213.0f * s + extra / 2.0f, 0.01f);
+        EXPECT_NEAR((box[0].x0 + box[0].x1) / 2.0f, static_cast<float>(c.width) / 2.0f, 1.0f);
+        // The first choice, pressed where it is drawn.
+        rig.click(static_cast<int>(319.0f * s + extra / 2.0f), static_cast<int>(190.0f * s));
+        ASSERT_EQ(rig.game.trainerState(), 2);
+        EXPECT_NEAR(quadsKeyed(rig.list, "ptex:Interface/Message_box1.jpg").at(0).x0, 213.0f * s + extra / 2.0f,
+                    0.01f);
+        rig.game.trainerSelect(1);
+        rig.frame();
+        rig.click(static_cast<int>(319.0f * s + extra / 2.0f), static_cast<int>(220.0f * s));
+        ASSERT_EQ(rig.game.trainerState(), 3);
+        const float panel = c.gothic ? 260.0f * 0.9f + 64.0f : 260.0f;
+        EXPECT_NEAR(quadsKeyed(rig.list, "tex:Interface/Item_Back01.jpg").at(0).x0, panel * s + extra, 0.01f);
+    }
+}
+
 // The greeting page reads its two lines from their own text numbers: the
 // hello and the question that names the hero, centred on the window.
 TEST(TrainerWindow, TheGreetingReadsItsOwnTexts) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -206,12 +207,12 @@ TEST(GameMenu, VolumeSliderStandsBesideItsMeasuredLabel) {
 TEST(TeleportWindow, TableSizeAndWhoMayGo) {
     struct Case {
         int count;
-        bool above;
+        int noteLines;  // the note's wrapped lines, 0 without a note
         int columns, rows, width, height;
     };
-    for (const Case& c : {Case{0, false, 1, 0, 190, 60}, Case{28, false, 1, 28, 190, 452},
-                          Case{29, false, 2, 15, 380, 270}, Case{57, true, 3, 19, 570, 340}}) {
-        const TeleportLayout l = teleportWindowLayout(c.count, c.above);
+    for (const Case& c : {Case{0, 0, 1, 0, 190, 60}, Case{28, 0, 1, 28, 190, 452}, Case{29, 0, 2, 15, 380, 270},
+                          Case{57, 1, 3, 19, 570, 340}, Case{1, 3, 1, 1, 190, 116}}) {
+        const TeleportLayout l = teleportWindowLayout(c.count, c.noteLines);
         EXPECT_EQ(l.columns, c.columns) << c.count;
         EXPECT_EQ(l.rows, c.rows) << c.count;
         EXPECT_EQ(l.width, c.width) << c.count;
@@ -271,6 +272,55 @@ TEST(TeleportWindow, AUsableRowSendsTheMoveAndCloses) {
     EXPECT_TRUE(rig.press(90, 47));
     EXPECT_FALSE(rig.ui.worldLife.windows.teleport);
     EXPECT_EQ(rig.game.chatSentCount, sent + 1);
+}
+
+// The note under the rows is wider than one or two columns: it wraps inside
+// the window, whole, between the last row and "Fechar", and the window grows
+// a row for each of its lines.
+TEST(TeleportWindow, TheServerLevelNoteWrapsInsideTheWindow) {
+    struct Case {
+        int count;  // destinations; the last one lies above the server's level
+        int width;  // the window's
+        size_t fewestLines;
+    };
+    const std::string note =
+        "* acima do n\xC3\xADvel m\xC3\xA1ximo do servidor (50): s\xC3\xB3 abre se o Limits.ini limitar o "
+        "n\xC3\xADvel dos mapas";
+    for (const Case& c : {Case{2, 190, 2}, Case{29, 380, 2}, Case{57, 570, 1}}) {
+        SCOPED_TRACE(c.count);
+        UiRig rig(ovira::test::UiFont::Default);
+        ASSERT_TRUE(rig.enterWorld());
+        rig.game.moveTable.destinations.assign(static_cast<size_t>(c.count), {1, 1, 0, 0, "Vale", ""});
+        rig.game.moveTable.destinations.back() = {2, 60, 0, 0, "Alto", ""};
+        rig.session.connectionLife.grant.values = {{4, 50}};
+        rig.ui.worldLife.windows.teleport = true;
+        rig.frame();
+        const int rows = teleportWindowLayout(c.count, 0).rows;
+        const float firstLine = 41.0f + 14.0f * static_cast<float>(rows);
+        std::vector<Quad> glyphs;
+        std::vector<Quad> back;
+        for (const Quad& q : rig.list.quads()) {
+            if (q.colour == 0xFFFFB27Fu && q.y0 > 38) glyphs.push_back(q);  // under the heads
+            if (q.colour == 0xCC000000u && q.x0 == 1 && q.y0 == 1) back.push_back(q);
+        }
+        ASSERT_FALSE(glyphs.empty());
+        ASSERT_EQ(back.size(), 1u);
+        std::set<int> lines;
+        for (const Quad& q : glyphs) {
+            EXPECT_GE(q.x0, 1.0f);
+            EXPECT_LE(q.x1, static_cast<float>(c.width));
+            lines.insert(static_cast<int>(std::floor((q.y0 - firstLine) / 14.0f)));
+        }
+        ASSERT_GE(lines.size(), c.fewestLines);
+        EXPECT_EQ(*lines.begin(), 0) << "the first line right under the rows";
+        EXPECT_EQ(*lines.rbegin(), static_cast<int>(lines.size()) - 1);
+        // The window keeps "Fechar" and its band under the last line.
+        EXPECT_FLOAT_EQ(back[0].y1 - back[0].y0,
+                        14.0f * static_cast<float>(rows) + 60.0f + 14.0f * static_cast<float>(lines.size()));
+        DrawList alone;
+        rig.font.drawText(alone, 0, 0, note, 0xFFFFB27Fu, 12.0f);
+        EXPECT_EQ(glyphs.size(), alone.quads().size()) << "the whole note";
+    }
 }
 
 TEST(HelpWindow, PagesOfTextsBetweenSpacers) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
@@ -150,6 +151,57 @@ TEST(SplitWindow, TermsStepTwentyApartOrSqueezeIntoTheirBand) {
         if (!rows.empty()) EXPECT_NEAR(rows.back() - rows.front(), c.firstToLast, 0.01f);
         // The box, its label and the buttons show whatever the terms hold.
         EXPECT_EQ(keyedQuads(rig.list, "ptex:Interface/accept_box01.jpg").size(), 1u);
+    }
+}
+
+// The agreement's label is wider than the room right of its box: it wraps
+// there, whole, and no glyph passes the terms' right end (the panel's edge
+// is 10 units further), at either window shape and in either look.
+TEST(SplitWindow, TheAgreementLabelWrapsWholeInsideThePanel) {
+    struct Case {
+        const char* name;
+        int width, height;
+        bool gothic;
+        float rightEnd;  // pixels: the terms' right end (630 units) as drawn
+    };
+    const Case cases[] = {
+        {"640x480", 640, 480, false, 630.0f},
+        {"1280x720, slid right", 1280, 720, false, 630.0f * 1.5f + 320.0f},
+        {"640x480, gothic (shrunk towards the right edge)", 640, 480, true, 630.0f * 0.9f + 64.0f},
+    };
+    const std::string label = "Concordo com o acordo acima";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SplitRig rig(UiFont::Default);
+        rig.width = c.width;
+        rig.height = c.height;
+        rig.ui.gothicInterface = c.gothic;
+        rig.frame();
+        rig.frame();
+        const std::vector<Quad> glyphs = [&] {
+            std::vector<Quad> found;
+            for (const Quad& q : rig.list.quads()) {
+                if (q.colour == 0xFF67BFDFu) found.push_back(q);
+            }
+            return found;
+        }();
+        ASSERT_FALSE(glyphs.empty());
+        // The label has no descenders: its glyphs end on its lines (round
+        // letters a pixel lower), more than 5 pixels apart.
+        std::set<float> bottoms;
+        float right = 0;
+        for (const Quad& q : glyphs) {
+            bottoms.insert(q.y1);
+            right = std::max(right, q.x1);
+        }
+        EXPECT_LE(right, c.rightEnd + 0.01f);
+        size_t lines = 1;
+        for (auto it = std::next(bottoms.begin()); it != bottoms.end(); ++it) lines += *it - *std::prev(it) > 5 ? 1 : 0;
+        EXPECT_EQ(lines, 2u);
+        // Every glyph of the text is there: nothing was cut off with "..".
+        DrawList alone;
+        rig.font.drawText(alone, 0, 0, label, 0xFF67BFDFu, 12.0f, false, true);
+        EXPECT_EQ(glyphs.size(), alone.quads().size());
     }
 }
 

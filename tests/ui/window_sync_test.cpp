@@ -404,6 +404,36 @@ TEST(WindowSyncTest, TheVeteranExchangeStaysWhileItsListHoldsAnItem) {
     EXPECT_EQ(rig.framesWithHead(0x31).size(), 1u);
 }
 
+// A veteran the server opens over a shop starts with an empty exchange: the
+// shop's goods are not items the player put there, so its tabs answer and
+// its close goes out.
+TEST(WindowSyncTest, TheVeteranOpenedOverAShopIsNotBusyWithTheShopsGoods) {
+    UiRig rig;
+    ASSERT_TRUE(rig.enterWorld());
+    rig.serverSends(ovira::test::c1Frame(ovira::test::Bytes().u8(0x30).u8(0)));
+    ovira::test::Bytes goods = ovira::test::Bytes().u8(0x31).u8(0).u8(2).u8(0);
+    ovira::test::putItem(goods, ovira::test::makeItem(20, 3));
+    ovira::test::putItem(goods.u8(1), ovira::test::makeItem(21, 0));
+    rig.serverSends(ovira::test::c1Frame(goods));
+    rig.steps(2);
+    rig.frame();
+    ASSERT_EQ(rig.session.world.windowKind, ovira::kWindowShop);
+    ASSERT_EQ(rig.session.world.npcList.size(), 2u);
+
+    rig.serverSends(ovira::test::c1Frame(ovira::test::Bytes().u8(0x30).u8(12).u8(0)));
+    rig.steps(2);
+    rig.frame();
+    ASSERT_EQ(rig.session.world.windowKind, ovira::kWindowVeteran);
+    rig.click(465 + 40 + 20, 57);
+    EXPECT_EQ(rig.ui.worldLife.seniorTab, 1);
+    rig.takeSystemLog();
+    const size_t closes = rig.framesWithHead(0x31).size();
+    rig.ui.closeWindow(winbit::kVeteran);
+    EXPECT_EQ(rig.takeSystemLog().find("Por favor, retire os itens da Loja do Lorde."), std::string::npos);
+    EXPECT_EQ(rig.session.world.windowKind, ovira::kWindowNone);
+    EXPECT_EQ(rig.framesWithHead(0x31).size(), closes + 1);
+}
+
 // The server asks for the castle gate's lever: the next frame opens the
 // lever window on that gate, once.
 TEST(WindowSyncTest, TheServerOpensTheLeverWindow) {

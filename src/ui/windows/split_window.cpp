@@ -15,6 +15,11 @@ namespace splitwin {
 
 constexpr float kLeft = 450.0f;
 constexpr float kCentre = 545.0f;
+// The terms are 170 units wide around kCentre: their right end bounds the
+// agreement's label too, which starts right of its box.
+constexpr float kTextRight = kCentre + 85.0f;
+constexpr float kLabelX = 494.0f;
+constexpr int kLabelLines = 3;
 constexpr int kFirstParagraph = 462, kParagraphs = 8;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kGrey = 0xFF808080u;
@@ -59,8 +64,16 @@ void Ui::splitWindow(gfx::DrawList& list) {
 
     list.quad(agreed ? "ptex:Interface/accept_box02.jpg" : "ptex:Interface/accept_box01.jpg", 475.0f * sx,
               240.0f * sy, 16.0f * sx, 16.0f * sy, splitwin::kWhite, 0.0f, 0.0f, 0.75f, 0.75f);
-    font.drawText(list, 494.0f * sx, 245.0f * sy, game.text(447, "Concordo com o acordo acima"),
-                  agreed ? splitwin::kAgreedLabel : splitwin::kLabel, 12.0f, false, true);
+    // The label takes the room right of the box up to where the terms end,
+    // in as many lines as it needs there (it is wider than that room).
+    const std::vector<std::string> label = wrapWords(font, game.text(447, "Concordo com o acordo acima"),
+                                                     (splitwin::kTextRight - splitwin::kLabelX) * sx,
+                                                     splitwin::kLabelLines, true);
+    for (size_t j = 0; j < label.size(); ++j) {
+        font.drawText(list, splitwin::kLabelX * sx,
+                      245.0f * sy + static_cast<float>(j) * static_cast<float>(font.lineHeightRounded(12.0f)), label[j],
+                      agreed ? splitwin::kAgreedLabel : splitwin::kLabel, 12.0f, false, true);
+    }
 
     list.quad("ptex:Interface/Message_box.jpg", 485.0f * sx, 350.0f * sy, 120.0f * sx, 24.0f * sy, splitwin::kWhite,
               0.0f, 0.0f, splitwin::kButtonU, 1.0f);

@@ -20,13 +20,14 @@ TeleportAccess teleportAccess(uint32_t level, uint32_t cost, int heroClass, int6
                               int pkLevel);
 
 // Columns of at most 28 rows, 190 units wide; 14 more units of height for
-// the note when a destination lies above the server's maximum level.
+// each line of the note shown when a destination lies above the server's
+// maximum level (0 lines without one).
 struct TeleportLayout {
     int columns = 1;
     int rows = 0;
     int width = 190;
     int height = 60;
 };
-TeleportLayout teleportWindowLayout(int count, bool aboveServer);
+TeleportLayout teleportWindowLayout(int count, int noteLines);
 
 }  // namespace ovira::client

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "ui/ui.h"
+#include "ui/widgets/text_layout.h"
 #include "ui/windows/teleport_rules.h"
 
 namespace ovira::client {
@@ -41,12 +43,12 @@ TeleportAccess teleportAccess(uint32_t level, uint32_t cost, int heroClass, int6
     return a;
 }
 
-TeleportLayout teleportWindowLayout(int count, bool aboveServer) {
+TeleportLayout teleportWindowLayout(int count, int noteLines) {
     TeleportLayout l;
     l.columns = count <= 28 ? 1 : (count + 27) / 28;
     l.rows = (count + l.columns - 1) / l.columns;
     l.width = 190 * l.columns;
-    l.height = 14 * l.rows + (aboveServer ? 74 : 60);
+    l.height = 14 * l.rows + 60 + 14 * std::max(noteLines, 0);
     return l;
 }
 
@@ -67,7 +69,19 @@ void Ui::teleportWindow(gfx::DrawList& list) {
     };
     bool anyAbove = false;
     for (const data::MoveDest& d : destinations) anyAbove = anyAbove || aboveServer(teleportMinLevel(d.requiredLevel, heroClass));
-    const TeleportLayout l = teleportWindowLayout(static_cast<int>(destinations.size()), anyAbove);
+    // The note is wider than one or two columns: it wraps inside the
+    // window, which grows a row for each of its lines.
+    std::vector<std::string> note;
+    if (anyAbove) {
+        const int columns = teleportWindowLayout(static_cast<int>(destinations.size()), 0).columns;
+        char text[200];
+        std::snprintf(text, sizeof text,
+                      "* acima do n\xC3\xADvel m\xC3\xA1ximo do servidor (%llu): s\xC3\xB3 abre se o Limits.ini limitar "
+                      "o n\xC3\xADvel dos mapas",
+                      static_cast<unsigned long long>(serverMax));
+        note = wrapAtBlanks(font, text, (190.0f * static_cast<float>(columns) - 6.0f) * sx);
+    }
+    const TeleportLayout l = teleportWindowLayout(static_cast<int>(destinations.size()), static_cast<int>(note.size()));
     const float W = static_cast<float>(l.width), H = static_cast<float>(l.height);
 
     addHitRegion(0, 0, (W + 1) * sx, (H + 1) * sy, [] {}, 0);
@@ -117,13 +131,9 @@ void Ui::teleportWindow(gfx::DrawList& list) {
             }, 1);
         }
     }
-    if (anyAbove) {
-        char note[200];
-        std::snprintf(note, sizeof note,
-                      "* acima do n\xC3\xADvel m\xC3\xA1ximo do servidor (%llu): s\xC3\xB3 abre se o Limits.ini limitar "
-                      "o n\xC3\xADvel dos mapas",
-                      static_cast<unsigned long long>(serverMax));
-        centred(W / 2, H - 33, note, kTeleportHead, 12);
+    // The note's last line stands where a one-line note does, above "Fechar".
+    for (size_t i = 0; i < note.size(); ++i) {
+        centred(W / 2, H - 19 - 14 * static_cast<float>(note.size() - i), note[i], kTeleportHead, 12);
     }
     centred(W / 2, H - 19, game.text(1002, "Fechar"), 0xFFFFFFFFu, 12);
     addHitRegion(3 * sx, (H - 20) * sy, (W - 5) * sx, 14 * sy, [this] { worldLife.windows.teleport = false; }, 1);

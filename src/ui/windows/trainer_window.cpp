@@ -81,11 +81,11 @@ void Ui::trainerCloseButton(gfx::DrawList& list, float x, float y, std::function
 }
 
 void Ui::trainerWindow(gfx::DrawList& list) {
+    if (game.trainerState() == trainwin::kResurrectionPage) trainerBoxPage(list);
+}
+
+void Ui::trainerTalkBox(gfx::DrawList& list) {
     const int page = game.trainerState();
-    if (page == trainwin::kResurrectionPage) {
-        trainerBoxPage(list);
-        return;
-    }
     if (page != trainwin::kGreetingPage && page != trainwin::kRecoveryPage) return;
     const float sx = scaleX(), sy = scaleY();
     const float mx = static_cast<float>(mouseX) / sx, my = static_cast<float>(mouseY) / sy;
