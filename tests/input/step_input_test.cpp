@@ -263,6 +263,24 @@ TEST(StepInputKeys, WindowLettersRefused) {
     }
 }
 
+// What a key needs to show its effect: the bag open at level 50 (R and S),
+// a potion under the pointer (Ctrl Q takes it), E's potion in the bag.
+void bagAtLevel50(QueueRig& r) {
+    r.putHero(100, 100);
+    r.session.world.level = 50;
+    ASSERT_TRUE(r.ui.toggleWindow(ovira::client::Ui::kInventoryBit));
+}
+void potionUnderThePointer(QueueRig& r) {
+    r.putHero(100, 100);
+    r.session.world.inventory[20] = ovira::Item{.index = 460, .level = 0, .durability = 1};
+    r.ui.frameLife.hoverIndex = 460;
+    r.ui.frameLife.hoverLevel = 0;
+}
+void potionForE(QueueRig& r) {
+    r.putHero(100, 100);
+    r.session.world.inventory[20] = ovira::Item{.index = r.game.quickSlots[2], .level = 0, .durability = 1};
+}
+
 TEST(StepInputKeys, PushTimeKeyTable) {
     using Rig = QueueRig;
     using Effects = KeyEffects;
@@ -287,21 +305,6 @@ TEST(StepInputKeys, PushTimeKeyTable) {
     const auto repairingShop = [](Rig& r) {
         r.session.world.windowKind = ovira::kWindowShop;
         r.game.worldLife.repairOffered = true;
-    };
-    const auto bagAtLevel50 = [](Rig& r) {
-        r.putHero(100, 100);
-        r.session.world.level = 50;
-        ASSERT_TRUE(r.ui.toggleWindow(ovira::client::Ui::kInventoryBit));
-    };
-    const auto potionUnderThePointer = [](Rig& r) {
-        r.putHero(100, 100);
-        r.session.world.inventory[20] = ovira::Item{.index = 460, .level = 0, .durability = 1};
-        r.ui.frameLife.hoverIndex = 460;
-        r.ui.frameLife.hoverLevel = 0;
-    };
-    const auto potionForE = [](Rig& r) {
-        r.putHero(100, 100);
-        r.session.world.inventory[20] = ovira::Item{.index = r.game.quickSlots[2], .level = 0, .durability = 1};
     };
     const Case cases[] = {
         // Enter opens the chat line and asks for text input as keys stand.
@@ -358,21 +361,6 @@ TEST(StepInputKeys, TheSettingsWindowHoldsTheWorldKeys) {
     };
     const auto none = [](Rig&) {};
     const auto same = [](KeyEffects&) {};
-    const auto potionForE = [](Rig& r) {
-        r.putHero(100, 100);
-        r.session.world.inventory[20] = ovira::Item{.index = r.game.quickSlots[2], .level = 0, .durability = 1};
-    };
-    const auto potionUnderThePointer = [](Rig& r) {
-        r.putHero(100, 100);
-        r.session.world.inventory[20] = ovira::Item{.index = 460, .level = 0, .durability = 1};
-        r.ui.frameLife.hoverIndex = 460;
-        r.ui.frameLife.hoverLevel = 0;
-    };
-    const auto bagAtLevel50 = [](Rig& r) {
-        r.putHero(100, 100);
-        r.session.world.level = 50;
-        ASSERT_TRUE(r.ui.toggleWindow(ovira::client::Ui::kInventoryBit));
-    };
     const auto skillOnTwo = [](Rig& r) {
         r.putHero(100, 100);
         r.session.world.skills = {{4, 12, 1}};
