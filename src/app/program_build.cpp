@@ -113,13 +113,14 @@ void Program::loadGameTables() {
         std::printf("monster_sounds.txt: %zu monstros\n", game->monsterSounds.rows.size());
     // The loaders' errors name their file already (the parser's with its
     // line): the line says it once.
+    // Without the file the loader still gives the machine its built-in
+    // steps; only a file that is there and refused is worth a line.
     const std::string recipes = options.tables + "/chaos_recipes_y14.txt";
-    if (qo::pacote::existe(recipes)) {
-        if (game->loadChaosRecipes(recipes, &error)) {
-            std::printf("chaos_recipes_y14.txt: %zu receitas\n", game->chaosRecipes.recipes.size());
-        } else {
-            std::fprintf(stderr, "%s\n", error.c_str());
-        }
+    const bool recipesThere = qo::pacote::existe(recipes);
+    if (game->loadChaosRecipes(recipes, &error)) {
+        std::printf("chaos_recipes_y14.txt: %zu receitas\n", game->chaosRecipes.recipes.size());
+    } else if (recipesThere) {
+        std::fprintf(stderr, "%s\n", error.c_str());
     }
     const std::string rates = options.tables + "/chaos_rates_y14.txt";
     if (qo::pacote::existe(rates)) {

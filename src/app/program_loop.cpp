@@ -159,7 +159,9 @@ EventRoute Program::eventRoute() {
     route.windowHeight = windowH;
     route.huntKeySetting = settings().get("TeclaCaca");
     route.inWorld = session->state == ConnState::InWorld;
-    route.capturesKeys = ui->capturesKeys();
+    // The settings window covers the world: its hunt key would start a
+    // hunt nobody sees.
+    route.capturesKeys = ui->capturesKeys() || ui->fullScreenMenuOpen();
     route.touchControls = options.touch;
     // The game menu's pages take the whole screen: no click beside them
     // reaches the world.

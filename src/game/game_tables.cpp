@@ -262,9 +262,18 @@ bool Game::loadChaosRates(const std::string& path, std::string* error) {
 
 bool Game::loadChaosRecipes(const std::string& path, std::string* error) {
     std::string text;
-    if (!openText(path, text, error)) return false;
     chaos::RecipeBook book;
-    if (!chaos::parseRecipes(book, text, error)) return false;
+    if (!openText(path, text, error) || !chaos::parseRecipes(book, text, error)) {
+        // The built-in steps are the program's own, not the file's: without
+        // a file, or with one refused, the machine still knows them. A book
+        // loaded before stays as it was.
+        if (!chaosRecipes.loaded) {
+            chaos::RecipeBook builtins;
+            chaos::addBuiltinRecipes(builtins);
+            chaosRecipes = std::move(builtins);
+        }
+        return false;
+    }
     chaos::addBuiltinRecipes(book);
     chaosRecipes = std::move(book);
     return true;

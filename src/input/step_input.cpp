@@ -91,6 +91,7 @@ float StepInput::pointerLayoutY() const {
 bool StepInput::inWorld() const { return game.inWorld(); }
 
 bool StepInput::keysCaptured() const { return ui.capturesKeys(); }
+bool StepInput::worldKeysHeld() const { return keysCaptured() || ui.fullScreenMenuOpen(); }
 
 void StepInput::uiKey(int key) { ui.keyPress(static_cast<UiKey>(key)); }
 
@@ -187,7 +188,8 @@ bool StepInput::offerKey(const StepEvent& event) {
         if (world && textInputHook) textInputHook(keysCaptured());
         return true;
     case kKeyEscape:
-        if (!event.repeat && !modifierHeld() && !ui.worldLife.chatLine.chatInputOpen && game.messengerEscape())
+        if (!event.repeat && !modifierHeld() && !ui.worldLife.chatLine.chatInputOpen && !ui.fullScreenMenuOpen() &&
+            game.messengerEscape())
             return true;
         uiKey(kUiKeyEscape);
         return true;
@@ -203,7 +205,7 @@ bool StepInput::offerKey(const StepEvent& event) {
     case kKeyF6 - 1:
     case kKeyF6:
         // With Ctrl, Alt or Shift these are another key's, not the messenger's.
-        if (!event.repeat && !modifierHeld()) {
+        if (!event.repeat && !modifierHeld() && !ui.fullScreenMenuOpen()) {
             (key == kKeyF6 ? game.messengerInput.minimiseAll : game.messengerInput.cycleRooms) = true;
         }
         return true;
@@ -214,7 +216,7 @@ bool StepInput::offerKey(const StepEvent& event) {
         if (world && !event.repeat) uiKey(navigation);
         return true;
     }
-    if (keysCaptured() || !world) return true;
+    if (worldKeysHeld() || !world) return true;
     if (windowLetterKey(key)) return windowLetter(event);
     switch (key) {
     case 'b': uiKey(11); return true;
@@ -276,8 +278,8 @@ void StepInput::applyEvent(StepEvent& event) {
         stepKeys.insert(event.key);
         if (event.uiTook || !inWorld()) break;
         if (isDigitKey(event.key)) {
-            if (!keysCaptured()) applyDigit(event.key - kKeyDigit0);
-        } else if (event.key == kKeySpace && !event.repeat && ui.mapLife.heldInventory.slot < 0) {
+            if (!worldKeysHeld()) applyDigit(event.key - kKeyDigit0);
+        } else if (event.key == kKeySpace && !event.repeat && !worldKeysHeld() && ui.mapLife.heldInventory.slot < 0) {
             game.pickUpNearby();
         }
         break;

@@ -131,6 +131,8 @@ private:
     PickTarget aimAt(int x, int y, int width, int height, float layoutX, float layoutY);
     bool inWorld() const;
     bool keysCaptured() const;
+    // A typing field or the full-screen settings window keeps the world's keys.
+    bool worldKeysHeld() const;
     void uiKey(int key);
     float windowsLeftEdge() const;
     // The game's picking under a window point, seen by the game's camera.

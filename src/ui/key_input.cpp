@@ -153,7 +153,14 @@ bool Ui::capturesKeys() const {
     return messengerNameEntry() != 0 || messengerRoomEntry() != 0 || messengerLetterEntry() != 0;
 }
 
+// The settings window covers the whole screen, the world included: what
+// lies behind it takes no key the player cannot see land. The exit menu
+// and its options page are small and leave the world in sight, keys and
+// all, as the windows do.
+bool Ui::fullScreenMenuOpen() const { return menuState == kSettingsPanelMenu; }
+
 bool Ui::wantsTextInput() const {
+    if (fullScreenMenuOpen()) return false;
     if (game.session.state != ConnState::InWorld) {
         if (entryScreenActive()) return entry.wantsText;
         if (preGame.messageCode != 0) return preGame.messageCode == kCodedBoxWithText;
@@ -191,6 +198,15 @@ void Ui::keyPress(UiKey key) {
     const auto click = [&] { game.playSound(uisound::kClick, nullptr, 1.0f); };
     // Between two game servers no screen is up to take a key.
     if (game.session.movingServers()) return;
+    // The settings window has no typing and no keys of its own: Escape
+    // closes it, anything else would act on what it hides.
+    if (fullScreenMenuOpen()) {
+        if (key == UiKey::Escape) {
+            click();
+            gameMenuBack();
+        }
+        return;
+    }
 
     if (game.session.state != ConnState::InWorld) {
         if (preGame.messageCode != 0) {
@@ -496,6 +512,7 @@ Ui::TextTarget Ui::textTarget() const {
     // before the world is up (its login fields are not the player's now),
     // and the line being written waits for the next world.
     if (game.session.movingServers()) return TextTarget::None;
+    if (fullScreenMenuOpen()) return TextTarget::None;
     if (game.session.state != ConnState::InWorld) {
         if (preGame.messageCode != 0) {
             return preGame.messageCode == kCodedBoxWithText ? TextTarget::CodedBox : TextTarget::None;
@@ -646,6 +663,7 @@ bool Ui::wheel(int delta) {
 // ---- potion keys
 
 bool Ui::quickSlotKey(int slot, bool assign) {
+    if (fullScreenMenuOpen()) return false;
     if (assign && frameLife.hoverIndex >= 0) {
         // The potion key takes the hovered item's index and level, whichever
         // grid shows it.

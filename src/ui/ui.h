@@ -304,6 +304,7 @@ public:
     bool quickSlotKey(int slot, bool assign);
     bool wantsTextInput() const;
     bool capturesKeys() const;
+    bool fullScreenMenuOpen() const;
     bool ticketCodeEntryOpen() const;
     // The event NPC's dialog stands in the right-hand column (modes 1 to 4).
     bool ticketDialogShown() const;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "data/classic_keys.h"
 #include "game/game.h"
 #include "game/game_tables.h"
+#include "game/items/chaos_files.h"
 #include "plataforma/atomic_file.h"
 #include "support/bmd_table_writer.h"
 #include "support/captured_stream.h"
@@ -513,7 +516,7 @@ TEST(GameTables, ChaosRecipesReplaceTheBookOnlyWhenAccepted) {
     std::string error;
     EXPECT_FALSE(rig.game.loadChaosRecipes(path, &error));
     EXPECT_EQ(error, path + ": nao encontrado");
-    EXPECT_FALSE(rig.game.chaosRecipes.loaded);
+    EXPECT_EQ(rig.game.chaosRecipes.recipes.size(), 3u);  // the built-in steps alone
 
     rig.root.write("tables/chaos_recipes_y14.txt", std::string("0\n5 -1 80 1000 0 0 \"Asa\"\nend\n"
                                                                "1\n5 1 7 7 0 0 0 0 1 1 \"x\"\nend\n"
@@ -530,6 +533,58 @@ TEST(GameTables, ChaosRecipesReplaceTheBookOnlyWhenAccepted) {
     rig.root.write("tables/chaos_recipes_y14.txt", std::string("0\n5 -1 80 1000 0 0 \"Asa\"\n9 24 1 0 0 0 \"B\"\nend\n"));
     EXPECT_FALSE(rig.game.loadChaosRecipes(path, &error));
     EXPECT_EQ(error, "chaos_recipes_y14.txt:3: botao de um tipo do 42.17 / Y09");
+    EXPECT_EQ(rig.game.chaosRecipes.recipes.size(), 4u);
+}
+
+// The three built-in steps are the program's own: a later server's chaos
+// machine knows them without a recipes file and with a refused one, as with
+// one accepted. The file's own error is still given, and a book accepted
+// before a refused file stays as it was.
+TEST(GameTables, TheBuiltInChaosStepsStandWithoutAnAcceptedFile) {
+    struct Case {
+        const char* what;
+        const char* file;  // none: no file at all
+        bool accepted;
+        const char* error;  // after the path's file name; empty: the file was not found
+        std::vector<std::string> names;
+    };
+    const std::vector<std::string> builtins{"Fragmento do Chifre", "Chifre Quebrado", "Chifre de Dezive"};
+    std::vector<std::string> withFile{"Asa"};
+    withFile.insert(withFile.end(), builtins.begin(), builtins.end());
+    const char* good = "0\n5 -1 80 1000 0 0 \"Asa\"\nend\n1\n5 1 7 7 0 0 0 0 1 1 \"x\"\nend\n2\n5 3200 0 1 0 \"r\"\nend\n";
+    const Case cases[] = {
+        {"no file", nullptr, false, "", builtins},
+        {"refused file", "0\n9 24 1 0 0 0 \"B\"\nend\n", false, "chaos_recipes_y14.txt:2: botao de um tipo do 42.17 / Y09",
+         builtins},
+        {"accepted file", good, true, "", withFile},
+    };
+    // Exactly the first step's materials: 20 and 20 in stacks, one jewel.
+    const std::map<int32_t, Item> box{{0, Item{.index = 3127, .level = 0, .durability = 20}},
+                                      {1, Item{.index = 3128, .level = 0, .durability = 20}},
+                                      {2, Item{.index = 399, .level = 0, .durability = 1}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameRig rig;
+        const std::string path = rig.root.withSlash() + "tables/chaos_recipes_y14.txt";
+        if (c.file) rig.root.write("tables/chaos_recipes_y14.txt", std::string(c.file));
+        std::string error;
+        EXPECT_EQ(rig.game.loadChaosRecipes(path, &error), c.accepted);
+        if (!c.accepted) EXPECT_EQ(error, c.file ? std::string(c.error) : path + ": nao encontrado");
+        std::vector<std::string> names;
+        for (const chaos::Recipe& r : rig.game.chaosRecipes.recipes) names.push_back(r.name);
+        EXPECT_EQ(names, c.names);
+        const std::optional<chaos::RecipeMatch> match = chaos::matchRecipe(rig.game.chaosRecipes, box);
+        ASSERT_TRUE(match.has_value());
+        EXPECT_EQ(match->kind, 25);
+        EXPECT_EQ(rig.game.chaosRecipes.recipes[static_cast<size_t>(match->recipe)].name, "Fragmento do Chifre");
+    }
+    // A refused file after an accepted one leaves the accepted book.
+    GameRig rig;
+    const std::string path = rig.root.withSlash() + "tables/chaos_recipes_y14.txt";
+    rig.root.write("tables/chaos_recipes_y14.txt", std::string(good));
+    ASSERT_TRUE(rig.game.loadChaosRecipes(path));
+    rig.root.write("tables/chaos_recipes_y14.txt", std::string("0\n"));
+    EXPECT_FALSE(rig.game.loadChaosRecipes(path));
     EXPECT_EQ(rig.game.chaosRecipes.recipes.size(), 4u);
 }
 

@@ -263,6 +263,24 @@ TEST(StepInputKeys, WindowLettersRefused) {
     }
 }
 
+// What a key needs to show its effect: the bag open at level 50 (R and S),
+// a potion under the pointer (Ctrl Q takes it), E's potion in the bag.
+void bagAtLevel50(QueueRig& r) {
+    r.putHero(100, 100);
+    r.session.world.level = 50;
+    ASSERT_TRUE(r.ui.toggleWindow(ovira::client::Ui::kInventoryBit));
+}
+void potionUnderThePointer(QueueRig& r) {
+    r.putHero(100, 100);
+    r.session.world.inventory[20] = ovira::Item{.index = 460, .level = 0, .durability = 1};
+    r.ui.frameLife.hoverIndex = 460;
+    r.ui.frameLife.hoverLevel = 0;
+}
+void potionForE(QueueRig& r) {
+    r.putHero(100, 100);
+    r.session.world.inventory[20] = ovira::Item{.index = r.game.quickSlots[2], .level = 0, .durability = 1};
+}
+
 TEST(StepInputKeys, PushTimeKeyTable) {
     using Rig = QueueRig;
     using Effects = KeyEffects;
@@ -287,21 +305,6 @@ TEST(StepInputKeys, PushTimeKeyTable) {
     const auto repairingShop = [](Rig& r) {
         r.session.world.windowKind = ovira::kWindowShop;
         r.game.worldLife.repairOffered = true;
-    };
-    const auto bagAtLevel50 = [](Rig& r) {
-        r.putHero(100, 100);
-        r.session.world.level = 50;
-        ASSERT_TRUE(r.ui.toggleWindow(ovira::client::Ui::kInventoryBit));
-    };
-    const auto potionUnderThePointer = [](Rig& r) {
-        r.putHero(100, 100);
-        r.session.world.inventory[20] = ovira::Item{.index = 460, .level = 0, .durability = 1};
-        r.ui.frameLife.hoverIndex = 460;
-        r.ui.frameLife.hoverLevel = 0;
-    };
-    const auto potionForE = [](Rig& r) {
-        r.putHero(100, 100);
-        r.session.world.inventory[20] = ovira::Item{.index = r.game.quickSlots[2], .level = 0, .durability = 1};
     };
     const Case cases[] = {
         // Enter opens the chat line and asks for text input as keys stand.
@@ -341,6 +344,65 @@ TEST(StepInputKeys, PushTimeKeyTable) {
         EXPECT_EQ(rig.take(), c.calls) << c.key;
         EXPECT_EQ(rig.input.events.back().uiTook, c.took) << c.key;
     }
+}
+
+// The settings window covers the whole world: the keys that act on the
+// world without it change nothing behind it, and Escape closes it. The
+// small exit menu leaves the world in sight and its keys working.
+TEST(StepInputKeys, TheSettingsWindowHoldsTheWorldKeys) {
+    using Rig = QueueRig;
+    struct Case {
+        const char* what;
+        int key;
+        bool ctrlDown;
+        void (*set)(Rig&);
+        void (*expect)(KeyEffects&);
+        int skillSlot;  // the skill the key chooses, 0 for none
+    };
+    const auto none = [](Rig&) {};
+    const auto same = [](KeyEffects&) {};
+    const auto skillOnTwo = [](Rig& r) {
+        r.putHero(100, 100);
+        r.session.world.skills = {{4, 12, 1}};
+        r.game.setSkillKey(4, 2);
+    };
+    const Case cases[] = {
+        {"enter", 256, false, none, [](KeyEffects& e) { e.chatOpen = true; }, 0},
+        {"tab", 259, false, none, [](KeyEffects& e) { e.minimap = !e.minimap; }, 0},
+        {"f1", 260, false, none, [](KeyEffects& e) { e.helpPage = 1; }, 0},
+        {"e drinks", 'e', false, potionForE, [](KeyEffects& e) { e.itemUseLocked = true; }, 0},
+        {"ctrl q sets", 'q', true, potionUnderThePointer, [](KeyEffects& e) { e.quickSlots[0] = 460; }, 0},
+        {"r repairs", 'r', false, bagAtLevel50, [](KeyEffects& e) { e.repairMode = 1; }, 0},
+        {"digit", '2', false, skillOnTwo, same, 4},
+    };
+    constexpr int kSettings = ovira::client::Ui::kSettingsPanelMenu, kExitMenu = 110;
+    for (const Case& c : cases) {
+        for (const int menu : {0, kExitMenu, kSettings}) {
+            Rig rig;
+            c.set(rig);
+            rig.ui.menuState = menu;
+            if (c.ctrlDown) rig.input.push(Rig::key(StepEvent::KeyDown, 272, 0.0));
+            KeyEffects expected = rig.effects();
+            if (menu != kSettings) c.expect(expected);
+            rig.input.push(Rig::key(StepEvent::KeyDown, c.key, 0.0));
+            rig.step(0.0);
+            EXPECT_EQ(rig.effects(), expected) << c.what << " menu " << menu;
+            EXPECT_EQ(rig.game.worldLife.selectedSkillSlot, menu == kSettings ? 0 : c.skillSlot)
+                << c.what << " menu " << menu;
+            EXPECT_EQ(rig.ui.menuState, menu) << c.what;
+        }
+    }
+    // Escape closes the settings window, not the messenger window it hides
+    // nor a question box behind it; typed text reaches no field behind it.
+    Rig rig;
+    rig.ui.worldLife.chatLine.chatInputOpen = true;
+    rig.ui.menuState = kSettings;
+    rig.ui.textInput("ola");
+    EXPECT_EQ(rig.ui.worldLife.chatLine.chatText, "");
+    EXPECT_FALSE(rig.ui.wantsTextInput());
+    rig.input.push(Rig::key(StepEvent::KeyDown, 257, 0.0));
+    EXPECT_EQ(rig.ui.menuState, 0);
+    EXPECT_TRUE(rig.ui.worldLife.chatLine.chatInputOpen);  // the next Escape is the bar's
 }
 
 TEST(StepInputKeys, FiveAndSixAskTheMessengerAndEscapeFallsBack) {

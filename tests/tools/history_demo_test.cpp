@@ -386,6 +386,34 @@ std::vector<Row> rows() {
         {},
         {},
     });
+    // The map the hero was moved to (map 30, hand-made warp C1 1C) with ten
+    // Joias da Bênção in the bag, its name waited out. After the jewel
+    // mixer (its NPC window, byte 9) asked to combine ten of them and the
+    // move came while the question stood, then its Cancelar was pressed;
+    // and after the request went out and the move came before the server's
+    // "done" (BC 00 01): the mixer stayed behind, and none of its pages
+    // opens here. Masked: the standing hero's facing, and his turn to the
+    // pointer (18 with action 7A), which the history's presses on the
+    // mixer's pages made him take towards the pointer they moved.
+    std::string tenJewels;
+    for (int slot = 0x3C; slot <= 0x45; ++slot) {
+        static const char hex[] = "0123456789ABCDEF";
+        tenJewels += std::string("srv:C10922") + hex[slot >> 4] + hex[slot & 15] + "CD00018000,";
+    }
+    const std::string askToCombine =
+        tenJewels + "srv:C1003009,wait:0.5,click:320:200,wait:0.3,click:250:190,wait:0.3,click:300:240,wait:0.5,";
+    const std::string moved = "srv:C1081C011E808001,wait:2,";
+    table.push_back(Row{
+        "mixer-left-behind",
+        {{"cancelled-after-the-move", askToCombine + moved + "click:369:310,wait:0.5,", ""},
+         {"answered-after-the-move", askToCombine + "click:269:310,wait:0.3," + moved + "srv:C105BC0001,wait:0.5,",
+          "bc00"}},
+        tenJewels + moved,
+        "wait:11,shot:mapa",
+        {"mapa"},
+        {{"^(model Player/Player.bmd key \\d+ hero at \\d+ \\d+ \\d+ turn )\\d+ ", "$1__ "}},
+        {{"^P c10518..7a$", ""}},
+    });
     return table;
 }
 

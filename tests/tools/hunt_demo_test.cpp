@@ -164,6 +164,24 @@ TEST_F(HuntOnSampleSet, AClickBesideTheGameMenuDoesNotPauseTheHunt) {
     EXPECT_EQ(test::countOf(result.out, "caca: pausa (clique)"), 1u) << result.out;
 }
 
+// The hunt's key (Home, through the window system's events) starts no hunt
+// behind the settings panel, which covers the world; once the panel is
+// closed the same key starts it.
+TEST_F(HuntOnSampleSet, TheHuntKeyWaitsWhileTheSettingsPanelIsOpen) {
+    fs::path shots;
+    const test::ProgramRun result =
+        runScript("caca-painel-tecla",
+                  "wait:1,aperta:esc,wait:0.3,click:320:160,wait:0.5,sdl:tecla:Home,wait:0.5,"
+                  "click:550:407,wait:0.5,sdl:tecla:Home,wait:0.5",
+                  shots, "--interface classica");
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const size_t closing = result.out.find("[auto] begin click:550:407");
+    ASSERT_NE(closing, std::string::npos) << result.out;
+    const size_t on = result.out.find("caca: ligada");
+    ASSERT_NE(on, std::string::npos) << "the key in the world" << result.out;
+    EXPECT_GT(on, closing) << "no hunt behind the panel" << result.out;
+}
+
 // The sample knob's magenta, at the fixed joystick's centre (184, 1584) of
 // a 1080x2400 portrait screen.
 bool knob(int r, int g, int b) { return r > 120 && b > 120 && g < r - 60 && g < b - 60; }

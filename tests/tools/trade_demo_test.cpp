@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "frame_text.h"
@@ -29,6 +30,7 @@
 #include "support/bytes.h"
 #include "support/program_run.h"
 #include "support/server_frames.h"
+#include "support/temp_dir.h"
 
 namespace ovira {
 namespace {
@@ -435,6 +437,35 @@ TEST_F(TradeDemo, TheLaterEditionsRecipeGuideOpensBesideTheChaosMachine) {
     EXPECT_GT(pixelsIn(guide, 70, 128, 250, 142, grey), 100) << "the raise's summary";
     EXPECT_EQ(pixelsIn(guide, 257, 128, 330, 142, grey), 0) << "the summary should stay inside the guide";
     EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+}
+
+// The same guide with tables that hold no recipes file: the machine still
+// knows its three built-in steps, and the guide lists them under the fixed
+// entries (the steps' names and notes, the hovered one's materials) where
+// it had only its hint to hover a recipe.
+TEST_F(TradeDemo, WithoutARecipesFileTheGuideListsTheBuiltInSteps) {
+    const test::TempDir tables;
+    std::error_code ec;
+    fs::copy(root->path() / "tabelas", tables.path(), fs::copy_options::recursive, ec);
+    ASSERT_FALSE(ec) << ec.message();
+    ASSERT_TRUE(fs::remove(tables.path() / "chaos_recipes_y14.txt"));
+    fs::path shots;
+    const std::string script =
+        "wait:1,srv:C116F8000080000001000000010B1400000000000000,srv:C1003003000000000000,wait:0.5,"
+        "click:320:197,wait:1,cursor:411:316,wait:0.5,click:411:316,wait:0.5,cursor:150:178,wait:0.5,shot:guia";
+    test::ProgramRun result;
+    ASSERT_TRUE(runPasses("receitas-sem-arquivo", script, shots, result,
+                          "--despejo --tables '" + tables.path().string() + "'"));
+    EXPECT_EQ(result.out.find("chaos_recipes_y14.txt"), std::string::npos) << "the sample file was not read";
+    EXPECT_EQ(result.err.find("chaos_recipes_y14.txt"), std::string::npos) << "a missing file is no error";
+    // Glyphs in the guide below its fixed entries, from (64, 165).
+    int glyphs = 0;
+    for (const std::string& line : test::frameLines(shots, "guia")) {
+        int x = 0, y = 0;
+        if (std::sscanf(line.c_str(), "quad font %d %d", &x, &y) == 2 && x >= 64 && x <= 256 && y >= 165 && y <= 300)
+            ++glyphs;
+    }
+    EXPECT_GT(glyphs, 100) << "the built-in steps listed";
 }
 
 // The later edition's feature level came with that server's grant: a new

@@ -4,7 +4,7 @@
 // server frames where the demo server has no answer: a siege notice that
 // takes the guild rank popup's place is shown as itself; a semicolon in a
 // sent macro plays its gesture; the settings panel opened from the game
-// menu closes back to the world; the command window tells no refusal over
+// menu closes back to the world and holds the world's keys while open; the command window tells no refusal over
 // a monster; a right press takes nothing out of a locked vault before its
 // PIN; the quest view's event tabs are chosen by a press; an extension
 // juice names its statistic before it is drunk; a class-3 hero is shown
@@ -12,9 +12,12 @@
 // edition that is not the classic one shows its own model.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "frame_text.h"
 #include "sample_set.h"
 
 namespace ovira {
@@ -108,6 +111,43 @@ TEST_F(WindowSeamsOnSampleSet, LeavingTheSettingsPanelGoesBackToTheWorld) {
         EXPECT_GT(test::pixelsIn(menu, 262, 60, 378, 112, menuWhite), 40) << name << ": the menu opened";
         EXPECT_LT(test::pixelsIn(after, 262, 60, 378, 112, menuWhite), 10) << name << ": no menu over the world";
     }
+}
+
+// With the settings panel open over the world, the world's keys are the
+// panel's: Q drinks no potion, F1 brings no help box, Tab no minimap, and
+// Enter opens no chat line that would take "ola"; after its Fechar the
+// world is as it was. The same keys then do their work in the world.
+TEST_F(WindowSeamsOnSampleSet, TheSettingsPanelHoldsTheWorldsKeys) {
+    const std::string keys = "aperta:q,wait:0.5,aperta:f1,wait:0.2,aperta:tab,wait:0.2,aperta:enter,wait:0.2,"
+                             "digita:ola,wait:0.3,";
+    const Played p = play("painel-teclas",
+                          "wait:1,aperta:esc,wait:0.3,click:320:160,wait:0.5,shot:painel," + keys +
+                              "shot:teclas,click:550:407,wait:0.5,shot:fechado," + keys + "shot:mundo",
+                          "--despejo");
+    // What each key brings up, by its lines in the frame's draw list.
+    const struct {
+        const char* what;
+        const char* line;
+    } marks[] = {
+        {"help box", "quad white 4 5 198 259 "},
+        {"minimap", "quad map "},
+        {"chat line", "quad ptex:Interface/dialogue1.jpg "},
+    };
+    const auto shows = [&](const std::string& shot, const char* line) {
+        const std::vector<std::string> lines = test::frameLines(p.folder, shot);
+        EXPECT_FALSE(lines.empty()) << shot;
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(line); });
+    };
+    for (const auto& mark : marks) {
+        EXPECT_FALSE(shows("teclas", mark.line)) << mark.what << " behind the panel";
+        EXPECT_FALSE(shows("fechado", mark.line)) << mark.what << " once the panel closed";
+        EXPECT_TRUE(shows("mundo", mark.line)) << mark.what << " from the key in the world";
+    }
+    // The potion's use (C1 05 26) goes out only from the world's Q.
+    const std::string traced = p.trace();
+    const size_t use = traced.find("c10526");
+    ASSERT_NE(use, std::string::npos) << "the world's Q drank";
+    EXPECT_EQ(traced.find("c10526", use + 1), std::string::npos) << "one potion only";
 }
 
 // The command window with the guild join chosen (row 5) and the pointer on

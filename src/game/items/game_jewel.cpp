@@ -126,7 +126,10 @@ void Game::jewelConfirm() {
 
 void Game::jewelBoxAnswer(bool yes) {
     if (!yes) {
-        jewelStep();
+        // The question is the checked request's: once the mixer's record is
+        // gone with its map or another NPC's window, a no has no page to go
+        // back to, and a fresh record would open the combine page anywhere.
+        if (mapLife.jewelRequest.checked && !mapLife.jewelRequest.sent) jewelStep();
         return;
     }
     // A box left over from a request that is gone (the mixer closed) sends
@@ -146,6 +149,9 @@ void Game::jewelPacket(const std::vector<uint8_t>& frame, size_t h) {
     } else if (answer.textIds.size() == 3) {
         chatLine(piece(answer.textIds[0]) + piece(answer.textIds[1]) + " " + piece(answer.textIds[2]), answer.chatKind);
     }
+    // The words tell what the server did all the same; the mixer's pages
+    // only answer the request still waiting in this map's record.
+    if (!mapLife.jewelRequest.sent) return;
     if (answer.showResult) mapLife.jewelState = kJewelAnswerShown;
     if (answer.step) {
         jewelStep();
@@ -164,9 +170,11 @@ void Game::npcWindowMixes(const std::vector<uint8_t>& frame, size_t h) {
     if (w.jewelMixerPending != 0) {
         w.jewelMixerPending = 0;
         if (!mapLife.jewelRequest.sent) mapLife.jewelState = kJewelChooseMode;
-    } else if (mapLife.jewelState != kJewelClosed) {
+    } else if (mapLife.jewelState != kJewelClosed || mapLife.jewelRequest.checked) {
         // Another NPC's window: the mixer's interaction is over, and with it
-        // its dialog. Nothing is sent: a close now would end the new window.
+        // its dialog and a question of it still standing (the state is 0
+        // while it stands). Nothing is sent: a close now would end the new
+        // window.
         mapLife.jewelRequest.reset();
         mapLife.jewelList.clear();
         mapLife.jewelState = kJewelClosed;

@@ -396,6 +396,7 @@ TEST(GameJewel, AnswersShowTheirLineUntilAcknowledged) {
     JewelRig r;
     r.game.mapLife.jewelState = 165;
     r.game.mapLife.jewelRequest.mode = 1;
+    r.game.mapLife.jewelRequest.sent = true;
     r.rig.serverSends({0xC1, 0x05, 0xBC, 0x01, 0x08});
     r.rig.steps(3);
     EXPECT_EQ(r.game.mapLife.jewelState, 166);
@@ -433,6 +434,56 @@ TEST(GameJewel, AnAnswerCodeWithoutWordsEndsTheWait) {
         r.rig.steps(3);
         EXPECT_EQ(r.game.mapLife.jewelState, c.state);
         if (c.state != 166) EXPECT_FALSE(r.game.mapLife.jewelRequest.sent);
+    }
+}
+
+// The question and the request belong to the mixer the hero talks to: after
+// a warp (the map's record is renewed) or another NPC's window, an answer to
+// the question box still standing, or the server's answer still on its way,
+// brings no page of the mixer back and sends nothing to a mixer no longer
+// open. The server's words are still said.
+TEST(GameJewel, AnAnswerOutlivingTheMixerOpensNoPage) {
+    using Bytes = std::vector<uint8_t>;
+    const Bytes warp{0xC1, 0x08, 0x1C, 0x01, 0x1E, 0x80, 0x80, 0x01};
+    const Bytes shopWindow{0xC1, 0x04, 0x30, 0x00};
+    struct Case {
+        const char* what;
+        bool sendRequest;  // the player said yes before the end
+        Bytes end;
+        int boxAnswer;  // 0 no, 1 yes, -1 none: the server answers instead
+        Bytes answer;
+    };
+    const Case cases[] = {
+        {"question, warp, no", false, warp, 0, {}},
+        {"question, warp, yes", false, warp, 1, {}},
+        {"question, shop, no", false, shopWindow, 0, {}},
+        {"sent, warp, done", true, warp, -1, {0xC1, 0x05, 0xBC, 0x00, 0x01}},
+        {"sent, warp, refused", true, warp, -1, {0xC1, 0x05, 0xBC, 0x00, 0x04}},
+        {"sent, shop, done", true, shopWindow, -1, {0xC1, 0x05, 0xBC, 0x00, 0x01}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        JewelRig r;
+        for (int32_t i = 0; i < 10; ++i) r.world.inventory[12 + i] = makeItem(461);
+        r.game.jewelPickMode(0);
+        r.game.jewelPickItem(0);
+        r.game.jewelPack(1);
+        ASSERT_EQ(r.game.worldLife.popupQueue.size(), 1u);
+        if (c.sendRequest) r.game.modalAnswer(163, true);
+        r.rig.serverSends(c.end);
+        r.rig.steps(3);
+        const size_t requests = r.rig.framesWithHead(0xBC).size();
+        const size_t closes = r.rig.framesWithHead(0x31).size();
+        r.rig.takeSystemLog();  // the new map's greeting
+        if (c.boxAnswer >= 0) r.game.modalAnswer(163, c.boxAnswer == 1);
+        if (!c.answer.empty()) r.rig.serverSends(c.answer);
+        r.rig.steps(3);
+        EXPECT_EQ(r.game.mapLife.jewelState, 0);
+        EXPECT_EQ(r.rig.framesWithHead(0xBC).size(), requests);
+        EXPECT_EQ(r.rig.framesWithHead(0x31).size(), closes);
+        if (c.answer.size() > 4 && c.answer[4] == 0x04) {
+            EXPECT_EQ(r.rig.takeSystemLog(), "Faltam itens para o sistema de mix.");
+        }
     }
 }
 
