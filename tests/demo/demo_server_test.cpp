@@ -343,7 +343,7 @@ TEST(DemoServerTest, APurchaseTakesTheFirstFreeSlotAndAFullBagNone) {
 
     // A sale frees slot 30: the next purchase goes there.
     demo.send(ovira::proto::buildSellItem(30));
-    EXPECT_EQ(demo.send(ovira::proto::buildBuyItem(3))[0], "C1 09 32 1E " + itemHex(448));
+    EXPECT_EQ(demo.send(ovira::proto::buildBuyItem(3))[0], "C1 09 32 1E " + itemHex(1));
 
     // Full again, a kill's drop stays where it fell.
     for (int i = 0; i < 4; ++i) demo.send(ovira::proto::buildAttack(100, 3));
@@ -378,13 +378,30 @@ TEST(DemoServerTest, OnlyTheCellsTheShopListedSell) {
     }
 }
 
-TEST(DemoServerTest, BuyTakesTheFirstFreeSlotAndCharges) {
-    Demo demo;
-    EXPECT_EQ(demo.send(ovira::proto::buildBuyItem(3)),
-              (std::vector<std::string>{"C1 09 32 0E " + itemHex(448), "C1 08 22 FE 00 07 9C 70"}));
-    EXPECT_EQ(demo.send(ovira::proto::buildBuyItem(4))[0], "C1 09 32 0F " + itemHex(449));
-    EXPECT_EQ(demo.send(ovira::proto::buildBuyItem(6))[0], "C1 09 32 10 " + itemHex(448));
-    EXPECT_EQ(demo.server.zen(), 500000 - 3 * 1200);
+// A purchase hands out the item the shop's list showed at that cell and
+// takes the price the client's item rules give it, as its tooltip shows it;
+// without those rules the price is the demo's own 1200.
+TEST(DemoServerTest, APurchaseGivesTheListedItemForItsShownPrice) {
+    struct Case {
+        uint8_t cell;
+        int code;
+    };
+    const Case cases[] = {{0, 448}, {1, 449}, {2, 450}, {3, 1}, {4, 257}, {6, 193}};
+    for (const bool rules : {false, true}) {
+        for (const Case& c : cases) {
+            Demo demo;
+            if (rules) {
+                ovira::client::DemoItemRules itemRules;
+                itemRules.buyPrice = [](const ovira::Item& item) -> int64_t { return 100 + item.index; };
+                demo.server.setItemRules(std::move(itemRules));
+            }
+            const std::vector<std::string> answer = demo.send(ovira::proto::buildBuyItem(c.cell));
+            ASSERT_EQ(answer.size(), 2u) << int(c.cell);
+            EXPECT_EQ(answer[0], "C1 09 32 0E " + itemHex(c.code)) << int(c.cell);
+            EXPECT_EQ(demo.server.items().at(14).index, c.code) << int(c.cell);
+            EXPECT_EQ(demo.server.zen(), 500000 - (rules ? 100 + c.code : 1200)) << int(c.cell);
+        }
+    }
 }
 
 // The smith's answer with rules like the client's: the start bag's axe (slot
@@ -417,12 +434,12 @@ TEST(DemoServerTest, ARepairRestoresTheDurabilityAndChargesThePrice) {
     for (const Case& c : cases) {
         Demo demo;
         if (c.rules) {
-            ovira::client::DemoRepairRules rules;
-            rules.price = [&c](const ovira::Item& item, int, bool) -> int64_t {
+            ovira::client::DemoItemRules rules;
+            rules.repairPrice = [&c](const ovira::Item& item, int, bool) -> int64_t {
                 return item.index == 451 ? 7 : c.axePrice;
             };
             rules.maxDurability = [](const ovira::Item& item) { return item.index == 451 ? 255 : 40; };
-            demo.server.setRepairRules(std::move(rules));
+            demo.server.setItemRules(std::move(rules));
         }
         if (c.usePotionFirst) demo.send(ovira::proto::buildUseItem(12, 0));
         const int32_t zen = demo.server.zen();
@@ -862,8 +879,8 @@ TEST(DemoServerTest, WithTheClientsItemRulesItemsComeWithinTheirMaximum) {
     DemoConfig config;
     config.ground = {{0, 451, 0, 0, 0}};
     Demo demo(config);
-    ovira::client::DemoRepairRules rules;
-    rules.price = [](const ovira::Item&, int, bool) -> int64_t { return 1; };
+    ovira::client::DemoItemRules rules;
+    rules.repairPrice = [](const ovira::Item&, int, bool) -> int64_t { return 1; };
     rules.maxDurability = [](const ovira::Item& item) {
         switch (item.index) {
         case 3: return 43;     // the +3 blade
@@ -873,7 +890,7 @@ TEST(DemoServerTest, WithTheClientsItemRulesItemsComeWithinTheirMaximum) {
         default: return 0;     // no maximum known
         }
     };
-    demo.server.setRepairRules(std::move(rules));
+    demo.server.setItemRules(std::move(rules));
     const struct {
         int slot;
         int durability;
@@ -886,7 +903,7 @@ TEST(DemoServerTest, WithTheClientsItemRulesItemsComeWithinTheirMaximum) {
     EXPECT_EQ(demo.server.groundItems()[0].item.durability, 3);
 
     // A purchase: item 448 in the first free slot (14), a stack of 5.
-    EXPECT_EQ(demo.send(ovira::proto::buildBuyItem(3))[0].substr(0, 12), "C1 09 32 0E ");
+    EXPECT_EQ(demo.send(ovira::proto::buildBuyItem(0))[0].substr(0, 12), "C1 09 32 0E ");
     EXPECT_EQ(demo.server.bag().at(14)[2], 5);
     // A kill's drop: a flask stack of 3.
     for (int hit = 0; hit < 4; ++hit) demo.send(ovira::proto::buildAttack(101, 3));

@@ -1,0 +1,13 @@
+// The demo server's item rules in the running program: the demo server has
+// no item tables, so it charges what the client's own item rules say the
+// shop shows.
+#pragma once
+
+namespace ovira::client {
+
+class DemoServer;
+class Game;
+
+void installDemoItemRules(DemoServer& demo, const Game& game);
+
+}  // namespace ovira::client
