@@ -209,7 +209,7 @@ void DemoServer::moveItem(int fromKind, int fromSlot, int toKind, int toSlot) {
 void DemoServer::returnBoxedItems() {
     for (auto& [kind, slots] : boxes_) {
         for (auto it = slots.begin(); it != slots.end();) {
-            const int slot = freeBagSlot();
+            const int slot = freeBagSlot(it->second);
             // With the bag full the item waits in the box for a later entry.
             if (slot < 0) return;
             items_[slot] = it->second;
@@ -218,11 +218,11 @@ void DemoServer::returnBoxedItems() {
     }
 }
 
-int DemoServer::freeBagSlot() const {
+int DemoServer::freeBagSlot(const ovira::Item& item) const {
     // From the first slot every time: sales, potions and drops free slots
     // anywhere in the bag, and the slots past it are the personal shop's.
     for (int slot = kFirstBagSlot; slot <= kLastCarriedSlot; ++slot) {
-        if (items_.count(slot) == 0) return slot;
+        if (itemRules_.fitsBag ? itemRules_.fitsBag(items_, item, slot) : items_.count(slot) == 0) return slot;
     }
     return -1;
 }
@@ -237,9 +237,9 @@ void DemoServer::pickUp(const std::vector<uint8_t>& p, size_t h) {
         if (config_.pickupFailAnswer) sendToClient({0xC1, 0x04, 0x22, 0xFF});
         return;
     }
-    const int slot = freeBagSlot();
+    const int slot = freeBagSlot(it->item);
     if (slot < 0) {
-        // A full bag leaves the item on the ground.
+        // A bag without room for it leaves the item on the ground.
         sendToClient({0xC1, 0x04, 0x22, 0xFF});
         return;
     }
@@ -280,10 +280,10 @@ void DemoServer::buy(int shopSlot) {
         item.index = (*row)[1];
         item.durability = fullDurability(item.index, 0);
     }
-    const int slot = row == std::end(kShopSlots) ? -1 : freeBagSlot();
+    const int slot = row == std::end(kShopSlots) ? -1 : freeBagSlot(item);
     if (slot < 0) {
-        // A cell the shop's list left empty, or a full bag: nothing bought,
-        // nothing paid.
+        // A cell the shop's list left empty, or no room in the bag: nothing
+        // bought, nothing paid.
         sendToClient(makeC1(0x32, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
         return;
     }

@@ -1,6 +1,7 @@
 // The demo server answered through its own socket: request bytes in, frames out.
 #include "demo/demo_server.h"
 
+#include "game/items/item_grid.h"
 #include "game/path_finder.h"
 #include "net/item.h"
 #include "net/requests.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -400,6 +402,88 @@ TEST(DemoServerTest, APurchaseGivesTheListedItemForItsShownPrice) {
             EXPECT_EQ(answer[0], "C1 09 32 0E " + itemHex(c.code)) << int(c.cell);
             EXPECT_EQ(demo.server.items().at(14).index, c.code) << int(c.cell);
             EXPECT_EQ(demo.server.zen(), 500000 - (rules ? 100 + c.code : 1200)) << int(c.cell);
+        }
+    }
+}
+
+// With the client's bag grid, what the demo hands out lies on free cells
+// only: the first slot, in slot order, where the whole item fits the bag,
+// never over another item nor over the bag's right or bottom edge; with no
+// such place a pick-up leaves the item on the ground and a purchase is
+// refused and paid for by nobody.
+TEST(DemoServerTest, ItemsHandedOutLieWhereTheBagHasRoomForThemWhole) {
+    const auto size = [](int32_t index, int32_t& w, int32_t& h) {
+        w = 1;
+        h = 1;
+        if (index == 33 || index == 257) w = 2, h = 3;  // the axe, the jerkin
+        if (index == 1 || index == 480) h = 2;          // the dagger, the scroll
+    };
+    const auto install = [&size](DemoServer& server) {
+        ovira::client::DemoItemRules rules;
+        rules.fitsBag = [&size](const std::map<int, ovira::Item>& held, const ovira::Item& item, int slot) {
+            const int cell = slot - 12;
+            return ovira::client::checkGridDrop(held, 12, 8, 8, item, -1, cell % 8, cell / 8, size, false).fits;
+        };
+        server.setItemRules(std::move(rules));
+    };
+    // The start bag: flasks in 12 and 13, the axe (2 x 3) in 20, the scroll
+    // (1 x 2) in 22, below slot 14: the axe picked up again and the dagger
+    // bought both go to 15.
+    {
+        DemoConfig config;
+        config.ground = {{0, 33, 0, 0, 0}};
+        Demo demo(config);
+        install(demo.server);
+        EXPECT_EQ(demo.send(ovira::proto::buildPickUp(106))[0], "C1 09 22 0F " + itemHex(33));
+        Demo shop;
+        install(shop.server);
+        EXPECT_EQ(shop.send(ovira::proto::buildBuyItem(3))[0], "C1 09 32 0F " + itemHex(1));
+    }
+    struct Case {
+        const char* name;
+        std::vector<int> free;  // the bag's only free slots; a flask fills every other one
+        int slot;               // where a 2 x 3 item lies, -1 nowhere
+    };
+    const auto cells = [](int column, int row, int w, int h) {
+        std::vector<int> out;
+        for (int y = row; y < row + h; ++y)
+            for (int x = column; x < column + w; ++x) out.push_back(12 + y * 8 + x);
+        return out;
+    };
+    std::vector<int> cornerLessOne = cells(6, 5, 2, 3);
+    cornerLessOne.pop_back();
+    const Case cases[] = {
+        {"the bottom right corner", cells(6, 5, 2, 3), 58},
+        {"the bottom left corner", cells(0, 5, 2, 3), 52},
+        {"the corner less its last cell", cornerLessOne, -1},
+        {"the last column only", cells(7, 0, 1, 8), -1},
+        {"the last two rows only", cells(0, 6, 8, 2), -1},
+    };
+    for (const Case& c : cases) {
+        DemoConfig config;
+        config.ground = {{0, 33, 0, 0, 0}};
+        for (int slot = 12; slot <= 75; ++slot) {
+            const bool free = std::find(c.free.begin(), c.free.end(), slot) != c.free.end();
+            config.equipment.push_back(ovira::client::DemoListEntry{slot, free ? -1 : 451});
+        }
+        Demo demo(config);
+        install(demo.server);
+        const std::vector<std::string> picked = demo.send(ovira::proto::buildPickUp(106));
+        Demo shop(config);
+        install(shop.server);
+        const std::vector<std::string> bought = shop.send(ovira::proto::buildBuyItem(4));
+        if (c.slot < 0) {
+            EXPECT_EQ(picked, (std::vector<std::string>{"C1 04 22 FF"})) << c.name;
+            EXPECT_EQ(demo.server.groundItems().size(), 1u) << c.name;
+            EXPECT_EQ(bought, (std::vector<std::string>{"C1 09 32 FF FF FF FF FF FF"})) << c.name;
+            EXPECT_EQ(shop.server.zen(), 500000) << c.name;
+        } else {
+            ASSERT_FALSE(picked.empty()) << c.name;
+            const std::string slot = toHex(std::vector<uint8_t>{static_cast<uint8_t>(c.slot)});
+            EXPECT_EQ(picked[0], "C1 09 22 " + slot + " " + itemHex(33)) << c.name;
+            EXPECT_TRUE(demo.server.groundItems().empty()) << c.name;
+            ASSERT_FALSE(bought.empty()) << c.name;
+            EXPECT_EQ(bought[0], "C1 09 32 " + slot + " " + itemHex(257)) << c.name;
         }
     }
 }

@@ -193,12 +193,13 @@ TEST_F(TradeDemo, BuyingAndSellingChangeTheBagAndZenAndADearItemAsksFirst) {
 // A click on the smith's dagger (shop slot 3) buys the dagger, not a loaf,
 // for the price its tooltip shows: the sample table prices it at 400 and
 // the shop's tax is 0, so the tooltip reads "Preço de compra: 400(400)"
-// and the zen falls by 400.
+// and the zen falls by 400. It is 1 x 2 cells: slot 14 lies over the
+// scroll's upper cell (slot 22), so it lands in slot 15.
 TEST_F(TradeDemo, TheShopSellsTheWareClickedForThePriceItsTooltipShows) {
     fs::path shots;
     const std::string script =
         "wait:1,falar,wait:1,open:inventory,wait:0.5,valor:zen:0,cursor:345:60,wait:0.5,shot:adaga,click:345:60,"
-        "wait:1,nabolsa:1,valor:zen:0";
+        "wait:1,nabolsa:1,item:15:1,item:14:-1,valor:zen:0,cursor:100:100,wait:0.3,shot:comprada";
     test::ProgramRun result;
     ASSERT_TRUE(runPasses("adaga", script, shots, result, kEveryFrame + " --demo-monsters 0"));
     const std::vector<long long> zen = zenSeen(result.out);
@@ -210,6 +211,13 @@ TEST_F(TradeDemo, TheShopSellsTheWareClickedForThePriceItsTooltipShows) {
     ASSERT_GT(tip.width, 0) << result.out;
     const auto white = [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; };
     EXPECT_GT(pixelsIn(tip, 280, 95, 410, 185, white), 150);
+    // Bought, it is drawn in bag slot 15 (the fourth cell of the first row,
+    // from 465, 200), the cell of slot 14 stays empty.
+    const TradeShot bought = shotNamed(shots, "comprada");
+    ASSERT_GT(bought.width, 0) << result.out;
+    const auto drawn = [](int r, int g, int b) { return r + g + b > 240; };
+    EXPECT_GE(pixelsIn(bought, 526, 201, 544, 239, drawn), 6);
+    EXPECT_LT(pixelsIn(bought, 506, 201, 524, 219, drawn), 6);
 }
 
 // The smith (class 251) repairs the bag's worn axe (slot 20, +1, durability
