@@ -2,10 +2,12 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/graphics_hooks.h"
 #include "app/launch_options.h"
@@ -115,6 +117,30 @@ std::string textureReloadNotice(const Settings& settings) {
     return "Texturas: " + settingValueText(row, settings, PanelValues{});
 }
 
+namespace {
+
+// A preset the player chose is saved with all its keys. The panel reports
+// only the keys whose value it changed, and a value this run's command line
+// gave ("--texturas", "--no-grass" and the like) may already equal the
+// preset's: unchanged in memory, it would stay in the store as it was and
+// come back under the preset at the next start. What the store already holds
+// is not written again.
+void savePresetsOtherKeys(prefs::Store& store, const Settings& settings, const std::vector<std::string>& reported) {
+    const auto reportedKey = [&reported](const std::string& key) {
+        return std::find(reported.begin(), reported.end(), key) != reported.end();
+    };
+    const int32_t preset = settings.get("Qualidade");
+    if (!reportedKey("Qualidade") || preset < 0 || preset > 2) return;
+    for (const std::string& key : qualityPresetKeys()) {
+        if (reportedKey(key) || store.getInt(key) == settings.get(key)) continue;
+        if (!saveSetting(store, settings, key)) {
+            std::fprintf(stderr, "configuracoes: n\xC3\xA3o consegui gravar %s\n", key.c_str());
+        }
+    }
+}
+
+}  // namespace
+
 std::set<int> applyChangedSettings(ChangedSettingsEnv& env) {
     Ui& ui = env.ui;
     if (ui.volumeLevel != env.lastVolumeLevel) {
@@ -140,6 +166,7 @@ std::set<int> applyChangedSettings(ChangedSettingsEnv& env) {
             const std::string value = option ? formatSettingValue(*option, env.settings.get(key)) : "?";
             std::printf("configuracoes: %s=%s\n", key.c_str(), value.c_str());
         }
+        if (env.persist) savePresetsOtherKeys(env.store, env.settings, ui.pendingSettingKeys);
         ui.pendingSettingKeys.clear();
         std::fflush(stdout);
     }

@@ -1,5 +1,8 @@
 #include "app/startup_preferences.h"
 
+#include <optional>
+#include <vector>
+
 #include "app/data_sources.h"
 #include "app/launch_options.h"
 #include "config/ini_text.h"
@@ -71,9 +74,25 @@ HuntConfig loadStartupHuntSettings(prefs::Store& store, const std::string& baseF
             if (written > 0) std::fprintf(out, "configuracoes: %d chave(s) do caca.ini migradas\n", written);
         }
     }
+    // A stored value the reader refuses was migrated once and stays in the
+    // store, where a later edit of caca.ini never reaches it: it alone falls
+    // back to its default, and the warning names the store's key, which the
+    // panel's hunt tab rewrites.
+    std::vector<std::string> keys = huntSettingKeys();
+    std::erase_if(keys, [&](const std::string& key) {
+        const std::optional<std::string> value = store.getString(kHuntKeyPrefix + key);
+        if (!value) return false;
+        const std::string problem = huntValueError(key, *value);
+        if (problem.empty()) return false;
+        std::fprintf(err,
+                     "aviso: prefer\xC3\xAAncias %s%s: %s; essa chave da ca\xC3\xA7\x61 fica com o padr\xC3\xA3o "
+                     "(mude na aba Ca\xC3\xA7\x61)\n",
+                     kHuntKeyPrefix, key.c_str(), problem.c_str());
+        return true;
+    });
     HuntConfig config;
     std::string error;
-    if (!parseHuntConfig(loadHuntSettings(store, huntSettingKeys()), config, &error)) {
+    if (!parseHuntConfig(loadHuntSettings(store, keys), config, &error)) {
         std::fprintf(err, "aviso: %s; ca\xC3\xA7\x61 com o padr\xC3\xA3o\n", error.c_str());
     }
     return config;

@@ -11,7 +11,7 @@
 #include "app/particle_hooks.h"
 #include "app/graphics_hooks.h"
 #include "app/trail_hooks.h"
-#include "app/repair_hooks.h"
+#include "app/demo_item_rules.h"
 #include "app/script_hooks.h"
 #include "app/sound_hooks.h"
 #include "app/launch_options.h"
@@ -130,7 +130,7 @@ void wireProgram(const ShellWiring& w) {
                                   messengerEnter, &w.input},
                     w.loop, w.frame);
     if (w.demo) {
-        installDemoRepairRules(*w.demo, w.game);
+        installDemoItemRules(*w.demo, w.game);
         w.demo->setGates(w.game.gates);
     }
     if (w.devices) wireInputDevices(*w.devices, w.seams, w.actionScript);

@@ -247,6 +247,11 @@ std::string formatHuntConfig(const HuntConfig& c) {
     return t;
 }
 
+std::string huntValueError(const std::string& key, const std::string& value) {
+    HuntConfig scratch;
+    return applyKey(scratch, toLower(trimAscii(key)), std::string(trimAscii(value)));
+}
+
 bool parseHuntConfig(const std::string& text, HuntConfig& config, std::string* error) {
     HuntConfig work;
     int number = 0;

@@ -53,6 +53,10 @@ std::string formatHuntConfig(const HuntConfig& config);
 // at the first bad line, with the record untouched and the message set.
 bool parseHuntConfig(const std::string& text, HuntConfig& config, std::string* error = nullptr);
 
+// Why the text's reader would refuse this one key=value pair (the message
+// without a line number), empty when it takes it.
+std::string huntValueError(const std::string& key, const std::string& value);
+
 std::string huntBoolText(bool on);
 std::string huntKeyText(int32_t key);
 std::string huntDecimalText(double value);

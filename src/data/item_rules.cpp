@@ -86,6 +86,8 @@ std::array<int32_t, 6> porRequirements(const ItemProfile& p, uint32_t level, boo
     return r;
 }
 
+int64_t addPercent(int64_t value, int64_t percent) { return value + value * percent / 100; }
+
 int64_t roundPrice(int64_t value) {
     if (value >= 1000) return value / 100 * 100;
     if (value >= 100) return value / 10 * 10;

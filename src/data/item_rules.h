@@ -38,6 +38,9 @@ std::array<int32_t, 6> porRequirements(const ItemProfile& profile, uint32_t leve
 // From 1000 up down to a multiple of 100, from 100 up to a multiple of 10.
 int64_t roundPrice(int64_t value);
 
+// value plus percent of it, the product in 64 bits, truncated.
+int64_t addPercent(int64_t value, int64_t percent);
+
 enum ValueMode : int { kValueBuy = 0, kValueSell = 1, kValueThird = 2 };
 
 int64_t extItemValue(const ItemFacts& item, const ExtItemDef& def, const std::vector<ItemOption>& options, int mode);

@@ -219,8 +219,8 @@ const DemoMapRecord& DemoServer::mapRecord(int map) const {
 }
 
 ovira::Item DemoServer::fitted(ovira::Item item) const {
-    if (!repairRules_.maxDurability) return item;
-    const int most = std::min(repairRules_.maxDurability(item), 255);
+    if (!itemRules_.maxDurability) return item;
+    const int most = std::min(itemRules_.maxDurability(item), 255);
     if (most > 0 && item.durability > most) item.durability = most;
     return item;
 }
@@ -229,8 +229,8 @@ int DemoServer::fullDurability(int code, int level) const {
     return fitted(makeItem(code, level, 255, 0, 0)).durability;
 }
 
-void DemoServer::setRepairRules(DemoRepairRules rules) {
-    repairRules_ = std::move(rules);
+void DemoServer::setItemRules(DemoItemRules rules) {
+    itemRules_ = std::move(rules);
     // What was made before the rules were known: the starting items and the
     // items lying on the ground.
     for (auto& [slot, item] : items_) item = fitted(item);

@@ -68,15 +68,22 @@ struct DemoConfig {
     uint8_t questState = 255;
 };
 
-// What the demo's smith needs to know of an item that only the client's item
-// tables tell: the zen a repair costs (the price the shop shows; below 0 when
-// the smith does not repair the item; `all` for a repair of everything) and
-// the durability a repair restores, which is also the most any item of the
-// server comes with. The shell installs the client's own item rules here, so
-// the charge is the price the player was shown.
-struct DemoRepairRules {
-    std::function<int64_t(const ovira::Item&, int slot, bool all)> price;
+// What the demo server needs to know of an item that only the client's item
+// tables tell. The shell installs the client's own item rules here, so what
+// the demo charges is the price the player was shown and what it hands out
+// lies where the bag has room for it:
+// - repairPrice: the zen a repair costs (below 0 when the smith does not
+//   repair the item; `all` for a repair of everything);
+// - maxDurability: the durability a repair restores, which is also the most
+//   any item of the server comes with;
+// - buyPrice: the zen the NPC shop asks for the item;
+// - fitsBag: whether the item, its top-left cell at that bag slot (12..75),
+//   covers only free bag cells of the bag given (every slot the server holds).
+struct DemoItemRules {
+    std::function<int64_t(const ovira::Item&, int slot, bool all)> repairPrice;
     std::function<int32_t(const ovira::Item&)> maxDurability;
+    std::function<int64_t(const ovira::Item&)> buyPrice;
+    std::function<bool(const std::map<int, ovira::Item>& held, const ovira::Item&, int slot)> fitsBag;
 };
 
 struct DemoMonster {
@@ -207,10 +214,12 @@ public:
     void setBuffs(int target, uint32_t bits);
     void showSkill(int target, int skill);
     void openNpcWindow(int type);
-    // Without rules a repair request gets no answer. With them every item
-    // the server holds or hands out comes as a real server sends it: no
-    // durability above the item's maximum, no stack larger than it holds.
-    void setRepairRules(DemoRepairRules rules);
+    // Without rules a repair request gets no answer, a purchase costs 1200
+    // and every item covers one bag cell. With them every item the server
+    // holds or hands out comes as a real server sends it: no durability above
+    // the item's maximum, no stack larger than it holds, at the shop's price,
+    // and only where the bag has room for it whole.
+    void setItemRules(DemoItemRules rules);
     // The client's gate table, which the demo world's gates follow: a gate
     // request is answered with the warp to the gate's arrival area, as a game
     // server answers it. Without a table gate requests get no answer.
@@ -309,8 +318,9 @@ private:
     void sendGroundItems(const std::vector<const DemoGroundItem*>& items);
     void questDialogue();
     void questStep(int quest);
-    // The first bag slot (12..75) that holds nothing; -1 when the bag is full.
-    int freeBagSlot() const;
+    // The first bag slot (12..75), in slot order, where the item lies on free
+    // cells only; -1 when the bag has no room for it.
+    int freeBagSlot(const ovira::Item& item) const;
 
     DemoConfig config_;
     DemoSocket* socket_ = nullptr;
@@ -342,7 +352,7 @@ private:
     int bossId_ = -1;
     std::map<int, uint64_t> effectStates_;
     std::map<int, uint32_t> buffs_;
-    DemoRepairRules repairRules_;
+    DemoItemRules itemRules_;
     std::vector<data::GateDef> gates_;
     // The durability of an item held to the rules' maximum (an item they
     // give no maximum keeps its own).

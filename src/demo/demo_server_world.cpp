@@ -48,6 +48,8 @@ constexpr int kFirstBagSlot = 12;
 constexpr int kLastCarriedSlot = 75;
 
 constexpr int kShopSlots[6][2] = {{0, 448}, {1, 449}, {2, 450}, {3, 1}, {4, 257}, {6, 193}};
+// What a purchase costs when the client's item rules are not installed.
+constexpr int64_t kUnknownShopPrice = 1200;
 
 }  // namespace
 
@@ -207,7 +209,7 @@ void DemoServer::moveItem(int fromKind, int fromSlot, int toKind, int toSlot) {
 void DemoServer::returnBoxedItems() {
     for (auto& [kind, slots] : boxes_) {
         for (auto it = slots.begin(); it != slots.end();) {
-            const int slot = freeBagSlot();
+            const int slot = freeBagSlot(it->second);
             // With the bag full the item waits in the box for a later entry.
             if (slot < 0) return;
             items_[slot] = it->second;
@@ -216,11 +218,11 @@ void DemoServer::returnBoxedItems() {
     }
 }
 
-int DemoServer::freeBagSlot() const {
+int DemoServer::freeBagSlot(const ovira::Item& item) const {
     // From the first slot every time: sales, potions and drops free slots
     // anywhere in the bag, and the slots past it are the personal shop's.
     for (int slot = kFirstBagSlot; slot <= kLastCarriedSlot; ++slot) {
-        if (items_.count(slot) == 0) return slot;
+        if (itemRules_.fitsBag ? itemRules_.fitsBag(items_, item, slot) : items_.count(slot) == 0) return slot;
     }
     return -1;
 }
@@ -235,9 +237,9 @@ void DemoServer::pickUp(const std::vector<uint8_t>& p, size_t h) {
         if (config_.pickupFailAnswer) sendToClient({0xC1, 0x04, 0x22, 0xFF});
         return;
     }
-    const int slot = freeBagSlot();
+    const int slot = freeBagSlot(it->item);
     if (slot < 0) {
-        // A full bag leaves the item on the ground.
+        // A bag without room for it leaves the item on the ground.
         sendToClient({0xC1, 0x04, 0x22, 0xFF});
         return;
     }
@@ -270,25 +272,28 @@ void DemoServer::shop() {
 }
 
 void DemoServer::buy(int shopSlot) {
-    const bool listed = std::any_of(std::begin(kShopSlots), std::end(kShopSlots),
-                                    [shopSlot](const auto& row) { return row[0] == shopSlot; });
-    const int slot = freeBagSlot();
-    if (!listed || slot < 0) {
-        // A cell the shop's list left empty, or a full bag: nothing bought,
-        // nothing paid.
+    const auto* row = std::find_if(std::begin(kShopSlots), std::end(kShopSlots),
+                                   [shopSlot](const auto& r) { return r[0] == shopSlot; });
+    // The item the list showed at that cell, as the list sent it.
+    ovira::Item item;
+    if (row != std::end(kShopSlots)) {
+        item.index = (*row)[1];
+        item.durability = fullDurability(item.index, 0);
+    }
+    const int slot = row == std::end(kShopSlots) ? -1 : freeBagSlot(item);
+    if (slot < 0) {
+        // A cell the shop's list left empty, or no room in the bag: nothing
+        // bought, nothing paid.
         sendToClient(makeC1(0x32, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
         return;
     }
-    const int code = 448 + shopSlot % 3;
-    ovira::Item& item = items_[slot];
-    item = ovira::Item{};
-    item.index = code;
-    item.durability = fullDurability(code, 0);
+    items_[slot] = item;
     const std::vector<uint8_t> bytes = bagForm(item);
     std::vector<uint8_t> body{lo(slot)};
     body.insert(body.end(), bytes.begin(), bytes.end());
     sendToClient(makeC1(0x32, body));
-    zen_ = static_cast<int32_t>(static_cast<uint32_t>(zen_) - 1200u);
+    const int64_t price = itemRules_.buyPrice ? itemRules_.buyPrice(item) : kUnknownShopPrice;
+    zen_ = static_cast<int32_t>(static_cast<uint32_t>(zen_) - static_cast<uint32_t>(price));
     sendZen();
 }
 
@@ -301,16 +306,16 @@ void DemoServer::sendZen() {
 }
 
 void DemoServer::repair(int slot) {
-    if (!repairRules_.price || !repairRules_.maxDurability) return;
+    if (!itemRules_.repairPrice || !itemRules_.maxDurability) return;
     const bool all = slot == kDemoRepairAll;
     std::vector<std::pair<int, int>> mended;  // slot, restored durability
     int64_t cost = 0;
     for (const auto& [at, item] : items_) {
         if (all ? at > kLastCarriedSlot : at != slot) continue;
         if (item.index < 0) continue;
-        const int most = std::min(repairRules_.maxDurability(item), 255);
+        const int most = std::min(itemRules_.maxDurability(item), 255);
         if ((item.durability & 0xFF) >= most) continue;
-        const int64_t price = repairRules_.price(item, at, all);
+        const int64_t price = itemRules_.repairPrice(item, at, all);
         if (price < 0) continue;
         cost += price;
         mended.emplace_back(at, most);

@@ -549,6 +549,9 @@ public:
     // shows it (the tooltip's rounded price; with all, its share of the
     // footer's repair-all sum); -1 when it needs none or is not repaired.
     int64_t repairCharge(const Item& item, int32_t slot, bool all) const;
+    // What the NPC shop asks for the item: its buying value with the shop's
+    // tax, the price the shop's tooltip shows.
+    int64_t shopBuyPrice(const Item& item) const;
     // Both return the new repair button state (0 released, 2 pressed).
     int32_t toggleRepairMode();
     int32_t toggleRepairButton(bool pressed);

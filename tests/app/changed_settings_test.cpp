@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/glow_hooks.h"
 #include "app/graphics_hooks.h"
 #include "app/trail_hooks.h"
+#include "app/data_sources.h"
 #include "app/launch_options.h"
 #include "config/preferences.h"
 #include "config/settings.h"
@@ -17,6 +19,7 @@
 #include "config/hunt_config.h"
 #include "config/migration.h"
 #include "input/controller_buttons.h"
+#include "ui/settings/settings_panel_model.h"
 #include "support/ui_rig.h"
 #include "support/temp_dir.h"
 #include "support/ui_screen.h"
@@ -250,6 +253,59 @@ TEST(ChangedSettingsTest, PersistingSavesKeysAndVolume) {
     r.apply();
     EXPECT_EQ(r.store.getInt("FrameRate"), std::optional<int32_t>(120));
     EXPECT_EQ(r.store.getInt("VolumeLevel"), std::optional<int32_t>(2));
+}
+
+// A preset chosen in the panel is saved with all five of its keys, also
+// those whose value this run's command line already gave (unchanged in
+// memory, so the panel does not report them); the command line's own values
+// are still never saved.
+TEST(ChangedSettingsTest, AChosenPresetIsSavedWithAllItsKeys) {
+    const std::vector<std::string> keys = {"Qualidade", "BrilhoQualidade", "BrilhoOutros", "Grama", "Sombras",
+                                           "Texturas"};
+    struct Case {
+        const char* name;
+        std::vector<int32_t> stored;  // in the order of keys
+        bool noGrass;
+        bool noShadow;
+        const char* texturas;
+        std::vector<int> steps;  // notches of the "Qualidade" row
+        std::vector<int32_t> saved;
+    };
+    const Case cases[] = {
+        {"alta to baixa through personalizada, grass and textures from the command line",
+         {2, 2, 1, 1, 1, 2}, true, false, "baixa", {1, 1}, {0, 0, 0, 0, 0, 0}},
+        {"media to baixa, shadows from the command line", {1, 1, 0, 1, 1, 1}, false, true, "", {-1},
+         {0, 0, 0, 0, 0, 0}},
+        {"baixa to media, textures from the command line", {0, 0, 0, 0, 0, 0}, false, false, "media", {1},
+         {1, 1, 0, 1, 1, 1}},
+        {"alta to media, no command line", {2, 2, 1, 1, 1, 2}, false, false, "", {-1}, {1, 1, 0, 1, 1, 1}},
+        // No preset chosen: the command line's values stay out of the store.
+        {"alta to personalizada", {2, 2, 1, 1, 1, 2}, true, true, "baixa", {1}, {3, 2, 1, 1, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        SettingsRig r;
+        ASSERT_TRUE(r.screen.ok()) << r.screen.error();
+        r.env.persist = true;
+        for (size_t i = 0; i < keys.size(); ++i) r.store.setInt(keys[i], c.stored[i]);
+        loadSettings(r.store, r.settings);
+        LaunchOptions line;
+        line.grassGiven = c.noGrass;
+        line.grass = !c.noGrass;
+        line.shadowGiven = c.noShadow;
+        line.noShadow = c.noShadow;
+        line.texturas = c.texturas;
+        applyCommandLineAppearance(line, r.settings, nullptr);
+        SettingsRow row;
+        row.key = "Qualidade";
+        PanelValues values;
+        for (const int step : c.steps) {
+            r.rig.ui.pendingSettingKeys = stepSettingsRow(row, r.settings, step, values);
+            r.apply();
+        }
+        for (size_t i = 0; i < keys.size(); ++i) {
+            EXPECT_EQ(r.store.getInt(keys[i]), std::optional<int32_t>(c.saved[i])) << c.name << ": " << keys[i];
+        }
+    }
 }
 
 TEST(ChangedSettingsTest, ControllerDefaultsComeBackAsChangedKeys) {

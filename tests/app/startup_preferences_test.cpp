@@ -81,17 +81,45 @@ TEST(StartupPreferencesTest, OlderFilesMigrateOnceAndStayUntouched) {
     EXPECT_EQ(readFile(huntIniPath), huntIni);
 }
 
-TEST(StartupPreferencesTest, BadStoredHuntValueKeepsTheDefaults) {
-    prefs::MemoryStore store;
-    store.setString("CacaAlcance", "muito");
-    CapturedStream out;
-    CapturedStream err;
-    const HuntConfig hunt = loadStartupHuntSettings(store, "", out.stream(), err.stream());
-    EXPECT_EQ(hunt.alcance, HuntConfig{}.alcance);
-    EXPECT_EQ(out.text(), "");
-    const std::string text = err.text();
-    EXPECT_EQ(text.rfind("aviso: caca.ini linha ", 0), 0u) << text;
-    EXPECT_NE(text.find("; ca\xC3\xA7" "a com o padr\xC3\xA3o\n"), std::string::npos) << text;
+// A value migrated once from caca.ini stays in the store, where a later edit
+// of the file never reaches it: a refused one falls back alone, the player's
+// other hunt values stay, and the warning names the store's key, not a line
+// of a file the player cannot mend it in.
+TEST(StartupPreferencesTest, ABadStoredHuntValueFallsBackAloneAndIsNamedWhereItLies) {
+    struct Case {
+        const char* key;
+        const char* value;
+        int alcance;  // what the start reads
+        const char* problem;  // empty: taken
+    };
+    const Case cases[] = {
+        {"CacaAlcance", "muito", 6, "valor inv\xC3\xA1lido para alcance: muito"},
+        {"CacaAlcance", "0", 6, "valor inv\xC3\xA1lido para alcance: 0"},
+        {"CacaAlcance", "1", 1, ""},
+        {"CacaAlcance", "8", 8, ""},
+        {"CacaAlcance", "99", 6, "valor inv\xC3\xA1lido para alcance: 99"},
+        {"CacaBuffs", "1,x", 3, "tecla de buff inv\xC3\xA1lida: x"},
+    };
+    for (const Case& c : cases) {
+        prefs::MemoryStore store;
+        store.setString("CacaAlcance", "3");
+        store.setString("CacaAutoPocaoHP", "40");
+        store.setString("CacaColeta", "1");
+        store.setString(c.key, c.value);
+        CapturedStream out;
+        CapturedStream err;
+        const HuntConfig hunt = loadStartupHuntSettings(store, "", out.stream(), err.stream());
+        EXPECT_EQ(hunt.alcance, c.alcance) << c.key << "=" << c.value;
+        EXPECT_EQ(hunt.autoPocaoHp, 40) << c.key << "=" << c.value;
+        EXPECT_TRUE(hunt.coleta) << c.key << "=" << c.value;
+        EXPECT_EQ(out.text(), "");
+        const std::string expected =
+            std::string(c.problem).empty()
+                ? std::string()
+                : std::string("aviso: prefer\xC3\xAAncias ") + c.key + ": " + c.problem +
+                      "; essa chave da ca\xC3\xA7" "a fica com o padr\xC3\xA3o (mude na aba Ca\xC3\xA7" "a)\n";
+        EXPECT_EQ(err.text(), expected) << c.key << "=" << c.value;
+    }
 }
 
 // "caca.ini" is read with its keys in any letter case (a hand edit may

@@ -1,6 +1,7 @@
 // The demo server answered through its own socket: request bytes in, frames out.
 #include "demo/demo_server.h"
 
+#include "game/items/item_grid.h"
 #include "game/path_finder.h"
 #include "net/item.h"
 #include "net/requests.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -343,7 +345,7 @@ TEST(DemoServerTest, APurchaseTakesTheFirstFreeSlotAndAFullBagNone) {
 
     // A sale frees slot 30: the next purchase goes there.
     demo.send(ovira::proto::buildSellItem(30));
-    EXPECT_EQ(demo.send(ovira::proto::buildBuyItem(3))[0], "C1 09 32 1E " + itemHex(448));
+    EXPECT_EQ(demo.send(ovira::proto::buildBuyItem(3))[0], "C1 09 32 1E " + itemHex(1));
 
     // Full again, a kill's drop stays where it fell.
     for (int i = 0; i < 4; ++i) demo.send(ovira::proto::buildAttack(100, 3));
@@ -378,13 +380,112 @@ TEST(DemoServerTest, OnlyTheCellsTheShopListedSell) {
     }
 }
 
-TEST(DemoServerTest, BuyTakesTheFirstFreeSlotAndCharges) {
-    Demo demo;
-    EXPECT_EQ(demo.send(ovira::proto::buildBuyItem(3)),
-              (std::vector<std::string>{"C1 09 32 0E " + itemHex(448), "C1 08 22 FE 00 07 9C 70"}));
-    EXPECT_EQ(demo.send(ovira::proto::buildBuyItem(4))[0], "C1 09 32 0F " + itemHex(449));
-    EXPECT_EQ(demo.send(ovira::proto::buildBuyItem(6))[0], "C1 09 32 10 " + itemHex(448));
-    EXPECT_EQ(demo.server.zen(), 500000 - 3 * 1200);
+// A purchase hands out the item the shop's list showed at that cell and
+// takes the price the client's item rules give it, as its tooltip shows it;
+// without those rules the price is the demo's own 1200.
+TEST(DemoServerTest, APurchaseGivesTheListedItemForItsShownPrice) {
+    struct Case {
+        uint8_t cell;
+        int code;
+    };
+    const Case cases[] = {{0, 448}, {1, 449}, {2, 450}, {3, 1}, {4, 257}, {6, 193}};
+    for (const bool rules : {false, true}) {
+        for (const Case& c : cases) {
+            Demo demo;
+            if (rules) {
+                ovira::client::DemoItemRules itemRules;
+                itemRules.buyPrice = [](const ovira::Item& item) -> int64_t { return 100 + item.index; };
+                demo.server.setItemRules(std::move(itemRules));
+            }
+            const std::vector<std::string> answer = demo.send(ovira::proto::buildBuyItem(c.cell));
+            ASSERT_EQ(answer.size(), 2u) << int(c.cell);
+            EXPECT_EQ(answer[0], "C1 09 32 0E " + itemHex(c.code)) << int(c.cell);
+            EXPECT_EQ(demo.server.items().at(14).index, c.code) << int(c.cell);
+            EXPECT_EQ(demo.server.zen(), 500000 - (rules ? 100 + c.code : 1200)) << int(c.cell);
+        }
+    }
+}
+
+// With the client's bag grid, what the demo hands out lies on free cells
+// only: the first slot, in slot order, where the whole item fits the bag,
+// never over another item nor over the bag's right or bottom edge; with no
+// such place a pick-up leaves the item on the ground and a purchase is
+// refused and paid for by nobody.
+TEST(DemoServerTest, ItemsHandedOutLieWhereTheBagHasRoomForThemWhole) {
+    const auto size = [](int32_t index, int32_t& w, int32_t& h) {
+        w = 1;
+        h = 1;
+        if (index == 33 || index == 257) w = 2, h = 3;  // the axe, the jerkin
+        if (index == 1 || index == 480) h = 2;          // the dagger, the scroll
+    };
+    const auto install = [&size](DemoServer& server) {
+        ovira::client::DemoItemRules rules;
+        rules.fitsBag = [&size](const std::map<int, ovira::Item>& held, const ovira::Item& item, int slot) {
+            const int cell = slot - 12;
+            return ovira::client::checkGridDrop(held, 12, 8, 8, item, -1, cell % 8, cell / 8, size, false).fits;
+        };
+        server.setItemRules(std::move(rules));
+    };
+    // The start bag: flasks in 12 and 13, the axe (2 x 3) in 20, the scroll
+    // (1 x 2) in 22, below slot 14: the axe picked up again and the dagger
+    // bought both go to 15.
+    {
+        DemoConfig config;
+        config.ground = {{0, 33, 0, 0, 0}};
+        Demo demo(config);
+        install(demo.server);
+        EXPECT_EQ(demo.send(ovira::proto::buildPickUp(106))[0], "C1 09 22 0F " + itemHex(33));
+        Demo shop;
+        install(shop.server);
+        EXPECT_EQ(shop.send(ovira::proto::buildBuyItem(3))[0], "C1 09 32 0F " + itemHex(1));
+    }
+    struct Case {
+        const char* name;
+        std::vector<int> free;  // the bag's only free slots; a flask fills every other one
+        int slot;               // where a 2 x 3 item lies, -1 nowhere
+    };
+    const auto cells = [](int column, int row, int w, int h) {
+        std::vector<int> out;
+        for (int y = row; y < row + h; ++y)
+            for (int x = column; x < column + w; ++x) out.push_back(12 + y * 8 + x);
+        return out;
+    };
+    std::vector<int> cornerLessOne = cells(6, 5, 2, 3);
+    cornerLessOne.pop_back();
+    const Case cases[] = {
+        {"the bottom right corner", cells(6, 5, 2, 3), 58},
+        {"the bottom left corner", cells(0, 5, 2, 3), 52},
+        {"the corner less its last cell", cornerLessOne, -1},
+        {"the last column only", cells(7, 0, 1, 8), -1},
+        {"the last two rows only", cells(0, 6, 8, 2), -1},
+    };
+    for (const Case& c : cases) {
+        DemoConfig config;
+        config.ground = {{0, 33, 0, 0, 0}};
+        for (int slot = 12; slot <= 75; ++slot) {
+            const bool free = std::find(c.free.begin(), c.free.end(), slot) != c.free.end();
+            config.equipment.push_back(ovira::client::DemoListEntry{slot, free ? -1 : 451});
+        }
+        Demo demo(config);
+        install(demo.server);
+        const std::vector<std::string> picked = demo.send(ovira::proto::buildPickUp(106));
+        Demo shop(config);
+        install(shop.server);
+        const std::vector<std::string> bought = shop.send(ovira::proto::buildBuyItem(4));
+        if (c.slot < 0) {
+            EXPECT_EQ(picked, (std::vector<std::string>{"C1 04 22 FF"})) << c.name;
+            EXPECT_EQ(demo.server.groundItems().size(), 1u) << c.name;
+            EXPECT_EQ(bought, (std::vector<std::string>{"C1 09 32 FF FF FF FF FF FF"})) << c.name;
+            EXPECT_EQ(shop.server.zen(), 500000) << c.name;
+        } else {
+            ASSERT_FALSE(picked.empty()) << c.name;
+            const std::string slot = toHex(std::vector<uint8_t>{static_cast<uint8_t>(c.slot)});
+            EXPECT_EQ(picked[0], "C1 09 22 " + slot + " " + itemHex(33)) << c.name;
+            EXPECT_TRUE(demo.server.groundItems().empty()) << c.name;
+            ASSERT_FALSE(bought.empty()) << c.name;
+            EXPECT_EQ(bought[0], "C1 09 32 " + slot + " " + itemHex(257)) << c.name;
+        }
+    }
 }
 
 // The smith's answer with rules like the client's: the start bag's axe (slot
@@ -417,12 +518,12 @@ TEST(DemoServerTest, ARepairRestoresTheDurabilityAndChargesThePrice) {
     for (const Case& c : cases) {
         Demo demo;
         if (c.rules) {
-            ovira::client::DemoRepairRules rules;
-            rules.price = [&c](const ovira::Item& item, int, bool) -> int64_t {
+            ovira::client::DemoItemRules rules;
+            rules.repairPrice = [&c](const ovira::Item& item, int, bool) -> int64_t {
                 return item.index == 451 ? 7 : c.axePrice;
             };
             rules.maxDurability = [](const ovira::Item& item) { return item.index == 451 ? 255 : 40; };
-            demo.server.setRepairRules(std::move(rules));
+            demo.server.setItemRules(std::move(rules));
         }
         if (c.usePotionFirst) demo.send(ovira::proto::buildUseItem(12, 0));
         const int32_t zen = demo.server.zen();
@@ -862,8 +963,8 @@ TEST(DemoServerTest, WithTheClientsItemRulesItemsComeWithinTheirMaximum) {
     DemoConfig config;
     config.ground = {{0, 451, 0, 0, 0}};
     Demo demo(config);
-    ovira::client::DemoRepairRules rules;
-    rules.price = [](const ovira::Item&, int, bool) -> int64_t { return 1; };
+    ovira::client::DemoItemRules rules;
+    rules.repairPrice = [](const ovira::Item&, int, bool) -> int64_t { return 1; };
     rules.maxDurability = [](const ovira::Item& item) {
         switch (item.index) {
         case 3: return 43;     // the +3 blade
@@ -873,7 +974,7 @@ TEST(DemoServerTest, WithTheClientsItemRulesItemsComeWithinTheirMaximum) {
         default: return 0;     // no maximum known
         }
     };
-    demo.server.setRepairRules(std::move(rules));
+    demo.server.setItemRules(std::move(rules));
     const struct {
         int slot;
         int durability;
@@ -886,7 +987,7 @@ TEST(DemoServerTest, WithTheClientsItemRulesItemsComeWithinTheirMaximum) {
     EXPECT_EQ(demo.server.groundItems()[0].item.durability, 3);
 
     // A purchase: item 448 in the first free slot (14), a stack of 5.
-    EXPECT_EQ(demo.send(ovira::proto::buildBuyItem(3))[0].substr(0, 12), "C1 09 32 0E ");
+    EXPECT_EQ(demo.send(ovira::proto::buildBuyItem(0))[0].substr(0, 12), "C1 09 32 0E ");
     EXPECT_EQ(demo.server.bag().at(14)[2], 5);
     // A kill's drop: a flask stack of 3.
     for (int hit = 0; hit < 4; ++hit) demo.send(ovira::proto::buildAttack(101, 3));

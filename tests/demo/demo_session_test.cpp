@@ -447,7 +447,7 @@ TEST(DemoSessionTest, WorldRequestsThroughTheSessionReachTheWorldState) {
          [](const WorldState& w) {
              EXPECT_EQ(w.buyResultSlot, 15);
              ASSERT_EQ(w.inventory.count(15), 1u);
-             EXPECT_EQ(w.inventory.at(15).index, 449);
+             EXPECT_EQ(w.inventory.at(15).index, 257);  // the jerkin the list shows at cell 4
              EXPECT_EQ(w.money, 500000 - 1200);
          }},
         {"sell", [](DemoSession& d) { d.session.sellItem(15); },
@@ -621,7 +621,7 @@ TEST(DemoSessionTest, TheExtendedBagListKeepsWhatWasBoughtAndPickedUp) {
     ASSERT_EQ(bag.count(14), 1u);
     EXPECT_EQ(bag.at(14).index, 461);
     ASSERT_EQ(bag.count(15), 1u);
-    EXPECT_EQ(bag.at(15).index, 449);
+    EXPECT_EQ(bag.at(15).index, 257);
     EXPECT_EQ(bag.at(0).index, 600);
 }
 
@@ -803,11 +803,12 @@ TEST(DemoSessionTest, AnItemBoughtThroughTheGameIsSoldBackAndTheBagAndZenFollowT
     ASSERT_TRUE(game.buyItem(4));
     demo.pump();
     EXPECT_EQ(game.purchases, 1u);
-    // The potion lies in the slot the server named, and nowhere else changed.
+    // The ware of cell 4, the jerkin, lies in the slot the server named, and
+    // nowhere else changed.
     const int32_t slot = demo.world().buyResultSlot;
     ASSERT_EQ(before.count(slot), 0u);
     ASSERT_EQ(demo.world().inventory.count(slot), 1u);
-    EXPECT_EQ(demo.world().inventory.at(slot).index, 449);
+    EXPECT_EQ(demo.world().inventory.at(slot).index, 257);
     EXPECT_EQ(demo.world().inventory.size(), before.size() + 1);
     EXPECT_EQ(demo.world().money, zen - 1200);
 

@@ -213,7 +213,7 @@ TEST(ContentDemo, EveryItemTheDemoServerHandsOutHasANameAPriceAndAModel) {
         ASSERT_TRUE(decodeItem(&shop[6 + i * 6 + 1], ware));
         codes.insert(ware.index);
     }
-    // A purchase gives 448 to 450, a kill drops 451.
+    // A purchase gives the ware listed at its cell; a kill drops 451.
     for (int code : {448, 449, 450, 451}) codes.insert(code);
     EXPECT_TRUE(codes.count(193) == 1 && codes.count(257) == 1);
 

@@ -1,5 +1,5 @@
 // The demo server's world over a run on the sample set: the bag it fills
-// from its first free slot, its people seen again after a map warp back
+// from its first free slot where the whole item fits, its people seen again after a map warp back
 // onto the demo's own map, the smith at rest, who stands and now and then
 // takes her hammering stance, the sounds of items picked up, and what a
 // return to the character list leaves of it (the people on their tiles, no
@@ -11,9 +11,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "frame_text.h"
 #include "sample_set.h"
 #include "support/program_run.h"
 
@@ -40,6 +42,40 @@ TEST_F(DemoWorldOnSampleSet, TheBagRefillsItsFreedSlotAndAWarpBackShowsThePeople
     // The beetles (monster class 3) to the hero's right and below.
     const auto beetle = [](int r, int g, int b) { return r > 130 && g < 60 && b < 60; };
     EXPECT_GT(test::pixelsIn(back, 430, 200, 640, 340, beetle), 300) << "the beetles back in view";
+}
+
+// Where a shot's frame as text draws an item's picture in the bag (right of
+// x 460): left, top, right and bottom; all 0 when it draws none there.
+std::vector<int> bagPicture(const std::filesystem::path& shots, const std::string& shot, const std::string& model) {
+    for (const std::string& line : test::dumpLines(shots, shot, "quad item:Item/" + model + ".bmd|")) {
+        std::istringstream in(line);
+        std::string quad, name;
+        std::vector<int> box(4);
+        in >> quad >> name >> box[0] >> box[1] >> box[2] >> box[3];
+        if (in && box[0] >= 460) return box;
+    }
+    return {0, 0, 0, 0};
+}
+
+// The axe (2 x 3 cells, slot 20) thrown down and picked up again lies where
+// all its cells are free: not in slot 14, over the scroll (1 x 2, slot 22),
+// but in slot 15, beside it (the classic bag's cells are 20 units from 465, 200).
+TEST_F(DemoWorldOnSampleSet, AnAxePickedUpAgainLiesBesideTheScrollNotOverIt) {
+    std::filesystem::path shots;
+    const char* script = "wait:1,open:inventory,drop:33,wait:1,item:20:-1,loot,wait:1,item:15:33,shot:de-volta";
+    const test::ProgramRun run =
+        runScript("machado-de-volta", script, shots, "--interface classica --demo-monsters 0 --despejo");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find("\"ok\":false"), std::string::npos) << run.out;
+    const std::vector<int> axe = bagPicture(shots, "de-volta", "MachadoSeixo");
+    const std::vector<int> scroll = bagPicture(shots, "de-volta", "PergaminhoFaisca");
+    ASSERT_GT(axe[2], 0) << run.out;
+    ASSERT_GT(scroll[2], 0) << run.out;
+    EXPECT_EQ(axe[0], 525);
+    EXPECT_EQ(axe[1], 200);
+    const bool overlap = axe[0] < scroll[2] && scroll[0] < axe[2] && axe[1] < scroll[3] && scroll[1] < axe[3];
+    EXPECT_FALSE(overlap) << "axe " << axe[0] << "," << axe[1] << "-" << axe[2] << "," << axe[3] << " scroll "
+                          << scroll[0] << "," << scroll[1] << "-" << scroll[2] << "," << scroll[3];
 }
 
 // Pixels of the smith's box (she stands at the top left of the hero, with

@@ -1,6 +1,7 @@
 // Trading on screen, played on the demo's sample content headless: the
-// merchant's shop window shows its goods, a click on one buys it and the
-// bought potion dropped back on the shop sells it; a trade that another
+// merchant's shop window shows its goods, a click on one buys that ware for
+// the price its tooltip shows and the bought potion dropped back on the
+// shop sells it; a trade that another
 // player starts (hand-made server frames) shows both offers, keeps a zen
 // entry to nine typed digits and sends the hero's acceptance, held back
 // for a while after the hero's offer changed; the chaos
@@ -153,7 +154,7 @@ std::vector<long long> zenSeen(const std::string& out) {
 }
 
 // The shop's goods show in its grid; a click on the first buys it (the
-// potion lands in bag slot 14 and the zen falls by the demo's 1200), the
+// loaf lands in bag slot 14 and the zen falls by its shown price, 30), the
 // potion dropped back on the shop is sold (gone from the bag, 300 zen
 // back); a +7 blade handed to the hero (hand-made frame, bag slot 40)
 // dropped on the shop is not sold but asked about first, and its OK sells it.
@@ -168,7 +169,7 @@ TEST_F(TradeDemo, BuyingAndSellingChangeTheBagAndZenAndADearItemAsksFirst) {
     ASSERT_TRUE(runPasses("compra-venda", script, shots, result, kEveryFrame));
     const std::vector<long long> zen = zenSeen(result.out);
     ASSERT_EQ(zen.size(), 4u) << result.out;
-    EXPECT_EQ(zen[0] - zen[1], 1200) << "the purchase";
+    EXPECT_EQ(zen[0] - zen[1], 30) << "the purchase";
     EXPECT_EQ(zen[2] - zen[1], 300) << "the sale of the potion";
     EXPECT_EQ(zen[3] - zen[2], 300) << "the sale of the blade";
     EXPECT_EQ(timesTraced(shots, "E c1043200"), 1u);
@@ -189,6 +190,36 @@ TEST_F(TradeDemo, BuyingAndSellingChangeTheBagAndZenAndADearItemAsksFirst) {
     EXPECT_GT(pixelsIn(asked, 236, 191, 302, 209, okGreen), 600) << "the sale asks first";
     EXPECT_LT(pixelsIn(sold, 236, 191, 302, 209, okGreen), 50);
     EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+}
+
+// A click on the smith's dagger (shop slot 3) buys the dagger, not a loaf,
+// for the price its tooltip shows: the sample table prices it at 400 and
+// the shop's tax is 0, so the tooltip reads "Preço de compra: 400(400)"
+// and the zen falls by 400. It is 1 x 2 cells: slot 14 lies over the
+// scroll's upper cell (slot 22), so it lands in slot 15.
+TEST_F(TradeDemo, TheShopSellsTheWareClickedForThePriceItsTooltipShows) {
+    fs::path shots;
+    const std::string script =
+        "wait:1,falar,wait:1,open:inventory,wait:0.5,valor:zen:0,cursor:345:60,wait:0.5,shot:adaga,click:345:60,"
+        "wait:1,nabolsa:1,item:15:1,item:14:-1,valor:zen:0,cursor:100:100,wait:0.3,shot:comprada";
+    test::ProgramRun result;
+    ASSERT_TRUE(runPasses("adaga", script, shots, result, kEveryFrame + " --demo-monsters 0"));
+    const std::vector<long long> zen = zenSeen(result.out);
+    ASSERT_EQ(zen.size(), 2u) << result.out;
+    EXPECT_EQ(zen[0] - zen[1], 400) << "the dagger's shown price";
+    EXPECT_EQ(timesTraced(shots, "E c1043203"), 1u);
+    // The dagger's tooltip stands over the shop while the pointer is on it.
+    const TradeShot tip = shotNamed(shots, "adaga");
+    ASSERT_GT(tip.width, 0) << result.out;
+    const auto white = [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; };
+    EXPECT_GT(pixelsIn(tip, 280, 95, 410, 185, white), 150);
+    // Bought, it is drawn in bag slot 15 (the fourth cell of the first row,
+    // from 465, 200), the cell of slot 14 stays empty.
+    const TradeShot bought = shotNamed(shots, "comprada");
+    ASSERT_GT(bought.width, 0) << result.out;
+    const auto drawn = [](int r, int g, int b) { return r + g + b > 240; };
+    EXPECT_GE(pixelsIn(bought, 526, 201, 544, 239, drawn), 6);
+    EXPECT_LT(pixelsIn(bought, 506, 201, 524, 219, drawn), 6);
 }
 
 // The smith (class 251) repairs the bag's worn axe (slot 20, +1, durability
@@ -693,7 +724,7 @@ TEST_F(TradeDemo, APressOnAnEmptyShopCellBuysNothing) {
     const std::vector<long long> zen = zenSeen(result.out);
     ASSERT_EQ(zen.size(), 3u) << result.out;
     EXPECT_EQ(zen[1], zen[0]) << "an empty cell sold something";
-    EXPECT_EQ(zen[1] - zen[2], 1200) << "the ware of the first cell";
+    EXPECT_EQ(zen[1] - zen[2], 30) << "the ware of the first cell, the loaf";
     EXPECT_EQ(timesTraced(shots, "E c10432"), 1u) << result.out;
     EXPECT_EQ(timesTraced(shots, "E c1043228"), 0u) << "slot 40 was asked for";
 }

@@ -13,12 +13,14 @@
 // reads dark on a light face; its antialiasing offers only the card's own;
 // a veteran opened over a shop takes its tabs and its close; the agreement's
 // label and the teleport list's note about the server's level wrap inside
-// their windows.
+// their windows; a preset chosen beside the command line's values is saved
+// whole.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iterator>
 #include <regex>
@@ -216,6 +218,44 @@ TEST_F(WindowDetailsOnSampleSet, TheWindowModesSwitchShowsItsState) {
     EXPECT_GT(pixelsIn(window, 430, 172, 452, 190, switchFill), 20);
     EXPECT_EQ(pixelsIn(full, 430, 172, 452, 190, switchFill), 0);
     EXPECT_EQ(pixelsIn(window, 430, 224, 452, 242, switchFill), 0);
+}
+
+// A player whose preferences hold the "Alta" preset starts once with
+// "--no-grass --texturas baixa" and steps "Predefinição" (its ">" at 577,
+// 154) through "Personalizada" to "Baixa". Grass and textures already
+// showed Baixa's values, yet the preset is saved with all its keys: the
+// next plain start reads low textures, and its graphics tab shows grass off
+// (the "Grama" box, row at 206, empty; "Sombras", row at 232, empty too).
+TEST_F(WindowDetailsOnSampleSet, APresetChosenBesideCommandLineValuesIsSavedWhole) {
+    const fs::path folder = runFolder("predefinicao");
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    fs::create_directories(folder, ec);
+    const fs::path ini = folder / "ovira.ini";
+    std::ofstream(ini) << "Qualidade=2\nGrama=1\nSombras=1\nTexturas=2\nBrilhoQualidade=2\nBrilhoOutros=1\n";
+    // Not headless: only a run with a window saves what the panel changes.
+    const auto savingRun = [&](const std::string& shots, const std::string& options, const std::string& script) {
+        return test::runSampleBinary("--demo --sem-atualizar --client-data '" + (root->path() / "Data").string() +
+                                         "' --tables '" + (root->path() / "tabelas").string() + "' --shots '" +
+                                         (folder / shots).string() + "' --size 640x480 --config '" + ini.string() +
+                                         "' --duration 60 --demo-monsters 0 " + options + " --auto '" + script + "'",
+                                     "OVIRA_DT_FIXO=0.1");
+    };
+    const std::string graphics = "wait:1,open:configuracoes,open:aba-graficos,wait:0.3";
+    const test::ProgramRun first = savingRun("primeira", "--no-grass --texturas baixa",
+                                             graphics + ",click:577:154,wait:0.3,shot:personalizada,click:577:154,"
+                                                        "wait:0.3,shot:baixa");
+    ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
+    EXPECT_EQ(failedSteps(first.out), "") << first.out;
+    EXPECT_NE(first.out.find("configuracoes: 640x480 janela, texturas baixa"), std::string::npos) << first.out;
+    const test::ProgramRun next = savingRun("segunda", "", graphics + ",shot:depois");
+    ASSERT_EQ(next.exitCode, 0) << next.out << next.err;
+    EXPECT_EQ(failedSteps(next.out), "") << next.out;
+    EXPECT_NE(next.out.find("configuracoes: 640x480 janela, texturas baixa"), std::string::npos) << next.out;
+    const RunShot after = test::runShot(folder / "segunda", "depois");
+    ASSERT_EQ(after.width, 640) << next.out;
+    EXPECT_EQ(pixelsIn(after, 430, 198, 452, 214, switchFill), 0) << "grass is off under Baixa";
+    EXPECT_EQ(pixelsIn(after, 430, 224, 452, 240, switchFill), 0) << "shadows are off under Baixa";
 }
 
 // The graphics tab with 4x antialiasing: its ">" (at 577, 258) offers the

@@ -77,6 +77,10 @@ int64_t Game::repairCharge(const Item& item, int32_t slot, bool all) const {
     return price < 0 ? -1 : data::roundPrice(price);
 }
 
+int64_t Game::shopBuyPrice(const Item& item) const {
+    return data::addPercent(itemValue(item, itemBase(item.index), data::kValueBuy), worldLife.shopTaxPercent);
+}
+
 int32_t Game::toggleRepairMode() {
     worldLife.repairBySelf = false;
     if (worldLife.shopCursorMode == 0) {

@@ -109,6 +109,4 @@ TipFrame tipFrame(float x, float y, float w, float h) {
     return TipFrame{x - 2.0f, y - 3.0f, w + 4.0f, h + 4.0f, x - 1.0f, y - 3.0f, w + 2.0f, h + 2.0f, x, y};
 }
 
-int64_t addPercent(int64_t value, int64_t percent) { return value + value * percent / 100; }
-
 }  // namespace ovira::client::itemtip

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "data/item_rules.h"
+
 namespace ovira::client::itemtip {
 
 // One line. Exactly "\n" or " " is a half-height spacer; an empty text ends
@@ -71,7 +73,6 @@ struct TipFrame {
 };
 TipFrame tipFrame(float x, float y, float w, float h);
 
-// value plus percent of it, the product in 64 bits, truncated.
-int64_t addPercent(int64_t value, int64_t percent);
+using data::addPercent;
 
 }  // namespace ovira::client::itemtip

@@ -129,7 +129,7 @@ itemtip::Input Ui::itemTipInput(const HoveredItem& hovered) const {
     if (world.windowKind == kWindowShop && in.known && tipShowsShopPrice(item)) {
         if (hovered.fromShop) {
             const int64_t base = game.itemValue(item, in.base, 0);
-            const int64_t taxed = itemtip::addPercent(base, game.worldLife.shopTaxPercent);
+            const int64_t taxed = game.shopBuyPrice(item);
             in.title = itemtip::textFormat(tipText(), 1620, "Preço de compra: %s(%s)",
                                            {itemtip::Arg(formatThousands(taxed)), itemtip::Arg(formatThousands(base))});
         } else {
