@@ -236,8 +236,8 @@ TEST(GameTask, TheHeroStopsOnTheTileItsWalkAnnounced) {
         const Actor* hero = w.g.heroActor();
         EXPECT_EQ(hero->tileX, kHeroTileX + c.distance);
         EXPECT_EQ(hero->tileY, kHeroTileY);
-        EXPECT_EQ(w.g.walk.lastSentTileX, hero->tileX);
-        EXPECT_EQ(w.g.walk.lastSentTileY, hero->tileY);
+        EXPECT_EQ(w.g.mapLife.walkTiles.lastSentTileX, hero->tileX);
+        EXPECT_EQ(w.g.mapLife.walkTiles.lastSentTileY, hero->tileY);
     }
 }
 
