@@ -333,7 +333,9 @@ TEST(PacketApplication, EachHeadReachesItsHandler) {
          [](Arena& a) { return boxed(a, 143, "Você digitou um número de ID incorreto"); }},
         {"siegeAnswerPacket", "B2 1A 02 05", {}, [](Arena& a) { return a.g.worldLife.shopTaxPercent == 5; }},
         {"castMarkerPacket", "BA 03 03 28 07", {}, [](Arena& a) { return a.actor(kPlayerId).castMark == 7; }},
-        {"jewelPacket", "BC 00 00", {},
+        // The answer to a combination the mixer sent (an answer to none shows
+        // only its words).
+        {"jewelPacket", "BC 00 00", [](Arena& a) { a.g.mapLife.jewelRequest.sent = true; },
          [](Arena& a) { return said(a, "Mix de joiasPara ") && a.g.mapLife.jewelState == 166; }},
         {"messengerPacket", "C1 01 43 69 64 00 00 00 00 00 00 00", {},
          [](Arena& a) { return a.g.messenger.friends.size() == 1; }, false},
