@@ -274,5 +274,35 @@ TEST_F(GuildOnSampleSet, AnEnemyWhoseGuildIsNamedAfterTheWarBeganCanBeStruck) {
     EXPECT_NE(run.out.find("golpes"), std::string::npos) << run.out;
 }
 
+// The demo hero (level 100 on the character list; the world entry leaves
+// the world's own level at 0 until a level-up) masters guild 41 with three
+// members. The guild tab's count line reads his limit, a tenth of his
+// level: "Membros: 3/10", twelve letters (before, "3/0": eleven).
+TEST_F(GuildOnSampleSet, TheMastersMemberLimitFollowsTheHerosLevel) {
+    std::string members;
+    for (int i = 0; i < 3; ++i)
+        members += test::hexOf(test::padded("Membro" + std::to_string(i), 10)) + "0" + std::to_string(i) +
+                   (i == 0 ? "8080" : "8000");
+    const std::string script =
+        "wait:1,srv:C2000065012900000080""0000EU000000,"
+        "srv:C100660029000000000000000000000000436f72756a617300" + std::string(64, '0') +
+        ",wait:0.3,tecla:guilda,wait:0.3,srv:C20000520103" + std::string(36, '0') + members +
+        ",wait:0.3,mouse:300:300,wait:0.2,click:490:82,wait:0.3,mouse:300:300,wait:0.2,shot:info";
+    const test::ProgramRun run = runOnSampleSet(
+        "guilda-limite", "--montar-sempre --interface classica --size 640x480 --duration 60 --demo-monsters 0 --despejo",
+        script);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find("\"ok\":false"), std::string::npos) << run.out;
+    // The letters of the third line of the guild's information box.
+    int letters = 0;
+    std::istringstream lines(test::runShotText(runFolder("guilda-limite"), "info"));
+    for (std::string line; std::getline(lines, line);) {
+        int x = 0, y = 0, right = 0, bottom = 0;
+        if (std::sscanf(line.c_str(), "quad font %d %d %d %d", &x, &y, &right, &bottom) != 4) continue;
+        letters += x >= 478 && right <= 615 && y >= 200 && y < 216 ? 1 : 0;
+    }
+    EXPECT_EQ(letters, 12) << "Membros: 3/10";
+}
+
 }  // namespace
 }  // namespace ovira

@@ -1,9 +1,9 @@
 // The windows that act on other players and on the hero's pets, in demo
-// runs on the sample set with the classic look: the command window's name
-// at the pointer and the player its command goes to, the party column's
-// rows that aim a party skill, the pet requests of the character window
-// and of a pet's box. Every frame is built, so that the interface follows
-// the scripted pointer.
+// runs on the sample set with the classic look (one with the gothic): the
+// command window's name at the pointer and the player its command goes to,
+// the party column's rows that aim a party skill, the pet requests of the
+// character window and of a pet's box. Every frame is built, so that the
+// interface follows the scripted pointer.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -61,6 +61,27 @@ TEST_F(PlayerWindowsOnSampleSet, TheCommandGoesToThePlayerUnderThePointer) {
     EXPECT_EQ(test::pixelsIn(ground, 85, 300, 215, 340, white), 0) << "no name at the pointer";
     EXPECT_EQ(test::pixelsIn(ground, 85, 300, 215, 340, red), 0) << "no name at the pointer";
     EXPECT_EQ(test::pixelsIn(ground, 500, 42, 590, 58, gold), 0) << "no name under the title";
+}
+
+// The gothic look shrinks the command window's group towards the right:
+// the pointer on Vitrine0 just above the chat box (about 320, 295) lies on
+// the world, though its point in the window's own frame falls on the chat
+// box's rectangle. The mark and his name are drawn at the pointer, and the
+// right press invites him.
+TEST_F(PlayerWindowsOnSampleSet, TheGothicCommandWindowMarksThePlayerAboveTheChatBox) {
+    const std::string script =
+        "wait:1,outro:2:-2:0:0,wait:0.5,tecla:comandos,click:554:132,wait:6,alvo:Vitrine0,wait:0.5,shot:marca,"
+        "botao:3,wait:0.5";
+    const test::ProgramRun result =
+        runOnSampleSet("comando-gotica", "--interface gotica --montar-sempre --size 640x480 --duration 60 "
+                                         "--demo-monsters 0 --despejo",
+                       script);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(result.out.find("\"ok\":false"), std::string::npos) << result.out;
+    EXPECT_EQ(test::countOf(traceOf("comando-gotica"), "c105400300"), 1u) << "the invitation";
+    const std::string frame = test::runShotText(runFolder("comando-gotica"), "marca");
+    ASSERT_FALSE(frame.empty()) << result.out;
+    EXPECT_EQ(test::countOf(frame, "Interface/CursorID_Wnd"), 1u) << "the mark at the pointer";
 }
 
 // The party of the hero and Vitrine0 (head 42), the elf hero (class 2)

@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -45,7 +47,7 @@ const std::vector<Member> kMembers = {{"Mestra", 0x80}, {"Braco", 0x40}, {"Cardo
 struct GuildRig {
     test::UiRig rig;
 
-    GuildRig() { EXPECT_TRUE(rig.enterWorld()); }
+    explicit GuildRig(test::UiFont font = test::UiFont::None) : rig(font) { EXPECT_TRUE(rig.enterWorld()); }
 
     // A frame from the server, taken in by the next steps.
     void serverSends(const Frame& frame) {
@@ -354,6 +356,36 @@ TEST(GuildWindow, MemberButtonsAreTheMastersOnly) {
     master.rig.frame();
     master.click(493, 359);  // the first member, the master, stays selected
     EXPECT_FALSE(master.rig.ui.worldLife.popup.isOpen);
+}
+
+// The master's line of the guild tab reads the member limit from the
+// hero's level: a world entry leaves the world's own level at 0 until a
+// level-up, and then the character list's level is the hero's.
+TEST(GuildWindow, TheMastersMemberLimitComesFromTheHerosLevel) {
+    // The glyphs of the guild tab's third line (the master's count).
+    const auto countLine = [](int worldLevel, int listLevel) {
+        GuildRig r(test::UiFont::Default);
+        r.rig.session.world.level = worldLevel;
+        for (auto& entry : r.rig.session.characterList.entries) {
+            if (entry.name == r.rig.session.selectedCharacter) entry.level = listLevel;
+        }
+        r.heroInGuild(client::kGuildMaster);
+        r.openGuildWindow();
+        r.memberList(kMembers);
+        r.click(490, 82);  // tab 0, the guild's information
+        std::string glyphs;
+        std::istringstream lines(gfx::drawListText(r.rig.list, ""));
+        for (std::string line; std::getline(lines, line);) {
+            int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            if (std::sscanf(line.c_str(), "quad %*s %d %d %d %d", &x0, &y0, &x1, &y1) != 4) continue;
+            if (x0 >= 478 && x1 <= 615 && y0 >= 202 && y0 < 214) glyphs += line + "\n";
+        }
+        return glyphs;
+    };
+    const std::string levelled = countLine(100, 100);
+    ASSERT_FALSE(levelled.empty());
+    EXPECT_EQ(countLine(0, 100), levelled) << "a hero who has not levelled up in this world";
+    EXPECT_NE(countLine(0, 5), levelled) << "a lower level reads a lower limit";
 }
 
 // The tab strip: the current tab does nothing, another one closes the

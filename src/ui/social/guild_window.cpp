@@ -174,7 +174,7 @@ void Ui::guildInfoTab(gfx::DrawList& list) {
     lines[0] = game.text(1332, "Data de cria\xC3\xA7\xC3\xA3o");
     lines[1] = tableText(1256, "Resultado : %d", {guild.score});
     if (guildMaster(world)) {
-        const int limit = guildMemberLimit(static_cast<int>(world.level), world.command,
+        const int limit = guildMemberLimit(static_cast<int>(game.charLevel()), world.command,
                                           game.heroClass() == kCommandingClass);
         lines[2] = tableText(1362, "Info da guilda %d/%d", {members, limit});
     } else {

@@ -79,9 +79,15 @@ void Ui::commandWindow(gfx::DrawList& list) {
     if (context.hasLiveTarget()) {
         // The pointer over a window points at no player: the rectangles
         // drawn before this window are in screen pixels, its own frame is
-        // still in the window's frame.
+        // still in the window's frame. The pointer goes back through the
+        // gothic shrink and the slide to meet them.
         bool overWindow = static_cast<float>(mouseX) >= commandwin::kCommandWindowX * sx;
-        const float screenX = static_cast<float>(mouseX + frameLife.slideOffset), screenY = static_cast<float>(mouseY);
+        float screenX = static_cast<float>(mouseX), screenY = static_cast<float>(mouseY);
+        if (frameLife.inTransform) {
+            screenX = screenX * kGothicShrink + kGothicShift * sx;
+            screenY *= kGothicShrink;
+        }
+        screenX += static_cast<float>(frameLife.slideOffset);
         for (size_t i = 0; i < rectsBefore && !overWindow; ++i) {
             const WindowRect& w = frameLife.windowRects[i];
             overWindow = screenX >= w.x && screenX < w.x + w.width && screenY >= w.y && screenY < w.y + w.height;
