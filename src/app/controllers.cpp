@@ -456,8 +456,9 @@ void GameControllers::dispatchAction(const ControllerEvent& event, double time, 
     const uint8_t action = event.action;
     const bool inWorld = env_.session.state == ConnState::InWorld;
     if (!event.down) {
-        if (bindingDigitKey(action) != 0 || action == kPadActionContext) {
-            skillKeys_.holdPress(kRepeatController, 0, false);
+        // Each button lets go of its own hold only (key 0 is the attack's).
+        if (const int key = bindingDigitKey(action); key != 0 || action == kPadActionContext) {
+            skillKeys_.holdPress(kRepeatController, key, false);
         }
         return;
     }

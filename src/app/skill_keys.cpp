@@ -110,7 +110,7 @@ void SkillKeys::castAimedSkill(int key, float dx, float dy, float strength) {
 
 bool SkillKeys::holdPress(uint8_t source, int key, bool pressed) {
     if (!pressed) {
-        repeat_.release(source);
+        repeat_.releaseButton(source, isSkillKey(key) ? key : 0);
         return true;
     }
     Game& game = env_.game;

@@ -60,7 +60,8 @@ public:
     void castAimedSkill(int key, float dx, float dy, float strength);
     // A skill key or (key 0) the attack button held or let go by a source
     // (kRepeatTouch, kRepeatController). False when the hold cannot start:
-    // the caller then acts once.
+    // the caller then acts once. Letting go ends the hold only while it is
+    // this key's.
     bool holdPress(uint8_t source, int key, bool pressed);
     // Once per frame.
     void driveHoldRepeat(double now);

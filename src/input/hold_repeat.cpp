@@ -37,6 +37,11 @@ void HoldRepeat::release(uint8_t fromSource) {
     cancel();
 }
 
+void HoldRepeat::releaseButton(uint8_t fromSource, int buttonKey) {
+    if (buttonKey != key) return;
+    release(fromSource);
+}
+
 void HoldRepeat::cancel() {
     if (started) ended = true;
     mode = None;

@@ -73,6 +73,10 @@ struct HoldRepeat {
     bool hold(uint8_t fromSource, uint8_t newMode, int newKey);
     // Only the source that holds can release.
     void release(uint8_t fromSource);
+    // A button let go (its digit key, 0 for the attack button) ends only
+    // the hold it made: another button of the source may have taken the
+    // hold over since and still be down.
+    void releaseButton(uint8_t fromSource, int buttonKey);
     void cancel();
     HoldRepeatTick tick(double now, const HoldRepeatContext& context);
 };

@@ -227,7 +227,9 @@ bool StepInput::offerKey(const StepEvent& event) {
     case 'e':
         if (!event.repeat) {
             const int slot = key == 'q' ? 0 : key == 'w' ? 1 : 2;
-            ui.quickSlotKey(slot, anyHeld(pushKeys, kKeyCtrlLeft, kKeyCtrlRight));
+            // A touch potion button drinks in every target mode: Ctrl binds
+            // only the keyboard's q, w and e (see applyDigit).
+            ui.quickSlotKey(slot, !event.touch && anyHeld(pushKeys, kKeyCtrlLeft, kKeyCtrlRight));
         }
         return true;
     default:
@@ -278,7 +280,7 @@ void StepInput::applyEvent(StepEvent& event) {
         stepKeys.insert(event.key);
         if (event.uiTook || !inWorld()) break;
         if (isDigitKey(event.key)) {
-            if (!worldKeysHeld()) applyDigit(event.key - kKeyDigit0);
+            if (!worldKeysHeld()) applyDigit(event.key - kKeyDigit0, event.touch);
         } else if (event.key == kKeySpace && !event.repeat && !worldKeysHeld() && ui.mapLife.heldInventory.slot < 0) {
             game.pickUpNearby();
         }
@@ -291,8 +293,8 @@ void StepInput::applyEvent(StepEvent& event) {
     }
 }
 
-void StepInput::applyDigit(int digit) {
-    const bool alt = altHeld(), shift = shiftHeld(), ctrl = ctrlHeld();
+void StepInput::applyDigit(int digit, bool touch) {
+    const bool alt = altHeld(), shift = shiftHeld(), ctrl = ctrlHeld() && !touch;
     if (!alt && !shift && seams.touchDigitKey && seams.touchDigitKey(digit, ctrl)) return;
     if (!alt && !shift && ui.gothicSkillKey(digit, ctrl)) return;
     if (ctrl) ui.assignHoveredSkillKey(digit);

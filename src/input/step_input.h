@@ -119,7 +119,10 @@ private:
     void applyPress(const StepEvent& event);
     // A press, release or motion moves the pointer; a wheel does not.
     void takePointer(const StepEvent& event);
-    void applyDigit(int digit);
+    // A touch button's key (touch) never reads Ctrl: the Ctrl the touch
+    // target mode holds is for attacks, and a finger leaves no hover for
+    // Ctrl to bind, only the place of its last tap.
+    void applyDigit(int digit, bool touch);
     void foldHeld();
     void foldCarried();
     // The walk's cursor record: where the pointer is in the world view's

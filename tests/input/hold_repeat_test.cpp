@@ -32,6 +32,41 @@ TEST(HoldRepeat, ADisabledSourceChangesNothingAndOnlyTheHolderReleases) {
     EXPECT_EQ(repeat.mode, HoldRepeat::None);
 }
 
+// Two buttons of one controller held with overlapping presses: the hold
+// moves to the second, and letting go of the first (or of the attack
+// button) leaves it on; only the second's own release ends it.
+TEST(HoldRepeat, AButtonLetGoEndsOnlyTheHoldItMade) {
+    struct Case {
+        uint8_t firstMode;
+        int firstKey;  // the button pressed first and let go while the second is down
+        uint8_t secondMode;
+        int secondKey;
+    };
+    const Case cases[] = {
+        {HoldRepeat::Skill, '1', HoldRepeat::Skill, '2'},
+        {HoldRepeat::Attack, 0, HoldRepeat::Skill, '2'},
+        {HoldRepeat::Skill, '1', HoldRepeat::Attack, 0},
+    };
+    for (const Case& c : cases) {
+        HoldRepeat repeat;
+        ASSERT_TRUE(repeat.hold(kRepeatController, c.firstMode, c.firstKey));
+        repeat.tick(0, world({7}, 7));
+        ASSERT_TRUE(repeat.hold(kRepeatController, c.secondMode, c.secondKey));
+        repeat.tick(0.04, world({7}, 7));
+        repeat.releaseButton(kRepeatController, c.firstKey);
+        EXPECT_EQ(repeat.mode, c.secondMode) << c.firstKey << " then " << c.secondKey;
+        HoldRepeatTick t = repeat.tick(0.08, world({7}, 7));
+        EXPECT_FALSE(t.released) << c.firstKey << " then " << c.secondKey;
+        EXPECT_EQ(t.holdKey, c.secondMode == HoldRepeat::Skill);
+        repeat.releaseButton(kRepeatTouch, c.secondKey);  // another source's button
+        EXPECT_EQ(repeat.mode, c.secondMode);
+        repeat.releaseButton(kRepeatController, c.secondKey);
+        EXPECT_EQ(repeat.mode, HoldRepeat::None) << c.firstKey << " then " << c.secondKey;
+        t = repeat.tick(0.12, world({7}, 7));
+        EXPECT_EQ(t.released, c.secondMode == HoldRepeat::Skill);
+    }
+}
+
 TEST(HoldRepeat, ASkillHoldStartsOnceAndEndsWithARelease) {
     HoldRepeat repeat;
     ASSERT_TRUE(repeat.hold(kRepeatTouch, HoldRepeat::Skill, '1'));

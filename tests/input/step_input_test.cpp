@@ -346,6 +346,53 @@ TEST(StepInputKeys, PushTimeKeyTable) {
     }
 }
 
+// Ctrl with Q or a digit binds what a mouse pointer rests on (a bag item,
+// a skill of the open picker) to that key. The keys of the touch buttons
+// never bind: the Ctrl the touch target mode holds is for attacks, and a
+// finger's last tap is no hover. With Ctrl held the same way, the finger's
+// Q drinks and its 2 chooses key 2's skill.
+TEST(StepInputKeys, TheTouchButtonsKeysUseWhatCtrlWouldBind) {
+    struct Case {
+        const char* what;
+        int key;
+        bool touch;  // Ctrl and the key come from the touch controls
+        bool binds;
+    };
+    const Case cases[] = {
+        {"keyboard ctrl q", 'q', false, true},
+        {"finger ctrl q", 'q', true, false},
+        {"keyboard ctrl 2", '2', false, true},
+        {"finger ctrl 2", '2', true, false},
+    };
+    constexpr int kKeyTwoSlot = 4, kHoveredSlot = 5;
+    for (const Case& c : cases) {
+        QueueRig rig;
+        potionUnderThePointer(rig);
+        const int32_t qPotion = rig.game.quickSlots[0];
+        ASSERT_NE(qPotion, 460);
+        rig.session.world.inventory[21] = ovira::Item{.index = qPotion, .level = 0, .durability = 1};
+        rig.session.world.skills = {{kKeyTwoSlot, 12, 1}, {kHoveredSlot, 13, 1}};
+        rig.game.setSkillKey(kKeyTwoSlot, 2);
+        rig.ui.worldLife.skillPickerOpen = true;
+        rig.ui.frameLife.hoveredSkill = ovira::client::SkillTip{kHoveredSlot, true};
+        StepEvent ctrl = QueueRig::key(StepEvent::KeyDown, 272, 0.0);
+        StepEvent pressed = QueueRig::key(StepEvent::KeyDown, c.key, 0.0);
+        ctrl.touch = pressed.touch = c.touch;
+        rig.input.push(ctrl);
+        rig.input.push(pressed);
+        rig.step(0.0);
+        if (c.key == 'q') {
+            EXPECT_EQ(rig.game.quickSlots[0], c.binds ? 460 : qPotion) << c.what;
+            EXPECT_EQ(rig.game.itemUseLock > 0, !c.binds) << c.what << ": the potion drunk";
+        } else {
+            const auto& keys = rig.game.combat.skillHotkeys;
+            EXPECT_EQ(keys[kHoveredSlot] == 2, c.binds) << c.what;
+            EXPECT_EQ(keys[kKeyTwoSlot] == 2, !c.binds) << c.what;
+            EXPECT_EQ(rig.game.worldLife.selectedSkillSlot, c.binds ? kHoveredSlot : kKeyTwoSlot) << c.what;
+        }
+    }
+}
+
 // The settings window covers the whole world: the keys that act on the
 // world without it change nothing behind it, and Escape closes it. The
 // small exit menu leaves the world in sight and its keys working.

@@ -1,6 +1,7 @@
 // The program's virtual controller in the world on the sample set: the hint
 // bar of its eight buttons, the left trigger's second row of skills that a
-// scripted release ends, and a party question the cursor answers.
+// scripted release ends, a party question the cursor answers, and two skill
+// buttons held with overlapping presses.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -76,6 +77,35 @@ TEST_F(ControllerHintsOnSampleSet, TheCursorReachesAndAnswersAPartyQuestion) {
     ASSERT_EQ(question.width, 640) << run.out;
     EXPECT_GT(lightIn(question, 40, 17, 600, 36), 150) << "the cursor's hints";
     EXPECT_LT(lightIn(question, 270, 42, 370, 58), 30) << "no second row of world hints";
+}
+
+// X (skill 1) held, then Y (skill 2) pressed while X is down: the repeat
+// moves to skill 2, and letting go of X leaves it on; Y repeats its skill
+// until its own release a second later. Before, X's release ended Y's
+// repeat, and no skill went out while Y stayed down.
+TEST_F(ControllerHintsOnSampleSet, LettingGoOfOneSkillButtonLeavesTheOtherRepeating) {
+    std::filesystem::path shots;
+    const test::ProgramRun run = runScript(
+        "controle-dois-botoes",
+        "wait:1,atalho:0:1,atalho:1:2,pad:conectar,wait:0.3,pad:botao:x:1,wait:0.5,pad:botao:y:1,wait:0.5,"
+        "pad:botao:x:0,wait:1.2,pad:botao:y:0,wait:0.3",
+        shots);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find("\"ok\":false"), std::string::npos) << run.out;
+    const size_t xUp = run.out.find("[auto] pad: botao x solto");
+    const size_t yUp = run.out.find("[auto] pad: botao y solto");
+    ASSERT_NE(xUp, std::string::npos) << run.out;
+    ASSERT_NE(yUp, std::string::npos) << run.out;
+    ASSERT_LT(xUp, yUp) << run.out;
+    EXPECT_NE(run.out.find("repetir: segura skill 2 (controle)"), std::string::npos) << run.out;
+    // A cast every 0.4 s while Y alone is down, and the one end after Y.
+    const std::string yAlone = run.out.substr(xUp, yUp - xUp);
+    EXPECT_GE(test::countOf(yAlone, "repetir: lancamento "), 2u) << run.out;
+    EXPECT_EQ(test::countOf(yAlone, "repetir: solta ("), 0u) << run.out;
+    EXPECT_EQ(test::countOf(run.out.substr(yUp), "repetir: solta ("), 1u) << run.out;
+    // Skill 2 (the sample's skill 20, C1 06 19 14) goes out to the server
+    // each time; once only before.
+    EXPECT_GE(test::countOf(test::readFile(shots / "rastro.json"), "\"E c1061914"), 3u);
 }
 
 }  // namespace

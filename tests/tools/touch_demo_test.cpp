@@ -559,6 +559,34 @@ TEST_F(TouchOnSampleSet, TwoPotionButtonsPressedTogetherEachUseTheirPotion) {
 }
 
 
+// The Q button drinks in each of the three target modes (the mode button
+// tapped 0, 1 or 2 times), after a finger has tapped a scroll in the open
+// bag twice (taken up, put back) on a 1280x720 screen. Before, the forced
+// mode's held Ctrl made Q bind the scroll the finger last touched to Q's
+// slot, and nothing was drunk.
+TEST_F(TouchOnSampleSet, ThePotionButtonDrinksInEveryTargetMode) {
+    const std::string tap = "dedo:desce:9:@menu:0,dedo:sobe:9:@menu:0,wait:0.2,";
+    const std::string mode = "dedo:desce:2:@modo:0,dedo:sobe:2:@modo:0,wait:0.2,";
+    const std::string scroll = "dedo:desce:4:1110:322,dedo:sobe:4:1110:322,wait:0.3,";
+    std::vector<std::future<test::ProgramRun>> runs;
+    for (int taps = 0; taps < 3; ++taps) {
+        std::string modes = tap;
+        for (int i = 0; i < taps; ++i) modes += mode;
+        const std::string name = "pocao-modo-" + std::to_string(taps);
+        runs.push_back(start(name,
+                             "wait:1," + modes + tap + "open:inventory,wait:0.5," + scroll + scroll +
+                                 "dedo:desce:5:@pocaoQ:0,wait:0.1,dedo:sobe:5:@pocaoQ:0,valor:vida:2150:3,shot:fim",
+                             "--size 1280x720 --trace '" + (shotsOf(name) / "rastro.json").string() + "'"));
+    }
+    for (int taps = 0; taps < 3; ++taps) {
+        const test::ProgramRun run = runs[static_cast<size_t>(taps)].get();
+        EXPECT_EQ(failedSteps(run.out), "") << taps << " taps\n" << run.out;
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        const std::string traced = test::readFile(shotsOf("pocao-modo-" + std::to_string(taps)) / "rastro.json");
+        EXPECT_EQ(countOf(traced, "\"E c10526"), 1u) << taps << " taps: one item used, the potion";
+    }
+}
+
 // A draught (452, five of them) put in the bag (slot 48) gets a cell of its
 // own in the Q button's potion picker beside the bag's flasks; set out in
 // the personal shop (slot 80) it adds none: the quick slots neither count
