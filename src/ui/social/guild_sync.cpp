@@ -30,9 +30,12 @@ void Ui::guildSync() {
         // in it, whatever came after. A question of a world left ends
         // unanswered when the world's reset closes it: whoever asked is
         // gone, and the answer would reach the next world's server.
+        // Escape answers as the box's own default does: a Sim/Não box's
+        // "Não", so a relation request is refused, not left unanswered.
         const auto answer = [this, prompt, world = game.worldResets](int code) {
             worldLife.popupFromGuild = false;
-            if (game.worldResets == world) game.guildAction(prompt, code == kAnswerYes, code == kAnswerNo);
+            const int plain = code & ~kAnswerEscape;
+            if (game.worldResets == world) game.guildAction(prompt, plain == kAnswerYes, plain == kAnswerNo);
             return true;
         };
         // One that finds the popup taken is answered at once: an offer or a
