@@ -409,6 +409,8 @@ inline constexpr int32_t kConfirmSplitMove = 4;
 inline constexpr int32_t kBoxShopPrice = 153;
 // Box 143: the split-server move asks for the private ID on the keypad.
 inline constexpr int32_t kBoxSplitPrivateId = 143;
+// The vault keypad's mode that takes that private ID.
+inline constexpr int32_t kKeypadPrivateId = 6;
 
 // A question about one item of the bag: the fruit to drink (box 150), the
 // valuable item to sell (152), the ticket whose entry time was asked (154).

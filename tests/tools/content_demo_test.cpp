@@ -832,7 +832,8 @@ TEST_F(DemoOnContent, AValuableSaleWaitsForTheAnswerPressedOnItsBox) {
 // tints, the info tab the mark; the kick button asks (a popup), then the
 // private-id box, and only then the removal of the member pressed goes out
 // (the question's Yes at 260, 134 of the two-line popup); the rank button's
-// popup then makes the member a battle master. The demo draws
+// popup then makes the member a battle master, by a press on the top rows
+// of that option's box (y 95, the box drawn from 94). The demo draws
 // the gothic interface: the right-hand windows are shrunk to 0.9 and moved
 // 64 units right, so a press on the guild window's point (x, y) lands at
 // (0.9 x + 64, 0.9 y), and so do its pixels.
@@ -854,7 +855,7 @@ TEST_F(DemoOnContent, TheGuildWindowShowsTheGuildAndKicksAfterAsking) {
         "srv:C1:00:0d:02:000000000000000000:436f6c686569746120686f6a65,"
         "wait:1,shot:membros,"
         "click:532:128,wait:0.3,click:601:323,wait:0.5,shot:pergunta,click:285:143,wait:0.5,shot:segredo,tecla:enter,"
-        "wait:0.3,click:508:323,wait:0.5,shot:posicao,click:300:115,wait:0.3,click:294:181,"
+        "wait:0.3,click:508:323,wait:0.5,shot:posicao,click:300:95,wait:0.3,click:294:181,"
         "wait:0.3,click:505:74,wait:0.5,shot:guilda";
     const std::string args = demoArgs(root->path(), shots) + " --headless --size 640x480 --trace '" +
                              trace.string() + "' --duration 90 --auto '" + script + "'";

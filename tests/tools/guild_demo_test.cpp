@@ -304,5 +304,36 @@ TEST_F(GuildOnSampleSet, TheMastersMemberLimitFollowsTheHerosLevel) {
     EXPECT_EQ(letters, 12) << "Membros: 3/10";
 }
 
+// The master of guild 41 gets an alliance request from Vitrine0 (id 0x300,
+// the player the "outro" step makes): the box "Você aceita?" with Sim and
+// Não. Escape answers it as Não does: the refusal C1 08 E6 01 01 00 03 00
+// goes out once, and no yes.
+TEST_F(GuildOnSampleSet, EscapeOnAnAllianceRequestRefusesIt) {
+    const struct {
+        const char* name;
+        const char* answer;
+    } cases[] = {{"alianca-esc", "tecla:esc"}, {"alianca-nao", "click:355:149"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string script =
+            "wait:1,outro:1:1:0:0,waitplayer:Vitrine0,srv:C2000065012900000080""0000EU000000,"
+            "srv:C100660029000000000000000000000000436f72756a617300" + std::string(64, '0') +
+            ",wait:0.3,srv:C107E50101" "0300,wait:0.5,shot:pedido," + c.answer + ",wait:0.5,shot:depois";
+        const test::ProgramRun run = runOnSampleSet(
+            c.name, "--interface classica --size 640x480 --duration 60 --demo-monsters 0 --despejo", script);
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_EQ(test::failedSteps(run.out), "") << run.out;
+        const auto box = [&](const char* shot) {
+            return test::runShotText(runFolder(c.name), shot).find("quad tex:Interface/Message_box2.jpg 214 ") !=
+                   std::string::npos;
+        };
+        EXPECT_TRUE(box("pedido")) << "the request's box";
+        EXPECT_FALSE(box("depois")) << "the box after the answer";
+        const std::string traced = test::readFile(runFolder(c.name) / "rastro.json");
+        EXPECT_EQ(countOf(traced, "c108e60101000300"), 1u) << "the refusal";
+        EXPECT_EQ(countOf(traced, "c108e6"), 1u) << "one answer";
+    }
+}
+
 }  // namespace
 }  // namespace ovira

@@ -217,6 +217,29 @@ TEST_F(WorldResetDemo, ThePrivateIdsKeypadStaysInItsWorld) {
     EXPECT_LT(test::pixelsIn(back, 265, 240, 335, 260, okGreen), 10) << "the keypad in the next world";
 }
 
+// The keypad of the private ID ends with the split window it was asked
+// from: the window's Cancelar takes the keypad with it, and seven presses
+// where its keys were and one on its OK then ask no account move (C1 0D 99)
+// and close no window a second time (C1 03 31, once: the Cancelar's).
+TEST_F(WorldResetDemo, ThePrivateIdsKeypadEndsWithTheSplitWindow) {
+    std::string script = "wait:1,janela:5,wait:0.5,click:480:245,wait:0.3,click:545:330,wait:0.3,"
+                         "mouse:100:300,wait:0.3,click:268:200,wait:0.3,mouse:100:300,wait:0.3,shot:teclado,"
+                         "click:545:362,wait:0.3,mouse:100:300,wait:0.3,shot:cancelado";
+    for (int k = 0; k < 7; ++k)
+        script += ",click:" + std::to_string(239 + 40 * (k % 5)) + ":" + std::to_string(166 + 40 * (k / 5)) + ",wait:0.1";
+    script += ",click:300:245,wait:0.5";
+    const test::ProgramRun result = run("teclado-cancelado", script);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const fs::path shots = runFolder("teclado-cancelado");
+    const test::RunShot keypad = test::runShot(shots, "teclado"), cancelled = test::runShot(shots, "cancelado");
+    ASSERT_EQ(cancelled.width, 640) << result.out;
+    EXPECT_GT(test::pixelsIn(keypad, 265, 240, 335, 260, okGreen), 60) << "the keypad's OK";
+    EXPECT_LT(test::pixelsIn(cancelled, 265, 240, 335, 260, okGreen), 10) << "the keypad after its window";
+    const std::string traced = test::readFile(shots / "rastro.json");
+    EXPECT_EQ(test::countOf(traced, "c10d99"), 0u) << "the account move";
+    EXPECT_EQ(test::countOf(traced, "c10331"), 1u) << "the window's close";
+}
+
 // The barrier (C1 07 with bit 0x100 on the hero, 0x1903) rings the hero
 // with its blue ribbons; the server sends the hero back to the character
 // list and the run picks him again: the next world never started a

@@ -282,18 +282,31 @@ TEST(GuildWindow, OpenedAgainItDrawsAsItsFirstOpening) {
     }
 }
 
-// The appointment popup: the second option's region starts two units under
-// its box; a cancel sends nothing and keeps the choice; OK sends the rank.
+// The appointment popup: each option's press area is its drawn box; a
+// cancel sends nothing and keeps the choice; OK sends the rank.
 TEST(GuildWindow, TheRankPopupChangesAMembersRank) {
     GuildRig r;
     r.rankPopupForCardo();
     ASSERT_TRUE(r.rig.ui.worldLife.popup.isOpen);
     ASSERT_TRUE(r.rig.ui.worldLife.guildRankPopup);
     EXPECT_EQ(r.rig.ui.worldLife.guildRankChoice, client::kGuildAssistant);
-    r.click(300, 95);  // between the first box and the second option's region
-    EXPECT_EQ(r.rig.ui.worldLife.guildRankChoice, client::kGuildAssistant);
-    r.click(300, 115);  // under the second box, still its region
-    EXPECT_EQ(r.rig.ui.worldLife.guildRankChoice, client::kGuildCommander);
+    // Presses in this order, and the choice after each: the first box is
+    // 74..93, the second 94..113.
+    const struct {
+        int y;
+        uint8_t choice;
+    } presses[] = {
+        {95, client::kGuildCommander},   // the second box's top rows
+        {93, client::kGuildAssistant},   // the first box's last row
+        {113, client::kGuildCommander},  // the second box's last row
+        {74, client::kGuildAssistant},
+        {115, client::kGuildAssistant},  // under the second box: nothing
+        {100, client::kGuildCommander},
+    };
+    for (const auto& p : presses) {
+        r.click(300, p.y);
+        EXPECT_EQ(r.rig.ui.worldLife.guildRankChoice, p.choice) << "a press at y " << p.y;
+    }
     r.click(349, 181);  // Cancelar
     EXPECT_FALSE(r.rig.ui.worldLife.popup.isOpen);
     EXPECT_FALSE(r.rig.ui.worldLife.guildRankPopup);

@@ -271,6 +271,37 @@ TEST(Popup, AGuildQuestionIsAnsweredToThePlayerWhoAskedInIt) {
     }
 }
 
+// Escape on a guild offer or on another guild's alliance or hostility
+// request is its "Não": the refusal goes to the player who asked.
+TEST(Popup, EscapeOnAGuildQuestionRefusesIt) {
+    using Frame = std::vector<uint8_t>;
+    struct Case {
+        const char* what;
+        Frame asked;
+        uint8_t head;
+        Frame refused;
+    };
+    const std::vector<Case> cases = {
+        {"guild offer", {0xC1, 0x05, 0x50, 0x03, 0x04}, 0x51, {0xC1, 0x06, 0x51, 0x00, 0x03, 0x04}},
+        {"alliance", {0xC1, 0x07, 0xE5, 1, 1, 0x03, 0x04}, 0xE6, {0xC1, 0x08, 0xE6, 1, 1, 0, 0x03, 0x04}},
+        {"hostility", {0xC1, 0x07, 0xE5, 2, 1, 0x03, 0x04}, 0xE6, {0xC1, 0x08, 0xE6, 2, 1, 0, 0x03, 0x04}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ovira::test::UiRig rig;
+        ASSERT_TRUE(rig.enterWorld());
+        rig.addActor(0x0304, ovira::client::kActorPlayer, "Mestre");
+        rig.serverSends(c.asked);
+        rig.steps(2);
+        rig.frame();
+        ASSERT_TRUE(rig.ui.worldLife.popup.isOpen);
+        rig.ui.keyPress(ovira::client::UiKey::Escape);
+        rig.frame();
+        EXPECT_FALSE(rig.ui.worldLife.popup.isOpen);
+        EXPECT_EQ(rig.framesWithHead(c.head), std::vector<Frame>{c.refused});
+    }
+}
+
 // A guild offer left open when its world goes (a return to the character
 // list) goes with it, unanswered: the answer would reach the next world.
 TEST(Popup, AGuildQuestionLeftOpenGoesWithItsWorldUnanswered) {

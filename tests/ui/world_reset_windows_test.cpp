@@ -279,6 +279,43 @@ TEST(WorldResetWindows, TheSplitAgreementEndsWithItsWindow) {
     }
 }
 
+// The private ID's keypad belongs to the split window it was asked from:
+// however that window ends (its Cancelar or close spot, the server's
+// close, another NPC window), the keypad goes with it, and seven digits and
+// its OK then move no account (no C1 0D 99) and close no window again.
+TEST(WorldResetWindows, ThePrivateIdsKeypadEndsWithTheSplitWindow) {
+    struct Case {
+        const char* how;
+        std::function<void(ResetRig&)> end;
+    };
+    const Case cases[] = {
+        {"Cancelar", [](ResetRig& r) { r.click(545, 362); }},
+        {"close spot", [](ResetRig& r) { r.click(486, 406); }},
+        {"server close", [](ResetRig& r) { r.send(npcClose()); }},
+        {"another NPC window", [](ResetRig& r) { r.send(npcWindow(0)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        ResetRig rig;
+        ASSERT_TRUE(rig.enter());
+        rig.send(npcWindow(5));
+        rig.click(480, 245);
+        rig.click(545, 330);
+        rig.ui.answerShownBox(ovira::client::kModalOkButton);
+        rig.frame();
+        ASSERT_EQ(rig.game.worldLife.keypadMode, 6);
+        c.end(rig);
+        ASSERT_NE(rig.session.world.windowKind, ovira::kWindowSplit);
+        rig.frame();
+        EXPECT_EQ(rig.game.worldLife.keypadMode, 0) << "the keypad outlived its window";
+        const size_t closes = rig.sentWithHead(0x31);
+        for (int k : {0, 1, 2, 3, 4, 5, 6}) rig.game.vaultKeypadKey(k);
+        rig.game.vaultKeypadKey(11);
+        EXPECT_EQ(rig.sentWithHead(0x99), 0u) << "a move asked for from a window gone";
+        EXPECT_EQ(rig.sentWithHead(0x31), closes);
+    }
+}
+
 // A return to the character list ends the chat line: the next world starts
 // with the line closed and empty, its keys the game's, and nothing of it is
 // said there.

@@ -24,7 +24,6 @@ constexpr int32_t kKeypadTakeOut = 1;
 constexpr int32_t kKeypadUnlock = 3;
 constexpr int32_t kKeypadNewPin = 4;
 constexpr int32_t kKeypadNewPinAgain = 5;
-constexpr int32_t kKeypadPrivateId = 6;
 constexpr int32_t kKeyErase = 10;
 constexpr int32_t kKeyConfirm = 11;
 constexpr int32_t kKeyClose = 12;

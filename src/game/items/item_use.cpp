@@ -24,8 +24,6 @@ constexpr int32_t kTicketWithBox = 445;
 constexpr int32_t kQuestScroll = 498;
 constexpr int32_t kBoxFruit = 150;
 constexpr int32_t kBoxTicket = 154;
-// The keypad mode that takes the private ID of the split-server move.
-constexpr int32_t kKeypadPrivateIdMode = 6;
 
 struct FruitStatistic {
     int32_t textId;
@@ -285,7 +283,7 @@ void Game::modalAnswer(int32_t kind, bool yes, int32_t value, const std::string&
             }
             if (worldLife.itemConfirmStep == kConfirmSplitMove) {
                 worldLife.itemConfirmStep = 0;
-                if (yes && session.world.windowKind == kWindowSplit) vaultKeypad(kKeypadPrivateIdMode);
+                if (yes && session.world.windowKind == kWindowSplit) vaultKeypad(kKeypadPrivateId);
                 else worldLife.splitAgreed = false;
                 return;
             }
@@ -297,7 +295,7 @@ void Game::modalAnswer(int32_t kind, bool yes, int32_t value, const std::string&
             return;
         }
         case kBoxSplitPrivateId:
-            if (yes) vaultKeypad(kKeypadPrivateIdMode);
+            if (yes) vaultKeypad(kKeypadPrivateId);
             return;
         case kBoxShopPrice:
             if (worldLife.itemConfirmStep != kConfirmShopPrice) return;

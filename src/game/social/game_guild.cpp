@@ -329,6 +329,9 @@ void Game::closeSplitWindow() {
         worldLife.itemConfirmStep = 0;
         queueBox({0, {}, kBoxSellValuable});
     }
+    // So does the keypad it asked for the private ID: its OK would move the
+    // account from a window that is gone.
+    if (worldLife.keypadMode == kKeypadPrivateId) closeVaultKeypad();
 }
 
 }  // namespace ovira::client

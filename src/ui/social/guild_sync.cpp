@@ -30,9 +30,12 @@ void Ui::guildSync() {
         // in it, whatever came after. A question of a world left ends
         // unanswered when the world's reset closes it: whoever asked is
         // gone, and the answer would reach the next world's server.
+        // Escape answers as the box's own default does: a Sim/Não box's
+        // "Não", so a relation request is refused, not left unanswered.
         const auto answer = [this, prompt, world = game.worldResets](int code) {
             worldLife.popupFromGuild = false;
-            if (game.worldResets == world) game.guildAction(prompt, code == kAnswerYes, code == kAnswerNo);
+            const int plain = code & ~kAnswerEscape;
+            if (game.worldResets == world) game.guildAction(prompt, plain == kAnswerYes, plain == kAnswerNo);
             return true;
         };
         // One that finds the popup taken is answered at once: an offer or a
@@ -69,8 +72,9 @@ void Ui::rankPopupWindow(gfx::DrawList& list) {
     addHitRegion(214.0f * sx, 55.0f * sy, 213.0f * sx, 250.0f * sy, [] {}, 0);
 
     uint8_t& choice = worldLife.guildRankChoice;
-    guildBox(list, 234.0f, 74.0f, 170.0f, 20.0f, choice == kGuildAssistant);
-    guildBox(list, 234.0f, 94.0f, 170.0f, 20.0f, choice == kGuildCommander);
+    // The two options' boxes, each pressed where it is drawn.
+    const std::pair<float, GuildStatus> options[] = {{74.0f, kGuildAssistant}, {94.0f, kGuildCommander}};
+    for (const auto& option : options) guildBox(list, 234.0f, option.first, 170.0f, 20.0f, choice == option.second);
 
     const std::string rankName = choice == kGuildAssistant ? game.text(1301, "Assistente do Mestre")
                                                           : game.text(1302, "Comandante");
@@ -85,11 +89,11 @@ void Ui::rankPopupWindow(gfx::DrawList& list) {
         font.drawText(list, 319.0f * sx - font.textWidth(line, size) / 2.0f, y * sy, line, 0xFFD7E6EBu, size, false);
     }
 
-    // The second option's region starts two units under its box.
-    addHitRegion(
-        234.0f * sx, 74.0f * sy, 170.0f * sx, 20.0f * sy, [this] { worldLife.guildRankChoice = kGuildAssistant; }, 1);
-    addHitRegion(
-        234.0f * sx, 96.0f * sy, 170.0f * sx, 20.0f * sy, [this] { worldLife.guildRankChoice = kGuildCommander; }, 1);
+    for (const auto& option : options) {
+        const GuildStatus rank = option.second;
+        addHitRegion(
+            234.0f * sx, option.first * sy, 170.0f * sx, 20.0f * sy, [this, rank] { worldLife.guildRankChoice = rank; }, 1);
+    }
     textButton(list, 269.0f * sx, 172.0f * sy, 50.0f * sx, 18.0f * sy, game.text(228, "OK"),
                [this] {
                    game.guildAssignRank(worldLife.guildRankChoice);
