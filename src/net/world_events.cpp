@@ -102,6 +102,7 @@ Result applyPetInfo(WorldState& w, const FrameView& v) {
         pet.level = lvl;
         pet.life = static_cast<uint16_t>(life);
         pet.experience = xp;
+        pet.slot = c;
     };
     auto finish = [&] {
         w.lastPetUpdate = result;

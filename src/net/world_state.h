@@ -159,6 +159,9 @@ struct PetState {
     uint16_t level = 0;
     uint16_t life = 0;
     std::array<uint16_t, 4> derived{};
+    // The slot the answer that last filled these figures named: whose they
+    // are (the record is shared by every pet of its kind). -1 before any.
+    int16_t slot = -1;
 
     friend bool operator==(const PetState&, const PetState&) = default;
 };

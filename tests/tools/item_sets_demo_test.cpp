@@ -1,10 +1,10 @@
 // The sets of the demo's sample content in their tips, played headless at
 // 640x480 in the classic look (the inventory at the right edge, x 450): the
 // rock set, which only the extension table holds, lists its own options in
-// a piece's tooltip; worn beside two canvas pieces, the set-options tip
-// puts each set's title right above its own options and a canvas piece
-// shows as active the options the hero has; a piece whose set no set file
-// holds lists no options.
+// a piece's tooltip; worn beside two canvas pieces (and two reed pieces),
+// the set-options tip puts each set's title right above its own options
+// and a canvas piece shows as active the options the hero has; a piece
+// whose set no set file holds lists no options.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +12,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "sample_set.h"
 
@@ -31,6 +32,8 @@ protected:
         EXPECT_EQ(run.out.find("missing:"), std::string::npos) << run.out;
         return runFolder(name);
     }
+    static std::pair<std::string, std::string> setTipAndHelm(const std::string& name, const std::string& worn,
+                                                             int tipBottom);
 };
 
 using Colour = std::function<bool(int, int, int)>;
@@ -115,6 +118,22 @@ TEST_F(ItemSetsOnSampleSet, APieceOfASetNoFileHoldsListsNoOptions) {
     EXPECT_LT(bottom - top, 90) << "its name and three lines";
 }
 
+// With the given pieces worn, the line colours of the set-options tip over
+// the set bar (from its top down to a row) and of the canvas helm's tooltip
+// (the helm in slot 2).
+std::pair<std::string, std::string> ItemSetsOnSampleSet::setTipAndHelm(const std::string& name,
+                                                                       const std::string& worn, int tipBottom) {
+    const fs::path shots = play(
+        name, "wait:1,open:inventory,wait:1,mouse:545:32,wait:0.5,shot:conjuntos,mouse:545:66,wait:0.5,shot:capuz",
+        "--demo-equip '" + worn + "'");
+    const RunShot sets = test::runShot(shots, "conjuntos");
+    const RunShot helm = test::runShot(shots, "capuz");
+    EXPECT_GT(sets.width, 0) << name;
+    EXPECT_GT(helm.width, 0) << name;
+    if (sets.width == 0 || helm.width == 0) return {};
+    return {setTipLineColours(sets, 400, 640, 44, tipBottom), setTipLineColours(helm, 456, 634, 150, 244)};
+}
+
 // Two sets of the first kind worn: the rock set's eclipse blade and wicker
 // buckler in the hands, the canvas helm and jacket. Over the set bar the
 // tip lists the rock set's two options under its title, then the canvas
@@ -122,16 +141,21 @@ TEST_F(ItemSetsOnSampleSet, APieceOfASetNoFileHoldsListsNoOptions) {
 // helm's tooltip shows those two as the hero's (blue) and the agility and
 // whole-set lines it lacks in grey.
 TEST_F(ItemSetsOnSampleSet, TwoSetsOfOneKindKeepTheirTitlesAndTheirActiveOptions) {
-    const fs::path shots = play("dois-conjuntos",
-                                "wait:1,open:inventory,wait:1,mouse:545:32,wait:0.5,shot:conjuntos,"
-                                "mouse:545:66,wait:0.5,shot:capuz",
-                                "--demo-equip '0:3000:0:0:1,1:192:0:0:1,2:224:0:0:1,3:256:0:0:1'");
-    const RunShot sets = test::runShot(shots, "conjuntos");
-    const RunShot helm = test::runShot(shots, "capuz");
-    ASSERT_GT(sets.width, 0);
-    ASSERT_GT(helm.width, 0);
-    EXPECT_EQ(setTipLineColours(sets, 400, 640, 44, 140), "ybbybb");
-    EXPECT_EQ(setTipLineColours(helm, 456, 634, 150, 244), "ybbgg");
+    const auto [sets, helm] = setTipAndHelm("dois-conjuntos", "0:3000:0:0:1,1:192:0:0:1,2:224:0:0:1,3:256:0:0:1", 140);
+    EXPECT_EQ(sets, "ybbybb");
+    EXPECT_EQ(helm, "ybbgg");
+}
+
+// Three sets of the first kind: beside the rock set's pieces in the hands
+// and the canvas helm and jacket, the dusk and crimson blades of the reed
+// set (pendant and first ring). Over the set bar each set's title stands
+// above its own options: the rock set's two, the canvas set's two, the reed
+// set's agility 5; the canvas helm still shows its two as the hero's.
+TEST_F(ItemSetsOnSampleSet, ThreeSetsEachKeepTheirTitleAndTheirActiveOptions) {
+    const auto [sets, helm] = setTipAndHelm(
+        "tres-conjuntos", "0:3000:0:0:1,1:192:0:0:1,2:224:0:0:1,3:256:0:0:1,9:3002:0:0:1,10:3003:0:0:1", 166);
+    EXPECT_EQ(sets, "ybbybbyb");
+    EXPECT_EQ(helm, "ybbgg");
 }
 
 }  // namespace

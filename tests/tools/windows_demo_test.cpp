@@ -445,6 +445,48 @@ TEST_F(WindowFaultsOnSampleSet, TheRavensAnswerFillsItsTabWithTheWornRavensLife)
     EXPECT_GT(test::pixelsIn(shot, 280, 120, 400, 210, light), 300) << "the raven's details";
 }
 
+// A spare raven in the bag (slot 46) beside the worn one (slot 1): its box
+// shows the answer about it (A9: the raven, slot 46, level 3). The pointer
+// elsewhere, a warp asks for the worn raven again, and its answer (level
+// 40) fills the one record of ravens. Pointed at again in the same cell, the spare is asked about
+// once more and shows no box until its own answer is back, then the same
+// lines as at first.
+TEST_F(WindowFaultsOnSampleSet, ASpareRavensBoxShowsItsOwnFiguresAfterAWarp) {
+    const std::string spareAnswer = "srv:C10CA900002E030000000000";
+    // Only the shots' frames are drawn: the first one sends the box's request.
+    const std::string script = "wait:1,srv:C10CA9000001050000000000,tecla:inventario,wait:0.5,mousebag:421,wait:0.5,"
+                               "shot:pedido," +
+                               spareAnswer +
+                               ",wait:0.5,shot:antes,cursor:100:100,wait:0.3,shot:longe,warp:0:130:134,wait:2,"
+                               "srv:C10CA9000001280000000000,wait:0.5,mousebag:421,wait:0.5,shot:de-novo," +
+                               spareAnswer + ",wait:0.5,shot:depois";
+    const test::ProgramRun result =
+        run("corvo-reserva", "classica", script, "--demo-monsters 0 --demo-equip '1:421:0,46:421:0'");
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const std::string traced = test::readFile(shotsOf("corvo-reserva") / "rastro.json");
+    const size_t first = traced.find("c106a900002e");
+    ASSERT_NE(first, std::string::npos) << "the spare raven asked about";
+    EXPECT_NE(traced.find("c106a900002e", first + 1), std::string::npos) << "asked about again after the warp";
+    const test::RunShot before = test::runShot(shotsOf("corvo-reserva"), "antes");
+    const test::RunShot asking = test::runShot(shotsOf("corvo-reserva"), "pedido");
+    const test::RunShot waiting = test::runShot(shotsOf("corvo-reserva"), "de-novo");
+    const test::RunShot after = test::runShot(shotsOf("corvo-reserva"), "depois");
+    for (const test::RunShot* shot : {&asking, &before, &waiting, &after}) ASSERT_EQ(shot->width, 640) << result.out;
+    // The box stands over the inventory's upper cells, above the raven.
+    const int x0 = 430, y0 = 140, x1 = 610, y1 = 310;
+    // Pointing at the spare while its answer is awaited shows no box.
+    const int none = test::pixelsIn(asking, x0, y0, x1, y1, bright);
+    EXPECT_GT(test::pixelsIn(before, x0, y0, x1, y1, bright) - none, 300) << "the spare raven's box";
+    EXPECT_LT(std::abs(test::pixelsIn(waiting, x0, y0, x1, y1, bright) - none), 40)
+        << "no box with the worn raven's figures";
+    // The same lines as before the warp: the box's bright text pixel for pixel.
+    int differ = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) differ += before.is(x, y, bright) != after.is(x, y, bright) ? 1 : 0;
+    }
+    EXPECT_LT(differ, 20) << "the spare raven's own level, experience and requirement";
+}
+
 // The event result panel: on a Vadar Uzarid map (9) the server's ranking
 // (head 93: the hero's rank 1, three rows of name, score and two counts)
 // opens box 139, which lists the ranking above the hero's own row and its

@@ -482,6 +482,61 @@ TEST(PetTooltip, TheHorsesBoxWaitsForItsAnswerAndAsksAgainInANewWorld) {
     EXPECT_EQ(rig.framesWithHead(0xA9), (std::vector<std::vector<uint8_t>>{bagHorse, bagHorse}));
 }
 
+// A spare pet in the bag beside the one the hero wears: one record serves
+// both. Its box shows its own answer; an answer about the worn one (the pet
+// window's for the horse, a new map's for the raven) fills the record while
+// the pointer is away; pointing at the spare in the same cell again asks
+// about it once more and waits, rather than showing the worn pet's level.
+TEST(PetTooltip, ASparePetsBoxAsksAgainOnceTheWornPetsAnswerFilledTheRecord) {
+    struct Case {
+        const char* what;
+        int32_t index;
+        uint8_t kind;
+        size_t wornSlot;
+    };
+    const Case cases[] = {{"horse", 420, 1, 8}, {"raven", 421, 0, 1}};
+    for (const Case& c : cases) {
+        EventRig rig;
+        ASSERT_TRUE(rig.enterWorld());
+        ovira::WorldState& world = rig.session.world;
+        world.inventory[c.wornSlot] = makeItem(c.index, 0, 200);
+        world.inventory[12] = makeItem(c.index, 0, 150);
+        rig.ui.keyPress(ovira::client::UiKey::I);
+        ASSERT_TRUE(rig.ui.worldLife.windows.inventory) << c.what;
+        const std::vector<uint8_t> spare{0xC1, 0x06, 0xA9, c.kind, 0x00, 12};
+        const auto spareAsked = [&rig, &spare] {
+            const auto asked = rig.framesWithHead(0xA9);
+            return std::count(asked.begin(), asked.end(), spare);
+        };
+        const auto boxShown = [&rig] {
+            rig.frame(470, 205);  // the first bag cell
+            for (const Quad& q : quadsColoured(rig.list, 0xCC000000u)) {
+                if (q.y1 - q.y0 > 100.0f) return true;
+            }
+            return false;
+        };
+        const auto answer = [&rig, &c](uint8_t slot, uint8_t level) {
+            rig.send(c1Frame({0xA9, c.kind, 0, slot, level, 0, 100, 0, 0, 0}));
+        };
+
+        EXPECT_FALSE(boxShown()) << c.what;
+        ASSERT_EQ(spareAsked(), 1) << c.what;
+        answer(12, 3);
+        EXPECT_TRUE(boxShown()) << c.what;
+        rig.frame();  // the pointer elsewhere
+        answer(static_cast<uint8_t>(c.wornSlot), 40);
+        ASSERT_EQ(world.petInfo[c.kind].level, 40) << c.what;
+        EXPECT_FALSE(boxShown()) << c.what << ": the worn pet's figures";
+        EXPECT_EQ(spareAsked(), 2) << c.what;
+        EXPECT_FALSE(boxShown()) << c.what;
+        EXPECT_EQ(spareAsked(), 2) << c.what << ": asked once";
+        answer(12, 3);
+        EXPECT_TRUE(boxShown()) << c.what;
+        EXPECT_EQ(world.petInfo[c.kind].level, 3) << c.what;
+        EXPECT_EQ(world.petInfo[c.kind].life, 150) << c.what;
+    }
+}
+
 TEST(PetWindow, ShowsTheHorsesRecordWithItsLifeGauge) {
     EventRig rig;
     ASSERT_TRUE(rig.enterWorld());

@@ -348,7 +348,7 @@ TEST(ItemTooltip, TheSetOptionsOfAnItemAreActiveAsTheWornSetHasThem) {
     record[32] = 0, record[33] = 1, record[44] = 5, record[45] = 6;  // slot 0: codes 0 and 1
     record[34] = 2, record[35] = 3, record[46] = 7, record[47] = 8;  // slot 1: codes 2 and 3
     ovira::calc::SetBonus view;
-    view.names = {"Aurora", ""};
+    view.sets = {{"Aurora", 0, 0, 2}};
     view.lines[0] = {{0, 0, 5}, {1, 0, 6}};
     const std::vector<SetOption> options = itemSetLines(table, 5, 1, view);
     ASSERT_EQ(options.size(), 4u);

@@ -21,7 +21,7 @@ TEST(SetOptionsTipLines, TitlesSpacersAndColours) {
     EXPECT_TRUE(ovira::client::itemtip::setOptionLines(SetBonus{}, echo).empty());
 
     SetBonus view;
-    view.names = {"Alvorada", "Brasa"};
+    view.sets = {{"Alvorada", 0, 0, 3}, {"Brasa", 1, 0, 2}};
     view.lines[0] = {{0, 0, 5}, {1, 0, 6}, {170, 1, 7}};
     view.lines[1] = {{166, 0, 8}, {7, 0, 9}};
     const std::vector<Line> lines = ovira::client::itemtip::setOptionLines(view, echo);
@@ -45,14 +45,15 @@ TEST(SetOptionsTipLines, TitlesSpacersAndColours) {
     }
 }
 
-// Two sets. Alvorada: two pieces give strength 10 and defence 5, three
+// Three sets. Alvorada: two pieces give strength 10 and defence 5, three
 // agility 15, four the whole set (vitality 20). Brasa: two pieces give
 // energy 6 and attack rate 11 (255 in a record's count byte would mark it
-// empty). Items 100-103 are Alvorada pieces and 110,
-// 111 Brasa pieces of the first kind; 130, 131 Alvorada and 120, 121 Brasa
-// pieces of the second.
-ovira::calc::SetTable twoSets() {
-    std::vector<ovira::data::SetOptionRecord> records(3);
+// empty). Cinza: two pieces give vitality 12 and command 13. Items 100-103
+// are Alvorada pieces, 110, 111 Brasa and 140, 141 Cinza pieces of the
+// first kind; 130, 131 Alvorada, 120, 121 Brasa and 150, 151 Cinza pieces
+// of the second.
+ovira::calc::SetTable threeSets() {
+    std::vector<ovira::data::SetOptionRecord> records(4);
     for (auto& r : records) {
         r.bytes.fill(0);
         for (size_t i = 32; i <= 43; ++i) r.bytes[i] = 255;
@@ -71,9 +72,15 @@ ovira::calc::SetTable twoSets() {
     auto& ember = records[2].bytes;
     ember[32] = 2, ember[44] = 6, ember[33] = 9, ember[45] = 11;
     ember[60] = 6;  // a whole set of five pieces, with no options of its own
+    records[3].name = "Cinza";
+    auto& ash = records[3].bytes;
+    ash[32] = 3, ash[44] = 12, ash[33] = 4, ash[45] = 13;
+    ash[60] = 6;
     std::vector<uint8_t> types(512 * 4, 0);
     for (const int index : {100, 101, 102, 103}) types[static_cast<size_t>(index) * 4] = 1;
     for (const int index : {110, 111}) types[static_cast<size_t>(index) * 4] = 2;
+    for (const int index : {140, 141}) types[static_cast<size_t>(index) * 4] = 3;
+    for (const int index : {150, 151}) types[static_cast<size_t>(index) * 4 + 1] = 3;
     for (const int index : {130, 131}) types[static_cast<size_t>(index) * 4 + 1] = 1;
     for (const int index : {120, 121}) types[static_cast<size_t>(index) * 4 + 1] = 2;
     ovira::calc::SetTable table;
@@ -87,9 +94,10 @@ ovira::calc::SetTable twoSets() {
 // active marks of each worn set's options in a piece's own tooltip. A
 // second set of one tier follows the first in that tier's list; its title
 // stands right before its own first option, and its piece shows the
-// options the hero has as active.
+// options the hero has as active; so with three sets worn, every one of
+// them under its own title.
 TEST(SetOptionsTipLines, TheSetBonusTheTipAndAPiecesListAgree) {
-    const ovira::calc::SetTable table = twoSets();
+    const ovira::calc::SetTable table = threeSets();
     struct Piece {
         int32_t index;
         int32_t setByte;
@@ -103,6 +111,7 @@ TEST(SetOptionsTipLines, TheSetBonusTheTipAndAPiecesListAgree) {
     };
     const std::vector<bool> dawnTwo = {true, true, false, false};
     const std::vector<bool> emberTwo = {true, true};
+    const std::vector<bool> ashTwo = {true, true};
     const Case cases[] = {
         {"two sets of the first kind",
          {{0, {110, 1}}, {1, {111, 1}}, {2, {100, 1}}, {3, {101, 1}}},
@@ -122,6 +131,21 @@ TEST(SetOptionsTipLines, TheSetBonusTheTipAndAPiecesListAgree) {
          {{0, {110, 1}}, {1, {111, 1}}, {2, {100, 1}}, {3, {101, 1}}, {4, {102, 1}}, {5, {103, 1}}},
          {"Brasa #1089Set", "#952+6", "#958+11", "Alvorada #1089Set", "#950+10", "#959+5", "#951+15", "#953+20"},
          {{100, 1, {true, true, true, true}}, {110, 1, emberTwo}}},
+        {"one set of the first kind and two of the second",
+         {{0, {100, 1}}, {1, {101, 1}}, {2, {120, 2}}, {3, {121, 2}}, {4, {150, 2}}, {5, {151, 2}}},
+         {"Alvorada #1089Set", "#950+10", "#959+5", "Brasa #1089Set", "#952+6", "#958+11", "Cinza #1089Set",
+          "#953+12", "#954+13"},
+         {{100, 1, dawnTwo}, {120, 2, emberTwo}, {150, 2, ashTwo}}},
+        {"two sets of the first kind and one of the second",
+         {{0, {110, 1}}, {1, {111, 1}}, {2, {100, 1}}, {3, {101, 1}}, {4, {150, 2}}, {5, {151, 2}}},
+         {"Brasa #1089Set", "#952+6", "#958+11", "Alvorada #1089Set", "#950+10", "#959+5", "Cinza #1089Set",
+          "#953+12", "#954+13"},
+         {{100, 1, dawnTwo}, {110, 1, emberTwo}, {150, 2, ashTwo}}},
+        {"three sets of the first kind",
+         {{0, {110, 1}}, {1, {111, 1}}, {2, {100, 1}}, {3, {101, 1}}, {4, {140, 1}}, {5, {141, 1}}},
+         {"Brasa #1089Set", "#952+6", "#958+11", "Alvorada #1089Set", "#950+10", "#959+5", "Cinza #1089Set",
+          "#953+12", "#954+13"},
+         {{100, 1, dawnTwo}, {110, 1, emberTwo}, {140, 1, ashTwo}}},
     };
     for (const Case& c : cases) {
         ovira::calc::Equipment hero;

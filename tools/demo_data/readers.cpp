@@ -150,10 +150,12 @@ std::string extItemStats() {
            // The breeze sprite, a companion of the pet slot (8).
            "item\t3001\t-1\t0\t1\t0\t0\t0\t0\t0\t0\t0\t0\t255\t0\t0\t1\t0\t0\t0\t0\t0\t0\t0\t0\t"
            "1,1,1,1,1\t8\t-\t0\t0\n"
+           // The dusk and crimson blades: with a set byte, pieces of the
+           // reed set.
            "item\t3002\t-1\t0\t40\t0\t30\t44\t0\t0\t0\t20\t0\t60\t0\t0\t40\t80\t30\t0\t0\t0\t0\t0\t1\t"
-           "1,1,1,1,1\t0\t-\t0\t0\n"
+           "1,1,1,1,1\t0\t-\t4\t0\n"
            "item\t3003\t3\t0\t40\t0\t30\t44\t0\t0\t0\t20\t0\t60\t0\t0\t40\t80\t30\t0\t0\t0\t0\t0\t1\t"
-           "1,1,1,1,1\t0\t-\t0\t0\n"
+           "1,1,1,1,1\t0\t-\t4\t0\n"
            // The still juice, a fruit of statistics built on the classic one.
            "item\t3004\t431\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t1\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t"
            "1,1,1,1,1\t-1\t-\t0\t0\n"
@@ -164,8 +166,8 @@ std::string extItemStats() {
            "set\t2\tRochedo\t10\t300\t0\t7\t1\t260\t2\t9" +
            repeated("\t-1", 20) + "\t3\t400" + repeated("\t-1", 8) + repeated("\t1", 5) +
            "\n"
-           // The reed set, which no sample item belongs to yet: two pieces
-           // give agility 5.
+           // The reed set of the dusk and crimson blades: two pieces give
+           // agility 5.
            "set\t4\tJunco\t1\t5" + repeated("\t-1", 26) + repeated("\t-1", 10) + repeated("\t1", 5) + "\n"
            "price\t3000\t*\t250000\n"
            "price\t3001\t*\t90000\n";

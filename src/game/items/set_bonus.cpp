@@ -57,14 +57,6 @@ SetBonus buildSetBonus(const SetTable& table, const std::vector<CountedSet>& set
         bonus.setNumber[tier] = counted.setNumber;
         const std::string name =
             counted.setNumber < table.names.size() ? table.names[counted.setNumber] : std::string();
-        // A second set of a tier whose name slot is taken names itself in the
-        // other slot; its lines follow the first set's in the tier's list.
-        const bool named = bonus.names[tier].empty() || bonus.names[tier] == name;
-        if (named) {
-            bonus.names[tier] = name;
-        } else {
-            (bonus.names[0].empty() ? bonus.names[0] : bonus.names[1]) = name;
-        }
         const size_t linesBefore = bonus.lines[tier].size();
 
         const auto override = table.valueOverride.find(counted.setNumber);
@@ -95,9 +87,10 @@ SetBonus buildSetBonus(const SetTable& table, const std::vector<CountedSet>& set
             for (size_t k = 0; k < 5; ++k) offer(kFullSetCodes + k, kFullSetValues + k);
             bonus.fullSet = true;
         }
-        // The tips place that set's title and find its options by this
-        // count: the lines it gave, its steps' and its full set's alike.
-        if (!named) bonus.extraCount = static_cast<uint8_t>(bonus.lines[tier].size() - linesBefore);
+        // The tips place the set's title and find its options by where its
+        // lines went: its steps' and its full set's alike.
+        bonus.sets.push_back(SetLines{name, static_cast<uint8_t>(tier), static_cast<uint8_t>(linesBefore),
+                                      static_cast<uint8_t>(bonus.lines[tier].size() - linesBefore)});
     }
     return bonus;
 }

@@ -54,13 +54,23 @@ struct SetBonusLine {
     friend bool operator==(const SetBonusLine&, const SetBonusLine&) = default;
 };
 
+// One set that gave its tier's list lines: its name for display and where
+// its lines lie in that list, [first, first + count).
+struct SetLines {
+    std::string name;
+    uint8_t tier = 0;  // 0 or 1
+    uint8_t first = 0;
+    uint8_t count = 0;
+
+    friend bool operator==(const SetLines&, const SetLines&) = default;
+};
+
 struct SetBonus {
     std::array<std::vector<SetBonusLine>, 2> lines;  // by set tier
-    std::array<std::string, 2> names;
+    // Every set that counted, in counting order (at most kCountedSetsMax):
+    // each tier's list holds its sets' lines one set after the other.
+    std::vector<SetLines> sets;
     std::array<uint16_t, 2> setNumber{};
-    // The lines at the end of a tier's list that belong to the set named in
-    // the other name slot (a second set of that tier); 0 when none.
-    uint8_t extraCount = 0;
     bool fullSet = false;
 };
 

@@ -35,38 +35,15 @@ void addSetTitle(std::vector<Line>& lines, const TextFn& text, const std::string
     lines.push_back(Line{formatTyped("%s %s", {Arg(setName), Arg(word)}), kTitleKind, true});
 }
 
-std::vector<Line> setOptionLines(const calc::SetBonus& view, const TextFn& text) {
-    const auto& first = view.lines[0];
-    const auto& second = view.lines[1];
-    const size_t size1 = first.size(), size2 = second.size();
-    const size_t e = view.extraCount;
-    std::vector<Line> lines;
-    if (size1 + size2 == 0) return lines;
-    for (int i = 0; i < 3; ++i) lines.push_back(Line{"\n", 0, false});
-    for (size_t i = 0; i < size1 + size2; ++i) {
-        if (i == 0) {
-            if (size1 > 0) {
-                addSetTitle(lines, text, view.names[0], false);
-            } else {
-                addSetTitle(lines, text, view.names[1], true);
-            }
-        } else if (i == size1 && size2 > 0) {
-            addSetTitle(lines, text, view.names[1], true);
-        } else if (e != 0) {
-            if (size1 > 0 && size1 >= e && i == size1 - e) {
-                addSetTitle(lines, text, view.names[1], true);
-            } else if (size2 > 0 && size2 >= e && i == size2 - e) {
-                addSetTitle(lines, text, view.names[0], true);
-            }
-        }
-        const calc::SetBonusLine& entry = i < size1 ? first[i] : second[i - size1];
-        const int kind = entry.code < kFirstNamedCode ? 1 : (entry.classMatch != 0 ? 1 : 2);
-        lines.push_back(Line{setOptionLine(entry.code, entry.value, text), kind, false});
-    }
-    return lines;
-}
-
 namespace {
+
+// The set whose lines begin at a place of a tier's list; null when none.
+const calc::SetLines* setStartingAt(const calc::SetBonus& view, size_t tier, size_t at) {
+    for (const calc::SetLines& set : view.sets) {
+        if (set.tier == tier && set.first == at && set.count > 0) return &set;
+    }
+    return nullptr;
+}
 
 // The view's entry at a position over both of its lists; null past them.
 const calc::SetBonusLine* viewEntry(const calc::SetBonus& view, size_t pos) {
@@ -81,28 +58,37 @@ struct ViewRange {
     size_t end = 0;
 };
 
-// A second set of one tier follows the first in that tier's list, its name
-// in the other name slot and its line count in the view's extra count: with
-// the first list in use that is the second name, else the first.
 ViewRange setRange(const calc::SetBonus& view, const std::string& name) {
-    const size_t size1 = view.lines[0].size(), size2 = view.lines[1].size();
-    const size_t extra = view.extraCount;
-    if (extra != 0 && size1 > 0 && extra <= size1) {
-        if (name == view.names[1]) return {size1 - extra, size1};
-        if (name == view.names[0]) return {0, size1 - extra};
-        return {};
+    for (const calc::SetLines& set : view.sets) {
+        if (set.name != name || set.tier > 1) continue;
+        const size_t start = (set.tier == 0 ? 0 : view.lines[0].size()) + set.first;
+        return {start, start + set.count};
     }
-    if (extra != 0 && size1 == 0 && extra <= size2) {
-        if (name == view.names[0]) return {size2 - extra, size2};
-        if (name == view.names[1]) return {0, size2 - extra};
-        return {};
-    }
-    if (name == view.names[1]) return {size1, size1 + size2};
-    if (name == view.names[0]) return {0, size1};
     return {};
 }
 
 }  // namespace
+
+std::vector<Line> setOptionLines(const calc::SetBonus& view, const TextFn& text) {
+    const auto& first = view.lines[0];
+    const auto& second = view.lines[1];
+    const size_t size1 = first.size(), size2 = second.size();
+    std::vector<Line> lines;
+    if (size1 + size2 == 0) return lines;
+    for (int i = 0; i < 3; ++i) lines.push_back(Line{"\n", 0, false});
+    // Each set's title stands right above its own lines; only the very
+    // first title of the first list comes without a spacer.
+    for (size_t i = 0; i < size1 + size2; ++i) {
+        const size_t tier = i < size1 ? 0 : 1;
+        if (const calc::SetLines* set = setStartingAt(view, tier, tier == 0 ? i : i - size1)) {
+            addSetTitle(lines, text, set->name, i != 0 || size1 == 0);
+        }
+        const calc::SetBonusLine& entry = i < size1 ? first[i] : second[i - size1];
+        const int kind = entry.code < kFirstNamedCode ? 1 : (entry.classMatch != 0 ? 1 : 2);
+        lines.push_back(Line{setOptionLine(entry.code, entry.value, text), kind, false});
+    }
+    return lines;
+}
 
 std::vector<SetOption> itemSetLines(const calc::SetTable& table, int32_t itemIndex, int32_t setByte,
                                          const calc::SetBonus& view) {

@@ -181,20 +181,30 @@ bool Ui::petTipLines(const HoveredItem& hovered, std::vector<itemtip::Line>& lin
     // A pet lying where the request names no place cannot be asked about:
     // its statistics are nobody's to show.
     if (frameLife.hoveredPetPlace < 0) return false;
-    if (key != worldLife.petTip.key || item.index != worldLife.petTip.index || item.level != worldLife.petTip.level) {
-        worldLife.petTip.key = key;
-        worldLife.petTip.index = item.index;
-        worldLife.petTip.level = item.level;
+    const auto ask = [&] {
         worldLife.petTip.answersAtRequest = world.petInfoCount;
         game.session.send(proto::buildPetInfoRequest(static_cast<uint8_t>(kind),
                                                      static_cast<uint8_t>(frameLife.hoveredPetPlace),
                                                      static_cast<uint8_t>(frameLife.hoveredPetSlot)));
+    };
+    if (key != worldLife.petTip.key || item.index != worldLife.petTip.index || item.level != worldLife.petTip.level) {
+        worldLife.petTip.key = key;
+        worldLife.petTip.index = item.index;
+        worldLife.petTip.level = item.level;
+        ask();
         return false;
     }
     // Until the answer comes the record is the pet asked for before: its
     // figures are not this pet's.
     if (world.petInfoCount == worldLife.petTip.answersAtRequest) return false;
     const PetState& pet = world.petInfo[static_cast<size_t>(kind)];
+    // One record serves every pet of the kind: an answer about another one
+    // (the worn pet, asked for by the pet window or on a new map) may have
+    // filled it since. Then this pet is asked about again.
+    if (pet.slot != frameLife.hoveredPetSlot) {
+        ask();
+        return false;
+    }
     itemtip::PetInput in;
     in.index = item.index;
     in.experience = pet.experience;

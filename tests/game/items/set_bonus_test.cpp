@@ -112,7 +112,7 @@ TEST(SetBonus, ClassGateFullSetAndNames) {
     SetBonus bonus = calc::collectSets(first, table, false, 0, 0, 0);
     EXPECT_EQ(linePairs(bonus.lines[1]), (Lines{{10, 4}, {2, 6}}));
     EXPECT_TRUE(bonus.fullSet);
-    EXPECT_EQ(bonus.names[1], "Geada");
+    EXPECT_EQ(bonus.sets, (std::vector<calc::SetLines>{{"Geada", 1, 0, 2}}));
     EXPECT_EQ(bonus.setNumber[1], 2);
     EXPECT_EQ(bonus.lines[1][0].classMatch, 0);
 
