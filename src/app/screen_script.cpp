@@ -124,6 +124,16 @@ bool ScreenScript::tick(double now) {
     } else if (verb == "teclado") {
         ui_.entry.keyboardShift = std::atol(arg.c_str()) != 0;
         complete();
+    } else if (verb == "srv") {
+        std::string hex;
+        for (const std::string& a : step.args) hex += a;
+        std::vector<std::vector<uint8_t>> frames;
+        if (!frameHook || !scriptServerFrames(hex, frames)) {
+            fail(frameHook ? "quadro inv\xC3\xA1lido" : "sem o servidor de demonstra\xC3\xA7\xC3\xA3o");
+        } else {
+            for (const std::vector<uint8_t>& frame : frames) frameHook(frame);
+            complete();
+        }
     } else if (verb == "fim") {
         current_ = steps_.size();
     } else {

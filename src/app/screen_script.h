@@ -1,9 +1,11 @@
 // The screen script of "--tela": steps that drive the screens before the
 // world (server list, login, registration, character list) without a
-// person, one step per frame, reporting each step it begins.
+// person, one step per frame, reporting each step it begins; "srv" steps
+// play the server's part where the demo has no answer.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,6 +28,8 @@ public:
     std::function<void(const std::string& name)> shotHook;
     std::function<void(int x, int y)> clickHook;
     std::function<void(const std::string& line)> logHook;
+    // A server frame handed to the client as the game server's (the demo's).
+    std::function<void(const std::vector<uint8_t>& frame)> frameHook;
 
     ScreenScript(Ui& ui, Game& game, const std::string& script);
 

@@ -100,6 +100,9 @@ void wireScriptHooks(AutoScript* actionScript, ScreenScript* screenScript, const
         ui.build(scratch, loop.drawableWidth, loop.drawableHeight, point.x, point.y);
         ui.click(point.x, point.y, 1);
     };
+    if (DemoServer* demo = env.demo) {
+        screenScript->frameHook = [demo](const std::vector<uint8_t>& frame) { demo->sendToClient(frame); };
+    }
     screenScript->logHook = [](const std::string& text) {
         std::printf("%s\n", text.c_str());
         std::fflush(stdout);

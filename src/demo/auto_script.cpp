@@ -34,6 +34,29 @@ std::vector<std::string> splitFields(std::string_view text, char separator, size
     return fields;
 }
 
+bool scriptServerFrames(const std::string& hex, std::vector<std::vector<uint8_t>>& frames) {
+    std::vector<std::vector<uint8_t>> read;
+    for (size_t start = 0; start <= hex.size();) {
+        size_t end = hex.find('+', start);
+        if (end == std::string::npos) end = hex.size();
+        std::vector<uint8_t> frame;
+        for (size_t i = start; i + 1 < end; i += 2) {
+            frame.push_back(static_cast<uint8_t>(std::strtoul(hex.substr(i, 2).c_str(), nullptr, 16)));
+        }
+        if (frame.size() < 3 || (frame[0] != 0xC1 && frame[0] != 0xC2)) return false;
+        if (frame[0] == 0xC1) {
+            frame[1] = static_cast<uint8_t>(frame.size());
+        } else if (frame.size() >= 4) {
+            frame[1] = static_cast<uint8_t>(frame.size() >> 8);
+            frame[2] = static_cast<uint8_t>(frame.size());
+        }
+        read.push_back(std::move(frame));
+        start = end + 1;
+    }
+    frames = std::move(read);
+    return true;
+}
+
 bool bagSlotCursor(int slot, int width, int height, int& x, int& y) {
     if (slot < 12 || slot > 75 || width < 1 || height < 1) return false;
     const int column = (slot - 12) % 8;

@@ -24,6 +24,11 @@ enum class UiKey : int;
 // rest stays in the last one. An empty text gives one empty field.
 std::vector<std::string> splitFields(std::string_view text, char separator, size_t maxFields);
 
+// Server frames a script writes in hexadecimal, several joined by "+"; each
+// frame's length bytes are set from its size. False, with nothing read,
+// when one is not a C1 or C2 frame of at least three bytes.
+bool scriptServerFrames(const std::string& hex, std::vector<std::vector<uint8_t>>& frames);
+
 // The middle of an item of width x height cells in bag slot 12..75, on the
 // 640x480 screen; false for another slot or an empty size.
 bool bagSlotCursor(int slot, int width, int height, int& x, int& y);

@@ -185,26 +185,10 @@ void AutoScript::verbSrv(const Step& step, const Actor& hero) {
     // Frames joined by "+" go out together: the client reads them in one
     // pump, as one batch of frames.
     std::vector<std::vector<uint8_t>> frames;
-    for (size_t start = 0; start <= hex.size();) {
-        size_t end = hex.find('+', start);
-        if (end == std::string::npos) end = hex.size();
-        std::vector<uint8_t> frame;
-        for (size_t i = start; i + 1 < end; i += 2) {
-            frame.push_back(static_cast<uint8_t>(std::strtoul(hex.substr(i, 2).c_str(), nullptr, 16)));
-        }
-        if (!frameHook || frame.size() < 3 || (frame[0] != 0xC1 && frame[0] != 0xC2)) {
-            finish(false, "srv needs the demo server (--demo) and a C1 / C2 frame (several joined by '+'); got '" +
-                              hex + "'" + (frameHook ? "" : " without the demo server"));
-            return;
-        }
-        if (frame[0] == 0xC1) {
-            frame[1] = static_cast<uint8_t>(frame.size());
-        } else if (frame.size() >= 4) {
-            frame[1] = static_cast<uint8_t>(frame.size() >> 8);
-            frame[2] = static_cast<uint8_t>(frame.size());
-        }
-        frames.push_back(std::move(frame));
-        start = end + 1;
+    if (!frameHook || !scriptServerFrames(hex, frames)) {
+        finish(false, "srv needs the demo server (--demo) and a C1 / C2 frame (several joined by '+'); got '" + hex +
+                          "'" + (frameHook ? "" : " without the demo server"));
+        return;
     }
     for (const std::vector<uint8_t>& frame : frames) frameHook(frame);
     finish(true, hex);

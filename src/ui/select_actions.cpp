@@ -159,6 +159,10 @@ void Ui::selectScreenTick() {
     if (atCharacterSelect()) {
         const double now = game.stepClock;
         if (selectStepTime < 0) selectStepTime = now;
+        // A deleted character takes its selection with it: the Delete and
+        // OK buttons grey out, and a character made later in that slot
+        // comes up unselected.
+        if (preGame.selectedSlot >= 0 && !entryInSlot(game.session, preGame.selectedSlot)) preGame.selectedSlot = -1;
         while (now >= selectStepTime + kSelectStep) {
             selectStepTime += kSelectStep;
             const bool canCreate = game.session.characterList.entries.size() < kMostCharacters;

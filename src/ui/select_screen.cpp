@@ -11,6 +11,8 @@ constexpr size_t kShortestName = 4;
 constexpr int kNameTooShort = 121;
 constexpr int kNameForbidden = 114;
 constexpr int kNameBadByte = 122;
+// Where the creation panel's slide-out ends; a bar left there is hidden.
+constexpr int kPanelGone = -399;
 
 bool within(int v, int low, int high) { return v >= low && v < high; }
 
@@ -18,6 +20,14 @@ bool within(int v, int low, int high) { return v >= low && v < high; }
 
 int SelectScreenState::step(bool canCreate) {
     switch (mode) {
+        case 20:
+            // A bar the panel's slide-out hid for want of a free slot comes
+            // back once a slot is free again (a character was deleted).
+            if (barWaitsForSlot() && canCreate) {
+                mode = 21;
+                return kSlideSound;
+            }
+            break;
         case 21: slideY += (6 - slideY) / 3; break;
         case 22:
             slideY -= (slideY + 258) / 2;
@@ -27,9 +37,12 @@ int SelectScreenState::step(bool canCreate) {
             }
             break;
         case 23:
-        case 26: slideX += (0 - slideX) / 3; break;
+        case 26:
+            slideX += (0 - slideX) / 3;
+            return stepBarUnderSideButtons(canCreate);
         case 24:
-        case 25:
+        case 25: {
+            const int bar = stepBarUnderSideButtons(canCreate);
             slideX -= (slideX + 202) / 2;
             if (slideX < -199) {
                 if (mode == 25) {
@@ -40,11 +53,12 @@ int SelectScreenState::step(bool canCreate) {
                 mode = nextMode;
                 return kSlideSound;
             }
-            break;
+            return bar;
+        }
         case 27: slideY += (13 - slideY) / 3; break;
         case 28:
             slideY -= (slideY + 402) / 2;
-            if (slideY < -399) {
+            if (slideY < kPanelGone) {
                 mode = canCreate ? 21 : 20;
                 return canCreate ? kSlideSound : 0;
             }
@@ -52,6 +66,16 @@ int SelectScreenState::step(bool canCreate) {
         default: break;
     }
     return 0;
+}
+
+bool SelectScreenState::barWaitsForSlot() const { return newSlot < 0 && slideY < kPanelGone; }
+
+int SelectScreenState::stepBarUnderSideButtons(bool canCreate) {
+    if (newSlot >= 0) return 0;
+    const bool waiting = barWaitsForSlot();
+    if (waiting && !canCreate) return 0;
+    slideY += (6 - slideY) / 3;
+    return waiting ? kSlideSound : 0;
 }
 
 SpriteRect selectCreateBarRect(int slideY) { return {234, static_cast<float>(slideY) + 30, 172, 148, 0.672f, 0.578f}; }

@@ -24,6 +24,15 @@ struct SelectScreenState {
 
     // One step; kSlideSound when a slide-out ended with the sound, else 0.
     int step(bool canCreate);
+
+private:
+    // The create bar is hidden where the panel's slide-out left it, when no
+    // slot was free then; it waits there for a free slot.
+    bool barWaitsForSlot() const;
+    // The create bar goes on with its own slide while the side buttons
+    // move (a figure pressed while it slides in): on toward its rest, or
+    // back in from hiding once a slot is free (with the sound).
+    int stepBarUnderSideButtons(bool canCreate);
 };
 
 // Actions of a press on the select screen.

@@ -82,6 +82,7 @@ TEST(ScreenScriptRun, FailuresEndTheScriptWithTheirReasons) {
         {"espera:1, foto", 5, " foto: passo desconhecido"},
         {"ate:mundo:0.5", 2, "ate:mundo:0.5: n\xC3\xA3o chegou em 0 s (aviso: nada feito)"},
         {"ate:lugar-nenhum:1", 4, "ate:lugar-nenhum:1: n\xC3\xA3o chegou em 1 s (aviso: nada feito)"},
+        {"srv:C105F30201", 0, "srv:C105F30201: sem o servidor de demonstra\xC3\xA7\xC3\xA3o"},
     };
     for (const Case& c : cases) {
         ScreenRig r;
@@ -94,6 +95,22 @@ TEST(ScreenScriptRun, FailuresEndTheScriptWithTheirReasons) {
         EXPECT_EQ(s.failure(), c.failure);
         EXPECT_EQ(r.log.back(), "tela: FALHOU " + c.failure);
     }
+}
+
+// "srv" hands the server's frames to the client, several joined by "+",
+// with their lengths set from their sizes; a frame that is not C1 or C2
+// hands none of them and fails the script.
+TEST(ScreenScriptRun, ServerFramesReachTheClient) {
+    ScreenRig r;
+    std::vector<std::vector<uint8_t>> sent;
+    ScreenScript s = r.script("srv:C1:00:F3:02:01+C100F30200,srv:C105F302+AA0102");
+    s.frameHook = [&](const std::vector<uint8_t>& frame) { sent.push_back(frame); };
+    EXPECT_TRUE(s.tick(0));
+    EXPECT_EQ(sent, (std::vector<std::vector<uint8_t>>{{0xC1, 0x05, 0xF3, 0x02, 0x01}, {0xC1, 0x05, 0xF3, 0x02, 0x00}}));
+    EXPECT_FALSE(s.tick(0.04));
+    EXPECT_TRUE(s.failed());
+    EXPECT_EQ(s.failure(), "srv:C105F302+AA0102: quadro inv\xC3\xA1lido");
+    EXPECT_EQ(sent.size(), 2u);
 }
 
 TEST(ScreenScriptRun, StepsWithoutHooksComplete) {

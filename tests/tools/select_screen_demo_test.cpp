@@ -7,9 +7,11 @@
 
 #include <filesystem>
 #include <future>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "frame_text.h"
 #include "sample_set.h"
 #include "support/program_run.h"
 
@@ -205,6 +207,81 @@ TEST_F(SelectScreenOnSampleSet, AFullSetOfNineShinesOnTheCharacterList) {
     // The figure stands left of the middle.
     const int changed = test::changedPixelsIn(lit, plain, 200, 220, 360, 420);
     EXPECT_GT(changed, 200) << "the shine on the arms";
+}
+
+// The select bar's pieces of a shot's frame as text: each sprite's line
+// ("quad KEY x0 y0 x1 y1 u0 v0 u1 v1 COLOUR"), its top and its colour.
+struct BarPiece {
+    bool drawn = false;
+    int top = 0;
+    std::string colour;
+};
+BarPiece barPiece(const fs::path& folder, const std::string& shot, const std::string& file) {
+    const std::vector<std::string> lines = test::dumpLines(folder, shot, "quad ptex:Logo/" + file + " ");
+    BarPiece piece;
+    if (lines.size() != 1) return piece;
+    std::istringstream in(lines[0]);
+    std::string word, key, x0, last;
+    in >> word >> key >> x0 >> piece.top;
+    while (in >> word) last = word;
+    piece.drawn = true;
+    piece.colour = last;
+    return piece;
+}
+
+// A figure pressed while the create bar slides in on arrival: the bar goes
+// on to its rest (top at 34) as it does without the press. Before, the
+// press stopped it where it was, cut by the top of the screen.
+TEST_F(SelectScreenOnSampleSet, AFigurePressedEarlyLeavesTheCreateBarAtItsRest) {
+    const fs::path shots = runFolder("barra-cedo");
+    const test::ProgramRun run = runScreens("barra-cedo", "--despejo",
+                                            "ate:personagens,clique:280:320,espera:1.5,foto:cedo,fim",
+                                            "OVIRA_DT_FIXO=0.04");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    const BarPiece bar = barPiece(shots, "cedo", "New_Character201.tga");
+    ASSERT_TRUE(bar.drawn) << run.out;
+    EXPECT_EQ(bar.top, 34) << "the bar at rest";
+    EXPECT_EQ(barPiece(shots, "cedo", "Ok01.tga").colour, "FFFFFFFF") << "the figure selected";
+}
+
+// The server's answers play where the demo has none: the list holds four
+// characters (slot 0 replaced by one that may be deleted), the player makes
+// a fifth whose answer comes while the panel slides out, which hides the
+// create bar; then deletes the first. The bar comes back, white, with its
+// sound; Delete and OK grey out with the deleted character's selection.
+TEST_F(SelectScreenOnSampleSet, ADeletionAfterTheFifthCharacterBringsTheBarBackAndEndsTheSelection) {
+    const fs::path shots = runFolder("quinto-e-apagado");
+    const auto created = [](int slot, const std::string& name) {
+        return "srv:C113F30101" + test::hexOf(test::padded(name, 10)) + test::hexOf(std::string(1, char(slot))) +
+               "000020,";
+    };
+    const std::string screens = "ate:personagens,espera:0.5," + created(0, "Alfa") + created(1, "Bravo") +
+                                created(2, "Carvalho") + created(3, "Duna") +
+                                "espera:1,clique:320:150,espera:1,texto:Quinta,clique:352:300," + created(4, "Quinta") +
+                                "espera:1.5,foto:cinco,clique:280:320,espera:1,clique:150:155,espera:0.3,"
+                                "texto:1234567,clique:340:108,espera:0.3,srv:C105F30201,espera:1.5,foto:apagado,fim";
+    const test::ProgramRun run =
+        runScreens("quinto-e-apagado", "--despejo", screens, "OVIRA_DT_FIXO=0.04 OVIRA_LOG_SONS=1");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("tela: roteiro ok"), std::string::npos) << run.out;
+
+    // Asked for and deleted: the fifth character's name, the first's.
+    EXPECT_TRUE(test::traceSent(shots / "rastro.json", "F301" + test::hexOf("Quinta"))) << "the creation request";
+    EXPECT_TRUE(test::traceSent(shots / "rastro.json", "F302" + test::hexOf("Alfa"))) << "the deletion request";
+
+    const BarPiece hidden = barPiece(shots, "cinco", "New_Character201.tga");
+    ASSERT_TRUE(hidden.drawn) << run.out;
+    EXPECT_LT(hidden.top, -300) << "five characters: the bar hidden";
+    const BarPiece bar = barPiece(shots, "apagado", "New_Character201.tga");
+    EXPECT_EQ(bar.top, 34) << "four characters: the bar back at its rest";
+    EXPECT_EQ(bar.colour, "FFFFFFFF");
+    EXPECT_EQ(barPiece(shots, "apagado", "Delete01.tga").colour, "FF808080") << "no selection left";
+    EXPECT_EQ(barPiece(shots, "apagado", "Ok01.tga").colour, "FF808080") << "no selection left";
+
+    // The bar's slide sound is the last sound: after the deletion's click.
+    const std::vector<std::string> heard = test::loggedFiles(shots / "diario.jsonl", "som");
+    ASSERT_GE(heard.size(), 2u);
+    EXPECT_EQ(heard.back(), "Sound/iButtonMove.wav");
 }
 
 }  // namespace

@@ -330,4 +330,185 @@ TEST(SelectScreen, TheBarGreysOutAtFiveAndAPressOnAFigureSelectsIt) {
     }
 }
 
+// The character list of a game server the rig reached, as the server
+// sends it.
+void listOnServer(UiRig& rig, const std::vector<ovira::test::ScriptCharacter>& characters) {
+    ASSERT_TRUE(rig.session.connectGameServer("gs", kSelectGsPort));
+    rig.steps(1);
+    rig.atState(ConnState::LoggedIn);
+    rig.serverSends(ovira::test::characterListFrame(characters, 5));
+    rig.steps(1);
+    ASSERT_EQ(rig.session.state, ConnState::CharList);
+}
+
+// Loop iterations as the shell runs them: a game step, then the frame.
+void selectLoop(UiRig& rig, int count) {
+    for (int i = 0; i < count; ++i) {
+        rig.steps(1);
+        rig.frame();
+    }
+}
+
+// Halfway up the figure of a slot, in window pixels.
+std::pair<int, int> figurePoint(const UiRig& rig, int slot) {
+    float headX = 0, headY = 0, feetX = 0, feetY = 0;
+    const ovira::gfx::V3 base = ovira::gfx::selectSlotOffset(slot);
+    EXPECT_TRUE(ovira::gfx::selectSceneCamera({base.x, base.y, 190}, rig.width, rig.height, headX, headY));
+    EXPECT_TRUE(ovira::gfx::selectSceneCamera(base, rig.width, rig.height, feetX, feetY));
+    return {static_cast<int>(feetX), static_cast<int>((headY + feetY) / 2)};
+}
+
+// C1 F3 01: the server made the character (result 1) in that slot.
+std::vector<uint8_t> createdFrame(uint8_t slot, const std::string& name) {
+    std::vector<uint8_t> f = {0xC1, 19, 0xF3, 0x01, 0x01};
+    for (size_t i = 0; i < 10; ++i) f.push_back(i < name.size() ? static_cast<uint8_t>(name[i]) : 0);
+    f.insert(f.end(), {slot, 1, 0, 0x20});
+    return f;
+}
+
+// C1 F3 02 result 1: the character asked about is deleted.
+const std::vector<uint8_t> kDeletedFrame = {0xC1, 0x05, 0xF3, 0x02, 0x01};
+
+// The player deletes the character of a slot: presses its figure, the
+// Delete button, types the code in the box and confirms; the server agrees.
+void deleteOnServer(UiRig& rig, int slot) {
+    const auto [x, y] = figurePoint(rig, slot);
+    rig.frame(x, y);
+    ASSERT_TRUE(rig.press(x, y));
+    rig.release();
+    selectLoop(rig, 25);
+    rig.ui.selectScreenClick(150, 150);  // the Delete button at rest
+    ASSERT_EQ(rig.ui.preGame.messageCode, 113);
+    rig.ui.textInput("1234567");
+    rig.ui.titleBoxAnswer(true);
+    rig.steps(1);
+    rig.serverSends(kDeletedFrame);
+}
+
+// The create bar's rest, where it ends after arriving or after the creation
+// panel closes, whatever a press on a figure does meanwhile: the press
+// moves the side buttons, and the bar still reaches y 34 and opens the
+// panel.
+TEST(SelectScreen, APressOnAFigureLeavesTheCreateBarsSlideAlone) {
+    const struct {
+        bool fromPanel;  // the bar comes back as the panel leaves, else on arrival
+        int stepsBefore;  // loop iterations before the press, -1 no press
+    } cases[] = {{false, -1}, {false, 1}, {false, 4}, {true, 2}, {true, 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fromPanel << " " << c.stepsBefore);
+        UiRig rig;
+        listOnServer(rig, {{0, "Aurora", 20}, {1, "Brisa", 30}});
+        rig.frame();
+        if (c.fromPanel) {
+            selectLoop(rig, 20);
+            ASSERT_TRUE(rig.ui.selectScreenClick(300, 150));
+            selectLoop(rig, 20);
+            ASSERT_EQ(rig.ui.selectScreen.mode, 27);
+            ASSERT_TRUE(rig.ui.selectScreenClick(280, 300));  // cancel
+        }
+        if (c.stepsBefore >= 0) {
+            selectLoop(rig, c.stepsBefore);
+            const auto [x, y] = figurePoint(rig, 1);
+            rig.frame(x, y);
+            ASSERT_TRUE(rig.press(x, y));
+            rig.release();
+            EXPECT_EQ(rig.ui.preGame.selectedSlot, 1);
+        }
+        selectLoop(rig, 40);
+        EXPECT_EQ(rig.ui.selectScreen.slideY, 4);
+        const auto bar = ovira::test::quadsKeyed(rig.list, "ptex:Logo/New_Character201.tga");
+        ASSERT_EQ(bar.size(), 1u);
+        EXPECT_FLOAT_EQ(bar[0].y0, 34.0f);
+        EXPECT_TRUE(rig.ui.selectScreenClick(300, 150)) << "the create button where it rests";
+        EXPECT_EQ(rig.ui.selectScreen.newSlot, 2);
+    }
+}
+
+// After a fifth character is made (its answer arriving while the panel
+// slides out, which hides the bar), a deletion frees a slot: the bar slides
+// back in with its sound, white, and opens the panel on the freed slot;
+// whether the player picked the figure after the creation or before it.
+TEST(SelectScreen, ADeletionAfterTheFifthCharacterBringsTheCreateBarBack) {
+    for (const bool pickedBefore : {false, true}) {
+        SCOPED_TRACE(pickedBefore);
+        UiRig rig;
+        listOnServer(rig, {{0, "Aurora", 20}, {1, "Brisa", 30}, {2, "Cedro", 40}, {4, "Duna", 50}});
+        rig.frame();
+        selectLoop(rig, 20);
+        if (pickedBefore) {
+            const auto [x, y] = figurePoint(rig, 2);
+            rig.frame(x, y);
+            ASSERT_TRUE(rig.press(x, y));
+            rig.release();
+            selectLoop(rig, 25);
+        }
+        ASSERT_TRUE(rig.ui.selectScreenClick(300, 150));
+        ASSERT_EQ(rig.ui.selectScreen.newSlot, 3);
+        selectLoop(rig, 20);
+        rig.ui.textInput("Estrela");
+        rig.ui.keyPress(ovira::client::UiKey::Enter);
+        selectLoop(rig, 2);
+        rig.serverSends(createdFrame(3, "Estrela"));
+        selectLoop(rig, 20);
+        ASSERT_EQ(rig.session.characterList.entries.size(), 5u);
+        ASSERT_EQ(rig.ui.selectScreen.mode, 20);
+        ASSERT_LT(rig.ui.selectScreen.slideY, -399) << "five characters: the bar hidden";
+        rig.ui.preGame.messageCode = 0;  // the creation's box closed
+
+        if (pickedBefore) {
+            rig.ui.selectScreenClick(150, 150);  // Delete, the side buttons still out
+            ASSERT_EQ(rig.ui.preGame.messageCode, 113);
+            rig.ui.textInput("1234567");
+            rig.ui.titleBoxAnswer(true);
+            rig.steps(1);
+            rig.serverSends(kDeletedFrame);
+        } else {
+            deleteOnServer(rig, 2);
+        }
+        rig.game.soundEvents.clear();
+        selectLoop(rig, 40);
+        ASSERT_EQ(rig.session.characterList.entries.size(), 4u);
+        EXPECT_EQ(rig.ui.selectScreen.slideY, 4);
+        const auto bar = ovira::test::quadsKeyed(rig.list, "ptex:Logo/New_Character201.tga");
+        ASSERT_EQ(bar.size(), 1u);
+        EXPECT_FLOAT_EQ(bar[0].y0, 34.0f);
+        EXPECT_EQ(bar[0].colour, 0xFFFFFFFFu);
+        ASSERT_EQ(rig.game.soundEvents.size(), 1u);
+        EXPECT_EQ(rig.game.soundEvents[0].path, "Sound/iButtonMove.wav") << "the slide's sound";
+        EXPECT_TRUE(rig.ui.selectScreenClick(300, 150));
+        EXPECT_EQ(rig.ui.selectScreen.newSlot, 2) << "the freed slot";
+    }
+}
+
+// A deletion ends the selection of the character it deleted: Delete and OK
+// grey out, Enter enters nothing, and the character the server makes next
+// in that slot comes up unselected.
+TEST(SelectScreen, ADeletionEndsTheSelectionOfWhatItDeleted) {
+    UiRig rig;
+    listOnServer(rig, {{0, "Aurora", 20}, {1, "Brisa", 30}});
+    std::vector<std::string> entered;
+    rig.ui.enterWorldHook = [&](const std::string& name) { entered.push_back(name); };
+    rig.frame();
+    selectLoop(rig, 20);
+    deleteOnServer(rig, 1);
+    selectLoop(rig, 2);
+    rig.ui.preGame.messageCode = 0;  // the deletion's box closed
+    ASSERT_EQ(rig.session.characterList.entries.size(), 1u);
+    EXPECT_EQ(rig.ui.preGame.selectedSlot, -1);
+    rig.frame();
+    for (const char* key : {"ptex:Logo/Delete01.tga", "ptex:Logo/Ok01.tga"}) {
+        const auto quads = ovira::test::quadsKeyed(rig.list, key);
+        ASSERT_EQ(quads.size(), 1u) << key;
+        EXPECT_EQ(quads[0].colour, 0xFF808080u) << key;
+    }
+    rig.ui.keyPress(ovira::client::UiKey::Enter);
+    selectLoop(rig, 30);
+    EXPECT_TRUE(entered.empty());
+
+    rig.serverSends(createdFrame(1, "Nova"));
+    selectLoop(rig, 2);
+    ASSERT_EQ(rig.session.characterList.entries.size(), 2u);
+    EXPECT_EQ(rig.ui.selectedEntryIndex(), -1);
+}
+
 }  // namespace

@@ -325,6 +325,7 @@ void addWindowTexts(std::vector<std::string>& texts) {
         {457, "Admin"},
         {458, "Suporte"},
         {484, "Bem-vindo a "},
+        {559, "Teste"},
         {560, "Em prepara\xC3\xA7\xC3\xA3o"},
         {647, "Placar do evento"},
         {648, "%s, veja a sua posi\xC3\xA7\xC3\xA3o"},
