@@ -341,14 +341,16 @@ TEST(ProgramRunTest, SigtermEndsARunningProgram) {
 
 // A run with a window keeps what the player changes in the per-user
 // settings file; under the suite that file lies in the test run's own
-// folder (the next test starts this one as a player would).
+// folder (the next test starts this one as a player would). A windowed run
+// keeps the real clock: five seconds leave a loaded machine time to reach
+// the world before the run ends.
 TEST(ProgramRunTest, AChangedSettingIsSavedInTheTestRunsOwnFolder) {
     ShellFixture fixture;
     const char* config = std::getenv("XDG_CONFIG_HOME");
     ASSERT_NE(config, nullptr);
     const fs::path registry = fs::path(config) / "ovira" / "registro.ini";
     const test::ProgramRun run = runShell(
-        "--demo --duration 2 --size 640x480 --sem-atualizar --auto 'pref:FrameRate:45' " + fixture.dataArgs(),
+        "--demo --duration 5 --size 640x480 --sem-atualizar --auto 'pref:FrameRate:45' " + fixture.dataArgs(),
         "OVIRA_DT_FIXO=0.04");
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("configuracoes: FrameRate=45\n"), std::string::npos) << run.out;
