@@ -225,7 +225,7 @@ TEST(ConnectionRun, AServerMoveShowsTheLoadingScreenAndKeepsTheTypedLine) {
     });
     const std::string shots = (folders.dir.path() / "fotos").string();
     const std::string script =
-        "ate:mundo:20,espera:1,tecla:enter,texto:ola,foto:antes,espera:3,foto:mudando,ate:mundo:20,espera:1,"
+        "ate:mundo:20,espera:1,tecla:enter,texto:ola,foto:antes,espera:4,foto:mudando,ate:mundo:20,espera:1,"
         "foto:depois,tecla:enter,espera:1";
     std::atomic<bool> done{false};
     test::ProgramRun run;
@@ -241,9 +241,11 @@ TEST(ConnectionRun, AServerMoveShowsTheLoadingScreenAndKeepsTheTypedLine) {
     while (!done) {
         server.service(20);
         const Clock::time_point now = Clock::now();
-        // Two seconds in the world, then the move; five seconds at the map
+        // Four seconds after the entry, then the move (the client may take
+        // up to three of them to load the map on a loaded machine and still
+        // take its shot in the world); five seconds at the map
         // server before it answers the login with its world.
-        if (game && !moved && now - enteredAt > std::chrono::seconds(2)) {
+        if (game && !moved && now - enteredAt > std::chrono::seconds(4)) {
             game->sendEnciphered(test::mapServerMoveFrame("127.0.0.1", mapPort, {1, 2, 3, 4}));
             moved = true;
         }
