@@ -75,8 +75,12 @@ bool StepInput::altHeld() const { return anyHeld(stepKeys, kKeyAltLeft, kKeyAltR
 bool StepInput::ctrlHeld() const { return anyHeld(stepKeys, kKeyCtrlLeft, kKeyCtrlRight); }
 bool StepInput::shiftHeld() const { return anyHeld(stepKeys, kKeyShiftLeft, kKeyShiftRight); }
 
-bool StepInput::modifierHeld() const {
-    return anyHeld(pushKeys, kKeyCtrlLeft, kKeyCtrlRight) || anyHeld(pushKeys, kKeyAltLeft, kKeyAltRight) ||
+bool StepInput::keyCtrlHeld(const StepEvent& event) const {
+    return !event.touch && anyHeld(pushKeys, kKeyCtrlLeft, kKeyCtrlRight);
+}
+
+bool StepInput::modifierHeld(const StepEvent& event) const {
+    return keyCtrlHeld(event) || anyHeld(pushKeys, kKeyAltLeft, kKeyAltRight) ||
            anyHeld(pushKeys, kKeyShiftLeft, kKeyShiftRight);
 }
 
@@ -188,7 +192,7 @@ bool StepInput::offerKey(const StepEvent& event) {
         if (world && textInputHook) textInputHook(keysCaptured());
         return true;
     case kKeyEscape:
-        if (!event.repeat && !modifierHeld() && !ui.worldLife.chatLine.chatInputOpen && !ui.fullScreenMenuOpen() &&
+        if (!event.repeat && !modifierHeld(event) && !ui.worldLife.chatLine.chatInputOpen && !ui.fullScreenMenuOpen() &&
             game.messengerEscape())
             return true;
         uiKey(kUiKeyEscape);
@@ -205,7 +209,7 @@ bool StepInput::offerKey(const StepEvent& event) {
     case kKeyF6 - 1:
     case kKeyF6:
         // With Ctrl, Alt or Shift these are another key's, not the messenger's.
-        if (!event.repeat && !modifierHeld() && !ui.fullScreenMenuOpen()) {
+        if (!event.repeat && !modifierHeld(event) && !ui.fullScreenMenuOpen()) {
             (key == kKeyF6 ? game.messengerInput.minimiseAll : game.messengerInput.cycleRooms) = true;
         }
         return true;
@@ -229,7 +233,7 @@ bool StepInput::offerKey(const StepEvent& event) {
             const int slot = key == 'q' ? 0 : key == 'w' ? 1 : 2;
             // A touch potion button drinks in every target mode: Ctrl binds
             // only the keyboard's q, w and e (see applyDigit).
-            ui.quickSlotKey(slot, !event.touch && anyHeld(pushKeys, kKeyCtrlLeft, kKeyCtrlRight));
+            ui.quickSlotKey(slot, keyCtrlHeld(event));
         }
         return true;
     default:

@@ -80,8 +80,12 @@ public:
     bool altHeld() const;
     bool ctrlHeld() const;
     bool shiftHeld() const;
-    // Ctrl, Alt or Shift is down as the keys are pushed.
-    bool modifierHeld() const;
+    // Ctrl as the push-time key handler reads it for a key: a touch
+    // button's key reads none, for the Ctrl the touch target mode holds is
+    // for attacks (see applyDigit).
+    bool keyCtrlHeld(const StepEvent& event) const;
+    // Ctrl (as keyCtrlHeld reads it), Alt or Shift is down as the keys are pushed.
+    bool modifierHeld(const StepEvent& event) const;
     // The pointer of the last applied pointer event in 640x480 units.
     float pointerLayoutX() const;
     float pointerLayoutY() const;

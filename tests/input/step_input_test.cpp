@@ -484,21 +484,39 @@ TEST(StepInputKeys, FiveAndSixAskTheMessengerAndEscapeFallsBack) {
 
 // Held with Ctrl, Alt or Shift, F5, F6 and Escape are not the messenger's:
 // the room switcher and minimise-all stay still, and Escape goes to the
-// interface.
+// interface. The keys of the touch buttons read no Ctrl (as their q and
+// digits do): with the Ctrl the forced target mode holds, the "Opções"
+// button's Escape still closes the room on top.
 TEST(StepInputKeys, TheMessengerKeysWantNoModifier) {
-    for (const int modifier : {272, 273, 274, 275, 270, 271}) {
-        SCOPED_TRACE(modifier);
+    struct Case {
+        int modifier;
+        bool touch;  // the modifier and the keys come from the touch controls
+        bool messengers;
+    };
+    const Case cases[] = {
+        {272, false, false}, {273, false, false}, {274, false, false},
+        {275, false, false}, {270, false, false}, {271, false, false},
+        {272, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.modifier) + (c.touch ? " touch" : " keyboard"));
         QueueRig rig;
         ovira::client::MessengerEffects fx;
         rig.game.messenger.openWindow(1, 100, 100, "sala", fx);
-        rig.input.push(QueueRig::key(StepEvent::KeyDown, modifier, 0.0));
-        for (const int key : {264, 265, 257}) rig.input.push(QueueRig::key(StepEvent::KeyDown, key, 0.0));
-        EXPECT_FALSE(rig.game.messengerInput.cycleRooms);
-        EXPECT_FALSE(rig.game.messengerInput.minimiseAll);
-        EXPECT_FALSE(rig.game.messengerInput.escape);
-        EXPECT_EQ(rig.ui.menuState, 110);  // the interface's Escape opened the game menu
-        rig.input.push(QueueRig::key(StepEvent::KeyUp, modifier, 0.0));
-        rig.input.push(QueueRig::key(StepEvent::KeyDown, 264, 0.0));
+        const auto pushKey = [&](StepEvent::Type type, int key) {
+            StepEvent event = QueueRig::key(type, key, 0.0);
+            event.touch = c.touch;
+            rig.input.push(event);
+        };
+        pushKey(StepEvent::KeyDown, c.modifier);
+        for (const int key : {264, 265, 257}) pushKey(StepEvent::KeyDown, key);
+        EXPECT_EQ(rig.game.messengerInput.cycleRooms, c.messengers);
+        EXPECT_EQ(rig.game.messengerInput.minimiseAll, c.messengers);
+        EXPECT_EQ(rig.game.messengerInput.escape, c.messengers);
+        // Else the interface's Escape opened the game menu.
+        EXPECT_EQ(rig.ui.menuState, c.messengers ? 0 : 110);
+        pushKey(StepEvent::KeyUp, c.modifier);
+        pushKey(StepEvent::KeyDown, 264);
         EXPECT_TRUE(rig.game.messengerInput.cycleRooms);
     }
 }

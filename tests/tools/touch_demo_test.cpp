@@ -587,6 +587,30 @@ TEST_F(TouchOnSampleSet, ThePotionButtonDrinksInEveryTargetMode) {
     }
 }
 
+// A chat room opened by the server (a hand-made room grant) is on top when
+// the finger taps "Opções" in the menu row in the forced target mode (the
+// mode button tapped twice) on a 1280x720 screen: the tap closes the room's
+// window, as in the other modes. Before, the Ctrl the forced mode holds made
+// the button's Escape read as the keyboard's Ctrl+Escape, which passes the
+// messenger by: the game menu opened over the room left open.
+TEST_F(TouchOnSampleSet, OptionsClosesTheOpenRoomInTheForcedTargetMode) {
+    const std::string menu = "dedo:desce:1:@menu:0,dedo:sobe:1:@menu:0,wait:0.3,";
+    const std::string mode = "dedo:desce:2:@modo:0,dedo:sobe:2:@modo:0,wait:0.2,";
+    const std::string name = "opcoes-modo-forcado";
+    const test::ProgramRun run =
+        start(name,
+              "wait:1.5," + menu + mode + mode + menu + test::roomStep("Ana", 7) + ",wait:1,shot:sala," + menu +
+                  "dedo:desce:3:@opcoes:0,dedo:sobe:3:@opcoes:0,wait:0.5,shot:depois",
+              "--size 1280x720 --despejo")
+            .get();
+    EXPECT_EQ(failedSteps(run.out), "") << run.out;
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    // The room's window draws the messenger's title bar; nothing else does.
+    const std::string roomBar = "quad ptex:Interface/win_titlebar.jpg";
+    EXPECT_NE(test::runShotText(shotsOf(name), "sala").find(roomBar), std::string::npos) << "the room open first";
+    EXPECT_EQ(test::runShotText(shotsOf(name), "depois").find(roomBar), std::string::npos) << "the room closed";
+}
+
 // A draught (452, five of them) put in the bag (slot 48) gets a cell of its
 // own in the Q button's potion picker beside the bag's flasks; set out in
 // the personal shop (slot 80) it adds none: the quick slots neither count
