@@ -172,7 +172,7 @@ void AutoScript::verbKill(const Step& step, const Actor&) {
     }
     // A body that is dying or dead is no target to wait for, even while the
     // task still names it.
-    const Actor* target = game_.findActor(game_.mapLife.lastAttackTarget);
+    const Actor* target = game_.attackTarget();
     if (!gone(target) && target->state != kStateDying && game_.mapLife.task.kind == kTaskAttack) return;
     if (const Actor* monster = nearestActor(kActorMonster, true, 99)) {
         game_.attack(monster->id);

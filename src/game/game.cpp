@@ -89,6 +89,8 @@ Actor* Game::taskTarget() { return resolveActor(*this, mapLife.task.target); }
 
 const Actor* Game::taskTarget() const { return resolveActor(*this, mapLife.task.target); }
 
+const Actor* Game::attackTarget() const { return resolveActor(*this, mapLife.lastAttackTarget); }
+
 void Game::clearTask() {
     mapLife.task = HeroTask{};
     mapLife.task.startTime = stepClock;

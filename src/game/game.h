@@ -422,6 +422,9 @@ public:
     // object the task was given; null otherwise.
     Actor* taskTarget();
     const Actor* taskTarget() const;
+    // The actor the hero last attacked while it is the object he attacked;
+    // null once it has gone, also when a newcomer took its id.
+    const Actor* attackTarget() const;
     Actor* heroActor();
     const Actor* heroActor() const;
     // The actor under the pointer (mapLife.hoveredActor); null when none.

@@ -158,7 +158,7 @@ void Game::killPacket(const std::vector<uint8_t>& f) {
     ++statistics.kills;
     const std::string name = victim->kind == kActorMonster ? monsterName(victim->monsterIndex) : victim->name;
     logEvent("abatido: " + name + " (" + std::to_string(victim->id) + ")");
-    if (mapLife.lastAttackTarget == victim->id) mapLife.lastAttackTarget = 0;
+    if (mapLife.lastAttackTarget.id == victim->id) mapLife.lastAttackTarget = {};
 }
 
 void Game::killNotice(const proto::KillExperience& record) {

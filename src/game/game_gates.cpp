@@ -59,7 +59,7 @@ void Game::gateStep(Actor& hero) {
         if (!macroPath.empty()) saveChatMacros();
     }
     if (d.gate >= 0) {
-        mapLife.lastAttackTarget = 0;
+        mapLife.lastAttackTarget = {};
         walk.idleSteps = 0;
     }
 }

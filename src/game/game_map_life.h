@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/actor_mark.h"
 #include "game/bubbles.h"
 #include "game/game_records.h"
 #include "game/items/jewel_mix.h"
@@ -39,8 +40,11 @@ struct GameMapLife {
     WalkTiles walkTiles;
     // Where the hero stood still on a castle map, and since when.
     IdleTile chaosIdle;
-    // The monster whose panel the HUD shows: the last one attacked.
-    uint32_t lastAttackTarget = 0;
+    // The monster whose panel the HUD shows: the last one attacked. The
+    // server gives a freed id to the next object in view (the body another
+    // player killed is removed by the step, and the id comes back as a
+    // newcomer), so it is held by mark and read through Game::attackTarget.
+    ActorMark lastAttackTarget;
     // The monster the automatic attack repeats its skill on (-1 none) and
     // how the skill repeats there (2: on the locked monster).
     int32_t lockedTarget = -1;

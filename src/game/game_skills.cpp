@@ -273,7 +273,7 @@ SkillUse Game::castOrApproach(int32_t skill, int32_t slot, Actor& target, float 
     mapLife.task.skillSlot = slot;
     mapLife.task.skillRange = range;
     mapLife.task.startTime = stepClock;
-    mapLife.lastAttackTarget = target.id;
+    mapLife.lastAttackTarget = mapLife.task.target;
     return SkillUse::Approach;
 }
 

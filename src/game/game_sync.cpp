@@ -156,7 +156,7 @@ void Game::syncHero() {
         // one under a reused id (its removal came in the same batch): it gets
         // a record of its own, as under a new id.
         const bool reused = actor != nullptr && !actor->dead && entry.enteredGeneration > actor->viewGeneration;
-        if (reused && mapLife.lastAttackTarget == id) mapLife.lastAttackTarget = 0;
+        if (reused && mapLife.lastAttackTarget.id == id) mapLife.lastAttackTarget = {};
         const bool isNew = actor == nullptr || reused;
         if (isNew) {
             Actor fresh;
@@ -281,7 +281,7 @@ void Game::syncHero() {
             ++it;
             continue;
         }
-        if (mapLife.lastAttackTarget == it->first) mapLife.lastAttackTarget = 0;
+        if (mapLife.lastAttackTarget.id == it->first) mapLife.lastAttackTarget = {};
         it = actors.erase(it);
     }
 }

@@ -83,7 +83,7 @@ void Game::attack(uint32_t actorId) {
     clearTask();
     mapLife.task.kind = kTaskAttack;
     mapLife.task.target = markActor(*this, actorId);
-    mapLife.lastAttackTarget = actorId;
+    mapLife.lastAttackTarget = mapLife.task.target;
 }
 
 void Game::pickUp(int32_t groundItemId) {

@@ -548,7 +548,7 @@ TEST(Damage, LifeBarsCountersAndAFullPool) {
 TEST(Kills, KillerVictimCountersAndTheAttackTarget) {
     Arena a;
     a.g.mapNumber = 0;
-    a.g.mapLife.lastAttackTarget = kMonsterId;
+    a.g.mapLife.lastAttackTarget.id = kMonsterId;
     // The monster kills the other player with a blow that throws the body
     // back (cause 40): the body turns to its killer, one tile towards -x.
     a.apply(asC1("17 03 03 28 02 02"));
@@ -559,7 +559,7 @@ TEST(Kills, KillerVictimCountersAndTheAttackTarget) {
     EXPECT_TRUE(player.dying.flying);
     EXPECT_EQ(player.facing, 270.0f);
     EXPECT_EQ(a.g.statistics.kills, 0);
-    EXPECT_EQ(a.g.mapLife.lastAttackTarget, kMonsterId);
+    EXPECT_EQ(a.g.mapLife.lastAttackTarget.id, kMonsterId);
     EXPECT_TRUE(a.g.soundEvents.empty());
 
     a.apply(asC1("17 82 02 05 81 01"));  // the hero kills the monster with skill 5
@@ -569,7 +569,7 @@ TEST(Kills, KillerVictimCountersAndTheAttackTarget) {
     EXPECT_EQ(monster.lifeFraction, 0.0f);
     EXPECT_EQ(monster.dying.cause, 5);
     EXPECT_EQ(a.g.statistics.kills, 1);
-    EXPECT_EQ(a.g.mapLife.lastAttackTarget, 0u);
+    EXPECT_EQ(a.g.mapLife.lastAttackTarget.id, 0u);
     EXPECT_EQ(a.rig.eventCount("abatido: Lesma Rubra (514)"), 1);
 
     a.apply(asC1("17 01 01 00 02 02"));

@@ -100,11 +100,11 @@ TEST(GameSync, ViewportEntriesMakeMoveAndRemoveActors) {
     w.viewport[31] = viewEntry(31, client::kActorMonster, 7, 22, 22, 1);
     g.syncHero();
     g.findActor(31)->dead = true;
-    g.mapLife.lastAttackTarget = 30;
+    g.mapLife.lastAttackTarget.id = 30;
     w.viewport.clear();
     g.syncHero();
     EXPECT_EQ(g.findActor(30), nullptr);
-    EXPECT_EQ(g.mapLife.lastAttackTarget, 0u);
+    EXPECT_EQ(g.mapLife.lastAttackTarget.id, 0u);
     EXPECT_NE(g.findActor(31), nullptr);
     EXPECT_NE(g.heroActor(), nullptr);
 }
@@ -727,7 +727,7 @@ TEST(GameSync, AnIdReusedWithinOneBatchIsANewFigure) {
         ASSERT_NE(old, nullptr);
         old->marker = 5;  // what only the old figure's record holds
         old->walking = true;
-        g.mapLife.lastAttackTarget = 0x50;
+        g.mapLife.lastAttackTarget = client::markActor(g, 0x50);
         const int started = g.statistics.effectsStarted;
         for (const Batch& batch : c.batches) {
             for (const auto& frame : batch) ASSERT_TRUE(rig.session.world.apply(frame));
@@ -740,11 +740,11 @@ TEST(GameSync, AnIdReusedWithinOneBatchIsANewFigure) {
             EXPECT_EQ(a->marker, 0);
             EXPECT_EQ(a->appearTicks, 60);  // it rises out of its smoke as it comes in
             EXPECT_FALSE(a->walking);
-            EXPECT_EQ(g.mapLife.lastAttackTarget, c.id == 0x50 ? 0u : 0x50u);
+            EXPECT_EQ(g.mapLife.lastAttackTarget.id, c.id == 0x50 ? 0u : 0x50u);
         } else {
             EXPECT_EQ(a->marker, 5);
             EXPECT_EQ(a->appearTicks, 0);
-            EXPECT_EQ(g.mapLife.lastAttackTarget, 0x50u);
+            EXPECT_EQ(g.mapLife.lastAttackTarget.id, 0x50u);
         }
         // None of them is a figure listed again with the new flag, whose
         // effects differ from an arrival's.
@@ -797,6 +797,57 @@ TEST(GameSync, ARavensTargetIsNoNewcomerUnderItsId) {
     for (const auto& c : newcomers) {
         SCOPED_TRACE(c.name);
         EXPECT_NEAR(flown(c.batches), gone, 1.0f);
+    }
+}
+
+// The hero attacks the monster under 0x50; another player (0x60) kills it.
+// The body lies, then the step removes it, and the server gives the id to
+// another monster, while the body still lies or once it has gone. The
+// newcomer is not the hero's target: the attack target reads as none, as
+// the task's does. Before, the target named the newcomer, whose panel the
+// HUD showed at full life.
+TEST(GameSync, TheAttackTargetKilledByAnotherIsNoNewcomerUnderItsId) {
+    const auto monster = [](uint16_t wireId, int32_t cls) {
+        return test::c1Frame(Bytes().u8(0x13).u8(1).u16be(wireId).u8(uint8_t(cls >> 8)).u8(uint8_t(cls & 0xFF))
+                                 .u32(0).u8(14).u8(14).u8(14).u8(14).u8(0x30));
+    };
+    const auto killedBy = [](uint16_t killer) {
+        return test::c1Frame(Bytes().u8(0x17).u16be(0x50).u8(0).u16be(killer));
+    };
+    const struct {
+        const char* name;
+        bool backWhileLying;
+    } cases[] = {{"back while the body lies", true}, {"back once the body has gone", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameRig rig;
+        Game& g = rig.game;
+        ASSERT_TRUE(rig.enterFlatWorld(10, 10));
+        rig.serverSends(monster(0x8050, 30));
+        rig.steps(2);
+        ASSERT_NE(g.findActor(0x50), nullptr);
+        g.attack(0x50);
+        ASSERT_EQ(g.attackTarget(), g.findActor(0x50));
+        rig.serverSends(killedBy(0x60));
+        rig.steps(2);
+        ASSERT_TRUE(g.findActor(0x50)->dead);
+        EXPECT_EQ(g.attackTarget(), g.findActor(0x50)) << "another's kill leaves the target on the body";
+        if (c.backWhileLying) rig.serverSends(monster(0x8050, 53));
+        bool bodyGone = false;
+        for (int i = 0; i < 500 && !bodyGone; ++i) {
+            rig.steps(1);
+            const Actor* a = g.findActor(0x50);
+            bodyGone = a == nullptr || a->monsterIndex == 53;
+        }
+        ASSERT_TRUE(bodyGone);
+        if (!c.backWhileLying) rig.serverSends(monster(0x8050, 53));
+        rig.steps(2);
+        const Actor* newcomer = g.findActor(0x50);
+        ASSERT_NE(newcomer, nullptr);
+        ASSERT_EQ(newcomer->monsterIndex, 53);
+        ASSERT_FALSE(newcomer->dead);
+        EXPECT_EQ(g.attackTarget(), nullptr);
+        EXPECT_EQ(g.taskTarget(), nullptr);
     }
 }
 

@@ -93,7 +93,7 @@ TEST(GameTask, AttackInRangeRepeatsEveryPointSevenSecondsUntilTheKill) {
 
     const size_t before = w.frameCount();
     w.g.attack(kTaskMonster);
-    EXPECT_EQ(w.g.mapLife.lastAttackTarget, uint32_t(kTaskMonster));
+    EXPECT_EQ(w.g.mapLife.lastAttackTarget.id, uint32_t(kTaskMonster));
     w.steps(100);
     // At steps 1, 19, 37, 55, 73 and 91: 0.72 s apart, the first 0.7 s step.
     std::vector<int> heads;

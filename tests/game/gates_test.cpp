@@ -286,11 +286,11 @@ TEST(GameGates, AWideGateGoesOutAsTheExtendedRequestOnlyWithItsCapability) {
     EXPECT_EQ(w.g.worldLife.gateState.countdown, 0);
 
     w.rig.session.world.capabilityFlags |= 0x10000;
-    w.g.mapLife.lastAttackTarget = 77;
+    w.g.mapLife.lastAttackTarget.id = 77;
     w.g.gateStep(*w.g.heroActor());
     w.rig.steps(1);
     EXPECT_EQ(w.frames(0xF9), std::vector<std::string>{"C2 00 09 F9 80 2C 01 00 00"});
-    EXPECT_EQ(w.g.mapLife.lastAttackTarget, 0u);
+    EXPECT_EQ(w.g.mapLife.lastAttackTarget.id, 0u);
     EXPECT_TRUE(w.g.worldLife.gateState.used);
 }
 

@@ -158,7 +158,7 @@ TEST(MapChange, NothingOfTheOldPlaceNamesAnActorOfTheNext) {
          },
          [](MapRig&) { return std::string("Vamos"); }, "Vamos"},
         {"the monster attacked: the target panel's", [](MapRig& r) { r.g.attack(kMonsterId); },
-         [](MapRig& r) { return std::to_string(r.g.mapLife.lastAttackTarget); },
+         [](MapRig& r) { return std::to_string(r.g.mapLife.lastAttackTarget.id); },
          [](MapRig&) { return std::to_string(kMonsterId); }, "0"},
     };
     for (const Way& way : ways) {

@@ -208,6 +208,46 @@ TEST_F(ArrivalsDemo, AMonsterBackUnderADyingBodysIdShowsOnceTheBodyHasGone) {
     EXPECT_EQ(lastViewportCount(log), 2) << "the creature's entry beside the visitor's";
 }
 
+// The quads of the target panel (its dark box) in a shot's frame text.
+int targetPanels(const fs::path& folder, const std::string& shot) {
+    std::istringstream in(test::runShotText(folder, shot));
+    int count = 0;
+    for (std::string line; std::getline(in, line);) count += line.starts_with("quad ") && line.ends_with(" C80E0A0A");
+    return count;
+}
+
+// The hero clicks the fire creature (id 100) once, and another player
+// (id 5) kills it. Its body lies, then goes; the server brings a creature
+// back under the id while the body still lies, or once it has gone. The
+// target panel shows the creature attacked, not the one that came back:
+// the hero never attacked that. Before, the panel came back with the
+// newcomer's name and a full life bar.
+TEST_F(ArrivalsDemo, TheTargetPanelShowsNoNewcomerUnderAKilledTargetsId) {
+    const std::string back = test::srvStep(std::string("\x13\x01\x80\x64\x00\x25", 6) + std::string(4, '\0') +
+                                           "\x84\x84\x84\x84\x50" + std::string(3, '\0'));
+    const std::string attack = "wait:4,hover:37,wait:0.3,segura:1,wait:0.1,solta:1,hover:0,wait:0.3,shot:atacado,"
+                               "srv:C1:00:17:AL:00:00:05,";
+    const struct {
+        const char* name;
+        std::string rest;
+    } cases[] = {
+        {"alvo-outro-jaz", "wait:1," + back + ",wait:7,shot:voltou"},
+        {"alvo-outro-sumiu", "wait:7,shot:sumiu," + back + ",wait:2,shot:voltou"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::ProgramRun run = runOnSampleSet(
+            c.name,
+            "--size 640x480 --duration 60 --montar-sempre --demo-npcs 0 --demo-monsters 1 --demo-class 37 --despejo",
+            attack + c.rest);
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_EQ(run.out.find("\"ok\":false"), std::string::npos) << run.out;
+        EXPECT_FALSE(modelLineOf(runFolder(c.name), "voltou", 100).empty()) << "the creature came back\n" << run.out;
+        EXPECT_EQ(targetPanels(runFolder(c.name), "atacado"), 1) << "the creature attacked";
+        EXPECT_EQ(targetPanels(runFolder(c.name), "voltou"), 0) << "the creature that came back";
+    }
+}
+
 // The red bubble (class 86, body 349) bursts at the end of its death motion
 // and is seen no more: the body leaves unseen before its removal countdown
 // and takes its view entry with it. Before, the entry stayed and the next

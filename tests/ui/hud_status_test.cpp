@@ -326,7 +326,7 @@ TEST(HudStatus, TargetPanelShowsTheLivingTargetsShareOfLife) {
             monster.dead = c.dead;
             monster.lifeFraction = c.life;
             rig.game.monsters[12].name = "Sapo Cinzento";
-            rig.game.mapLife.lastAttackTarget = c.target;
+            rig.game.mapLife.lastAttackTarget = ovira::client::markActor(rig.game, c.target);
             rig.frame();
             const float x0 = static_cast<float>(width) / 2.0f - 120.0f;
             const std::vector<Quad> back = statusRects(rig.list, 0xC80E0A0Au);
@@ -457,7 +457,7 @@ TEST(HudStatus, BuffRowStandsBelowAShownTargetPanel) {
         ovira::client::Actor& monster = rig.addActor(77, ovira::client::kActorMonster, "Sapo Cinzento");
         monster.dead = c.dead;
         monster.lifeFraction = 1.0f;
-        if (c.target) rig.game.mapLife.lastAttackTarget = 77;
+        if (c.target) rig.game.mapLife.lastAttackTarget = ovira::client::markActor(rig.game, 77);
         const float sx = static_cast<float>(c.width) / 640.0f, sy = static_cast<float>(c.height) / 480.0f;
         const int iconX = static_cast<int>(190.0f * sx);
         rig.frame(iconX, static_cast<int>(c.rowTop + 10.0f * sy));

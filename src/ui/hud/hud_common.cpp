@@ -164,8 +164,7 @@ void Ui::equipmentStatus(gfx::DrawList& list) {
 }
 
 const Actor* Ui::shownTarget() const {
-    if (game.mapLife.lastAttackTarget == 0) return nullptr;
-    const Actor* target = game.findActor(game.mapLife.lastAttackTarget);
+    const Actor* target = game.attackTarget();
     return target && actorAlive(*target) ? target : nullptr;
 }
 

@@ -59,13 +59,13 @@ TEST(SiegeDrain, AGateClosedAtItsTileSetsBitFourOnTheRowBelowAndOpeningClearsIt)
     EXPECT_EQ(soundCount(g, "Sound/BattleCastle/oCDoorMove.wav"), 1);
 
     // The opened gate was the hero's target: the target is let go.
-    g.mapLife.lastAttackTarget = 0x0120;
+    g.mapLife.lastAttackTarget.id = 0x0120;
     ASSERT_TRUE(w.apply(c1Frame(Bytes().u8(0xB2).u8(0x13).u8(1).u16be(0x0120))));
     g.siegeDrain();
     for (int x = 92; x <= 95; ++x) EXPECT_EQ(cell(x, 115), 0x0001) << x;
     EXPECT_EQ(g.actors.at(0x0120).flags, 0x20000u);
     EXPECT_EQ(g.actors.at(0x0120).action, 1);
-    EXPECT_EQ(g.mapLife.lastAttackTarget, 0u);
+    EXPECT_EQ(g.mapLife.lastAttackTarget.id, 0u);
     EXPECT_EQ(soundCount(g, "Sound/BattleCastle/oCDoorMove.wav"), 2);
     const siege::State& s = siege::of(w);
     EXPECT_TRUE(s.attributeChanges.empty());

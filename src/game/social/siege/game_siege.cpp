@@ -150,7 +150,7 @@ void Game::siegeDrain() {
 
     // 10. A gate that opened stops being the target.
     if (s.lastOpenedGate != 0xFFFFFFFFu) {
-        if (s.lastOpenedGate == mapLife.lastAttackTarget) mapLife.lastAttackTarget = 0;
+        if (s.lastOpenedGate == mapLife.lastAttackTarget.id) mapLife.lastAttackTarget = {};
         s.lastOpenedGate = 0xFFFFFFFFu;
     }
 
