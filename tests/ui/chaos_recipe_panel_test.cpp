@@ -3,7 +3,7 @@
 // lines of a recipe's materials, the wrapping of long lines, and the panel
 // in the built frame (nothing for the classic edition, the button that opens
 // the guide, the guide taking the presses on it, the notes going while a
-// mix result shows).
+// mix result shows, the protection note on a row of its own).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -335,8 +335,50 @@ TEST(ChaosPanel, NotesGoWhileAMixResultShows) {
         rig.session.world.chaosState = state;
         rig.frame();
         size_t notes = 0;
-        for (const Quad& q : rectsOf(rig.list, 0x80282828u)) notes += q.x0 == 279 && q.y0 == 270;
+        for (const Quad& q : rectsOf(rig.list, 0x80282828u)) notes += q.y0 == 338;
         EXPECT_EQ(notes, state < 2 ? 1u : 0u);
+    }
+}
+
+// A raise of a +9 sword to +10 with a protection jewel beside it, at
+// several window sizes: the machine's warning that the item may vanish keeps
+// its row, the jewel's note stands on a row of its own (no two notes share
+// a row) and inside the window (x 260..450), its text whole.
+TEST(ChaosPanel, TheProtectionNoteHasARowOfItsOwnInsideTheWindow) {
+    for (const auto& [width, height] : {std::pair{640, 480}, std::pair{1280, 720}, std::pair{1024, 768}}) {
+        SCOPED_TRACE(width);
+        ChaosRig rig(20, UiFont::Default);
+        rig.width = width;
+        rig.height = height;
+        auto& box = rig.session.world.chaosBox;
+        box[0] = ovira::Item{.index = 3, .level = 9};
+        box[2] = ovira::Item{.index = 399};
+        box[3] = ovira::Item{.index = 461};
+        box[4] = ovira::Item{.index = 462};
+        box[5] = ovira::Item{.index = 4791};
+        rig.frame(5, 5);
+        ASSERT_EQ(rig.game.chaosView().kind, ovira::chaos::kMixPlus10);
+        const float sx = rig.ui.scaleX();
+        const std::vector<Quad> notes = rectsOf(rig.list, 0x80282828u);
+        ASSERT_GE(notes.size(), 6u);
+        for (size_t i = 0; i < notes.size(); ++i) {
+            for (size_t j = i + 1; j < notes.size(); ++j) {
+                const bool rows = notes[i].y0 < notes[j].y1 && notes[j].y0 < notes[i].y1;
+                const bool columns = notes[i].x0 < notes[j].x1 && notes[j].x0 < notes[i].x1;
+                EXPECT_FALSE(rows && columns) << "notes at y " << notes[i].y0 << " and " << notes[j].y0;
+            }
+        }
+        size_t green = 0, red = 0;
+        for (const Quad& q : rig.list.quads()) {
+            if (q.texture == 0) continue;
+            if (q.colour == 0xFF1432FFu) ++red;
+            if (q.colour != 0xFF80FF80u) continue;
+            ++green;
+            EXPECT_GE(q.x0, 260.0f * sx);
+            EXPECT_LE(q.x1, 450.0f * sx);
+        }
+        EXPECT_GT(green, 25u) << "the jewel's note";
+        EXPECT_GT(red, 40u) << "the raise's warnings";
     }
 }
 
