@@ -6,6 +6,7 @@
 // mix result shows, the protection note on a row of its own).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -343,7 +344,8 @@ TEST(ChaosPanel, NotesGoWhileAMixResultShows) {
 // A raise of a +9 sword to +10 with a protection jewel beside it, at
 // several window sizes: the machine's warning that the item may vanish keeps
 // its row, the jewel's note stands on a row of its own (no two notes share
-// a row) and inside the window (x 260..450), its text whole.
+// a row) and inside the machine's window, its text whole. On a wide screen
+// the window stands right of x 260..450, as far as the screen is wider.
 TEST(ChaosPanel, TheProtectionNoteHasARowOfItsOwnInsideTheWindow) {
     for (const auto& [width, height] : {std::pair{640, 480}, std::pair{1280, 720}, std::pair{1024, 768}}) {
         SCOPED_TRACE(width);
@@ -358,7 +360,20 @@ TEST(ChaosPanel, TheProtectionNoteHasARowOfItsOwnInsideTheWindow) {
         box[5] = ovira::Item{.index = 4791};
         rig.frame(5, 5);
         ASSERT_EQ(rig.game.chaosView().kind, ovira::chaos::kMixPlus10);
-        const float sx = rig.ui.scaleX();
+        // The lower half of the machine's backdrop, beside the note's row:
+        // of the windows' backdrops (the inventory has one too), the one
+        // under the raise's warnings.
+        const std::vector<std::string>& keys = rig.list.textureKeys();
+        const auto lower = std::find(keys.begin(), keys.end(), "tex:Interface/Item_Back02.jpg");
+        ASSERT_NE(lower, keys.end());
+        const auto warning = std::find_if(rig.list.quads().begin(), rig.list.quads().end(),
+                                          [](const Quad& q) { return q.texture != 0 && q.colour == 0xFF1432FFu; });
+        ASSERT_NE(warning, rig.list.quads().end());
+        std::vector<Quad> window;
+        for (const Quad& q : rig.list.quads()) {
+            if (q.texture == lower - keys.begin() && q.x0 <= warning->x0 && warning->x1 <= q.x1) window.push_back(q);
+        }
+        ASSERT_EQ(window.size(), 1u);
         const std::vector<Quad> notes = rectsOf(rig.list, 0x80282828u);
         ASSERT_GE(notes.size(), 6u);
         for (size_t i = 0; i < notes.size(); ++i) {
@@ -374,8 +389,9 @@ TEST(ChaosPanel, TheProtectionNoteHasARowOfItsOwnInsideTheWindow) {
             if (q.colour == 0xFF1432FFu) ++red;
             if (q.colour != 0xFF80FF80u) continue;
             ++green;
-            EXPECT_GE(q.x0, 260.0f * sx);
-            EXPECT_LE(q.x1, 450.0f * sx);
+            EXPECT_GE(q.x0, window[0].x0);
+            EXPECT_LE(q.x1, window[0].x1);
+            EXPECT_GE(q.y0, window[0].y0);
         }
         EXPECT_GT(green, 25u) << "the jewel's note";
         EXPECT_GT(red, 40u) << "the raise's warnings";
