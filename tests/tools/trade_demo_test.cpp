@@ -787,10 +787,12 @@ TEST_F(TradeDemo, TheProtectionJewelBesideARecipesMaterialsKeepsTheRecipe) {
     // The recipe's note (light text from 280, 240) and the jewel's (green,
     // on its row under the buttons, from y 338).
     const auto light = [](int r, int g, int b) { return r > 150 && g > 170 && b > 190; };
-    const auto green = [](int r, int g, int b) { return g > 200 && r < 170 && b < 170; };
+    // (The jewel's note is thin strokes on a dark box: green over red and blue.)
+    const auto green = [](int r, int g, int b) { return g > 120 && g > r + 30 && g > b + 30; };
     EXPECT_LT(pixelsIn(flasks, 280, 240, 440, 254, light), 5) << "no recipe before the dust";
     EXPECT_GT(pixelsIn(recipe, 280, 240, 440, 254, light), 30) << "the recipe's note beside the jewel";
-    EXPECT_GT(pixelsIn(recipe, 262, 338, 448, 352, green), 50) << "the jewel's note";
+    EXPECT_LT(pixelsIn(flasks, 262, 338, 448, 352, green), 10) << "no note before the jewel";
+    EXPECT_GT(pixelsIn(recipe, 262, 338, 448, 352, green), 100) << "the jewel's note";
     EXPECT_EQ(timesTraced(shots, "E c1048640"), 1u) << "the recipe's mix after its question";
     EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
 }
