@@ -54,7 +54,10 @@ std::string lostConnectionText(const std::string& error) {
 }
 
 std::string flowFailureText(const std::string& why) {
-    return "A entrada no jogo falhou: " + why + ".\n\nO jogo vai fechar.";
+    // A reason that is a whole sentence already (a refused login's, as the
+    // entry screens give it) keeps its own full stop.
+    const bool stopped = !why.empty() && why.back() == '.';
+    return "A entrada no jogo falhou: " + why + (stopped ? "" : ".") + "\n\nO jogo vai fechar.";
 }
 
 std::string boxLogLine(const char* title, const std::string& text) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "net/account_texts.h"
 #include "net/requests.h"
 
 namespace ovira {
@@ -122,9 +123,12 @@ void ConnectionFlow::helloStep(bool request) {
     // answer, so only an answer that arrived since our login counts). Sending
     // the credentials again would only be refused again, so the flow ends
     // here, before any request.
+    // The player reads the sentence the entry screens give for the code.
     if (answersAtLogin_ >= 0 && session_.loginResultCount > answersAtLogin_ && session_.loginResult != 1) {
-        give("login refused, result " + std::to_string(session_.loginResult),
-             "o login foi recusado (resposta " + std::to_string(session_.loginResult) + ")");
+        const int code = session_.loginResult;
+        const std::string sentence = loginResultText(code);
+        give("login refused, result " + std::to_string(code),
+             sentence.empty() ? "o login foi recusado (resposta " + std::to_string(code) + ")" : sentence);
         return;
     }
     if (request) {

@@ -376,7 +376,10 @@ void Ui::entradaAtualizar() {
             entry.gameLoginSent = false;
         }
     }
-    entry.lastState = static_cast<int>(state);
+    // The state as the poll leaves it: a game login fired above has moved
+    // the session to login-sent already, and a refusal that comes back
+    // before the next poll must still find login-sent here.
+    entry.lastState = static_cast<int>(session.state);
 }
 
 // ---- keys and text

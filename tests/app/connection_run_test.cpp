@@ -1,8 +1,8 @@
 // The program against hand-made servers on 127.0.0.1: how an unattended run
 // ends when a server takes the connection and says nothing or ends it, what
 // the character choice offers after a character list the client could not
-// read, and how an item move or a pick-up whose answer never comes stops
-// holding the next one back.
+// read, what the box says of a refused login, and how an item move or a
+// pick-up whose answer never comes stops holding the next one back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -146,6 +146,32 @@ TEST(ConnectionRun, ACharacterListTheClientCannotReadOffersNoCharacter) {
     for (const test::ClientFrame& f : server.last().frames())
         if (f.head() == 0xF3 && f.sub() == 0x03) ++selections;
     EXPECT_EQ(selections, 0u);
+}
+
+// A game server that refuses the unattended login because the account is
+// still connected (result 3): the run ends as failed, and the box gives the
+// sentence the entry screens give for that code, with its own full stop,
+// not the bare number.
+TEST(ConnectionRun, ARefusedUnattendedLoginSaysWhyInTheEntryScreensWords) {
+    test::ScriptedServer server(45);
+    const RunFolders folders(server.clientKeys());
+    const uint16_t port = server.listenTcp(ServerRole::GameServer);
+    ASSERT_NE(port, 0);
+    server.onConnect(ServerRole::GameServer, {test::plainReply(test::gameHelloFrame(0x1234, "10442"))});
+    server.answer(ServerRole::GameServer, 0xF1, 0x01, {test::plainReply(test::loginResultFrame(3))});
+    const test::ProgramRun run = runAgainst(server,
+                                            "--headless --sem-atualizar --duration 6 --gs 127.0.0.1:" +
+                                                std::to_string(port) + " --account heroi77 --password s3nh4x " +
+                                                folders.args(),
+                                            "OVIRA_DT_FIXO=0.04");
+    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+    EXPECT_TRUE(hasLine(run.err, "connection flow failed: login refused, result 3")) << run.err;
+    EXPECT_TRUE(hasLine(run.err, "caixa: ovira: A entrada no jogo falhou: Esta conta j\xC3\xA1 est\xC3\xA1 conectada. "
+                                 "Tente de novo em instantes. O jogo vai fechar."))
+        << run.err;
+    size_t logins = 0;
+    for (const test::ClientFrame& f : server.last().frames()) logins += f.head() == 0xF1 && f.sub() == 0x01;
+    EXPECT_EQ(logins, 1u);
 }
 
 // A game server that ends the connection at once: the screen says the

@@ -339,8 +339,24 @@ TEST(ConnectionFlow, LoginRefusals) {
     }
 }
 
+// A refused login is never sent again, and the player's box gives the entry
+// screens' sentence for its code (the number only where they have none).
 TEST(ConnectionFlow, RefusalIsNeverRetried) {
-    for (uint8_t code : {0, 2, 3, 255}) {
+    const struct {
+        uint8_t code;
+        const char* text;
+    } cases[] = {
+        {0, "Usu\xC3\xA1rio ou senha incorretos."},
+        {2, "Usu\xC3\xA1rio ou senha incorretos."},
+        {3, "Esta conta j\xC3\xA1 est\xC3\xA1 conectada. Tente de novo em instantes."},
+        {5, "Esta conta est\xC3\xA1 bloqueada."},
+        {14, "Esta conta est\xC3\xA1 bloqueada."},
+        {17, "Esta conta est\xC3\xA1 bloqueada."},
+        {255, "O servidor recusou o login (c\xC3\xB3" "digo 255)."},
+        {15, "o login foi recusado (resposta 15)"},
+    };
+    for (const auto& [code, text] : cases) {
+        SCOPED_TRACE(int{code});
         FlowRig rig;
         rig.server.onConnect(ServerRole::GameServer, {plainReply(test::gameHelloFrame(1, "10442"))});
         rig.server.answer(ServerRole::GameServer, 0xF1, 0x01, {plainReply(test::loginResultFrame(code))});
@@ -351,7 +367,7 @@ TEST(ConnectionFlow, RefusalIsNeverRetried) {
         for (double t : {1.0, 1.25, 5.0, 9.5, 13.5, 40.0}) rig.frame(flow, t);
         EXPECT_TRUE(flow.failed);
         EXPECT_EQ(flow.status, "login refused, result " + std::to_string(code));
-        EXPECT_EQ(flow.failureText, "o login foi recusado (resposta " + std::to_string(code) + ")");
+        EXPECT_EQ(flow.failureText, text);
         EXPECT_EQ(rig.session.state, ConnState::GsHello);
         EXPECT_EQ(rig.sent(0xF1, 0x01), 1u) << int{code};
     }

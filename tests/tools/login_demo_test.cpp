@@ -2,7 +2,8 @@
 // character plays the one it picks, under that character's name and level;
 // a password typed by the screen script into the classic login box lands
 // in the password field and never in the log; a game server that refuses
-// the connection leads back to the server list, which says why.
+// the connection leads back to the server list, which says why, and one
+// that refuses the game login at once back to the login form.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -20,6 +21,8 @@
 #include "sample_set.h"
 #include "support/program_run.h"
 #include "support/scripted_server.h"
+#include "support/temp_dir.h"
+#include "support/test_keys.h"
 
 namespace ovira {
 namespace {
@@ -190,6 +193,67 @@ TEST_F(LoginOnSampleSet, AGameServerThatRefusesTheConnectionLeadsBackToTheServer
     EXPECT_GT(test::pixelsIn(shot, 160, 404, 480, 426, errorRed), 150) << "the line that says why";
     const auto grey = [](int r, int g, int b) { return r > 120 && std::abs(r - g) < 12 && std::abs(g - b) < 12; };
     EXPECT_LT(test::pixelsIn(shot, 100, 195, 540, 215, grey), 20) << "the bare \"conexão: failed\" screen";
+}
+
+// A game server that refuses the game login at once. Our connect server
+// on 127.0.0.1 accepts the account typed into the entry form, lists one
+// server and hands the client to our game server, which greets with the
+// client's version and answers the login with result 2 (wrong password) as
+// soon as it reads it, well within a frame. The entry form comes back with
+// "Usuário ou senha incorretos." in the error colour. Before, the screen
+// stayed on "Entrando no servidor..." for good.
+TEST_F(LoginOnSampleSet, AGameLoginRefusedAtOnceGoesBackToTheLoginForm) {
+    test::ScriptedServer server;
+    const test::TempDir set;
+    std::string error;
+    ASSERT_TRUE(test::writeSampleSet(set.path(), &error)) << error;
+    test::writeKeyFiles(set.path(), server.clientKeys(), "Data");
+    const uint16_t port = server.listenTcp(test::ServerRole::ConnectServer);
+    const uint16_t gamePort = server.listenTcp(test::ServerRole::GameServer);
+    ASSERT_NE(port, 0);
+    ASSERT_NE(gamePort, 0);
+    server.onConnect(test::ServerRole::ConnectServer, {test::plainReply(test::csHelloFrame())});
+    server.answer(test::ServerRole::ConnectServer, 0xF4, 0x30,
+                  {test::plainReply({0xC1, 0x07, 0xF4, 0x30, 0x01, 0x01, 0x00})});
+    server.answer(test::ServerRole::ConnectServer, 0xF4, 0x06,
+                  {test::plainReply(test::serverListFrame({{0, 20}}))});
+    server.answer(test::ServerRole::ConnectServer, 0xF4, 0x03,
+                  {test::plainReply(test::serverAddressFrame("127.0.0.1", gamePort))});
+    server.onConnect(test::ServerRole::GameServer, {test::plainReply(test::gameHelloFrame(0x1234, "10442"))});
+    server.answer(test::ServerRole::GameServer, 0xF1, 0x01, {test::plainReply(test::loginResultFrame(2))});
+
+    const fs::path shots = runFolder("login-recusado");
+    std::error_code ec;
+    fs::remove_all(shots, ec);
+    fs::create_directories(shots, ec);
+    const std::string screens =
+        "ate:entrar,campo:0,texto:heroi,campo:1,texto:segredo,tecla:enter,ate:servidores:5,servidor:0,"
+        "ate:entrar:5,espera:1,foto:formulario,fim";
+    const std::string args = "--sem-atualizar --headless --despejo --client-data '" + (set.path() / "Data").string() +
+                             "' --tables '" + (set.path() / "tabelas").string() + "' --shots '" + shots.string() +
+                             "' --trace '" + (shots / "rastro.json").string() + "' --cs 127.0.0.1:" +
+                             std::to_string(port) + " --size 640x480 --tela '" + screens + "'";
+    std::atomic<bool> done{false};
+    test::ProgramRun run;
+    std::thread child([&] {
+        run = test::runSampleBinary(args, "OVIRA_DT_FIXO=0.1");
+        done = true;
+    });
+    while (!done) server.service(5);
+    child.join();
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("tela: roteiro ok"), std::string::npos) << run.out;
+    size_t logins = 0;
+    for (const auto& connection : server.connections()) {
+        if (connection->role() != test::ServerRole::GameServer) continue;
+        for (const test::ClientFrame& f : connection->frames())
+            if (f.head() == 0xF1 && f.sub() == 0x01) ++logins;
+    }
+    EXPECT_EQ(logins, 1u) << "one login, refused";
+    // The refusal's words in the error colour (0xFF5060FF) under the form.
+    const std::string frame = test::runShotText(shots, "formulario");
+    ASSERT_FALSE(frame.empty()) << run.out;
+    EXPECT_NE(frame.find(" FF5060FF"), std::string::npos) << "the refusal's line";
 }
 
 // Then "Sair do jogo" of the menu over that screen (at 320, 71): a leave

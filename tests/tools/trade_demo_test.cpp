@@ -13,8 +13,9 @@
 // with its trade, what a partner showed with the next partner, the vault's
 // accepted PIN with its visit. An empty shop cell buys nothing (the demo
 // refuses it too), a +20 blade carried onto the machine and back stays +20,
-// and the protection jewel keeps a recipe of the later edition; the jewel
-// mixer's wait ends with any answer.
+// and the protection jewel keeps a recipe of the later edition, its note
+// beside a raise on a row of its own; the jewel mixer's wait ends with any
+// answer.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -23,6 +24,7 @@
 #include <functional>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "frame_text.h"
@@ -783,14 +785,64 @@ TEST_F(TradeDemo, TheProtectionJewelBesideARecipesMaterialsKeepsTheRecipe) {
     ASSERT_GT(flasks.width, 0) << result.out;
     ASSERT_GT(recipe.width, 0) << result.out;
     // The recipe's note (light text from 280, 240) and the jewel's (green,
-    // from 280, 270).
+    // on its row under the buttons, from y 338).
     const auto light = [](int r, int g, int b) { return r > 150 && g > 170 && b > 190; };
-    const auto green = [](int r, int g, int b) { return g > 200 && r < 170 && b < 170; };
+    // (The jewel's note is thin strokes on a dark box: green over red and blue.)
+    const auto green = [](int r, int g, int b) { return g > 120 && g > r + 30 && g > b + 30; };
     EXPECT_LT(pixelsIn(flasks, 280, 240, 440, 254, light), 5) << "no recipe before the dust";
     EXPECT_GT(pixelsIn(recipe, 280, 240, 440, 254, light), 30) << "the recipe's note beside the jewel";
-    EXPECT_GT(pixelsIn(recipe, 280, 270, 440, 284, green), 50) << "the jewel's note";
+    EXPECT_LT(pixelsIn(flasks, 262, 338, 448, 352, green), 10) << "no note before the jewel";
+    EXPECT_GT(pixelsIn(recipe, 262, 338, 448, 352, green), 100) << "the jewel's note";
     EXPECT_EQ(timesTraced(shots, "E c1048640"), 1u) << "the recipe's mix after its question";
     EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+}
+
+// A server of the later edition, the chaos machine with a +9 sword, a chaos,
+// a bless and a soul jewel carried into its box (the raise to +10) and a
+// protection jewel beside them. In the frame as text: the raise's warning
+// "de o item desaparecer" (red) keeps its row, the jewel's note (green)
+// stands on a row of its own, no two of the window's note boxes share a
+// row, and the note lies inside the window (x 260 to 450). Before, the note
+// was drawn over the warning's row and ran past the window's right edge.
+TEST_F(TradeDemo, TheProtectionJewelsNoteBesideARaiseHasItsOwnRowInsideTheWindow) {
+    std::string script = "wait:1,srv:C116F8000080000001000000010B1400000000000000,srv:C10022FE00989680,"
+                         "falar:10:238,wait:0.5,click:320:197,wait:0.5,open:inventory,wait:0.3";
+    const std::pair<int, int> drops[] = {{3, 285}, {399, 325}, {461, 345}, {462, 365}, {4791, 385}};
+    for (const auto& [index, x] : drops)
+        script += ",mousebag:" + std::to_string(index) + ",botao:1,wait:0.2,cursor:" + std::to_string(x) +
+                  ":125,wait:0.2,botao:1,wait:0.5";
+    script += ",cursor:600:450,wait:0.3,shot:caixa";
+    fs::path shots;
+    test::ProgramRun result;
+    ASSERT_TRUE(runPasses("protecao-elevar", script, shots, result,
+                          kEveryFrame + " --despejo --demo-maquina 238 --demo-equip 50:3:9,60:399,61:461,62:462,63:4791"));
+    struct Box {
+        float x0, y0, x1, y1;
+    };
+    std::vector<Box> notes;
+    size_t red = 0, green = 0;
+    for (const std::string& line : test::dumpLines(shots, "caixa", "quad ")) {
+        char kind[16] = {};
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        if (std::sscanf(line.c_str(), "quad %15s %f %f %f %f", kind, &x0, &y0, &x1, &y1) != 5) continue;
+        const std::string colour = line.substr(line.rfind(' ') + 1);
+        if (std::string(kind) == "white" && colour == "80282828" && x0 >= 255 && x0 < 450) notes.push_back({x0, y0, x1, y1});
+        if (std::string(kind) != "font") continue;
+        if (colour == "FF1432FF") ++red;
+        if (colour != "FF80FF80") continue;
+        ++green;
+        EXPECT_GE(x0, 260.0f) << line;
+        EXPECT_LE(x1, 450.0f) << line;
+    }
+    EXPECT_GT(red, 40u) << "the raise's warnings" << result.out;
+    EXPECT_GT(green, 25u) << "the jewel's note";
+    ASSERT_GE(notes.size(), 6u);
+    for (size_t i = 0; i < notes.size(); ++i) {
+        for (size_t j = i + 1; j < notes.size(); ++j) {
+            const bool rows = notes[i].y0 < notes[j].y1 && notes[j].y0 < notes[i].y1;
+            EXPECT_FALSE(rows) << "two notes on the row at y " << notes[i].y0 << " and " << notes[j].y0;
+        }
+    }
 }
 
 // The vault, locked (hand-made frames: its window, a red flask in its

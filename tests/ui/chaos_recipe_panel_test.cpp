@@ -3,9 +3,10 @@
 // lines of a recipe's materials, the wrapping of long lines, and the panel
 // in the built frame (nothing for the classic edition, the button that opens
 // the guide, the guide taking the presses on it, the notes going while a
-// mix result shows).
+// mix result shows, the protection note on a row of its own).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -335,8 +336,65 @@ TEST(ChaosPanel, NotesGoWhileAMixResultShows) {
         rig.session.world.chaosState = state;
         rig.frame();
         size_t notes = 0;
-        for (const Quad& q : rectsOf(rig.list, 0x80282828u)) notes += q.x0 == 279 && q.y0 == 270;
+        for (const Quad& q : rectsOf(rig.list, 0x80282828u)) notes += q.y0 == 338;
         EXPECT_EQ(notes, state < 2 ? 1u : 0u);
+    }
+}
+
+// A raise of a +9 sword to +10 with a protection jewel beside it, at
+// several window sizes: the machine's warning that the item may vanish keeps
+// its row, the jewel's note stands on a row of its own (no two notes share
+// a row) and inside the machine's window, its text whole. On a wide screen
+// the window stands right of x 260..450, as far as the screen is wider.
+TEST(ChaosPanel, TheProtectionNoteHasARowOfItsOwnInsideTheWindow) {
+    for (const auto& [width, height] : {std::pair{640, 480}, std::pair{1280, 720}, std::pair{1024, 768}}) {
+        SCOPED_TRACE(width);
+        ChaosRig rig(20, UiFont::Default);
+        rig.width = width;
+        rig.height = height;
+        auto& box = rig.session.world.chaosBox;
+        box[0] = ovira::Item{.index = 3, .level = 9};
+        box[2] = ovira::Item{.index = 399};
+        box[3] = ovira::Item{.index = 461};
+        box[4] = ovira::Item{.index = 462};
+        box[5] = ovira::Item{.index = 4791};
+        rig.frame(5, 5);
+        ASSERT_EQ(rig.game.chaosView().kind, ovira::chaos::kMixPlus10);
+        // The lower half of the machine's backdrop, beside the note's row:
+        // of the windows' backdrops (the inventory has one too), the one
+        // under the raise's warnings.
+        const std::vector<std::string>& keys = rig.list.textureKeys();
+        const auto lower = std::find(keys.begin(), keys.end(), "tex:Interface/Item_Back02.jpg");
+        ASSERT_NE(lower, keys.end());
+        const auto warning = std::find_if(rig.list.quads().begin(), rig.list.quads().end(),
+                                          [](const Quad& q) { return q.texture != 0 && q.colour == 0xFF1432FFu; });
+        ASSERT_NE(warning, rig.list.quads().end());
+        std::vector<Quad> window;
+        for (const Quad& q : rig.list.quads()) {
+            if (q.texture == lower - keys.begin() && q.x0 <= warning->x0 && warning->x1 <= q.x1) window.push_back(q);
+        }
+        ASSERT_EQ(window.size(), 1u);
+        const std::vector<Quad> notes = rectsOf(rig.list, 0x80282828u);
+        ASSERT_GE(notes.size(), 6u);
+        for (size_t i = 0; i < notes.size(); ++i) {
+            for (size_t j = i + 1; j < notes.size(); ++j) {
+                const bool rows = notes[i].y0 < notes[j].y1 && notes[j].y0 < notes[i].y1;
+                const bool columns = notes[i].x0 < notes[j].x1 && notes[j].x0 < notes[i].x1;
+                EXPECT_FALSE(rows && columns) << "notes at y " << notes[i].y0 << " and " << notes[j].y0;
+            }
+        }
+        size_t green = 0, red = 0;
+        for (const Quad& q : rig.list.quads()) {
+            if (q.texture == 0) continue;
+            if (q.colour == 0xFF1432FFu) ++red;
+            if (q.colour != 0xFF80FF80u) continue;
+            ++green;
+            EXPECT_GE(q.x0, window[0].x0);
+            EXPECT_LE(q.x1, window[0].x1);
+            EXPECT_GE(q.y0, window[0].y0);
+        }
+        EXPECT_GT(green, 25u) << "the jewel's note";
+        EXPECT_GT(red, 40u) << "the raise's warnings";
     }
 }
 

@@ -368,8 +368,17 @@ TEST(EntryScreens, NoAnswerWithinTwelveSeconds) {
     EXPECT_TRUE(rig.ui.entry.statusError);
 }
 
+// A refusal is seen whether a poll saw login-sent before it came or the
+// answer came back before the next poll (a near server answers within a
+// frame).
 TEST(EntryScreens, RefusedGameLoginsGoBackByCode) {
-    for (const int code : {2, 4}) {
+    struct Case {
+        int code;
+        bool pollBetween;  // a frame between the login and its answer
+    };
+    for (const Case c : {Case{2, true}, Case{4, true}, Case{2, false}, Case{4, false}}) {
+        SCOPED_TRACE(c.pollBetween ? "a poll between" : "answered at once");
+        const int code = c.code;
         EntryRig rig;
         rig.ui.preGame.loginAccount = "heroi77";
         rig.ui.preGame.loginPassword = "s3nh4x";
@@ -380,7 +389,7 @@ TEST(EntryScreens, RefusedGameLoginsGoBackByCode) {
         rig.frame();
         EXPECT_EQ(rig.gameLogins, 1);
         EXPECT_EQ(rig.ui.entry.mode, 3);
-        rig.frame();  // the poll sees login-sent
+        if (c.pollBetween) rig.frame();  // the poll sees login-sent
         rig.serverSends(ovira::test::loginResultFrame(static_cast<uint8_t>(code)));
         rig.steps(1);
         ASSERT_EQ(rig.session.state, ConnState::GsHello);

@@ -33,6 +33,9 @@ constexpr float kSummaryLeft = 12.0f, kSummaryWidth = kGuideWidth - kSummaryLeft
 constexpr float kTextBottom = 426.0f;
 constexpr float kWrapWidth = 180.0f;
 constexpr uint32_t kNoteBack = 0x80282828u;
+// The machine's window is 190 units wide, a note at most 180 of them; the
+// protection note's row lies below its buttons (the mix button ends at 332).
+constexpr float kWindowWidth = 190.0f, kNoteWidth = 180.0f, kProtectionNoteY = 338.0f;
 constexpr uint32_t kBorder = 0xFF3C7896u;
 
 }  // namespace recipepanel
@@ -106,11 +109,11 @@ std::vector<ChaosGuideEntry> chaosGuideEntries(const Game& game, const Game::Cha
 }
 
 void chaosLabel(const Font& font, gfx::DrawList& list, float sx, float sy, float lx, float ly, std::string_view text,
-                uint32_t colour, uint32_t background) {
-    const float width = font.textWidth(text, 12.0f);
+                uint32_t colour, uint32_t background, float size) {
+    const float width = font.textWidth(text, size);
     const float left = lx * sx;
     if (background != 0) list.rect(left - 1.0f, ly * sy, width + 2.0f, 13.0f * sy, background);
-    font.drawText(list, left, ly * sy, text, colour, 12.0f);
+    font.drawText(list, left, ly * sy, text, colour, size);
 }
 
 void Ui::chaosY14(gfx::DrawList& list, float x, const Game::ChaosView& view) {
@@ -141,8 +144,17 @@ void Ui::chaosY14(gfx::DrawList& list, float x, const Game::ChaosView& view) {
                 label(x + 20.0f, 240.0f, "Itens excelentes +4 sobem a taxa", 0xFFFFE6D2u);
             }
         }
+        // The jewel's promise on a row of its own under the mix and guide
+        // buttons: the window's warnings take the rows down to 270 (a raise
+        // to +10..+13 says there that the item may vanish). The note is
+        // centred on the window and made smaller where it would be wider
+        // than the window's inside.
         if (view.protectionCount > 0) {
-            label(x + 20.0f, 270.0f, std::string(kProtectionJewelName) + ": falhou, nada se perde", 0xFF80FF80u);
+            const std::string note = std::string(kProtectionJewelName) + ": falhou, nada se perde";
+            const float size = fitTextSize(font, note, kNoteWidth * sx);
+            const float width = font.textWidth(note, size) / sx;
+            chaosLabel(font, list, sx, sy, x + (kWindowWidth - width) / 2.0f, kProtectionNoteY, note, 0xFF80FF80u,
+                       kNoteBack, size);
         }
     }
 

@@ -33,9 +33,9 @@ std::vector<ChaosGuideEntry> chaosGuideEntries(const Game& game, const Game::Cha
 // a maximum of 255 or more reads "+".
 std::string chaosMaterialText(const chaos::Material& material);
 
-// A size-12 label at (lx, ly) (640 units) in colour, on a box of background
-// unless that is 0.
+// A label at (lx, ly) (640 units) in colour, on a box of background unless
+// that is 0; its text at size 12 unless another size is given.
 void chaosLabel(const Font& font, gfx::DrawList& list, float sx, float sy, float lx, float ly, std::string_view text,
-                uint32_t colour, uint32_t background);
+                uint32_t colour, uint32_t background, float size = 12.0f);
 
 }  // namespace ovira::client
