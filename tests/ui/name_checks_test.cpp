@@ -9,6 +9,7 @@ namespace {
 
 using ovira::client::containsAtCharacterBoundary;
 using ovira::client::gameMenuAction;
+using ovira::client::guildNameHasInvalidCharacters;
 using ovira::client::nameHasInvalidCharacters;
 using ovira::client::nameRejected;
 
@@ -63,6 +64,43 @@ TEST(NameChecks, InvalidCharacters) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.name));
         EXPECT_EQ(nameHasInvalidCharacters(c.name), c.invalid);
+    }
+}
+
+// A guild's name goes out as typed, UTF-8: every accented letter passes
+// alike, capital or small. Before, the legacy pair ranges were laid over
+// the UTF-8 bytes: "\xC3\x81guia" (first byte pair C3 81) was refused and
+// "A\xC3\xA7\xC3\xA3o" taken.
+TEST(NameChecks, GuildNameCharacters) {
+    struct Case {
+        std::string name;
+        bool invalid;
+    };
+    const Case cases[] = {
+        {"", false},
+        {"Lobos!~", false},
+        {"Ãguia", false},                // Águia
+        {"AÃ§Ã£o", false},          // Ação
+        {"Ãlan", false},                 // Élan
+        {"CafÃ©", false},                 // Café, the letter at the end
+        {"Ãtoa", false},                 // À
+        {"ÃÃO", false},           // ÇÃO
+        {"Ã¿Â¡", false},            // ÿ and ¡
+        {"Rei Cinza", true},                    // blank
+        {"a	b", true},                         // control
+        {"a", true},
+        {"aÂ " "b", true},                // no-break space
+        {"aÂ­" "b", true},                // soft hyphen
+        {"aÂ", true},                    // a C1 control
+        {"â¬" "uro", true},           // euro sign: three bytes
+        {"ð", true},             // four bytes
+        {"°¡", true},                     // a legacy pair is no UTF-8
+        {"abÃ", true},                       // a cut character
+        {"Á", true},                     // an overlong form
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.name));
+        EXPECT_EQ(guildNameHasInvalidCharacters(c.name), c.invalid);
     }
 }
 
