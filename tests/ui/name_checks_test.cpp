@@ -69,8 +69,8 @@ TEST(NameChecks, InvalidCharacters) {
 
 // A guild's name goes out as typed, UTF-8: every accented letter passes
 // alike, capital or small. Before, the legacy pair ranges were laid over
-// the UTF-8 bytes: "\xC3\x81guia" (first byte pair C3 81) was refused and
-// "A\xC3\xA7\xC3\xA3o" taken.
+// the UTF-8 bytes: "Águia" (its first pair C3 81) was refused and "Ação"
+// taken.
 TEST(NameChecks, GuildNameCharacters) {
     struct Case {
         std::string name;
@@ -79,24 +79,24 @@ TEST(NameChecks, GuildNameCharacters) {
     const Case cases[] = {
         {"", false},
         {"Lobos!~", false},
-        {"Ãguia", false},                // Águia
-        {"AÃ§Ã£o", false},          // Ação
-        {"Ãlan", false},                 // Élan
-        {"CafÃ©", false},                 // Café, the letter at the end
-        {"Ãtoa", false},                 // À
-        {"ÃÃO", false},           // ÇÃO
-        {"Ã¿Â¡", false},            // ÿ and ¡
+        {"\xC3\x81guia", false},                // Águia
+        {"A\xC3\xA7\xC3\xA3o", false},          // Ação
+        {"\xC3\x89lan", false},                 // Élan
+        {"Caf\xC3\xA9", false},                 // Café, the letter at the end
+        {"\xC3\x80toa", false},                 // Àtoa
+        {"\xC3\x87\xC3\x83O", false},           // ÇÃO
+        {"\xC3\xBF\xC2\xA1", false},            // ÿ and ¡
         {"Rei Cinza", true},                    // blank
-        {"a	b", true},                         // control
-        {"a", true},
-        {"aÂ " "b", true},                // no-break space
-        {"aÂ­" "b", true},                // soft hyphen
-        {"aÂ", true},                    // a C1 control
-        {"â¬" "uro", true},           // euro sign: three bytes
-        {"ð", true},             // four bytes
-        {"°¡", true},                     // a legacy pair is no UTF-8
-        {"abÃ", true},                       // a cut character
-        {"Á", true},                     // an overlong form
+        {"a\tb", true},                         // control
+        {"a\x7F", true},
+        {"a\xC2\xA0" "b", true},                // no-break space
+        {"a\xC2\xAD" "b", true},                // soft hyphen
+        {"a\xC2\x85", true},                    // a C1 control
+        {"\xE2\x82\xAC" "uro", true},           // euro sign: three bytes
+        {"\xF0\x9F\x98\x80", true},             // four bytes
+        {"\xB0\xA1", true},                     // a legacy pair is no UTF-8
+        {"ab\xC3", true},                       // a cut character
+        {"\xC1\x81", true},                     // an overlong form
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.name));
