@@ -322,7 +322,7 @@ TEST_F(GuildOnSampleSet, AccentedGuildNamesPassAlike) {
             ",wait:0.2,click:555:270,wait:0.2,mouse:508:108,segura:1,solta:1,wait:0.2,mouse:300:300,wait:0.2,"
             "click:571:368,wait:0.5,shot:pagina3,click:571:368,wait:0.5";
         const test::ProgramRun run = runOnSampleSet(
-            c.run, "--interface classica --size 640x480 --duration 60 --demo-monsters 0", script);
+            c.run, "--montar-sempre --interface classica --size 640x480 --duration 60 --demo-monsters 0", script);
         ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
         const std::string traced = test::readFile(runFolder(c.run) / "rastro.json");
         EXPECT_NE(traced.find("c12c5500" + test::traceHex(test::padded(c.name, 8))), std::string::npos)

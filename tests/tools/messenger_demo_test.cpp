@@ -324,13 +324,13 @@ TEST_F(MessengerOnSampleSet, ANewLetterIsAnnouncedInEitherLook) {
     struct Case {
         const char* name;
         const char* look;
-        int pressX, pressY;
+        int pressX, pressY;            // the script's click: the window stretched to 640 x 480
         int left, top, right, bottom;  // where the icon must stand, pixels
     };
     const Case cases[] = {
         {"carta-classica", "--interface classica --size 640x480", 605, 444, 582, 435, 634, 453},
         {"carta-gotica", "--interface gotica --size 640x480", 605, 420, 565, 411, 617, 429},
-        {"carta-gotica-larga", "--interface gotica --size 1280x720", 1228, 630, 1167, 616, 1246, 644},
+        {"carta-gotica-larga", "--interface gotica --size 1280x720", 614, 420, 1167, 616, 1246, 644},
     };
     const std::string letter =
         "srv:C150C6000100416E6100000000000000323032362D31322D31380030363A3030000000000000000000000000"
@@ -340,7 +340,7 @@ TEST_F(MessengerOnSampleSet, ANewLetterIsAnnouncedInEitherLook) {
         const std::string script = "wait:1," + letter + ",wait:16,shot:carta,click:" + std::to_string(c.pressX) + ":" +
                                    std::to_string(c.pressY) + ",wait:0.5,shot:livro";
         const test::ProgramRun result = runOnSampleSet(
-            c.name, std::string(c.look) + " --duration 60 --demo-monsters 0 --despejo", script);
+            c.name, std::string(c.look) + " --montar-sempre --duration 60 --demo-monsters 0 --despejo", script);
         ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
         const std::filesystem::path folder = runFolder(c.name);
         const std::vector<std::string> icons = linesWith(folder, "carta", "quad tex:Interface/win_letter.jpg ");
@@ -356,10 +356,11 @@ TEST_F(MessengerOnSampleSet, ANewLetterIsAnnouncedInEitherLook) {
     }
 }
 
-// A friendship question opened on a castle map (18) goes away when the hero
-// leaves that map, by a gate's warp (1C) or by dying and coming back to
-// life in town (F3 04): back in town no messenger window is drawn. Before,
-// the question stood over the town after the respawn.
+// A letter opened on a castle map (18), where the friend book cannot be,
+// is put away when the hero leaves that map, by a gate's warp (1C) or by
+// dying and coming back to life in town (F3 04): back in town no messenger
+// window is drawn. Before, the letter stood over the town after the
+// respawn.
 TEST_F(MessengerOnSampleSet, LeavingACastleMapPutsTheWindowsAwayHoweverTheHeroLeaves) {
     struct Case {
         const char* name;
@@ -371,13 +372,14 @@ TEST_F(MessengerOnSampleSet, LeavingACastleMapPutsTheWindowsAwayHoweverTheHeroLe
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string script = "wait:1,srv:C1081C0112808002,wait:1,srv:C10DC242696100000000000000,wait:0.5,"
-                                   "shot:pergunta,srv:" + c.back + ",wait:1,shot:voltou";
+        const std::string script = "wait:1,srv:C1081C0112808002,wait:1," + letterStep(1) + "," +
+                                   letterContentStep(1, "Oi.") + ",wait:0.5,shot:castelo,srv:" +
+                                   c.back + ",wait:1,shot:voltou";
         const test::ProgramRun result = runOnSampleSet(
             c.name, "--interface classica --size 640x480 --duration 60 --demo-monsters 0 --despejo", script);
         ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
         const std::filesystem::path folder = runFolder(c.name);
-        EXPECT_FALSE(linesWith(folder, "pergunta", "win_titlebar").empty()) << result.out;
+        EXPECT_FALSE(linesWith(folder, "castelo", "win_titlebar").empty()) << result.out;
         EXPECT_TRUE(linesWith(folder, "voltou", "win_titlebar").empty());
     }
 }
