@@ -1189,8 +1189,9 @@ public:
     void messengerStep();
     // Once per entry into the world.
     void messengerStart();
-    // A map change to or from the castle maps.
-    void messengerMapChange();
+    // The hero goes from one map to another: into, out of or between the
+    // castle maps the messenger's windows are put away.
+    void messengerMapChange(int32_t from, int32_t to);
 
     // ---- the command window and the right-click player command
     // (command_window.h)

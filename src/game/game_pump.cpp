@@ -165,6 +165,9 @@ bool Game::loadMap(std::string* error) {
     }
     if (!loadError.empty()) std::fprintf(stderr, "map %d (%s): %s\n", n, fresh.dir.c_str(), loadError.c_str());
 
+    // However the hero left the map he stood on (a gate, a warp, dying and
+    // coming back elsewhere), the messenger sees the change once, here.
+    if (mapNumber >= 0) messengerMapChange(mapNumber, n);
     endMap();
     world = std::move(fresh);
     ++worldRevision;

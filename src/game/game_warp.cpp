@@ -29,8 +29,6 @@ constexpr uint16_t kWallBit = 0x08;
 constexpr int32_t kEventPoseAction = 150;
 constexpr float kEventPoseFacing = 180.0f;
 
-bool castleMap(int32_t map) { return map >= 18 && map <= 23; }
-
 gfx::V3 tileCentre(int32_t x, int32_t y) { return {x * 100.0f + 50.0f, y * 100.0f + 50.0f, 0.0f}; }
 
 }  // namespace
@@ -93,11 +91,6 @@ void Game::warpPacket(const std::vector<uint8_t>& frame, size_t /*h*/) {
     mapLife.walkTiles.lastSentTileX = warp.x;
     mapLife.walkTiles.lastSentTileY = warp.y;
     hero->z = heightAt(hero->x, hero->y);
-
-    if (warp.map != oldMap && (castleMap(warp.map) || castleMap(oldMap))) {
-        messengerMapChange();
-        ++statistics.mapChangeMessengerResets;
-    }
 
     walk.stepsSinceWalk = 0;
     walk.waitSteps = 6;

@@ -264,9 +264,10 @@ public:
     // A button with a centred label (pixels); a disabled one takes no clicks.
     void textButton(gfx::DrawList& list, float x, float y, float width, float height, std::string_view label,
                     std::function<void()> callback, bool enabled);
-    // HUD pieces: the AG gauge and the messenger's button.
+    // HUD pieces: the AG gauge and the messenger's button, whose pieces the
+    // bar's factors take to pixels.
     void drawAgGauge(gfx::DrawList& list, int64_t current, int64_t maximum);
-    void drawMessengerButton(gfx::DrawList& list, const std::vector<HudButtonPiece>& pieces);
+    void drawMessengerButton(gfx::DrawList& list, const std::vector<HudButtonPiece>& pieces, float sx, float sy);
 
     // ---- widget kit: fields, check boxes and list boxes
     // A one-line text field at (x, y) virtual; mask 0 plain, 1 all hidden,

@@ -111,14 +111,23 @@ TEST(GameWarp, UnflaggedWarpFadesTheHeroInAndKeepsTheTask) {
     EXPECT_TRUE(magic);
 }
 
+// However the hero leaves a map for another, a gate's warp (1C) or dying
+// and coming back to life elsewhere (F3 04), both frames through the world
+// model and the pump: into, out of or between the castle maps the shown
+// windows are minimised and the friend book closed. Before, only the warp
+// did it, and a hero killed in the castle came back to town with them.
 TEST(GameWarp, CrossingIntoOrOutOfTheCastleMapsMinimisesTheMessenger) {
+    enum class Way { Warp, Respawn };
     struct Case {
         uint8_t from, to;
+        Way way;
         bool resets;
     };
-    for (const Case c : {Case{20, 0, true}, Case{2, 3, false}, Case{0, 18, true}, Case{18, 19, true},
-                         Case{0, 2, false}}) {
-        SCOPED_TRACE(int(c.from) * 100 + c.to);
+    for (const Case c : {Case{20, 0, Way::Warp, true}, Case{2, 3, Way::Warp, false}, Case{0, 18, Way::Warp, true},
+                         Case{18, 19, Way::Warp, true}, Case{0, 2, Way::Warp, false}, Case{20, 0, Way::Respawn, true},
+                         Case{0, 21, Way::Respawn, true}, Case{2, 3, Way::Respawn, false},
+                         Case{19, 19, Way::Respawn, false}}) {
+        SCOPED_TRACE(int(c.from) * 100 + c.to + (c.way == Way::Respawn ? 10000 : 0));
         WarpWorld w;
         w.warp(1, c.from, 10, 10);
         client::MessengerEffects open;
@@ -128,7 +137,13 @@ TEST(GameWarp, CrossingIntoOrOutOfTheCastleMapsMinimisesTheMessenger) {
         ASSERT_NE(room, 0);
         ASSERT_NE(book, 0);
         const int64_t resetsBefore = w.g.statistics.mapChangeMessengerResets;
-        w.warp(1, c.to, 10, 10);
+        if (c.way == Way::Warp) {
+            w.rig.serverSends(test::teleportFrame(c.to, 10, 10));
+        } else {
+            w.rig.serverSends(test::c1Frame(Bytes().u8(0xF3).u8(0x04).u8(10).u8(10).u8(c.to).u8(1).zeros(24)));
+        }
+        w.rig.steps(2);
+        ASSERT_EQ(w.g.mapNumber, c.to);
         ASSERT_NE(m.window(room), nullptr);
         EXPECT_EQ(m.window(room)->state, c.resets ? 3 : 0);
         EXPECT_EQ(m.friendBook == 0, c.resets);

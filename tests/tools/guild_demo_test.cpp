@@ -335,5 +335,31 @@ TEST_F(GuildOnSampleSet, EscapeOnAnAllianceRequestRefusesIt) {
     }
 }
 
+// Guild names with accented letters, capital or small, typed on the name
+// page with a mark painted: each passes the check page and goes out as
+// typed in the creation request (C1 2C 55). Before, "Águia" and "Élan" were
+// refused with "O nome tem caracteres não aceitos." while "Ação" passed.
+TEST_F(GuildOnSampleSet, AccentedGuildNamesPassAlike) {
+    struct Case {
+        const char* run;
+        std::string name;
+    };
+    const Case cases[] = {{"guilda-aguia", "\xC3\x81guia"}, {"guilda-acao", "A\xC3\xA7\xC3\xA3o"},
+                          {"guilda-elan", "\xC3\x89lan"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.run);
+        const std::string script =
+            "wait:1,tecla:guilda,wait:0.5,click:597:359,wait:0.5,click:545:100,wait:0.3,digita:" + c.name +
+            ",wait:0.2,click:555:270,wait:0.2,mouse:508:108,segura:1,solta:1,wait:0.2,mouse:300:300,wait:0.2,"
+            "click:571:368,wait:0.5,shot:pagina3,click:571:368,wait:0.5";
+        const test::ProgramRun run = runOnSampleSet(
+            c.run, "--montar-sempre --interface classica --size 640x480 --duration 60 --demo-monsters 0", script);
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        const std::string traced = test::readFile(runFolder(c.run) / "rastro.json");
+        EXPECT_NE(traced.find("c12c5500" + test::traceHex(test::padded(c.name, 8))), std::string::npos)
+            << traced.substr(0, 3000);
+    }
+}
+
 }  // namespace
 }  // namespace ovira

@@ -14,7 +14,9 @@
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <vector>
 
+#include "frame_text.h"
 #include "sample_set.h"
 
 namespace ovira {
@@ -302,6 +304,84 @@ TEST_F(MessengerOnSampleSet, AFriendsDeletionTakesTheFriendTheQuestionNamed) {
     ASSERT_EQ(other.width, 640) << result.out;
     EXPECT_GT(chosenInRow(other, 2), 1000) << "the second row chosen while the question stood open";
     EXPECT_LT(chosenInRow(other, 1), 100);
+}
+
+// The lines of a shot's frame as text ("--despejo") that hold a piece.
+std::vector<std::string> linesWith(const std::filesystem::path& folder, const std::string& shot,
+                                   const std::string& piece) {
+    std::vector<std::string> lines = test::dumpLines(folder, shot, "");
+    std::erase_if(lines, [&piece](const std::string& line) { return line.find(piece) == std::string::npos; });
+    return lines;
+}
+
+// A new letter (C6, flag 2) is announced on the bar in either look: once
+// its blinking is over, the letter icon stands while the letter is unread;
+// in the gothic look on the right wing, over "party" and "lista", at
+// 640 x 480 and 1280 x 720; a press on it opens the friend book, as the
+// classic friends button does. Before, the gothic bar drew no messenger
+// icon at all.
+TEST_F(MessengerOnSampleSet, ANewLetterIsAnnouncedInEitherLook) {
+    struct Case {
+        const char* name;
+        const char* look;
+        int pressX, pressY;            // the script's click: the window stretched to 640 x 480
+        int left, top, right, bottom;  // where the icon must stand, pixels
+    };
+    const Case cases[] = {
+        {"carta-classica", "--interface classica --size 640x480", 605, 444, 582, 435, 634, 453},
+        {"carta-gotica", "--interface gotica --size 640x480", 605, 420, 565, 411, 617, 429},
+        {"carta-gotica-larga", "--interface gotica --size 1280x720", 614, 420, 1167, 616, 1246, 644},
+    };
+    const std::string letter =
+        "srv:C150C6000100416E6100000000000000323032362D31322D31380030363A3030000000000000000000000000"
+        "00004F692074750000000000000000000000000000000000000000000000000000000200";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string script = "wait:1," + letter + ",wait:16,shot:carta,click:" + std::to_string(c.pressX) + ":" +
+                                   std::to_string(c.pressY) + ",wait:0.5,shot:livro";
+        const test::ProgramRun result = runOnSampleSet(
+            c.name, std::string(c.look) + " --montar-sempre --duration 60 --demo-monsters 0 --despejo", script);
+        ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+        const std::filesystem::path folder = runFolder(c.name);
+        const std::vector<std::string> icons = linesWith(folder, "carta", "quad tex:Interface/win_letter.jpg ");
+        ASSERT_EQ(icons.size(), 1u) << result.out;
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        ASSERT_EQ(std::sscanf(icons[0].c_str(), "quad %*s %d %d %d %d", &x0, &y0, &x1, &y1), 4) << icons[0];
+        EXPECT_GE(x0, c.left) << icons[0];
+        EXPECT_GE(y0, c.top) << icons[0];
+        EXPECT_LE(x1, c.right) << icons[0];
+        EXPECT_LE(y1, c.bottom) << icons[0];
+        EXPECT_TRUE(linesWith(folder, "carta", "win_titlebar").empty());
+        EXPECT_FALSE(linesWith(folder, "livro", "win_titlebar").empty()) << "the press opens the friend book";
+    }
+}
+
+// A letter opened on a castle map (18), where the friend book cannot be,
+// is put away when the hero leaves that map, by a gate's warp (1C) or by
+// dying and coming back to life in town (F3 04): back in town no messenger
+// window is drawn. Before, the letter stood over the town after the
+// respawn.
+TEST_F(MessengerOnSampleSet, LeavingACastleMapPutsTheWindowsAwayHoweverTheHeroLeaves) {
+    struct Case {
+        const char* name;
+        std::string back;
+    };
+    const Case cases[] = {
+        {"castelo-portal", "C1081C0100808002"},
+        {"castelo-renasce", "C120F3048C8600020001000100010000" + std::string(32, '0')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string script = "wait:1,srv:C1081C0112808002,wait:1," + letterStep(1) + "," +
+                                   letterContentStep(1, "Oi.") + ",wait:0.5,shot:castelo,srv:" +
+                                   c.back + ",wait:1,shot:voltou";
+        const test::ProgramRun result = runOnSampleSet(
+            c.name, "--interface classica --size 640x480 --duration 60 --demo-monsters 0 --despejo", script);
+        ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+        const std::filesystem::path folder = runFolder(c.name);
+        EXPECT_FALSE(linesWith(folder, "castelo", "win_titlebar").empty()) << result.out;
+        EXPECT_TRUE(linesWith(folder, "voltou", "win_titlebar").empty());
+    }
 }
 
 }  // namespace

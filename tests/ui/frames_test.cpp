@@ -394,7 +394,7 @@ TEST(WidgetFrames, MessengerButtonPiecesPickTheirPicture) {
         {1614, 608, 435, 26, 18, 5.0f / 32, 1.0f / 8, 25.0f / 32, 7.0f / 8},
         {1, 582, 435, 52, 18, 0, 0, 13.0f / 16, 9.0f / 16},
     };
-    rig.ui.drawMessengerButton(list, pieces);
+    rig.ui.drawMessengerButton(list, pieces, rig.ui.scaleX(), rig.ui.scaleY());
     ASSERT_EQ(list.count(), 3u);
     EXPECT_EQ(keyOf(list, list.quads()[0]), "tex:Interface/win_letter.jpg");
     EXPECT_FLOAT_EQ(list.quads()[0].u1, 1.0f);

@@ -579,6 +579,43 @@ TEST(GuildCreation, RefusedNamesAndMarksShowTheirMessage) {
     }
 }
 
+// Accented names pass alike, capital or small, and the request carries
+// them as typed; a no-break space or a three-byte sign is refused (122).
+// Before, "\xC3\x81guia" and "\xC3\x89lan" were refused while
+// "A\xC3\xA7\xC3\xA3o" was taken.
+TEST(GuildCreation, AccentedNamesPassAlike) {
+    struct Case {
+        std::string name;
+        int code;
+    };
+    const Case cases[] = {
+        {"\xC3\x81guia", 0},          {"A\xC3\xA7\xC3\xA3o", 0},     {"\xC3\x89lan", 0},
+        {"Caf\xC3\xA9", 0},           {"Lo\xC2\xA0" "bo", 122}, {"\xE2\x82\xAC" "uro", 122},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.name));
+        CreationRig r;
+        r.toNamePage();
+        r.rig.ui.textInput(c.name);
+        r.click(465 + 2 * 20 + 10, 265);
+        r.paint(3, 3);
+        r.click(572, 369);
+        if (c.code != 0) {
+            EXPECT_EQ(r.rig.ui.worldLife.modalBoxes.currentId, c.code);
+            EXPECT_EQ(r.rig.ui.worldLife.guildCreate.guildCreateStep.page, 1);
+            EXPECT_TRUE(r.rig.framesWithHead(0x55).empty());
+            continue;
+        }
+        ASSERT_EQ(r.rig.ui.worldLife.guildCreate.guildCreateStep.page, 3);
+        r.click(572, 369);
+        const std::vector<Frame> sent = r.rig.framesWithHead(0x55);
+        ASSERT_EQ(sent.size(), 1u);
+        std::string field(sent[0].begin() + 4, sent[0].begin() + 12);
+        field.resize(field.find('\0') == std::string::npos ? field.size() : field.find('\0'));
+        EXPECT_EQ(field, c.name);
+    }
+}
+
 // Back from the name page empties the name; a close keeps the mark and the
 // colour for the next time.
 TEST(GuildCreation, BackAndCloseKeepTheMarkButNotTheName) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/social/messenger/messenger.h"
 #include "support/ui_rig.h"
 #include "ui/hud/hud_pieces.h"
 #include "ui/ui.h"
@@ -177,6 +178,48 @@ TEST(Hud, AButtonsTipLiesOverTheWholeBar) {
         }
         ASSERT_LT(tip, list.quads().size()) << "no tip";
         EXPECT_GT(tip, lastBarPicture) << "the tip lies under the bar";
+    }
+}
+
+// An unread letter shows the messenger's letter icon in either look; in
+// the gothic one it stands on the right wing and lies over no other piece
+// of the bar (its wings and strip aside), on a 4:3 and a wide window. A
+// press on it opens the friend book, as the classic friends button does.
+// Before, the gothic bar drew no messenger icon.
+TEST(Hud, TheLetterIconShowsInEitherLookAndOpensTheBook) {
+    struct Case {
+        bool gothic;
+        int width, height;
+    };
+    for (const Case c : {Case{false, 640, 480}, Case{true, 640, 480}, Case{true, 1280, 720}, Case{true, 1024, 768}}) {
+        SCOPED_TRACE(std::to_string(c.gothic) + " " + std::to_string(c.width));
+        UiRig rig;
+        rig.atState(ConnState::InWorld);
+        rig.width = c.width;
+        rig.height = c.height;
+        rig.ui.gothicInterface = c.gothic;
+        rig.session.world.level = 50;
+        ovira::client::Messenger::LetterEntry letter;
+        letter.id = 1;
+        rig.game.messenger.letters.push_back(letter);
+        rig.frame();
+        const std::vector<Quad> icons = withKey(rig.list, "tex:Interface/win_letter.jpg");
+        ASSERT_EQ(icons.size(), 1u);
+        const Quad& icon = icons[0];
+        if (c.gothic) {
+            EXPECT_GT(icon.x0, static_cast<float>(c.width) / 2);
+            for (const Quad& q : rig.list.quads()) {
+                const std::string& key = rig.list.textureKeys()[static_cast<size_t>(q.texture)];
+                if (key.rfind("tex:hud/", 0) != 0 || key.find("lateral_integrada") != std::string::npos ||
+                    key.find("centro_integrado") != std::string::npos)
+                    continue;
+                const bool apart = q.x1 <= icon.x0 || q.x0 >= icon.x1 || q.y1 <= icon.y0 || q.y0 >= icon.y1;
+                EXPECT_TRUE(apart) << key << " " << q.x0 << "," << q.y0 << " " << q.x1 << "," << q.y1;
+            }
+        }
+        ASSERT_EQ(rig.game.messenger.friendBook, 0);
+        EXPECT_TRUE(rig.press(static_cast<int>((icon.x0 + icon.x1) / 2), static_cast<int>((icon.y0 + icon.y1) / 2)));
+        EXPECT_NE(rig.game.messenger.friendBook, 0);
     }
 }
 

@@ -9,6 +9,7 @@ namespace {
 
 using ovira::client::containsAtCharacterBoundary;
 using ovira::client::gameMenuAction;
+using ovira::client::guildNameHasInvalidCharacters;
 using ovira::client::nameHasInvalidCharacters;
 using ovira::client::nameRejected;
 
@@ -63,6 +64,43 @@ TEST(NameChecks, InvalidCharacters) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.name));
         EXPECT_EQ(nameHasInvalidCharacters(c.name), c.invalid);
+    }
+}
+
+// A guild's name goes out as typed, UTF-8: every accented letter passes
+// alike, capital or small. Before, the legacy pair ranges were laid over
+// the UTF-8 bytes: "Águia" (its first pair C3 81) was refused and "Ação"
+// taken.
+TEST(NameChecks, GuildNameCharacters) {
+    struct Case {
+        std::string name;
+        bool invalid;
+    };
+    const Case cases[] = {
+        {"", false},
+        {"Lobos!~", false},
+        {"\xC3\x81guia", false},                // Águia
+        {"A\xC3\xA7\xC3\xA3o", false},          // Ação
+        {"\xC3\x89lan", false},                 // Élan
+        {"Caf\xC3\xA9", false},                 // Café, the letter at the end
+        {"\xC3\x80toa", false},                 // Àtoa
+        {"\xC3\x87\xC3\x83O", false},           // ÇÃO
+        {"\xC3\xBF\xC2\xA1", false},            // ÿ and ¡
+        {"Rei Cinza", true},                    // blank
+        {"a\tb", true},                         // control
+        {"a\x7F", true},
+        {"a\xC2\xA0" "b", true},                // no-break space
+        {"a\xC2\xAD" "b", true},                // soft hyphen
+        {"a\xC2\x85", true},                    // a C1 control
+        {"\xE2\x82\xAC" "uro", true},           // euro sign: three bytes
+        {"\xF0\x9F\x98\x80", true},             // four bytes
+        {"\xB0\xA1", true},                     // a legacy pair is no UTF-8
+        {"ab\xC3", true},                       // a cut character
+        {"\xC1\x81", true},                     // an overlong form
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.name));
+        EXPECT_EQ(guildNameHasInvalidCharacters(c.name), c.invalid);
     }
 }
 

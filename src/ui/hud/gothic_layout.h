@@ -50,6 +50,9 @@ struct GothicLayout {
     GothicRect activeSlot;
     std::vector<GothicRect> numbers;
     std::array<GothicRect, 6> buttons;
+    // The messenger's icons (new letter, unread room) and their press: the
+    // right wing's free band over "party" and "lista".
+    GothicRect messenger;
 };
 
 GothicLayout gothicLayout(int width, int height);

@@ -210,7 +210,7 @@ void Ui::hudClassicBar(gfx::DrawList& list) {
     }
     {
         DrawScope right(*this, list, extra);
-        drawMessengerButton(list, game.messenger.hudButtonQuads(582.0f, 435.0f, 52.0f, 18.0f));
+        drawMessengerButton(list, game.messenger.hudButtonQuads(582.0f, 435.0f, 52.0f, 18.0f), scaleX(), scaleY());
     }
     {  // experience and the potion counts
         DrawScope centre(*this, list, extra / 2.0f);

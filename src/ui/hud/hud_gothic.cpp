@@ -122,6 +122,7 @@ GothicLayout gothicLayout(int width, int height) {
     l.buttons = {GothicRect{14, 453 + top, 74, 14}, GothicRect{14, 431 + top, 22, 16},
                  GothicRect{38, 431 + top, 22, 16}, GothicRect{62, 431 + top, 22, 16},
                  GothicRect{e - 84, 431 + top, 33, 16}, GothicRect{e - 49, 431 + top, 35, 16}};
+    l.messenger = {e - 75, 411 + top, 52, 18};
     return l;
 }
 
@@ -306,6 +307,18 @@ void Ui::hudGotico(gfx::DrawList& list) {
                 if (mapLife.heldInventory.slot >= 0 || gothicDrop(clickX, clickY) || capturesKeys()) return;
                 if (!game.selectSkillKey(digit)) worldLife.skillPickerOpen = true;
             }, 1);
+        }
+    }
+
+    {  // the messenger's icons, pressed as the classic bar's friends button
+        const GothicRect& r = g.messenger;
+        const std::vector<HudButtonPiece> pieces = game.messenger.hudButtonQuads(r.x, r.y, r.w, r.h);
+        drawMessengerButton(list, pieces, s, s);
+        // The band is the world's where nothing stands on it.
+        if (!pieces.empty()) {
+            const GothicRect at = px(r);
+            frameLife.windowRects.push_back(WindowRect{at.x, at.y, at.w, at.h});
+            addHitRegion(at.x, at.y, at.w, at.h, [this] { hudButtonKey(UiKey::F); }, 1);
         }
     }
 

@@ -265,8 +265,7 @@ void Ui::drawAgGauge(gfx::DrawList& list, int64_t current, int64_t maximum) {
                   true);
 }
 
-void Ui::drawMessengerButton(gfx::DrawList& list, const std::vector<HudButtonPiece>& pieces) {
-    const float sx = scaleX(), sy = scaleY();
+void Ui::drawMessengerButton(gfx::DrawList& list, const std::vector<HudButtonPiece>& pieces, float sx, float sy) {
     for (const HudButtonPiece& p : pieces) {
         // The pictures are stored padded; these factors turn picture pixels
         // into texture coordinates of each one.

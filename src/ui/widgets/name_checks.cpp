@@ -1,5 +1,6 @@
 #include "ui/widgets/name_checks.h"
 
+#include "data/text.h"
 #include "game/chat_commands.h"
 
 namespace ovira::client {
@@ -46,6 +47,24 @@ bool nameHasInvalidCharacters(std::string_view name) {
         }
         if (b < 0x21 || b > 0x7E) return true;
         ++i;
+    }
+    return false;
+}
+
+bool guildNameHasInvalidCharacters(std::string_view name) {
+    constexpr uint32_t kFirstSign = 0xA1, kSoftHyphen = 0xAD;
+    size_t i = 0;
+    while (i < name.size()) {
+        const auto b = static_cast<unsigned char>(name[i]);
+        if (b < 0x80) {
+            if (b < 0x21 || b > 0x7E) return true;
+            ++i;
+            continue;
+        }
+        uint32_t codePoint = 0;
+        const size_t length = decodeSequence(name, i, codePoint);
+        if (length != 2 || codePoint < kFirstSign || codePoint == kSoftHyphen) return true;
+        i += length;
     }
     return false;
 }

@@ -18,6 +18,13 @@ bool containsAtCharacterBoundary(std::string_view text, std::string_view word);
 // pairs outside the legacy ranges). An empty name holds none.
 bool nameHasInvalidCharacters(std::string_view name);
 
+// The same test for a guild's name, on the bytes its creation request
+// carries: the name as typed, UTF-8, which the guild lists bring back
+// unchanged. A character may be one byte 33-126 or one two-byte UTF-8
+// character from U+00A1 on but the soft hyphen, so every accented letter
+// passes alike; blanks, controls and longer characters do not.
+bool guildNameHasInvalidCharacters(std::string_view name);
+
 // The name holds a forbidden word: one of the name-filter words, one of the
 // chat-filter words (unless the name starts with "/"), a space, a dot, one of
 // the reserved pairs or words, or one of the two game words.

@@ -213,7 +213,10 @@ void Game::messengerStart() {
     messenger.armSwitcher();
 }
 
-void Game::messengerMapChange() {
+void Game::messengerMapChange(int32_t from, int32_t to) {
+    const auto castleMap = [](int32_t map) { return map >= 18 && map <= 23; };
+    if (from == to || !(castleMap(from) || castleMap(to))) return;
+    ++statistics.mapChangeMessengerResets;
     messengerSync();
     MessengerEffects fx;
     messenger.minimiseAll(true, false, fx);
