@@ -401,7 +401,8 @@ TEST(EntryScreens, RefusedGameLoginsGoBackByCode) {
 // The server chosen, the connect server hands the client to a game server
 // whose connect is refused: the connection fails inside the poll that read
 // the address, and the screens go back to the server list (once) with the
-// text that says why.
+// text that says why. A later game server that takes the hero ends that
+// line: going back to the list from the game shows it no more.
 TEST(EntryScreens, AGameServerThatCannotBeReachedGoesBackToTheServerList) {
     EntryRig rig;
     rig.accountAnswer = fromHex("C1 07 F4 30 01 01 00");
@@ -419,6 +420,18 @@ TEST(EntryScreens, AGameServerThatCannotBeReachedGoesBackToTheServerList) {
     EXPECT_EQ(rig.ui.entry.mode, 2);
     EXPECT_EQ(rig.ui.entry.status, "N\xC3\xA3o foi poss\xC3\xADvel conectar ao servidor do jogo.");
     EXPECT_TRUE(rig.ui.entry.statusError);
+
+    rig.server.refuseConnects.reset();
+    ASSERT_TRUE(rig.session.connectGameServer("gs", kGsPort));
+    rig.steps(1);
+    ASSERT_EQ(rig.session.state, ConnState::GsHello);
+    rig.frame();
+    EXPECT_EQ(rig.gameLogins, 1);
+    EXPECT_EQ(rig.ui.entry.mode, 3);
+    rig.atState(ConnState::CsConnected);
+    rig.frame();
+    EXPECT_EQ(rig.ui.entry.mode, 2);
+    EXPECT_EQ(rig.ui.entry.status, "");
 }
 
 // The login form's buttons, under the box's top: "Cadastrar" opens the
