@@ -4,6 +4,8 @@
 // connect and game servers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@ using ovira::gfx::DrawList;
 using ovira::gfx::Quad;
 using ovira::test::fromHex;
 using ovira::test::ServerRole;
+using ovira::test::UiFont;
 using ovira::test::UiRig;
 
 constexpr uint16_t kCsPort = 44405;
@@ -159,6 +162,45 @@ TEST(TitleBox, AGameServerThatCannotBeReachedShowsCode112) {
         ASSERT_EQ(rig.session.state, ConnState::Failed);
         rig.frame();
         EXPECT_EQ(rig.ui.preGame.messageCode, entryScreens ? 0 : 112);
+    }
+}
+
+// The failure screen is laid out on the 640 x 480 design as the other
+// screens before the world are: on a bigger window its line and its
+// "Servidores" button grow and move with it, and a press on the button's
+// middle goes back to the servers.
+TEST(FailureScreen, ItsLineAndButtonScaleWithTheWindow) {
+    struct Size {
+        int width, height;
+    };
+    for (const Size size : {Size{640, 480}, Size{1280, 960}, Size{1600, 900}}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        UiRig rig(UiFont::Default);
+        rig.width = size.width;
+        rig.height = size.height;
+        rig.ui.preGame.accountScreensOn = false;
+        int backs = 0;
+        rig.ui.backToServersHook = [&] { ++backs; };
+        rig.atState(ConnState::Failed);
+        rig.frame();
+        const float sx = rig.ui.scaleX(), sy = rig.ui.scaleY();
+        const float left = 240.0f * sx + std::round(rig.ui.extraWidth() / 2.0f);
+        const auto buttons = quadsWithKey(rig.list, "tex:Interface/text_button.jpg");
+        ASSERT_EQ(buttons.size(), 1u);
+        EXPECT_NEAR(buttons[0].x0, left, 1.0f);
+        EXPECT_NEAR(buttons[0].y0, 240.0f * sy, 1.0f);
+        EXPECT_NEAR(buttons[0].x1 - buttons[0].x0, 160.0f * sx, 1.0f);
+        EXPECT_NEAR(buttons[0].y1 - buttons[0].y0, 26.0f * sy, 1.0f);
+        // The line's letters, above the button, start at its row.
+        float top = 1.0e9f;
+        for (const Quad& q : quadsWithKey(rig.list, "font")) {
+            if (q.y0 < 240.0f * sy) top = std::min(top, q.y0);
+        }
+        ASSERT_LT(top, 240.0f * sy) << "the failure line";
+        EXPECT_GE(top, 200.0f * sy - 1.0f);
+        EXPECT_LT(top, 200.0f * sy + 14.0f * sy);
+        EXPECT_TRUE(rig.press(static_cast<int>(left + 80.0f * sx), static_cast<int>(253.0f * sy)));
+        EXPECT_EQ(backs, 1);
     }
 }
 
