@@ -359,6 +359,8 @@ void Ui::entradaAtualizar() {
             if (session.connectionLife.hello.version == session.config.identity.version) {
                 entry.gameLoginSent = true;
                 entry.mode = 3;
+                // What went wrong before this server is over.
+                entry.status.clear();
                 if (gameLoginHook) gameLoginHook();
             }
         } else if (previous == ConnState::LoginSent && state == ConnState::GsHello) {

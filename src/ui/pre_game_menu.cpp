@@ -98,14 +98,15 @@ float fittedSize(const Font& font, const std::string& text, float width) {
 void Ui::buildMenu(gfx::DrawList& list) {
     const ConnState state = game.session.state;
     DrawScope slide(*this, list, extraWidth() / 2.0f);
-    const float centre = 320.0f * scaleX();
+    const float sx = scaleX(), sy = scaleY();
+    const float centre = 320.0f * sx;
     if (entradaDesenhar(list)) return;
 
     const std::string stateName = Session::stateName(state);
     switch (state) {
     case ConnState::Idle:
     case ConnState::CsConnected:
-    case ConnState::GsConnecting: menuMessage(list, "conectando... (" + stateName + ")", 200); break;
+    case ConnState::GsConnecting: menuMessage(list, "conectando... (" + stateName + ")", 200 * sy); break;
     case ConnState::CsList: serverList(list); break;
     case ConnState::GsHello:
     case ConnState::LoginSent: classicLoginBox(list); break;
@@ -113,8 +114,8 @@ void Ui::buildMenu(gfx::DrawList& list) {
     case ConnState::Failed: {
         std::string text = "conex\xC3\xA3o: " + stateName;
         if (const std::string error = game.session.errorText(); !error.empty()) text += ": " + error;
-        menuMessage(list, text, 200);
-        textButton(list, centre - 80, 240, 160, 26, game.text(382, "Servidores"),
+        menuMessage(list, text, 200 * sy);
+        textButton(list, centre - 80 * sx, 240 * sy, 160 * sx, 26 * sy, game.text(382, "Servidores"),
                    [this] {
                        if (backToServersHook) backToServersHook();
                    },

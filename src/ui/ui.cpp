@@ -370,6 +370,11 @@ void Ui::drawHoverTips(gfx::DrawList& list) {
     // Each tip is drawn in the frame it was hovered in.
     // The skill's tip goes under an item's: a held or hovered item's tip
     // is the one the player is reading.
+    if (frameLife.buttonTip) {
+        const ButtonTip tip = *frameLife.buttonTip;
+        DrawScope scope(*this, list, static_cast<float>(tip.slide));
+        withGothicTransform(list, tip.gothic, [&] { textTip(list, tip.x, tip.y, tip.text); });
+    }
     if (frameLife.hoveredSkill.slot >= 0) {
         const SkillTip tip = frameLife.hoveredSkill;
         DrawScope scope(*this, list, static_cast<float>(tip.slide));

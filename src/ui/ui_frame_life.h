@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "net/item.h"
@@ -63,6 +64,16 @@ struct SetOptionsPlace {
     float anchor = 450.0f;
 };
 
+// A window button's hint that the windows drawn after its own would cover:
+// its text and place (640 units), with the slide and look it was hovered
+// in. It is drawn with the frame's tooltips.
+struct ButtonTip {
+    std::string text;
+    float x = 0, y = 0;
+    int slide = 0;
+    bool gothic = false;
+};
+
 // A pointer as a window saw it, in that window's own 640 units (after its
 // slide and the gothic shrink); far away while the window was not drawn.
 struct WindowPoint {
@@ -104,6 +115,7 @@ struct UiFrameLife {
     int hoveredPetPlace = -1;
     int hoveredPetSlot = 0;
     std::optional<SetOptionsPlace> setOptionsPlace;
+    std::optional<ButtonTip> buttonTip;
 
     // ---- what windows drew that their presses and the wheel read
     // The inventory's left edge (640 units).

@@ -4,7 +4,7 @@
 // the window system's keys sets off no window or potion key; twenty friends
 // and twenty letters are all reached through the wheel and the book's
 // second title button; F5 shows the chat-room strip, which a press picks
-// a room from; Enter adds a friend picked in the world, and breaks a
+// a room from, and which leaves a hidden invited room out; Enter adds a friend picked in the world, and breaks a
 // letter's line while such a name waits; a letter deleted with the book
 // closed, or chosen before a return to the character list, leaves no
 // letter chosen.
@@ -163,6 +163,42 @@ TEST_F(MessengerOnSampleSet, F5ShowsTheRoomStripAndAPressPicksARoom) {
     EXPECT_EQ(rowIs(picked, 0, lit) + rowIs(picked, 1, lit), 0) << "the strip stays after the pick";
     // The first room (at 100, 100) comes over the second (at 105, 105).
     EXPECT_GT(test::changedPixelsIn(f5b, picked, 100, 100, 360, 280), 300);
+}
+
+// An invited room the server opens hidden (its CA answer: how 2, result 1)
+// has no row in the F5 strip: alone, F5 shows no strip and a press where
+// its row was shows no window; beside a shown room ("Ana", in front), the
+// strip is that room's one row, lit, at y 431. Before, the hidden room had
+// a row of its own.
+TEST_F(MessengerOnSampleSet, TheRoomStripLeavesAHiddenInvitedRoomOut) {
+    const std::string hidden = "srv:C124CA3132372E302E302E310000000000000700D2040000024269610000000000000001";
+    struct Case {
+        const char* name;
+        std::string rooms;
+        bool shownRoom;
+    };
+    const Case cases[] = {{"sala-oculta", hidden, false}, {"sala-oculta-e-ana", roomStep("Ana", 8) + "," + hidden, true}};
+    const auto rowIs = [](const test::RunShot& s, int y, bool (*colour)(int, int, int)) {
+        return test::pixelsIn(s, 588, y, 628, y + 2, colour);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::ProgramRun result = runOnSampleSet(
+            c.name, "--interface classica --size 640x480 --duration 60 --despejo",
+            "wait:1," + c.rooms + ",wait:0.5,sdl:tecla:F5,wait:0.3,shot:faixa,click:600:432,wait:0.3,shot:depois");
+        ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+        const test::RunShot strip = shot(c.name, "faixa"), after = shot(c.name, "depois");
+        ASSERT_EQ(strip.width, 640) << result.out;
+        ASSERT_EQ(after.width, 640);
+        EXPECT_EQ(rowIs(strip, 428, lit) + rowIs(strip, 428, dim), 0) << "a second row";
+        if (c.shownRoom) {
+            EXPECT_GT(rowIs(strip, 432, lit), 40) << "the shown room's row";
+        } else {
+            EXPECT_EQ(rowIs(strip, 432, lit) + rowIs(strip, 432, dim), 0) << "a row for the hidden room";
+            EXPECT_EQ(test::runShotText(runFolder(c.name), "depois").find("win_titlebar"), std::string::npos)
+                << "a window after the press";
+        }
+    }
 }
 
 // The add-friend box opened from the friend book, the book brought in

@@ -14,7 +14,8 @@
 // answered pet with its life gauge; the event result panel lists the
 // ranking the server sends; a horse in a trade partner's offer is asked
 // about as the partner's; the tip of a window button of the classic bar
-// reads whole over the bar's right part; the sample set's help tips
+// reads whole over the bar's right part, and the vault's lock hint over
+// the inventory beside the vault; the sample set's help tips
 // (Local/Slide.bmd) cross the ticker's band from the world's entry on.
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <utility>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -519,6 +521,50 @@ TEST_F(WindowFaultsOnSampleSet, AWindowButtonsTipReadsWholeOverTheClassicBar) {
     const auto dark = [](int r, int g, int b) { return r + g + b < 60; };
     EXPECT_GT(test::pixelsIn(shot, 442, 434, 482, 452, bright), 25) << "the tip's letters right of x 440";
     EXPECT_GT(test::pixelsIn(shot, 442, 434, 482, 452, dark), 200) << "the tip's dark box right of x 440";
+}
+
+// The vault's lock button hint ("Baú Fechar/Abrir") starts left of the
+// inventory beside the vault and runs into it: no picture of a window drawn
+// after the hint's dark box may cover it, in either look. Only the hint's
+// own letters and the pointer lie over it.
+TEST_F(WindowFaultsOnSampleSet, TheVaultLockHintLiesAboveTheInventory) {
+    // The look and the pointer over its lock button (the gothic look draws
+    // the windows smaller).
+    for (const auto& [look, pointer] : {std::pair{"classica", "398:402"}, std::pair{"gotica", "420:360"}}) {
+        SCOPED_TRACE(look);
+        const std::string name = std::string("dica-bau-") + look;
+        const test::ProgramRun result =
+            run(name, look, std::string("wait:1,falar:10:253,wait:0.5,mouse:") + pointer + ",wait:0.3,shot:bau",
+                "--demo-monsters 0 --demo-bau 253 --despejo");
+        ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+        struct Box {
+            int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            bool overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+        };
+        std::optional<Box> tip;
+        std::vector<std::string> over;
+        int letters = 0;
+        std::istringstream lines(test::runShotText(shotsOf(name), "bau"));
+        for (std::string line; std::getline(lines, line);) {
+            char key[256] = {};
+            Box q;
+            if (std::sscanf(line.c_str(), "quad %255s %d %d %d %d", key, &q.x0, &q.y0, &q.x1, &q.y1) != 5) continue;
+            const std::string k = key;
+            if (!tip) {
+                if (k == "white" && line.ends_with(" CC000000") && q.x1 - q.x0 > 60) tip = q;
+                continue;
+            }
+            if (!q.overlaps(*tip)) continue;
+            if (k == "font" && line.ends_with(" FFFFFFFF")) {
+                ++letters;
+            } else if (k != "tex:Interface/Cursor.tga") {
+                over.push_back(line);
+            }
+        }
+        ASSERT_TRUE(tip) << "the lock hint's box";
+        EXPECT_GE(letters, 14) << "the hint's letters over its box";
+        EXPECT_TRUE(over.empty()) << "drawn over the hint: " << over.front();
+    }
 }
 
 // The event-chip window (the server's 94 frame: the low chips, 99

@@ -700,4 +700,36 @@ TEST(MessengerWindows, TheRoomSwitcherShowsItsRowsAndAPressPicksARoom) {
     (void)second;
 }
 
+// An invited room opened hidden (state 5, at the bottom, until its first
+// line) is no row of the strip: alone, F5 shows no strip; beside a shown
+// room, F5 shows that room's row alone, lit, and a press on it keeps the
+// shown room in front and the hidden one hidden. Before, the hidden room
+// had a row, and its press took the keys from the front room with no
+// window shown.
+TEST(MessengerWindows, TheRoomSwitcherLeavesHiddenRoomsOut) {
+    MessengerRig rig;
+    auto& m = rig.game.messenger;
+    MessengerEffects fx;
+    const int32_t hidden = m.openWindow(2, 100, 100, "Sala", fx);
+    m.window(hidden)->state = 5;
+    m.pushEvent(5, hidden);
+    rig.game.messengerInput.cycleRooms = true;
+    rig.steps(1);
+    EXPECT_EQ(m.switcherState, 3) << "a strip of hidden rooms";
+
+    const int32_t shown = m.openWindow(1, 300, 200, "Sala B", fx);
+    rig.game.messengerInput.cycleRooms = true;
+    rig.steps(1);
+    rig.frame();
+    std::vector<std::pair<float, uint32_t>> rows;
+    for (const Quad& q : rig.list.quads()) {
+        if (q.x0 == 584.0f && q.x1 == 632.0f) rows.emplace_back(q.y0, q.colour);
+    }
+    EXPECT_EQ(rows, (std::vector<std::pair<float, uint32_t>>{{432.0f, kBright}}));
+    EXPECT_TRUE(rig.press(600, 432));
+    rig.steps(1);
+    EXPECT_EQ(m.topWindow(), shown);
+    EXPECT_EQ(m.window(hidden)->state, 5);
+}
+
 }  // namespace

@@ -4,6 +4,8 @@
 // connect and game servers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@ using ovira::gfx::DrawList;
 using ovira::gfx::Quad;
 using ovira::test::fromHex;
 using ovira::test::ServerRole;
+using ovira::test::UiFont;
 using ovira::test::UiRig;
 
 constexpr uint16_t kCsPort = 44405;
@@ -159,6 +162,45 @@ TEST(TitleBox, AGameServerThatCannotBeReachedShowsCode112) {
         ASSERT_EQ(rig.session.state, ConnState::Failed);
         rig.frame();
         EXPECT_EQ(rig.ui.preGame.messageCode, entryScreens ? 0 : 112);
+    }
+}
+
+// The failure screen is laid out on the 640 x 480 design as the other
+// screens before the world are: on a bigger window its line and its
+// "Servidores" button grow and move with it, and a press on the button's
+// middle goes back to the servers.
+TEST(FailureScreen, ItsLineAndButtonScaleWithTheWindow) {
+    struct Size {
+        int width, height;
+    };
+    for (const Size size : {Size{640, 480}, Size{1280, 960}, Size{1600, 900}}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        UiRig rig(UiFont::Default);
+        rig.width = size.width;
+        rig.height = size.height;
+        rig.ui.preGame.accountScreensOn = false;
+        int backs = 0;
+        rig.ui.backToServersHook = [&] { ++backs; };
+        rig.atState(ConnState::Failed);
+        rig.frame();
+        const float sx = rig.ui.scaleX(), sy = rig.ui.scaleY();
+        const float left = 240.0f * sx + std::round(rig.ui.extraWidth() / 2.0f);
+        const auto buttons = quadsWithKey(rig.list, "tex:Interface/text_button.jpg");
+        ASSERT_EQ(buttons.size(), 1u);
+        EXPECT_NEAR(buttons[0].x0, left, 1.0f);
+        EXPECT_NEAR(buttons[0].y0, 240.0f * sy, 1.0f);
+        EXPECT_NEAR(buttons[0].x1 - buttons[0].x0, 160.0f * sx, 1.0f);
+        EXPECT_NEAR(buttons[0].y1 - buttons[0].y0, 26.0f * sy, 1.0f);
+        // The line's letters, above the button, start at its row.
+        float top = 1.0e9f;
+        for (const Quad& q : quadsWithKey(rig.list, "font")) {
+            if (q.y0 < 240.0f * sy) top = std::min(top, q.y0);
+        }
+        ASSERT_LT(top, 240.0f * sy) << "the failure line";
+        EXPECT_GE(top, 200.0f * sy - 1.0f);
+        EXPECT_LT(top, 200.0f * sy + 14.0f * sy);
+        EXPECT_TRUE(rig.press(static_cast<int>(left + 80.0f * sx), static_cast<int>(253.0f * sy)));
+        EXPECT_EQ(backs, 1);
     }
 }
 
@@ -410,7 +452,8 @@ TEST(EntryScreens, RefusedGameLoginsGoBackByCode) {
 // The server chosen, the connect server hands the client to a game server
 // whose connect is refused: the connection fails inside the poll that read
 // the address, and the screens go back to the server list (once) with the
-// text that says why.
+// text that says why. A later game server that takes the hero ends that
+// line: going back to the list from the game shows it no more.
 TEST(EntryScreens, AGameServerThatCannotBeReachedGoesBackToTheServerList) {
     EntryRig rig;
     rig.accountAnswer = fromHex("C1 07 F4 30 01 01 00");
@@ -428,6 +471,18 @@ TEST(EntryScreens, AGameServerThatCannotBeReachedGoesBackToTheServerList) {
     EXPECT_EQ(rig.ui.entry.mode, 2);
     EXPECT_EQ(rig.ui.entry.status, "N\xC3\xA3o foi poss\xC3\xADvel conectar ao servidor do jogo.");
     EXPECT_TRUE(rig.ui.entry.statusError);
+
+    rig.server.refuseConnects.reset();
+    ASSERT_TRUE(rig.session.connectGameServer("gs", kGsPort));
+    rig.steps(1);
+    ASSERT_EQ(rig.session.state, ConnState::GsHello);
+    rig.frame();
+    EXPECT_EQ(rig.gameLogins, 1);
+    EXPECT_EQ(rig.ui.entry.mode, 3);
+    rig.atState(ConnState::CsConnected);
+    rig.frame();
+    EXPECT_EQ(rig.ui.entry.mode, 2);
+    EXPECT_EQ(rig.ui.entry.status, "");
 }
 
 // The login form's buttons, under the box's top: "Cadastrar" opens the

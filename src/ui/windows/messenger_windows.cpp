@@ -449,16 +449,17 @@ bool Ui::pointerOnFriendBookList() const {
 void Ui::messengerSwitcher(gfx::DrawList& list) {
     Messenger& messenger = game.messenger;
     const float rowHeight = messenger.switcherRowHeight + 4.0f;
-    if (messenger.switcherState != 0 || messenger.switcherHeight <= 0.0f || messenger.chatWindows.empty()) return;
+    const std::vector<int32_t> rooms = messenger.switcherRooms();
+    if (messenger.switcherState != 0 || messenger.switcherHeight <= 0.0f || rooms.empty()) return;
     const MessengerPen pen{*this, list, messenger, scaleX(), scaleY()};
     const float top = messenger.switcherY;
     pen.solid(582.0f, top, 52.0f, messenger.switcherHeight, 0xC8000000u);
     frameLife.windowRects.push_back(
         WindowRect{582.0f * pen.sx, top * pen.sy, 52.0f * pen.sx, messenger.switcherHeight * pen.sy});
-    const size_t rows = std::min(messenger.chatWindows.size(),
+    const size_t rows = std::min(rooms.size(),
                                  static_cast<size_t>(std::max(messenger.switcherHeight / rowHeight, 0.0f)));
     for (size_t i = 0; i < rows; ++i) {
-        const int32_t id = messenger.chatWindows[i];
+        const int32_t id = rooms[i];
         const bool lit = i == messenger.switcherIndex;
         const float y = top + static_cast<float>(i) * rowHeight;
         pen.solid(584.0f, y + 1.0f, 48.0f, rowHeight - 2.0f, lit ? kBright : kDim);

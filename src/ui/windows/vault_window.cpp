@@ -76,7 +76,12 @@ void Ui::vaultFooter(gfx::DrawList& list, float x) {
         }
         list.quad("ptex:Interface/" + name + ".jpg", bx * sx, kFooterButtonY * sy, kFooterButton * sx,
                   kFooterButton * sy, 0xFFFFFFFFu, 0.0f, 0.0f, 0.75f, 0.75f);
-        if (hovered) textTip(list, bx, 377.0f, game.text(b.hint, b.fallback));
+        // The lock's hint runs past the vault into the inventory beside it,
+        // which is drawn later: it waits for the frame's tooltips.
+        if (hovered) {
+            frameLife.buttonTip =
+                ButtonTip{game.text(b.hint, b.fallback), bx, 377.0f, frameLife.slideOffset, frameLife.inTransform};
+        }
     }
     const auto region = [&](size_t i, std::function<void()> action) {
         addHitRegion((x + kFooterButtons[i].offset) * sx, kFooterButtonY * sy, kFooterButton * sx,

@@ -250,6 +250,9 @@ struct Messenger {
     MessengerWindow* window(int32_t id);
     const MessengerWindow* window(int32_t id) const;
     int32_t topWindow() const;
+    // The chat rooms the F5 strip lists, in its order: an invited room
+    // stays hidden (state 5) until its first line, and out of the strip.
+    std::vector<int32_t> switcherRooms() const;
     void pushEvent(int32_t kind, int32_t id, int32_t value = 0);
     void processEvent(const Event& event, MessengerEffects& fx);
     void refocus();

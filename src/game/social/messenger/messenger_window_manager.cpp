@@ -45,6 +45,15 @@ const MessengerWindow* Messenger::window(int32_t id) const {
 
 int32_t Messenger::topWindow() const { return order.empty() ? 0 : order.back(); }
 
+std::vector<int32_t> Messenger::switcherRooms() const {
+    std::vector<int32_t> rooms;
+    for (const int32_t id : chatWindows) {
+        const MessengerWindow* win = window(id);
+        if (win && win->state != 5) rooms.push_back(id);
+    }
+    return rooms;
+}
+
 void Messenger::pushEvent(int32_t kind, int32_t id, int32_t value) { events.push_back({kind, id, value}); }
 
 int32_t Messenger::openWindow(int32_t kind, int32_t x, int32_t y, const std::string& title, MessengerEffects& fx,
@@ -238,16 +247,18 @@ void Messenger::step(const MessengerInput& input, MessengerEffects& fx) {
         if (top && top->state != 3 && top->state != 5 && top->closesOnEscape) pushEvent(4, top->id);
     }
 
-    if (input.cycleRooms && focusedWindow == 0 && !chatWindows.empty()) {
+    const std::vector<int32_t> rooms =
+        input.cycleRooms && focusedWindow == 0 ? switcherRooms() : std::vector<int32_t>();
+    if (!rooms.empty()) {
         if (switcherState == 3) {
             switcherState = 0;
-            const float grow = (switcherRowHeight + 4) * static_cast<float>(chatWindows.size());
+            const float grow = (switcherRowHeight + 4) * static_cast<float>(rooms.size());
             switcherHeight = std::trunc(switcherHeight + grow);
             switcherY = std::trunc(switcherY - grow);
-            switcherIndex = (chatWindows.size() >= 2 && chatWindows.front() == topWindow()) ? 1 : 0;
+            switcherIndex = (rooms.size() >= 2 && rooms.front() == topWindow()) ? 1 : 0;
         } else {
             ++switcherIndex;
-            if (switcherIndex >= chatWindows.size()) switcherIndex = 0;
+            if (switcherIndex >= rooms.size()) switcherIndex = 0;
         }
     }
 
