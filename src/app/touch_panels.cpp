@@ -178,15 +178,11 @@ void TouchShell::openSkillKeyPanel() {
         picker.skills.push_back({entry.slot, game.skillName(entry.skill, "Skill " + std::to_string(entry.skill)),
                                  entry.skill});
     }
-    // Each skill button offers the digit it shows on the page it is on, and
-    // the skill that digit holds now.
+    // Each skill button offers the digit it shows on the page it is on; its
+    // cell shows the skill that digit holds as it is drawn.
     const std::vector<TouchButton>& buttons = world.layout().buttons;
     for (size_t i = 0; i < buttons.size(); ++i) {
-        if (buttons[i].kind != kTouchSkill) continue;
-        const int key = world.buttonKey(static_cast<int>(i));
-        const int skill = boundSkill(key - '0');
-        picker.slotKeys.push_back(key);
-        picker.slotLabels.push_back(skill > 0 ? game.skillName(skill, "Skill " + std::to_string(skill)) : "");
+        if (buttons[i].kind == kTouchSkill) picker.slotKeys.push_back(world.buttonKey(static_cast<int>(i)));
     }
     picker.layout(placement.width, placement.height, placement.scale);
     picker.open = true;
@@ -328,8 +324,11 @@ void TouchShell::drawSkillPicker(gfx::DrawList& list) {
         drawPanel9(list, r.x, r.y, r.w, r.h, selected ? 3 : 0, 0xFFFFFFFFu);
         const std::string key(1, static_cast<char>(skillPicker.slotKeys[i]));
         drawPanelTitle(font, list, r.x + r.w * 0.1f + 6, r.y + r.h * 0.16f, key, selected ? 0xFF001828u : 0xFFDCF0FAu, w);
-        if (i < skillPicker.slotLabels.size() && !skillPicker.slotLabels[i].empty()) {
-            font.drawTruncated(list, r.x + r.w * 0.1f + 6, r.y + r.h / 2, skillPicker.slotLabels[i],
+        // The skill the key holds now, as the HUD's button shows it.
+        const int skill = boundSkill(skillPicker.slotKeys[i] - '0');
+        if (skill > 0) {
+            font.drawTruncated(list, r.x + r.w * 0.1f + 6, r.y + r.h / 2,
+                               env_.game.skillName(skill, "Skill " + std::to_string(skill)),
                                selected ? 0xFF001828u : 0xFFC8DCE6u, w * 0.8f, r.w - 14);
         }
     }

@@ -116,7 +116,6 @@ TouchSkillBinding TouchSkillPicker::tap(float x, float y) {
         answer.bound = true;
         answer.skillSlot = skills[i].slot;
         answer.digit = slotKeys[selected] - '0';
-        if (selected < slotLabels.size()) slotLabels[selected] = skills[i].name;
         selected = (selected + 1) % slotKeys.size();
         return answer;
     }

@@ -60,8 +60,10 @@ struct TouchSkillBinding {
 
 struct TouchSkillPicker {
     bool open = false;
-    std::vector<int32_t> slotKeys;  // '1'..'9', '0' of each skill button
-    std::vector<std::string> slotLabels;
+    // '1'..'9', '0' of each skill button. What each key holds is the game's
+    // key map alone, which the shell reads as it draws the cells: a skill
+    // bound to one key leaves the key it held before.
+    std::vector<int32_t> slotKeys;
     std::vector<TouchSkillEntry> skills;
     size_t selected = 0;
     PanelRect panelRect, closeRect;

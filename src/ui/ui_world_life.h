@@ -209,7 +209,10 @@ struct UiWorldLife {
     bool popupFromGuild = false;
     ModalBoxQueue modalBoxes;
     std::string modalInput;  // the private ID typed into box 125
-    // The personal shop's own message box ("Deseja abrir a loja?").
+    // The own shop's message box ("Deseja abrir a loja?"), asked from the
+    // own shop's window. Ends with an answer, and with the window however
+    // it closes (Escape, its keys, another window's rule, a refused open, a
+    // map change: Ui::applyWindowMask) or with the world.
     ShopMsgBox shopMessage;
 };
 

@@ -165,10 +165,14 @@ void Ui::applyWindowMask(uint32_t oldMask, uint32_t newMask) {
     worldLife.windows.command = has(kCommand);
     if (!worldLife.windows.command) worldLife.selectedCommand = -1;
 
+    // What the own shop's window holds ends with it: the carried shop slot
+    // and its question whether to open the shop, which would otherwise
+    // stand alone over the world and still open a shop the player left.
     if (has(kOwnShop) && !worldLife.windows.ownShop) {
         game.shopEditMode();
     } else if (!has(kOwnShop)) {
         worldLife.heldShop.slot = -1;
+        worldLife.shopMessage = ShopMsgBox{};
     }
     worldLife.windows.ownShop = has(kOwnShop);
 

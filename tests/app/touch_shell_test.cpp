@@ -533,7 +533,6 @@ TEST(TouchShellPanels, ATurnedScreenLaysTheOpenPanelsOutAgain) {
     TouchSkillPicker picker;
     picker.skills = touch.worldLife.skillPicker.skills;
     picker.slotKeys = touch.worldLife.skillPicker.slotKeys;
-    picker.slotLabels = touch.worldLife.skillPicker.slotLabels;
     picker.layout(720, 1280, dp);
     EXPECT_FLOAT_EQ(touch.worldLife.skillPicker.panelRect.x, picker.panelRect.x);
     EXPECT_FLOAT_EQ(touch.worldLife.skillPicker.closeRect.x, picker.closeRect.x);

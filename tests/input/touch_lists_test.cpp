@@ -139,7 +139,6 @@ TEST(TouchMenuListTest, ATapTakesOnlyARowDrawnWhollyInsideTheList) {
 TEST(TouchSkillPickerTest, BindsToTheSelectedButtonAndMovesOn) {
     TouchSkillPicker picker;
     picker.slotKeys = {'1', '2', '3'};
-    picker.slotLabels = {"1", "2", "3"};
     picker.skills = {{4, "Golpe"}, {7, "Chama"}, {9, "Gelo"}};
     picker.layout(1000, 800, 1.0f);
     picker.open = true;
@@ -152,7 +151,6 @@ TEST(TouchSkillPickerTest, BindsToTheSelectedButtonAndMovesOn) {
     EXPECT_TRUE(first.bound);
     EXPECT_EQ(first.skillSlot, 7);
     EXPECT_EQ(first.digit, 2);
-    EXPECT_EQ(picker.slotLabels[1], "Chama");
     EXPECT_EQ(picker.selected, 2u);
     auto [gx, gy] = centre(picker.skillRects[2]);
     EXPECT_EQ(picker.tap(gx, gy).digit, 3);

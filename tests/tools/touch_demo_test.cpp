@@ -2,11 +2,13 @@
 // portrait screen: finger events pushed by the action script walk the hero
 // with the joystick, attack with the attack button, choose and drink a
 // potion through the potion panel, scroll the teleport list and choose a
-// row, and bind a skill to a button in the skill picker. The shots show the
+// row, and bind a skill to a button in the skill picker (a key that lost
+// its skill to another shows none). The shots show the
 // touch HUD and the panels, and the list laid out again on a turned screen.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -308,6 +310,44 @@ TEST_F(TouchOnSampleSet, TheTeleportListScrollsAndTheSkillPickerBindsAKey) {
     EXPECT_GT(meanBrightness(list, 300, 483 + 71, 40), meanBrightness(list, 300, 419, 40) + 15);
     // After "3" took the skill the fourth key is selected: its cell is lit.
     EXPECT_GT(meanBrightness(picker, 714, 1175, 40), meanBrightness(picker, 205, 1175, 40) + 30);
+}
+
+// The glyphs of the skill picker's key cells' second line (the skill a key
+// holds, below its digit) between two columns, in a shot's frame as text:
+// the panels are drawn from the screen's dimming on, before the scene.
+int keyCellLabelGlyphs(const std::string& frame, int x0, int x1) {
+    const size_t dim = frame.find("quad white 0 0 1080 2400 ");
+    if (dim == std::string::npos) return -1;
+    std::istringstream lines(frame.substr(dim, frame.find("\n# cena\n", dim) - dim));
+    int n = 0;
+    for (std::string line; std::getline(lines, line);) {
+        int x = 0, y = 0, right = 0, bottom = 0;
+        if (std::sscanf(line.c_str(), "quad font %d %d %d %d", &x, &y, &right, &bottom) != 4) continue;
+        n += x >= x0 && right <= x1 && y >= 1170 && bottom <= 1250 ? 1 : 0;
+    }
+    return n;
+}
+
+// The hero's one skill chosen for key "2" (its cell at 374, 1175), then
+// again, for "3", to which the picker moved on: the key map gives a skill
+// one key, so "2" is empty again, and its cell shows no skill, as the
+// HUD's button 2 does; "3"'s cell (463..625) shows the skill's name.
+TEST_F(TouchOnSampleSet, ASkillChosenForAnotherKeyLeavesItsOldKeysCellBlank) {
+    std::future<test::ProgramRun> started = start(
+        "seletor-tecla-velha",
+        "wait:1,dedo:desce:1:@menu:0,dedo:sobe:1:@menu:0,wait:0.2,dedo:desce:6:@seletor:0,dedo:sobe:6:@seletor:0,"
+        "wait:0.2,dedo:desce:7:374:1175,dedo:sobe:7:374:1175,dedo:desce:8:259:1332,dedo:sobe:8:259:1332,wait:0.2,"
+        "dedo:desce:9:259:1332,dedo:sobe:9:259:1332,wait:0.3,shot:dois",
+        "--demo-skills 41 --demo-monsters 0 --despejo");
+    const test::ProgramRun run = started.get();
+    EXPECT_EQ(failedSteps(run.out), "") << run.out;
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(countOf(run.out, "toque: skill 0 na tecla 2\n"), 1u) << run.out;
+    EXPECT_EQ(countOf(run.out, "toque: skill 0 na tecla 3\n"), 1u) << run.out;
+    const std::string frame = test::runShotText(shotsOf("seletor-tecla-velha"), "dois");
+    ASSERT_FALSE(frame.empty()) << run.out;
+    EXPECT_GT(keyCellLabelGlyphs(frame, 463, 625), 3) << "key 3 holds the skill";
+    EXPECT_EQ(keyCellLabelGlyphs(frame, 293, 455), 0) << "key 2's cell kept the skill it lost";
 }
 
 // A finger goes down on the hunt panel (at the place the skill picker's

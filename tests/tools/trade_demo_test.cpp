@@ -9,7 +9,7 @@
 // the later edition its recipe guide; the split server's agreement window
 // takes its box and its Cancelar; the own shop opens after its question,
 // and not with a price the server refused, and its window goes with a
-// refused open. What a mode asked ends with it: the trade's warning box
+// refused open, its question with the window. What a mode asked ends with it: the trade's warning box
 // with its trade, what a partner showed with the next partner, the vault's
 // accepted PIN with its visit. An empty shop cell buys nothing (the demo
 // refuses it too), a +20 blade carried onto the machine and back stays +20,
@@ -633,6 +633,27 @@ TEST_F(TradeDemo, TheOwnShopsNameOutlivesAViewOfAnotherShop) {
     const test::ProgramRun result = run("loja-depois-de-ver-outra", script, shots, kEveryFrame);
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     EXPECT_EQ(timesTraced(shots, "E c1283f0242616e6361206461204272756e61"), 1u) << result.out;
+}
+
+// The question asked, then Escape: the own shop's window closes and its
+// question with it (the frame as text holds neither the box nor its
+// buttons), and a press where its OK stood (281, 162) sends no open
+// request.
+TEST_F(TradeDemo, TheOwnShopsQuestionGoesWithItsWindow) {
+    fs::path shots;
+    const std::string script = kAxePricedInTheShop + kNamedAndOpened +
+                               "shot:pergunta,aperta:esc,wait:0.3,shot:esc,click:281:162,wait:0.5";
+    test::ProgramRun result;
+    ASSERT_TRUE(runPasses("loja-pergunta-esc", script, shots, result, kEveryFrame + " --despejo"));
+    const std::string asked = test::runShotText(shots, "pergunta");
+    const std::string escaped = test::runShotText(shots, "esc");
+    ASSERT_NE(asked.find("quad ptex:Interface/ok"), std::string::npos) << "the question was asked";
+    ASSERT_NE(asked.find("Message_box1.jpg"), std::string::npos);
+    ASSERT_FALSE(escaped.empty()) << result.out;
+    EXPECT_EQ(escaped.find("Message_box1.jpg"), std::string::npos) << "the box outlived its window";
+    EXPECT_EQ(escaped.find("quad ptex:Interface/ok"), std::string::npos);
+    EXPECT_EQ(escaped.find("quad ptex:Interface/cancel"), std::string::npos);
+    EXPECT_EQ(timesTraced(shots, "E c1283f02"), 0u) << "the open request went out";
 }
 
 // The same opening on a wide screen (1280 x 720: scale 1.5, the right-hand

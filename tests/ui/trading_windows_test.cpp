@@ -543,6 +543,10 @@ TEST(PersonalShop, TheMessageBoxTakesEveryPressAndOnlyItsButtonsAct) {
         // The buttons' row, 640 units: the line height in those units.
         const int lineHeight = static_cast<int>(static_cast<float>(rig.ui.font.lineHeightRounded(12.0f)) / c.scale);
         const float row = 140.0f + static_cast<float>(lineHeight + 2) + 8.0f;
+        // The box is asked from the own shop's window.
+        rig.ui.keyPress(UiKey::I);
+        rig.ui.toggleWindow(ovira::client::Ui::kOwnShopBit);
+        ASSERT_TRUE(rig.ui.openWindowMask() & ovira::client::Ui::kOwnShopBit);
 
         ASSERT_TRUE(ovira::client::openShopMsgBox(rig.ui.worldLife.shopMessage, 1000, "Deseja abrir a loja?", 2));
         rig.frame();
@@ -560,6 +564,50 @@ TEST(PersonalShop, TheMessageBoxTakesEveryPressAndOnlyItsButtonsAct) {
         EXPECT_TRUE(rig.press(screenX(280), screenY(row)));
         EXPECT_FALSE(rig.ui.worldLife.shopMessage.open) << c.width;
         EXPECT_NE(rig.game.windowSyncCount, asked) << c.width << ": the open request went out";
+    }
+}
+
+// The question whether to open the own shop is asked from the shop's
+// window: however the window closes (Escape, S, I, a map change), the
+// question goes with it, and a press where its OK stood opens nothing.
+TEST(PersonalShop, TheOpenQuestionEndsWithTheShopsWindow) {
+    struct Case {
+        const char* way;
+        void (*close)(TradingRig&);
+    };
+    const Case cases[] = {
+        {"Escape", [](TradingRig& rig) { rig.ui.keyPress(UiKey::Escape); }},
+        {"S", [](TradingRig& rig) { rig.ui.keyPress(UiKey::S); }},
+        {"I", [](TradingRig& rig) { rig.ui.keyPress(UiKey::I); }},
+        {"a map change",
+         [](TradingRig& rig) {
+             const auto map = static_cast<uint8_t>(rig.game.mapNumber + 1);
+             rig.fromServer(0x1C, {0x01, map, 0x80, 0x80, 0x01});
+             rig.steps(3);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        TradingRig rig;
+        ASSERT_TRUE(rig.inWorld());
+        rig.session.world.level = 60;
+        rig.ui.keyPress(UiKey::I);
+        rig.frame();
+        rig.ui.toggleWindow(ovira::client::Ui::kOwnShopBit);
+        rig.frame();
+        ASSERT_TRUE(rig.ui.openWindowMask() & ovira::client::Ui::kOwnShopBit);
+        ASSERT_TRUE(ovira::client::openShopMsgBox(rig.ui.worldLife.shopMessage, 1000, "Deseja abrir a loja?", 2));
+        rig.frame();
+        c.close(rig);
+        rig.frame();
+        ASSERT_FALSE(rig.ui.openWindowMask() & ovira::client::Ui::kOwnShopBit);
+        EXPECT_FALSE(rig.ui.worldLife.shopMessage.open);
+        // Where the box's OK stood (255..307 on its buttons' row).
+        const int lineHeight = rig.ui.font.lineHeightRounded(12.0f);
+        const auto asked = rig.game.windowSyncCount;
+        rig.press(280, 140 + lineHeight + 2 + 8);
+        rig.steps(1);
+        EXPECT_EQ(rig.game.windowSyncCount, asked) << "the open request went out";
     }
 }
 

@@ -174,6 +174,9 @@ int32_t Game::shopStart() {
 }
 
 void Game::shopRequestOpen() {
+    // Only the own shop being set up opens: not once a view of another
+    // player's shop took the shop's state over.
+    if (session.world.shopMode != kShopOwn) return;
     session.send(proto::buildShopOpen(session.world.shopTitle));
     ++windowSyncCount;
 }

@@ -289,7 +289,10 @@ void Ui::shopMsgBox(gfx::DrawList& list) {
                      if (chosen == 0) return;
                      const int value = worldLife.shopMessage.value;
                      worldLife.shopMessage = ShopMsgBox{};
-                     if (value == pshopwin::kOpenShopBox && chosen == 1) game.shopRequestOpen();
+                     // The answer opens the shop only while its window still sets it up.
+                     if (value == pshopwin::kOpenShopBox && chosen == 1 && worldLife.windows.ownShop) {
+                         game.shopRequestOpen();
+                     }
                  },
                  1);
 }

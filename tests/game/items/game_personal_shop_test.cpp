@@ -86,6 +86,15 @@ TEST(GamePersonalShop, OpeningNeedsNameAndPrices) {
     EXPECT_EQ(r.rig.framesWithHead(0x3F).back(), kShopClose);
     r.world.shopMode = kShopNone;
     EXPECT_EQ(r.game.shopStart(), 0);
+    // Out of the own shop's setting up (none, or another player's shop
+    // looked at) the open request is not sent.
+    const size_t sent = r.rig.framesWithHead(0x3F).size();
+    for (const int32_t mode : {kShopNone, kShopViewing}) {
+        r.world.shopMode = mode;
+        r.game.shopRequestOpen();
+        EXPECT_EQ(r.rig.framesWithHead(0x3F).size(), sent) << mode;
+    }
+    EXPECT_EQ(r.game.windowSyncCount, 1);
 }
 
 TEST(GamePersonalShop, PricingAtValueCommitsAndMovesTheItem) {
