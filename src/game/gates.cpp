@@ -9,7 +9,7 @@ namespace {
 // The countdown of a taken gate: the hold while the warp is awaited, then
 // the pause every warp leaves before the gates work again.
 constexpr int32_t kGateTakenHold = kGateHoldSteps + kGateWarpWaitSteps;
-constexpr int32_t kGateLevelPause = 50;
+constexpr int32_t kGateRefusalPause = 50;
 constexpr int32_t kStepsAfterWarp = 30;
 
 constexpr int32_t kQuietGate = 28;
@@ -81,24 +81,29 @@ GateDecision checkGate(const std::vector<data::GateDef>& table, const HeroGateFa
         const int64_t required = (f.cls == 3 || f.cls == 4) ? (2 * int64_t{row.level}) / 3 : row.level;
         const bool tooLow = f.level < required;
         if (gate == kQuietGate && tooLow) continue;
+        // Every refusal pauses the gates as long: standing in the gate, the
+        // player reads its line once per pause, not at every step.
+        const auto refuse = [&state, &d](GateMessage line) {
+            state.countdown = kGateRefusalPause;
+            d.messages.push_back(line);
+        };
         if (ridersBanned(gate) && (ridesHorseOrGriffin(f.pet) || ridesHorseOrGriffin(f.heldItem))) {
-            d.messages.push_back({kTextNoRiders, -1});
+            refuse({kTextNoRiders, -1});
             continue;
         }
         if (skyGate(gate)) {
             if (!flies(f)) {
-                d.messages.push_back({kTextWingsNeeded, -1});
+                refuse({kTextWingsNeeded, -1});
                 if (tooLow) d.messages.push_back({kTextLevelNeeded, required});
                 continue;
             }
             if (f.pet == 418) {
-                d.messages.push_back({kTextNoUnicorn, -1});
+                refuse({kTextNoUnicorn, -1});
                 continue;
             }
         }
         if (tooLow) {
-            state.countdown = kGateLevelPause;
-            d.messages.push_back({kTextLevelNeeded, required});
+            refuse({kTextLevelNeeded, required});
             continue;
         }
         if (state.gateZeroUsed || state.used || nowMs - state.lastUseMs < kGateRearmMs) continue;

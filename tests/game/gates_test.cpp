@@ -1,5 +1,5 @@
 // Gates: the check of a synthetic gate table (levels by class, the quiet
-// gate, the riding and wing rules, the pause after a refusal and the hold of
+// gate, the riding and wing rules, the pause after every refusal and the hold of
 // a taken gate, the 3000 ms after a warp), and on a game in the world the
 // refusal lines, the two gate requests and travel by the warp list.
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include "support/bytes.h"
 #include "support/game_rig.h"
 #include "support/server_frames.h"
+#include "support/test_world.h"
 
 namespace ovira {
 namespace {
@@ -89,20 +90,20 @@ TEST(Gates, TheCheckOfEachRule) {
         {"class 3 just below", 10, 3000000000u, heroOnGate(1999999999, 3), -1, {{350, 2000000000}}, 50},
         {"gate 28 stays silent", 28, 300, heroOnGate(10), -1, {}, 0},
         {"gate 28 with the level", 28, 300, heroOnGate(300), 28, {}, 155},
-        {"a rider at gate 46", 46, 10, with(heroOnGate(300), -1, 419), -1, {{261, -1}}, 0},
-        {"a horse on the pointer at gate 56", 56, 10, with(heroOnGate(300), -1, -1, 418), -1, {{261, -1}}, 0},
+        {"a rider at gate 46", 46, 10, with(heroOnGate(300), -1, 419), -1, {{261, -1}}, 50},
+        {"a horse on the pointer at gate 56", 56, 10, with(heroOnGate(300), -1, -1, 418), -1, {{261, -1}}, 50},
         // The ban's gates 45..49, 55 and 56, each end on both sides.
         {"a rider at gate 44", 44, 10, with(heroOnGate(300), -1, 419), 44, {}, 155},
-        {"a rider at gate 45", 45, 10, with(heroOnGate(300), -1, 418), -1, {{261, -1}}, 0},
-        {"a rider at gate 49", 49, 10, with(heroOnGate(300), -1, 419), -1, {{261, -1}}, 0},
+        {"a rider at gate 45", 45, 10, with(heroOnGate(300), -1, 418), -1, {{261, -1}}, 50},
+        {"a rider at gate 49", 49, 10, with(heroOnGate(300), -1, 419), -1, {{261, -1}}, 50},
         {"a rider at gate 50", 50, 10, with(heroOnGate(300), -1, 419), 50, {}, 155},
         {"a rider at gate 54", 54, 10, with(heroOnGate(300), -1, 419), 54, {}, 155},
-        {"a rider at gate 55", 55, 10, with(heroOnGate(300), -1, 419), -1, {{261, -1}}, 0},
+        {"a rider at gate 55", 55, 10, with(heroOnGate(300), -1, 419), -1, {{261, -1}}, 50},
         {"a rider at gate 57", 57, 10, with(heroOnGate(300), -1, 419), 57, {}, 155},
         {"a walker at gate 45", 45, 10, heroOnGate(300), 45, {}, 155},
-        {"gate 63 without wings on a horse", 63, 10, with(heroOnGate(300), -1, 418), -1, {{263, -1}}, 0},
-        {"and too low", 63, 400, with(heroOnGate(300), -1, 418), -1, {{263, -1}, {350, 400}}, 0},
-        {"gate 63 with wings on a horse", 63, 10, with(heroOnGate(300), 386, 418), -1, {{569, -1}}, 0},
+        {"gate 63 without wings on a horse", 63, 10, with(heroOnGate(300), -1, 418), -1, {{263, -1}}, 50},
+        {"and too low", 63, 400, with(heroOnGate(300), -1, 418), -1, {{263, -1}, {350, 400}}, 50},
+        {"gate 63 with wings on a horse", 63, 10, with(heroOnGate(300), 386, 418), -1, {{569, -1}}, 50},
         {"gate 63 with wings", 63, 10, with(heroOnGate(300), 446, -1), 63, {}, 155},
         {"gate 63 on a flying mount", 63, 10, with(heroOnGate(300), -1, 420), 63, {}, 155},
         // The gate's rectangle takes its edges, each side on its own.
@@ -330,6 +331,37 @@ TEST(GameGates, RefusalsAreChatLinesWithTheRequiredLevel) {
     w.g.gateStep(*w.g.heroActor());
     EXPECT_EQ(w.rig.takeSystemLog(), "");
     EXPECT_EQ(w.g.worldLife.gateState.countdown, 0);
+}
+
+// The hero stands still on a gate that refuses it, for 100 hero steps (4 s):
+// whatever the refusal, its line comes once per 50-step pause, as the level
+// refusal's does, and does not fill the system log at every step.
+TEST(GameGates, EveryRefusalComesOncePerPauseWhileTheHeroStandsInTheGate) {
+    struct Case {
+        const char* what;
+        int32_t gate;
+        int32_t wings, pet;  // -1 none
+        const char* line;
+    };
+    const Case cases[] = {
+        {"level too low", 10, -1, -1, "Apenas personagens a partir do nível 300 podem entrar."},
+        {"a rider at a riders' gate", 46, -1, 419, "Você não pode entrar em Rivazu montado em cavalo ou grifo"},
+        {"no wings at a sky gate", 62, -1, -1, "Você só pode ir a Vezuze com grifo ou asas"},
+        {"wings on a unicorn at a sky gate", 63, 386, 418,
+         "Você não pode se teletransportar montado em um Unicórnio."},
+    };
+    for (const Case& c : cases) {
+        GateWorld w;
+        ASSERT_TRUE(w.enter()) << c.what;
+        if (c.wings >= 0) w.rig.session.world.inventory[7] = test::makeItem(c.wings);
+        if (c.pet >= 0) w.rig.session.world.inventory[8] = test::makeItem(c.pet);
+        w.gateUnderHero(c.gate, c.gate == 10 ? 300 : 1);
+        w.rig.takeSystemLog();
+        w.rig.steps(100);
+        // (The log wraps a long line into rows; their texts joined.)
+        EXPECT_EQ(w.rig.takeSystemLog(), std::string(c.line) + c.line) << c.what;
+        EXPECT_EQ(w.g.heroActor()->tileX, kHeroX) << c.what;
+    }
 }
 
 // The hero walks off a gate too high for its level: the refusal stops it

@@ -15,6 +15,7 @@
 #include <future>
 #include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -123,7 +124,7 @@ const ReportLine kReport[] = {
     {"Dialog\\.bmd: (\\d+) entries", -1},
     {"Slide\\.bmd: 30 s, (\\d+)/0/0 tips", -1},
     {"NpcName\\(Chs\\)\\.txt: (\\d+) names", -1},
-    {"gate-y14\\.txt: (\\d+) port\xC3\xB5" "es \\(4 de entrada\\), 0 linhas ignoradas", 7},
+    {"gate-y14\\.txt: (\\d+) port\xC3\xB5" "es \\(5 de entrada\\), 0 linhas ignoradas", 63},
     {"movereq-y14\\.txt: (\\d+) destinos", 4},
     {"Monster-y14\\.txt: (\\d+) monstros", -1},
     {"pt-br: (\\d+) texts", -1},
@@ -220,6 +221,38 @@ TEST_F(ReadersOnSampleSet, AGateTakesTheHeroToTheBasaltWasteAndAnotherRefusesIt)
     for (int y = 0; y < 120; ++y)
         for (int x = 0; x < 320; ++x) red += refusalRed(refused.at(x, y)) ? 1 : 0;
     EXPECT_GT(red, 100) << "the refused gate should print its line";
+}
+
+// East of them the sky gate 62 refuses the hero, who has no wings; the warp
+// puts him in it, where he stays. Its line comes once per pause of the
+// gates (50 steps, 2 s), and does not fill the system log at every step:
+// the warp's step ends 2.5 s after the arrival, and the log's rows at the
+// top left (the frame as text) hold the line twice 3 s after it, three
+// times 5 s after it.
+TEST_F(ReadersOnSampleSet, TheSkyGatesRefusalComesOncePerPauseWhileTheHeroStandsInIt) {
+    const std::string script = "wait:1,warp:0:139:150,wait:0.5,shot:duas,wait:2,shot:tres";
+    const test::ProgramRun run =
+        startRun(root->path(), "portal-ceu", "--duration 120 --demo-monsters 0 --despejo --auto '" + script + "'")
+            .get();
+    expectStepsOk(script, run);
+    // The system rows (their bands at the left edge) and the red letters
+    // of the gates' lines in them.
+    const auto rows = [](const std::string& shot) {
+        std::istringstream frame(test::runShotText(outputOf("portal-ceu"), shot));
+        int bands = 0, letters = 0;
+        for (std::string line; std::getline(frame, line);) {
+            if (line.starts_with("quad white 0 ") && line.ends_with(" 96000000")) ++bands;
+            if (line.starts_with("quad font ") && line.ends_with(" FF001EFF")) ++letters;
+        }
+        return std::make_pair(bands, letters);
+    };
+    const auto [twoRows, twoLetters] = rows("duas");
+    const auto [threeRows, threeLetters] = rows("tres");
+    EXPECT_EQ(twoRows, 2) << run.out;
+    EXPECT_EQ(threeRows, 3);
+    // "S\xC3\xB3 se chega l\xC3\xA1 com grifo ou asas.", each time the same.
+    EXPECT_GT(twoLetters, 40);
+    EXPECT_EQ(threeLetters * 2, twoLetters * 3) << "the same line once more";
 }
 
 // How long a step of a run's script took, from its RESULT record; -1 when

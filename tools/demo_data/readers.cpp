@@ -31,7 +31,8 @@ namespace {
 // basalt waste (map 40), gate 4 asks for level 400. Gate 3 is the arrival
 // area on map 40, gate 5 the way back. West of them gate 6 leads nowhere (its
 // arrival row is missing): no server answers it, and the hero it held is let
-// go with a line.
+// go with a line. East of them the sky gate 62 opens only to wings or a
+// flying mount: the hero, who has neither, is refused.
 constexpr const char* kGateTable =
     "// portoes da amostra: indice, marca (1 entrada, 2 chegada), mapa, x1, y1, x2, y2, destino, -, nivel\n"
     "1\t2\t0\t128\t130\t132\t138\t1\t0\t0\n"
@@ -39,7 +40,8 @@ constexpr const char* kGateTable =
     "3\t2\t40\t60\t60\t64\t64\t3\t0\t0\n"
     "4\t1\t0\t132\t150\t134\t151\t3\t0\t400\n"
     "5\t1\t40\t74\t56\t75\t57\t1\t0\t0\n"
-    "6\t1\t0\t118\t150\t119\t151\t99\t0\t0\n";
+    "6\t1\t0\t118\t150\t119\t151\t99\t0\t0\n"
+    "62\t1\t0\t138\t150\t140\t151\t3\t0\t0\n";
 
 // The teleport list of the classic table, in the later edition's order of
 // columns: cost before level.
