@@ -620,6 +620,11 @@ public:
     void closePersonalShop();
     // The personal shop frames (head 0x3F) after the world state read them.
     void shopPacket(const std::vector<uint8_t>& frame, size_t h);
+    // The objects leaving the view (head 0x14): a seller among them takes
+    // the look at his shop with him.
+    void viewLeftPacket(const std::vector<uint8_t>& frame, size_t h);
+    // Ends the look at another player's shop when it belongs to the id.
+    void endShopLookOf(int32_t id);
 
     // ---- pet trainer
     // Pages 0 and 1 also empty the trainer box.

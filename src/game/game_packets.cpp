@@ -35,6 +35,7 @@ void Game::applyPacket(const RxPacket& packet) {
             if (read) killNotice(record);
             break;
         }
+        case 0x14: viewLeftPacket(f, h); break;
         case 0x17: killPacket(f); break;
         case 0x18: actionPacket(f); break;
         case 0x19: skillHitPacket(f, h); break;

@@ -40,6 +40,9 @@ void Game::warpPacket(const std::vector<uint8_t>& frame, size_t /*h*/) {
     worldLife.gateState.arrive(mapWarp, gateNowMs());
 
     if (mapWarp) {
+        // The warp emptied the view, the seller of a shop being looked at
+        // with it: the look ends as leaving its window does.
+        closePersonalShop();
         if (warp.map != mapNumber) chatLine(text(484, "Bem-vindo a ") + mapTitle(warp.map), kLineInfo);
         mapBanner.show(warp.map);
         // A new place starts with empty ticker bands (their queues stay).

@@ -1085,5 +1085,49 @@ TEST_F(TradeDemo, TheFirstZenOfferedHoldsTheAcceptButtonBack) {
     EXPECT_EQ(timesTraced(shots, "E c1043c01"), 0u) << "no acceptance while held";
 }
 
+// The glyphs drawn in the column of the shop being looked at (x 260 to 450,
+// above the auto-hunt label at y 374), their colour left out.
+std::vector<std::string> shopColumnGlyphs(const fs::path& shots, const std::string& shot) {
+    std::vector<std::string> glyphs = rightColumnGlyphs(shots, shot);
+    std::erase_if(glyphs, [](const std::string& g) {
+        int x = 0, y = 0;
+        return std::sscanf(g.c_str(), "%d %d", &x, &y) != 2 || x >= 450 || y >= 360;
+    });
+    return glyphs;
+}
+
+// The demo's second player (id 0x004D) shows his shop "Loja do Vizinho"
+// (hand-made view answer, a dagger in slot 0x4C), then the shop goes three
+// ways: he closes it (3F 03), he leaves the view (14), the hero is warped
+// within the map (1C, flag 1). The window goes at once, the look's close
+// goes out, and a click where the dagger stood with a yes where the
+// question's OK stood buys nothing.
+TEST_F(TradeDemo, AShopLookEndsWithTheShopOrItsSeller) {
+    const std::string look =
+        "wait:1,srv:C1433F050001004D000000000000000000004C6F6A6120646F2056697A696E686F"
+        "000000000000000000000000000000000000000000014C0100FF00000000E8030000,wait:0.5,shot:aberta,";
+    const struct {
+        const char* name;
+        const char* frame;
+    } ends[] = {
+        {"loja-fechada-pelo-vendedor", "C1073F0301004D"},
+        {"loja-vendedor-saiu", "C1051401004D"},
+        {"loja-salto-no-mapa", "C1081C0100404003"},
+    };
+    for (const auto& end : ends) {
+        SCOPED_TRACE(end.name);
+        fs::path shots;
+        test::ProgramRun result;
+        ASSERT_TRUE(runPasses(end.name,
+                              look + "srv:" + end.frame +
+                                  ",wait:0.5,shot:fechada,click:284:130,wait:0.5,click:268:200,wait:0.5",
+                              shots, result, kEveryFrame + " --despejo"));
+        ASSERT_FALSE(shopColumnGlyphs(shots, "aberta").empty()) << result.out;
+        EXPECT_TRUE(shopColumnGlyphs(shots, "fechada").empty()) << "the shop's window after its end";
+        EXPECT_EQ(timesTraced(shots, "E c1103f07004d4a616e6469726f"), 1u) << "the close of the look";
+        EXPECT_EQ(timesTraced(shots, "E c1113f06"), 0u) << "no purchase from the closed shop";
+    }
+}
+
 }  // namespace
 }  // namespace ovira

@@ -332,12 +332,15 @@ TEST(TickerBandsTest, TheTickStepsTheBandsAndAMapWarpEmptiesThem) {
 }
 
 // Another player's shop being looked at, its purchase question open, ends
-// however its window goes: closed by the player, or replaced by a window
-// the server opens (a talk to an NPC, any 0x30). Each way sends the close of
+// however its window goes: closed by the player, replaced by a window the
+// server opens (a talk to an NPC, any 0x30), or gone with the shop or its
+// seller (the seller's close 3F 03, his leaving the view 14, a warp of the
+// hero within the map that empties the view). Each way sends the close of
 // the look, drops the question, and leaves the hero's own shop name his.
 TEST(WindowSyncTest, EveryWayTheShopLookEndsEndsItWhole) {
-    enum class End { Closed, ServerWindow, ServerShop };
-    for (const End way : {End::Closed, End::ServerWindow, End::ServerShop}) {
+    enum class End { Closed, ServerWindow, ServerShop, SellerClosed, SellerLeft, WarpInMap };
+    for (const End way : {End::Closed, End::ServerWindow, End::ServerShop, End::SellerClosed, End::SellerLeft,
+                          End::WarpInMap}) {
         SCOPED_TRACE(static_cast<int>(way));
         UiRig rig;
         ASSERT_TRUE(rig.enterWorld());
@@ -361,6 +364,13 @@ TEST(WindowSyncTest, EveryWayTheShopLookEndsEndsItWhole) {
         if (way == End::Closed) rig.ui.closeWindow(winbit::kPersonalShop);
         if (way == End::ServerWindow) rig.serverSends(ovira::test::c1Frame(ovira::test::Bytes().u8(0x30).u8(2)));
         if (way == End::ServerShop) rig.serverSends(ovira::test::c1Frame(ovira::test::Bytes().u8(0x30).u8(0)));
+        if (way == End::SellerClosed)
+            rig.serverSends(ovira::test::c1Frame(ovira::test::Bytes().u8(0x3F).u8(0x03).u8(1).u16be(0x0200)));
+        if (way == End::SellerLeft)
+            rig.serverSends(ovira::test::c1Frame(ovira::test::Bytes().u8(0x14).u8(1).u16be(0x0200)));
+        if (way == End::WarpInMap)
+            rig.serverSends(ovira::test::c1Frame(
+                ovira::test::Bytes().u8(0x1C).u8(1).u8(static_cast<uint8_t>(w.map)).u8(0x40).u8(0x40).u8(3)));
         rig.steps(2);
         rig.frame();
         rig.frame();

@@ -216,6 +216,18 @@ void Game::closePersonalShop() {
     w.closeViewedShop();
 }
 
+void Game::endShopLookOf(int32_t id) {
+    const WorldState& w = session.world;
+    if (w.shopMode == kShopViewing && w.sellerId != 0 && (id & 0x7FFF) == w.sellerId) closePersonalShop();
+}
+
+void Game::viewLeftPacket(const std::vector<uint8_t>& frame, size_t h) {
+    if (frame.size() <= h + 1) return;
+    const size_t n = frame[h + 1];
+    if (frame.size() < h + 2 + 2 * n) return;
+    for (size_t i = 0; i < n; ++i) endShopLookOf(frame[h + 2 + 2 * i] << 8 | frame[h + 3 + 2 * i]);
+}
+
 void Game::shopPacket(const std::vector<uint8_t>& frame, size_t h) {
     if (frame.size() <= h + 1) return;
     // The results sit at fixed frame positions 4 and 5.
@@ -229,6 +241,11 @@ void Game::shopPacket(const std::vector<uint8_t>& frame, size_t h) {
                 session.send(proto::buildInventoryRequest());
             }
             if (at(5) >= 0 && at(5) == worldLife.shopPricedBagSlot) worldLife.shopPricedBagSlot = worldLife.shopPricedShopSlot = -1;
+            break;
+        case 0x03:
+            // The seller closed the shop being looked at: the look ends
+            // with it, as leaving its window does.
+            if (at(h + 2) == 1 && frame.size() >= h + 5) endShopLookOf(frame[h + 3] << 8 | frame[h + 4]);
             break;
         case 0x05:
             if (frame.size() >= 6 && at(5) == 3) chatLine(text(1120, "A loja não está aberta no momento."), 1);
