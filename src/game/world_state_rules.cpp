@@ -55,7 +55,10 @@ void hotkeysFromConfig(const proto::KeyConfig& config, const std::array<int32_t,
         const uint8_t skill = config.skillKeys[key];
         if (skill == 0xFF) continue;
         for (size_t slot = 0; slot < skills.size(); ++slot) {
-            if ((skills[slot] & 0xFF) != skill) continue;
+            // The save writes 0 for a key without a skill: that byte must not
+            // bind an empty slot, or the next skill learned there would come
+            // with the key.
+            if (skills[slot] == 0 || (skills[slot] & 0xFF) != skill) continue;
             hotkeys[slot] = static_cast<uint8_t>(key);
             break;
         }

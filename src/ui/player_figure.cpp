@@ -31,6 +31,9 @@ gfx::ModelDraw playerFigure(const ContentCatalog& catalog, const Appearance& app
         d.partGlows.push_back({effectiveModelId(spec), spec.level, spec.excellent, spec.ancient});
     }
     d.skinClass = set.skin;
+    // No hero stands beside the pre-game figures: each is the player's own,
+    // and its wings shed every feather as the hero's do in the world.
+    d.fullWingGlints = true;
 
     const double ms = t * 1000.0;
     for (const ModelAttachment& part : set.attachments) {

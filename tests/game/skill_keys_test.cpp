@@ -12,6 +12,8 @@
 #include "game/game.h"
 #include "game/siege_state.h"
 #include "game/skill_keys.h"
+#include "game/world_state_rules.h"
+#include "net/key_config.h"
 #include "support/bytes.h"
 #include "support/game_rig.h"
 #include "support/server_frames.h"
@@ -145,6 +147,26 @@ TEST(SkillKeyRules, FindingTheSlotOfAKeyAndPackingTheKeys) {
         rules::hotkeySlots(bound, oneSkill, keys);
         EXPECT_EQ(keys, b.keys) << int(b.key);
     }
+}
+
+// The keys saved on leaving come back as they were: a key without a skill
+// (saved as 0) binds no empty slot, so the next skill learned into one comes
+// without a key. Before, every unbound key landed on the first empty slot and
+// key 9 stayed there.
+TEST(SkillKeyRules, SavedKeysComeBackAsTheyWere) {
+    client::SkillHotkeys hotkeys{};
+    hotkeys.fill(255);
+    client::SkillSlots skills{};
+    skills[0] = 17;
+    skills[1] = 18;
+    hotkeys[0] = 1;
+    hotkeys[1] = 2;
+    proto::KeyConfig config;
+    rules::hotkeySlots(hotkeys, skills, config.skillKeys);
+
+    std::array<uint8_t, 256> loaded{};
+    client::hotkeysFromConfig(config, skills, loaded);
+    for (size_t slot = 0; slot < skills.size(); ++slot) EXPECT_EQ(loaded[slot], hotkeys[slot]) << slot;
 }
 
 TEST(SiegeSkill, TheDesignatedSkillIsSelectedOnlyAtItsLevel) {

@@ -137,6 +137,27 @@ TEST_F(DemoWorldOnSampleSet, EachPickUpSoundsOnceWithTheSoundOfWhatItBrought) {
     EXPECT_EQ(std::count(heard.begin(), heard.end(), "Sound/pGetItem.wav"), 1) << run.out;
 }
 
+// The server lists the bag with slot 12 empty (an item of index -1) and a
+// draught in slot 14: a click on the first cell takes nothing and is not
+// heard; a click on the draught picks it up with the pick-up sound. Before,
+// the empty cell played the pick-up sound too.
+TEST_F(DemoWorldOnSampleSet, ABagCellTheServerListsEmptyTakesNothing) {
+    const std::filesystem::path log = runFolder("bolsa-vazia") / "diario.jsonl";
+    const std::string list =
+        "C2003BF91002000c00ffffffff0000000000000000000000000000000000000000"
+        "0e00c00100000000000000000000000000000000000001000000";
+    const test::ProgramRun run = runOnSampleSet(
+        "bolsa-vazia", "--size 640x480 --duration 30 --demo-monsters 0 --log '" + log.string() + "'",
+        "wait:1,srv:" + list +
+            ",open:inventory,wait:1,mouse:490:188,wait:0.3,click:490:188,wait:1,mouse:527:188,wait:0.3,"
+            "click:527:188,wait:1",
+        "OVIRA_DT_FIXO=0.04 OVIRA_LOG_SONS=1");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find("\"ok\":false"), std::string::npos) << run.out;
+    const std::vector<std::string> heard = test::loggedFiles(log, "som");
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "Sound/pGetItem.wav"), 1) << run.out;
+}
+
 // A click fourteen tiles east, the path finder's longest path: the walk
 // packet carries all fourteen steps the hero walks, and the hero stops on
 // the tile the server has him on. Before, the packet carried thirteen and

@@ -83,6 +83,21 @@ TEST_F(SelectScreenOnSampleSet, TheClassArrowStopsAtTheLastClassTheServerCreates
     EXPECT_EQ(test::pixelsIn(shot, 545, 250, 631, 268, bronze), 0) << "the right pieces' joint";
 }
 
+// A name with an accented capital ("Águia") passes the name check and goes
+// out as typed, UTF-8, like "José": the legacy pair ranges once refused C3 81
+// and so every capital with an accent.
+TEST_F(SelectScreenOnSampleSet, ANameWithAnAccentedCapitalIsCreated) {
+    const fs::path shots = runFolder("nome-acento");
+    const test::ProgramRun run = runScreens(
+        "nome-acento", "",
+        "ate:personagens,espera:1,clique:320:150,espera:1.5,texto:\xC3\x81guia,clique:352:300,espera:0.5,fim",
+        "OVIRA_DT_FIXO=0.1");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("tela: roteiro ok"), std::string::npos) << run.out;
+    // C1 0F F3 01, "Águia" in 10 bytes, Cavaleiro's code.
+    EXPECT_NE(test::readFile(shots / "rastro.json").find("c10ff301c381677569610000000010"), std::string::npos);
+}
+
 // A server whose list allows only the first class ("--demo-classes 1"): the
 // panel opens on Mago (0), not on Cavaleiro, with both arrows covered, and
 // OK asks for class 0.

@@ -86,6 +86,42 @@ TEST(InventoryWindow, MovesAnItemInTheBagByTheWindowsClicks) {
     ASSERT_NE(rig.at(33), nullptr);
 }
 
+// A slot the server lists with an empty item (index -1) is an empty cell:
+// a press on it takes nothing and plays no pick-up sound, in the bag and in
+// the own shop's cells alike; a cell holding an item still picks it up.
+TEST(InventoryWindow, ASlotListedEmptyPicksNothingUp) {
+    ItemsRig rig;
+    ASSERT_TRUE(rig.open());
+    ovira::Item empty;
+    empty.index = -1;
+    rig.session.world.inventory[12] = empty;
+    rig.session.world.inventory[76] = empty;
+    rig.frame();
+    const auto pickUps = [&] {
+        size_t n = 0;
+        for (const auto& e : rig.game.soundEvents) n += e.path == "Sound/pGetItem.wav" ? 1 : 0;
+        return n;
+    };
+    const size_t before = pickUps();
+    rig.press(cellX(12), cellY(12));
+    EXPECT_EQ(rig.ui.mapLife.heldInventory.slot, -1);
+    EXPECT_EQ(pickUps(), before);
+
+    rig.ui.toggleWindow(ovira::client::Ui::kOwnShopBit);
+    rig.frame();
+    ASSERT_TRUE(rig.ui.openWindowMask() & ovira::client::Ui::kOwnShopBit);
+    rig.press(285, 120);  // the shop's first cell, slot 76
+    EXPECT_EQ(rig.ui.worldLife.heldShop.slot, -1);
+    EXPECT_EQ(pickUps(), before);
+
+    ASSERT_NE(rig.at(20), nullptr);
+    rig.ui.toggleWindow(ovira::client::Ui::kOwnShopBit);
+    rig.frame();
+    ASSERT_TRUE(rig.press(cellX(20), cellY(20)));
+    EXPECT_EQ(rig.ui.mapLife.heldInventory.slot, 20);
+    EXPECT_EQ(pickUps(), before + 1);
+}
+
 // The pointer outlines the bag cell it is on: a cell's left and top edges
 // belong to it, its right and bottom edges to the next one.
 TEST(InventoryWindow, ThePointerOutlinesTheCellItIsOn) {

@@ -9,7 +9,6 @@ namespace {
 
 using ovira::client::containsAtCharacterBoundary;
 using ovira::client::gameMenuAction;
-using ovira::client::guildNameHasInvalidCharacters;
 using ovira::client::nameHasInvalidCharacters;
 using ovira::client::nameRejected;
 
@@ -36,42 +35,11 @@ TEST(NameChecks, ContainsAtCharacterBoundary) {
     }
 }
 
-TEST(NameChecks, InvalidCharacters) {
-    struct Case {
-        std::string name;
-        bool invalid;
-    };
-    const Case cases[] = {
-        {"", false},
-        {"Guerreiro99", false},
-        {"!~", false},
-        {"Rei Cinza", true},     // blank
-        {"a\tb", true},          // control
-        {"a\x7F", true},
-        {"\xB0\xA1", false},     // a pair of the legacy range
-        {"\xB0", true},          // a lone high byte at the end
-        {"ab\xB0", true},
-        {"\xC3\xA9", false},     // UTF-8 é reads as a valid pair
-        {"\xAF\xA1", true},      // first byte below the range
-        {"\xF8\xA1", true},      // first byte above it
-        {"\xB0\xA0", true},      // second byte below the range
-        {"\xB0\xFF", true},
-        {"\xD7\xF9", false},
-        {"\xD7\xFA", true},      // the refused end of row D7
-        {"\xD7\xFE", true},
-        {"\xE2\x82\xAC", true},  // euro sign: 82 is no second byte
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.name));
-        EXPECT_EQ(nameHasInvalidCharacters(c.name), c.invalid);
-    }
-}
-
-// A guild's name goes out as typed, UTF-8: every accented letter passes
-// alike, capital or small. Before, the legacy pair ranges were laid over
-// the UTF-8 bytes: "Águia" (its first pair C3 81) was refused and "Ação"
-// taken.
-TEST(NameChecks, GuildNameCharacters) {
+// A character's or guild's name goes out as typed, UTF-8: every accented
+// letter passes alike, capital or small. Before, the legacy pair ranges were
+// laid over the UTF-8 bytes: "Águia" (its first pair C3 81) was refused and
+// "Ação" taken.
+TEST(NameChecks, NameCharacters) {
     struct Case {
         std::string name;
         bool invalid;
@@ -100,7 +68,7 @@ TEST(NameChecks, GuildNameCharacters) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.name));
-        EXPECT_EQ(guildNameHasInvalidCharacters(c.name), c.invalid);
+        EXPECT_EQ(nameHasInvalidCharacters(c.name), c.invalid);
     }
 }
 

@@ -48,6 +48,16 @@ TEST(PlayerFigure, StandsIdleAndLoopsAtSixFramesASecond) {
     EXPECT_TRUE(d.attachments.empty());
 }
 
+// The list's figure is the player's own: its wings shed every feather, not
+// the third another player's wings shed in the world.
+TEST(PlayerFigure, TheWingsShedEveryFeatherAsTheHerosDo) {
+    UiRig rig;
+    Appearance a;
+    a.cls = 1;
+    a.wings = 2;
+    EXPECT_TRUE(playerFigure(rig.catalog, a, 0).fullWingGlints);
+}
+
 // Six days into a run the list's figure stands as in the run's first
 // seconds: frame after frame at 60 a second its stand moves on by a tenth of
 // a key. A float of the run's seconds times six moved it by quarters and

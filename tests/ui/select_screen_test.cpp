@@ -222,6 +222,9 @@ TEST(SelectScreen, NameChecks) {
     } cases[] = {
         {"abc", 121},          {"pro", 121},     {"xproibidox", 114}, {"abc\x01x", 122},
         {"abcd\xC3", 122},     {"Jos\xC3\xA9", 0}, {"Guerreiro", 0},   {"ab\xD7\xFAxx", 122},
+        {"\xC3\x81guia", 0},  // Águia: every accented letter, not only some
+        {"\xC3\x8Dtalo", 0},  // Ítalo
+        {"\xB0\xA1xx", 122},  // a legacy pair is no UTF-8
     };
     for (const auto& c : cases) {
         EXPECT_EQ(checkCharacterName(c.name, nameWords, none, "", ""), c.code) << c.name;

@@ -161,7 +161,7 @@ void Ui::createGuildClick(int x, int y) {
             const std::string& name = worldLife.guildCreate.guildCreateName;
             const int code = guildCreateRefusal(
                 nameRejected(name, game.filterNameWords, game.filterWords, game.text(457, ""), game.text(458, "")),
-                guildNameHasInvalidCharacters(name), name, worldLife.guildCreate.guildCreateMark);
+                nameHasInvalidCharacters(name), name, worldLife.guildCreate.guildCreateMark);
             if (code != 0) {
                 showMessageCode(code);
             } else {

@@ -35,23 +35,6 @@ bool containsAtCharacterBoundary(std::string_view text, std::string_view word) {
 }
 
 bool nameHasInvalidCharacters(std::string_view name) {
-    size_t i = 0;
-    while (i < name.size()) {
-        const auto b = static_cast<unsigned char>(name[i]);
-        if (b >= 0x80 && i + 1 < name.size()) {
-            const auto b2 = static_cast<unsigned char>(name[i + 1]);
-            if (b < 0xB0 || b > 0xF7 || b2 < 0xA1 || b2 > 0xFE) return true;
-            if (b == 0xD7 && b2 >= 0xFA) return true;
-            i += 2;
-            continue;
-        }
-        if (b < 0x21 || b > 0x7E) return true;
-        ++i;
-    }
-    return false;
-}
-
-bool guildNameHasInvalidCharacters(std::string_view name) {
     constexpr uint32_t kFirstSign = 0xA1, kSoftHyphen = 0xAD;
     size_t i = 0;
     while (i < name.size()) {

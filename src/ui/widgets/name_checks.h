@@ -1,7 +1,6 @@
 // Checks of the names a player types for a new character or guild, and the
-// action behind each entry of the game menu. Names are byte strings as typed:
-// ASCII and two-byte pairs whose first byte is 0x80 or above, the legacy
-// double-byte range of the game's data.
+// action behind each entry of the game menu. Names are byte strings as typed,
+// UTF-8; the filter lists' words may hold the data's legacy two-byte pairs.
 #pragma once
 
 #include <string>
@@ -14,16 +13,12 @@ namespace ovira::client {
 // a two-byte pair whole, never matching inside one. An empty word never does.
 bool containsAtCharacterBoundary(std::string_view text, std::string_view word);
 
-// The name holds a byte or pair that names may not hold (blanks, controls,
-// pairs outside the legacy ranges). An empty name holds none.
+// The name holds a character that names may not hold. A character's or a
+// guild's name goes out as typed, UTF-8: a character may be one byte 33-126
+// or one two-byte UTF-8 character from U+00A1 on but the soft hyphen, so
+// every accented letter passes alike; blanks, controls and longer characters
+// do not. An empty name holds none.
 bool nameHasInvalidCharacters(std::string_view name);
-
-// The same test for a guild's name, on the bytes its creation request
-// carries: the name as typed, UTF-8, which the guild lists bring back
-// unchanged. A character may be one byte 33-126 or one two-byte UTF-8
-// character from U+00A1 on but the soft hyphen, so every accented letter
-// passes alike; blanks, controls and longer characters do not.
-bool guildNameHasInvalidCharacters(std::string_view name);
 
 // The name holds a forbidden word: one of the name-filter words, one of the
 // chat-filter words (unless the name starts with "/"), a space, a dot, one of

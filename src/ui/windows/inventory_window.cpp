@@ -274,7 +274,8 @@ void Ui::bagClick(int slot) {
         worldLife.heldShop.slot >= 0 || worldLife.npcVisit.heldTrainer.slot >= 0) {
         return;
     }
-    if (game.session.world.inventory.count(slot) == 0) return;
+    // A slot the server lists as empty has nothing to pick up.
+    if (!containerItem(game.session.world, kMoveInventory, slot)) return;
     holdItem(mapLife.heldInventory, kMoveInventory, slot);
     game.playSound(uisound::kItemBack, nullptr, 1.0f);
 }

@@ -91,7 +91,7 @@ void Ui::personalShopWindow(gfx::DrawList& list) {
                     game.itemMovePending())
                     return;
                 // An empty cell has nothing to pick up: no hold, no sound.
-                if (!game.session.world.inventory.contains(slot)) return;
+                if (!containerItem(game.session.world, kMoveOwnShop, slot)) return;
                 holdItem(worldLife.heldShop, kMoveOwnShop, slot);
                 game.playSound(uisound::kItemBack, nullptr, 1.0f);
             },
