@@ -394,6 +394,9 @@ void DemoServer::handle(const std::vector<uint8_t>& p) {
     case 0x24:
         if (n >= 12 + h) moveItem(p[3 + h], p[4 + h], p[10 + h], p[11 + h]);
         return;
+    case 0x86:
+        if (n >= 4 + h) chaosMix();
+        return;
     case 0x00:
         if (n >= 14 + h && !mapCommand(p, h)) chatEcho(p, h);
         return;
