@@ -203,7 +203,7 @@ TEST(DemoSessionTest, RegistrationThenLoginWithTheRegisteredAccount) {
 // The character list shows the figure with the run's equipment at its
 // levels: another blade at +9 and no buckler in the hands, an armour of
 // another index at +13 (the highest step), the helm left plain; without
-// equipment given, the blade and the buckler, plain.
+// equipment given, the blade (+3) and the buckler, plain.
 TEST(DemoSessionTest, TheCharacterListShowsTheRunsEquipmentAtItsLevels) {
     struct Case {
         const char* what;
@@ -212,7 +212,7 @@ TEST(DemoSessionTest, TheCharacterListShowsTheRunsEquipmentAtItsLevels) {
     };
     const Case cases[] = {
         {"the run's equipment", {{0, 4, 9}, {1, -1}, {3, 8 * 32 + 17, 15}}, 4, -1, 17, 9, 13},
-        {"the starting equipment", {}, 3, 192, 0, 0, 0},
+        {"the starting equipment", {}, 3, 192, 0, 3, 0},
     };
     for (const Case& c : cases) {
         DemoConfig config;
