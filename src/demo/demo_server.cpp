@@ -394,6 +394,9 @@ void DemoServer::handle(const std::vector<uint8_t>& p) {
     case 0x24:
         if (n >= 12 + h) moveItem(p[3 + h], p[4 + h], p[10 + h], p[11 + h]);
         return;
+    case 0x86:
+        if (n >= 4 + h) chaosMix();
+        return;
     case 0x00:
         if (n >= 14 + h && !mapCommand(p, h)) chatEcho(p, h);
         return;
@@ -515,28 +518,34 @@ void DemoServer::logout(uint8_t kind) {
 }
 
 void DemoServer::characterList() {
-    // The figure's looks: the blade and the buckler in its hands, plain
-    // pieces of armour, no wings. The run's equipment changes what its hands
-    // hold (items of one-byte codes), its pieces of armour (by their index
-    // within their group) and its wings, at their levels.
+    // The figure wears what the hero wears now, as the world shows him: the
+    // hands hold their items (one-byte codes; anything else shows an empty
+    // hand), the pieces of armour show their index within their group (a
+    // missing piece, or one of another group, is not worn), the wings their
+    // number, each at its level.
     constexpr int kNone = 31;  // a piece of armour not worn
-    std::array<int, 2> hands{0x03, 0xC0};
-    std::array<int, 5> pieces{};
+    constexpr int kEmptyHand = 0xFF;
+    constexpr int kWingsSlot = 7;
+    std::array<int, 2> hands{kEmptyHand, kEmptyHand};
+    std::array<int, 5> pieces{kNone, kNone, kNone, kNone, kNone};
     std::array<int, 7> levels{};  // the hands', then the pieces'
     uint8_t wings = 0;
-    for (const DemoListEntry& e : config_.equipment) {
-        if (e.place == 7 && e.code >= 387 && e.code <= 390) wings = static_cast<uint8_t>(e.code - 386);
-        if (e.place < 0 || e.place > 6) continue;
-        const auto place = static_cast<size_t>(e.place);
+    if (const auto worn = items_.find(kWingsSlot);
+        worn != items_.end() && worn->second.index >= 387 && worn->second.index <= 390)
+        wings = static_cast<uint8_t>(worn->second.index - 386);
+    for (size_t place = 0; place < levels.size(); ++place) {
+        const auto worn = items_.find(static_cast<int>(place));
+        if (worn == items_.end()) continue;
+        const ovira::Item& item = worn->second;
         if (place < 2) {
-            if (e.code >= 255) continue;
-            hands[place] = e.code < 0 ? 0xFF : e.code;
+            if (item.index < 0 || item.index >= kEmptyHand) continue;
+            hands[place] = item.index;
         } else {
-            const int group = 5 + e.place;  // slot 2 holds the helms, group 7
-            if (e.code >= 0 && e.code / 32 != group) continue;
-            pieces[place - 2] = e.code < 0 ? kNone : e.code % 32;
+            const int group = 5 + static_cast<int>(place);  // slot 2 holds the helms, group 7
+            if (item.index < 0 || item.index / 32 != group) continue;
+            pieces[place - 2] = item.index % 32;
         }
-        levels[place] = e.code < 0 ? 0 : appearanceLevelCode(e.level);
+        levels[place] = appearanceLevelCode(item.level);
     }
     uint32_t levelBits = 0;
     for (size_t i = 0; i < levels.size(); ++i) levelBits |= static_cast<uint32_t>(levels[i]) << (3 * i);

@@ -282,6 +282,8 @@ private:
     // (kind 4, the inventory's slots 76 on), the trade offer (kind 1) and
     // the chaos box (kind 3), onto a free slot; any other move is refused.
     void moveItem(int fromKind, int fromSlot, int toKind, int toSlot);
+    // A mix request: the chaos machine's fails and hands nothing out.
+    void chaosMix();
     // The slots of a move's container kind; null for a kind the demo keeps none of.
     std::map<int, ovira::Item>* container(int kind);
     // What a world exit left in the trade offer, the chaos box and the

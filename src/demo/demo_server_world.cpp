@@ -206,6 +206,17 @@ void DemoServer::moveItem(int fromKind, int fromSlot, int toKind, int toSlot) {
     sendToClient(makeC2(0xF9, whole));
 }
 
+void DemoServer::chaosMix() {
+    // The demo's machine mixes nothing: a mix of what its box holds fails,
+    // costs nothing and leaves every item where it lay, for the hero to take
+    // back into the bag (the client keeps its box as it is on a failure).
+    // A mix with the machine's box empty is the pet trainer's, which waits
+    // for no answer and gets none.
+    constexpr uint8_t kMixFailed = 0;
+    if (box(kDemoKindChaos).empty()) return;
+    sendToClient(makeC1(0x86, {kMixFailed}));
+}
+
 void DemoServer::returnBoxedItems() {
     for (auto& [kind, slots] : boxes_) {
         for (auto it = slots.begin(); it != slots.end();) {

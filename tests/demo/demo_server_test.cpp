@@ -33,6 +33,15 @@ std::string itemHex(int code, int level = 0, int set = 0) {
     return toHex(bytes);
 }
 
+// An item move request: from a container kind and slot to another.
+std::vector<uint8_t> move(int fromKind, int fromSlot, int toKind, int toSlot) {
+    std::vector<uint8_t> p{0xC1, 0x0C, 0x24, static_cast<uint8_t>(fromKind), static_cast<uint8_t>(fromSlot)};
+    p.insert(p.end(), 5, 0x00);
+    p.push_back(static_cast<uint8_t>(toKind));
+    p.push_back(static_cast<uint8_t>(toSlot));
+    return p;
+}
+
 // A server with one connected socket whose greeting was already read.
 struct Demo {
     explicit Demo(DemoConfig config = {}) : server(std::move(config)) {
@@ -120,7 +129,7 @@ TEST(DemoServerTest, AnswerOfEachRequestKind) {
         {"character list",
          ovira::proto::buildCharacterListRequest().bytes,
          {"C1 24 F3 00 05 00 01 00 44 65 6D 6F 4B 6E 69 67 68 74 00 64 00 00 20 03 C0 00 00 0F 00 00 "
-          "00 00 00 00 00 FF"}},
+          "01 00 00 00 00 FF"}},
     };
     for (const RequestRow& row : rows) {
         Demo demo;
@@ -541,13 +550,6 @@ TEST(DemoServerTest, ARepairRestoresTheDurabilityAndChargesThePrice) {
 // (kind 3): answered with the target and the item, or refused (FF) for an
 // empty source, a taken target or a container the demo keeps none of.
 TEST(DemoServerTest, ItemsMoveBetweenTheBagTheTradeOfferAndTheChaosBox) {
-    const auto move = [](int fromKind, int fromSlot, int toKind, int toSlot) {
-        std::vector<uint8_t> p{0xC1, 0x0C, 0x24, static_cast<uint8_t>(fromKind), static_cast<uint8_t>(fromSlot)};
-        p.insert(p.end(), 5, 0x00);
-        p.push_back(static_cast<uint8_t>(toKind));
-        p.push_back(static_cast<uint8_t>(toSlot));
-        return p;
-    };
     const std::string refused = "C1 0A 24 FF 00 00 00 00 00 00";
     Demo demo;
     // The potion of bag slot 12 into the chaos box's slot 0 and back to 30.
@@ -572,6 +574,33 @@ TEST(DemoServerTest, ItemsMoveBetweenTheBagTheTradeOfferAndTheChaosBox) {
     };
     for (const auto& r : refusals) EXPECT_EQ(demo.send(r.request), (std::vector<std::string>{refused})) << r.name;
     EXPECT_EQ(demo.server.bag().count(13), 1u);
+}
+
+// The character list's figure wears what the hero wears at the time of the
+// request: the start gear (the blade at +3), then each change of the worn
+// slots by a move or a drop: the armour taken off, another one (index 17 at
+// +9) put on, the blade dropped, wings put on.
+TEST(DemoServerTest, TheCharacterListFigureWearsWhatTheHeroWearsNow) {
+    DemoConfig config;
+    config.equipment = {{30, 8 * 32 + 17, 9}, {31, 388}};
+    Demo demo(config);
+    const struct {
+        const char* what;
+        std::vector<uint8_t> change;
+        const char* figure;  // the row's 13 bytes of looks
+    } steps[] = {
+        {"start gear", {}, "20 03 C0 00 00 0F 00 00 01 00 00 00 00"},
+        {"armour off", move(0, 3, 0, 40), "20 03 C0 0F 00 0F 00 00 01 40 00 00 00"},
+        {"another armour on", move(0, 30, 0, 3), "20 03 C0 01 00 0F 00 08 01 40 00 00 00"},
+        {"blade dropped", ovira::proto::buildDropItem(130, 130, 0).bytes, "20 FF C0 01 00 0F 00 08 00 40 00 00 00"},
+        {"wings on", move(0, 31, 0, 7), "20 FF C0 01 00 0F 00 08 00 42 00 00 00"},
+    };
+    for (const auto& step : steps) {
+        if (!step.change.empty()) demo.send(step.change);
+        const std::vector<std::string> list = demo.send(ovira::proto::buildCharacterListRequest());
+        ASSERT_EQ(list.size(), 1u) << step.what;
+        EXPECT_EQ(list[0].substr(3 * 22, 3 * 13 - 1), step.figure) << step.what;
+    }
 }
 
 // With the machine's NPC class set, the world holds that NPC (id 71, two

@@ -203,7 +203,7 @@ TEST(DemoSessionTest, RegistrationThenLoginWithTheRegisteredAccount) {
 // The character list shows the figure with the run's equipment at its
 // levels: another blade at +9 and no buckler in the hands, an armour of
 // another index at +13 (the highest step), the helm left plain; without
-// equipment given, the blade and the buckler, plain.
+// equipment given, the blade (+3) and the buckler, plain.
 TEST(DemoSessionTest, TheCharacterListShowsTheRunsEquipmentAtItsLevels) {
     struct Case {
         const char* what;
@@ -212,7 +212,7 @@ TEST(DemoSessionTest, TheCharacterListShowsTheRunsEquipmentAtItsLevels) {
     };
     const Case cases[] = {
         {"the run's equipment", {{0, 4, 9}, {1, -1}, {3, 8 * 32 + 17, 15}}, 4, -1, 17, 9, 13},
-        {"the starting equipment", {}, 3, 192, 0, 0, 0},
+        {"the starting equipment", {}, 3, 192, 0, 3, 0},
     };
     for (const Case& c : cases) {
         DemoConfig config;
@@ -599,6 +599,43 @@ TEST(DemoSessionTest, WhatTheBoxHeldAtAWorldExitIsBackInTheBag) {
     demo.pump();
     EXPECT_EQ(demo.world().chaosBox.count(0), 1u);
     EXPECT_EQ(demo.world().lastMoveResult, 3);
+}
+
+// A mix of what the machine's box holds is answered, and the mix ends: it
+// fails (result 0), the box keeps the item and takes no more mixes until it
+// opens again, and the item can be carried back to the bag. The trainer's
+// mix, with the machine's box empty, waits for no answer and gets none.
+TEST(DemoSessionTest, TheMachinesMixFailsAndTheItemCanBeTakenBack) {
+    DemoConfig config;
+    config.machineNpcClass = 238;
+    DemoSession demo(config);
+    ASSERT_NO_FATAL_FAILURE(demo.enterWorld());
+    demo.received();
+    ASSERT_TRUE(demo.session.send(ovira::proto::buildTrainerMix(13)));
+    demo.pump();
+    EXPECT_EQ(demo.received(), std::vector<std::string>{});
+    ASSERT_TRUE(demo.session.send(ovira::proto::buildTalk(DemoServer::kMachineNpcId)));
+    demo.pump();
+    ASSERT_EQ(demo.world().windowKind, ovira::kWindowChaos);
+    const ovira::Item potion = demo.world().inventory.at(12);
+    ASSERT_TRUE(demo.session.moveItem(0, 12, potion, 3, 0));
+    demo.pump();
+    ASSERT_EQ(demo.world().chaosBox.count(0), 1u);
+    demo.received();
+    demo.session.world.chaosState = 1;  // as the game sets it when it sends the mix
+    ASSERT_TRUE(demo.session.send(ovira::proto::buildChaosMix(15)));
+    demo.pump();
+    EXPECT_EQ(demo.received(), std::vector<std::string>{"C1 04 86 00"});
+    EXPECT_EQ(demo.world().lastMixResult, 0);
+    EXPECT_EQ(demo.world().chaosState, 2) << "the mix wait should be over";
+    ASSERT_EQ(demo.world().chaosBox.count(0), 1u);
+    EXPECT_EQ(demo.world().chaosBox.at(0).index, potion.index);
+    ASSERT_TRUE(demo.session.moveItem(3, 0, potion, 0, 30));
+    demo.pump();
+    EXPECT_TRUE(demo.world().chaosBox.empty());
+    ASSERT_EQ(demo.world().inventory.count(30), 1u);
+    EXPECT_EQ(demo.world().inventory.at(30).index, potion.index);
+    EXPECT_TRUE(demo.server.box(3).empty());
 }
 
 // The extended list at a world entry takes the place of the whole bag: an

@@ -1,8 +1,9 @@
 // The character creation panel on the sample set, pressed where a player
 // presses it: the class arrows stop at the last class the server creates;
 // the screen's side pieces join with no line across them. The list's
-// figure wears what the world's wears: the gear's glow, the armour's cape
-// and the bright mesh of a staff that takes its light from its bearer.
+// figure wears what the world's wears: the gear's glow, the armour's cape,
+// the bright mesh of a staff that takes its light from its bearer, and the
+// gear the hero changed in the world.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "frame_text.h"
 #include "sample_set.h"
 #include "support/program_run.h"
+#include "support/temp_dir.h"
 
 namespace ovira {
 namespace {
@@ -176,6 +178,37 @@ TEST_F(SelectScreenOnSampleSet, TheListsFigureWearsTheArmoursCape) {
     // The figure stands left of the middle; its body is gold or brown, never
     // slate, so only the cape is slate in one shot and not in the other.
     EXPECT_GT(test::changedPixelsIn(caped, bare, 220, 240, 340, 400, test::capeSlate), 50) << "the cape on the list";
+}
+
+// The list's figure wears what the hero wore when he left the world. The
+// first list shows him in the canvas jacket with its slate cape; in the
+// world he picks the raw-hide jerkin off the ground, drops the jacket and
+// wears the jerkin, then goes back to the list, where the figure wears the
+// jerkin and no cape. Before, the list's row came from the run's start
+// gear: the second list showed the jacket again.
+TEST_F(SelectScreenOnSampleSet, TheListAfterTheWorldWearsWhatTheHeroWearsNow) {
+    const std::string screens =
+        "ate:personagens,espera:1,clique:280:320,espera:0.5,foto:lista1,tecla:enter,ate:mundo,ate:personagens,"
+        "espera:1,clique:280:320,espera:0.5,foto:lista2,fim";
+    const std::string world = "wait:2,loot,drop:256:5,equip:257:3,wait:1,item:3:257,pkt:C104F10201,wait:8";
+    const test::ProgramRun run = runScreens("lista-troca", "--duration 40 --demo-chao 0:257 --auto '" + world + "'",
+                                            screens, "OVIRA_DT_FIXO=0.1");
+    // The screen script ends the run while the world's script, paused
+    // outside the world, still waits: its verdict is the screens'.
+    ASSERT_NE((run.out + run.err).find("tela: roteiro ok"), std::string::npos) << run.out << run.err;
+    EXPECT_EQ((run.out + run.err).find("-> FAILED"), std::string::npos) << run.out;
+    // The rows' looks: class 1, the blade and the buckler, then the helm's
+    // and the armour's indexes, 0 and 0 (the jacket), then 0 and 1 (the jerkin).
+    const std::string trace = test::readFile(runFolder("lista-troca") / "rastro.json");
+    EXPECT_NE(trace.find("c124f300"), std::string::npos) << "no list was traced";
+    EXPECT_NE(trace.find("2003c000000f"), std::string::npos) << "the first list wears the jacket";
+    EXPECT_NE(trace.find("2003c001000f"), std::string::npos) << "the second list wears the jerkin";
+    const test::RunShot first = test::runShot(runFolder("lista-troca"), "lista1");
+    const test::RunShot second = test::runShot(runFolder("lista-troca"), "lista2");
+    ASSERT_EQ(first.width, 640) << run.out;
+    ASSERT_EQ(second.width, 640) << run.out;
+    EXPECT_GT(test::changedPixelsIn(first, second, 220, 240, 340, 400, test::capeSlate), 50)
+        << "the cape should be gone with the jacket";
 }
 
 // The staff of model 672 in the hero's hand shows its pink globe on the

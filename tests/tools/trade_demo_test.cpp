@@ -391,13 +391,24 @@ TEST_F(TradeDemo, TheChaosMachineOpensOnItsProgramBoxThenItsWindow) {
 // start list): a talk to the machine's NPC (class 238, id 71) opens the
 // machine, its program box takes the first program, each jewel carried onto the box goes there by a move
 // request the server answers, and the mix button asks first; its OK sends
-// the mix of the jewel bundle (kind 15), once.
+// the mix of the jewel bundle (kind 15), once. The demo's machine answers
+// that the mix failed; the jewels stay in the box, each goes back to its
+// bag cell when carried there, and the machine, empty, closes with Esc.
+// Before, the answer never came: the box glinted for ever, kept the jewels
+// and refused to close.
 TEST_F(TradeDemo, TheChaosMachineMixesTheJewelsItWasGivenAfterItsQuestion) {
     fs::path shots;
     std::string script = "wait:1,falar:10:238,wait:0.5,click:320:197,wait:0.5,open:inventory,wait:0.3";
     for (const int x : {285, 305, 325})
         script += ",mousebag:461,botao:1,wait:0.2,cursor:" + std::to_string(x) + ":120,wait:0.2,botao:1,wait:0.5";
     script += ",click:357:316,wait:0.5,shot:pergunta,click:268:200,wait:0.5,cursor:100:100,wait:0.3,shot:misturando";
+    // The bag's slots 44..46 (row 4, columns 0..2), where the jewels lay.
+    script += ",wait:1";
+    for (const int i : {0, 1, 2}) {
+        script += ",cursor:" + std::to_string(285 + 20 * i) + ":120,wait:0.2,botao:1,wait:0.2,cursor:" +
+                  std::to_string(480 + 20 * i) + ":290,wait:0.2,botao:1,wait:0.5,item:" + std::to_string(44 + i) + ":461";
+    }
+    script += ",wait:0.5,shot:devolvidas,tecla:esc,wait:0.5,shot:fechada";
     test::ProgramRun result;
     ASSERT_TRUE(runPasses("mistura", script, shots, result,
                           kEveryFrame + " --demo-maquina 238 --demo-equip 44:461,45:461,46:461"));
@@ -415,6 +426,19 @@ TEST_F(TradeDemo, TheChaosMachineMixesTheJewelsItWasGivenAfterItsQuestion) {
     const auto okGreen = [](int r, int g, int b) { return g > 85 && g > r + 25 && g > b + 25; };
     EXPECT_GT(pixelsIn(asked, 236, 191, 302, 209, okGreen), 600) << "the mix asks first";
     EXPECT_LT(pixelsIn(mixing, 236, 191, 302, 209, okGreen), 50);
+    // The failure, then each jewel from box slot 0..2 to bag slot 2C..2E,
+    // and the machine's close.
+    EXPECT_EQ(timesTraced(shots, "c1048600"), 1u) << "the mix's answer";
+    EXPECT_EQ(timesTraced(shots, "E c10c240300cd00ff8000002c"), 1u) << result.out;
+    EXPECT_EQ(timesTraced(shots, "E c10c240301cd00ff8000002d"), 1u);
+    EXPECT_EQ(timesTraced(shots, "E c10c240302cd00ff8000002e"), 1u);
+    EXPECT_EQ(timesTraced(shots, "P c10387"), 1u) << "the empty machine closes";
+    const TradeShot back = shotNamed(shots, "devolvidas");
+    const TradeShot closed = shotNamed(shots, "fechada");
+    ASSERT_GT(back.width, 0) << result.out;
+    ASSERT_GT(closed.width, 0) << result.out;
+    EXPECT_GT(pixelsIn(back, 336, 301, 378, 331, purpleButton), 800) << "the machine is still open";
+    EXPECT_LT(pixelsIn(closed, 336, 301, 378, 331, purpleButton), 100) << "the machine should be closed";
     EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
 }
 

@@ -260,6 +260,7 @@ void addWindowTexts(std::vector<std::string>& texts) {
         {587, "para come\xC3\xA7" "ar a lavagem"},
         {590, "Voc\xC3\xAA perder\xC3\xA1 o item"},
         {591, "Lavagem"},
+        {594, "A lavagem falhou"},
         {604, "Elevar item a +10"},
         {605, "Elevar item a +11"},
         {606, "Ao elevar para +10 ou +11"},
