@@ -17,6 +17,7 @@
 #include "support/bmd_writer.h"
 #include "support/fake_gl.h"
 #include "support/gfx_checks.h"
+#include "support/test_glow_table.h"
 #include "support/test_model.h"
 #include "support/temp_dir.h"
 
@@ -781,6 +782,48 @@ TEST_F(ModelPassFake, AGroundItemsBrightMeshShinesWithItsOwnLightAtEveryLevel) {
         ASSERT_EQ(list[0].light.size(), 3u) << level;
         for (double channel : list[0].light) EXPECT_NEAR(channel, 0.8, 1e-6) << level;
         EXPECT_TRUE(renderer.glowObjects.empty());
+    }
+}
+
+TEST_F(ModelPassFake, AGroundItemLeavesOutItsSkinHairAndHiddenMeshesInEveryPass) {
+    // A helm with its wearer's skin, a helper mesh and bright hair: lying on
+    // the ground only its cloth shows, under its level shine and its aura as
+    // well, and the hair shines in no glow list.
+    writeModel("Item/Helm.bmd", twoBoneModel({"cloth.jpg", "skin01.tga", "hide01.jpg", "hair_R.jpg"}));
+    const Renderer::GpuModel& helm = renderer.gpuModel("Item/Helm.bmd", "", -1, 0);
+    ASSERT_EQ(helm.meshes.size(), 4u);
+    ASSERT_TRUE(helm.meshes[3].bright) << "the hair should be a glow mesh";
+    constexpr int kOrangeGlow = 600, kBlade = 508;
+    struct Case {
+        const char* what;
+        bool weaponGlow;
+        int auraModel, level;
+        int clothDraws;  // at least
+    };
+    const Case cases[] = {{"plain", false, -1, 0, 1},
+                          {"level shine", false, kOrangeGlow, 9, 3},
+                          {"weapon aura", true, kBlade, 11, 2}};
+    renderer.frameQuality = 4;
+    renderer.frameTime = 0.5;
+    renderer.glowTable = ovira::test::bladeGlowTable();
+    for (const Case& c : cases) {
+        renderer.weaponGlowMode = c.weaponGlow;
+        GroundItemDraw item;
+        item.modelPath = "Item/Helm.bmd";
+        item.auraModel = c.auraModel;
+        item.level = c.level;
+        fake.clearCalls();
+        renderer.drawGroundItems({item}, Camera{}, M4{});
+        renderer.drawAdditiveGlowList();
+        std::vector<int> drawsOfMesh(helm.meshes.size());
+        double bound = 0;
+        for (const GlCall& call : fake.calls) {
+            if (call.name == "glBindVertexArray") bound = call.args[0];
+            if (call.name != "glDrawArrays") continue;
+            for (size_t i = 0; i < helm.meshes.size(); ++i) drawsOfMesh[i] += bound == helm.meshes[i].vertexArray;
+        }
+        EXPECT_GE(drawsOfMesh[0], c.clothDraws) << c.what;
+        EXPECT_EQ(drawsOfMesh[1] + drawsOfMesh[2] + drawsOfMesh[3], 0) << c.what;
     }
 }
 

@@ -1,7 +1,8 @@
 // A weapon lying on the ground in the demo on the sample set: a +11
 // excellent blade beside the hero, shot with the improved weapon glow and
 // with the level glow. The improved glow tints the blade with its level's
-// rim, so the two pictures differ where it lies.
+// rim, so the two pictures differ where it lies. Other things lying there
+// show what of their models the ground draws.
 #include <gtest/gtest.h>
 
 #include <future>
@@ -78,6 +79,23 @@ TEST_F(GroundAuraOnSampleSet, ABrightStoneOnTheGroundShinesAlikeAtEveryLevel) {
     EXPECT_GT(test::changedPixelsIn(plain, fifth, 296, 68, 318, 94), 40) << "the level glow should tint the slate";
     EXPECT_EQ(test::changedPixelsIn(plain, fifth, 0, 0, 640, 480), test::changedPixelsIn(plain, fifth, 296, 68, 318, 94))
         << "nothing but the slate should change";
+}
+
+// A straw mask lying a tile from the hero: its face, hair and helper block
+// (a loud blue) belong to whoever would wear it, so on the ground only the
+// straw shows, as in its icon.
+TEST_F(GroundAuraOnSampleSet, AMaskOnTheGroundShowsOnlyItsStraw) {
+    const test::ProgramRun run = runOnSampleSet(
+        "mascara", "--size 640x480 --duration 60 --no-ui --bloom 0 --demo-chao 0:476:0", "wait:1,shot:chao");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    const test::RunShot shot = test::runShot(runFolder("mascara"), "chao");
+    ASSERT_EQ(shot.width, 640);
+
+    // The straw lies at (303..315, 73..89); the hero's head starts below y = 118.
+    const auto straw = [](int r, int g, int b) { return r > 120 && r > b + 50 && g > b + 30; };
+    const auto blue = [](int r, int g, int b) { return b > 120 && b > r + 80 && b > g + 60; };
+    EXPECT_GT(test::pixelsIn(shot, 280, 50, 360, 118, straw), 60) << "the straw should lie in sight";
+    EXPECT_EQ(test::pixelsIn(shot, 0, 0, 640, 480, blue), 0) << "no face, hair or helper block on the ground";
 }
 
 }  // namespace

@@ -484,6 +484,12 @@ const NamedColour kTextures[] = {
     {"Skill/Flecha.tga", {0, 255, 255, 255}},
     {"Item/Ardosia.tga", {60, 64, 72, 255}},
     {"Item/Vagalume_R.tga", {60, 80, 30, 255}},
+    // The straw mask's face, hair and helper block: a loud blue the ground
+    // never shows.
+    {"Item/Palha.tga", {200, 170, 90, 255}},
+    {"Item/skinPalha.tga", {20, 40, 255, 255}},
+    {"Item/hairPalha.tga", {20, 40, 255, 255}},
+    {"Item/hidPalha.tga", {20, 40, 255, 255}},
     {"Item/Globo.tga", {255, 50, 190, 255}},
 };
 
@@ -541,6 +547,10 @@ const std::vector<SampleItem>& sampleItems() {
         // A slate tablet beside a bright stone (its texture name carries the
         // R letter); it lies flat on the ground, the stone facing the sky.
         {475, "Pedra de Vagalume", "Item/PedraVagalume.bmd", 255, 1, 1, false, 0, 0, 0, 1, 300},
+        // A straw mask shaped on a face: its face, hair and helper block
+        // (texture names beginning "skin", "hair" and "hid") belong to a
+        // wearer, so on the ground only the straw shows.
+        {476, "M\xE1scara de Palha", "Item/MascaraPalha.bmd", 255, 1, 1, false, 0, 0, 0, 1, 200},
     };
     static const std::vector<SampleItem> withWings = [] {
         std::vector<SampleItem> all = items;
@@ -768,6 +778,12 @@ void writeItems(Output& out) {
         case 475:  // a slate tablet and, beside it, the bright stone
             box(m, "Ardosia.tga", 0, {0, 30, 6}, {24, 18, 6});
             box(m, "Vagalume_R.tga", 0, {0, -24, 5}, {22, 22, 5});
+            break;
+        case 476:  // the straw, and beside it the face under its hair and the helper block
+            box(m, "Palha.tga", 0, {0, 24, 8}, {20, 14, 8});
+            box(m, "skinPalha.tga", 0, {0, -12, 8}, {16, 12, 8});
+            box(m, "hairPalha.tga", 0, {0, -12, 20}, {12, 8, 4});
+            box(m, "hidPalha.tga", 0, {0, -34, 6}, {8, 6, 6});
             break;
         default:
             box(m, "Papel.tga", 0, {0, 0, 1}, {18, 12, 1});

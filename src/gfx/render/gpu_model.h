@@ -29,7 +29,7 @@ struct GpuMesh {
     int32_t meshIndex = 0;               // in the model file; hidden and empty meshes are skipped
     uint8_t scrollsUv = 0;               // the object's texture scroll applies
     uint8_t showsBanner = 0;             // drawn with the frame's banner texture when there is one
-    uint8_t bodyTexture = 0;             // skin, hair or hidden texture name (model cache only)
+    uint8_t bodyTexture = 0;             // skin, hair or hidden texture name (model cache only): not on the ground
     V3 boundsMin, boundsMax;             // bind pose, model space
 };
 

@@ -52,6 +52,10 @@ MeshScroll meshScrollAt(const Renderer::GpuModel& model, bool worldSet, int map,
     return out;
 }
 
+// A piece of gear's own surface lit by its level shine and aura: not a
+// glow mesh, nor a skin, hair or helper mesh left for the body that wears it.
+bool litItemSurface(const GpuMesh& mesh) { return !mesh.bright && !mesh.bodyTexture; }
+
 }  // namespace
 
 int Renderer::drawPlacedObjects(const Camera& camera, const M4& viewProjection, const SceneFrame& frame) {
@@ -192,7 +196,9 @@ void Renderer::drawObjectMeshes(const GpuModel& model, bool glowMode) {
     const float su = scroll.u, sv = scroll.v;
     const int unlitMesh = scroll.unlitMesh;
     for (const GpuMesh& mesh : model.meshes) {
-        if ((mesh.bright != 0) != glowMode) continue;
+        // Placed objects never carry body meshes; a piece lying on the
+        // ground leaves them out as its icon does.
+        if (mesh.bodyTexture || (mesh.bright != 0) != glowMode) continue;
         if (mesh.scrollsUv) {
             gl.glUniform2f(locUvShift, su, sv);
         } else {
@@ -361,7 +367,7 @@ void Renderer::drawGroundItemGlowPasses(const GpuModel& model, const M4& matrix,
     for (const GlowPass& pass : passes) {
         for (const GpuMesh& mesh : model.meshes) {
             ModelDrawState state;
-            if (mesh.bright || !glowPassState(pass, mesh.texture, state)) continue;
+            if (!litItemSurface(mesh) || !glowPassState(pass, mesh.texture, state)) continue;
             drawUploadedMesh(state, matrix, mesh.vertexArray, mesh.vertexCount);
         }
     }
@@ -379,7 +385,7 @@ void Renderer::drawGroundWeaponAura(const GroundItemDraw& item, const GpuModel& 
     aura.model = matrix;
     aura.eye = camera.eye();
     for (const GpuMesh& mesh : model.meshes) {
-        if (mesh.bright) continue;
+        if (!litItemSurface(mesh)) continue;
         aura.vertexArray = mesh.vertexArray;
         aura.buffer = mesh.buffer;
         aura.vertexCount = mesh.vertexCount;
@@ -442,8 +448,8 @@ void Renderer::drawGroundItems(const std::vector<GroundItemDraw>& items, const C
         gl.glUniform3f(locLight, light.x, light.y, light.z);
         // The bright meshes shine with the item's own light, as they do in a
         // hand: the level glow's pulse and tint are for the other meshes.
-        const bool anyGlow =
-            std::any_of(model.meshes.begin(), model.meshes.end(), [](const GpuMesh& m) { return m.bright != 0; });
+        const bool anyGlow = std::any_of(model.meshes.begin(), model.meshes.end(),
+                                         [](const GpuMesh& m) { return m.bright != 0 && !m.bodyTexture; });
         if (anyGlow) glowObjects.push_back({&model, matrix, item.light, brightness * item.light.x});
     }
 }
