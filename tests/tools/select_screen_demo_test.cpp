@@ -147,7 +147,7 @@ TEST_F(SelectScreenOnSampleSet, TheFirstCharacterListShowsTheGearGlowingAsAfterT
 // never drawn there and was closed again the next frame.
 TEST_F(SelectScreenOnSampleSet, TheTouchHuntPanelRowOnTheCharacterListOpensNothing) {
     const std::string screens = "ate:personagens,espera:1,tecla:esc,espera:0.3,clique:320:130,espera:0.3,"
-                                "clique:274:122,espera:0.3,foto:toque,clique:509:154,espera:0.5,foto:depois,fim";
+                                "clique:274:122,espera:0.3,foto:toque,clique:500:193,espera:0.5,foto:depois,fim";
     const test::ProgramRun run =
         runScreens("toque-caca-personagens", "--toque --despejo", screens, "OVIRA_DT_FIXO=0.1");
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
