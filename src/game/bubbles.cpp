@@ -73,24 +73,30 @@ float headHeight(int32_t bodyModel, int32_t monster) {
 }
 
 bool show(BubbleSlots& slots, const std::string& name, const std::string& text, uint32_t actorId, int32_t mode,
-          int32_t colourKind, const GuildLines& guild) {
+          int32_t colourKind, const GuildLines& guild, int32_t actorGeneration) {
     BubbleSlot* slot = nullptr;
     bool own = false;
     if (actorId != 0) {
         auto it = std::find_if(slots.begin(), slots.end(), [&](const BubbleSlot& s) { return s.actorId == actorId; });
-        if (it != slots.end()) slot = &*it, own = true;
+        // A slot under the id kept for an older object (its step has not
+        // come yet) is that one's: the newcomer takes it over as free.
+        if (it != slots.end()) slot = &*it, own = it->actorGeneration == actorGeneration;
     }
-    if (!slot) {
-        auto it = std::find_if(slots.begin(), slots.end(),
-                               [](const BubbleSlot& s) { return s.nameTimer < 1 && s.lowerTimer < 1; });
-        if (it == slots.end()) return false;
-        slot = &*it;
+    if (!slot || !own) {
+        if (!slot) {
+            auto it = std::find_if(slots.begin(), slots.end(),
+                                   [](const BubbleSlot& s) { return s.nameTimer < 1 && s.lowerTimer < 1; });
+            if (it == slots.end()) return false;
+            slot = &*it;
+        }
         slot->actorId = actorId;
+        slot->actorGeneration = actorGeneration;
         // A free slot may still hold the older line of the actor it served
-        // (its timer can outlast the newer one): that line is not this
-        // actor's to show.
+        // (its timer can outlast the newer one), a taken-over one all his
+        // words: they are not this actor's to show.
+        slot->lowerText.clear();
         slot->upperText.clear();
-        slot->upperTimer = 0;
+        slot->nameTimer = slot->lowerTimer = slot->upperTimer = 0;
     }
 
     slot->name = name;
@@ -122,12 +128,13 @@ bool show(BubbleSlots& slots, const std::string& name, const std::string& text, 
 
 std::pair<std::string, std::string> splitText(std::string_view text) { return splitHalf(text); }
 
-void tick(BubbleSlots& slots, const std::function<bool(uint32_t)>& shown) {
+void tick(BubbleSlots& slots, const std::function<bool(uint32_t, int32_t)>& shown) {
     for (BubbleSlot& s : slots) {
         for (int32_t* timer : {&s.nameTimer, &s.lowerTimer, &s.upperTimer}) {
             if (*timer > 0) --*timer;
         }
-        if (s.actorId != 0 && shown && !shown(s.actorId)) s.nameTimer = s.lowerTimer = s.upperTimer = 0;
+        if (s.actorId != 0 && shown && !shown(s.actorId, s.actorGeneration))
+            s.nameTimer = s.lowerTimer = s.upperTimer = 0;
     }
 }
 

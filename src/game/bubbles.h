@@ -39,6 +39,10 @@ struct BubbleSlot {
     std::string lowerText, upperText;  // the lower line is the newest
     int32_t lowerTimer = 0, upperTimer = 0;
     uint32_t actorId = 0;      // 0 in a slot never taken
+    // The speaker's view generation when he spoke: the server gives a
+    // freed id to the next object in view, also within one step, and the
+    // slot is no newcomer's under the same id.
+    int32_t actorGeneration = 0;
     int32_t x = 0, y = 0;      // top left, 640x480 layout
     int32_t width = 0, height = 0;  // screen pixels
 
@@ -111,16 +115,19 @@ ChatClass classifyChat(std::string_view text);
 float headHeight(int32_t bodyModel, int32_t monster);
 
 // Shows the actor's name and, when given, a line of speech in the actor's
-// slot or the first free one; false when none could be taken.
+// slot or the first free one; false when none could be taken. The actor is
+// its id and view generation: a slot kept for an older object under the id
+// is taken over as a free one.
 bool show(BubbleSlots& slots, const std::string& name, const std::string& text, uint32_t actorId, int32_t mode,
-          int32_t colourKind, const GuildLines& guild);
+          int32_t colourKind, const GuildLines& guild, int32_t actorGeneration = 0);
 
 // A text of 20 bytes or more on two lines, cut near the middle.
 std::pair<std::string, std::string> splitText(std::string_view text);
 
 // One game step: every timer runs down; the slot of an actor that is gone
-// or out of view empties at once.
-void tick(BubbleSlots& slots, const std::function<bool(uint32_t actorId)>& shown);
+// or out of view empties at once, and so does one whose id now names
+// another object (shown is asked the slot's id and generation).
+void tick(BubbleSlots& slots, const std::function<bool(uint32_t actorId, int32_t generation)>& shown);
 
 // The relation a bubble's guild lines and shop title are coloured by: 2
 // for the guild the hero's is at war with; else the alliance relation the

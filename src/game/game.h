@@ -1117,6 +1117,9 @@ public:
     float bubbleHeight(const Actor& actor) const;
     // False when the actor is out of view or the bubble list is full.
     bool speechBubble(Actor& actor, const std::string& text, int value);
+    // The actor a bubble slot speaks for, while the slot's id still names
+    // him (not an object that came in under his id since); null otherwise.
+    const Actor* bubbleSpeaker(uint32_t actorId, int32_t generation) const;
 
     // ---- chat lines, notices and bubbles
     // A line without a speaker into both chat stores: kind 1 for

@@ -68,7 +68,13 @@ float Game::bubbleHeight(const Actor& actor) const {
 bool Game::speechBubble(Actor& actor, const std::string& line, int value) {
     if (!actorVisible(actor)) return false;
     const int32_t colourKind = actor.kind == kActorNpc ? 0 : actor.kind == kActorMonster ? 3 : pkLevel(actor);
-    return bubble::show(mapLife.bubbles, actorName(actor), line, actor.id, value, colourKind, bubbleGuild(actor));
+    return bubble::show(mapLife.bubbles, actorName(actor), line, actor.id, value, colourKind, bubbleGuild(actor),
+                        actor.viewGeneration);
+}
+
+const Actor* Game::bubbleSpeaker(uint32_t actorId, int32_t generation) const {
+    const Actor* actor = findActor(actorId);
+    return actor && actor->viewGeneration == generation ? actor : nullptr;
 }
 
 }  // namespace ovira::client

@@ -153,8 +153,8 @@ void Game::step() {
     }
 
     for (int n = takeSteps(timers.bubbleTimer, true); n > 0; --n) {
-        bubble::tick(mapLife.bubbles, [this](uint32_t id) {
-            const Actor* a = findActor(id);
+        bubble::tick(mapLife.bubbles, [this](uint32_t id, int32_t generation) {
+            const Actor* a = bubbleSpeaker(id, generation);
             return a && actorVisible(*a);
         });
     }

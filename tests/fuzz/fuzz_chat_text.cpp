@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     BubbleSlots slots(kSpeechBubbles);
     for (int i = 0; i < 3; ++i) {
         if (!bubble::show(slots, "Ana", chat.text, 7, kind % 3, 3, {})) std::abort();
-        bubble::tick(slots, [](uint32_t) { return true; });
+        bubble::tick(slots, [](uint32_t, int32_t) { return true; });
     }
 
     NoticeBoard board;

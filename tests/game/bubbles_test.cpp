@@ -124,7 +124,7 @@ TEST(BubbleShow, NineteenBytesOnOneLineTwentyOnTwo) {
 TEST(BubbleShow, ASecondShortLineMovesTheFirstUpWithItsRemainingTime) {
     BubbleSlots slots = freshSlots();
     ASSERT_TRUE(bubble::show(slots, "Ana", "oi", 7, 0, 3, kNoGuild));  // 164 steps
-    for (int i = 0; i < 4; ++i) bubble::tick(slots, [](uint32_t) { return true; });
+    for (int i = 0; i < 4; ++i) bubble::tick(slots, [](uint32_t, int32_t) { return true; });
     ASSERT_TRUE(bubble::show(slots, "Ana", "tudo bem", 7, 0, 3, kNoGuild));
     EXPECT_EQ(slots[0].upperText, "oi");
     EXPECT_EQ(slots[0].upperTimer, 160);
@@ -136,7 +136,7 @@ TEST(BubbleShow, ANewActorDoesNotInheritTheOlderLineOfTheSlotsLastActor) {
     BubbleSlots slots = freshSlots();
     ASSERT_TRUE(bubble::show(slots, "Ana", std::string(19, 'a'), 7, 0, 3, kNoGuild));  // 198
     ASSERT_TRUE(bubble::show(slots, "Ana", "b", 7, 0, 3, kNoGuild));                   // 162
-    for (int i = 0; i < 162; ++i) bubble::tick(slots, [](uint32_t) { return true; });
+    for (int i = 0; i < 162; ++i) bubble::tick(slots, [](uint32_t, int32_t) { return true; });
     ASSERT_FALSE(slots[0].visible());
     ASSERT_GT(slots[0].upperTimer, 0);  // Ana's older line outlasts the newer one
 
@@ -162,7 +162,7 @@ TEST(BubbleShow, SlotsAreReusedByActorThenFirstFreeAndRefusedWhenFull) {
     EXPECT_EQ(anonymous[1].lowerText, "dois");
 
     // A slot whose timers ran out is free again, from the first index.
-    for (int i = 0; i < 200; ++i) bubble::tick(slots, [](uint32_t) { return true; });
+    for (int i = 0; i < 200; ++i) bubble::tick(slots, [](uint32_t, int32_t) { return true; });
     ASSERT_TRUE(bubble::show(slots, "novo", "x", 101, 0, 3, kNoGuild));
     EXPECT_EQ(slots[0].actorId, 101u);
 }
@@ -172,7 +172,7 @@ TEST(BubbleTick, TimersRunDownAndAnActorOutOfViewLosesItsBubbleAtOnce) {
     ASSERT_TRUE(bubble::show(slots, "Ana", "", 7, 0, 3, kNoGuild));
     ASSERT_TRUE(bubble::show(slots, "Bia", "ola", 8, 0, 3, kNoGuild));
     std::set<uint32_t> inView{7, 8};
-    auto shown = [&](uint32_t id) { return inView.count(id) > 0; };
+    auto shown = [&](uint32_t id, int32_t) { return inView.count(id) > 0; };
     bubble::tick(slots, shown);
     EXPECT_EQ(slotOf(slots, 7).nameTimer, 99);
     EXPECT_EQ(slotOf(slots, 8).lowerTimer, 165);

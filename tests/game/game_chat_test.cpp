@@ -466,6 +466,43 @@ TEST_F(GameChat, TheHerosBubbleSurvivesTheViewTestOthersDoNot) {
     EXPECT_FALSE(bubbleOf(g, kOrcId)->visible());
 }
 
+// Ana and the newcomer stand in the view the steps keep.
+Actor newcomerUnderAnasId(Game& g) {
+    Actor bia = test::actorOnTile(kAnaId, client::kActorPlayer, 20, 20);
+    bia.name = "Bia";
+    bia.viewGeneration = g.actors[kAnaId].viewGeneration + 1;
+    return bia;
+}
+
+TEST_F(GameChat, ABubbleEndsWhenItsSpeakersIdNamesANewcomerBeforeTheStep) {
+    test::putInView(g, g.actors[kAnaId]);
+    rig.receive({{ServerMessage::Chat, "Ana", "#ola a todos", 0}});
+    ASSERT_NE(bubbleOf(g, kAnaId), nullptr);
+    ASSERT_TRUE(bubbleOf(g, kAnaId)->visible());
+
+    // Ana leaves and Bia comes in under her id before the next step: the
+    // view sync gives Bia a record of her own, with her entry's generation.
+    test::putInView(g, newcomerUnderAnasId(g));
+    rig.steps(1);
+    EXPECT_FALSE(bubbleOf(g, kAnaId)->visible());
+}
+
+TEST_F(GameChat, ANewcomerUnderTheIdTakesOverTheSlotBeforeTheStep) {
+    test::putInView(g, g.actors[kAnaId]);
+    rig.receive({{ServerMessage::Chat, "Ana", "#ola a todos", 0}});
+    test::putInView(g, newcomerUnderAnasId(g));
+    // Bia speaks before the step that would end Ana's bubble: her line
+    // goes below no "#ola a todos".
+    rig.receive({{ServerMessage::Chat, "Bia", "oi", 0}});
+    const client::BubbleSlot* slot = bubbleOf(g, kAnaId);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->name, "Bia");
+    EXPECT_EQ(slot->lowerText, "oi");
+    EXPECT_EQ(slot->upperTimer, 0);
+    rig.steps(1);
+    EXPECT_TRUE(bubbleOf(g, kAnaId)->visible());
+}
+
 // The tips come from the game's slide table as its loader reads it.
 TEST_F(GameChat, AHelpTipGoesToTheIdleUpperTickerEveryInterval) {
     data::SlideTable slides;

@@ -386,6 +386,25 @@ std::vector<Row> rows() {
         {},
         {},
     });
+    // The same arrival in one batch, after Rovena said "#ola a todos" (a
+    // line of forty seconds) under id 0x50: her bubble leaves with her, and
+    // Quintela stands under the id with neither her name nor her words over
+    // her head. Against Rovena speaking under id 0x51 and leaving in the
+    // same batch, so that both runs hear and log the same; the batch names
+    // both ids leaving.
+    const std::string rovenaSpeaks =
+        test::srvStep(std::string(1, '\0') + test::padded("Rovena", 10) + "#ola a todos") + ",wait:0.5,";
+    table.push_back(Row{
+        "bubble-over-reused-id",
+        {{"spoke-under-the-id", visitorStep('\x50', '\x83', '\x85', "Rovena") + ",wait:1," + rovenaSpeaks, ""}},
+        visitorStep('\x51', '\x83', '\x85', "Rovena") + ",wait:1," + rovenaSpeaks,
+        leavesStep('\x50') + "+" + leavesStep('\x51').substr(4) + "+" +
+            visitorStep('\x50', '\x84', '\x85', "Quintela").substr(4) + ",shot:chegou,wait:0.1,shot:depois,wait:1,"
+            "shot:parada",
+        {"chegou", "depois", "parada"},
+        {},
+        {},
+    });
     // The map the hero was moved to (map 30, hand-made warp C1 1C) with ten
     // Joias da Bênção in the bag, its name waited out. After the jewel
     // mixer (its NPC window, byte 9) asked to combine ten of them and the

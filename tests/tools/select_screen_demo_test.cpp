@@ -156,6 +156,31 @@ TEST_F(SelectScreenOnSampleSet, TheFirstCharacterListShowsTheGearGlowingAsAfterT
     }
 }
 
+// Touch play on the character list: Escape opens the game menu, "Opções"
+// (its third row) the settings panel, and the "Toque" tab shows "Caça
+// automática e controles" with its reason where the button would be; a
+// press there opens no hunt panel, which stands over the world only.
+// Before, the press opened the panel, which was
+// never drawn there and was closed again the next frame.
+TEST_F(SelectScreenOnSampleSet, TheTouchHuntPanelRowOnTheCharacterListOpensNothing) {
+    const std::string screens = "ate:personagens,espera:1,tecla:esc,espera:0.3,clique:320:130,espera:0.3,"
+                                "clique:274:122,espera:0.3,foto:toque,clique:500:193,espera:0.5,foto:depois,fim";
+    const test::ProgramRun run =
+        runScreens("toque-caca-personagens", "--toque --despejo", screens, "OVIRA_DT_FIXO=0.1");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("tela: roteiro ok"), std::string::npos) << run.out;
+    EXPECT_EQ(test::countOf(run.out, "caca: painel aberto"), 0u) << run.out;
+    EXPECT_EQ(test::countOf(run.out, "toque: pain\xC3\xA9is fechados fora do mundo"), 0u) << run.out;
+    // The reason's letters, in the colour of the panel's notes, which no
+    // other row of the tab uses.
+    size_t noteGlyphs = 0;
+    std::istringstream frame(test::runShotText(runFolder("toque-caca-personagens"), "toque"));
+    for (std::string line; std::getline(frame, line);) {
+        if (line.starts_with("quad font ") && line.ends_with(" FF7D8C96")) ++noteGlyphs;
+    }
+    EXPECT_GT(noteGlyphs, 10u) << "the row says why";
+}
+
 // The hero's canvas jacket carries the cloth table's slate cape, and the
 // list's figure wears it as the world's does: against the same hero in the
 // raw-hide jerkin (the same cut, no cloth row), the canvas run's shot has

@@ -486,6 +486,33 @@ TEST(SettingsWindow, OpensFromTheMenuAndQueuesWhatAClickChanged) {
     EXPECT_FALSE(rig.ui.settingsPanel.open);
 }
 
+// The touch tab's "Caça automática e controles" opens the hunt panel over
+// the world; on the character list (the panel cannot stand there) the row
+// says why and a press on it asks for nothing.
+TEST(SettingsWindow, TheTouchHuntPanelRowOpensInTheWorldOnly) {
+    for (const ConnState state : {ConnState::CharList, ConnState::InWorld}) {
+        const bool inWorld = state == ConnState::InWorld;
+        UiRig rig(ovira::test::UiFont::Default);
+        Settings settings;
+        rig.atState(state);
+        rig.ui.settings = &settings;
+        rig.ui.caps.touchControls = true;
+        rig.ui.openSettingsPanel();
+        rig.ui.settingsPanel.tab = settingsTabIndexNamed(rig.ui.panelEnv(), "toque");
+        rig.frame();
+        const SettingsLayout l = layoutSettingsPanel(rig.ui.settingsPanel, rig.ui.panelScreen(), rig.ui.panelEnv(),
+                                                     settings, rig.ui.panelValues(), rig.ui.measurePanelText());
+        ASSERT_FALSE(l.rows.empty()) << inWorld;
+        const SettingsRow row = rowOf(8, "#caca", rig.ui.panelEnv());
+        EXPECT_EQ(row.enabled, inWorld);
+        EXPECT_EQ(row.disabledReason, inWorld ? "" : "s\xC3\xB3 dentro do jogo");
+        const PanelRect value = l.rows[0].value;
+        EXPECT_TRUE(rig.press(static_cast<int>(value.x + value.w / 2), static_cast<int>(value.y + value.h / 2)));
+        rig.release();
+        EXPECT_EQ(rig.ui.pendingPanelAction, inWorld ? "#caca" : "") << inWorld;
+    }
+}
+
 // The player's way in and out: Escape opens the game menu, "Opções" the
 // panel; Escape or the panel's "Fechar" closes it and leaves the player in
 // the world, not in the menu.

@@ -267,6 +267,9 @@ std::vector<SettingsRow> buildSettingsRows(int tabId, const SettingsPanelEnv& en
         case 8: {
             SettingsRow& hunt = add("#caca", "Ca\xC3\xA7" "a autom\xC3\xA1tica e controles");
             hunt.isButton = true;
+            // The panel sets the controls over the world and lives with it;
+            // before it, the hunt's own values are on the "Caça" tab.
+            if (!env.inWorld) disableRow(hunt, "s\xC3\xB3 dentro do jogo");
             add("ToqueMira", "Mirar arrastando a skill");
             add("ToqueRepetir", "Repetir ao segurar");
             add("ToqueNomesChao", "Mostrar nomes dos itens no ch\xC3\xA3o");

@@ -47,6 +47,9 @@ struct SettingsPanelEnv {
     bool postFxAvailable = true;
     int maxAaSamples = 8;
     bool touchControls = false;
+    // False on the screens before the world: the touch hunt panel opens
+    // over the world only.
+    bool inWorld = true;
     // The text of a controller action code; absent: the table's name.
     std::function<std::string(int action)> controllerActionLabel;
 };

@@ -114,7 +114,7 @@ void Ui::speechBubbles(gfx::DrawList& list) {
     for (size_t i = 0; i < slots.size(); ++i) {
         BubbleSlot& slot = slots[i];
         if (!slot.visible()) continue;
-        const Actor* actor = game.findActor(slot.actorId);
+        const Actor* actor = game.bubbleSpeaker(slot.actorId, slot.actorGeneration);
         int32_t px = 0, py = 0;
         if (!actor || !headPoint(*actor, px, py)) continue;
         const auto shop = world.shopTitles.find(static_cast<int32_t>(slot.actorId & 0x7FFF));
@@ -148,7 +148,7 @@ void Ui::speechBubbles(gfx::DrawList& list) {
         BubbleSlot& slot = slots[i];
         if (!placed[i] || !slot.visible()) continue;
         slot.keepIn(W, H);
-        const Actor* actor = game.findActor(slot.actorId);
+        const Actor* actor = game.bubbleSpeaker(slot.actorId, slot.actorGeneration);
         if (!actor) continue;
         const bool own = actor == hero;
         const bool clickable =

@@ -81,6 +81,7 @@ SettingsPanelEnv Ui::panelEnv() const {
     env.postFxAvailable = caps.postProcessingAvailable;
     env.maxAaSamples = caps.maxAntialiasSamples;
     env.touchControls = caps.touchControls;
+    env.inWorld = game.session.state == ConnState::InWorld;
     env.controllerActionLabel = controllerActionLabel;
     return env;
 }
