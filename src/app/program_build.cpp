@@ -73,6 +73,11 @@ void Program::buildSession() {
     if (options.extendedProfile) sessionConfig.identity = extendedIdentity();
     demoConfig = demoConfigFor(options);
     if (options.demo) {
+        if (const uint32_t withheld = demoConfig.extFlags & kOwningCapabilities)
+            std::fprintf(stderr,
+                         "aviso: --demo-ext %X: a demonstra\xC3\xA7\xC3\xA3o n\xC3\xA3o concede 0x%X (n\xC3\xA3o envia os "
+                         "quadros estendidos desses valores)\n",
+                         demoConfig.extFlags, withheld);
         demoServer = std::make_unique<DemoServer>(demoConfig);
         socketFactory = demoServer->factory();
         if (options.account.empty()) options.account = "demo";

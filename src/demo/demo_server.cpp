@@ -429,7 +429,7 @@ void DemoServer::welcome() {
 
 void DemoServer::capabilities(const std::vector<uint8_t>& p, size_t h) {
     const uint32_t offered = ovira::proto::readU32Le(p, 4 + h);
-    negotiatedFlags_ = config_.extFlags & offered;
+    negotiatedFlags_ = config_.extFlags & offered & ~ovira::kOwningCapabilities;
     std::vector<uint8_t> body{0x00};
     ovira::putU32(body, negotiatedFlags_);
     body.push_back(0x01);

@@ -48,6 +48,9 @@ struct DemoConfig {
     uint32_t seed = 7;
     std::vector<DemoListEntry> equipment;
     std::vector<DemoListEntry> ground;
+    // The extension bits its hello offers. It grants none of the owning
+    // bits (kOwningCapabilities): it sends no extension frame that keeps
+    // those groups, and under them its classic frames would be undone.
     uint32_t extFlags = 0;
     uint64_t killExperience = 120;
     bool sendSkills = false;

@@ -233,7 +233,12 @@ void Game::syncHero() {
     if (w.f304Count != worldLife.seenCounts.revive) {
         const bool grew = w.f304Count > worldLife.seenCounts.revive;
         worldLife.seenCounts.revive = w.f304Count;
-        if (grew) reviveHero();
+        if (grew) {
+            // Coming back to life emptied the view as a warp does, the
+            // seller of a shop being looked at with it: the look ends.
+            closePersonalShop();
+            reviveHero();
+        }
     }
     if (w.questStateFrames != worldLife.seenCounts.questState) {
         const bool grew = w.questStateFrames > worldLife.seenCounts.questState;

@@ -198,7 +198,7 @@ bool ChatClient::send(int roomId, const TxPacket& packet, bool automatic) {
     return room.socket->send(wire.data(), wire.size());
 }
 
-int ChatClient::keepalive(uint32_t nowMs) {
+int ChatClient::keepalive(int64_t nowMs) {
     const int64_t now = nowMs;
     if (nextKeepalive_ < 0) {
         nextKeepalive_ = now + 15000;

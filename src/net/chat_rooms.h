@@ -98,7 +98,9 @@ public:
     // cannot wrap, is not sent (as with Session::send).
     bool send(int roomId, const TxPacket& packet, bool automatic);
     // Sends the keepalive round when due; the number of rooms it was sent to.
-    int keepalive(uint32_t nowMs);
+    // The clock is 64 bits wide: a 32-bit one wraps after 49.7 days and
+    // would hold the next round back for as long again.
+    int keepalive(int64_t nowMs);
 
     std::vector<int> roomIds() const;
     int windowOf(int roomId) const;

@@ -94,6 +94,10 @@ enum class Capability : uint32_t {
 };
 // The unnamed bit that lifts the fifth limit.
 inline constexpr uint32_t kCapabilityFifthLimit = 0x20;
+// The bits under which the extension frames own a group of the world's
+// values (the inventory, money, vitals and statistics, experience, the map
+// number): a classic frame no longer changes that group.
+inline constexpr uint32_t kOwningCapabilities = 0x1 | 0x2 | 0x4 | 0x8 | 0x40;
 
 inline bool hasCapability(uint32_t flags, Capability bit) {
     return (flags & static_cast<uint32_t>(bit)) != 0;

@@ -324,6 +324,33 @@ TEST(DemoSessionTest, EveryGroundItemReachesTheClientPastTheOneByteCount) {
     }
 }
 
+// The demo server sends no extension frame that keeps the bag, the money,
+// the vitals, the experience or the map: offered any bit that would hand
+// one of those to such frames, it leaves that bit out of its grant, and the
+// classic frames fill and change them (the start bag, a move, the map).
+TEST(DemoSessionTest, AnOfferedOwningBitIsNotGrantedAndTheClassicFramesHold) {
+    const struct {
+        uint32_t offered, granted;
+    } cases[] = {{0x1, 0}, {0x8801, 0x8800}, {0xFFFF, 0xFFB0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.offered);
+        DemoConfig config;
+        config.extFlags = c.offered;
+        DemoSession demo(config, 1);
+        ASSERT_NO_FATAL_FAILURE(demo.enterWorld());
+        EXPECT_EQ(demo.server.negotiatedFlags(), c.granted);
+        EXPECT_EQ(demo.session.connectionLife.grant.flags, c.granted);
+        EXPECT_EQ(demo.world().map, demo.server.map());
+        ASSERT_EQ(demo.world().inventory.count(12), 1u) << "the start bag";
+        const ovira::Item potion = demo.world().inventory.at(12);
+        ASSERT_TRUE(demo.session.moveItem(0, 12, potion, 0, 50));
+        demo.pump();
+        EXPECT_EQ(demo.world().inventory.count(12), 0u);
+        ASSERT_EQ(demo.world().inventory.count(50), 1u) << "the move holds";
+        EXPECT_EQ(demo.world().inventory.at(50).index, potion.index);
+    }
+}
+
 TEST(DemoSessionTest, ScriptHooksReachTheWorldStateOfAnExtendedClient) {
     DemoConfig config;
     config.x = 100;

@@ -277,4 +277,17 @@ TEST_F(ChatFixture, KeepaliveSchedule) {
     EXPECT_EQ(line(0).status(), ovira::FrameStatus::Ok);
 }
 
+// A client running past 2^32 ms (49.7 days) keeps its rooms alive: the round
+// due just past that mark goes out, and the ones after it.
+TEST_F(ChatFixture, KeepaliveScheduleCrossesTheThirtyTwoBitMark) {
+    ASSERT_TRUE(join(1, 1, "h", 0));
+    const int64_t mark = int64_t{1} << 32;
+    EXPECT_EQ(client.keepalive(mark - 10000), 0);
+    EXPECT_EQ(client.keepalive(mark + 4999), 0);
+    EXPECT_EQ(client.keepalive(mark + 5000), 1);
+    EXPECT_EQ(client.keepalive(mark + 19999), 0);
+    EXPECT_EQ(client.keepalive(mark + 20000), 1);
+    EXPECT_EQ(line(0).status(), ovira::FrameStatus::Ok);
+}
+
 }  // namespace

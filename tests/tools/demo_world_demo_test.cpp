@@ -60,22 +60,38 @@ std::vector<int> bagPicture(const std::filesystem::path& shots, const std::strin
 // The axe (2 x 3 cells, slot 20) thrown down and picked up again lies where
 // all its cells are free: not in slot 14, over the scroll (1 x 2, slot 22),
 // but in slot 15, beside it (the classic bag's cells are 20 units from 465, 200).
+// The same with every extension bit below 0x10000 offered: the demo grants
+// none of those that would hand the bag (and money, vitals, experience, map)
+// to extension frames it never sends, says so, and the classic frames hold.
 TEST_F(DemoWorldOnSampleSet, AnAxePickedUpAgainLiesBesideTheScrollNotOverIt) {
-    std::filesystem::path shots;
-    const char* script = "wait:1,open:inventory,drop:33,wait:1,item:20:-1,loot,wait:1,item:15:33,shot:de-volta";
-    const test::ProgramRun run =
-        runScript("machado-de-volta", script, shots, "--interface classica --demo-monsters 0 --despejo");
-    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
-    EXPECT_EQ(run.out.find("\"ok\":false"), std::string::npos) << run.out;
-    const std::vector<int> axe = bagPicture(shots, "de-volta", "MachadoSeixo");
-    const std::vector<int> scroll = bagPicture(shots, "de-volta", "PergaminhoFaisca");
-    ASSERT_GT(axe[2], 0) << run.out;
-    ASSERT_GT(scroll[2], 0) << run.out;
-    EXPECT_EQ(axe[0], 525);
-    EXPECT_EQ(axe[1], 200);
-    const bool overlap = axe[0] < scroll[2] && scroll[0] < axe[2] && axe[1] < scroll[3] && scroll[1] < axe[3];
-    EXPECT_FALSE(overlap) << "axe " << axe[0] << "," << axe[1] << "-" << axe[2] << "," << axe[3] << " scroll "
-                          << scroll[0] << "," << scroll[1] << "-" << scroll[2] << "," << scroll[3];
+    const struct {
+        const char* name;
+        const char* options;
+        const char* warning;
+    } runs[] = {
+        {"machado-de-volta", "", nullptr},
+        {"machado-de-volta-ext", " --demo-ext FFFF", "aviso: --demo-ext FFFF: a demonstração não concede 0x4F"},
+    };
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.name);
+        std::filesystem::path shots;
+        const char* script = "wait:1,open:inventory,drop:33,wait:1,item:20:-1,loot,wait:1,item:15:33,shot:de-volta";
+        const std::string options = std::string("--interface classica --demo-monsters 0 --despejo") + r.options;
+        const test::ProgramRun run = runScript(r.name, script, shots, options);
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_EQ(run.err.find("aviso: --demo-ext") != std::string::npos, r.warning != nullptr) << run.err;
+        if (r.warning) EXPECT_NE(run.err.find(r.warning), std::string::npos) << run.err;
+        EXPECT_EQ(run.out.find("\"ok\":false"), std::string::npos) << run.out;
+        const std::vector<int> axe = bagPicture(shots, "de-volta", "MachadoSeixo");
+        const std::vector<int> scroll = bagPicture(shots, "de-volta", "PergaminhoFaisca");
+        ASSERT_GT(axe[2], 0) << run.out;
+        ASSERT_GT(scroll[2], 0) << run.out;
+        EXPECT_EQ(axe[0], 525);
+        EXPECT_EQ(axe[1], 200);
+        const bool overlap = axe[0] < scroll[2] && scroll[0] < axe[2] && axe[1] < scroll[3] && scroll[1] < axe[3];
+        EXPECT_FALSE(overlap) << "axe " << axe[0] << "," << axe[1] << "-" << axe[2] << "," << axe[3] << " scroll "
+                              << scroll[0] << "," << scroll[1] << "-" << scroll[2] << "," << scroll[3];
+    }
 }
 
 // Pixels of the smith's box (she stands at the top left of the hero, with

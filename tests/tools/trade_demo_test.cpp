@@ -1123,7 +1123,8 @@ std::vector<std::string> shopColumnGlyphs(const fs::path& shots, const std::stri
 // The demo's second player (id 0x004D) shows his shop "Loja do Vizinho"
 // (hand-made view answer, a dagger in slot 0x4C), then the shop goes three
 // ways: he closes it (3F 03), he leaves the view (14), the hero is warped
-// within the map (1C, flag 1). The window goes at once, the look's close
+// within the map (1C, flag 1) or comes back to life on it (F3 04: tile
+// 0x40 0x40, map 0, life 100). The window goes at once, the look's close
 // goes out, and a click where the dagger stood with a yes where the
 // question's OK stood buys nothing.
 TEST_F(TradeDemo, AShopLookEndsWithTheShopOrItsSeller) {
@@ -1137,6 +1138,7 @@ TEST_F(TradeDemo, AShopLookEndsWithTheShopOrItsSeller) {
         {"loja-fechada-pelo-vendedor", "C1073F0301004D"},
         {"loja-vendedor-saiu", "C1051401004D"},
         {"loja-salto-no-mapa", "C1081C0100404003"},
+        {"loja-renascer-no-mapa", "C118F3044040000364003200140000000000000000000000"},
     };
     for (const auto& end : ends) {
         SCOPED_TRACE(end.name);

@@ -335,15 +335,21 @@ TEST(TickerBandsTest, TheTickStepsTheBandsAndAMapWarpEmptiesThem) {
 // however its window goes: closed by the player, replaced by a window the
 // server opens (a talk to an NPC, any 0x30), or gone with the shop or its
 // seller (the seller's close 3F 03, his leaving the view 14, a warp of the
-// hero within the map that empties the view). Each way sends the close of
-// the look, drops the question, and leaves the hero's own shop name his.
+// hero within the map or his coming back to life on it, which empty the
+// view). Each way sends the close of the look, drops the question, and
+// leaves the hero's own shop name his.
 TEST(WindowSyncTest, EveryWayTheShopLookEndsEndsItWhole) {
-    enum class End { Closed, ServerWindow, ServerShop, SellerClosed, SellerLeft, WarpInMap };
+    enum class End { Closed, ServerWindow, ServerShop, SellerClosed, SellerLeft, WarpInMap, RespawnInMap };
     for (const End way : {End::Closed, End::ServerWindow, End::ServerShop, End::SellerClosed, End::SellerLeft,
-                          End::WarpInMap}) {
+                          End::WarpInMap, End::RespawnInMap}) {
         SCOPED_TRACE(static_cast<int>(way));
         UiRig rig;
         ASSERT_TRUE(rig.enterWorld());
+        // The hero stands on a map, which the warp and the respawn keep.
+        rig.serverSends(ovira::test::joinedFrame(0, 0x40, 0x40));
+        rig.steps(2);
+        rig.frame();
+        ASSERT_EQ(rig.game.mapNumber, 0);
         ovira::test::Bytes view = ovira::test::Bytes()
                                       .u8(0x3F).u8(0x05).u8(0).u8(1).u16be(0x0200).fixed("Vendedor", 10)
                                       .fixed("Loja do Vendedor", 36).u8(1).u8(0x4C);
@@ -371,6 +377,11 @@ TEST(WindowSyncTest, EveryWayTheShopLookEndsEndsItWhole) {
         if (way == End::WarpInMap)
             rig.serverSends(ovira::test::c1Frame(
                 ovira::test::Bytes().u8(0x1C).u8(1).u8(static_cast<uint8_t>(w.map)).u8(0x40).u8(0x40).u8(3)));
+        if (way == End::RespawnInMap)
+            rig.serverSends(ovira::test::c1Frame(ovira::test::Bytes()
+                                                     .u8(0xF3).u8(0x04).u8(0x40).u8(0x40)
+                                                     .u8(static_cast<uint8_t>(w.map)).u8(3)
+                                                     .u16(100).u16(50).u16(20).zeros(10)));
         rig.steps(2);
         rig.frame();
         rig.frame();

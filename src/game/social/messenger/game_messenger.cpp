@@ -183,7 +183,7 @@ void Game::chatRoomsTick() {
             applyMessengerEffects(fx);
         }
     }
-    chatClient.keepalive(clockMs());
+    chatClient.keepalive(nowMs());
 }
 
 void Game::messengerPacket(int head, const std::vector<uint8_t>& frame) {
