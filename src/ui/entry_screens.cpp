@@ -50,15 +50,20 @@ bool Ui::entradaDesenhar(gfx::DrawList& list) {
         return true;
     }
     const int state = static_cast<int>(s);
-    if (entry.mode == 3 || (entry.mode == 2 && state >= 3 && state <= 5)) {
+    // Entering lasts while a game server is on its way to the hero. A game
+    // server lost after the login (at the character list) leaves the session
+    // closed or failed: the failure screen says so and offers the way back
+    // to the servers.
+    const bool accepted = entry.mode == 2 || entry.mode == 3;
+    if (accepted && state >= 3 && state <= 5) {
         centred("Entrando no servidor...", 320, 300, 14, kTitleColour);
         return true;
     }
-    if (entry.mode == 2 && state <= 1) {
+    if (accepted && state <= 1) {
         centred("Carregando a lista de servidores...", 320, 300, 13, kTitleColour);
         return true;
     }
-    if (entry.mode == 2 && s == ConnState::CsList) {
+    if (accepted && s == ConnState::CsList) {
         centred("Conta: " + preGame.loginAccount, 320, 428, 12, kPreGameNoteColour);
         const float mx = static_cast<float>(mouseX), my = static_cast<float>(mouseY);
         const bool hover = mx >= 285 * sx && mx < 355 * sx && my >= 440 * sy && my < 456 * sy;

@@ -256,6 +256,32 @@ TEST_F(LoginOnSampleSet, AGameLoginRefusedAtOnceGoesBackToTheLoginForm) {
     EXPECT_NE(frame.find(" FF5060FF"), std::string::npos) << "the refusal's line";
 }
 
+// A game server lost at the character list: a frame the decoder refuses
+// (an empty C2 frame) ends the connection as a drop would. The screen shows
+// the failure line and its "Servidores" button, and a press on the button
+// opens a new connection (the demo greets it again). Before, the screen
+// said "Entrando no servidor..." for good and Escape offered only leaving.
+TEST_F(LoginOnSampleSet, AGameServerLostAtTheCharacterListShowsTheFailureScreen) {
+    const std::string screens = "ate:entrar,tecla:enter,ate:servidores:10,servidor:0,ate:personagens:10,srv:C20000,"
+                                "espera:2,foto:perdido,clique:320:253,espera:1,fim";
+    const test::ProgramRun run = runOnSampleSet(
+        "perdido-na-lista", "--demo-cs --manual --despejo --size 640x480 --duration 60 --tela '" + screens + "'", "");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("tela: roteiro ok"), std::string::npos) << run.out;
+    const std::string lost = test::runShotText(runFolder("perdido-na-lista"), "perdido");
+    ASSERT_FALSE(lost.empty()) << run.out;
+    EXPECT_NE(lost.find("quad tex:Interface/text_button.jpg 240 240 400 266"), std::string::npos)
+        << "the \"Servidores\" button\n" << lost;
+    EXPECT_EQ(lost.find(" FF5AD7FF"), std::string::npos) << "\"Entrando no servidor...\"\n" << lost;
+    // The game server's greeting, then the one the press brought.
+    const std::string traced = test::readFile(runFolder("perdido-na-lista") / "rastro.json");
+    const size_t first = traced.find("c10cf100");
+    ASSERT_NE(first, std::string::npos) << traced;
+    const size_t dropped = traced.find("badframe:", first);
+    ASSERT_NE(dropped, std::string::npos) << traced;
+    EXPECT_NE(traced.find("c10cf100", first + 1), std::string::npos) << "a new connection after the press";
+}
+
 // Then "Sair do jogo" of the menu over that screen (at 320, 71): a leave
 // the player asked for, no lost connection. Its countdown shows 5 at once
 // and a lower count soon after, and ends the program (normally, without a

@@ -485,6 +485,55 @@ TEST(EntryScreens, AGameServerThatCannotBeReachedGoesBackToTheServerList) {
     EXPECT_EQ(rig.ui.entry.status, "");
 }
 
+// A game server that took the login and then went away, at the character
+// list or before it (it closes, or sends a frame the decoder refuses): the
+// screens stop saying the hero is entering and show the failure screen, whose
+// "Servidores" button goes back to the list; the connect server's answer
+// then brings the account line back.
+TEST(EntryScreens, AGameServerLostAfterTheLoginShowsTheFailureScreen) {
+    struct Case {
+        const char* name;
+        bool characterList;  // the list came before the end
+        bool refusedFrame;   // the end: a frame the decoder refuses, else a close
+    };
+    for (const Case c : {Case{"logged in, closed", false, false}, Case{"character list, closed", true, false},
+                         Case{"character list, refused frame", true, true}}) {
+        SCOPED_TRACE(c.name);
+        EntryRig rig;
+        rig.ui.preGame.loginAccount = "heroi77";
+        rig.ui.preGame.loginPassword = "s3nh4x";
+        rig.ui.entry.mode = 2;
+        ASSERT_TRUE(rig.session.connectGameServer("gs", kGsPort));
+        rig.steps(1);
+        rig.frame();
+        ASSERT_EQ(rig.ui.entry.mode, 3);
+        rig.serverSends(ovira::test::loginResultFrame(1));
+        if (c.characterList) rig.serverSends(ovira::test::characterListFrame({{0, "Lunara", 7}}));
+        rig.steps(1);
+        rig.frame();
+        ASSERT_EQ(rig.session.state, c.characterList ? ConnState::CharList : ConnState::LoggedIn);
+        if (c.refusedFrame) {
+            rig.server.last().sendRaw(fromHex("C2 00 00"));
+        } else {
+            rig.server.last().close();
+        }
+        rig.steps(1);
+        ASSERT_TRUE(rig.session.state == ConnState::Closed || rig.session.state == ConnState::Failed);
+        rig.frame();
+        rig.frame();
+        const auto buttons = quadsWithKey(rig.list, "tex:Interface/text_button.jpg");
+        ASSERT_EQ(buttons.size(), 1u) << "the failure screen's button";
+        EXPECT_EQ(rig.backs, 0);
+        EXPECT_TRUE(rig.press(static_cast<int>((buttons[0].x0 + buttons[0].x1) / 2),
+                              static_cast<int>((buttons[0].y0 + buttons[0].y1) / 2)));
+        EXPECT_EQ(rig.backs, 1);
+        rig.atState(ConnState::CsConnected);
+        rig.frame();
+        EXPECT_EQ(rig.ui.entry.mode, 2);
+        EXPECT_FALSE(rig.ui.entry.gameLoginSent);
+    }
+}
+
 // The login form's buttons, under the box's top: "Cadastrar" opens the
 // registration form, "Sair" asks the shell to quit, and the pointer over a
 // button lights it.
