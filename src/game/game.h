@@ -598,6 +598,7 @@ public:
     bool shopOpen(const std::string& name);
     bool shopPickItem(int32_t bagSlot, int32_t shopSlot);
     bool shopEditPrice(int32_t shopSlot);
+    // Ends the pending entry, and the question whether to sell it that cheap.
     void shopPickClear();
     // -1 no pending entry, 0 committed, 1 the player is asked first, 2 a
     // price below 0 or above 2^32 - 1 refused with a chat line (the entry

@@ -36,6 +36,7 @@ bool UiPopup::open(std::vector<std::string> newLines, int newKind, std::function
     input.clear();
     maxCharacters = 10;
     digitsOnly = false;
+    window = 0;
     start = now;
     deadline = now + duration;
     isOpen = true;
@@ -98,6 +99,7 @@ int UiPopup::defaultAnswer() const {
 void UiPopup::close() {
     if (kind & kPopupTextEntry) coolDown = kPopupCoolDownFrames;
     isOpen = false;
+    window = 0;
 }
 
 void UiPopup::dismiss() {

@@ -4,6 +4,7 @@
 // answers; the Ui draws it (Ui::popupWindow).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -56,6 +57,10 @@ struct UiPopup {
     int duration = 5000;   // milliseconds, timed popups
     double start = 0;      // milliseconds of game time
     double deadline = 0;
+    // The window (its bit) whose question this is, 0 none: the window's
+    // close, however it comes, dismisses it. Set by the asker after a
+    // successful open; every open and close starts it at 0.
+    uint32_t window = 0;
 
     // Refused (false) with more than ten lines, or while one is open (then
     // the error text says so); a refused callback is dropped uncalled.

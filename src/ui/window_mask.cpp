@@ -135,6 +135,11 @@ void Ui::closeAllExcept(uint32_t keptBits) {
 void Ui::applyWindowMask(uint32_t oldMask, uint32_t newMask) {
     WorldState& world = game.session.world;
     const auto has = [&](uint32_t bit) { return (newMask & bit) != 0; };
+    // A question asked from a window goes with it, however the window goes:
+    // its asker hears the popup's default answer, never a later OK.
+    if (worldLife.popup.isOpen && worldLife.popup.window != 0 && !has(worldLife.popup.window)) {
+        worldLife.popup.dismiss();
+    }
 
     worldLife.windows.character = has(kCharacter);
     worldLife.windows.inventory = has(kInventory);
@@ -167,12 +172,15 @@ void Ui::applyWindowMask(uint32_t oldMask, uint32_t newMask) {
 
     // What the own shop's window holds ends with it: the carried shop slot
     // and its question whether to open the shop, which would otherwise
-    // stand alone over the world and still open a shop the player left.
+    // stand alone over the world and still open a shop the player left;
+    // so does the item being priced, with the question whether to sell it
+    // that cheap.
     if (has(kOwnShop) && !worldLife.windows.ownShop) {
         game.shopEditMode();
     } else if (!has(kOwnShop)) {
         worldLife.heldShop.slot = -1;
         worldLife.shopMessage = ShopMsgBox{};
+        if (worldLife.windows.ownShop) game.shopPickClear();
     }
     worldLife.windows.ownShop = has(kOwnShop);
 

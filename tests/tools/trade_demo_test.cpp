@@ -680,6 +680,42 @@ TEST_F(TradeDemo, TheOwnShopsQuestionGoesWithItsWindow) {
     EXPECT_EQ(timesTraced(shots, "E c1283f02"), 0u) << "the open request went out";
 }
 
+// The own shop's price question (the axe carried onto the first cell) and
+// its name question (the name strip) go with the window, whether the bag's
+// shop button closes it or the server refuses the open (C1 05 3F 02 00):
+// the frame as text holds no box, and the price typed with Enter
+// afterwards neither prices the axe (3F 01) nor moves it (24) out of bag
+// slot 20.
+TEST_F(TradeDemo, TheOwnShopsPriceAndNameQuestionsGoWithItsWindow) {
+    const std::string opened = "wait:1,open:inventory,wait:0.3,click:538:407,wait:0.3,";
+    const std::string carried = "mousebag:33,botao:1,wait:0.2,cursor:285:120,wait:0.2,botao:1,";
+    const struct {
+        const char* name;
+        std::string asked;
+        const char* closed;
+    } runs[] = {
+        {"loja-preco-botao", carried, "click:538:407"},
+        {"loja-preco-recusa", carried, "srv:C1053F0200"},
+        {"loja-nome-botao", "click:300:75,", "click:538:407"},
+    };
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.name);
+        fs::path shots;
+        test::ProgramRun result;
+        ASSERT_TRUE(runPasses(r.name,
+                              opened + r.asked + "wait:0.3,shot:pergunta," + r.closed +
+                                  ",wait:0.5,shot:fechada,digita:90000000,aperta:enter,wait:0.5",
+                              shots, result, kEveryFrame + " --despejo"));
+        const std::string asked = test::runShotText(shots, "pergunta");
+        const std::string closed = test::runShotText(shots, "fechada");
+        ASSERT_NE(asked.find("Message_box1.jpg"), std::string::npos) << "the question was asked" << result.out;
+        ASSERT_FALSE(closed.empty()) << result.out;
+        EXPECT_EQ(closed.find("Message_box1.jpg"), std::string::npos) << "the question outlived its window";
+        EXPECT_EQ(timesTraced(shots, "E c1093f01"), 0u) << "a price went out";
+        EXPECT_EQ(timesTraced(shots, "E c10c24"), 0u) << "the axe moved";
+    }
+}
+
 // The same opening on a wide screen (1280 x 720: scale 1.5, the right-hand
 // windows slid by 320 pixels, the centred message box by 160): the box's OK
 // is pressed where it is drawn, and the open request goes out. A "click"

@@ -201,13 +201,17 @@ TEST(SiegeWindows, GivingUpAsksFirstAndSendsOnlyOnYes) {
         bool registered;
         int answer;
         bool sends;
+        // The bag opened over the guard's column before the answer: the
+        // question goes with the window, and the yes sends nothing.
+        bool bagFirst;
     };
     const std::vector<Case> cases = {
-        {"yes", 3, true, 8, true},
-        {"no", 3, true, 16, false},
-        {"closed", 1, true, 1, false},
-        {"not registered: no question", 3, false, 0, false},
-        {"phase 4: no question", 4, true, 0, false},
+        {"yes", 3, true, 8, true, false},
+        {"no", 3, true, 16, false, false},
+        {"closed", 1, true, 1, false, false},
+        {"not registered: no question", 3, false, 0, false, false},
+        {"phase 4: no question", 4, true, 0, false, false},
+        {"yes after the window went", 3, true, 8, false, true},
     };
     const Frame giveUp{0xC1, 0x04, 0xB2, 0x02};
     for (const Case& c : cases) {
@@ -228,6 +232,12 @@ TEST(SiegeWindows, GivingUpAsksFirstAndSendsOnlyOnYes) {
         ASSERT_TRUE(rig.ui.worldLife.popup.isOpen) << c.what;
         EXPECT_EQ(rig.ui.worldLife.popup.lines, std::vector<std::string>{"Deseja renunciar ao Cerco ao Castelo?"})
             << c.what;
+        if (c.bagFirst) {
+            rig.ui.keyPress(ovira::client::UiKey::I);
+            rig.frame();
+            ASSERT_FALSE(rig.ui.worldLife.windows.siegeGuard) << c.what;
+            EXPECT_FALSE(rig.ui.worldLife.popup.isOpen) << c.what;
+        }
         rig.ui.worldLife.popup.answer(c.answer);
         rig.steps(1);
         EXPECT_FALSE(rig.ui.worldLife.popup.isOpen) << c.what;

@@ -611,6 +611,105 @@ TEST(PersonalShop, TheOpenQuestionEndsWithTheShopsWindow) {
     }
 }
 
+// The own shop's price question, its question whether to sell that cheap
+// and its name question are asked from the shop's window: however the
+// window goes (the bag's shop button, the server's refusal of the open, a
+// map change, a window the server opens), the question goes with it, and
+// what the player answers afterwards prices, moves and names nothing.
+TEST(PersonalShop, ThePriceAndNameQuestionsEndWithTheShopsWindow) {
+    enum class Asked { Price, LowPrice, Name };
+    enum class Way { ShopButton, RefusedOpen, MapChange, ServerWindow };
+    struct Case {
+        const char* what;
+        Asked asked;
+        Way way;
+    };
+    // (The question whether to sell that cheap takes every press: its
+    // window can only be closed by the server.)
+    const Case cases[] = {
+        {"price, shop button", Asked::Price, Way::ShopButton},
+        {"price, refused open", Asked::Price, Way::RefusedOpen},
+        {"price, map change", Asked::Price, Way::MapChange},
+        {"price, server window", Asked::Price, Way::ServerWindow},
+        {"low price, refused open", Asked::LowPrice, Way::RefusedOpen},
+        {"low price, map change", Asked::LowPrice, Way::MapChange},
+        {"low price, server window", Asked::LowPrice, Way::ServerWindow},
+        {"name, shop button", Asked::Name, Way::ShopButton},
+        {"name, refused open", Asked::Name, Way::RefusedOpen},
+        {"name, map change", Asked::Name, Way::MapChange},
+    };
+    constexpr int kLowPriceBox = 153;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TradingRig rig;
+        ASSERT_TRUE(rig.inWorld());
+        std::vector<std::vector<uint8_t>> sent;
+        rig.session.setSendObserver([&](const std::vector<uint8_t>& packet) {
+            sent.push_back(packet);
+            rig.server.handle(packet);
+        });
+        rig.session.world.level = 60;
+        rig.ui.keyPress(UiKey::I);
+        rig.frame();
+        rig.ui.toggleWindow(ovira::client::Ui::kOwnShopBit);
+        rig.frame();
+        ASSERT_TRUE(rig.ui.openWindowMask() & ovira::client::Ui::kOwnShopBit);
+        const ovira::Item sword = rig.session.world.inventory.at(20);
+        const std::string title = rig.session.world.shopTitle;
+
+        if (c.asked == Asked::Name) {
+            ASSERT_TRUE(rig.press(300, 75));  // the name strip
+        } else {
+            ASSERT_TRUE(rig.press(bagX(20), bagY(20)));
+            rig.frame(285, 120);
+            ASSERT_TRUE(rig.press(285, 120));  // the shop's first cell
+        }
+        rig.ui.leftButtonHeld = false;
+        ASSERT_TRUE(rig.ui.worldLife.popup.isOpen);
+        if (c.asked == Asked::LowPrice) {
+            rig.ui.textInput("1");
+            rig.ui.worldLife.popup.answer(ovira::client::kAnswerOk);
+            rig.steps(1);
+            rig.frame();
+            ASSERT_EQ(rig.ui.worldLife.modalBoxes.currentId, kLowPriceBox);
+        }
+        rig.frame();
+        switch (c.way) {
+            case Way::ShopButton: ASSERT_TRUE(rig.press(538, 407)); break;
+            case Way::RefusedOpen: rig.fromServer(0x3F, {0x02, 0x00}); break;
+            case Way::MapChange:
+                rig.fromServer(0x1C, {0x01, static_cast<uint8_t>(rig.game.mapNumber + 1), 0x80, 0x80, 0x01});
+                break;
+            case Way::ServerWindow: rig.fromServer(0x30, {0x02}); break;
+        }
+        rig.ui.leftButtonHeld = false;
+        rig.steps(3);
+        rig.frame();
+        ASSERT_FALSE(rig.ui.openWindowMask() & ovira::client::Ui::kOwnShopBit);
+        EXPECT_FALSE(rig.ui.worldLife.popup.isOpen) << "a question left over the world";
+        EXPECT_NE(rig.ui.worldLife.modalBoxes.currentId, kLowPriceBox) << "a question left over the world";
+
+        // The player answers whatever still stands with a price and OK.
+        if (rig.ui.worldLife.popup.isOpen) {
+            rig.ui.textInput("90000000");
+            rig.ui.worldLife.popup.answer(ovira::client::kAnswerOk);
+        }
+        if (rig.ui.worldLife.modalBoxes.currentId == kLowPriceBox)
+            rig.ui.answerShownBox(ovira::client::kModalOkButton);
+        rig.steps(3);
+        rig.frame();
+        for (const auto& f : sent) {
+            EXPECT_FALSE(f.size() > 3 && f[2] == 0x3F && f[3] == 0x01) << "a price went out";
+            EXPECT_FALSE(f.size() > 2 && f[2] == 0x24) << "an item moved";
+        }
+        EXPECT_FALSE(rig.ui.worldLife.popup.isOpen) << "a price question asked again";
+        const auto bagSlot = rig.session.world.inventory.find(20);
+        EXPECT_TRUE(bagSlot != rig.session.world.inventory.end() && bagSlot->second == sword) << "the sword left the bag";
+        EXPECT_TRUE(rig.session.world.ownPrices.empty());
+        EXPECT_EQ(rig.session.world.shopTitle, title) << "the shop named from a closed window";
+    }
+}
+
 TEST(ChaosWindow, AnItemDroppedInTheBoxAndTheMixButtonAsks) {
     TradingRig rig;
     ASSERT_TRUE(rig.inWorld());

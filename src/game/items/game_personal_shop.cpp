@@ -80,6 +80,11 @@ bool Game::shopEditPrice(int32_t shopSlot) {
 }
 
 void Game::shopPickClear() {
+    // A question whether to sell it that cheap goes with the entry.
+    if (worldLife.itemConfirmStep == kConfirmShopPrice) {
+        worldLife.itemConfirmStep = 0;
+        queueBox({0, {}, kBoxShopPrice});
+    }
     worldLife.shopEntrySource = worldLife.shopEntryTarget = -1;
     worldLife.shopEntryFromBag = false;
     worldLife.shopPendingPrice = 0;

@@ -219,22 +219,25 @@ void Ui::shopNameBox() {
     const bool opened = worldLife.popup.open(
         {game.text(1128, "Digite o nome da loja")}, kPopupTextEntry | kPopupOkCancel,
         [this](int answer) {
-            if (answer == kAnswerOk) game.shopOpen(worldLife.popup.input);
+            if (answer == kAnswerOk && worldLife.windows.ownShop) game.shopOpen(worldLife.popup.input);
             return true;
         },
         game.stepClock * 1000.0, -1);
-    if (opened) worldLife.popup.maxCharacters = pshopwin::kNameCharacters;
+    if (!opened) return;
+    worldLife.popup.maxCharacters = pshopwin::kNameCharacters;
+    worldLife.popup.window = kOwnShopBit;
 }
 
 void Ui::shopPriceBox() {
-    if (worldLife.popup.isOpen) {
+    if (worldLife.popup.isOpen || !worldLife.windows.ownShop) {
         game.shopPickClear();
         return;
     }
     const bool opened = worldLife.popup.open(
         {game.text(1129, "Digite o pre\xC3\xA7o de venda")}, kPopupTextEntry | kPopupOkCancel,
         [this](int answer) {
-            if (answer == kAnswerOk) {
+            // Only while the window it was asked from stands.
+            if (answer == kAnswerOk && worldLife.windows.ownShop) {
                 game.shopSetPrice(worldLife.popup.input);
             } else {
                 game.shopPickClear();
@@ -242,7 +245,9 @@ void Ui::shopPriceBox() {
             return true;
         },
         game.stepClock * 1000.0, -1);
-    if (opened) worldLife.popup.digitEntry(pshopwin::kPriceDigits);
+    if (!opened) return;
+    worldLife.popup.digitEntry(pshopwin::kPriceDigits);
+    worldLife.popup.window = kOwnShopBit;
 }
 
 void Ui::shopMsgBox(gfx::DrawList& list) {

@@ -198,12 +198,15 @@ void Ui::siegeGuardPress() {
     }
     if (worldLife.siegeGuardRecord.tab == 2 && siegewin::giveUpRect().contains(x, y) &&
         siegewin::modeActive(phase, state.registered != 0)) {
-        worldLife.popup.open({game.text(1498, "Deseja renunciar ao Cerco ao Castelo?")}, kPopupYesNo,
-                   [this](int answer) {
-                       if (answer == kAnswerYes) sendPackets({proto::buildSiegeGiveUp().bytes});
-                       return true;
-                   },
-                   now);
+        const bool opened = worldLife.popup.open(
+            {game.text(1498, "Deseja renunciar ao Cerco ao Castelo?")}, kPopupYesNo,
+            [this](int answer) {
+                if (answer == kAnswerYes && worldLife.windows.siegeGuard)
+                    sendPackets({proto::buildSiegeGiveUp().bytes});
+                return true;
+            },
+            now);
+        if (opened) worldLife.popup.window = kOpenSiegeGuard;
     }
 }
 
