@@ -233,13 +233,7 @@ ModelSet ContentCatalog::playerModelSet(const Appearance& A) const {
     if (A.wings >= 0) {
         if (ModelAttachment* w = attachItem(set, A.wings, 47, {0, 0, 15}, 7, "")) {
             int32_t group = -1, index = -1;
-            if (const ItemIdEntry* e = findItemIdEntry(A.wings)) {
-                group = e->group;
-                index = e->index;
-            } else if (A.wings < 512) {
-                group = A.wings / 32;
-                index = A.wings % 32;
-            }
+            itemGroupIndex(A.wings, findItemIdEntry(A.wings), group, index);
             w->wingGeneration = (group >= 0 && services.wingGeneration) ? services.wingGeneration(group, index) : 0;
             w->wingsLevel = A.wingsLevel;
             w->wingsExtra = A.wingsExtra;

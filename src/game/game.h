@@ -1642,8 +1642,12 @@ private:
     // ended. A player body takes the hero's speeds (heroSpeedsForAnimation).
     bool advanceFrame(Actor& actor, const ActionInfo& info, bool playerBody, int32_t attackSpeed = 0,
                       int32_t magicSpeed = 0);
-    // The right-hand item's definition says it takes both hands.
+    // The right-hand item's definition (a classic one or an extension
+    // record) says it takes both hands.
     bool twoHandedRight(const Actor& actor) const;
+    // The actor's appearance with each hand's item as the classic item it
+    // acts as (actingItemCode): what the stance, step and blow rules read.
+    Appearance actingAppearance(const Actor& actor) const;
     // The hero's attack and magic speed for the animation rates.
     void heroSpeedsForAnimation(int32_t& attackSpeed, int32_t& magicSpeed) const;
     void animateParts(Actor& actor, bool playerBody, int32_t attackSpeed, int32_t magicSpeed);

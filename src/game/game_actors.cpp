@@ -355,8 +355,8 @@ void Game::stateAction(Actor& a) {
             } else {
                 const bool safe = inSafeZone(a);
                 const int32_t mode = a.appearance.moveMode(safe, mapNumber, a.runTime);
-                const int32_t walk = a.appearance.walkAction(twoHandedRight(a), safe, ((mode >> 8) & 0xFF) != 0,
-                                                             mapNumber);
+                const int32_t walk = actingAppearance(a).walkAction(twoHandedRight(a), safe,
+                                                                    ((mode >> 8) & 0xFF) != 0, mapNumber);
                 if (walk >= 0) setAction(a, walk);
             }
             break;
@@ -366,15 +366,19 @@ void Game::stateAction(Actor& a) {
     }
 }
 
-bool Game::twoHandedRight(const Actor& a) const {
-    const data::ItemDef* def = itemDef(a.appearance.rightHand);
-    return def && def->TwoHand != 0;
+bool Game::twoHandedRight(const Actor& a) const { return itemBase(a.appearance.rightHand).twoHanded != 0; }
+
+Appearance Game::actingAppearance(const Actor& a) const {
+    Appearance acting = a.appearance;
+    acting.rightHand = actingItemCode(acting.rightHand, catalogItem(acting.rightHand));
+    acting.leftHand = actingItemCode(acting.leftHand, catalogItem(acting.leftHand));
+    return acting;
 }
 
 int Game::standAction(const Actor& a) const {
     if (forcedAction >= 0 && isHeroId(a)) return forcedAction;
     const bool npc257 = a.kind != kActorPlayer && a.monsterIndex == kNpcTwoHandedStand;
-    return a.appearance.standAction(twoHandedRight(a), inSafeZone(a), mapNumber, npc257);
+    return actingAppearance(a).standAction(twoHandedRight(a), inSafeZone(a), mapNumber, npc257);
 }
 
 float Game::headTurn(Actor& a) {

@@ -102,7 +102,8 @@ void Game::startAttack(Actor& a, int32_t code) {
     const int32_t monster = monsterNumberFromPath(a.modelPath);
 
     if (isPlayerLike(a)) {
-        const int32_t action = a.appearance.attackAction(twoHandedRight(a), inSafeZone(a), a.attackCount, random());
+        const int32_t action =
+            actingAppearance(a).attackAction(twoHandedRight(a), inSafeZone(a), a.attackCount, random());
         setAction(a, action);
         if (a.frame == 0) {
             const int32_t r = random();

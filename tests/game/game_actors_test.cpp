@@ -284,6 +284,55 @@ TEST(GameActors, AStandingHeroTakesTheStanceOfWhatItsHandsHold) {
     EXPECT_EQ(w.hero->state, client::kStateStand);
 }
 
+// An extension weapon acts as the classic item of its entry's group and
+// index: a hero holding the blade of code 3000 (entry: group 0, index 20)
+// stands, steps and strikes as with the classic sword 20; one whose own
+// extension record says it takes both hands (3001) as a two-handed sword.
+// Before, its code fell outside every weapon range and the hero held it as
+// bare hands, and only a classic definition could make a weapon two-handed.
+TEST(GameActors, AnExtensionWeaponActsAsTheClassicItemOfItsEntry) {
+    struct Case {
+        const char* what;
+        int32_t code;  // in the right hand; -1 none
+        int32_t stand, walk;
+        std::set<int32_t> blows;
+    };
+    const Case cases[] = {
+        {"classic sword", 20, 3, 15, {35, 36}},
+        {"extension blade", 3000, 3, 15, {35, 36}},
+        {"two-handed extension blade", 3001, 4, 16, {39, 40, 41}},
+        {"empty hand", -1, 1, 13, {34}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoopingWorld w;
+        ASSERT_NE(w.hero, nullptr);
+        w.rig.catalog.itemIds[3000] = {3000, 0, 20, "Item/Eclipse.bmd", 1, 4, -1, -1};
+        w.rig.catalog.itemIds[3001] = {3001, 0, 20, "Item/Eclipse.bmd", 1, 4, -1, -1};
+        data::ExtItemDef both;
+        both.code = 3001;
+        both.TwoHand = 1;
+        w.rig.catalog.itemStatsExt.items[3001] = both;
+        auto& inventory = w.rig.session.world.inventory;
+        inventory.clear();
+        Item held;
+        held.index = c.code >= 0 ? c.code : 0x1F0;  // a potion keeps the inventory not empty
+        inventory[c.code >= 0 ? 0 : 20] = held;
+        w.rig.steps(3);
+        ASSERT_EQ(w.hero->appearance.rightHand, c.code);
+        ASSERT_EQ(w.hero->state, client::kStateStand);
+        EXPECT_EQ(w.hero->action, c.stand);
+
+        w.hero->state = client::kStateWalk;
+        w.g.stateAction(*w.hero);
+        EXPECT_EQ(w.hero->action, c.walk);
+
+        w.hero->state = client::kStateStand;
+        w.g.startAttack(*w.hero, 0);
+        EXPECT_EQ(c.blows.count(w.hero->action), 1u) << w.hero->action;
+    }
+}
+
 // A weapon with an animation of its own plays it in the hand while its
 // player fights: a bow in the left hand through the shot (action 46), the
 // flail of model 571 its swing (its action 2) through the blow of action 35.

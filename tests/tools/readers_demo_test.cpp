@@ -15,6 +15,7 @@
 #include <future>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -490,6 +491,44 @@ TEST_F(ReadersOnSampleSet, TheSteedTheExtensionBladeAndTheGolemShow) {
     EXPECT_EQ(count(shots[1], chestnut), 0);
     EXPECT_EQ(count(close[1], eclipseEdge), 0);
     EXPECT_EQ(count(shots[1], golemJade), 0);
+}
+
+// The hero's actions in every shot of a run, as its frames as text give them.
+std::set<int32_t> heroActions(const fs::path& folder) {
+    static const std::regex hero("^model Player/\\S+ key \\d+ hero .* action (\\d+) ");
+    std::set<int32_t> actions;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        if (entry.path().extension() != ".txt") continue;
+        std::istringstream in(test::readFile(entry.path()));
+        std::smatch m;
+        for (std::string line; std::getline(in, line);)
+            if (std::regex_search(line, m, hero)) actions.insert(std::stoi(m[1]));
+    }
+    return actions;
+}
+
+// The eclipse blade (extension item 3000, its entry group 0 index 20) is
+// fought with as the classic sword 20: the same stance and sword blows
+// (35, 36) through a kill, never the bare-hand blow (34) or the unarmed
+// stance (1) the hero once took with it in his hand.
+TEST_F(ReadersOnSampleSet, AnExtensionBladeIsFoughtWithAsTheClassicSwordOfItsEntry) {
+    const std::string script = "kill:1";
+    const std::string args = "--duration 60 --no-ui --despejo --shot-every 0.1 --demo-monsters 1 --auto '" + script + "'";
+    std::future<test::ProgramRun> classic = startRun(root->path(), "espada-classica", args + " --demo-equip 0:20");
+    std::future<test::ProgramRun> eclipse = startRun(root->path(), "espada-eclipse", args + " --demo-equip 0:3000");
+    const test::ProgramRun runs[] = {classic.get(), eclipse.get()};
+    const char* names[] = {"espada-classica", "espada-eclipse"};
+    std::set<int32_t> actions[2];
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(names[i]);
+        expectStepsOk(script, runs[i]);
+        actions[i] = heroActions(outputOf(names[i]));
+        EXPECT_TRUE(actions[i].count(35) || actions[i].count(36)) << "a sword blow";
+        EXPECT_EQ(actions[i].count(34), 0u) << "no bare-hand blow";
+        EXPECT_EQ(actions[i].count(1), 0u) << "no unarmed stance";
+    }
+    EXPECT_EQ(actions[0], actions[1]);
 }
 
 // The dusk blade (extension item 3002) borrows the glow of the candle blade,
