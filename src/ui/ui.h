@@ -275,9 +275,12 @@ public:
     void inputBox(gfx::DrawList& list, float x, float y, std::string_view text, int mask, bool focused);
     // A 9 x 9 check box (virtual); the caller registers its click region.
     void checkBox(gfx::DrawList& list, float x, float y, bool checked);
-    // Draws the box, registers its click region and carries on the work of a
-    // held button. header: 0 none, 1 three columns, 2 two columns.
+    // Draws the box, registers its click region and lets a held thumb follow
+    // the pointer. header: 0 none, 1 three columns, 2 two columns.
     void listBox(gfx::DrawList& list, lbox::Box& box, int header);
+    // Once a frame: the held list box's arrow or track makes the steps the
+    // game clock owes it, where its latest build saw the pointer.
+    void stepHeldListBox();
 
     uint32_t openWindowMask() const;
 

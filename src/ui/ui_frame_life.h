@@ -126,6 +126,9 @@ struct UiFrameLife {
     // The chat box's arrow under the pointer (1 up, 2 down, 0 none): the
     // frame's step repeats it while the left button stays down.
     int32_t chatArrowPart = 0;
+    // The pointer as the held list box saw it, in its units (far off when
+    // the build drew none): the frame's step repeats its arrow or track there.
+    WindowPoint heldListBoxPointer;
 };
 
 }  // namespace ovira::client

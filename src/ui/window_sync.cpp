@@ -584,6 +584,7 @@ void Ui::tick() {
     selectScreenTick();
     entradaAtualizar();
     loginBoxSlide();
+    stepHeldListBox();
     stepFramePaces();
 }
 

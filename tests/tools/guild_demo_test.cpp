@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -104,22 +105,47 @@ TEST_F(GuildOnSampleSet, TheMarkPaintedWithTheHeldButtonIsShownAndSent) {
     EXPECT_EQ(run.out.find("missing:"), std::string::npos) << run.out;
 }
 
-// The guild window of a guild of thirty members, opened, its list scrolled
-// with the wheel and a member picked, then closed and opened again before
-// any new list came: it shows the list as its first opening did, from the
-// first member with that member picked.
-TEST_F(GuildOnSampleSet, TheWindowOpenedAgainShowsItsListAsAtItsFirstOpening) {
+// The hero masters guild 41 ("Corujas") and opens the guild window; its
+// member list (C2 52) holds thirty names, more than the box's rows.
+std::string guildOfThirtyOpened() {
     std::string members;
     for (int i = 0; i < 30; ++i) {
         members += test::hexOf(test::padded("Membro" + std::to_string(i), 10)) + test::hexOf(std::string(1, static_cast<char>(i))) +
                    "8000";
     }
-    // The hero masters guild 41 ("Corujas"); its member list (C2 52) holds
-    // thirty names, more than the box's rows.
+    return "wait:1,srv:C2000065012900000080""0000EU000000,"
+           "srv:C100660029000000000000000000000000436f72756a617300" + std::string(64, '0') +
+           ",wait:0.3,tecla:guilda,wait:0.3,srv:C2000052011E0000B004000000" + std::string(16, '0') + "000000" + members;
+}
+
+// The quads of a shot's dump inside x0..x1 x y0..y1, those of one texture
+// key when one is named.
+std::string quadsIn(const fs::path& shots, const std::string& shot, int x0, int y0, int x1, int y1,
+                    const std::string& only = "") {
+    std::string kept;
+    std::istringstream lines(test::runShotText(shots, shot));
+    for (std::string line; std::getline(lines, line);) {
+        char key[128] = {};
+        int x = 0, y = 0, right = 0, bottom = 0;
+        if (std::sscanf(line.c_str(), "quad %127s %d %d %d %d", key, &x, &y, &right, &bottom) != 5) continue;
+        if ((only.empty() || only == key) && x >= x0 && right <= x1 && y >= y0 && bottom <= y1) kept += line + "\n";
+    }
+    return kept;
+}
+
+// The member box's quads (465..624 x 109..346): rows, names, selection and
+// scroll bar.
+std::string memberBoxQuads(const fs::path& shots, const std::string& shot) {
+    return quadsIn(shots, shot, 465, 109, 624, 346);
+}
+
+// The guild window of a guild of thirty members, opened, its list scrolled
+// with the wheel and a member picked, then closed and opened again before
+// any new list came: it shows the list as its first opening did, from the
+// first member with that member picked.
+TEST_F(GuildOnSampleSet, TheWindowOpenedAgainShowsItsListAsAtItsFirstOpening) {
     const std::string script =
-        "wait:1,srv:C2000065012900000080""0000EU000000,"
-        "srv:C100660029000000000000000000000000436f72756a617300" + std::string(64, '0') +
-        ",wait:0.3,tecla:guilda,wait:0.3,srv:C2000052011E0000B004000000" + std::string(16, '0') + "000000" + members +
+        guildOfThirtyOpened() +
         ",wait:0.3,mouse:320:460,wait:0.2,shot:primeira,mouse:540:300,wait:0.1,roda:-1,wait:0.2,click:540:150,"
         "wait:0.2,mouse:320:460,wait:0.2,shot:rolada,tecla:guilda,wait:0.3,tecla:guilda,wait:0.3,shot:reaberta";
     const test::ProgramRun run = runOnSampleSet(
@@ -127,23 +153,35 @@ TEST_F(GuildOnSampleSet, TheWindowOpenedAgainShowsItsListAsAtItsFirstOpening) {
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_EQ(run.out.find("\"ok\":false"), std::string::npos) << run.out;
     const fs::path shots = runFolder("guilda-reaberta");
-    // The member box's quads (465..624 x 109..346): rows, names, selection
-    // and scroll bar.
-    const auto memberBox = [&shots](const std::string& shot) {
-        std::string kept;
-        std::istringstream lines(test::runShotText(shots, shot));
-        for (std::string line; std::getline(lines, line);) {
-            char key[128] = {};
-            int x = 0, y = 0, right = 0, bottom = 0;
-            if (std::sscanf(line.c_str(), "quad %127s %d %d %d %d", key, &x, &y, &right, &bottom) != 5) continue;
-            if (x >= 465 && right <= 624 && y >= 109 && bottom <= 346) kept += line + "\n";
-        }
-        return kept;
-    };
+    const auto memberBox = [&shots](const std::string& shot) { return memberBoxQuads(shots, shot); };
     const std::string first = memberBox("primeira");
     ASSERT_FALSE(first.empty()) << run.out;
     EXPECT_NE(memberBox("rolada"), first) << "the wheel and the pick changed the box";
     EXPECT_EQ(memberBox("reaberta"), first);
+}
+
+// The member box's down arrow held 0.3 s of game time, at 10 frames a
+// second and at 250: a click's hold, so both runs show the list one row
+// further on, alike.
+TEST_F(GuildOnSampleSet, AnArrowHeldAsLongMovesTheListAlikeAtEveryFrameRate) {
+    const std::string script = guildOfThirtyOpened() +
+                               ",wait:0.3,mouse:320:460,wait:0.2,shot:antes,mouse:616:338,wait:0.1,segura:1,wait:0.3,"
+                               "solta:1,wait:0.1,mouse:320:460,wait:0.2,shot:depois";
+    const char* const options = "--montar-sempre --interface classica --size 640x480 --duration 30 --demo-monsters 0 --despejo";
+    auto slow = std::async(std::launch::async,
+                           [&] { return runOnSampleSet("guilda-seta-lenta", options, script, "OVIRA_DT_FIXO=0.1"); });
+    auto fast = std::async(std::launch::async,
+                           [&] { return runOnSampleSet("guilda-seta-rapida", options, script, "OVIRA_DT_FIXO=0.004"); });
+    const test::ProgramRun slowRun = slow.get(), fastRun = fast.get();
+    ASSERT_EQ(slowRun.exitCode, 0) << slowRun.out << slowRun.err;
+    ASSERT_EQ(fastRun.exitCode, 0) << fastRun.out << fastRun.err;
+    const fs::path slowShots = runFolder("guilda-seta-lenta"), fastShots = runFolder("guilda-seta-rapida");
+    const std::string before = memberBoxQuads(slowShots, "antes");
+    const std::string after = memberBoxQuads(slowShots, "depois");
+    ASSERT_FALSE(before.empty()) << slowRun.out;
+    EXPECT_EQ(memberBoxQuads(fastShots, "antes"), before);
+    EXPECT_NE(after, before) << "the click moved the list";
+    EXPECT_EQ(memberBoxQuads(fastShots, "depois"), after) << "the same rows at 250 frames a second as at 10";
 }
 
 // A guild master in an alliance looks at the alliance tab, removes a member
@@ -180,17 +218,7 @@ TEST_F(GuildOnSampleSet, TheAllianceTabShowsItsRowsAgainAfterAMemberIsRemoved) {
     EXPECT_EQ(countOf(traced, "P c103e9"), 2u) << "the alliance asked for again";
     // The alliance box's rows (465..612 x 108..190): the two guilds' names
     // and member counts, drawn again as they were before the removal.
-    const auto rows = [&shots](const std::string& shot) {
-        std::string kept;
-        std::istringstream lines(test::runShotText(shots, shot));
-        for (std::string line; std::getline(lines, line);) {
-            char key[128] = {};
-            int x = 0, y = 0, right = 0, bottom = 0;
-            if (std::sscanf(line.c_str(), "quad %127s %d %d %d %d", key, &x, &y, &right, &bottom) != 5) continue;
-            if (std::string(key) == "font" && x >= 465 && right <= 612 && y >= 108 && bottom <= 190) kept += line + "\n";
-        }
-        return kept;
-    };
+    const auto rows = [&shots](const std::string& shot) { return quadsIn(shots, shot, 465, 108, 612, 190, "font"); };
     const std::string first = rows("alianca");
     EXPECT_EQ(countOf(first, "\n"), 6u + 7u + 2u) << "both names and their counts of 5";
     EXPECT_EQ(rows("de-novo"), first);

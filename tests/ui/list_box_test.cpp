@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -132,6 +133,7 @@ TEST(ListBoxRows, ThumbGeometry) {
 struct ListRig : UiRig {
     std::unique_ptr<Box> box = std::make_unique<Box>(boxOfTen());
     bool shown = true;
+    double elapsed = 0;  // the frames' time; the game clock follows in whole steps
 
     explicit ListRig(int total) {
         box->reset(total);
@@ -139,16 +141,31 @@ struct ListRig : UiRig {
             if (box && shown) u.listBox(list, *box, 0);
         });
     }
+
+    // Frames of dt seconds with the pointer at (x, y), each with its extra
+    // builds (a press of the right button builds the interface again).
+    void heldFrames(int count, int x, int y, double dt = 1.0 / 30.0, int extraBuilds = 0) {
+        for (int i = 0; i < count; ++i) {
+            elapsed += dt;
+            game.stepClock = std::floor(elapsed / ovira::client::kStepSeconds + 1e-9) * ovira::client::kStepSeconds;
+            frame(x, y);
+            for (int b = 0; b < extraBuilds; ++b) {
+                press(x, y, 3);
+                ui.rightButtonHeld = false;
+            }
+        }
+    }
 };
 
-TEST(ListBoxHold, HeldArrowScrollsFiveRowsInTwentyCallsWithOneSound) {
+TEST(ListBoxHold, HeldArrowScrollsFiveRowsInTwoThirdsOfASecondWithOneSound) {
     ListRig rig(30);
     ASSERT_EQ(rig.box->offset, 20);
-    // Call 1 is the press on the down arrow; calls 2 to 20 the held frames.
+    // The press on the down arrow, then 20 held frames at 30 a second: the
+    // game clock stands at 0.64 s.
     EXPECT_TRUE(rig.press(243, 295));
     EXPECT_EQ(rig.box->offset, 19);
-    for (int call = 2; call <= 20; ++call) rig.frame(243, 295);
-    EXPECT_EQ(rig.box->offset, 15);  // calls 1 and 17 to 20
+    rig.heldFrames(20, 243, 295);
+    EXPECT_EQ(rig.box->offset, 15);  // the press, then steps at 0.52, 0.56, 0.60 and 0.64 s
     EXPECT_EQ(clickSounds(rig.game), 1);
     // The held arrow shows its pressed look (the up arrow's picture turned).
     const auto& quads = rig.list.quads();
@@ -164,6 +181,50 @@ TEST(ListBoxHold, HeldArrowScrollsFiveRowsInTwentyCallsWithOneSound) {
     EXPECT_TRUE(rig.press(243, 175));  // the up arrow
     EXPECT_EQ(rig.box->offset, 16);
     EXPECT_EQ(clickSounds(rig.game), 2);
+}
+
+// A held arrow's pace follows the game clock: at any frame rate, and however
+// often a frame builds the interface, a click held 0.3 s moves one row, and
+// an arrow held a second steps from half a second on, once a game step.
+TEST(ListBoxHold, AHeldArrowKeepsItsPaceAtEveryFrameRate) {
+    struct Case {
+        const char* what;
+        double dt;
+        int extraBuilds;
+    };
+    const Case cases[] = {
+        {"30 frames a second", 1.0 / 30.0, 0},
+        {"10 frames a second", 0.1, 0},
+        {"144 frames a second", 1.0 / 144.0, 0},
+        {"250 frames a second", 0.004, 0},
+        {"30 frames a second, two more builds each", 1.0 / 30.0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ListRig rig(30);
+        EXPECT_TRUE(rig.press(243, 295));
+        rig.heldFrames(static_cast<int>(std::lround(0.3 / c.dt)), 243, 295, c.dt, c.extraBuilds);
+        EXPECT_EQ(rig.box->offset, 19) << "a click held 0.3 s";
+        rig.heldFrames(static_cast<int>(std::lround(0.7 / c.dt)), 243, 295, c.dt, c.extraBuilds);
+        // The press, then steps at 0.52 s to 1.00 s: 13 more rows.
+        EXPECT_EQ(rig.box->offset, 6) << "held a second";
+        EXPECT_EQ(clickSounds(rig.game), 1);
+    }
+}
+
+// The pointer slides off a held arrow and comes back on it two seconds
+// later: the arrow goes on at its pace, it does not make up for the time off.
+TEST(ListBoxHold, AnArrowComeBackToGoesOnAtItsPace) {
+    ListRig rig(100);
+    rig.press(243, 295);
+    rig.heldFrames(18, 243, 295);  // 0.6 s: the press and steps at 0.52, 0.56 and 0.60 s
+    ASSERT_EQ(rig.box->offset, 86);
+    rig.heldFrames(60, 150, 240);  // on the rows, still held
+    // Back on the arrow: the frame's step sees it from the next frame on.
+    rig.heldFrames(2, 243, 295);
+    EXPECT_EQ(rig.box->offset, 85);
+    rig.heldFrames(6, 243, 295);  // 0.2 s more: five game steps
+    EXPECT_EQ(rig.box->offset, 80);
 }
 
 TEST(ListBoxHold, TrackPagesAndThumbDrags) {
@@ -261,17 +322,18 @@ TEST(ListBoxHold, AWindowClosedWhileHeldLeavesNoRepeatBehind) {
         int sounds;        // click sounds of the two presses
     };
     // The arrow steps one row, the track a page (10 rows) towards the first
-    // rows: each acts at the press and again from the 16th held frame.
+    // rows: each acts at the press and, held 20 frames at 30 a second (0.64 s
+    // on the game clock), four times more from 0.52 s.
     const Case cases[] = {
-        {"down arrow", 30, 20, 243, 295, 14, 13, 2},
-        {"track above the thumb", 100, 0, 243, 190, 60, 70, 0},
+        {"down arrow", 30, 20, 243, 295, 15, 14, 2},
+        {"track above the thumb", 100, 0, 243, 190, 50, 60, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ListRig rig(c.total);
         rig.box->offset = c.start;
         rig.press(c.x, c.y);
-        for (int i = 0; i < 20; ++i) rig.frame(c.x, c.y);  // repeating by now
+        rig.heldFrames(20, c.x, c.y);  // repeating by now
         ASSERT_EQ(rig.box->offset, c.held);
         rig.shown = false;  // the window closes, the button still down
         rig.frame(c.x, c.y);
@@ -282,7 +344,7 @@ TEST(ListBoxHold, AWindowClosedWhileHeldLeavesNoRepeatBehind) {
         EXPECT_EQ(rig.box->arrowRepeat, 0);
         EXPECT_EQ(rig.box->trackRepeat, 0);
         rig.press(c.x, c.y);
-        for (int i = 0; i < 10; ++i) rig.frame(c.x, c.y);  // within the delay: no further step
+        rig.heldFrames(10, c.x, c.y);  // within the delay: no further step
         EXPECT_EQ(rig.box->offset, c.again);
         EXPECT_EQ(clickSounds(rig.game), c.sounds);
     }

@@ -13,8 +13,12 @@ namespace ovira::lbox {
 
 namespace {
 
-// A held control acts once, waits this many calls, then acts on every call.
-constexpr int kRepeatDelay = 15;
+// A held control acts at its press, waits this long, then acts once a game
+// step, on the game clock: the pace is the same at every frame rate.
+constexpr double kRepeatDelaySeconds = 0.5;
+constexpr double kRepeatStepSeconds = 0.04;
+// The game clock adds its steps up: a hair short of a whole step counts.
+constexpr double kClockSlack = 1e-6;
 // Reset never scrolls further than this from the end of the list.
 constexpr int kMaxResetOffset = 10000;
 
@@ -118,19 +122,23 @@ ThumbGeometry Box::thumbGeometry() const {
     return g;
 }
 
-bool Box::repeatTick(int& counter) {
+bool Box::repeatTick(int& counter, double& next, double now, double seen) {
     if (counter == 0) {
         counter = 1;
+        next = now + kRepeatDelaySeconds;
         return true;
     }
-    if (counter <= kRepeatDelay) {
-        ++counter;
-        return false;
-    }
+    // A step owed at the last look was owed while the pointer was off the
+    // control: back on it, the control goes on at its pace instead of
+    // making up for the time away.
+    if (next <= seen) next = seen + kRepeatStepSeconds;
+    if (now + kClockSlack < next) return false;
+    ++counter;
+    next += kRepeatStepSeconds;
     return true;
 }
 
-bool Box::press(float px, float py) {
+bool Box::press(float px, float py, double now) {
     const float top = static_cast<float>(bottom - height);
     const float arrowLeft = static_cast<float>(x + width - kScrollColumn);
     if (px >= arrowLeft && px < static_cast<float>(x + width)) {
@@ -140,7 +148,7 @@ bool Box::press(float px, float py) {
             // A list that fits has nothing to scroll: the arrows are inert.
             if (total < visible) return false;
             const bool first = arrowRepeat == 0;
-            if (repeatTick(arrowRepeat)) moveOffset(upArrow ? 1 : -1);
+            if (repeatTick(arrowRepeat, arrowNext, now, lastLook)) moveOffset(upArrow ? 1 : -1);
             return first;
         }
     }
@@ -155,14 +163,14 @@ bool Box::press(float px, float py) {
             grab = py - static_cast<float>(thumbTop);
         }
     } else if (py >= static_cast<float>(trackTop) && py < static_cast<float>(thumbTop)) {
-        if (repeatTick(trackRepeat)) moveOffset(visible);
+        if (repeatTick(trackRepeat, trackNext, now, lastLook)) moveOffset(visible);
     } else if (py >= static_cast<float>(thumbTop + thumbHeight) && py < static_cast<float>(trackBottom)) {
-        if (repeatTick(trackRepeat)) moveOffset(-visible);
+        if (repeatTick(trackRepeat, trackNext, now, lastLook)) moveOffset(-visible);
     }
     return false;
 }
 
-bool Box::handleMouse(float px, float py, bool held) {
+bool Box::handleMouse(float px, float py, bool held, double now) {
     if (!held) {
         // Wherever the button comes up, the press is over: a repeat count
         // left behind would hold back (or hurry) the next press.
@@ -172,23 +180,39 @@ bool Box::handleMouse(float px, float py, bool held) {
         return false;
     }
     bool result = false;
-    if (!dragging && contains(px, py)) result = press(px, py);
-    if (dragging) {
-        const float y = py - grab;
-        const ThumbGeometry g = thumbGeometry();
-        const float span = g.trackBottom - g.trackTop - (g.thumbHeight <= 2.0f ? 1.0f : 0.0f);
-        if (total < visible) {
-            offset = 0;
-        } else if (y < g.trackTop) {
-            offset = total - visible;
-        } else if (y > g.trackBottom - g.thumbHeight) {
-            offset = 0;
-        } else if (span > 0.0f) {
-            const float row = (g.trackBottom - y - g.thumbHeight + 0.5f) / span * static_cast<float>(total);
-            offset = std::clamp(truncated(row), 0, total - visible);
-        }
-    }
+    if (!dragging && contains(px, py)) result = press(px, py, now);
+    if (dragging) drag(py);
+    lastLook = now;
     return result;
+}
+
+bool Box::hold(float px, float py, double now) {
+    bool heard = false;
+    // Every step owed by now: a slow frame makes several, a fast one none.
+    while (!dragging && contains(px, py)) {
+        const int arrow = arrowRepeat, track = trackRepeat;
+        heard = press(px, py, now) || heard;
+        if (arrowRepeat == arrow && trackRepeat == track) break;
+    }
+    lastLook = now;
+    return heard;
+}
+
+void Box::drag(float py) {
+    if (!dragging) return;
+    const float y = py - grab;
+    const ThumbGeometry g = thumbGeometry();
+    const float span = g.trackBottom - g.trackTop - (g.thumbHeight <= 2.0f ? 1.0f : 0.0f);
+    if (total < visible) {
+        offset = 0;
+    } else if (y < g.trackTop) {
+        offset = total - visible;
+    } else if (y > g.trackBottom - g.thumbHeight) {
+        offset = 0;
+    } else if (span > 0.0f) {
+        const float row = (g.trackBottom - y - g.thumbHeight + 0.5f) / span * static_cast<float>(total);
+        offset = std::clamp(truncated(row), 0, total - visible);
+    }
 }
 
 }  // namespace ovira::lbox
@@ -269,18 +293,29 @@ void Ui::listBox(gfx::DrawList& list, lbox::Box& box, int header) {
                      const float sxNow = scaleX(), syNow = scaleY();
                      const float px = static_cast<float>(clickX) / sxNow;
                      const float py = static_cast<float>(clickY) / syNow;
+                     frameLife.heldListBoxPointer = {px, py};
                      pressed->selectAt(px, py);
-                     if (pressed->handleMouse(px, py, true)) game.playSound(kClickSound, nullptr, 1.0f);
+                     if (pressed->handleMouse(px, py, true, game.stepClock)) game.playSound(kClickSound, nullptr, 1.0f);
                  },
                  1);
 
-    // While the button stays down the arrows repeat and the thumb follows.
+    // While the button stays down the thumb follows the pointer; the arrows
+    // and the track repeat from the frame's step (stepHeldListBox), not here:
+    // a press or a controller's cursor builds again within a frame.
     if (activeListBox.is(box) && !leftButtonHeld) {
         box.handleMouse(mx, my, false);
         activeListBox.reset();
     } else if (heldHere) {
-        if (box.handleMouse(mx, my, true)) game.playSound(kClickSound, nullptr, 1.0f);
+        frameLife.heldListBoxPointer = {mx, my};
+        box.drag(my);
     }
+}
+
+void Ui::stepHeldListBox() {
+    lbox::Box* box = activeListBox.get();
+    if (!box || !leftButtonHeld) return;
+    const WindowPoint at = frameLife.heldListBoxPointer;
+    if (box->hold(at.x, at.y, game.stepClock)) game.playSound(kClickSound, nullptr, 1.0f);
 }
 
 }  // namespace ovira::client

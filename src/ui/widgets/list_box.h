@@ -64,8 +64,13 @@ struct BoxValues {
     int total = 0;    // rows in the list
     int offset = 0;   // 0 shows the last rows, total - visible the first
     int selection = 0;  // row + 1 of the selected row, 0 none
+    // The steps a held arrow, or the held track, has made since its press
+    // (0 none held), and the game clock of its next step.
     int arrowRepeat = 0;
     int trackRepeat = 0;
+    double arrowNext = 0;
+    double trackNext = 0;
+    double lastLook = 0;  // the game clock of the press or hold seen last
     bool dragging = false;
     float grab = 0;   // from the thumb's top to where it was grabbed
 };
@@ -96,18 +101,26 @@ public:
     void wheel(int steps);
     // Selects the row of the slot under the point; false when none is there.
     bool selectAt(float px, float py);
-    // A press (held and not yet dragging), every frame while held, and the
-    // release (not held). True when an arrow acted on the first call of its
-    // press, the moment a click is heard.
-    bool handleMouse(float px, float py, bool held);
+    // The press (held) at game clock now, and the release (not held). True
+    // when an arrow acted on the first call of its press, the moment a click
+    // is heard.
+    bool handleMouse(float px, float py, bool held, double now = 0);
+    // The button still down at the point at game clock now: a held arrow or
+    // track makes the steps it owes by then, whatever the frame rate, and a
+    // held thumb is taken when it comes under the pointer. True as for the
+    // press (an arrow the pointer slid onto acts at once and is heard).
+    bool hold(float px, float py, double now);
+    // The grabbed thumb follows the pointer.
+    void drag(float py);
     ThumbGeometry thumbGeometry() const;
 
 private:
     friend class BoxRef;
-    bool press(float px, float py);
-    // One more call of a held control: true when it acts now. It acts on the
-    // first call, keeps quiet for the next 15 and then acts on every call.
-    static bool repeatTick(int& counter);
+    bool press(float px, float py, double now);
+    // One more step of a held control, due or not: true when it acts now. It
+    // acts at the press, keeps quiet for half a second and then acts once a
+    // game step, counted on the game clock.
+    static bool repeatTick(int& counter, double& next, double now, double seen);
     // offset + delta, kept within 0..total - visible.
     void moveOffset(int delta);
 
