@@ -53,17 +53,7 @@ void Game::hookEffects() {
     using gfx::effects::JointCall;
     if (effectList.createJoint) return;
     effectList.createJoint = [this](const JointCall& c) {
-        gfx::effects::JointSpec s;
-        s.kind = c.kind;
-        s.sub = c.sub;
-        s.pos = c.pos;
-        s.targetPos = c.targetPos;
-        s.angle = c.angle;
-        s.width = c.width;
-        s.param1 = c.param1;
-        s.param2 = c.param2;
-        s.owner = c.effectSlot;
-        s.ownerIsEffect = true;
+        gfx::effects::JointSpec s = gfx::effects::effectJointSpec(effectList, c);
         s.timeMs = nowMs();
         // An effect's joint keeps serial 0: only the joints the game starts
         // itself are stamped with the cast serial.
@@ -74,12 +64,6 @@ void Game::hookEffects() {
                 s.ownerPos = a->position();
                 s.ownerAngle = {0, 0, a->facing};
             }
-        } else if (c.effectSlot >= 0 && size_t(c.effectSlot) < effectList.slots.size()) {
-            // The owning effect's place, even when it has ended this step.
-            const gfx::effects::Effect& e = effectList.slots[size_t(c.effectSlot)];
-            s.ownerPos = e.position;
-            s.ownerAngle = e.angle;
-            s.ownerColor = e.colour;
         }
         return startJoint(s);
     };

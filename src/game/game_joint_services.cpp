@@ -251,6 +251,9 @@ gfx::joints::JointEnv Game::jointEnv() {
         effectList.projectileHit(slot, effectEnv);
     };
     env.moveEffect = [this](int slot, gfx::V3 pos, bool level) { setEffect(slot, pos, level); };
+    env.effectGeneration = [this](int slot) {
+        return slot >= 0 && size_t(slot) < effectList.slots.size() ? effectList.slots[size_t(slot)].generation : 0u;
+    };
     env.playSound = [this](int soundId) { playSoundId(soundId); };
     env.monsterPos = [this](int id, gfx::V3& out) { return monsterPoint(id, out); };
     env.actorAltPos = [this](int id, gfx::V3& out) { return markedPoint(id, out); };

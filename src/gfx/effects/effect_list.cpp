@@ -17,7 +17,14 @@ int EffectList::spawn(const Spawn& request) {
     // must not carry over, or a stale cast serial would reach the server in
     // the new effect's hit reports.
     Effect& e = *free;
+    uint32_t parentGeneration = 0;
+    if (request.parent >= 0 && size_t(request.parent) < slots.size()) {
+        parentGeneration = slots[size_t(request.parent)].generation;
+    }
+    const uint32_t generation = e.generation + 1;
     e = Effect{};
+    e.generation = generation;
+    e.parentGeneration = parentGeneration;
     e.live = true;
     e.type = request.type;
     e.subType = request.subType;
@@ -35,7 +42,41 @@ int EffectList::spawn(const Spawn& request) {
     return slot;
 }
 
-void EffectList::clear() { std::fill(slots.begin(), slots.end(), Effect{}); }
+void EffectList::clear() {
+    for (Effect& e : slots) {
+        const uint32_t generation = e.generation;
+        e = Effect{};
+        e.generation = generation;
+    }
+}
+
+JointSpec effectJointSpec(const EffectList& list, const JointCall& call) {
+    JointSpec s;
+    s.kind = call.kind;
+    s.sub = call.sub;
+    s.pos = call.pos;
+    s.targetPos = call.targetPos;
+    s.angle = call.angle;
+    s.width = call.width;
+    s.param1 = call.param1;
+    s.param2 = call.param2;
+    s.owner = call.effectSlot;
+    s.ownerIsEffect = true;
+    if (call.ownerActor < 0 && call.effectSlot >= 0 && size_t(call.effectSlot) < list.slots.size()) {
+        const Effect& e = list.slots[size_t(call.effectSlot)];
+        s.ownerPos = e.position;
+        s.ownerAngle = e.angle;
+        s.ownerColor = e.colour;
+        s.ownerGeneration = e.generation;
+    }
+    return s;
+}
+
+bool EffectList::liveAt(int slot, uint32_t generation) const {
+    if (slot < 0 || size_t(slot) >= slots.size()) return false;
+    const Effect& e = slots[size_t(slot)];
+    return e.live && e.generation == generation;
+}
 
 int EffectList::liveCount() const {
     return static_cast<int>(std::count_if(slots.begin(), slots.end(), [](const Effect& e) { return e.live; }));

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "gfx/effects/body_rules.h"
+#include "gfx/effects/joint_list.h"
 #include "gfx/math/math3d.h"
 
 namespace ovira::gfx::effects {
@@ -55,8 +56,12 @@ struct Effect {
     float size = 0;
     float alpha = 1.0f;
     int32_t parent = -1;  // slot of the effect this one follows
+    uint32_t parentGeneration = 0;  // that slot's generation when this one started
     V3 dir;               // a second angle or direction of its type
     float yawOffset = 0;
+    // Raised each time the slot takes a new effect: a slot reference kept
+    // with its generation reads as gone once another effect has the slot.
+    uint32_t generation = 0;
 };
 
 // A start request.
@@ -94,6 +99,14 @@ struct JointCall {
     int32_t param2 = 0;
     int32_t ownerActor = -1;  // when set, used instead of effectSlot
 };
+
+class EffectList;
+
+// The start request of a joint an effect asks for, owned by the effect's
+// slot: it starts at the effect's place, heading and colour (even when the
+// effect has ended this step) and keeps the slot's generation. A request
+// with an ownerActor is left to the caller to give its actor.
+JointSpec effectJointSpec(const EffectList& list, const JointCall& call);
 
 // The step's callbacks into the game, built fresh for every step.
 struct TickEnv {
@@ -151,8 +164,12 @@ public:
     // Starts an effect in the first free slot; its slot, or -1 when every
     // slot is live (nothing changes then).
     int spawn(const Spawn& request);
-    // Every slot empty; the hooks and the random sequence run on.
+    // Every slot empty; the hooks, the random sequence and the slots'
+    // generations run on.
     void clear();
+    // Whether slot still holds the live effect that had generation when
+    // someone took note of it.
+    bool liveAt(int slot, uint32_t generation) const;
     // One pass over every live slot in slot order.
     void tickAll(const TickEnv& env);
     void tickOne(int slot, const TickEnv& env);

@@ -218,7 +218,7 @@ void EffectList::steps204(Effect& e) {
 
 void EffectList::steps258(int slot, const TickEnv& env) {
     Effect& e = slots[static_cast<size_t>(slot)];
-    if (e.parent < 0 || e.parent >= static_cast<int>(slots.size()) || !slots[static_cast<size_t>(e.parent)].live) {
+    if (!liveAt(e.parent, e.parentGeneration)) {
         e.life = -1;
         return;
     }

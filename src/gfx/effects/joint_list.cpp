@@ -86,6 +86,7 @@ int JointList::create(const JointSpec& request) {
         j.targetPos = request.targetPos;
     } else {
         j.target = request.owner;
+        j.targetGeneration = request.ownerGeneration;
         if (request.kind == 268 && request.sub == 2) j.targetPos = request.targetPos;
     }
     const bool noSection = (request.kind == 1552 && request.sub == 8) ||
@@ -132,6 +133,12 @@ void JointList::tick(const joints::JointEnv& env) {
 void JointList::tickJoint(int slot, const joints::JointEnv& env) {
     Joint& j = slots[size_t(slot)];
     do {
+        // Once another effect has taken the slot of the effect a joint is
+        // bound to, its effect has gone: the joint lets go of the slot.
+        if (j.ownerIsEffect && j.target >= 0 && env.effectGeneration &&
+            env.effectGeneration(j.target) != j.targetGeneration) {
+            j.target = -1;
+        }
         const M4 facing = anglesToMatrix(j.angle);
         if (j.speed != 0 && movesForward(j)) j.head += rotate(facing, {0, -j.speed, 0});
         tickKind(slot, j, env);

@@ -53,6 +53,9 @@ struct JointEnv {
     std::function<bool(int slot, V3& out)> effectDir;
     std::function<bool(int actorId, int bone, M4& world, M4& local)> boneMatrix;
     std::function<void(int slot, V3 pos, bool level)> moveEffect;
+    // The generation of the effect a slot holds now (raised each time the
+    // slot takes a new one).
+    std::function<uint32_t(int slot)> effectGeneration;
 };
 
 }  // namespace ovira::gfx::joints
@@ -104,6 +107,7 @@ struct Joint {
     bool advance = true;  // every tick ends by pushing a cross-section at the head
     int32_t extra = 0;
     bool ownerIsEffect = false;
+    uint32_t targetGeneration = 0;  // the generation of the effect slot in target when ownerIsEffect
     std::array<int32_t, 6> chain{-1, -1, -1, -1, -1, -1};
     int32_t chainInfo = 0;
     int32_t aux = 0;
@@ -134,6 +138,7 @@ struct JointSpec {
     V3 ownerColor{1, 1, 1};
     int64_t timeMs = 0;
     bool ownerIsEffect = false;
+    uint32_t ownerGeneration = 0;  // the owning effect slot's generation
     std::vector<JointTarget> targets;
     int32_t serial = 0;
     bool hasBonePos = false;

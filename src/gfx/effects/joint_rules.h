@@ -25,6 +25,14 @@ inline bool targetAt(const Joint& j, const joints::JointEnv& env, V3& out) {
     return j.target >= 0 && env.objectPos && env.objectPos(j.target, out);
 }
 
+// Where what a joint follows stands: its effect's position when it is bound
+// to an effect, else its actor's; false when that has gone.
+inline bool followedAt(const Joint& j, const joints::JointEnv& env, V3& out) {
+    if (!j.ownerIsEffect) return targetAt(j, env, out);
+    V3 point;
+    return j.target >= 0 && env.effectPos && env.effectPos(j.target, out, point);
+}
+
 // Moves the tail's cross-sections but the oldest by an offset: the tail
 // travels with what it circles or stands on.
 inline void shiftTail(Joint& j, V3 offset) {

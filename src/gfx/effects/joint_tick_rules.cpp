@@ -87,7 +87,7 @@ void JointList::tickKind(int slot, Joint& j, const joints::JointEnv& env) {
             break;
         case 1522: {
             V3 at;
-            if (targetAt(j, env, at)) j.head = at;
+            if (followedAt(j, env, at)) j.head = at;
             break;
         }
         case 1551: case 1579: tickFlare(*this, slot, j, env); break;
@@ -105,10 +105,11 @@ void JointList::tickKind(int slot, Joint& j, const joints::JointEnv& env) {
             }
             break;
         case 1560: {
-            // The lasting lasers stay on their actor and end with it.
+            // The lasting lasers stay on their actor or effect and end
+            // with it.
             if (j.life <= 100000) break;
             V3 at;
-            if (targetAt(j, env, at)) j.head = at;
+            if (followedAt(j, env, at)) j.head = at;
             else j.live = false;
             break;
         }

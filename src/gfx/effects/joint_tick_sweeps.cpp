@@ -236,8 +236,10 @@ void tickFlareRing(JointList& list, Joint& j, const joints::JointEnv& env) {
 void tickStorm(JointList& list, Joint& j, const joints::JointEnv& env) {
     if (j.sub == 1) {
         j.width -= 1;
+        // An effect's trail starts at the effect and stays on it; an
+        // actor's rides a little above its feet.
         V3 at;
-        if (targetAt(j, env, at)) j.head = at + V3{0, 0, 100};
+        if (followedAt(j, env, at)) j.head = j.ownerIsEffect ? at : at + V3{0, 0, 100};
         if (j.life < 15) fade(j, 0.7692308f);
         return;
     }
