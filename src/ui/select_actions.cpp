@@ -178,6 +178,7 @@ void Ui::selectScreenTick() {
         return;
     }
     if (selectStepTime >= 0) {
+        endDeleteQuestion();
         selectScreen = SelectScreenState{};
         preGame.creatingCharacter = false;
         preGame.selectedSlot = -1;

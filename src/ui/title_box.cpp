@@ -198,6 +198,17 @@ void Ui::titleBoxWindow(gfx::DrawList& list) {
     }
 }
 
+void Ui::endDeleteQuestion() {
+    // The question is about a character of the list left behind: its typed
+    // code goes with it, and whatever waited behind the box comes up.
+    if (preGame.queuedMessageCode == kDeleteCode) preGame.queuedMessageCode = 0;
+    if (preGame.messageCode != kDeleteCode) return;
+    preGame.messageInput.clear();
+    preGame.deleteCandidateName.clear();
+    preGame.messageCode = preGame.queuedMessageCode;
+    preGame.queuedMessageCode = 0;
+}
+
 void Ui::titleBoxAnswer(bool ok) {
     if (preGame.messageCode == 0) return;
     const TitleBoxContent c = titleBoxContent(preGame.messageCode, preGame.messageArgument);

@@ -442,6 +442,8 @@ public:
     void titleBoxSync();
     void titleBoxWindow(gfx::DrawList& list);
     void titleBoxAnswer(bool ok);
+    // Ends an open character-deletion question (the list it was about is left).
+    void endDeleteQuestion();
     // The whole pre-game frame: the account screens, else the screen of the
     // session's state, then the status line.
     void buildMenu(gfx::DrawList& list);

@@ -122,6 +122,30 @@ TEST(TitleBox, DeletionConfirmationSendsTheTypedCode) {
     EXPECT_EQ(rig.ui.preGame.messageCode, 0);
 }
 
+// The deletion question is about a character of the list on screen: when
+// the list is left (here the connection is lost under it) the question and
+// its typed code go, and Enter sends no deletion through whatever session
+// comes next.
+TEST(TitleBox, TheDeletionQuestionEndsWithTheCharacterList) {
+    UiRig rig;
+    ASSERT_TRUE(rig.session.connectGameServer("gs", kGsPort));
+    rig.steps(1);
+    rig.atState(ConnState::CharList);
+    rig.frame();
+    rig.ui.preGame.deleteCandidateName = "Mago";
+    rig.ui.showMessageCode(113);
+    rig.ui.textInput("1234567");
+    rig.atState(ConnState::Closed);
+    rig.frame();
+    EXPECT_EQ(rig.ui.preGame.messageCode, 0);
+    EXPECT_TRUE(rig.ui.preGame.messageInput.empty());
+    rig.atState(ConnState::CharList);
+    rig.ui.keyPress(UiKey::Enter);
+    rig.steps(1);
+    for (const auto& f : rig.framesWithHead(0xF3)) EXPECT_FALSE(f.size() > 3 && f[3] == 0x02);
+    EXPECT_TRUE(rig.session.pendingDeleteName.empty());
+}
+
 TEST(TitleBox, QuitCodesEndTheProgramOnOk) {
     UiRig rig;
     int quits = 0;
