@@ -36,10 +36,12 @@ ProgramRun runBinary(const std::string& binary, const std::string& args, const s
     // shows and reports is still checked and a real failure still fails.
     if (run.exitCode != 0 && run.err.find("Tracer caught signal") != std::string::npos &&
         run.err.find("LeakSanitizer has encountered a fatal error") != std::string::npos) {
-        const char* options = std::getenv("LSAN_OPTIONS");
-        const std::string withoutCheck =
-            "LSAN_OPTIONS='" + std::string(options ? options : "") + (options && *options ? ":" : "") +
-            "detect_leaks=0' ASAN_OPTIONS=detect_leaks=0";
+        const auto without = [](const char* name) {
+            const char* options = std::getenv(name);
+            return std::string(name) + "='" + std::string(options ? options : "") +
+                   (options && *options ? ":" : "") + "detect_leaks=0'";
+        };
+        const std::string withoutCheck = without("LSAN_OPTIONS") + " " + without("ASAN_OPTIONS");
         run = runOnce(binary, args, environment.empty() ? withoutCheck : withoutCheck + " " + environment);
     }
     return run;

@@ -31,7 +31,7 @@ OVIRA_BEFORE_SANITIZERS const char* defaultValue(const char* name) {
 
 }  // namespace
 
-// The leak checker and the undefined-behaviour checker read their options
+// The address, leak and undefined-behaviour checkers read their options
 // as the process starts, before main: these give them the same defaults,
 // which a variable in the environment still overrides.
 extern "C" OVIRA_BEFORE_SANITIZERS __attribute__((visibility("default"), used)) const char* __lsan_default_options() {
@@ -39,6 +39,9 @@ extern "C" OVIRA_BEFORE_SANITIZERS __attribute__((visibility("default"), used)) 
 }
 extern "C" OVIRA_BEFORE_SANITIZERS __attribute__((visibility("default"), used)) const char* __ubsan_default_options() {
     return defaultValue("UBSAN_OPTIONS");
+}
+extern "C" OVIRA_BEFORE_SANITIZERS __attribute__((visibility("default"), used)) const char* __asan_default_options() {
+    return defaultValue("ASAN_OPTIONS");
 }
 
 namespace {
