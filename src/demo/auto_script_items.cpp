@@ -686,12 +686,18 @@ void AutoScript::verbAwait(const Step& step, const Actor&) {
     const auto& slots = game_.worldLife.noticeBoard.slots;
     const bool noticeShown =
         std::any_of(slots.begin(), slots.end(), [](const NoticeSlot& slot) { return !slot.text.empty(); });
+    const Messenger& messenger = game_.messenger;
+    const bool roomCutOff =
+        std::any_of(messenger.chatWindows.begin(), messenger.chatWindows.end(), [&messenger](int32_t id) {
+            const MessengerWindow* room = messenger.window(id);
+            return room && room->partnerOffline;
+        });
     const bool reached = (what == "duelo" && world.duelChallenge.has_value()) ||
                          (what == "emduelo" && world.duelActive != 0) ||
                          (what == "troca" && world.windowKind == kWindowTrade) ||
                          (what == "ticker" && (tickers.upper.busy() || tickers.lower.busy())) ||
                          (what == "semticker" && tickerIdle) || (what == "aviso" && noticeShown) ||
-                         (what == "semaviso" && !noticeShown);
+                         (what == "semaviso" && !noticeShown) || (what == "salafora" && roomCutOff);
     if (reached) {
         finish(true, formatString("%s depois de %.1f s", what.c_str(), elapsed_));
     } else if (elapsed_ > seconds) {

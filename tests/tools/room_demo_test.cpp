@@ -41,7 +41,7 @@ TEST_F(ChatRoomDemo, AGrantedRoomConnectsToTheChatServerTheAnswerNames) {
                                "\x01";
     const std::string trace = (root->path() / "rastro-sala.json").string();
     const test::ProgramRun run = test::runSampleDemo(
-        root->path(), "sala", "wait:0.5," + test::srvStep(answer) + ",wait:1,shot:sala", "--trace '" + trace + "'");
+        root->path(), "sala", "wait:0.5," + test::srvStep(answer) + ",espera:salafora:20,wait:0.2,shot:sala", "--trace '" + trace + "'");
     done = true;
     server.join();
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
