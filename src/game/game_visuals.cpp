@@ -442,6 +442,14 @@ void Game::setupActorModel(Actor& actor) {
     actor.parts.clear();
     actor.scale = 1.0f;
     actor.bodyId = -1;
+    // What the last model's ticks left belongs to that model: its glowing
+    // skin, its lights and bone glows, and the kind its death, voice and
+    // swings went by. A figure that changes its body (a player back from a
+    // monster form) keeps none of it.
+    actor.idleFx = {};
+    actor.fxPoints.clear();
+    actor.fxItems.clear();
+    actor.effectKind = 0;
 
     if (actor.kind != kActorPlayer || actor.useCatalogModel) {
         const ActorModel* row = catalog.findActorModel(actor.monsterIndex);

@@ -2,10 +2,11 @@
 // a new generation, removed when unseen unless dead, summoned names), the
 // attack rule over the relation facts, the attack state's steps, the pet
 // attack sounds and the party links; from the server's frames, the revive,
-// the mount's dust, the reward effects, the pet's flag and the relation
-// marks over players.
+// the mount's dust, the reward effects, the pet's flag, the relation marks
+// over players and a player back in his own body from a monster form.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -749,6 +750,78 @@ TEST(GameSync, AnIdReusedWithinOneBatchIsANewFigure) {
         // None of them is a figure listed again with the new flag, whose
         // effects differ from an arrival's.
         EXPECT_EQ(g.statistics.effectsStarted - started, 0);
+    }
+}
+
+// Another player in view takes a monster's form (head 45) and is listed
+// again as a player (head 12) without leaving the view: his record is the
+// same, set up with his own body again. What the form's ticks left on it
+// goes with the form: the glowing skin and the light of body 443 (left
+// where he stood), the bone glow of body 339, and a form's bone-burst kind,
+// by which his death would burst and his swings and blows sound.
+TEST(GameSync, APlayerBackFromAMonsterFormKeepsNoneOfItsGlow) {
+    constexpr uint16_t kId = 0x4D;
+    const auto listed = [](bool isNew) {
+        return test::c1Frame(Bytes().u8(0x12).u8(1).u16be(isNew ? 0x8000 | kId : kId).u8(14).u8(12)
+                                 .hex("40FFFFAAAAAF09FB0000400000").zeros(3).u32(0).fixed("Vireno", 10)
+                                 .u8(14).u8(12).u8(0x50));
+    };
+    const auto inForm = [](int32_t form) {
+        return test::c1Frame(Bytes().u8(0x45).u8(1).u16be(kId).u8(14).u8(12).u16be(uint32_t(form)).zeros(2).u32(0)
+                                 .fixed("Vireno", 10).u8(14).u8(12).u8(0x50).zeros(3));
+    };
+    struct Case {
+        const char* name;
+        int32_t body;
+        int32_t kind;  // the row's effect kind, -1 none
+        size_t lights, boneGlows;
+        int32_t skinMode;
+    };
+    const Case cases[] = {
+        {"a light and a glowing skin", 443, -1, 1, 0, 4},
+        {"a bone glow and a bone-burst kind", 339, 210, 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameRig rig;
+        Game& g = rig.game;
+        client::ActorModel row;
+        row.id = 70;
+        row.path = "Monster/Forma.bmd";
+        row.classicModel = c.body;
+        row.st = c.kind;
+        rig.catalog.actorModels[70] = row;
+        ASSERT_TRUE(rig.enterFlatWorld(10, 10));
+        ASSERT_TRUE(rig.session.world.apply(listed(true)));
+        g.syncHero();
+        ASSERT_TRUE(rig.session.world.apply(inForm(70)));
+        g.syncHero();
+        Actor* a = g.findActor(kId);
+        ASSERT_NE(a, nullptr);
+        ASSERT_EQ(a->bodyId, c.body);
+        // One tick of the form, as its animation step runs it.
+        a->action = 1;
+        gfx::monsterMaterialStep(a->bodyId, a->action, 0, 5, 0.5f, a->idleFx);
+        g.monsterTickFx(*a, 0.5f);
+        ASSERT_EQ(a->fxItems.size(), c.lights);
+        ASSERT_EQ(a->fxPoints.size(), c.boneGlows);
+        ASSERT_EQ(a->idleFx.mode, c.skinMode);
+        ASSERT_EQ(a->effectKind, std::max(c.kind, 0));
+
+        ASSERT_TRUE(rig.session.world.apply(listed(false)));
+        g.syncHero();
+        a = g.findActor(kId);
+        ASSERT_NE(a, nullptr);
+        EXPECT_FALSE(a->useCatalogModel);
+        EXPECT_EQ(a->bodyId, -1);
+        EXPECT_TRUE(a->fxItems.empty()) << "the form's light";
+        EXPECT_TRUE(a->fxPoints.empty()) << "the form's bone glow";
+        const gfx::MaterialState fresh;
+        EXPECT_EQ(a->idleFx.mode, fresh.mode);
+        EXPECT_EQ(a->idleFx.value, fresh.value);
+        EXPECT_EQ(a->idleFx.uShift, fresh.uShift);
+        EXPECT_EQ(a->idleFx.vShift, fresh.vShift);
+        EXPECT_EQ(a->effectKind, 0);
     }
 }
 

@@ -6,10 +6,12 @@
 // viewport entry with it; one that bursts stays gone; one the server
 // brings back under the dying body's id stands there once the body has
 // gone. Another player's blade, changed in view, is drawn with its own look;
-// a visitor under a freed id wears its own robe, not the last one's.
+// a visitor under a freed id wears its own robe, not the last one's; one
+// back from a glowing monster form leaves none of its light.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <future>
@@ -214,6 +216,50 @@ int targetPanels(const fs::path& folder, const std::string& shot) {
     int count = 0;
     for (std::string line; std::getline(in, line);) count += line.starts_with("quad ") && line.ends_with(" C80E0A0A");
     return count;
+}
+
+// The light lines of a shot's frame text of this range within 60 units of
+// (x, y).
+int lightsNear(const fs::path& folder, const std::string& shot, long x, long y, long range) {
+    std::istringstream in(test::runShotText(folder, shot));
+    int count = 0;
+    for (std::string line; std::getline(in, line);) {
+        long lx = 0, ly = 0, lr = 0;
+        if (std::sscanf(line.c_str(), "light at %ld %ld range %ld", &lx, &ly, &lr) != 3) continue;
+        count += lr == range && std::labs(lx - x) <= 60 && std::labs(ly - y) <= 60;
+    }
+    return count;
+}
+
+// The visitor (0x4D) takes form 70 of the sample's catalog (head 45, at
+// 132, 136): the beetle lit by the rules of body 443, its light of range 3
+// on the ground under it. A second later the server lists him again as a
+// player (head 12) without his leaving the view: he stands in his own body,
+// and no light is left where he changed back, at once or three seconds on.
+// Before, the form's last light stayed there as long as he was in view.
+TEST_F(ArrivalsDemo, AVisitorBackFromAGlowingFormLeavesNoLightBehind) {
+    const std::string name = test::hexOf(test::padded("Jandiro", 10));
+    const std::string form = test::hexOf(std::string("\x80\x4D\x84\x88\x00\x46", 6)) + std::string(12, '0') +
+                             name + "848850000000";
+    const std::string visitor = test::hexOf(std::string("\x00\x4D\x84\x88", 4)) + "40FFFFAAAAAF09FB0000400000" +
+                                std::string(14, '0') + name + "848850000000";
+    const std::string script = "wait:1.5,shot:antes,srv:C1004501" + form + ",wait:1,shot:forma,srv:C1001201" +
+                               visitor + ",wait:1,shot:voltou,wait:3,shot:depois";
+    fs::path shots;
+    const test::ProgramRun run =
+        runScript("forma-acesa", script, shots, "--no-ui --montar-sempre --demo-npcs 0 --demo-monsters 0 --despejo");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find("\"ok\":false"), std::string::npos) << run.out;
+    const auto light = [&](const char* shot) { return lightsNear(shots, shot, 13250, 13650, 3); };
+    EXPECT_EQ(light("antes"), 0);
+    EXPECT_NE(modelLineOf(shots, "forma", 0x4D).find("model Monster/Besouro.bmd "), std::string::npos)
+        << "the visitor in the form\n" << test::runShotText(shots, "forma") << run.out;
+    EXPECT_EQ(light("forma"), 1) << "the form's light under him";
+    for (const char* shot : {"voltou", "depois"}) {
+        const std::string drawn = modelLineOf(shots, shot, 0x4D);
+        EXPECT_TRUE(drawn.starts_with("model Player/")) << shot << ": the visitor in his own body\n" << drawn;
+        EXPECT_EQ(light(shot), 0) << shot << ": the form's light\n" << test::runShotText(shots, shot);
+    }
 }
 
 // The hero clicks the fire creature (id 100) once, and another player

@@ -327,6 +327,10 @@ void writeCatalog(Output& out) {
     for (const SampleActor& actor : sampleActors())
         actors += std::to_string(actor.type) + "\t" + actor.path + "\t" + actor.scale + "\t" +
                   std::to_string(actor.body) + "\n";
+    // A form a player may take (head 45, form 70), no monster of the
+    // sample's: the beetle lit by the rules of body 443, a flickering
+    // light of its own on the ground and a bright skin.
+    actors += "70\tMonster/Besouro.bmd\t1.0\t443\n";
     out.table("actor_models.txt", actors);
 
     std::string slots = "# model id\tpath\n";
