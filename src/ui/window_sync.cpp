@@ -592,6 +592,7 @@ void Ui::stepFramePaces() {
     caretCounter = (caretCounter + 1) & 0x7FFFFFFF;
     stepBalloonBlink();
     stepChatArrow();
+    game.messenger.stepHudBlink();
 }
 
 }  // namespace ovira::client
