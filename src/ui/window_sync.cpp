@@ -594,6 +594,7 @@ void Ui::stepFramePaces() {
     stepBalloonBlink();
     stepChatArrow();
     game.messenger.stepHudBlink();
+    stepChaosGlint();
     WorldState& world = game.session.world;
     if (world.siege) siegewin::stepSquadBlinks(siege::of(world).panel);
 }
