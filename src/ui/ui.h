@@ -825,6 +825,8 @@ private:
     void shopPriceBox();
     void shopMsgBox(gfx::DrawList& list);
     void chaosWindow(gfx::DrawList& list);
+    // Once a frame: the glint after a mix's answer counts its frames.
+    void stepChaosGlint();
     void chaosDropOn(int sourceKind, int sourceSlot, const DropCheck& check);
     void chaosProgramBox(gfx::DrawList& list);
     float chaosProgramBoxShift() const;

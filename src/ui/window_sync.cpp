@@ -11,6 +11,7 @@
 
 #include "game/siege_state.h"
 #include "game/social/messenger/messenger.h"
+#include "game/social/siege/siege_map.h"
 #include "ui/ui.h"
 #include "ui/ui_sounds.h"
 #include "ui/widgets/name_checks.h"
@@ -592,6 +593,10 @@ void Ui::stepFramePaces() {
     caretCounter = (caretCounter + 1) & 0x7FFFFFFF;
     stepBalloonBlink();
     stepChatArrow();
+    game.messenger.stepHudBlink();
+    stepChaosGlint();
+    WorldState& world = game.session.world;
+    if (world.siege) siegewin::stepSquadBlinks(siege::of(world).panel);
 }
 
 }  // namespace ovira::client

@@ -355,30 +355,49 @@ std::vector<std::string> linesWith(const std::filesystem::path& folder, const st
 // in the gothic look on the right wing, over "party" and "lista", at
 // 640 x 480 and 1280 x 720; a press on it opens the friend book, as the
 // classic friends button does. Before, the gothic bar drew no messenger
-// icon at all.
+// icon at all. While it blinks (twelve frames shown, twelve hidden) the
+// shots 0.3 s apart find it both shown and hidden, and it stops blinking
+// after its six blinks, whether every frame is built or only the shots'
+// and the clicks' frames are. Before, each build counted a frame of the
+// blink: where only the shots built the interface, it stood still
+// between them and blinked on long after its time.
 TEST_F(MessengerOnSampleSet, ANewLetterIsAnnouncedInEitherLook) {
     struct Case {
         const char* name;
         const char* look;
+        bool everyFrameBuilt;
         int pressX, pressY;            // the script's click: the window stretched to 640 x 480
         int left, top, right, bottom;  // where the icon must stand, pixels
     };
     const Case cases[] = {
-        {"carta-classica", "--interface classica --size 640x480", 605, 444, 582, 435, 634, 453},
-        {"carta-gotica", "--interface gotica --size 640x480", 605, 420, 565, 411, 617, 429},
-        {"carta-gotica-larga", "--interface gotica --size 1280x720", 614, 420, 1167, 616, 1246, 644},
+        {"carta-classica", "--interface classica --size 640x480", true, 605, 444, 582, 435, 634, 453},
+        {"carta-gotica", "--interface gotica --size 640x480", true, 605, 420, 565, 411, 617, 429},
+        {"carta-gotica-larga", "--interface gotica --size 1280x720", true, 614, 420, 1167, 616, 1246, 644},
+        {"carta-classica-so-fotos", "--interface classica --size 640x480", false, 605, 444, 582, 435, 634, 453},
     };
     const std::string letter =
         "srv:C150C6000100416E6100000000000000323032362D31322D31380030363A3030000000000000000000000000"
         "00004F692074750000000000000000000000000000000000000000000000000000000200";
+    constexpr int kBlinkShots = 8;
+    std::string blinkShots;
+    for (int n = 0; n < kBlinkShots; ++n) blinkShots += ",wait:0.3,shot:pisca" + std::to_string(n);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string script = "wait:1," + letter + ",wait:16,shot:carta,click:" + std::to_string(c.pressX) + ":" +
-                                   std::to_string(c.pressY) + ",wait:0.5,shot:livro";
-        const test::ProgramRun result = runOnSampleSet(
-            c.name, std::string(c.look) + " --montar-sempre --duration 60 --demo-monsters 0 --despejo", script);
+        const std::string script = "wait:1," + letter + blinkShots + ",wait:14,shot:carta,click:" +
+                                   std::to_string(c.pressX) + ":" + std::to_string(c.pressY) + ",wait:0.5,shot:livro";
+        const test::ProgramRun result =
+            runOnSampleSet(c.name, std::string(c.look) + (c.everyFrameBuilt ? " --montar-sempre" : "") +
+                                       " --duration 60 --demo-monsters 0 --despejo",
+                           script);
         ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
         const std::filesystem::path folder = runFolder(c.name);
+        int shown = 0;
+        for (int n = 0; n < kBlinkShots; ++n) {
+            const std::string shot = "pisca" + std::to_string(n);
+            shown += linesWith(folder, shot, "quad tex:Interface/win_letter.jpg ").empty() ? 0 : 1;
+        }
+        EXPECT_GT(shown, 0) << "the blink shows the letter";
+        EXPECT_LT(shown, kBlinkShots) << "the blink hides the letter";
         const std::vector<std::string> icons = linesWith(folder, "carta", "quad tex:Interface/win_letter.jpg ");
         ASSERT_EQ(icons.size(), 1u) << result.out;
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;

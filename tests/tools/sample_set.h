@@ -318,14 +318,15 @@ inline std::string friendListStep(int count) {
 }
 
 // A listed letter (C6) numbered n, dated so that the list keeps the
-// numbers' order.
-inline std::string letterStep(int n) {
+// numbers' order; flag 2 announces it as newly come (unread, the HUD's
+// letter blinks).
+inline std::string letterStep(int n, char flag = 1) {
     char date[16];
     std::snprintf(date, sizeof date, "01/%02d", n);
     const std::string body = std::string("\xC6\x00", 2) + static_cast<char>(n) + std::string(1, '\0') +
                              padded("Rem" + std::to_string(n), 10) + padded(date, 10) + std::string(1, '\0') +
                              padded("10:00", 8) + std::string(11, '\0') + padded("Assunto" + std::to_string(n), 32) +
-                             "\x01";
+                             std::string(1, flag);
     return srvStep(body);
 }
 

@@ -369,13 +369,24 @@ TEST_F(TradeDemo, AnItemDroppedIntoTheOfferHoldsTheAcceptButtonBack) {
     EXPECT_EQ(timesTraced(shots, "E c1043c01"), 1u) << "only the press after the hold accepted";
 }
 
+// The machine opens on its program box, then shows its window. A box
+// content the server sends then (a jewel in slot 0) glints for 49 frames,
+// about 5 s at the run's 0.1 s a frame, whether the interface is built in
+// a frame or not (only the shots' and the clicks' frames build it here).
+// Before, only a build counted a frame of the glint, and the box went on
+// glinting.
 TEST_F(TradeDemo, TheChaosMachineOpensOnItsProgramBoxThenItsWindow) {
     fs::path shots;
     const std::string script =
         "wait:1,srv:C1003003000000000000,wait:0.5,shot:programa,click:320:197,wait:0.5,open:inventory,"
-        "wait:0.3,shot:caos,click:357:316,wait:0.5";
-    const test::ProgramRun result = run("caos", script, shots);
+        "wait:0.3,shot:caos,click:357:316,wait:0.5,srv:C1003103010000CD00FF8000,wait:0.3,shot:brilho,"
+        "click:300:250,wait:3.5,shot:brilhando,wait:2,shot:apagado";
+    const test::ProgramRun result = run("caos", script, shots, "--despejo");
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    for (const auto& [shot, glints] : {std::pair{"brilho", true}, std::pair{"brilhando", true},
+                                       std::pair{"apagado", false}}) {
+        EXPECT_EQ(test::dumpLines(shots, shot, "quad tex:Effect/flare01.jpg ").empty(), !glints) << shot;
+    }
     const TradeShot box = shotNamed(shots, "programa");
     const TradeShot machine = shotNamed(shots, "caos");
     ASSERT_GT(box.width, 0) << result.out;

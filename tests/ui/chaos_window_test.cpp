@@ -69,6 +69,32 @@ TEST(ChaosBox, GlintsWhileTheMixWaitsAndFiftyFramesAfter) {
     }
 }
 
+// The machine's answer (C1 86, the mix failed) ends the wait: the box
+// glints 49 frames more, however often a frame is built. A press in every
+// frame builds the interface once more and counts nothing. Before, each
+// build counted a frame of the glint: the presses halved it.
+TEST(ChaosBox, TheGlintAfterTheAnswerKeepsTheFramesPaceWhateverBuildsIt) {
+    UiRig rig;
+    ASSERT_TRUE(rig.enterWorld());
+    rig.serverSends({0xC1, 0x04, 0x30, 0x03});  // the machine's window
+    rig.steps(1);
+    ASSERT_EQ(rig.session.world.windowKind, ovira::kWindowChaos);
+    rig.game.chaosProgram(0);
+    rig.session.world.chaosBox[0] = ovira::test::makeItem(5);
+    rig.session.world.chaosState = 1;  // as the game sets it when it sends the mix
+    rig.serverSends({0xC1, 0x04, 0x86, 0x00});
+    rig.steps(1);
+    ASSERT_EQ(rig.session.world.chaosState, 2);
+    int glinting = 0;
+    for (int frame = 0; frame < 80; ++frame) {
+        rig.frame();
+        glinting += ovira::test::quadsKeyed(rig.list, "tex:Effect/flare01.jpg").empty() ? 0 : 1;
+        rig.press(100, 100);
+        rig.release();
+    }
+    EXPECT_EQ(glinting, 49);
+}
+
 // While the mix waits for its answer an item of the box cannot be taken
 // out; before the mix and once the answer came it can.
 TEST(ChaosBox, NothingIsPickedUpWhileTheMixWaits) {

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/social/messenger/messenger.h"
+#include "support/server_frames.h"
 #include "support/ui_rig.h"
 #include "ui/hud/hud_pieces.h"
 #include "ui/ui.h"
@@ -220,6 +222,45 @@ TEST(Hud, TheLetterIconShowsInEitherLookAndOpensTheBook) {
         ASSERT_EQ(rig.game.messenger.friendBook, 0);
         EXPECT_TRUE(rig.press(static_cast<int>((icon.x0 + icon.x1) / 2), static_cast<int>((icon.y0 + icon.y1) / 2)));
         EXPECT_NE(rig.game.messenger.friendBook, 0);
+    }
+}
+
+// A new letter announced by the server (C6, flag 2) blinks the letter icon
+// twelve frames shown and twelve hidden, six times, then leaves it shown
+// while the letter is unread, in either look. A press in every frame
+// builds the interface once more and changes none of it. Before, each
+// build counted a frame of the blink: the presses halved every blink.
+TEST(Hud, ANewLettersSixBlinksKeepTheFramesPaceWhateverBuildsThem) {
+    for (const bool gothic : {false, true}) {
+        SCOPED_TRACE(gothic ? "gothic" : "classic");
+        UiRig rig;
+        ASSERT_TRUE(rig.enterWorld());
+        rig.ui.gothicInterface = gothic;
+        rig.session.world.level = 50;
+        ovira::test::Bytes fresh;
+        fresh.u8(0xC6).u8(0).u16(4).fixed("Rem4", 10).fixed("01/04", 10).u8(0).fixed("10:00", 8).zeros(11);
+        fresh.fixed("Assunto4", 32).u8(2);
+        rig.serverSends(ovira::test::c1Frame(fresh));
+        rig.steps(1);
+        ASSERT_TRUE(rig.game.messenger.lettersBlinking);
+        // Runs of frames with the icon shown or hidden, and their lengths.
+        std::vector<std::pair<bool, int>> runs;
+        for (int frame = 0; frame < 24 * 9; ++frame) {
+            rig.frame();
+            const bool shown = !withKey(rig.list, "tex:Interface/win_letter.jpg").empty();
+            rig.press(320, 200);
+            rig.release();
+            if (runs.empty() || runs.back().first != shown) runs.emplace_back(shown, 0);
+            ++runs.back().second;
+        }
+        // The first blink starts wherever the cycle stood; five pauses and
+        // five blinks follow, and the last blink stays.
+        if (!runs.front().first) runs.erase(runs.begin());
+        ASSERT_EQ(runs.size(), 11u);
+        EXPECT_LE(runs.front().second, 12);
+        for (size_t i = 1; i + 1 < runs.size(); ++i) EXPECT_EQ(runs[i].second, 12) << "run " << i;
+        EXPECT_GE(runs.back().second, 24 * 3);
+        EXPECT_FALSE(rig.game.messenger.lettersBlinking);
     }
 }
 

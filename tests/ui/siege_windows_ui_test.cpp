@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/siege_state.h"
+#include "game/siege_world.h"
 #include "support/ui_rig.h"
 
 namespace {
@@ -402,6 +403,50 @@ TEST(SiegeWindows, TheTacticalMapShowsOnTheCastleMapAndSendsTheCommandersOrder) 
     EXPECT_FALSE(mapDrawn());
     rig.ui.keyPress(ovira::client::UiKey::Tab);
     EXPECT_TRUE(mapDrawn());
+}
+
+// A squad's new order from the server (B2 1D) blinks on the map for a
+// hundred frames: its counter runs down one a frame whether the map is
+// drawn, drawn again by a press in every frame, or hidden. Before, each
+// drawing of the squad counted: the presses halved the blink, and a
+// hidden map held it until the map showed again.
+TEST(SiegeWindows, ASquadsNewOrderBlinksAHundredFramesWhateverDrawsTheMap) {
+    struct Case {
+        const char* what;
+        bool hidden, press;
+    };
+    const Case cases[] = {{"drawn", false, false}, {"a press every frame", false, true}, {"hidden", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SiegeRig rig;
+        rig.putHero(100, 150);
+        // The hero leads his guild on the castle map: the commander, as
+        // every frame from the server settles it.
+        rig.leadGuild("Lobos");
+        rig.session.world.map = 30;
+        rig.game.mapNumber = 30;
+        ovira::siege::syncOwnGuild(rig.session.world);
+        ovira::siege::State& state = ovira::siege::of(rig.session.world);
+        ASSERT_EQ(state.role, 2);
+        state.panel.shown = c.hidden ? 0 : 1;
+        rig.serverSends({0xC1, 0x08, 0xB2, 0x1D, 3, 100, 150, 1});  // squad 3 defends the hero's tile
+        rig.steps(1);
+        const ovira::siege::CommandMark& mark = state.panel.commandMarks[3];
+        ASSERT_EQ(mark.value, 100);
+        const auto frames = [&](int count) {
+            for (int n = 0; n < count; ++n) {
+                rig.frame();
+                if (c.press) {
+                    rig.press(320, 200);
+                    rig.release();
+                }
+            }
+        };
+        frames(40);
+        EXPECT_EQ(mark.value, 60);
+        frames(70);
+        EXPECT_EQ(mark.value, 0);
+    }
 }
 
 }  // namespace

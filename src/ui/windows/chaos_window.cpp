@@ -6,6 +6,7 @@
 // sends; these windows draw and call it.
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -36,7 +37,11 @@ constexpr uint32_t kInfo = 0xFFFFE6D2u;
 constexpr uint32_t kWarning = 0xFF1432FFu;
 constexpr uint32_t kRecipe = 0xFF30FFFFu;
 constexpr uint32_t kBadMix = 0xFF3030FFu;
+// An answer sets the state to 2 and each frame's tick counts one on
+// before the frame is drawn, so the first frame after the answer draws 3:
+// the glint shows while the state is at most one past kGlintFrames.
 constexpr int kGlintFrames = 50;
+constexpr int kLastGlintState = kGlintFrames + 1;
 
 uint32_t nextGlintValue(uint32_t& state) {
     state = state * 1103515245u + 12345u;
@@ -89,7 +94,7 @@ void Ui::chaosWindow(gfx::DrawList& list) {
         nullptr);
 
     // Glints over the box while a mix waits and shortly after its answer.
-    if (world.chaosState >= 1 && world.chaosState <= chaoswin::kGlintFrames) {
+    if (world.chaosState >= 1 && world.chaosState <= chaoswin::kLastGlintState) {
         for (const auto& [slot, item] : world.chaosBox) {
             if (item.index < 0 || slot == worldLife.npcVisit.heldChaos.slot) continue;
             const chaos::Sparkle g = chaoswin::chaosGlint(glintSeed);
@@ -109,7 +114,6 @@ void Ui::chaosWindow(gfx::DrawList& list) {
             }
         }
     }
-    if (world.chaosState > 1) ++world.chaosState;
 
     // A carried item over the box.
     const Item* carried = nullptr;
@@ -185,6 +189,13 @@ void Ui::chaosWindow(gfx::DrawList& list) {
                  [this] { game.chaosCombine(mapLife.heldInventory.slot < 0 && worldLife.npcVisit.heldChaos.slot < 0); }, 1);
 
     chaosY14(list, chaoswin::kLeft, view);
+}
+
+void Ui::stepChaosGlint() {
+    // Past its glint the state goes on counting (a state above 1 is an
+    // answered mix), but never past what it holds.
+    int32_t& state = game.session.world.chaosState;
+    if (state > 1 && state < std::numeric_limits<int32_t>::max()) ++state;
 }
 
 void Ui::chaosDropOn(int sourceKind, int sourceSlot, const DropCheck& check) {

@@ -465,14 +465,22 @@ TEST(MessengerGeometry, PortraitKey) {
     EXPECT_EQ(messengerwin::portraitKey(p), "pose:122:90:1.00");
 }
 
+// A frame steps the blink once and may then draw the button more than
+// once (a press builds the interface again): every drawing of a frame
+// shows the same.
 TEST(MessengerGeometry, TheNewLetterIconBlinksSixTimesThenStays) {
     Messenger m;
     m.addLetter(1, "Ana", "oi", "d", "t", 0);
     m.lettersBlinking = true;
     std::vector<bool> shown;
-    for (int frame = 0; frame < 24 * 8; ++frame) {
+    const auto letterShown = [&m] {
         const auto pieces = m.hudButtonQuads(582, 435, 52, 18);
-        shown.push_back(std::any_of(pieces.begin(), pieces.end(), [](const auto& p) { return p.iconId == 1613; }));
+        return std::any_of(pieces.begin(), pieces.end(), [](const auto& p) { return p.iconId == 1613; });
+    };
+    for (int frame = 0; frame < 24 * 8; ++frame) {
+        m.stepHudBlink();
+        shown.push_back(letterShown());
+        ASSERT_EQ(letterShown(), shown.back()) << "frame " << frame;
     }
     // Six times on with five pauses between, then on for good while unread.
     for (int blink = 0; blink < 6; ++blink) {

@@ -119,6 +119,19 @@ TEST(SiegeMap, OnlyTheCommanderSeesMarkersAndTheSquadColumn) {
     EXPECT_EQ(cyan, 0);
 }
 
+// Drawing a squad only reads its blink, however often the map is drawn;
+// the frame's step runs it down to 0 and leaves it there.
+TEST(SiegeMap, DrawingASquadLeavesItsBlinkAndTheFramesStepRunsItDown) {
+    siege::MapPanel panel;
+    panel.commandMarks[2] = {2, {100, 150, 0}, 2};  // squad 2 attacks, two frames of blink left
+    for (int build = 0; build < 3; ++build) siegeMapSprites(panel, 2, 100, 150, 0, {}, {}, 0, 0);
+    EXPECT_EQ(panel.commandMarks[2].value, 2);
+    for (const int left : {1, 0, 0}) {
+        stepSquadBlinks(panel);
+        EXPECT_EQ(panel.commandMarks[2].value, left);
+    }
+}
+
 TEST(SiegeMap, TableSpritesScaleTheirSpanToTheRealPictureAndNumbersUseTheStrip) {
     SiegeMapSprites list;
     addTableSprite(list, 1682, 0, 0, 151, 173, 0, 0, 0.58984375f, 0.67578125f, {});

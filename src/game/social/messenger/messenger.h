@@ -237,6 +237,8 @@ struct Messenger {
     int32_t nextWindowId = 1;
     std::map<uint16_t, std::vector<uint8_t>> letterCache;
     std::map<int32_t, int32_t> letterWindows;
+    // The HUD icons' blink: the frame's place in its 24-frame cycle (shown
+    // in the first 12) and the new letter's blinks counted so far.
     int32_t hudFrame = 0;
     int32_t blinkCount = 0;
     std::vector<int32_t> unreadWindows;
@@ -329,9 +331,13 @@ struct Messenger {
                      const TextTableLookup& lookup, MessengerEffects& fx);
     // state: the friend's state byte (above 252 offline).
     void chatWith(const std::string& name, uint8_t state, const TextTableLookup& lookup, MessengerEffects& fx);
-    // The HUD's messenger button at (x, y, w, h) this frame; counts the
-    // frames of its blinking.
-    std::vector<HudButtonPiece> hudButtonQuads(float x, float y, float w, float h);
+    // The HUD's messenger button at (x, y, w, h) this frame. It only reads
+    // the blink: the interface may build a frame more than once.
+    std::vector<HudButtonPiece> hudButtonQuads(float x, float y, float w, float h) const;
+    // Once a frame, before the frame is built: the blink's phase moves one
+    // frame on, and a new letter's six blinks are counted (and end with the
+    // book open on no unread letter).
+    void stepHudBlink();
 
     // ---- packets (whole frames as received)
     void friendPacket(const std::vector<uint8_t>& frame, const TextTableLookup& lookup, MessengerEffects& fx);

@@ -245,33 +245,45 @@ size_t letterTextSize(std::string_view text) {
 
 namespace ovira::client {
 
-std::vector<HudButtonPiece> Messenger::hudButtonQuads(float x, float y, float w, float h) {
+namespace {
+
+constexpr int32_t kBlinkCycle = 24;
+constexpr int32_t kBlinkLastShown = 11;  // the first 12 frames of a cycle show the icon
+constexpr int32_t kNewLetterBlinks = 6;
+
+bool anyUnread(const std::vector<Messenger::LetterEntry>& letters) {
+    return std::any_of(letters.begin(), letters.end(), [](const Messenger::LetterEntry& l) { return l.read == 0; });
+}
+
+}  // namespace
+
+std::vector<HudButtonPiece> Messenger::hudButtonQuads(float x, float y, float w, float h) const {
     std::vector<HudButtonPiece> out;
     const bool open = bookOpen();
-    const int32_t phase = hudFrame % 24;
+    const bool shownPhase = hudFrame <= kBlinkLastShown;
     if (open) out.push_back({1615, x, y, w, h, 0, 0, w / 64.0f, h / 32.0f});
-    if (unreadWindowCount != 0 && phase <= 11) {
+    if (unreadWindowCount != 0 && shownPhase) {
         out.push_back({1614, open ? x + 7 : x + 4, open ? y + 3 : y + 2, 25, 14, 0, open ? 0.4375f : 0.0f, 0.78125f,
                        0.4375f});
     }
-    const bool anyUnread =
-        std::any_of(letters.begin(), letters.end(), [](const LetterEntry& l) { return l.read == 0; });
-    bool drawLetter = false;
-    if (lettersBlinking) {
-        if (open && !anyUnread) lettersBlinking = false;
-        if (phase <= 11) {
-            drawLetter = true;
-            if (phase == 11 && ++blinkCount > 5) {
-                blinkCount = 0;
-                lettersBlinking = false;
-            }
-        }
-    } else {
-        drawLetter = anyUnread;
-    }
+    const bool drawLetter = lettersBlinking ? shownPhase : anyUnread(letters);
     if (drawLetter) out.push_back({1613, open ? x + 36 : x + 33, open ? y + 7 : y + 5, 15, 9, 0, 0, 0.9375f, 0.5625f});
-    ++hudFrame;
     return out;
+}
+
+void Messenger::stepHudBlink() {
+    hudFrame = (hudFrame + 1) % kBlinkCycle;
+    if (!lettersBlinking) return;
+    if (bookOpen() && !anyUnread(letters)) {
+        lettersBlinking = false;
+        return;
+    }
+    // The letter's last shown frame counts its blink; after the sixth the
+    // icon stays as the unread letters want it.
+    if (hudFrame == kBlinkLastShown && ++blinkCount >= kNewLetterBlinks) {
+        blinkCount = 0;
+        lettersBlinking = false;
+    }
 }
 
 }  // namespace ovira::client

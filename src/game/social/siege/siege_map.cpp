@@ -107,9 +107,9 @@ void addSiegeNumber(SiegeMapSprites& list, float x, float y, int32_t number, flo
     }
 }
 
-void drawSiegeSquads(SiegeMapSprites& list, siege::MapPanel& panel, int32_t left, int32_t top) {
+void drawSiegeSquads(SiegeMapSprites& list, const siege::MapPanel& panel, int32_t left, int32_t top) {
     const int32_t z = zoomOf(panel);
-    for (siege::CommandMark& squad : panel.commandMarks) {
+    for (const siege::CommandMark& squad : panel.commandMarks) {
         const int32_t order = squad.bytes[2];
         if (order >= kNoOrder || squad.slot < 1 || squad.slot > kSquads) continue;
         const int32_t x = squad.bytes[0] / z - panel.scrollX + left;
@@ -119,11 +119,16 @@ void drawSiegeSquads(SiegeMapSprites& list, siege::MapPanel& panel, int32_t left
         if (squad.value > 0) {
             const float l = std::clamp(std::sin(static_cast<float>(squad.value) * 0.2f) + 1.0f, 0.0f, 1.0f);
             colour = {1, l, l, 1};
-            --squad.value;
         }
         const auto fx = static_cast<float>(x), fy = static_cast<float>(y);
         addSiegeNumber(list, fx - 10, fy - 6, squad.slot, 8, 8, colour);
         addOrderIcon(list, order, fx - 8, fy - 8, 11, 11, colour);
+    }
+}
+
+void stepSquadBlinks(siege::MapPanel& panel) {
+    for (siege::CommandMark& squad : panel.commandMarks) {
+        if (squad.value > 0) --squad.value;
     }
 }
 

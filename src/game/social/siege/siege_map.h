@@ -63,8 +63,10 @@ void addSolidSprite(SiegeMapSprites& list, float x, float y, float w, float h, c
 void addSiegeNumber(SiegeMapSprites& list, float x, float y, int32_t number, float w, float h,
                     const SiegeMapColour& colour);
 // The squads with an order, on the map whose top left is (left, top); a
-// squad's blink counter runs down as it is drawn.
-void drawSiegeSquads(SiegeMapSprites& list, siege::MapPanel& panel, int32_t left, int32_t top);
+// squad given a new order shows it blinking while its counter runs down.
+void drawSiegeSquads(SiegeMapSprites& list, const siege::MapPanel& panel, int32_t left, int32_t top);
+// Once a frame, drawn or not: each squad's blink counter runs one down.
+void stepSquadBlinks(siege::MapPanel& panel);
 
 // The panel's sprites; writes the panel's zoom (0 or less becomes 1) and
 // scroll. The scroll keeps the shown square inside the map.
