@@ -355,8 +355,20 @@ public:
     // The open question of that box and number whose item still lies in its
     // slot; nullptr when none.
     const ItemQuestion* itemQuestion(int32_t box, int32_t number) const;
-    // Forgets every question of that box (the place it was asked at closed).
+    // Forgets every question of that box and withdraws their boxes (the
+    // place it was asked at closed).
     void dropItemQuestions(int32_t box);
+    // Starts the confirmation of box 152 that step names (the chaos mix, the
+    // split move) and answers the number its box carries as its value.
+    int32_t askConfirmation(int32_t step);
+    // The confirmation a box of that kind and value answers (the step), 0
+    // when it answers none: a sale's box, a box of an ended or later one.
+    int32_t confirmationAnswered(int32_t box, int32_t value) const;
+    // Ends the confirmation of that step, if it waits, and withdraws its box.
+    void endConfirmation(int32_t step);
+    // Withdraws the box of that kind and value, shown, waiting or not taken
+    // yet, without an answer.
+    void withdrawBox(int32_t box, int32_t value);
     // The quest's name: the override, else the quest record's; empty when
     // neither exists.
     std::string questName(int32_t questIndex) const;
@@ -660,6 +672,9 @@ public:
     int32_t chaosCombine(bool confirm);
     // The answer of the question box 152 that chaosCombine opened.
     void chaosConfirmAnswer(bool yes);
+    // The machine's window went, however it went: its mix question ends,
+    // its box withdrawn.
+    void endChaosVisit();
     // Source kinds as in the item-move request; x, y the box cell.
     bool chaosDrop(int32_t sourceKind, int32_t sourceSlot, const Item& item, int32_t x, int32_t y);
     bool chaosTake(int32_t boxSlot, const Item& item, int32_t inventorySlot);
@@ -1605,6 +1620,9 @@ public:
 
 private:
     bool isHeroId(const Actor& actor) const;
+    // The next number of a question of this world (an item question, a
+    // confirmation of box 152): its box's value.
+    int32_t newQuestionNumber();
     // Handlers of the frames of damage, deaths, levels and state bits; each
     // takes the frame and its header size and ignores a frame too short for
     // its fields.

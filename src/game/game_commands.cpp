@@ -49,9 +49,8 @@ int32_t Game::splitWindowClick(int32_t x, int32_t y) {
     bool cancel = false;
     if (worldLife.splitAgreed && x >= 485) {
         if (within(x, 485, 604) && within(y, 320, 343)) {
-            worldLife.itemConfirmStep = kConfirmSplitMove;
-            queueBox(
-                {kSplitMoveBox, {text(448, "Deseja mover sua conta para o servidor dividido?")}, -1});
+            queueBox({kSplitMoveBox, {text(448, "Deseja mover sua conta para o servidor dividido?")},
+                      askConfirmation(kConfirmSplitMove)});
             return 2;
         }
         cancel = within(x, 485, 604) && within(y, 350, 373);
@@ -86,15 +85,45 @@ bool Game::modalItem(int32_t kind, int32_t value, Item& out) const {
     return true;
 }
 
+int32_t Game::newQuestionNumber() {
+    // Numbers start at 1: the value -1 of a box asked without one finds none.
+    if (++worldLife.lastItemQuestion <= 0) worldLife.lastItemQuestion = 1;
+    return worldLife.lastItemQuestion;
+}
+
 int32_t Game::askAboutItem(int32_t box, int32_t slot) {
     std::vector<ItemQuestion>& open = worldLife.itemQuestions;
     if (open.size() >= kItemQuestionsMax) open.erase(open.begin());
     const auto it = session.world.inventory.find(slot);
     const Item item = it == session.world.inventory.end() ? Item{} : it->second;
-    // Numbers start at 1: the value -1 of a box asked without one finds none.
-    if (++worldLife.lastItemQuestion <= 0) worldLife.lastItemQuestion = 1;
-    open.push_back({worldLife.lastItemQuestion, box, slot, item});
-    return worldLife.lastItemQuestion;
+    const int32_t number = newQuestionNumber();
+    open.push_back({number, box, slot, item});
+    return number;
+}
+
+int32_t Game::askConfirmation(int32_t step) {
+    worldLife.itemConfirmStep = step;
+    worldLife.itemConfirmNumber = newQuestionNumber();
+    return worldLife.itemConfirmNumber;
+}
+
+int32_t Game::confirmationAnswered(int32_t box, int32_t value) const {
+    if (box != kBoxSellValuable || value <= 0 || value != worldLife.itemConfirmNumber) return 0;
+    const int32_t step = worldLife.itemConfirmStep;
+    return step == kConfirmChaosCombine || step == kConfirmSplitMove ? step : 0;
+}
+
+void Game::endConfirmation(int32_t step) {
+    if (worldLife.itemConfirmStep != step) return;
+    withdrawBox(kBoxSellValuable, worldLife.itemConfirmNumber);
+    worldLife.itemConfirmStep = 0;
+    worldLife.itemConfirmNumber = 0;
+}
+
+void Game::withdrawBox(int32_t box, int32_t value) {
+    PopupRequest withdrawal{0, {}, box};
+    withdrawal.withdrawnValue = value;
+    queueBox(std::move(withdrawal));
 }
 
 const ItemQuestion* Game::itemQuestion(int32_t box, int32_t number) const {
@@ -116,7 +145,18 @@ std::optional<ItemQuestion> Game::takeItemQuestion(int32_t box, int32_t number) 
 }
 
 void Game::dropItemQuestions(int32_t box) {
-    std::erase_if(worldLife.itemQuestions, [box](const ItemQuestion& q) { return q.box == box; });
+    // Their boxes go with them, each by its own number: a box of the same
+    // kind asking something else stays.
+    std::vector<ItemQuestion>& open = worldLife.itemQuestions;
+    for (auto it = open.begin(); it != open.end();) {
+        if (it->box != box) {
+            ++it;
+            continue;
+        }
+        const int32_t number = it->number;
+        it = open.erase(it);
+        withdrawBox(box, number);
+    }
 }
 
 std::string Game::questName(int32_t questIndex) const {

@@ -175,8 +175,10 @@ void Game::queueBox(PopupRequest box) {
     if (box.kind == 0) {
         // Withdrawing a question the interface has not taken yet: its box
         // simply never opens.
-        const auto asked = std::find_if(worldLife.popupQueue.begin(), worldLife.popupQueue.end(),
-                                        [&box](const PopupRequest& r) { return r.kind == box.value; });
+        const auto asked = std::find_if(
+            worldLife.popupQueue.begin(), worldLife.popupQueue.end(), [&box](const PopupRequest& r) {
+                return r.kind == box.value && (box.withdrawnValue == -1 || r.value == box.withdrawnValue);
+            });
         if (box.value > 0 && asked != worldLife.popupQueue.end()) {
             worldLife.popupQueue.erase(asked);
             return;

@@ -368,6 +368,10 @@ struct PopupRequest {
     std::vector<std::string> lines;
     int32_t value = -1;
     std::string name;
+    // A withdrawal (kind 0) names the box by its kind in value; when this is
+    // not -1 it names the box's own value too, so that of several boxes of
+    // one kind only the one asked for this question goes.
+    int32_t withdrawnValue = -1;
 
     PopupRequest() = default;
     // Only the private-ID box carries a name; every other box is asked

@@ -54,6 +54,11 @@ struct GameWorldLife {
     // The confirmation a shared question box (148, 152, 153) waits for: 0
     // none, 3 the trade OK after changed items.
     int32_t itemConfirmStep = 0;
+    // The value the box of a confirmation of box 152 (the chaos mix, the
+    // split move) carries, a number drawn beside the item questions' (0
+    // none): the sale questions share that box kind, and only the box asked
+    // for the confirmation answers it.
+    int32_t itemConfirmNumber = 0;
     // The invitation waiting for the hero's answer.
     Invitation invitation;
     // The scrolling notices of this world's server.
@@ -106,8 +111,9 @@ struct GameWorldLife {
     int32_t shopPurchaseSlot = -1;
     // The questions about items of this world's bag still open (the fruit,
     // the sale, the ticket), oldest first, at most Game::kItemQuestionsMax,
-    // and the number the last one took. The ticket's question waits for the
-    // server's entry time before its box opens (0 none).
+    // and the number the last question took (these and the confirmations of
+    // box 152 draw from it). The ticket's question waits for the server's
+    // entry time before its box opens (0 none).
     std::vector<ItemQuestion> itemQuestions;
     int32_t lastItemQuestion = 0;
     int32_t ticketQuestion = 0;

@@ -86,20 +86,7 @@ RefusedBox ModalBoxQueue::openTwoLine(int id, const std::vector<std::string>& li
 RefusedBox ModalBoxQueue::openRequest(int id, const std::vector<std::string>& lines, int value,
                                       const std::string& name) {
     if (id == 0) {
-        // A question withdrawn by whoever asked it: its box goes unanswered,
-        // and no other box with it. A withdrawal that names no box (the guild
-        // join's result) ends only a box that asks nothing: a question shown
-        // at that moment belongs to someone else and still waits for its
-        // answer.
-        if (value < 1) {
-            if (!currentAsks()) close();
-        } else if (currentId == value) {
-            close();
-        } else {
-            const auto it =
-                std::find_if(waiting.begin(), waiting.end(), [value](const ModalBox& b) { return b.id == value; });
-            if (it != waiting.end()) waiting.erase(it);
-        }
+        withdraw(value);
         return std::nullopt;
     }
     std::vector<std::string> boxLines;
@@ -132,6 +119,25 @@ RefusedBox ModalBoxQueue::openRequest(int id, const std::vector<std::string>& li
         return last;
     }
     return show(std::move(box));
+}
+
+void ModalBoxQueue::withdraw(int id, int value) {
+    // A question withdrawn by whoever asked it: its box goes unanswered,
+    // and no other box with it. A withdrawal that names no box (the guild
+    // join's result) ends only a box that asks nothing: a question shown
+    // at that moment belongs to someone else and still waits for its
+    // answer.
+    if (id < 1) {
+        if (!currentAsks()) close();
+        return;
+    }
+    const auto asked = [id, value](int boxId, int boxValue) { return boxId == id && (value == -1 || boxValue == value); };
+    if (asked(currentId, currentValue)) {
+        close();
+        return;
+    }
+    const auto it = std::find_if(waiting.begin(), waiting.end(), [&](const ModalBox& b) { return asked(b.id, b.value); });
+    if (it != waiting.end()) waiting.erase(it);
 }
 
 int ModalBoxQueue::answerAt(float x, float y) const {

@@ -81,12 +81,15 @@ public:
     // coded messages of the world (the code is the box id).
     RefusedBox openTwoLine(int id, const std::vector<std::string>& lines);
     // value: the box's own value that its answer carries (the inviter of an
-    // invitation), -1 none. Id 0 asks to close the box whose id the value
-    // names, shown or waiting, without an answer (any value below 1: the
-    // shown box).
+    // invitation), -1 none. Id 0 withdraws the box whose id the value names
+    // (withdraw).
     // name: the name its answer carries (the member of a private-ID box).
     RefusedBox openRequest(int id, const std::vector<std::string>& lines, int value = -1,
                            const std::string& name = {});
+    // Closes the box of that id, shown or else the first waiting, without an
+    // answer; a value other than -1 takes only the box that carries it. An
+    // id below 1 closes the shown box only if it asks nothing.
+    void withdraw(int id, int value = -1);
     // The answer of the quest box under a 640x480 point, -1 none.
     int answerAt(float x, float y) const;
 

@@ -111,9 +111,13 @@ void Ui::leftNpcWindow(int32_t kind) {
             game.worldLife.repairMode = 0;
             game.worldLife.shopCursorMode = 0;
             game.worldLife.repairOffered = false;
-            // So do its sale questions: a later shop is another sale.
+            // So do its sale questions and their boxes: a later shop is
+            // another sale, and a box left over would sit in the way of the
+            // next window's questions.
             game.dropItemQuestions(kBoxSellValuable);
             break;
+        // The machine's mix question goes with the machine.
+        case kWindowChaos: game.endChaosVisit(); break;
         // Closed by the server or by another NPC window: the tick of
         // its agreement goes with it, so one OK never asks to move the
         // account on a window opened later.
@@ -261,7 +265,9 @@ void Ui::deliverModalRequests() {
             continue;
         }
         RefusedBox refused;
-        if (id == kNoticeBox) {
+        if (id == 0) {
+            worldLife.modalBoxes.withdraw(request.value, request.withdrawnValue);
+        } else if (id == kNoticeBox) {
             refused = worldLife.modalBoxes.openNotice(request.lines.empty() ? std::string() : request.lines.front());
         } else if (oneOf(kTwoLineBoxes, id)) {
             refused = worldLife.modalBoxes.openTwoLine(id, request.lines);

@@ -1026,6 +1026,48 @@ TEST_F(TradeDemo, EachDearItemsQuestionSellsTheItemItAskedAbout) {
     EXPECT_TRUE(tracedBefore(shots, "E c1043328", "E c104333b")) << "the first question sells the first blade";
 }
 
+// Two dear blades released over the smith's shop (as above), and before
+// either question is answered the hero talks to the chaos machine (class
+// 238): the shop goes, and both sale boxes with it. The machine's program
+// box takes the first program, three bless jewels (bag slots 44 to 46) go
+// onto the machine, and the mix button brings up the mix's own question,
+// whose OK sends the bundle's mix (kind 15) once; no box is left after it,
+// and neither blade is sold.
+TEST_F(TradeDemo, SaleQuestionsLeftAtTheShopLeaveTheMachinesMixToItsOwnQuestion) {
+    fs::path shots;
+    std::string script =
+        "wait:1,falar:10:251,wait:1,open:inventory,wait:0.5,srv:C10922280338140000,srv:C109223B0338140000,"
+        "wait:0.5,click:555:270,wait:0.3,click:330:300,wait:0.5,click:615:310,wait:0.3,click:330:300,wait:0.5,"
+        "cursor:100:100,wait:0.3,shot:duas,falar:10:238,wait:1.5,click:320:197,wait:0.5,cursor:100:100,wait:0.3,"
+        "shot:maquina";
+    for (const int x : {285, 305, 325})
+        script += ",mousebag:461,botao:1,wait:0.2,cursor:" + std::to_string(x) + ":120,wait:0.2,botao:1,wait:0.5";
+    script += ",click:357:316,wait:0.5,cursor:100:100,wait:0.3,shot:pergunta,click:268:200,wait:1,cursor:100:100,"
+              "wait:0.3,shot:misturando";
+    test::ProgramRun result;
+    ASSERT_TRUE(runPasses("vendas-e-maquina", script, shots, result,
+                          kEveryFrame + " --demo-maquina 238 --demo-equip 44:461,45:461,46:461"));
+    const auto okGreen = [](int r, int g, int b) { return g > 85 && g > r + 25 && g > b + 25; };
+    const TradeShot asked = shotNamed(shots, "duas");
+    const TradeShot machine = shotNamed(shots, "maquina");
+    const TradeShot mixAsked = shotNamed(shots, "pergunta");
+    const TradeShot mixing = shotNamed(shots, "misturando");
+    ASSERT_GT(asked.width, 0) << result.out;
+    ASSERT_GT(machine.width, 0) << result.out;
+    ASSERT_GT(mixAsked.width, 0) << result.out;
+    ASSERT_GT(mixing.width, 0) << result.out;
+    EXPECT_GT(pixelsIn(asked, 236, 191, 302, 209, okGreen), 600) << "the sale questions stand at the shop";
+    EXPECT_EQ(timesTraced(shots, "E c105300047"), 1u) << "the talk to the machine's NPC";
+    EXPECT_LT(pixelsIn(machine, 236, 191, 302, 209, okGreen), 50) << "a sale box outlived its shop";
+    EXPECT_GT(pixelsIn(machine, 336, 301, 378, 331, purpleButton), 800) << "the machine, its program chosen";
+    EXPECT_GT(pixelsIn(mixAsked, 236, 191, 302, 209, okGreen), 600) << "the mix asks first";
+    EXPECT_LT(pixelsIn(mixing, 236, 191, 302, 209, okGreen), 50) << "a box is left after the mix's OK";
+    // The jewels onto the machine, then the mix, once.
+    EXPECT_TRUE(tracedBefore(shots, "E c10c24002ecd00ff80000302", "E c104860f")) << result.out;
+    EXPECT_EQ(timesTraced(shots, "E c104860f"), 1u);
+    EXPECT_EQ(timesTraced(shots, "E c10433"), 0u) << "no blade sold";
+}
+
 // Two stat fruits asked about before either answer (Energia in bag slot 42,
 // Vitalidade in 48): the first OK drinks the Energia fruit the first box
 // named, the second the Vitalidade one.

@@ -2,8 +2,9 @@
 // the game's questions reach the one box queue, the box is drawn with its
 // buttons, and a press on a button answers with the box's own value (the
 // inviter of each invitation); the queue stays bounded under a flood; the
-// trade warning after a swapped item, and a sale question that outlives its
-// shop.
+// trade warning after a swapped item; the sale questions, which end with
+// their shop, and the chaos machine's mix question, which only its own box
+// answers and which ends with the machine.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -202,18 +203,24 @@ TEST(ModalBoxAnswers, TheTradeWarningGoesWithItsTrade) {
     }
 }
 
-// The shop asks before selling a +7 sword. Answered while the shop is
-// open, yes sells that slot; once the shop has closed, a late yes sells
-// nothing.
+// The shop asks before selling a +7 sword, and again before a +7 shield.
+// Answered while the shop is open, yes sells the sword, and the shield's
+// box comes next. However the shop goes (the player's Esc, the server's
+// close, the server opening another window: the chaos machine), both boxes
+// go with it, the one shown and the one waiting, and a press where their
+// OK stood sells nothing.
 TEST(ModalBoxAnswers, TheSaleQuestionBelongsToItsShop) {
     struct Case {
         const char* name;
-        bool closeShopFirst;
+        std::vector<Frame> shopEnd;  // the server's frames, {{}}: Esc, none: the shop stays
         std::vector<Frame> sales;
     };
     const Case cases[] = {
-        {"answered at the shop", false, {{0xC1, 0x04, 0x33, 20}}},
-        {"answered after the shop closed", true, {}},
+        {"answered at the shop", {}, {{0xC1, 0x04, 0x33, 20}}},
+        {"answered after Esc closed the shop", {{}}, {}},
+        {"answered after the server closed the shop", {ovira::test::c1Frame(Bytes().u8(0x82))}, {}},
+        {"answered at the chaos machine",
+         {ovira::test::c1Frame(Bytes().u8(0x30).u8(0x03).zeros(6))}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -222,13 +229,16 @@ TEST(ModalBoxAnswers, TheSaleQuestionBelongsToItsShop) {
         rig.steps(1);
         ASSERT_EQ(rig.session.world.windowKind, ovira::kWindowShop);
         rig.session.world.inventory[20] = ovira::test::makeItem(0, 7);
+        rig.session.world.inventory[21] = ovira::test::makeItem(6, 7);
         ASSERT_EQ(rig.game.sellItem(20), 2);
+        ASSERT_EQ(rig.game.sellItem(21), 2);
         ovira::client::ItemIdEntry sword;
         sword.code = 0;
         sword.modelPath = "Item/Lamina.bmd";
         rig.catalog.itemIds[0] = sword;
         rig.frame();
         ASSERT_EQ(rig.ui.worldLife.modalBoxes.currentId, 152);
+        ASSERT_EQ(rig.ui.worldLife.modalBoxes.waiting.size(), 1u);
         // The box shows the sword it asks about (the shop's inventory, from
         // x 450 on, shows it in the bag too).
         std::vector<ovira::test::Thumbnail> shown = ovira::test::thumbnails(rig.list);
@@ -236,15 +246,99 @@ TEST(ModalBoxAnswers, TheSaleQuestionBelongsToItsShop) {
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].modelPath, "Item/Lamina.bmd");
         EXPECT_EQ(shown[0].level, 7);
-        if (c.closeShopFirst) {
-            rig.ui.keyPress(ovira::client::UiKey::Escape);  // the shop, the lowest window, closes
-            ASSERT_EQ(rig.session.world.windowKind, ovira::kWindowNone);
-            ASSERT_EQ(rig.ui.worldLife.modalBoxes.currentId, 152);
+        if (c.shopEnd.empty()) {
+            EXPECT_TRUE(rig.press(kItemBoxOkX, kItemBoxButtonY));
+            EXPECT_EQ(rig.ui.worldLife.modalBoxes.currentId, 152) << "the shield's box";
+            EXPECT_TRUE(rig.ui.worldLife.modalBoxes.waiting.empty());
+        } else {
+            if (c.shopEnd.front().empty()) {
+                rig.ui.keyPress(ovira::client::UiKey::Escape);  // the shop, the lowest window, closes
+            } else {
+                for (const Frame& f : c.shopEnd) rig.serverSends(f);
+                rig.steps(1);
+            }
+            ASSERT_NE(rig.session.world.windowKind, ovira::kWindowShop);
+            rig.frame();
+            EXPECT_EQ(rig.ui.worldLife.modalBoxes.currentId, 0) << "a sale box outlived its shop";
+            EXPECT_TRUE(rig.ui.worldLife.modalBoxes.waiting.empty()) << "a sale box outlived its shop";
+            rig.press(kItemBoxOkX, kItemBoxButtonY);
         }
-        EXPECT_TRUE(rig.press(kItemBoxOkX, kItemBoxButtonY));
-        EXPECT_EQ(rig.ui.worldLife.modalBoxes.currentId, 0);
+        rig.steps(1);
         EXPECT_EQ(rig.framesWithHead(0x33), c.sales);
     }
+}
+
+// The chaos machine's window as the server opens it, its first program
+// chosen on the program box and three bless jewels in its box (bundle mix
+// 15); then the mix button pressed.
+void mixAtTheMachine(BoxRig& rig) {
+    rig.serverSends(ovira::test::c1Frame(Bytes().u8(0x30).u8(0x03).zeros(6)));
+    rig.steps(1);
+    ASSERT_EQ(rig.session.world.windowKind, ovira::kWindowChaos);
+    rig.frame();
+    rig.press(320, 197);
+    rig.release();
+    ASSERT_FALSE(rig.game.worldLife.chaosProgramPending);
+    for (int32_t slot : {0, 1, 2}) rig.session.world.chaosBox[slot] = ovira::test::makeItem(461);
+    rig.session.world.money = 1'000'000;
+    rig.frame();
+    EXPECT_TRUE(rig.press(357, 316));
+    rig.release();
+    rig.frame();
+}
+
+// Two sale questions open at the shop when the hero talks to the chaos
+// machine: neither box stays, so the box the mix button brings up is the
+// mix's own question, and only its answer mixes (OK) or does not (Cancel).
+TEST(ModalBoxAnswers, AtTheMachineAfterTheShopOnlyTheMixQuestionAnswersTheMix) {
+    struct Case {
+        const char* name;
+        int button;
+        std::vector<Frame> mixes;
+    };
+    for (const Case& c : {Case{"OK", kItemBoxOkX, {{0xC1, 0x04, 0x86, 15}}}, Case{"Cancel", kItemBoxCancelX, {}}}) {
+        SCOPED_TRACE(c.name);
+        BoxRig rig;
+        rig.serverSends(ovira::test::c1Frame(Bytes().u8(0x30).u8(0x00)));  // a shop NPC's window
+        rig.steps(1);
+        rig.session.world.inventory[20] = ovira::test::makeItem(0, 7);
+        rig.session.world.inventory[21] = ovira::test::makeItem(6, 7);
+        ASSERT_EQ(rig.game.sellItem(20), 2);
+        ASSERT_EQ(rig.game.sellItem(21), 2);
+        rig.frame();
+        ASSERT_EQ(rig.ui.worldLife.modalBoxes.currentId, 152);
+        mixAtTheMachine(rig);
+        const ovira::client::ModalBoxQueue& boxes = rig.ui.worldLife.modalBoxes;
+        ASSERT_EQ(boxes.currentId, 152);
+        ASSERT_EQ(boxes.currentLines.size(), 2u) << "the box shown is a sale's";
+        EXPECT_EQ(boxes.currentLines[1], "Deseja lavar o item?");
+        EXPECT_TRUE(boxes.waiting.empty());
+        rig.steps(1);
+        EXPECT_TRUE(rig.framesWithHead(0x86).empty()) << "mixed before the question was answered";
+        EXPECT_TRUE(rig.press(c.button, kItemBoxButtonY));
+        rig.release();
+        rig.steps(1);
+        rig.frame();
+        EXPECT_EQ(boxes.currentId, 0);
+        EXPECT_EQ(rig.framesWithHead(0x86), c.mixes);
+        EXPECT_TRUE(rig.framesWithHead(0x33).empty()) << "nothing sold";
+    }
+}
+
+// The mix question goes with the machine's window: closed by the server
+// under it, the box goes too, and a press where its OK stood mixes nothing.
+TEST(ModalBoxAnswers, TheMixQuestionGoesWithTheMachine) {
+    BoxRig rig;
+    mixAtTheMachine(rig);
+    ASSERT_EQ(rig.ui.worldLife.modalBoxes.currentId, 152);
+    rig.serverSends(ovira::test::c1Frame(Bytes().u8(0x82)));
+    rig.steps(1);
+    ASSERT_EQ(rig.session.world.windowKind, ovira::kWindowNone);
+    rig.frame();
+    EXPECT_EQ(rig.ui.worldLife.modalBoxes.currentId, 0) << "the mix box outlived its machine";
+    rig.press(kItemBoxOkX, kItemBoxButtonY);
+    rig.steps(1);
+    EXPECT_TRUE(rig.framesWithHead(0x86).empty());
 }
 
 // The quest box: the NPC's text and its numbered answers; a press on an

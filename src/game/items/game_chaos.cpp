@@ -156,9 +156,9 @@ int32_t Game::chaosCombine(bool confirm) {
             return 1;
         }
         if (!confirm) return 0;
-        worldLife.itemConfirmStep = kConfirmChaosCombine;
         worldLife.pendingMixKind = view.kind;
-        queueBox({kBoxSellValuable, {chaosTitle(view), text(539, "Deseja lavar o item?")}, -1});
+        queueBox({kBoxSellValuable, {chaosTitle(view), text(539, "Deseja lavar o item?")},
+                  askConfirmation(kConfirmChaosCombine)});
         playSound(kButtonSound, nullptr, 1.0f);
         return 2;
     }
@@ -180,12 +180,19 @@ int32_t Game::chaosCombine(bool confirm) {
 
 void Game::chaosConfirmAnswer(bool yes) {
     worldLife.itemConfirmStep = 0;
+    worldLife.itemConfirmNumber = 0;
     const int32_t kind = worldLife.pendingMixKind;
     worldLife.pendingMixKind = -1;
     if (!yes || kind < 0 || session.world.windowKind != kWindowChaos) return;
     const ChaosView view = chaosView();
     session.world.chaosState = 1;
     session.send(proto::buildChaosMix(static_cast<uint8_t>(view.kind & 0xFF)));
+}
+
+void Game::endChaosVisit() {
+    // A yes left over would mix what a later visit puts in the machine.
+    endConfirmation(kConfirmChaosCombine);
+    worldLife.pendingMixKind = -1;
 }
 
 bool Game::chaosDrop(int32_t sourceKind, int32_t sourceSlot, const Item& item, int32_t x, int32_t y) {
@@ -223,7 +230,7 @@ bool Game::closeChaos(bool holding) {
             session.send(proto::buildChaosMachineClose());
             w.chaosBox.clear();
             worldLife.chaosProgramPending = false;
-            worldLife.pendingMixKind = -1;
+            endChaosVisit();
             break;
         }
         case kWindowVault:

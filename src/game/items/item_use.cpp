@@ -277,12 +277,16 @@ void Game::modalAnswer(int32_t kind, bool yes, int32_t value, const std::string&
             }
             return;
         case kBoxSellValuable: {
-            if (worldLife.itemConfirmStep == kConfirmChaosCombine) {
+            // The mix, the split move and each sale ask in boxes of this
+            // kind: a box answers only the question it was asked for.
+            const int32_t confirmed = confirmationAnswered(kind, value);
+            if (confirmed == kConfirmChaosCombine) {
                 chaosConfirmAnswer(yes);
                 return;
             }
-            if (worldLife.itemConfirmStep == kConfirmSplitMove) {
+            if (confirmed == kConfirmSplitMove) {
                 worldLife.itemConfirmStep = 0;
+                worldLife.itemConfirmNumber = 0;
                 if (yes && session.world.windowKind == kWindowSplit) vaultKeypad(kKeypadPrivateId);
                 else worldLife.splitAgreed = false;
                 return;

@@ -325,10 +325,7 @@ void Game::closeSplitWindow() {
     worldLife.splitAgreed = false;
     // The move the window asked about goes with it: its question box closes,
     // and no late yes asks for the private ID.
-    if (worldLife.itemConfirmStep == kConfirmSplitMove) {
-        worldLife.itemConfirmStep = 0;
-        queueBox({0, {}, kBoxSellValuable});
-    }
+    endConfirmation(kConfirmSplitMove);
     // So does the keypad it asked for the private ID: its OK would move the
     // account from a window that is gone.
     if (worldLife.keypadMode == kKeypadPrivateId) closeVaultKeypad();

@@ -151,7 +151,10 @@ void Ui::npcModalWindow(gfx::DrawList& list) {
     cover(top, 2.0f * kEdgeHeight + kRowHeight * rows);
 
     if (g.itemLayout) {
-        const int step = game.worldLife.itemConfirmStep;
+        // A box of the kind a confirmation shares with other questions (a
+        // sale beside the mix) looks as its own question does.
+        const int step = id == kBoxSellValuable ? game.confirmationAnswered(id, box.currentValue)
+                                                : game.worldLife.itemConfirmStep;
         const ModalTextLayout place = modalTextLayout(id, step, top);
         if (place.hasTitle) {
             // The chaos machine's mix names the box.

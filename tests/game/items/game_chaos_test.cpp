@@ -30,6 +30,14 @@ struct ChaosRig {
         world.chaosState = 0;
     }
 
+    // The value of the last question box 152 the game asked for: the box
+    // the player answers.
+    int32_t lastBox() const {
+        for (auto it = game.worldLife.popupQueue.rbegin(); it != game.worldLife.popupQueue.rend(); ++it)
+            if (it->kind == 152) return it->value;
+        return -1;
+    }
+
     // Frames of this head the server received, with their encipher flag.
     std::vector<test::ClientFrame> sent(int head) {
         std::vector<test::ClientFrame> out;
@@ -76,7 +84,8 @@ TEST(GameChaos, YesToTheQuestionSendsTheMixOnce) {
     ASSERT_FALSE(r.game.soundEvents.empty());
     EXPECT_EQ(r.game.soundEvents.back().path, "Sound/iButtonClick.wav");
 
-    r.game.modalAnswer(152, true);
+    const int32_t asked = r.lastBox();
+    r.game.modalAnswer(152, true, asked);
     r.rig.steps(2);
     const std::vector<test::ClientFrame> mixes = r.sent(0x86);
     ASSERT_EQ(mixes.size(), 1u);
@@ -87,7 +96,7 @@ TEST(GameChaos, YesToTheQuestionSendsTheMixOnce) {
     EXPECT_EQ(r.game.worldLife.itemConfirmStep, 0);
     // While the mix runs nothing more starts.
     EXPECT_EQ(r.game.chaosCombine(true), 0);
-    r.game.modalAnswer(152, true);
+    r.game.modalAnswer(152, true, asked);
     EXPECT_EQ(r.sent(0x86).size(), 1u);
 }
 
@@ -96,14 +105,39 @@ TEST(GameChaos, NoToTheQuestionSendsNothing) {
     r.world.chaosBox[0] = makeItem(462);
     r.world.money = 1'000'000;
     ASSERT_EQ(r.game.chaosCombine(true), 2);
+    const int32_t asked = r.lastBox();
     r.world.inventory[20] = makeItem(0, 9);
     r.game.askAboutItem(152, 20);  // a sale question is not touched
-    r.game.modalAnswer(152, false);
+    r.game.modalAnswer(152, false, asked);
     r.rig.steps(2);
     EXPECT_TRUE(r.sent(0x86).empty());
     EXPECT_TRUE(r.sent(0x33).empty());
     EXPECT_EQ(r.game.worldLife.pendingMixKind, -1);
     EXPECT_EQ(r.world.chaosState, 0);
+}
+
+// A sale box left over from a shop shares the mix question's box kind: its
+// answer, yes or no, neither mixes nor ends the mix question, which only
+// its own box answers.
+TEST(GameChaos, OnlyTheMixQuestionsOwnBoxAnswersIt) {
+    for (const bool saleYes : {true, false}) {
+        SCOPED_TRACE(saleYes ? "the sale box's yes" : "the sale box's no");
+        ChaosRig r;
+        r.world.inventory[20] = makeItem(0, 9);
+        const int32_t sale = r.game.askAboutItem(152, 20);
+        for (int32_t slot : {0, 1, 2}) r.world.chaosBox[slot] = makeItem(461);
+        r.world.money = 1'000'000;
+        ASSERT_EQ(r.game.chaosCombine(true), 2);
+        const int32_t mix = r.lastBox();
+        ASSERT_NE(mix, sale);
+        r.game.modalAnswer(152, saleYes, sale);
+        r.rig.steps(2);
+        EXPECT_TRUE(r.sent(0x86).empty()) << "the sale's box mixed";
+        EXPECT_TRUE(r.sent(0x33).empty()) << "no shop stands to sell to";
+        r.game.modalAnswer(152, true, mix);
+        r.rig.steps(2);
+        EXPECT_EQ(r.rig.framesWithHead(0x86), std::vector<Frame>{(Frame{0xC1, 0x04, 0x86, 15})});
+    }
 }
 
 TEST(GameChaos, ResultsNeedRoomInTheBag) {
@@ -319,7 +353,7 @@ TEST(GameChaos, TheProtectionJewelBesideARecipesMaterialsKeepsTheRecipe) {
         r.rig.takeSystemLog();
         EXPECT_EQ(r.game.chaosCombine(true), 2);
         EXPECT_EQ(r.rig.takeSystemLog(), "");
-        r.game.modalAnswer(152, true);
+        r.game.modalAnswer(152, true, r.lastBox());
         EXPECT_EQ(r.rig.framesWithHead(0x86), std::vector<Frame>{(Frame{0xC1, 0x04, 0x86, 64})});
     }
 }

@@ -126,6 +126,34 @@ TEST(GameShop, EachSaleQuestionSellsTheItemItAskedAbout) {
     }
 }
 
+// The shop closed under two sale questions takes their boxes with it, each
+// by its own value: a box the interface has not taken yet never opens, one
+// it shows or keeps waiting is withdrawn.
+TEST(GameShop, ClosingTheShopWithdrawsItsSaleBoxes) {
+    for (const bool taken : {false, true}) {
+        SCOPED_TRACE(taken ? "boxes taken by the interface" : "boxes not taken yet");
+        ShopRig r;
+        r.world.inventory[40] = makeItem(0, 7);
+        r.world.inventory[59] = makeItem(1, 5);
+        ASSERT_EQ(r.game.sellItem(40), 2);
+        ASSERT_EQ(r.game.sellItem(59), 2);
+        ASSERT_EQ(r.game.worldLife.popupQueue.size(), 2u);
+        const int32_t first = r.game.worldLife.popupQueue[0].value, second = r.game.worldLife.popupQueue[1].value;
+        if (taken) r.game.worldLife.popupQueue.clear();
+        ASSERT_TRUE(r.game.closeChaos(false));
+        std::vector<PopupRequest> expected;
+        if (taken) {
+            for (const int32_t number : {first, second}) {
+                PopupRequest withdrawal{0, {}, 152};
+                withdrawal.withdrawnValue = number;
+                expected.push_back(withdrawal);
+            }
+        }
+        EXPECT_EQ(r.game.worldLife.popupQueue, expected);
+        EXPECT_TRUE(r.game.worldLife.itemQuestions.empty());
+    }
+}
+
 TEST(GameShop, ASaleThatCannotBeSentIsNotReportedSold) {
     GameRig rig;  // never connected
     rig.session.world.windowKind = kWindowShop;

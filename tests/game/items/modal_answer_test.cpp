@@ -47,12 +47,16 @@ void ask(Game& g, int32_t box, int32_t slot, const Item& item) {
 bool noQuestion(const Game& g) { return g.worldLife.itemQuestions.empty(); }
 
 // The split server's window asks its question as a player does it: the
-// agreement box ticked, then the move button.
+// agreement box ticked, then the move button. Its box is numbered 41.
 void askSplitMove(Game& g) {
     g.session.world.windowKind = kWindowSplit;
+    g.worldLife.lastItemQuestion = 40;
     g.splitWindowClick(480, 245);
     g.splitWindowClick(500, 330);
     EXPECT_EQ(g.worldLife.itemConfirmStep, client::kConfirmSplitMove);
+    ASSERT_FALSE(g.worldLife.popupQueue.empty());
+    EXPECT_EQ(g.worldLife.popupQueue.back().value, 41);
+    g.worldLife.popupQueue.clear();  // the interface took the box
 }
 
 TEST(ModalAnswer, EveryBoxKindFrom118To163) {
@@ -93,16 +97,31 @@ TEST(ModalAnswer, EveryBoxKindFrom118To163) {
              ask(g, 152, 13, test::makeItem(0, 9));
          },
          {}, noQuestion},
-        {152, false, -1, askSplitMove,
+        {152, false, 41, askSplitMove,
          {},
          [](const Game& g) {
              return !g.worldLife.splitAgreed && g.worldLife.itemConfirmStep == 0 && g.worldLife.keypadMode == 0;
          }},
-        {152, true, -1, askSplitMove, {},
+        {152, true, 41, askSplitMove, {},
          [](const Game& g) { return g.worldLife.keypadMode == 6 && g.worldLife.itemConfirmStep == 0; }},
+        // A box of the same kind asked for something else (a sale's, left
+        // from a shop) answers not the move: no private ID is asked, and the
+        // move's own box still waits.
+        {152, true, 42,
+         [](Game& g) {
+             g.closeVaultKeypad();
+             g.worldLife.splitAgreed = false;
+             askSplitMove(g);
+             g.session.world.inventory[13] = test::makeItem(0, 9);
+             EXPECT_EQ(g.askAboutItem(152, 13), 42);
+         },
+         {},
+         [](const Game& g) {
+             return g.worldLife.keypadMode == 0 && g.worldLife.itemConfirmStep == client::kConfirmSplitMove;
+         }},
         // The split window went under its question (closed by the server,
         // or by another window): a late yes asks for no private ID.
-        {152, true, -1,
+        {152, true, 41,
          [](Game& g) {
              g.closeVaultKeypad();
              g.worldLife.splitAgreed = false;
@@ -110,7 +129,7 @@ TEST(ModalAnswer, EveryBoxKindFrom118To163) {
              g.closeSplitWindow();
          },
          {}, [](const Game& g) { return g.worldLife.keypadMode == 0 && g.worldLife.itemConfirmStep == 0; }},
-        {152, true, -1,
+        {152, true, 41,
          [](Game& g) {
              g.worldLife.splitAgreed = false;
              askSplitMove(g);
