@@ -984,6 +984,9 @@ public:
     // The kind of the invitation box that waits for the hero's answer, 0
     // none: the window keys wait for it.
     int32_t pendingRequest() const;
+    // The hero lies dead from the server's kill until the respawn: in that
+    // time no command, click or step starts a task, a walk or a potion.
+    bool heroDead() const;
     void walkTo(int32_t tileX, int32_t tileY);
     // The walk order of a held mouse button; suppress (Shift) keeps the
     // hero where it is.

@@ -150,6 +150,9 @@ void Game::killPacket(const std::vector<uint8_t>& f) {
         // The button step does not run for a dead hero: without this the
         // repetition would take up the killer again after the revive.
         dropSkillButton();
+        // A dead hero walks and strikes no more: an attack or a walk he was
+        // on ends with him, and none starts until the respawn.
+        clearTask();
         ++statistics.deaths;
         logEvent("você morreu");
         return;

@@ -62,7 +62,13 @@ void Game::setAltHeld(bool down) {
     altHeld = down;
 }
 
+bool Game::heroDead() const {
+    const Actor* hero = heroActor();
+    return hero && hero->dead;
+}
+
 void Game::walkTo(int32_t tileX, int32_t tileY) {
+    if (heroDead()) return;
     clearTask();
     mapLife.task.kind = kTaskWalk;
     mapLife.task.tileX = tileX;
@@ -80,6 +86,7 @@ void Game::goTo(int32_t tileX, int32_t tileY, bool suppress) {
 }
 
 void Game::attack(uint32_t actorId) {
+    if (heroDead()) return;
     clearTask();
     mapLife.task.kind = kTaskAttack;
     mapLife.task.target = markActor(*this, actorId);
@@ -87,12 +94,14 @@ void Game::attack(uint32_t actorId) {
 }
 
 void Game::pickUp(int32_t groundItemId) {
+    if (heroDead()) return;
     clearTask();
     mapLife.task.kind = kTaskPickUp;
     mapLife.task.targetId = groundItemId;
 }
 
 void Game::talk(uint32_t actorId) {
+    if (heroDead()) return;
     clearTask();
     mapLife.task.kind = kTaskTalk;
     mapLife.task.target = markActor(*this, actorId);
@@ -133,7 +142,7 @@ bool Game::pickUpNearby() {
 // ---- the click
 
 void Game::click(const PickTarget& target, bool noWalk, bool forced) {
-    if (worldLife.gateState.countdown > kGateHoldSteps) return;
+    if (worldLife.gateState.countdown > kGateHoldSteps || heroDead()) return;
     mapLife.lockedTarget = -1;
 
     Actor* hero = heroActor();
@@ -228,7 +237,8 @@ void Game::updateTask() {
     Actor* hero = heroActor();
     HeroTask& task = mapLife.task;
     if (!hero || task.kind == kTaskNone) return;
-    if (stunned()) {
+    // A dead hero neither walks nor strikes: whatever the task, it ends.
+    if (stunned() || hero->dead) {
         clearTask();
         return;
     }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <map>
 #include <string>
@@ -118,6 +119,98 @@ TEST(GameTask, AttackInRangeRepeatsEveryPointSevenSecondsUntilTheKill) {
     const int attacks = w.sent(0xD9);
     w.steps(40);
     EXPECT_EQ(w.sent(0xD9), attacks);
+}
+
+// The hero strikes a monster beside him and the monster kills him (17).
+// His attack ends with him, and while he lies dead nothing the player or
+// the programs acting for him do (a click, the held button, the commands
+// of the keys, touch, controller, hunt and scripts, a potion) sends a walk,
+// a strike, a pick-up, a talk, an object use or an item use, nor stands
+// him up into a walk: he lies still until the server revives him (F3 04),
+// and then the same thing acts again.
+TEST(GameTask, ADeadHeroStartsNothingUntilTheRespawn) {
+    using Start = std::function<void(TaskWorld&)>;
+    const auto click = [](int32_t kind, int32_t id, int32_t x, int32_t y) {
+        return [=](TaskWorld& w) {
+            client::PickTarget t;
+            t.kind = kind;
+            t.id = id;
+            t.tileX = x;
+            t.tileY = y;
+            w.g.click(t, false, false);
+        };
+    };
+    struct Case {
+        const char* what;
+        Start start;
+        int head;  // what it sends once the hero lives again
+    };
+    const Case cases[] = {
+        {"a click on the ground", click(client::kPickTile, 0, kHeroTileX + 3, kHeroTileY), 0xD7},
+        {"a click on the monster", click(client::kPickActor, kTaskMonster, 0, 0), 0xD9},
+        {"a click on an object", click(client::kPickObject, 0, 0, 0), 0xD7},
+        {"the held button", [](TaskWorld& w) { w.g.goTo(kHeroTileX, kHeroTileY + 3, false); }, 0xD7},
+        {"a walk order", [](TaskWorld& w) { w.g.walkTo(kHeroTileX - 3, kHeroTileY); }, 0xD7},
+        {"an attack order", [](TaskWorld& w) { w.g.attack(kTaskMonster); }, 0xD9},
+        {"a pick-up", [](TaskWorld& w) { w.g.pickUp(7); }, 0x22},
+        {"the space key's pick-up", [](TaskWorld& w) { w.g.pickUpNearby(); }, 0x22},
+        {"a talk", [](TaskWorld& w) { w.g.talk(kTaskNpc); }, 0x30},
+        {"a potion", [](TaskWorld& w) { w.g.quickSlotUse(0); }, 0x26},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TaskWorld w;
+        ASSERT_TRUE(w.enter());
+        // What the hero sees; the respawn empties the view, and the server
+        // shows it again.
+        const auto surroundings = [&w] {
+            w.inView(kTaskMonster, client::kActorMonster, 5, kHeroTileX + 1, kHeroTileY);
+            w.inView(kTaskNpc, client::kActorNpc, 240, kHeroTileX, kHeroTileY - 1);
+            GroundItem loaf;
+            loaf.id = 7;
+            loaf.x = kHeroTileX - 1;
+            loaf.y = kHeroTileY;
+            loaf.item = test::makeItem(20);
+            w.rig.session.world.groundItems[7] = loaf;
+        };
+        surroundings();
+        w.rig.session.world.inventory[12] = test::makeItem(449, 0, 3);  // healing potions
+        gfx::Placed stone;
+        stone.type = 38;
+        stone.position = {kHeroTileX * 100.0f + 50.0f, kHeroTileY * 100.0f + 150.0f, 0};
+        w.g.world.placed = {stone};
+        w.steps(1);
+        ASSERT_NE(w.g.findActor(kTaskMonster), nullptr);
+        w.g.attack(kTaskMonster);
+        w.steps(2);
+        ASSERT_EQ(w.sent(0xD9), 1);
+
+        w.rig.serverSends(test::c1Frame(test::Bytes().u8(0x17).u16be(kTaskHero).u8(0).u16be(kTaskMonster)));
+        w.steps(1);
+        const Actor* hero = w.g.heroActor();
+        ASSERT_TRUE(hero->dead);
+        EXPECT_EQ(w.g.mapLife.task.kind, client::kTaskNone) << "the attack ends with the hero";
+        size_t before = w.frameCount();
+        c.start(w);
+        w.steps(40);  // 1.6 s: two strikes' time
+        EXPECT_EQ(w.headsFrom(before), std::vector<int>{}) << "sent by a dead hero";
+        EXPECT_EQ(w.g.mapLife.task.kind, client::kTaskNone);
+        EXPECT_FALSE(w.g.heroWalking());
+        EXPECT_NE(hero->state, client::kStateWalk) << "the dead hero stood up into a walk";
+        EXPECT_EQ(hero->tileX, kHeroTileX);
+
+        w.rig.serverSends(
+            test::c1Frame(test::Bytes().u8(0xF3).u8(0x04).u8(kHeroTileX).u8(kHeroTileY).u8(0).u8(3).zeros(17)));
+        w.steps(1);
+        ASSERT_FALSE(w.g.heroActor()->dead);
+        surroundings();
+        w.steps(1);
+        before = w.frameCount();
+        c.start(w);
+        w.steps(40);
+        const std::vector<int> heads = w.headsFrom(before);
+        EXPECT_NE(std::find(heads.begin(), heads.end(), c.head), heads.end()) << "nothing sent after the respawn";
+    }
 }
 
 TEST(GameTask, AttackOutOfRangeWalksFirstThenAttacks) {

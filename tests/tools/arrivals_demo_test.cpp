@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <future>
+#include <iterator>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -307,6 +309,8 @@ TEST_F(ArrivalsDemo, ABurstMonsterStaysGone) {
         "wait:1.5,shot:viva,srv:C1:00:17:AL:00:EU,wait:3,shot:estourou", "OVIRA_DT_FIXO=0.1 OVIRA_LOG_SONS=1");
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_EQ(run.out.find("\"ok\":false"), std::string::npos) << run.out;
+    // The slug stands beside him: he strikes without a step, so any
+    // footstep is the dead hero's.
     const std::vector<std::string> heard = test::loggedFiles(log, "som");
     EXPECT_NE(std::find(heard.begin(), heard.end(), "Sound/mBone2.wav"), heard.end()) << "the burst";
     const test::RunShot alive = test::runShot(runFolder("estouro"), "viva");
@@ -347,6 +351,60 @@ TEST_F(ArrivalsDemo, ADeadHeroAndItsHorseStayGoneUntilTheServerRevivesIt) {
         EXPECT_LT(inBox(shot, teal), 20) << late << ": and so has the horse";
         EXPECT_LT(inBox(shot, test::capeSlate), 20) << late << ": and the cape, which does not hang there alone";
     }
+}
+
+// A slug (class 2, id 500) comes into view beside the hero and a click on
+// it starts his attack; in the fight the slug kills him (17, with no
+// respawn; a frame the demo leaves unanswered, C1 04 EE 4D, marks the
+// death in the trace). While he lies dead the player clicks the ground,
+// then the slug, and the script orders a walk: no walk (D7) and no strike
+// (D9) goes out after the death, no footstep sounds, the script's walk
+// ends at once where he lies, and the body keeps its death pose (action
+// 153) on its tile.
+TEST_F(ArrivalsDemo, ADeadHeroNeitherWalksNorStrikesWhateverThePlayerClicks) {
+    const std::string slug = test::srvStep(
+        std::string("\x13\x01\x81\xF4\x00\x02\x00\x00\x00\x00\x83\x86\x83\x86\x50", 15) + std::string(3, '\0'));
+    const std::string script = "wait:1.5," + slug + ",wait:0.5,hover:2,wait:0.3,botao:1,wait:1,"
+                               "srv:C10817EU0001F4,wait:0.2,pkt:C104EE4D,wait:0.3,mouse:500:330,wait:0.2,botao:1,"
+                               "wait:0.3,hover:2,wait:0.3,botao:1,wait:0.3,walk:3:0,wait:3,shot:deitado";
+    const fs::path folder = runFolder("heroi-morto-clica");
+    const fs::path log = folder / "diario.jsonl";
+    const std::string options =
+        "--size 640x480 --duration 60 --demo-monsters 0 --montar-sempre --despejo --log '" + log.string() + "'";
+    const test::ProgramRun run =
+        runOnSampleSet("heroi-morto-clica", options, script, "OVIRA_DT_FIXO=0.1 OVIRA_LOG_SONS=1");
+    // The walk step alone fails, and the run with it.
+    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+    EXPECT_EQ(test::failedSteps(run.out), "walk:3:0 (from 130134 to 130,134 (wanted 133,134); server says 130,134) ")
+        << run.out;
+
+    const std::string traced = test::readFile(folder / "rastro.json");
+    const size_t death = traced.find("\"P c104ee4d");
+    ASSERT_NE(death, std::string::npos) << run.out;
+    const std::regex walkOrStrike("\"[EP] c1[0-9a-f]{2}d[79]");
+    const auto count = [&](const std::string& part) {
+        return std::distance(std::sregex_iterator(part.begin(), part.end(), walkOrStrike), std::sregex_iterator());
+    };
+    EXPECT_GE(count(traced.substr(0, death)), 1) << "the strike at the slug before the death";
+    EXPECT_EQ(count(traced.substr(death)), 0) << "a walk or a strike of the dead hero";
+
+    // The slug stands beside him: he strikes without a step, so any
+    // footstep is the dead hero's.
+    const std::vector<std::string> heard = test::loggedFiles(log, "som");
+    EXPECT_EQ(std::count_if(heard.begin(), heard.end(), [](const std::string& file) {
+                  return file.starts_with("Sound/pWalk") || file == "Sound/pSwim.wav";
+              }),
+              0)
+        << "footsteps";
+
+    const std::string frame = test::runShotText(folder, "deitado");
+    const size_t hero = frame.find("key 6403 hero at ");
+    ASSERT_NE(hero, std::string::npos) << frame;
+    const std::string line = frame.substr(hero, frame.find('\n', hero) - hero);
+    EXPECT_NE(line.find(" action 153 "), std::string::npos) << "the death pose\n" << line;
+    const std::pair<int, int> place = test::heroPlaceInShot(folder, "deitado");
+    EXPECT_EQ(place.first / 100, 130) << line;
+    EXPECT_EQ(place.second / 100, 134) << line;
 }
 
 // A robed visitor leaves and the next one comes a cell away under its id

@@ -235,7 +235,7 @@ int32_t Game::quickSlotCount(int32_t quickSlot) const {
 }
 
 bool Game::quickSlotUse(int32_t quickSlot) {
-    if (quickSlot < 0 || quickSlot > 2) return false;
+    if (quickSlot < 0 || quickSlot > 2 || heroDead()) return false;
     BagCellsWithLevel cells;
     bagCellsWithLevel(session.world.inventory, cells);
     const size_t q = static_cast<size_t>(quickSlot);
