@@ -113,6 +113,13 @@ void JointList::tickKind(int slot, Joint& j, const joints::JointEnv& env) {
             else j.live = false;
             break;
         }
+        case 1561:
+            // The sparkle lines fade by the tail the frame drew of them,
+            // while their actor is there.
+            if (V3 at; isSparkleFollower(j) && targetAt(j, env, at)) {
+                fade(j, std::pow(kSparkleFade, static_cast<float>(drawnSegments(j))));
+            }
+            break;
         case 1564: tickStorm(*this, j, env); break;
         case 1580: tickArc(j, env); break;
         case 1586: tickFlash(*this, j, env); break;
