@@ -146,9 +146,10 @@ struct JointSpec {
 };
 
 // A smooth pseudo-random unit direction that drifts as n grows, from three
-// frequencies, computed in single precision; and the same computed in double
-// precision with the frequencies (0.048, 0.0613, 0.1113) times a scale.
-V3 noiseDir(int64_t n, float fa, float fb, float fc);
+// frequencies (n and the angles in double precision, so that it drifts
+// alike for any n); and the same with the frequencies (0.048, 0.0613,
+// 0.1113) times a scale.
+V3 noiseDir(int64_t n, double fa, double fb, double fc);
 V3 noiseDirWide(int64_t n, double scale);
 
 // Whether the list starts joints of a kind and sub-type at all.
