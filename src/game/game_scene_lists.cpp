@@ -216,11 +216,10 @@ void Game::fillSceneLists(gfx::SceneFrame& frame) const {
         frame.effectModels.push_back(std::move(d));
     }
 
-    // Joints. The drawing's one write into the game: the fade of the
-    // sparkle joints that follow an actor.
+    // Joints.
     if (jointList.liveCount() > 0) {
         const ActorZFn actorZ = [this](int32_t id, float& z) { return actorHeight(id, z); };
-        const_cast<gfx::effects::JointList&>(jointList).collectDraws(ms, actorZ, frame);
+        jointList.collectDraws(ms, actorZ, frame);
     }
 
     // Weapon trails: smooth and in the colours of a glowing weapon while the

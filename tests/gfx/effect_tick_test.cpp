@@ -697,6 +697,37 @@ TEST(EffectTick, FallingRockLandsWithItsSplash) {
     }
 }
 
+// A wandering sparkle (194, sub-type 3) runs two passes a step, each at
+// its own point of its sphere. Its wander follows the list's steps: alone
+// or among four others, it passes the same points step by step.
+TEST(EffectTick, ASparkleWandersAtOnePaceHoweverManyAreAlive) {
+    const auto wander = [](int alive) {
+        TickRecorder r;
+        for (int k = 0; k < alive; ++k) {
+            Effect e = effect(194, 3, 80);
+            e.position = {10000.0f * float(k), 0, 0};
+            r.place(k, e);
+        }
+        std::vector<std::vector<V3>> points;  // the first sparkle's, step by step
+        for (int step = 0; step < 6; ++step) {
+            r.particles.clear();
+            r.list.tickAll(TickEnv{});
+            points.emplace_back();
+            for (const TickRecorder::Particle& p : r.particles) {
+                if (p.type == 1497 && std::fabs(p.at.x) < 100) points.back().push_back(p.at);
+            }
+        }
+        return points;
+    };
+    const std::vector<std::vector<V3>> alone = wander(1), amongFive = wander(5);
+    EXPECT_EQ(amongFive, alone);
+    for (const std::vector<V3>& step : alone) {
+        ASSERT_EQ(step.size(), 2u);
+        EXPECT_NE(step[0], step[1]) << "the two passes of a step";
+    }
+    EXPECT_NE(alone[0], alone[1]);
+}
+
 TEST(EffectTick, WheelCirclesItsOwnerAtTheWeaponsReach) {
     struct Case {
         int kind;

@@ -2,8 +2,10 @@
 // colours, texture scroll and flares.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "gfx/effects/joint_list.h"
 #include "gfx/scene/scene_frame.h"
@@ -92,11 +94,68 @@ TEST(JointDraws, FlaresOfTheStreaksAndTheSparkleFollowers) {
     EXPECT_EQ(frame.trails[0].quads.size(), 38u);  // 19 segments, two faces
     ASSERT_EQ(frame.sprites.size(), 19u);
     EXPECT_FLOAT_EQ(frame.sprites[0].size, 0.5f);
-    // The colour fades in the joint once for every segment drawn.
-    EXPECT_NEAR(list.slots[0].color.x, std::pow(0.9978f, 19.0f), 1e-5);
+    // Drawing only reads the joint: its colour fades as it steps.
+    EXPECT_EQ(list.slots[0].color, follower.color);
     // Without its actor's height: no flares.
     frame = drawOne(list, follower);
     EXPECT_TRUE(frame.sprites.empty());
+}
+
+// A sparkle follower fades once a step, by the fade factor for each
+// segment the frame draws of it, however many times the scene is built in
+// that step (a shot or the photo key build it again): the colours it shows
+// and the colour it keeps are those of one build a step.
+TEST(JointDraws, ASparkleFollowerFadesOnceAStepHoweverOftenTheSceneIsBuilt) {
+    Joint follower = ribbonJoint(1561, 9, 4);
+    follower.maxPoints = 20;
+    follower.target = 4;
+    follower.color = {1, 1, 1};
+    joints::JointEnv env;
+    env.objectPos = [](int id, V3& out) {
+        out = {};
+        return id == 4;
+    };
+    const auto known = [](int32_t, float& z) {
+        z = 0;
+        return true;
+    };
+    struct Run {
+        std::vector<float> kept;   // the joint's red after each step's builds
+        std::vector<float> shown;  // the red of the head quad of each step's last build
+    };
+    const auto run = [&](int builds) {
+        JointList list;
+        list.slots[0] = follower;
+        Run out;
+        for (int step = 0; step < 8; ++step) {
+            const int32_t shownBefore = std::min(list.slots[0].segments, 49) - 1;
+            const float before = list.slots[0].color.x;
+            list.tick(env);
+            // The step's fade: the per-segment factor once for each
+            // segment the last frame drew.
+            EXPECT_NEAR(list.slots[0].color.x, before * std::pow(0.9978f, float(shownBefore)), 1e-6)
+                << builds << " builds, step " << step;
+            SceneFrame frame;
+            for (int b = 0; b < builds; ++b) {
+                frame = SceneFrame{};
+                list.collectDraws(0, known, frame);
+            }
+            out.kept.push_back(list.slots[0].color.x);
+            out.shown.push_back(frame.trails.at(0).quads.at(0).colorA[0]);
+        }
+        return out;
+    };
+    const Run once = run(1), thrice = run(3);
+    EXPECT_EQ(thrice.kept, once.kept);
+    EXPECT_EQ(thrice.shown, once.shown);
+    EXPECT_LT(once.kept.back(), 0.9f) << "eight steps of a growing tail fade it";
+
+    // Without its actor it keeps its colour.
+    JointList alone;
+    alone.slots[0] = follower;
+    alone.slots[0].target = 5;
+    for (int step = 0; step < 8; ++step) alone.tick(env);
+    EXPECT_EQ(alone.slots[0].color, follower.color);
 }
 
 TEST(JointDraws, ColoursAreClampedAndDepthTestOffForTheOverlay) {

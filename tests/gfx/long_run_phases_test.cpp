@@ -1,7 +1,7 @@
 // The pulses and sheens a player watches, six days (150 hours) into a run:
 // each follows its sine frame by frame as closely as in the run's first
 // seconds. A float of the run's milliseconds steps by 64 ms by then, and the
-// pulses stalled and jumped.
+// pulses stalled and jumped. And the joints that wander with the game step.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gfx/effects/item_glow.h"
+#include "gfx/effects/joint_list.h"
 #include "gfx/render/mesh_states.h"
 #include "gfx/scene/item_rules.h"
 #include "gfx/scene/pregame_scene.h"
@@ -55,6 +56,66 @@ TEST(LongRunPhases, PulsesFollowTheirSinesSixDaysIntoARun) {
                 const double ms = start + frame * 1000.0 / 60.0;
                 ASSERT_NEAR(c.shown(ms), c.written(ms), 1e-3) << c.what << " at " << ms << " ms";
             }
+        }
+    }
+}
+
+// The wander of the flares and orbits that circle an actor: each joint
+// drifts with the game step from a start of its slot (53731 apart), so at
+// the top slots from the first step and at every slot after 2^24 steps the
+// step is a whole number a float no longer holds. A joint in a high slot,
+// at the first steps and 2^25 steps (two weeks) into a run, drifts every
+// step along its written-out direction, as one in a low slot does.
+TEST(LongRunPhases, JointsInHighSlotsDriftEveryStepEvenWeeksIntoARun) {
+    const auto written = [](int64_t n) {
+        // The callers' frequencies are floats.
+        const double a = double(n + 55555) * 0.048f, b = double(n) * 0.0613f, c = double(n + 11111) * 0.1113f;
+        return V3{float(std::sin(a) * std::sin(b) * std::cos(c) - std::cos(a) * std::sin(c)),
+                  float(std::sin(a) * std::sin(b) * std::sin(c) + std::cos(a) * std::cos(c)),
+                  float(std::sin(a) * std::cos(b))};
+    };
+    for (const int slot : {2, 3, 312, 313, 498, 499}) {
+        for (const int64_t start : {int64_t{0}, int64_t{1} << 25}) {
+            V3 last{9, 9, 9};
+            for (int64_t step = start; step < start + 40; ++step) {
+                const int64_t n = ((slot & 1) != 0 ? step : -step) + int64_t{slot} * 53731;
+                const V3 d = effects::noiseDir(n, 0.048f, 0.0613f, 0.1113f);
+                const V3 w = written(n);
+                ASSERT_NEAR(d.x, w.x, 1e-2) << "slot " << slot << " step " << step;
+                ASSERT_NEAR(d.y, w.y, 1e-2) << "slot " << slot << " step " << step;
+                ASSERT_NEAR(d.z, w.z, 1e-2) << "slot " << slot << " step " << step;
+                ASSERT_NE(d, last) << "slot " << slot << " step " << step;
+                last = d;
+            }
+        }
+    }
+
+    // An orbit that wanders about its actor (268, sub-type 1) in a high
+    // slot: its head and its blue move every step.
+    for (const int64_t start : {int64_t{0}, int64_t{1} << 25}) {
+        effects::JointList list;
+        effects::Joint& j = list.slots[450];
+        j.live = true;
+        j.kind = j.texture = 268;
+        j.sub = 1;
+        j.target = 4;
+        j.life = 1000;
+        j.maxPoints = 20;
+        joints::JointEnv env;
+        env.objectPos = [](int id, V3& out) {
+            out = {100, 200, 0};
+            return id == 4;
+        };
+        V3 lastHead{};
+        float lastBlue = -1;
+        for (int64_t step = start; step < start + 40; ++step) {
+            env.step = static_cast<int32_t>(step);
+            list.tick(env);
+            ASSERT_TRUE(j.live);
+            EXPECT_NE(j.head, lastHead) << "step " << step;
+            EXPECT_NE(j.color.z, lastBlue) << "step " << step;
+            lastHead = j.head;
+            lastBlue = j.color.z;
         }
     }
 }

@@ -669,6 +669,52 @@ TEST_F(ModelPassFake, EffectMeshPassesPickTextureUvModeAndBlend) {
     }
 }
 
+TEST_F(ModelPassFake, AnEffectModelsGlowAndLayersAreDrawnOverTheVeryVerticesOfItsMesh) {
+    // As for a model's glowing parts: far from the origin, a mesh moved to
+    // world space on the CPU and its passes moved on the GPU can round
+    // apart, so the mesh under a level glow or a chrome or metal layer keeps
+    // its model matrix.
+    writeModel("Effect/Blade.bmd", twoBoneModel({"blade.jpg"}));
+    struct Case {
+        const char* what;
+        int32_t glowModel;
+        int32_t layer;   // kind; 0: none
+        size_t overlays;  // draws over the mesh
+    };
+    const Case cases[] = {{"glow", 600, 0, 2}, {"chrome", -1, 2, 1}, {"metal", -1, 3, 1}};
+    renderer.frameQuality = 4;
+    const double uvModeLocation = fake.uniformLocation(renderer.modelProgram, "uUvMode");
+    for (const Case& c : cases) {
+        EffectModelDraw record;
+        record.modelPath = "Effect/Blade.bmd";
+        record.position = {12345.6f, 23456.7f, 321.0f};
+        record.angles = {0, 0, 33.3f};
+        record.glowModel = c.glowModel;
+        record.glowLevel = 9;
+        if (c.layer != 0) {
+            MeshLayer layer;
+            layer.kind = c.layer;
+            record.meshLayers = {layer};
+        }
+        fake.clearCalls();
+        renderer.drawEffectModel(record);
+        // Draws with texture coordinates from the normals are the passes.
+        double uvMode = 0;
+        std::vector<uint8_t> uploaded;
+        std::vector<std::vector<uint8_t>> meshes, overlays;
+        for (const GlCall& call : fake.calls) {
+            if (call.name == "glUniform1i" && call.args[0] == uvModeLocation) uvMode = call.args[1];
+            if (call.name == "glBufferData" && call.args[0] == GL_ARRAY_BUFFER) uploaded = call.data;
+            if (call.name == "glDrawArrays") (uvMode != 0 ? overlays : meshes).push_back(uploaded);
+        }
+        ASSERT_EQ(meshes.size(), 1u) << c.what;
+        ASSERT_EQ(overlays.size(), c.overlays) << c.what;
+        for (const std::vector<uint8_t>& overlay : overlays) {
+            EXPECT_TRUE(overlay == meshes[0]) << c.what << ": the pass should go over the mesh's own vertices";
+        }
+    }
+}
+
 TEST_F(ModelPassFake, EffectModelMirrorAndShadow) {
     writeModel("Effect/Orb.bmd", twoBoneModel({"core.jpg"}));
     EffectModelDraw record;

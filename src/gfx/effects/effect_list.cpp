@@ -88,6 +88,7 @@ void EffectList::tickAll(const TickEnv& env) {
     for (size_t i = 0; i < slots.size(); ++i) {
         if (slots[i].live) tickOne(static_cast<int>(i), env);
     }
+    phase += kPhasePerStep;
 }
 
 namespace {
@@ -151,12 +152,12 @@ bool hitsInTail(const Effect& e) {
 // movement and the countdown. A few types run two passes per step.
 void EffectList::tickOne(int slot, const TickEnv& env) {
     if (slot < 0 || static_cast<size_t>(slot) >= slots.size()) return;
-    for (;;) {
+    for (int pass = 0;; ++pass) {
         Effect& e = slots[static_cast<size_t>(slot)];
         if (!e.live) return;
         e.flicker = static_cast<float>(nextRandom() % 4 + 7) * 0.1f;
         if (e.life < 5) e.flicker = std::max(0.0f, e.flicker - static_cast<float>(5 - e.life) * 0.2f);
-        if (!typeStep(slot, env)) return;
+        if (!typeStep(slot, env, pass)) return;
         if (hitsInTail(e)) projectileHit(slot, env);
         playAnimation(e, env);
         move(e);

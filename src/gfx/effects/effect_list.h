@@ -159,7 +159,10 @@ public:
 
     std::vector<Effect> slots = std::vector<Effect>(kEffectSlots);
     uint32_t seed = 1;
+    // The wandering sparkles' clock: it moves once a list step, by the two
+    // passes such a sparkle runs in a step.
     int32_t phase = 0;
+    static constexpr int32_t kPhasePerStep = 2;
 
     // Starts an effect in the first free slot; its slot, or -1 when every
     // slot is live (nothing changes then).
@@ -213,10 +216,11 @@ private:
     void startSkillFlash(int slot, const Spawn& request);
     void startFallingStone(int slot);
     void startWeaponSparks(int slot, const Spawn& request);
-    // The rule of the effect's type; false when the pass ends at once,
-    // without the shared tail.
-    bool typeStep(int slot, const TickEnv& env);
-    bool steps194(int slot, const TickEnv& env);
+    // The rule of the effect's type in the effect's pass of the step (0, or
+    // 1 for the second pass of the types that run two); false when the pass
+    // ends at once, without the shared tail.
+    bool typeStep(int slot, const TickEnv& env, int pass);
+    bool steps194(int slot, const TickEnv& env, int pass);
     void steps204(Effect& e);
     void steps258(int slot, const TickEnv& env);
     void homingMissile(int slot, const TickEnv& env);

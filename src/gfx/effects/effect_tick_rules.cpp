@@ -155,7 +155,7 @@ void EffectList::stoneFall(int slot, const TickEnv& env) {
     }
 }
 
-bool EffectList::steps194(int slot, const TickEnv& env) {
+bool EffectList::steps194(int slot, const TickEnv& env, int pass) {
     Effect& e = slots[static_cast<size_t>(slot)];
     const float f = e.flicker;
     const int sub = e.subType;
@@ -183,12 +183,12 @@ bool EffectList::steps194(int slot, const TickEnv& env) {
     }
     if (e.subType == 3) {
         // A sparkle wandering over a sphere of radius 50: its angles run
-        // with the list's pass counter, so sparkles of one cast never line up.
+        // with the list's clock and its pass, from a start of its slot, so
+        // sparkles of one cast never line up.
         e.variant = 0;
         e.brightness = 0;
         light(env, e.position, fire, 2);
-        const int n = phase + slot * 5371;
-        phase += 1;
+        const int n = phase + slot * 5371 + pass;
         const double a = (n + 55555) * 0.0613, b = n * 0.048, c = (n + 11111) * 0.1113;
         const V3 offset{static_cast<float>(std::cos(c) * std::sin(b) * std::sin(a) - std::sin(c) * std::cos(a)),
                         static_cast<float>(std::sin(c) * std::sin(b) * std::sin(a) + std::cos(c) * std::cos(a)),
@@ -235,7 +235,7 @@ void EffectList::steps258(int slot, const TickEnv& env) {
     if (env.revavoMap && p.owner != 0 && ownerId(p) == env.heroId) env.queueTileEvent(e.position, -200);
 }
 
-bool EffectList::typeStep(int slot, const TickEnv& env) {
+bool EffectList::typeStep(int slot, const TickEnv& env, int pass) {
     Effect& e = slots[static_cast<size_t>(slot)];
     const float f = e.flicker;
     if (e.type >= 275) return typeStepFrom275(slot, env);
@@ -246,7 +246,7 @@ bool EffectList::typeStep(int slot, const TickEnv& env) {
             e.angle.x += e.animSpeed * 5;
             break;
         case 194:
-            if (e.subType >= 0 && e.subType <= 8) return steps194(slot, env);
+            if (e.subType >= 0 && e.subType <= 8) return steps194(slot, env, pass);
             break;
         case 200: case 201: case 213: case 214: case 229: case 230:
             if (e.subType != 5) debrisMove(e, env);

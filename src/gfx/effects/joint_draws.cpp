@@ -2,6 +2,7 @@
 // two quads per tail segment, coloured and scrolled by the joint's kind, and
 // a few flares along some of them.
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "gfx/effects/effect_textures.h"
@@ -15,15 +16,14 @@ namespace {
 constexpr int32_t kMaxDrawnSegments = 49;
 constexpr const char* kJointFlare = "Effect/flareBlue.jpg";
 
-bool isSparkleFollower(const Joint& j) { return j.kind == 1561 && (j.sub == 9 || j.sub == 10); }
 bool isLightning(const Joint& j) { return j.kind == 1556 || j.kind == 1557; }
 bool isStreak(const Joint& j) { return j.kind == 1580 && j.sub >= 0 && j.sub <= 4; }
 
 float ratio(float a, float b) { return b != 0 ? a / b : 0.0f; }
 
 // The colour of segment i before clamping; `ok` and `hz` are the target's
-// height check. Writes the fading colour of the sparkle followers back.
-V3 segmentColour(Joint& j, int32_t i, bool ok, float hz) {
+// height check.
+V3 segmentColour(const Joint& j, int32_t i, bool ok, float hz) {
     const V3 c = j.color;
     const float fi = static_cast<float>(i);
     const float segments = static_cast<float>(j.segments);
@@ -50,8 +50,8 @@ V3 segmentColour(Joint& j, int32_t i, bool ok, float hz) {
             break;
     }
     if (isSparkleFollower(j) && ok) {
-        j.color = j.color * 0.9978f;
-        return j.color - V3{0.01f * fi, 0.01f * fi, 0.01f * fi};
+        // Dimmer by the fade factor with each segment from the head on.
+        return c * std::pow(kSparkleFade, fi + 1.0f) - V3{0.01f * fi, 0.01f * fi, 0.01f * fi};
     }
     if (isStreak(j)) return c * (2.0f * ratio(segments - fi - 1.0f, maxPoints));
     return c;
@@ -125,6 +125,19 @@ QuadBatchDraw::Quad ribbon(const Joint& j, int32_t i, size_t a, size_t b, const 
     return out;
 }
 
+// The cross-sections a frame draws the segments of a joint from: none
+// when it draws nothing, at most 49.
+int32_t drawnSpan(const Joint& j) {
+    if (!j.live || j.segments < 1 || j.faces == 0 || jointTexture(j.texture).empty()) return 0;
+    return std::min(j.segments, kMaxDrawnSegments);
+}
+
+// Segments of the span left out: the head segment of 1522's sub-type 0 and
+// the last of a sparkle follower.
+bool leftOut(const Joint& j, int32_t i, int32_t span) {
+    return (j.kind == 1522 && j.sub == 0 && i == 0) || (isSparkleFollower(j) && i == span - 1);
+}
+
 SpriteDraw jointFlare(const Joint& j, int32_t i, V3 colour) {
     const JointPoint& p = j.points[size_t(i)];
     SpriteDraw s;
@@ -139,22 +152,29 @@ SpriteDraw jointFlare(const Joint& j, int32_t i, V3 colour) {
 
 }  // namespace
 
+bool isSparkleFollower(const Joint& j) { return j.kind == 1561 && (j.sub == 9 || j.sub == 10); }
+
+int32_t drawnSegments(const Joint& j) {
+    const int32_t span = drawnSpan(j);
+    int32_t drawn = 0;
+    for (int32_t i = 0; i < span; ++i) drawn += leftOut(j, i, span) ? 0 : 1;
+    return drawn;
+}
+
 void JointList::collectDraws(int64_t ms, const std::function<bool(int32_t actorId, float& z)>& actorHeight,
-                             SceneFrame& frame) {
-    for (Joint& j : slots) {
-        if (!j.live || j.segments < 1 || j.faces == 0) continue;
+                             SceneFrame& frame) const {
+    for (const Joint& j : slots) {
+        const int32_t n = drawnSpan(j);
+        if (n == 0) continue;
         QuadBatchDraw batch;
         batch.texture = jointTexture(j.texture);
-        if (batch.texture.empty()) continue;
         batch.blendKind = j.blendMode;
         batch.depthTest = !(j.kind == 1561 && j.sub == 8);
         float hz = 0;
         const bool ok = j.target >= 0 && actorHeight && actorHeight(j.target, hz);
         if (!ok) hz = 0;
-        const int32_t n = std::min(j.segments, kMaxDrawnSegments);
         for (int32_t i = 0; i < n; ++i) {
-            if (j.kind == 1522 && j.sub == 0 && i == 0) continue;
-            if (isSparkleFollower(j) && i == n - 1) continue;
+            if (leftOut(j, i, n)) continue;
             const V3 c = clamped(segmentColour(j, i, ok, hz));
             const bool flare = (j.kind == 268 && (j.sub == 0 || j.sub == 4) && i == j.segments / 2) ||
                                (isSparkleFollower(j) && ok);

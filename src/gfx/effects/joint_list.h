@@ -146,13 +146,22 @@ struct JointSpec {
 };
 
 // A smooth pseudo-random unit direction that drifts as n grows, from three
-// frequencies, computed in single precision; and the same computed in double
-// precision with the frequencies (0.048, 0.0613, 0.1113) times a scale.
-V3 noiseDir(int64_t n, float fa, float fb, float fc);
+// frequencies (n and the angles in double precision, so that it drifts
+// alike for any n); and the same with the frequencies (0.048, 0.0613,
+// 0.1113) times a scale.
+V3 noiseDir(int64_t n, double fa, double fb, double fc);
 V3 noiseDirWide(int64_t n, double scale);
 
 // Whether the list starts joints of a kind and sub-type at all.
 bool jointAccepted(int32_t kind, int32_t sub);
+
+// The sparkle lines that follow an actor (kind 1561, sub-types 9 and 10):
+// while their actor is there they fade once a step by kSparkleFade for each
+// segment of their tail the frame draws.
+bool isSparkleFollower(const Joint& j);
+inline constexpr float kSparkleFade = 0.9978f;
+// How many segments of its tail the frame draws for a joint.
+int32_t drawnSegments(const Joint& j);
 
 class JointList {
 public:
@@ -181,10 +190,9 @@ public:
     // The next value 0..32767 of the list's one random sequence.
     int next();
     // The live joints as ribbons into the frame's trails, with their flares
-    // among its sprites; `actorHeight` gives the z of a joint's target. The
-    // one write: the sparkle joints that follow an actor fade as they draw.
+    // among its sprites; `actorHeight` gives the z of a joint's target.
     void collectDraws(int64_t ms, const std::function<bool(int32_t actorId, float& z)>& actorHeight,
-                      SceneFrame& frame);
+                      SceneFrame& frame) const;
 
 private:
     // The kind's own start values; may refuse the start by clearing live.

@@ -72,7 +72,8 @@ void swarm(int slot, Joint& j, const joints::JointEnv& env) {
     const V3 base = effectSwarm ? q : p;
     const int64_t first = n / 10 + int64_t{slot} * 51231;
     const auto pull = [k](float baseAxis, float headAxis, int64_t phase) {
-        return ((25 * std::cos(0.01f * static_cast<float>(phase)) + baseAxis) * (100 - k) + k * headAxis) * 0.01f;
+        const auto wave = static_cast<float>(std::cos(0.01 * static_cast<double>(phase)));
+        return ((25 * wave + baseAxis) * (100 - k) + k * headAxis) * 0.01f;
     };
     j.head.x = pull(base.x, j.head.x, first);
     j.head.y = pull(base.y, j.head.y, first + 3711);

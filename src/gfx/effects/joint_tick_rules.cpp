@@ -7,22 +7,18 @@
 
 namespace ovira::gfx::effects {
 
-V3 noiseDir(int64_t n, float fa, float fb, float fc) {
-    const float a = static_cast<float>(n + 55555) * fa;
-    const float b = static_cast<float>(n) * fb;
-    const float c = static_cast<float>(n + 11111) * fc;
-    return {std::sin(a) * std::sin(b) * std::cos(c) - std::cos(a) * std::sin(c),
-            std::sin(a) * std::sin(b) * std::sin(c) + std::cos(a) * std::cos(c), std::sin(a) * std::cos(b)};
-}
-
-V3 noiseDirWide(int64_t n, double scale) {
-    const double a = static_cast<double>(n + 55555) * 0.048 * scale;
-    const double b = static_cast<double>(n) * 0.0613 * scale;
-    const double c = static_cast<double>(n + 11111) * 0.1113 * scale;
+V3 noiseDir(int64_t n, double fa, double fb, double fc) {
+    // In double: n runs past what a float holds whole (a high slot from the
+    // start, every slot in a long run).
+    const double a = static_cast<double>(n + 55555) * fa;
+    const double b = static_cast<double>(n) * fb;
+    const double c = static_cast<double>(n + 11111) * fc;
     return {static_cast<float>(std::sin(a) * std::sin(b) * std::cos(c) - std::cos(a) * std::sin(c)),
             static_cast<float>(std::sin(a) * std::sin(b) * std::sin(c) + std::cos(a) * std::cos(c)),
             static_cast<float>(std::sin(a) * std::cos(b))};
 }
+
+V3 noiseDirWide(int64_t n, double scale) { return noiseDir(n, 0.048 * scale, 0.0613 * scale, 0.1113 * scale); }
 
 namespace jointrules {
 
@@ -113,6 +109,13 @@ void JointList::tickKind(int slot, Joint& j, const joints::JointEnv& env) {
             else j.live = false;
             break;
         }
+        case 1561:
+            // The sparkle lines fade by the tail the frame drew of them,
+            // while their actor is there.
+            if (V3 at; isSparkleFollower(j) && targetAt(j, env, at)) {
+                fade(j, std::pow(kSparkleFade, static_cast<float>(drawnSegments(j))));
+            }
+            break;
         case 1564: tickStorm(*this, j, env); break;
         case 1580: tickArc(j, env); break;
         case 1586: tickFlash(*this, j, env); break;

@@ -188,7 +188,7 @@ void tickOrbit(int slot, Joint& j, const joints::JointEnv& env) {
         const V3 d = noiseDir(n, 0.024f, 0.03065f, 0.05565f);
         j.head = j.targetPos + V3{70 * d.x, 70 * d.y, 140 * d.z};
         j.color.x = j.color.y = 0.2f;
-        j.color.z = 0.4f + 0.2f * std::sin(static_cast<float>(n + 11111) * 0.05565f);
+        j.color.z = 0.4f + 0.2f * static_cast<float>(std::sin(static_cast<double>(n + 11111) * 0.05565f));
     } else {
         const V3 d = noiseDir(n, 0.048f, 0.0613f, 0.1113f);
         j.head = j.targetPos + V3{80 * d.x, 80 * d.y, 120 * d.z + 110};

@@ -71,6 +71,9 @@ void Renderer::drawEffectModel(const EffectModelDraw& draw) {
         light = glow.colour;
     }
     const float alpha = opacity(draw.alpha);
+    const bool layered = std::any_of(draw.meshLayers.begin(), draw.meshLayers.end(), [](const MeshLayer& layer) {
+        return layer.kind == kChromeLayer || layer.kind == kMetalLayer;
+    });
     for (size_t index = 0; index < posed.meshes.size(); ++index) {
         const PosedMesh& mesh = posed.meshes[index];
         if (mesh.vertices.empty()) continue;
@@ -84,6 +87,11 @@ void Renderer::drawEffectModel(const EffectModelDraw& draw) {
         if (i == draw.brightMesh && draw.brightLight != 1.0f) state.light = draw.light * draw.brightLight;
         const bool bright =
             draw.brightMesh == kEveryMesh || draw.brightMesh == i || isBrightTextureName(mesh.textureName);
+        // The glow passes (over a plainly drawn mesh that is not bright) and
+        // the layers (over every mesh that shows) are drawn over these very
+        // vertices.
+        const bool glowed = draw.renderMode == kStandardDrawing && !bright && !glow.passes.empty();
+        state.overlaid = glowed || (layered && meshTextureClass(mesh.textureName) != kTextureClassHidden);
         if (draw.renderMode == kStandardDrawing) {
             if (bright) {
                 state.blend = kBlendAdditive;
@@ -92,7 +100,7 @@ void Renderer::drawEffectModel(const EffectModelDraw& draw) {
                 state.blend = kBlendAlpha;
             }
             queueModelDraw(state, modelM, mesh.vertices);
-            if (!bright) {
+            if (glowed) {
                 for (const GlowPass& pass : glow.passes) drawGlowPass(pass, state.texture, modelM, mesh.vertices);
             }
             continue;
