@@ -420,5 +420,47 @@ TEST_F(MessengerOnSampleSet, LeavingACastleMapPutsTheWindowsAwayHoweverTheHeroLe
     }
 }
 
+// The widths of the glyphs a shot's frame draws in that colour with their
+// top left inside the rectangle, in drawing order ("--despejo" lines
+// "quad font X0 Y0 X1 Y1 COLOUR").
+std::vector<int> glyphWidthsIn(const std::filesystem::path& folder, const std::string& shot, const char* colour,
+                               int left, int top, int right, int bottom) {
+    std::vector<int> widths;
+    for (const std::string& line : linesWith(folder, shot, "quad font ")) {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        char drawn[16] = {};
+        if (std::sscanf(line.c_str(), "quad font %d %d %d %d %15s", &x0, &y0, &x1, &y1, drawn) != 5) continue;
+        if (std::string(drawn) == colour && x0 >= left && x0 < right && y0 >= top && y0 < bottom)
+            widths.push_back(x1 - x0);
+    }
+    return widths;
+}
+
+// A friend "João" as the server sends his name (Windows-1252): the book's
+// first row spells it as the friendship question about him does, four
+// letters of the same widths, and "Sim" answers him (C2) by the name as it
+// came. Before, the row drew the raw bytes, which the font read as three
+// letters ("Joï").
+TEST_F(MessengerOnSampleSet, AnAccentedFriendsNameReadsInTheBookAsInTheQuestion) {
+    const std::string name = "amigo-acentuado";
+    const std::string joao = padded("Jo\xE3o", 10);
+    const std::string script = "wait:1," + srvStep(std::string("\xC0\x00\x00\x14\x01", 5) + joao + std::string(1, '\0')) +
+                               ",wait:0.3,tecla:amigos,wait:0.5,shot:livro," + srvStep("\xC2" + joao) +
+                               ",wait:0.5,shot:pedido,click:48:403,wait:0.5";
+    const test::ProgramRun result =
+        runOnSampleSet(name, "--interface classica --size 640x480 --duration 60 --despejo", script);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const std::filesystem::path folder = runFolder(name);
+    // The book at (390, 262): its first row's text at (400, 302), in the
+    // label colour of an online friend. The question at (0, 332): its
+    // message's first line at (10, 361), white.
+    const std::vector<int> row = glyphWidthsIn(folder, "livro", "FFD7E6EB", 396, 300, 634, 316);
+    const std::vector<int> question = glyphWidthsIn(folder, "pedido", "FFFFFFFF", 5, 358, 150, 374);
+    ASSERT_GE(question.size(), 4u) << result.out;
+    EXPECT_EQ(row, std::vector<int>(question.begin(), question.begin() + 4));
+    const std::string trace = traceOf(name);
+    EXPECT_NE(trace.find("c10ec201" + traceHex(joao)), std::string::npos) << trace.substr(0, 3000);
+}
+
 }  // namespace
 }  // namespace ovira

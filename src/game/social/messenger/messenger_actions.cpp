@@ -100,7 +100,7 @@ void Messenger::friendPageButton(int32_t button, const TextTableLookup& lookup, 
     }
     case 2: {
         if (name.empty()) return;
-        const int32_t id = question(fromWireText(name) + msgr::gameText(lookup, 1024), friendBook, fx);
+        const int32_t id = question(shownName(name) + msgr::gameText(lookup, 1024), friendBook, fx);
         if (MessengerWindow* box = window(id)) {
             box->action = 1;
             box->askedFriend = name;
@@ -122,7 +122,7 @@ void Messenger::friendPageButton(int32_t button, const TextTableLookup& lookup, 
         MessengerWindow* letter = window(id);
         if (!letter) return;
         if (!name.empty()) {
-            letter->receiver = fromWireText(name);
+            letter->receiver = shownName(name);
             letter->cursorField = 1;
         }
         pushEvent(1, id);
@@ -136,7 +136,7 @@ namespace {
 
 // The reply's receiver and subject; without a letter an empty receiver.
 void replyFields(MessengerWindow& letter, const Messenger::LetterEntry* original, const TextTableLookup& lookup) {
-    letter.receiver = original ? fromWireText(original->sender) : std::string();
+    letter.receiver = original ? Messenger::shownName(original->sender) : std::string();
     const std::string subject = fillPlaceholders(msgr::gameText(lookup, 1016), {original ? original->subject : ""}, kTextPlaceholder);
     letter.subject = msgr::cutBytes(subject, kSubjectBytes);
     letter.cursorField = 2;

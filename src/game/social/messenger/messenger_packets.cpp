@@ -22,9 +22,6 @@ uint8_t frameCode(const std::vector<uint8_t>& f) {
 uint16_t le16At(const std::vector<uint8_t>& f, size_t at) { return FrameCursor(f).seek(at).u16(); }
 int32_t le32At(const std::vector<uint8_t>& f, size_t at) { return static_cast<int32_t>(FrameCursor(f).seek(at).u32()); }
 
-// A name shown to the player: wire bytes made readable.
-std::string shownName(const std::string& wireName) { return fromWireText(wireName); }
-
 constexpr size_t kLetterCacheBytes = 1024;
 constexpr size_t kLetterTextOffset = 23;
 constexpr size_t kLetterTextMax = 1000;
