@@ -320,6 +320,25 @@ TEST_F(MessengerOnSampleSet, EnterInALetterBreaksItsLineWhileAPickedNameWaits) {
     EXPECT_GT(test::changedPixelsIn(written, sent, 0, 10, 70, 24), 30);
 }
 
+// A subject of 31 letters, four of them accented (35 UTF-8 bytes), typed
+// whole into the letter's subject field: "Enviar" sends it whole in the
+// subject's 32 wire bytes (C5). Before, the send cut it at 32 UTF-8 bytes,
+// and the letter went out as "Promoção de poções no mercad".
+TEST_F(MessengerOnSampleSet, AnAccentedSubjectGoesOutWhole) {
+    const std::string name = "assunto-acentuado";
+    const std::string script =
+        "wait:0.5,tecla:amigos,wait:0.5,click:575:417,wait:0.5,sdl:digita:Ana,wait:0.2,sdl:tecla:Tab,wait:0.2,"
+        "sdl:digita:Promo\xC3\xA7\xC3\xA3o de po\xC3\xA7\xC3\xB5" "es no mercado!!,wait:0.2,sdl:tecla:Tab,wait:0.2,"
+        "sdl:digita:oi,wait:0.3,click:142:302,wait:1";
+    const test::ProgramRun result = run(name, script);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const std::string trace = traceOf(name);
+    const std::string subject = "Promo\xE7\xE3o de po\xE7\xF5" "es no mercado!!";
+    EXPECT_NE(trace.find(traceHex(padded("Ana", 10) + padded(subject, 32) + "\x8F\x02\x02" + std::string(1, '\0') + "oi")),
+              std::string::npos)
+        << trace.substr(0, 3000);
+}
+
 // Three friends; the first row (Amigo02) chosen and "Excluir" pressed: the
 // question names Amigo02. With it open the second row is chosen (it turns
 // brown), and "Sim" deletes Amigo02 (C3 with the name), the friend the
