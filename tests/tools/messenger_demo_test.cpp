@@ -481,5 +481,23 @@ TEST_F(MessengerOnSampleSet, AnAccentedFriendsNameReadsInTheBookAsInTheQuestion)
     EXPECT_NE(trace.find("c10ec201" + traceHex(joao)), std::string::npos) << trace.substr(0, 3000);
 }
 
+// A letter from Ana listed (C6, read) with a subject of 31 letters, four
+// of them accented, in its field's 32 bytes: the book's letter page shows
+// the sender and the whole subject, 3 + 27 glyphs (blanks draw none).
+// Before, the subject was cut at 32 UTF-8 bytes and showed as "Promoção de
+// poções no mercad", 24 glyphs.
+TEST_F(MessengerOnSampleSet, AnAccentedSubjectReceivedShowsWhole) {
+    const std::string name = "assunto-recebido";
+    const std::string letter = srvStep(std::string("\xC6\x00\x01\x00", 4) + padded("Ana", 10) + padded("01/02", 10) +
+                                       std::string(1, '\0') + padded("10:00", 8) + std::string(11, '\0') +
+                                       padded("Promo\xE7\xE3o de po\xE7\xF5" "es no mercado!!", 32) + "\x01");
+    const std::string script = "wait:0.5," + friendListStep(0) + "," + letter + ",wait:0.3,tecla:amigos,wait:0.5,click:" +
+                               std::to_string(kLettersTabX) + ":" + std::to_string(kLettersTabY) + ",wait:0.3,shot:cartas";
+    const test::ProgramRun result =
+        runOnSampleSet(name, "--interface classica --size 640x480 --duration 60 --despejo", script);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(glyphWidthsIn(runFolder(name), "cartas", "FFD7E6EB", 396, 300, 640, 316).size(), 30u) << result.out;
+}
+
 }  // namespace
 }  // namespace ovira
