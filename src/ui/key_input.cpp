@@ -11,6 +11,7 @@
 #include "data/bounded_list.h"
 #include "data/text.h"
 #include "data/utf8_cut.h"
+#include "net/requests.h"
 #include "ui/ui.h"
 #include "ui/ui_sounds.h"
 #include "ui/widgets/fields.h"
@@ -25,7 +26,6 @@ constexpr size_t kChatTextLimit = 90;
 constexpr size_t kWhisperTargetLimit = 10;
 constexpr size_t kMessengerNameLimit = 10;
 constexpr size_t kLetterRecipientLimit = 10;
-constexpr size_t kLetterSubjectLimit = 32;
 constexpr size_t kRoomLineLimit = 100;  // wire bytes a room line carries
 constexpr size_t kLetterBodyLimit = 1000;
 constexpr size_t kModalTextLimit = 10;
@@ -576,7 +576,7 @@ void Ui::textInput(const std::string& text) {
                 appendEach(letter->receiver, text, singleByteIn(33, 126), withinBytes(kLetterRecipientLimit));
             } else if (field == 1) {
                 appendEach(letter->subject, text, notControl, [](const std::string& subject) {
-                    return toWireText(subject).size() <= kLetterSubjectLimit;
+                    return toWireText(subject).size() <= proto::kLetterSubjectWidth;
                 });
             } else {
                 appendEach(letter->body, text, notControl, [](const std::string& body) {

@@ -320,6 +320,25 @@ TEST_F(MessengerOnSampleSet, EnterInALetterBreaksItsLineWhileAPickedNameWaits) {
     EXPECT_GT(test::changedPixelsIn(written, sent, 0, 10, 70, 24), 30);
 }
 
+// A subject of 31 letters, four of them accented (35 UTF-8 bytes), typed
+// whole into the letter's subject field: "Enviar" sends it whole in the
+// subject's 32 wire bytes (C5). Before, the send cut it at 32 UTF-8 bytes,
+// and the letter went out as "Promoção de poções no mercad".
+TEST_F(MessengerOnSampleSet, AnAccentedSubjectGoesOutWhole) {
+    const std::string name = "assunto-acentuado";
+    const std::string script =
+        "wait:0.5,tecla:amigos,wait:0.5,click:575:417,wait:0.5,sdl:digita:Ana,wait:0.2,sdl:tecla:Tab,wait:0.2,"
+        "sdl:digita:Promo\xC3\xA7\xC3\xA3o de po\xC3\xA7\xC3\xB5" "es no mercado!!,wait:0.2,sdl:tecla:Tab,wait:0.2,"
+        "sdl:digita:oi,wait:0.3,click:142:302,wait:1";
+    const test::ProgramRun result = run(name, script);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const std::string trace = traceOf(name);
+    const std::string subject = "Promo\xE7\xE3o de po\xE7\xF5" "es no mercado!!";
+    EXPECT_NE(trace.find(traceHex(padded("Ana", 10) + padded(subject, 32) + "\x8F\x02\x02" + std::string(1, '\0') + "oi")),
+              std::string::npos)
+        << trace.substr(0, 3000);
+}
+
 // Three friends; the first row (Amigo02) chosen and "Excluir" pressed: the
 // question names Amigo02. With it open the second row is chosen (it turns
 // brown), and "Sim" deletes Amigo02 (C3 with the name), the friend the
@@ -437,6 +456,66 @@ TEST_F(MessengerOnSampleSet, LeavingACastleMapPutsTheWindowsAwayHoweverTheHeroLe
         EXPECT_FALSE(linesWith(folder, "castelo", "win_titlebar").empty()) << result.out;
         EXPECT_TRUE(linesWith(folder, "voltou", "win_titlebar").empty());
     }
+}
+
+// The widths of the glyphs a shot's frame draws in that colour with their
+// top left inside the rectangle, in drawing order ("--despejo" lines
+// "quad font X0 Y0 X1 Y1 COLOUR").
+std::vector<int> glyphWidthsIn(const std::filesystem::path& folder, const std::string& shot, const char* colour,
+                               int left, int top, int right, int bottom) {
+    std::vector<int> widths;
+    for (const std::string& line : linesWith(folder, shot, "quad font ")) {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        char drawn[16] = {};
+        if (std::sscanf(line.c_str(), "quad font %d %d %d %d %15s", &x0, &y0, &x1, &y1, drawn) != 5) continue;
+        if (std::string(drawn) == colour && x0 >= left && x0 < right && y0 >= top && y0 < bottom)
+            widths.push_back(x1 - x0);
+    }
+    return widths;
+}
+
+// A friend "João" as the server sends his name (Windows-1252): the book's
+// first row spells it as the friendship question about him does, four
+// letters of the same widths, and "Sim" answers him (C2) by the name as it
+// came. Before, the row drew the raw bytes, which the font read as three
+// letters ("Joï").
+TEST_F(MessengerOnSampleSet, AnAccentedFriendsNameReadsInTheBookAsInTheQuestion) {
+    const std::string name = "amigo-acentuado";
+    const std::string joao = padded("Jo\xE3o", 10);
+    const std::string script = "wait:1," + srvStep(std::string("\xC0\x00\x00\x14\x01", 5) + joao + std::string(1, '\0')) +
+                               ",wait:0.3,tecla:amigos,wait:0.5,shot:livro," + srvStep("\xC2" + joao) +
+                               ",wait:0.5,shot:pedido,click:48:403,wait:0.5";
+    const test::ProgramRun result =
+        runOnSampleSet(name, "--interface classica --size 640x480 --duration 60 --despejo", script);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const std::filesystem::path folder = runFolder(name);
+    // The book at (390, 262): its first row's text at (400, 302), in the
+    // label colour of an online friend. The question at (0, 332): its
+    // message's first line at (10, 361), white.
+    const std::vector<int> row = glyphWidthsIn(folder, "livro", "FFD7E6EB", 396, 300, 634, 316);
+    const std::vector<int> question = glyphWidthsIn(folder, "pedido", "FFFFFFFF", 5, 358, 150, 374);
+    ASSERT_GE(question.size(), 4u) << result.out;
+    EXPECT_EQ(row, std::vector<int>(question.begin(), question.begin() + 4));
+    const std::string trace = traceOf(name);
+    EXPECT_NE(trace.find("c10ec201" + traceHex(joao)), std::string::npos) << trace.substr(0, 3000);
+}
+
+// A letter from Ana listed (C6, read) with a subject of 31 letters, four
+// of them accented, in its field's 32 bytes: the book's letter page shows
+// the sender and the whole subject, 3 + 27 glyphs (blanks draw none).
+// Before, the subject was cut at 32 UTF-8 bytes and showed as "Promoção de
+// poções no mercad", 24 glyphs.
+TEST_F(MessengerOnSampleSet, AnAccentedSubjectReceivedShowsWhole) {
+    const std::string name = "assunto-recebido";
+    const std::string letter = srvStep(std::string("\xC6\x00\x01\x00", 4) + padded("Ana", 10) + padded("01/02", 10) +
+                                       std::string(1, '\0') + padded("10:00", 8) + std::string(11, '\0') +
+                                       padded("Promo\xE7\xE3o de po\xE7\xF5" "es no mercado!!", 32) + "\x01");
+    const std::string script = "wait:0.5," + friendListStep(0) + "," + letter + ",wait:0.3,tecla:amigos,wait:0.5,click:" +
+                               std::to_string(kLettersTabX) + ":" + std::to_string(kLettersTabY) + ",wait:0.3,shot:cartas";
+    const test::ProgramRun result =
+        runOnSampleSet(name, "--interface classica --size 640x480 --duration 60 --despejo", script);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(glyphWidthsIn(runFolder(name), "cartas", "FFD7E6EB", 396, 300, 640, 316).size(), 30u) << result.out;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <initializer_list>
@@ -296,6 +297,89 @@ std::vector<uint8_t> listedLetter(int n) {
     body.u8(0xC6).u8(0).u16(static_cast<uint32_t>(n)).fixed("Rem" + std::to_string(n), 10).fixed(date, 10).u8(0);
     body.fixed("10:00", 8).zeros(11).fixed("Assunto" + std::to_string(n), 32).u8(1);
     return ovira::test::c1Frame(body);
+}
+
+// Whether the frame holds this text's glyphs one after the other, spaced
+// as the font lays them out (wherever and in whatever colour it stands).
+bool drewText(const MessengerRig& rig, const std::string& text) {
+    ovira::gfx::DrawList expected;
+    expected.clear();
+    rig.font.drawText(expected, 0.0f, 0.0f, text, 0xFFFFFFFFu, 12.0f);
+    const std::vector<Quad>& run = expected.quads();
+    const std::vector<Quad>& all = rig.list.quads();
+    if (run.empty()) return false;
+    for (size_t start = 0; start + run.size() <= all.size(); ++start) {
+        size_t i = 0;
+        while (i < run.size() && all[start + i].u0 == run[i].u0 && all[start + i].v0 == run[i].v0 &&
+               std::abs((all[start + i].x0 - all[start].x0) - (run[i].x0 - run[0].x0)) < 0.5f)
+            ++i;
+        if (i == run.size()) return true;
+    }
+    return false;
+}
+
+// Names are kept as the servers send them (Windows-1252) and drawn as the
+// player reads them, wherever the messenger shows one: "Jo\xE3o" is drawn
+// "João", never as the font would read the raw bytes.
+TEST(MessengerWindows, NamesFromTheServersAreDrawnReadable) {
+    const std::string wire = "Jo\xE3o", shown = "Jo\xC3\xA3o";
+    struct Case {
+        const char* where;
+        std::function<void(MessengerRig&)> setUp;
+    };
+    const auto openBook = [](MessengerRig& rig, int32_t tab) {
+        rig.game.messengerOpenFriends();
+        rig.steps(1);
+        ASSERT_NE(rig.game.messenger.friendBook, 0);
+        rig.game.messenger.window(rig.game.messenger.friendBook)->tab = tab;
+    };
+    const Case cases[] = {
+        {"a friend's row",
+         [&](MessengerRig& rig) {
+             ovira::test::Bytes body;
+             body.u8(0xC0).u8(0).u8(0).u8(20).u8(1).fixed(wire, 10).u8(0);
+             rig.serverSends(ovira::test::c1Frame(body));
+             openBook(rig, 0);
+         }},
+        {"a letter's sender",
+         [&](MessengerRig& rig) {
+             ovira::test::Bytes body;
+             body.u8(0xC6).u8(0).u16(7).fixed(wire, 10).fixed("01/02", 10).u8(0).fixed("10:00", 8).zeros(11);
+             body.fixed("Ponte", 32).u8(1);
+             rig.serverSends(ovira::test::c1Frame(body));
+             openBook(rig, 1);
+         }},
+        {"a room's title",
+         [&](MessengerRig& rig) {
+             const int32_t id = rig.open(1, 80, 80).id;
+             rig.game.messenger.addMember(id, wire, 1, {});
+         }},
+        {"a room's members",
+         [&](MessengerRig& rig) {
+             MessengerWindow& room = rig.open(1, 80, 80);
+             room.members = {{"Ana", 1}, {"Bia", 2}, {wire, 3}};
+         }},
+        {"a room's invitees",
+         [&](MessengerRig& rig) {
+             MessengerWindow& room = rig.open(1, 80, 80);
+             room.panelMode = 2;
+             room.w += 160;
+             room.invitees = {"Ana", wire};
+         }},
+        {"a room line's speaker",
+         [&](MessengerRig& rig) {
+             MessengerWindow& room = rig.open(1, 80, 80);
+             room.members = {{wire, 4}};
+             rig.game.messenger.addRoomLine(room.id, 4, "Oi!", 3);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        MessengerRig rig;
+        c.setUp(rig);
+        rig.frame();
+        EXPECT_TRUE(drewText(rig, shown));
+    }
 }
 
 // Twenty friends and twenty letters: the rows past the seventh come into

@@ -35,6 +35,8 @@ void addWindowTexts(std::vector<std::string>& texts) {
     texts[1017] = "Apagar esta carta?";
     // After the friend's name in the question before a friend goes.
     texts[1024] = ": excluir?";
+    // After the name in the question a friendship request asks.
+    texts[1051] = " quer ser seu amigo.";
     texts[991] = "Pergunta";
     // The mark a chat room's title takes when its partner or its server is
     // gone.

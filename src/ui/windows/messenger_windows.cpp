@@ -110,7 +110,8 @@ void Ui::MessengerPen::button(const mw::Button& b, std::function<void()> callbac
     region({b.x, b.y, b.w, b.h}, std::move(callback));
 }
 
-// A list of names in a panel: the first that fit, the selected one lit.
+// A list of names (as the wire holds them) in a panel: the first that fit,
+// the selected one lit.
 void Ui::MessengerPen::lineList(const mw::Rect& r, const std::vector<std::string>& names, int32_t selected,
                                 bool bright, const std::function<void(int32_t)>& onRow) const {
     const int32_t rows = std::min<int32_t>(mw::lineCount(r), static_cast<int32_t>(names.size()));
@@ -119,7 +120,7 @@ void Ui::MessengerPen::lineList(const mw::Rect& r, const std::vector<std::string
         const bool isSelected = k == selected;
         if (isSelected) solid(static_cast<float>(r.x), rowY, static_cast<float>(r.w - 12), 13.0f,
                               bright ? 0xB2FFFFFFu : 0x4CFFFFFFu);
-        textAt(static_cast<float>(r.x + 3), rowY + 3.0f, names[static_cast<size_t>(k)],
+        textAt(static_cast<float>(r.x + 3), rowY + 3.0f, Messenger::shownName(names[static_cast<size_t>(k)]),
                isSelected ? 0xFF000000u : kNameText);
         if (onRow) region({r.x, r.y + 13 * k, r.w - 12, 13}, [onRow, k] { onRow(k); });
     }
@@ -230,7 +231,7 @@ void Ui::MessengerPen::friendBook(const MessengerWindow& w, int32_t id) const {
             if (static_cast<size_t>(row) > messenger.friends.size()) break;
             const Messenger::Friend& pal = messenger.friends[static_cast<size_t>(row - 1)];
             if (row == messenger.selectedFriend) solid(rowRect.x, rowRect.y, rowRect.w, rowRect.h, kButtonFace);
-            textAt(static_cast<float>(w.x + 10), static_cast<float>(rowY), pal.name,
+            textAt(static_cast<float>(w.x + 10), static_cast<float>(rowY), Messenger::shownName(pal.name),
                    pal.state < kOfflineState ? kLabel : kDim);
             region(rowRect, [u, row] {
                 Messenger& m = u->game.messenger;
@@ -244,8 +245,8 @@ void Ui::MessengerPen::friendBook(const MessengerWindow& w, int32_t id) const {
             if (static_cast<size_t>(row) > messenger.letters.size()) break;
             const Messenger::LetterEntry& letter = messenger.letters[static_cast<size_t>(row - 1)];
             if (row == messenger.selectedLetter) solid(rowRect.x, rowRect.y, rowRect.w, rowRect.h, kButtonFace);
-            textAt(static_cast<float>(w.x + 10), static_cast<float>(rowY), letter.sender + "  " + letter.subject,
-                   letter.read != 0 ? kLabel : kBright);
+            textAt(static_cast<float>(w.x + 10), static_cast<float>(rowY),
+                   Messenger::shownName(letter.sender) + "  " + letter.subject, letter.read != 0 ? kLabel : kBright);
             region(rowRect, [u, row] {
                 if (row == u->game.messenger.selectedLetter) {
                     u->game.messengerLetterPanelButton(2);
@@ -396,7 +397,8 @@ void Ui::MessengerPen::chatRoom(const MessengerWindow& w, int32_t id) const {
     int32_t rowY = s.y + s.h - 14;
     for (auto it = w.lines.rbegin(); it != w.lines.rend() && rowY >= highest; ++it, rowY -= 14) {
         const bool said = it->kind == 3;
-        const std::string shown = said && !it->speaker.empty() ? it->speaker + ": " + it->text : it->text;
+        const std::string shown =
+            said && !it->speaker.empty() ? Messenger::shownName(it->speaker) + ": " + it->text : it->text;
         textAt(static_cast<float>(w.x + 8), static_cast<float>(rowY), shown, said ? kLabel : kBright);
     }
     const int32_t mode = w.panelMode;

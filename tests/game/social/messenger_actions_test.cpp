@@ -298,6 +298,47 @@ TEST(MessengerActions, TheDefaultFigureIs8FWithPose2AndForbiddenWordsAreReplaced
     EXPECT_TRUE(again.letterSends.empty());
 }
 
+// The subject field holds 32 bytes as the wire carries it (Windows-1252,
+// one byte a letter), as its typing counts them: a letter sends all it
+// shows, and a reply's subject keeps as much of the original as fits.
+TEST(MessengerActions, TheSubjectIsCutAtThirtyTwoWireBytes) {
+    std::string eAcutes;
+    for (int i = 0; i < 40; ++i) eAcutes += "\xC3\xA9";
+    const auto first = [&](size_t letters) { return eAcutes.substr(0, 2 * letters); };
+    struct Case {
+        std::string subject, sent;
+    };
+    const Case cases[] = {
+        // 31 letters, 35 UTF-8 bytes: all of it.
+        {"Promo\xC3\xA7\xC3\xA3o de po\xC3\xA7\xC3\xB5" "es no mercado!!",
+         "Promo\xC3\xA7\xC3\xA3o de po\xC3\xA7\xC3\xB5" "es no mercado!!"},
+        {first(40), first(32)},
+        {std::string(40, 'a'), std::string(32, 'a')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.subject);
+        Writing l;
+        l.w().receiver = "Ana";
+        l.w().subject = c.subject;
+        l.w().body = "corpo";
+        MessengerEffects fx;
+        l.m.writeButton(l.id, 1, {}, false, kLookup, fx);
+        ASSERT_EQ(fx.letterSends.size(), 1u);
+        EXPECT_EQ(fx.letterSends[0].subject, c.sent);
+    }
+
+    // "Re: " and thirty accented letters: the first 28 fit behind it.
+    Messenger m;
+    m.addLetter(10, "Ana", first(30), "2026-01-01", "10:00", 1);
+    openBook(m);
+    m.selectLetter(1);
+    MessengerEffects fx;
+    m.letterPageButton(3, [](int n) { return n == 1016 ? std::string("Re: %s") : text(n); }, fx);
+    const int reply = windowOfKind(m, 7);
+    ASSERT_NE(reply, 0);
+    EXPECT_EQ(m.window(reply)->subject, "Re: " + first(28));
+}
+
 TEST(MessengerActions, PosesWrapAroundTheirTable) {
     struct Case {
         int from, button;

@@ -230,12 +230,12 @@ TEST(MessengerPackets, LettersListedOnceAndSortedByHowTheyCame) {
     // The mail box is full from the third letter on.
     EXPECT_EQ(fx.textLines, (std::vector<int32_t>{1062, 1062, 1073, 1073}));
 
-    // Twenty CP1252 e-acutes grow to 40 UTF-8 bytes: the subject keeps 16
-    // whole characters.
-    m.letterPacket(letterListed(10, "Dan", "d", "t", std::string(20, '\xE9'), 1), packetTexts, fx);
-    std::string sixteen;
-    for (int i = 0; i < 16; ++i) sixteen += "\xC3\xA9";
-    EXPECT_EQ(m.letters.at(m.letterIndex(10) - 1).subject, sixteen);
+    // Thirty-two CP1252 e-acutes, the whole field, grow to 64 UTF-8 bytes:
+    // the subject keeps every letter.
+    m.letterPacket(letterListed(10, "Dan", "d", "t", std::string(32, '\xE9'), 1), packetTexts, fx);
+    std::string all;
+    for (int i = 0; i < 32; ++i) all += "\xC3\xA9";
+    EXPECT_EQ(m.letters.at(m.letterIndex(10) - 1).subject, all);
 }
 
 // The letter list's order after each frame is the one of appending the

@@ -71,11 +71,11 @@ inline constexpr size_t kLettersKept = 255;
 
 struct MessengerWindow {
     struct Member {
-        std::string name;
+        std::string name;   // wire form, as the chat server gave it
         int32_t index = 0;  // the participant's number, given by the chat server
     };
     struct Line {
-        std::string speaker;  // empty for a line without a speaker
+        std::string speaker;  // a member's name (wire form); empty for a line without a speaker
         std::string text;
         int32_t kind = 0;     // 1 system line, 3 chat message
     };
@@ -180,7 +180,8 @@ struct Messenger {
     struct LetterEntry {
         uint8_t checked = 0;
         int32_t id = 0;
-        std::string sender, subject, date, time;
+        std::string sender;  // wire form
+        std::string subject, date, time;
         int32_t read = 0;
     };
     struct Event {
@@ -271,6 +272,9 @@ struct Messenger {
 
     // ---- lists and views
     static bool sameName(const std::string& a, const std::string& b);
+    // Names stay as the server sent them, to be compared and sent back as
+    // they are; this is how one reads on screen.
+    static std::string shownName(const std::string& wireName);
     // Appends a friend; nothing once the list holds kFriendsKept.
     void addFriend(const std::string& name, uint8_t state);
     void setFriendState(const std::string& name, uint8_t state);

@@ -7,13 +7,12 @@
 #include "data/text.h"
 #include "game/social/messenger/messenger.h"
 #include "game/social/messenger/messenger_support.h"
-#include "net/requests.h"  // letterPhotoByte
+#include "net/requests.h"  // letterPhotoByte, kLetterSubjectWidth
 
 namespace ovira::client {
 
 namespace {
 
-constexpr size_t kSubjectBytes = 32;
 constexpr size_t kRoomLimit = 30;
 constexpr int32_t kLetterBodyLimit = 1000;
 constexpr int32_t kOffline = 252;  // states above are offline
@@ -100,7 +99,7 @@ void Messenger::friendPageButton(int32_t button, const TextTableLookup& lookup, 
     }
     case 2: {
         if (name.empty()) return;
-        const int32_t id = question(fromWireText(name) + msgr::gameText(lookup, 1024), friendBook, fx);
+        const int32_t id = question(shownName(name) + msgr::gameText(lookup, 1024), friendBook, fx);
         if (MessengerWindow* box = window(id)) {
             box->action = 1;
             box->askedFriend = name;
@@ -122,7 +121,7 @@ void Messenger::friendPageButton(int32_t button, const TextTableLookup& lookup, 
         MessengerWindow* letter = window(id);
         if (!letter) return;
         if (!name.empty()) {
-            letter->receiver = fromWireText(name);
+            letter->receiver = shownName(name);
             letter->cursorField = 1;
         }
         pushEvent(1, id);
@@ -136,9 +135,9 @@ namespace {
 
 // The reply's receiver and subject; without a letter an empty receiver.
 void replyFields(MessengerWindow& letter, const Messenger::LetterEntry* original, const TextTableLookup& lookup) {
-    letter.receiver = original ? fromWireText(original->sender) : std::string();
+    letter.receiver = original ? Messenger::shownName(original->sender) : std::string();
     const std::string subject = fillPlaceholders(msgr::gameText(lookup, 1016), {original ? original->subject : ""}, kTextPlaceholder);
-    letter.subject = msgr::cutBytes(subject, kSubjectBytes);
+    letter.subject = msgr::cutWire(subject, proto::kLetterSubjectWidth);
     letter.cursorField = 2;
 }
 
@@ -266,7 +265,9 @@ void Messenger::writeButton(int32_t windowId, int32_t button, const ForbiddenWor
     case 1: {
         if (letter->sending) return;
         const std::string receiver = msgr::cutName(letter->receiver);
-        std::string subject = msgr::cutBytes(letter->subject, kSubjectBytes);
+        // The subject field's bytes count as the wire holds them, as its
+        // typing does: accented letters take one byte each.
+        std::string subject = msgr::cutWire(letter->subject, proto::kLetterSubjectWidth);
         std::string body = letter->body;
         if (forbidden && forbidden(subject)) subject = msgr::gameText(lookup, 570);
         if (forbidden && forbidden(body)) body = msgr::gameText(lookup, 570);

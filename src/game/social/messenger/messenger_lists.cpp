@@ -45,6 +45,8 @@ bool Messenger::sameName(const std::string& a, const std::string& b) {
     return msgr::cutName(a) == msgr::cutName(b);
 }
 
+std::string Messenger::shownName(const std::string& wireName) { return fromWireText(wireName); }
+
 void Messenger::addFriend(const std::string& name, uint8_t state) {
     if (friends.size() >= kFriendsKept) return;
     friends.push_back({msgr::cutName(name), state});
@@ -253,7 +255,7 @@ std::string Messenger::roomTitle(int32_t windowId, const std::string& base) cons
     for (auto it = win->members.rbegin(); it != win->members.rend(); ++it) {
         if (sameName(it->name, ownName)) continue;
         if (named > 0) title += ", ";
-        title += msgr::cutName(it->name);
+        title += shownName(msgr::cutName(it->name));
         if (++named == 3) {
             title += "...";
             break;

@@ -2,7 +2,6 @@
 // (CA, CB) frames from the game server, and the traffic of a chat room.
 // Offsets count from byte 0 of the whole frame.
 #include "data/text.h"
-#include "data/utf8_cut.h"
 #include "game/social/messenger/messenger.h"
 #include "game/social/messenger/messenger_support.h"
 #include "net/frame_cursor.h"
@@ -21,9 +20,6 @@ uint8_t frameCode(const std::vector<uint8_t>& f) {
 // Little-endian numbers at an offset; zero past the frame's end.
 uint16_t le16At(const std::vector<uint8_t>& f, size_t at) { return FrameCursor(f).seek(at).u16(); }
 int32_t le32At(const std::vector<uint8_t>& f, size_t at) { return static_cast<int32_t>(FrameCursor(f).seek(at).u32()); }
-
-// A name shown to the player: wire bytes made readable.
-std::string shownName(const std::string& wireName) { return fromWireText(wireName); }
 
 constexpr size_t kLetterCacheBytes = 1024;
 constexpr size_t kLetterTextOffset = 23;
@@ -177,8 +173,9 @@ void Messenger::letterPacket(const std::vector<uint8_t>& f, const TextTableLooku
         const std::string sender = readFixedString(f, 6, 10);
         const std::string date = msgr::cutBytes(readFixedString(f, 16, 10), 16);
         const std::string time = msgr::cutBytes(readFixedString(f, 27, 8), 16);
-        // Converted text may grow past 32 bytes; the cut keeps whole characters.
-        const std::string subject(utf8Prefix(fromWireText(readFixedString(f, 46, 32)), 32));
+        // The field's 32 bytes hold as many letters; made UTF-8 they may
+        // take more bytes, and all are kept.
+        const std::string subject = fromWireText(readFixedString(f, 46, 32));
         const uint8_t flag = f[78];
         // The date order changes only with a letter added (read marks and
         // deletions keep it), so a letter already listed, or refused by a

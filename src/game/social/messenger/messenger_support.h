@@ -28,15 +28,19 @@ inline std::string cutBytes(const std::string& text, size_t width) {
     return text.substr(0, width);
 }
 
-// A name as the wire holds it: at most ten bytes of its Windows-1252 form,
-// one per letter, so a name of ten accented letters keeps them all. A name
-// already in wire bytes (as a packet gave it) is cut as it is.
-inline std::string cutName(const std::string& name) {
-    if (!isValidUtf8(name)) return name.substr(0, std::min(name.size(), kNameBytes));
-    const std::string wire = utf8ToCp1252(name);
-    if (wire.size() <= kNameBytes) return name;
-    return cp1252ToUtf8(std::string_view(wire).substr(0, kNameBytes));
+// A text as a fixed wire field holds it: at most width bytes of its
+// Windows-1252 form, one per letter, so a field of ten bytes keeps ten
+// accented letters. A text already in wire bytes (as a packet gave it) is
+// cut as it is.
+inline std::string cutWire(const std::string& text, size_t width) {
+    if (!isValidUtf8(text)) return text.substr(0, std::min(text.size(), width));
+    const std::string wire = utf8ToCp1252(text);
+    if (wire.size() <= width) return text;
+    return cp1252ToUtf8(std::string_view(wire).substr(0, width));
 }
+
+// A name as the wire holds it, in ten bytes.
+inline std::string cutName(const std::string& name) { return cutWire(name, kNameBytes); }
 
 template <class T>
 bool contains(const std::vector<T>& list, const T& value) {
