@@ -9,6 +9,7 @@
 
 #include "game/social/messenger/messenger.h"
 #include "game/social/messenger/messenger_geometry.h"
+#include "support/bytes.h"
 
 namespace ovira {
 namespace {
@@ -531,6 +532,55 @@ TEST(MessengerGeometry, TheNewLetterIconBlinksSixTimesThenStays) {
     EXPECT_FALSE(m.lettersBlinking);
     EXPECT_TRUE(shown[5 * 24 + 12]);
     EXPECT_TRUE(shown[7 * 24 + 23]);
+}
+
+// A blink the friend book cut short (opened on the blinking letter, or open
+// when its letter was read) leaves the next letter its six blinks: five
+// pauses of the icon, then the icon for good while the letter is unread.
+TEST(MessengerGeometry, ALetterAfterABlinkCutShortStillBlinksSixTimes) {
+    const auto newLetter = [](int number) {
+        test::Bytes b;
+        b.hex("C1 00 C6 00").u16(number).fixed("Ana", 10).fixed("2026-03-02", 11).fixed("10:00", 19).fixed("oi", 32).u8(2);
+        std::vector<uint8_t> frame = b.data();
+        frame[1] = static_cast<uint8_t>(frame.size());
+        return frame;
+    };
+    const auto letterShown = [](const Messenger& m) {
+        const auto pieces = m.hudButtonQuads(582, 435, 52, 18);
+        return std::any_of(pieces.begin(), pieces.end(), [](const auto& p) { return p.iconId == 1613; });
+    };
+    for (const bool readInTheBook : {false, true}) {
+        SCOPED_TRACE(readInTheBook ? "read in the open book" : "the book opened on it");
+        Messenger m;
+        MessengerEffects fx;
+        if (readInTheBook) openBook(m);
+        m.letterPacket(newLetter(1), kLookup, fx);
+        ASSERT_TRUE(m.lettersBlinking);
+        for (int frame = 0; frame < 2 * 24; ++frame) m.stepHudBlink();  // two blinks counted
+        if (readInTheBook) {
+            m.letters[0].read = 1;
+            m.stepHudBlink();
+        } else {
+            openBook(m);
+        }
+        ASSERT_FALSE(m.lettersBlinking);
+        m.toggleFriendBook(fx, 390, 262);  // closes it
+        ASSERT_EQ(m.friendBook, 0);
+
+        while (m.hudFrame != 23) m.stepHudBlink();
+        m.letterPacket(newLetter(2), kLookup, fx);
+        int pauses = 0;
+        bool before = letterShown(m);
+        for (int frame = 0; frame < 24 * 8; ++frame) {
+            m.stepHudBlink();
+            const bool now = letterShown(m);
+            if (before && !now) ++pauses;
+            before = now;
+        }
+        EXPECT_EQ(pauses, 5);
+        EXPECT_FALSE(m.lettersBlinking);
+        EXPECT_TRUE(before);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // book and the friend-book toggle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -278,6 +279,50 @@ TEST(MessengerWindows, MinimiseAndCloseEventsRefocusAndKeepTheInvariants) {
     EXPECT_TRUE(m.chatWindows.empty());
     EXPECT_EQ(m.focusedWindow, 0);  // the top window is minimised
     EXPECT_EQ(fx.sounds, (std::vector<int32_t>{25, 25, 25}));
+}
+
+// Two rooms got lines while the friend book lay over them. A room closed
+// without being brought up (its close button, or Escape once it is on top)
+// takes its unread mark along: the HUD's room icon stays for the other
+// room only, and goes with it.
+TEST(MessengerWindows, AClosedRoomLeavesNothingUnreadBehind) {
+    const auto roomIconShown = [](const Messenger& m) {
+        const auto pieces = m.hudButtonQuads(582, 435, 52, 18);
+        return std::any_of(pieces.begin(), pieces.end(), [](const auto& p) { return p.iconId == 1614; });
+    };
+    for (const bool byEscape : {false, true}) {
+        SCOPED_TRACE(byEscape ? "Escape" : "close button");
+        Messenger m;
+        MessengerEffects fx;
+        m.heroLevel = 50;
+        const int32_t first = m.openWindow(1, 10, 10, "sala um", fx);
+        const int32_t second = m.openWindow(2, 40, 40, "sala dois", fx);
+        m.toggleFriendBook(fx, 390, 262);
+        m.step({}, fx);
+        ASSERT_EQ(m.topWindow(), m.friendBook);
+        m.markUnread(first, fx);
+        m.markUnread(second, fx);
+        ASSERT_EQ(m.unreadWindowCount, 2);
+
+        if (byEscape) {
+            m.step(keysPressed(true, false, false), fx);  // the book goes first
+            ASSERT_EQ(m.topWindow(), second);
+            m.step(keysPressed(true, false, false), fx);
+        } else {
+            m.pushEvent(4, second);
+            m.step({}, fx);
+        }
+        ASSERT_EQ(m.window(second), nullptr);
+        EXPECT_EQ(m.unreadWindows, std::vector<int32_t>{first});
+        EXPECT_EQ(m.unreadWindowCount, 1);
+        EXPECT_TRUE(roomIconShown(m));
+
+        m.pushEvent(4, first);
+        m.step({}, fx);
+        EXPECT_TRUE(m.unreadWindows.empty());
+        EXPECT_EQ(m.unreadWindowCount, 0);
+        EXPECT_FALSE(roomIconShown(m));
+    }
 }
 
 TEST(MessengerWindows, ResetKeepsTheListsAndShutdownEmptiesThem) {

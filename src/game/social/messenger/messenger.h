@@ -358,6 +358,8 @@ private:
     int32_t openLetterWriting(const TextTableLookup& lookup, MessengerEffects& fx);
     int32_t question(const std::string& text, int32_t parent, MessengerEffects& fx);
     bool bookOpen() const { return friendBook != 0 && windows.count(friendBook) != 0; }
+    // The window's unread mark ends (it was read, or it closed); the count follows.
+    void forgetUnread(int32_t id);
     // The current page's view value of the open book and its entry count.
     int32_t* bookView();
     int32_t bookEntries() const;

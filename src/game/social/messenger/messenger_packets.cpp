@@ -188,7 +188,10 @@ void Messenger::letterPacket(const std::vector<uint8_t>& f, const TextTableLooku
             if (added || !byDateAlready) sortLetters(2);
         } else if (flag == 2) {
             fx.sounds.push_back(41);
+            // Each new letter blinks its six times from the first: a blink
+            // the book stopped early leaves no count behind for it.
             lettersBlinking = true;
+            blinkCount = 0;
             fx.textLines.push_back(1062);
             const bool added = addLetter(number, sender, subject, date, time, 0);
             if (added || letterSort != 2) sortLetters(letterSort);

@@ -161,6 +161,9 @@ void Messenger::closeWindow(int32_t id) {
     if (!windows.count(id)) return;
     if (inputBox == id) inputBox = 0;
     msgr::eraseAll(questionWindows, id);
+    // A closed window has nothing left unread: the HUD's room icon goes
+    // with its last unread window, however that window closed.
+    forgetUnread(id);
     windows.erase(id);
     msgr::eraseAll(order, id);
     if (bookOpen()) std::erase_if(openWindows, [&](const WindowTab& t) { return t.window == id; });
@@ -169,6 +172,11 @@ void Messenger::closeWindow(int32_t id) {
         switcherIndex = 0;
     }
     if (singleBox == id) singleBox = 0;
+}
+
+void Messenger::forgetUnread(int32_t id) {
+    msgr::eraseAll(unreadWindows, id);
+    unreadWindowCount = static_cast<int32_t>(unreadWindows.size());
 }
 
 void Messenger::refocus() {
@@ -199,8 +207,7 @@ void Messenger::processEvent(const Event& event, MessengerEffects& fx) {
             order.push_back(id);
             focusedWindow = id;
         }
-        msgr::eraseAll(unreadWindows, id);
-        unreadWindowCount = static_cast<int32_t>(unreadWindows.size());
+        forgetUnread(id);
         if (switcherState == 0) armSwitcher();
         return;
     }
