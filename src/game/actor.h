@@ -195,6 +195,16 @@ struct ViewportRecord {
 // it is gone once the body has finished.
 inline bool actorAlive(const Actor& actor) { return !actor.gone && !actor.dead && actor.state != kStateDead; }
 
+// Ends the attack or skill pose the actor runs, with the target and the
+// kill mark its hit would read: a death ends it, so that nothing of it
+// plays on the body or on a hero brought back to life.
+inline void clearAttack(Actor& actor) {
+    actor.attackStep = 0;
+    actor.attackCode = 0;
+    actor.targetId = -1;
+    actor.hitFxKind = 0;
+}
+
 // The common level of a full armour set worn in an appearance, 0 for none.
 int fullSetLevelOf(const Appearance& look);
 

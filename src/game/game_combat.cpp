@@ -145,6 +145,7 @@ void Game::killPacket(const std::vector<uint8_t>& f) {
     victim->deathAcc = 0;
     victim->dead = true;
     victim->lifeFraction = 0;
+    clearAttack(*victim);
 
     if (victim->isHero) {
         // The button step does not run for a dead hero: without this the
@@ -173,6 +174,7 @@ void Game::killNotice(const proto::KillExperience& record) {
         victim->walking = false;
         victim->dead = true;
         victim->lifeFraction = 0;
+        clearAttack(*victim);
         const int32_t damage = record.damage > uint32_t(INT32_MAX) ? INT32_MAX : int32_t(record.damage);
         addDamageNumber(*victim, damage, 1.0f, 0.6f, 0.0f, kPlainSize, 0);
     }

@@ -308,6 +308,8 @@ void Game::reviveHero() {
     hero->deathAcc = 0;
     hero->lastStateAction = -1;
     hero->dying = gfx::DeathMotion{};
+    // A pose the server started for him while he lay dead is not his.
+    clearAttack(*hero);
     standOnTile(*this, *hero, w.x, w.y, w.direction);
     mapLife.walkTiles.lastSentTileX = w.x;
     mapLife.walkTiles.lastSentTileY = w.y;

@@ -561,6 +561,56 @@ TEST(GameSyncFrames, ARespawnRevivesTheHeroWhereTheServerSays) {
     EXPECT_EQ(w.count(1567), 1) << "once";
 }
 
+// The hero casts the area skill 10 (1E: flames 203 and 204 and
+// "Sound/sHellFire.wav" at the end of its pose) and dies in the middle of
+// the pose (17); the server revives him on the same tile (F3 04). The death
+// ends the skill: nothing of it plays on the revived hero. Without the
+// death the same skill plays, which shows the pose really steps here.
+TEST(GameSyncFrames, AnAttackRunningAtTheHerosDeathEndsWithIt) {
+    const struct Case {
+        const char* what;
+        bool dies;
+    } cases[] = {{"the skill's pose runs out", false}, {"the hero dies in the pose", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SyncWorld w;
+        Actor* hero = w.g.heroActor();
+        ASSERT_NE(hero, nullptr);
+        // A body whose actions animate: the attack steps run on it.
+        w.g.actionLists[hero->modelPath] = std::vector<client::ActionInfo>(200, client::ActionInfo{10, true, false});
+        const uint16_t id = static_cast<uint16_t>(hero->id);
+        // The game takes the skill frames sealed only: given straight to it.
+        RxPacket skill;
+        skill.type = 0xC1;
+        skill.bytes = test::c1Frame(Bytes().u8(0x1E).u8(10).u16be(id).u8(100).u8(100).u8(0));
+        w.g.applyPacket(skill);
+        w.rig.steps(3);
+        ASSERT_GT(w.g.heroActor()->attackStep, 0) << "the pose is running";
+        if (c.dies) {
+            w.receive(test::c1Frame(Bytes().u8(0x17).u16be(id).u8(0).u16be(0x50)), 2);
+            hero = w.g.heroActor();
+            ASSERT_TRUE(hero->dead);
+            EXPECT_EQ(hero->attackStep, 0);
+            EXPECT_EQ(hero->attackCode, 0);
+            EXPECT_EQ(hero->targetId, -1);
+            EXPECT_EQ(hero->hitFxKind, 0);
+            w.rig.steps(60);
+            w.receive(test::c1Frame(Bytes().u8(0xF3).u8(0x04).u8(100).u8(100).u8(0).u8(3).zeros(17)));
+            ASSERT_FALSE(w.g.heroActor()->dead);
+        }
+        bool flamesSeen = false;
+        for (int i = 0; i < 60; ++i) {
+            w.rig.steps(1);
+            flamesSeen = flamesSeen || w.count(203) + w.count(204) > 0;
+        }
+        int flamesHeard = 0;
+        for (const client::SoundEvent& e : w.g.soundEvents) flamesHeard += e.path == "Sound/sHellFire.wav" ? 1 : 0;
+        EXPECT_EQ(flamesHeard, c.dies ? 0 : 1);
+        EXPECT_EQ(flamesSeen, !c.dies);
+        EXPECT_EQ(w.g.heroActor()->attackStep, 0);
+    }
+}
+
 TEST(GameSyncFrames, ANewMountRaisesDustOnceOutsideTheSafeZoneAndTheCastleMaps) {
     struct Case {
         const char* where;

@@ -6,7 +6,8 @@
 // the whirl's light fades out with its wheel; the spirits of skill 9 make
 // the beetle they strike flash; the wave of skill 14 right after a kill
 // passes over the fallen beetle; a spark burst with its flash, and the
-// swarm of the hive bow bursting on a beetle, are heard as the explosion.
+// swarm of the hive bow bursting on a beetle, are heard as the explosion; a
+// skill cut short by the hero's death plays nothing at the revived hero.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -309,6 +310,44 @@ std::vector<std::string> loggedSounds(const fs::path& log) {
         heard.push_back(text.substr(file + 8, text.find('"', file + 8) - file - 8));
     }
     return heard;
+}
+
+// The hero casts skill 10 (slot 9 of a hero of class 0) and, before its pose
+// ends, the beetle kills him (17: EU the hero, AL the beetle); the server
+// revives him on the same map (F3 04) after a mark the demo leaves
+// unanswered (C1 04 EE 4D). The flames of skill 10 and their sound come at
+// the end of the pose: the same cast without the death shows and plays
+// them, and with it neither comes, not at the revived hero either.
+TEST_F(EffectsDemo, ASkillCutShortByTheHerosDeathDoesNotPlayAfterTheRevive) {
+    const fs::path cut = shotsOf("efeitos-golpe-morte"), whole = shotsOf("efeitos-golpe-inteiro");
+    const auto script = [](const std::string& death) {
+        return "wait:1,skill:9,wait:0.1," + death + "wait:2,pkt:C104EE4D,"
+               "srv:C119F304828600016400640064000000000000000000000000,wait:0.2,shot:revive,wait:1,shot:depois";
+    };
+    const auto options = [](const fs::path& shots, const std::string& steps) {
+        return "--demo-hero 0 --demo-monsters 1 --despejo --log '" + (shots / "diario.jsonl").string() +
+               "' --trace '" + (shots / "rastro.json").string() + "' --auto '" + steps + "'";
+    };
+    auto withDeath = start(args(cut, options(cut, script("srv:C10817EU00AL,"))));
+    auto without = start(args(whole, options(whole, "wait:1,skill:9,wait:0.6,shot:chamas,wait:1")));
+    expectRunOk(withDeath.get());
+    expectRunOk(without.get());
+    const std::string flames = "Sound/sHellFire.wav";
+    const std::vector<std::string> heardWhole = loggedSounds(whole / "diario.jsonl");
+    EXPECT_EQ(std::count(heardWhole.begin(), heardWhole.end(), flames), 1) << "the whole pose plays its flames";
+    const std::vector<std::string> heardCut = loggedSounds(cut / "diario.jsonl");
+    EXPECT_EQ(std::count(heardCut.begin(), heardCut.end(), flames), 0) << "the cut pose plays them after the revive";
+    ASSERT_NE(test::readFile(cut / "rastro.json").find("\"P c104ee4d"), std::string::npos) << "no revive";
+    // The ring and the column of the flames, in the frames the shots drew.
+    const auto burns = [](const fs::path& shots, const std::string& shot) {
+        const std::string drawn = test::runShotText(shots, shot);
+        EXPECT_FALSE(drawn.empty()) << shots << ": no frame of " << shot;
+        return drawn.find("effect Skill/AnelFogo.bmd") != std::string::npos ||
+               drawn.find("effect Skill/ColunaFogo.bmd") != std::string::npos;
+    };
+    EXPECT_TRUE(burns(whole, "chamas"));
+    EXPECT_FALSE(burns(cut, "revive"));
+    EXPECT_FALSE(burns(cut, "depois"));
 }
 
 // A monster's skill that ends in a spark burst with its flash (the sample
