@@ -15,7 +15,8 @@
 // ranking the server sends; a horse in a trade partner's offer is asked
 // about as the partner's; the tip of a window button of the classic bar
 // reads whole over the bar's right part, and the vault's lock hint over
-// the inventory beside the vault; the sample set's help tips
+// the inventory beside the vault; no item tip shows through the settings
+// panel; the sample set's help tips
 // (Local/Slide.bmd) cross the ticker's band from the world's entry on.
 #include <gtest/gtest.h>
 
@@ -565,6 +566,36 @@ TEST_F(WindowFaultsOnSampleSet, TheVaultLockHintLiesAboveTheInventory) {
         EXPECT_GE(letters, 14) << "the hint's letters over its box";
         EXPECT_TRUE(over.empty()) << "drawn over the hint: " << over.front();
     }
+}
+
+// At 1024 x 768 the settings panel covers the inventory. The pointer left
+// on a bag item shows the item's tip over the bag; once the panel is open
+// no tip box comes after the panel's dimming of the screen.
+TEST_F(WindowFaultsOnSampleSet, NoItemTipShowsThroughTheSettingsPanel) {
+    const std::string name = "dica-sob-painel";
+    const test::ProgramRun result = runOnSampleSet(
+        name, "--size 1024x768 --duration 60 --montar-sempre --despejo",
+        "wait:1,tecla:inventario,wait:0.3,mousebag:33,wait:0.3,shot:bolsa,open:configuracoes,wait:0.5,shot:painel");
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(test::failedSteps(result.out), "") << result.out;
+    // The tip boxes (their dark fill) drawn after the first line that
+    // starts with `from` (from the frame's start when it is empty).
+    const auto tipBoxesAfter = [&](const std::string& shot, const std::string& from) {
+        std::istringstream lines(test::runShotText(shotsOf(name), shot));
+        int boxes = 0;
+        bool counting = from.empty();
+        for (std::string line; std::getline(lines, line);) {
+            if (!counting) {
+                counting = line.starts_with(from);
+                continue;
+            }
+            if (line.starts_with("quad white ") && line.ends_with(" CC000000")) ++boxes;
+        }
+        return counting ? boxes : -1;
+    };
+    EXPECT_GE(tipBoxesAfter("bolsa", ""), 1) << "the item's tip over the bag";
+    EXPECT_EQ(tipBoxesAfter("painel", "quad white 0 0 1024 768 0 0 1000 1000 78000000"), 0)
+        << "a tip over the settings panel";
 }
 
 // The event-chip window (the server's 94 frame: the low chips, 99
