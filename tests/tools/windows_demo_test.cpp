@@ -14,9 +14,9 @@
 // answered pet with its life gauge; the event result panel lists the
 // ranking the server sends; a horse in a trade partner's offer is asked
 // about as the partner's; the tip of a window button of the classic bar
-// reads whole over the bar's right part, and the vault's lock hint over
-// the inventory beside the vault; no item tip shows through the settings
-// panel; the sample set's help tips
+// reads whole over the bar's right part, and the vault's lock hint and the
+// smith's repair-all hint over the inventory beside their windows; no item
+// tip shows through the settings panel; the sample set's help tips
 // (Local/Slide.bmd) cross the ticker's band from the world's entry on.
 #include <gtest/gtest.h>
 
@@ -524,18 +524,27 @@ TEST_F(WindowFaultsOnSampleSet, AWindowButtonsTipReadsWholeOverTheClassicBar) {
     EXPECT_GT(test::pixelsIn(shot, 442, 434, 482, 452, dark), 200) << "the tip's dark box right of x 440";
 }
 
-// The vault's lock button hint ("Baú Fechar/Abrir") starts left of the
-// inventory beside the vault and runs into it: no picture of a window drawn
-// after the hint's dark box may cover it, in either look. Only the hint's
-// own letters and the pointer lie over it.
-TEST_F(WindowFaultsOnSampleSet, TheVaultLockHintLiesAboveTheInventory) {
-    // The look and the pointer over its lock button (the gothic look draws
-    // the windows smaller).
-    for (const auto& [look, pointer] : {std::pair{"classica", "398:402"}, std::pair{"gotica", "420:360"}}) {
-        SCOPED_TRACE(look);
-        const std::string name = std::string("dica-bau-") + look;
+// A footer button's hint that starts left of the inventory beside its
+// window and runs into it: the vault's lock hint ("Baú Fechar/Abrir") and
+// the smith's repair-all hint ("Reparar tudo(A)"). No picture of a window
+// drawn after the hint's dark box may cover it, in either look. Only the
+// hint's own letters and the pointer lie over it.
+TEST_F(WindowFaultsOnSampleSet, AFooterHintLiesAboveTheInventory) {
+    struct Case {
+        const char* name;
+        const char* look;
+        int npcClass;         // the vault's keeper or the smith
+        const char* pointer;  // on the button (the gothic look draws the windows smaller)
+    };
+    for (const Case& c : {Case{"dica-bau-classica", "classica", 253, "398:402"},
+                          Case{"dica-bau-gotica", "gotica", 253, "420:360"},
+                          Case{"dica-reparar-classica", "classica", 251, "387:377"},
+                          Case{"dica-reparar-gotica", "gotica", 251, "412:339"}}) {
+        SCOPED_TRACE(c.name);
+        const std::string name = c.name;
         const test::ProgramRun result =
-            run(name, look, std::string("wait:1,falar:10:253,wait:0.5,mouse:") + pointer + ",wait:0.3,shot:bau",
+            run(name, c.look,
+                "wait:1,falar:10:" + std::to_string(c.npcClass) + ",wait:0.5,mouse:" + c.pointer + ",wait:0.3,shot:bau",
                 "--demo-monsters 0 --demo-bau 253 --despejo");
         ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
         struct Box {
