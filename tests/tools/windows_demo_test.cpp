@@ -14,9 +14,10 @@
 // answered pet with its life gauge; the event result panel lists the
 // ranking the server sends; a horse in a trade partner's offer is asked
 // about as the partner's; the tip of a window button of the classic bar
-// reads whole over the bar's right part, and the vault's lock hint and the
-// smith's repair-all hint over the inventory beside their windows; no item
-// tip shows through the settings panel; the sample set's help tips
+// reads whole over the bar's right part, and the vault's lock hint, the
+// smith's repair-all hint and the bar's mana and experience tips over the
+// windows drawn after their buttons; no item tip shows through the settings
+// panel; the sample set's help tips
 // (Local/Slide.bmd) cross the ticker's band from the world's entry on.
 #include <gtest/gtest.h>
 
@@ -524,27 +525,31 @@ TEST_F(WindowFaultsOnSampleSet, AWindowButtonsTipReadsWholeOverTheClassicBar) {
     EXPECT_GT(test::pixelsIn(shot, 442, 434, 482, 452, dark), 200) << "the tip's dark box right of x 440";
 }
 
-// A footer button's hint that starts left of the inventory beside its
-// window and runs into it: the vault's lock hint ("Baú Fechar/Abrir") and
-// the smith's repair-all hint ("Reparar tudo(A)"). No picture of a window
-// drawn after the hint's dark box may cover it, in either look. Only the
-// hint's own letters and the pointer lie over it.
-TEST_F(WindowFaultsOnSampleSet, AFooterHintLiesAboveTheInventory) {
+// A hint that runs where windows drawn after its button lie: the vault's
+// lock hint ("Baú Fechar/Abrir") and the smith's repair-all hint
+// ("Reparar tudo(A)") into the inventory beside their windows, the bar's
+// mana tip into the inventory and its experience tip into the smith's
+// shop. No picture of a window drawn after the hint's dark box may cover
+// it, in either look. Only the hint's own letters and the pointer lie over
+// it.
+TEST_F(WindowFaultsOnSampleSet, AHintLiesAboveTheWindowsDrawnAfterIt) {
     struct Case {
         const char* name;
         const char* look;
-        int npcClass;         // the vault's keeper or the smith
+        const char* open;     // the windows: the vault's keeper, the smith or the inventory's key
         const char* pointer;  // on the button (the gothic look draws the windows smaller)
+        int letters;          // the hint's least letters
     };
-    for (const Case& c : {Case{"dica-bau-classica", "classica", 253, "398:402"},
-                          Case{"dica-bau-gotica", "gotica", 253, "420:360"},
-                          Case{"dica-reparar-classica", "classica", 251, "387:377"},
-                          Case{"dica-reparar-gotica", "gotica", 251, "412:339"}}) {
+    for (const Case& c : {Case{"dica-bau-classica", "classica", "falar:10:253", "398:402", 14},
+                          Case{"dica-bau-gotica", "gotica", "falar:10:253", "420:360", 14},
+                          Case{"dica-reparar-classica", "classica", "falar:10:251", "387:377", 14},
+                          Case{"dica-reparar-gotica", "gotica", "falar:10:251", "412:339", 14},
+                          Case{"dica-mana", "classica", "tecla:inventario", "515:460", 10},
+                          Case{"dica-exp", "classica", "falar:10:251", "300:442", 8}}) {
         SCOPED_TRACE(c.name);
         const std::string name = c.name;
         const test::ProgramRun result =
-            run(name, c.look,
-                "wait:1,falar:10:" + std::to_string(c.npcClass) + ",wait:0.5,mouse:" + c.pointer + ",wait:0.3,shot:bau",
+            run(name, c.look, std::string("wait:1,") + c.open + ",wait:0.5,mouse:" + c.pointer + ",wait:0.3,shot:bau",
                 "--demo-monsters 0 --demo-bau 253 --despejo");
         ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
         struct Box {
@@ -571,8 +576,8 @@ TEST_F(WindowFaultsOnSampleSet, AFooterHintLiesAboveTheInventory) {
                 over.push_back(line);
             }
         }
-        ASSERT_TRUE(tip) << "the lock hint's box";
-        EXPECT_GE(letters, 14) << "the hint's letters over its box";
+        ASSERT_TRUE(tip) << "the hint's box";
+        EXPECT_GE(letters, c.letters) << "the hint's letters over its box";
         EXPECT_TRUE(over.empty()) << "drawn over the hint: " << over.front();
     }
 }
