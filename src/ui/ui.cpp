@@ -367,6 +367,10 @@ void Ui::drawModalItem(gfx::DrawList& list) {
 }
 
 void Ui::drawHoverTips(gfx::DrawList& list) {
+    // The settings panel covers the whole screen and takes every press: the
+    // windows and bars under it still saw the pointer over their cells and
+    // buttons, but what they would tell about lies out of sight.
+    if (fullScreenMenuOpen()) return;
     // Each tip is drawn in the frame it was hovered in.
     // The skill's tip goes under an item's: a held or hovered item's tip
     // is the one the player is reading.

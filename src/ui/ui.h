@@ -254,6 +254,10 @@ public:
     void messageBoxFrame(gfx::DrawList& list, float y, int height);
     // A framed one-line tip (virtual).
     void textTip(gfx::DrawList& list, float x, float y, std::string_view text);
+    // The same tip for a button whose tip runs where a window drawn after
+    // the button's own lies: it waits for the frame's tooltips, in the slide
+    // and look of the moment (the frame's button tip).
+    void textTipOverWindows(float x, float y, std::string text);
     // A window's close square at (x, y), 640 units, 24 on a side: the exit
     // picture (pressed as the look says) and, while the pointer is on it, the
     // tip (13 above it unless the look moves or drops it). With a press

@@ -64,9 +64,9 @@ struct SetOptionsPlace {
     float anchor = 450.0f;
 };
 
-// A window button's hint that the windows drawn after its own would cover:
-// its text and place (640 units), with the slide and look it was hovered
-// in. It is drawn with the frame's tooltips.
+// The hint of a window's or the bar's button that the windows drawn after
+// the button would cover: its text and place (640 units), with the slide
+// and look it was hovered in. It is drawn with the frame's tooltips.
 struct ButtonTip {
     std::string text;
     float x = 0, y = 0;

@@ -14,8 +14,10 @@
 // answered pet with its life gauge; the event result panel lists the
 // ranking the server sends; a horse in a trade partner's offer is asked
 // about as the partner's; the tip of a window button of the classic bar
-// reads whole over the bar's right part, and the vault's lock hint over
-// the inventory beside the vault; the sample set's help tips
+// reads whole over the bar's right part, and the vault's lock hint, the
+// smith's repair-all hint and the bar's mana and experience tips over the
+// windows drawn after their buttons; no item tip shows through the settings
+// panel; the sample set's help tips
 // (Local/Slide.bmd) cross the ticker's band from the world's entry on.
 #include <gtest/gtest.h>
 
@@ -523,18 +525,31 @@ TEST_F(WindowFaultsOnSampleSet, AWindowButtonsTipReadsWholeOverTheClassicBar) {
     EXPECT_GT(test::pixelsIn(shot, 442, 434, 482, 452, dark), 200) << "the tip's dark box right of x 440";
 }
 
-// The vault's lock button hint ("Baú Fechar/Abrir") starts left of the
-// inventory beside the vault and runs into it: no picture of a window drawn
-// after the hint's dark box may cover it, in either look. Only the hint's
-// own letters and the pointer lie over it.
-TEST_F(WindowFaultsOnSampleSet, TheVaultLockHintLiesAboveTheInventory) {
-    // The look and the pointer over its lock button (the gothic look draws
-    // the windows smaller).
-    for (const auto& [look, pointer] : {std::pair{"classica", "398:402"}, std::pair{"gotica", "420:360"}}) {
-        SCOPED_TRACE(look);
-        const std::string name = std::string("dica-bau-") + look;
+// A hint that runs where windows drawn after its button lie: the vault's
+// lock hint ("Baú Fechar/Abrir") and the smith's repair-all hint
+// ("Reparar tudo(A)") into the inventory beside their windows, the bar's
+// mana tip into the inventory and its experience tip into the smith's
+// shop. No picture of a window drawn after the hint's dark box may cover
+// it, in either look. Only the hint's own letters and the pointer lie over
+// it.
+TEST_F(WindowFaultsOnSampleSet, AHintLiesAboveTheWindowsDrawnAfterIt) {
+    struct Case {
+        const char* name;
+        const char* look;
+        const char* open;     // the windows: the vault's keeper, the smith or the inventory's key
+        const char* pointer;  // on the button (the gothic look draws the windows smaller)
+        int letters;          // the hint's least letters
+    };
+    for (const Case& c : {Case{"dica-bau-classica", "classica", "falar:10:253", "398:402", 14},
+                          Case{"dica-bau-gotica", "gotica", "falar:10:253", "420:360", 14},
+                          Case{"dica-reparar-classica", "classica", "falar:10:251", "387:377", 14},
+                          Case{"dica-reparar-gotica", "gotica", "falar:10:251", "412:339", 14},
+                          Case{"dica-mana", "classica", "tecla:inventario", "515:460", 10},
+                          Case{"dica-exp", "classica", "falar:10:251", "300:442", 8}}) {
+        SCOPED_TRACE(c.name);
+        const std::string name = c.name;
         const test::ProgramRun result =
-            run(name, look, std::string("wait:1,falar:10:253,wait:0.5,mouse:") + pointer + ",wait:0.3,shot:bau",
+            run(name, c.look, std::string("wait:1,") + c.open + ",wait:0.5,mouse:" + c.pointer + ",wait:0.3,shot:bau",
                 "--demo-monsters 0 --demo-bau 253 --despejo");
         ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
         struct Box {
@@ -561,10 +576,40 @@ TEST_F(WindowFaultsOnSampleSet, TheVaultLockHintLiesAboveTheInventory) {
                 over.push_back(line);
             }
         }
-        ASSERT_TRUE(tip) << "the lock hint's box";
-        EXPECT_GE(letters, 14) << "the hint's letters over its box";
+        ASSERT_TRUE(tip) << "the hint's box";
+        EXPECT_GE(letters, c.letters) << "the hint's letters over its box";
         EXPECT_TRUE(over.empty()) << "drawn over the hint: " << over.front();
     }
+}
+
+// At 1024 x 768 the settings panel covers the inventory. The pointer left
+// on a bag item shows the item's tip over the bag; once the panel is open
+// no tip box comes after the panel's dimming of the screen.
+TEST_F(WindowFaultsOnSampleSet, NoItemTipShowsThroughTheSettingsPanel) {
+    const std::string name = "dica-sob-painel";
+    const test::ProgramRun result = runOnSampleSet(
+        name, "--size 1024x768 --duration 60 --montar-sempre --despejo",
+        "wait:1,tecla:inventario,wait:0.3,mousebag:33,wait:0.3,shot:bolsa,open:configuracoes,wait:0.5,shot:painel");
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(test::failedSteps(result.out), "") << result.out;
+    // The tip boxes (their dark fill) drawn after the first line that
+    // starts with `from` (from the frame's start when it is empty).
+    const auto tipBoxesAfter = [&](const std::string& shot, const std::string& from) {
+        std::istringstream lines(test::runShotText(shotsOf(name), shot));
+        int boxes = 0;
+        bool counting = from.empty();
+        for (std::string line; std::getline(lines, line);) {
+            if (!counting) {
+                counting = line.starts_with(from);
+                continue;
+            }
+            if (line.starts_with("quad white ") && line.ends_with(" CC000000")) ++boxes;
+        }
+        return counting ? boxes : -1;
+    };
+    EXPECT_GE(tipBoxesAfter("bolsa", ""), 1) << "the item's tip over the bag";
+    EXPECT_EQ(tipBoxesAfter("painel", "quad white 0 0 1024 768 0 0 1000 1000 78000000"), 0)
+        << "a tip over the settings panel";
 }
 
 // The event-chip window (the server's 94 frame: the low chips, 99

@@ -183,6 +183,46 @@ TEST(Hud, AButtonsTipLiesOverTheWholeBar) {
     }
 }
 
+// The mana and AG tips stand over the bar where the right-hand column of
+// windows ends, and the experience tip where the middle column does: with
+// the inventory open, and a shop beside it, nothing but the tip's letters
+// lies over the tip's box (the mana tip on a wide window too). Before,
+// these tips were drawn with the bar and the windows' pictures hid them.
+TEST(Hud, ABarTipLiesOverTheWindows) {
+    struct Case {
+        const char* what;
+        int width;
+        int x, y;     // pointer on the orb, the gauge or the bar, in pixels
+        float left;   // the tip box's fill: its left edge and top, in pixels
+        float top;
+    };
+    const Case cases[] = {
+        {"mana", 640, 515, 460, 494, 416},           {"AG", 640, 558, 450, 545, 416},
+        {"experience", 640, 300, 442, 222, 421},     {"mana", 1280, 515 + 640, 460, 494 + 640, 416},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " " + std::to_string(c.width));
+        UiRig rig(ovira::test::UiFont::Default);
+        rig.atState(ConnState::InWorld);
+        rig.putHero(100, 100);
+        rig.width = c.width;
+        rig.session.world.mana = rig.session.world.maxMana = 10;
+        rig.session.world.windowKind = ovira::kWindowShop;
+        rig.ui.worldLife.windows.inventory = true;
+        rig.frame(c.x, c.y);
+        const DrawList& list = rig.list;
+        const auto box = std::find_if(list.quads().begin(), list.quads().end(), [&](const Quad& q) {
+            return q.colour == 0xCC000000u && q.x0 == c.left && q.y0 == c.top;
+        });
+        ASSERT_NE(box, list.quads().end()) << "no tip";
+        for (auto q = box + 1; q != list.quads().end(); ++q) {
+            const bool over = q->x0 < box->x1 && box->x0 < q->x1 && q->y0 < box->y1 && box->y0 < q->y1;
+            const std::string& key = list.textureKeys()[static_cast<size_t>(q->texture)];
+            EXPECT_FALSE(over && key != "font") << "drawn over the tip: " << key << " " << q->x0 << " " << q->y0;
+        }
+    }
+}
+
 // An unread letter shows the messenger's letter icon in either look; in
 // the gothic one it stands on the right wing and lies over no other piece
 // of the bar (its wings and strip aside), on a 4:3 and a wide window. A

@@ -6,6 +6,7 @@
 // and the chaos machine takes an item into its box and mixes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -32,6 +33,7 @@ int bagY(int slot) { return 200 + 20 * ((slot - 12) / 8) + 10; }
 
 // The demo hero in the world, the first world frame drawn.
 struct TradingRig : DemoUiRig {
+    using DemoUiRig::DemoUiRig;
     bool inWorld() {
         if (!enterWorld()) return false;
         steps(5);
@@ -169,6 +171,38 @@ TEST(ShopWindow, ClosingTheShopEndsItsRepairs) {
     EXPECT_EQ(rig.game.worldLife.repairMode, 0);
     EXPECT_EQ(rig.game.worldLife.shopCursorMode, 0);
     EXPECT_FALSE(rig.game.worldLife.repairOffered);
+}
+
+// The hints of the shop's footer are drawn with the frame's tooltips, over
+// the inventory beside the shop: the repair-all hint starts at x 375 and
+// runs into the inventory at 450. Before, the hints were drawn with the shop
+// and the inventory's pictures covered the end of that one.
+TEST(ShopWindow, TheFootersHintsLieAboveTheInventory) {
+    TradingRig rig({}, ovira::test::UiFont::Default);  // the hints measured
+    ASSERT_TRUE(rig.inWorld());
+    ASSERT_TRUE(rig.atShop());
+    ASSERT_TRUE(rig.game.worldLife.repairOffered);
+    // The buttons' left edges: buy, sell, repair and repair all.
+    for (const int x : {285, 315, 345, 375}) {
+        SCOPED_TRACE(x);
+        rig.frame(x + 12, 377);
+        const std::vector<std::string>& keys = rig.list.textureKeys();
+        const auto fontKey = std::find(keys.begin(), keys.end(), "font");
+        const int32_t font = fontKey == keys.end() ? -2 : static_cast<int32_t>(fontKey - keys.begin());
+        // The hint's dark fill stands 16 above the buttons, from their left.
+        const std::vector<ovira::gfx::Quad>& quads = rig.list.quads();
+        const auto box = std::find_if(quads.begin(), quads.end(), [&](const ovira::gfx::Quad& q) {
+            return q.colour == 0xCC000000u && q.x0 == static_cast<float>(x - 1) && q.y0 == 349.0f;
+        });
+        ASSERT_NE(box, quads.end()) << "the hint's box";
+        if (x == 375) EXPECT_GT(box->x1, 450.0f) << "the repair-all hint reaches the inventory";
+        // Nothing but the hint's letters lies over its box.
+        for (auto q = box + 1; q != quads.end(); ++q) {
+            const bool over = q->x0 < box->x1 && box->x0 < q->x1 && q->y0 < box->y1 && box->y0 < q->y1;
+            EXPECT_FALSE(over && q->texture != font)
+                << "drawn over the hint: " << q->x0 << " " << q->y0 << " " << q->x1 << " " << q->y1;
+        }
+    }
 }
 
 // In repair mode the hammer stands at the pointer over empty ground and

@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "config/settings.h"
 #include "support/ui_rig.h"
 #include "support/server_frames.h"
 #include "ui/ui.h"
@@ -622,6 +625,60 @@ TEST(UiBuild, SkillTooltipIsDrawnInItsRememberedScope) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_FLOAT_EQ((boxes[0].x0 + boxes[0].x1) / 2.0f, 320 + 320);
     EXPECT_FLOAT_EQ(boxes[0].y1, 444);
+}
+
+// The settings panel covers every window and bar and takes every press: a
+// bag item, a skill cell or a window button hidden under it shows no tip
+// over it. Before, the windows under the panel still saw the pointer over
+// them and their tips were drawn after the panel.
+TEST(UiBuild, NoTipShowsThroughTheSettingsPanel) {
+    struct Case {
+        const char* what;
+        std::function<void(UiRig&)> setUp;
+        int x, y;       // the pointer, on what the tip tells about
+        uint32_t fill;  // the tip box's dark fill
+    };
+    const Case cases[] = {
+        {"a bag item",
+         [](UiRig& rig) {
+             Item gem;
+             gem.index = 14 * 32 + 13;
+             rig.session.world.inventory[12] = gem;
+             giveModel(rig, gem.index, "Item/Joia.bmd");
+             rig.ui.worldLife.windows.inventory = true;
+         },
+         475, 210, 0xCC000000u},
+        {"a skill cell", [](UiRig& rig) { rig.session.world.skills = {{0, 1, 0}}; }, 320, 460, 0xC8000000u},
+        {"the vault's lock button", [](UiRig& rig) { rig.session.world.windowKind = ovira::kWindowVault; }, 398, 402,
+         0xCC000000u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UiRig rig;
+        rig.atState(ConnState::InWorld);
+        rig.putHero(100, 100);
+        ovira::client::Settings settings;
+        rig.ui.settings = &settings;
+        c.setUp(rig);
+        const auto fillsFrom = [&](size_t first) {
+            const std::vector<Quad>& quads = rig.list.quads();
+            return std::count_if(quads.begin() + static_cast<std::ptrdiff_t>(std::min(first, quads.size())),
+                                 quads.end(), [&](const Quad& q) { return q.colour == c.fill; });
+        };
+        rig.frame(c.x, c.y);
+        ASSERT_GT(fillsFrom(0), 0) << "the tip without the panel";
+
+        rig.ui.menuState = Ui::kSettingsPanelMenu;
+        rig.frame(c.x, c.y);
+        ASSERT_EQ(rig.ui.menuState, Ui::kSettingsPanelMenu);
+        // The panel starts with its dimming of the whole screen.
+        const std::vector<Quad>& quads = rig.list.quads();
+        const auto backdrop = std::find_if(quads.begin(), quads.end(), [&](const Quad& q) {
+            return q.colour == 0x78000000u && q.x0 <= 0.0f && q.x1 >= 640.0f && q.y0 <= 0.0f && q.y1 >= 480.0f;
+        });
+        ASSERT_NE(backdrop, quads.end()) << "the panel's backdrop";
+        EXPECT_EQ(fillsFrom(static_cast<size_t>(backdrop - quads.begin())), 0) << "a tip over the panel";
+    }
 }
 
 // A pet command's tip stands over the gothic bar's slot that holds it, in

@@ -241,6 +241,7 @@ void addWindowTexts(std::vector<std::string>& texts) {
         {239, "Reparar tudo"},
         {242, "Ba\xC3\xBA Fechar/Abrir"},
         {358, "Vida: %d/%d"},
+        {359, "Mana: %d/%d"},
         {363, "Invent\xC3\xA1rio(I,V)"},
         {365, "Confira sempre"},
         {366, "o n\xC3\xADvel do item e do jogador"},

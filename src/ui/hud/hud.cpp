@@ -115,10 +115,12 @@ void Ui::hudRightTips(gfx::DrawList& list) {
     const int64_t agMaximum = world.maxAg == 0 ? 1 : world.maxAg;
     const int64_t agShown = std::min(world.ag, agMaximum);
     const float mx = static_cast<float>(mouseX) / scaleX(), my = static_cast<float>(mouseY) / scaleY();
+    // The mana and AG tips stand over the bar, where the right-hand windows
+    // end: they wait for the frame's tooltips, over those windows.
     if (hudMouseOver(kManaOrbX, kBarTop, kOrbWidth, kBarHeight)) {
-        textTip(list, 495.0f, 419.0f, tableText(359, "Mana: %d/%d", {world.mana, world.maxMana}));
+        textTipOverWindows(495.0f, 419.0f, tableText(359, "Mana: %d/%d", {world.mana, world.maxMana}));
     } else if (mx >= 551.0f && mx < 566.0f && my > 436.0f && my < 473.0f) {
-        textTip(list, 546.0f, 419.0f, tableText(214, "A G: %d / %d", {agShown, agMaximum}));
+        textTipOverWindows(546.0f, 419.0f, tableText(214, "A G: %d / %d", {agShown, agMaximum}));
     } else if (hudMouseOver(582.0f, 459.0f, 52.0f, 18.0f)) {
         textTip(list, 582.0f, 444.0f, game.text(364, "Guild(G)"));
     }
@@ -258,7 +260,9 @@ void Ui::hudExperienceBar(gfx::DrawList& list) {
     if (hudMouseOver(219.0f, 439.0f, 202.0f, 6.0f)) {
         const std::string tip = masterMode ? "Exp master : " + std::to_string(current) + "/" + std::to_string(next)
                                            : tableText(201, "Exp : %u/%u", {world.experience, world.nextExperience});
-        textTip(list, 223.0f, 424.0f, tip);
+        // Its tip runs under the windows of the middle column: it waits for
+        // the frame's tooltips.
+        textTipOverWindows(223.0f, 424.0f, tip);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "ui/ui.h"
 
@@ -218,6 +219,10 @@ void Ui::textTip(gfx::DrawList& list, float x, float y, std::string_view text) {
     list.rect((bx + bw - 1.0f) * sx, by * sy, 1.0f * sx, bh * sy, kBorder);
     list.rect(f.innerX * sx, f.innerY * sy, f.innerW * sx, f.innerH * sy, 0xCC000000u);
     font.drawText(list, f.textX * sx, f.textY * sy, text, kOpaqueWhite, 12.0f, false);
+}
+
+void Ui::textTipOverWindows(float x, float y, std::string text) {
+    frameLife.buttonTip = ButtonTip{std::move(text), x, y, frameLife.slideOffset, frameLife.inTransform};
 }
 
 bool Ui::closeSquare(gfx::DrawList& list, float x, float y, std::string_view tip, const CloseSquareLook& look,

@@ -183,8 +183,11 @@ void Ui::shopFooter(gfx::DrawList& list, float x) {
     const auto button = [&](float bx, const std::string& name, uint32_t colour, int tip, const char* fallback) {
         list.quad("ptex:Interface/" + name + ".jpg", (x + bx) * sx, shopwin::kFooterY * sy, shopwin::kButton * sx,
                   shopwin::kButton * sy, colour, 0.0f, 0.0f, 0.75f, 0.75f);
+        // The repair-all hint runs past the shop into the inventory beside
+        // it, which is drawn later: the footer's hints wait for the frame's
+        // tooltips.
         if (footerCellHover(x, bx, shopwin::kFooterY)) {
-            textTip(list, x + bx, shopwin::kFooterY - 13.0f, game.text(tip, fallback));
+            textTipOverWindows(x + bx, shopwin::kFooterY - 13.0f, game.text(tip, fallback));
         }
     };
     button(25.0f, game.worldLife.shopCursorMode == 0 ? "buy_02" : "buy_01", shopwin::kWhite, 231, "Comprar(B)");

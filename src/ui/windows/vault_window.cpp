@@ -78,10 +78,7 @@ void Ui::vaultFooter(gfx::DrawList& list, float x) {
                   kFooterButton * sy, 0xFFFFFFFFu, 0.0f, 0.0f, 0.75f, 0.75f);
         // The lock's hint runs past the vault into the inventory beside it,
         // which is drawn later: it waits for the frame's tooltips.
-        if (hovered) {
-            frameLife.buttonTip =
-                ButtonTip{game.text(b.hint, b.fallback), bx, 377.0f, frameLife.slideOffset, frameLife.inTransform};
-        }
+        if (hovered) textTipOverWindows(bx, 377.0f, game.text(b.hint, b.fallback));
     }
     const auto region = [&](size_t i, std::function<void()> action) {
         addHitRegion((x + kFooterButtons[i].offset) * sx, kFooterButtonY * sy, kFooterButton * sx,
