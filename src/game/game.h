@@ -175,8 +175,9 @@ public:
     // Reads the macro file set with setMacroFile from disk; false when there
     // is none or it cannot be opened.
     bool loadMacros();
-    // Writes the macros over the macro file (at exit); false when there is no
-    // path or the file cannot be written, and the old file then stays.
+    // Writes the macros over the macro file (when the world ends, and at an
+    // exit from within it); false when there is no path or the file cannot
+    // be written, and the old file then stays.
     bool saveChatMacros();
     // The first name of each class wins.
     void setNpcNames(const std::vector<data::NpcNameEntry>& entries);

@@ -88,6 +88,10 @@ void Game::pumpNetwork() {
 }
 
 void Game::leaveWorld() {
+    // The macros typed in this world are kept however it ended: a dropped
+    // connection and a return to the list never pass the exit's save. A
+    // failed save keeps the old file.
+    saveChatMacros();
     // The world's ending ends its map too: its effects, the creatures of its
     // sky and its ravens go with it, even where the next entry is on the same
     // map under the same hero id (each new raven asks for its record, which

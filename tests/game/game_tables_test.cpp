@@ -658,5 +658,40 @@ TEST(GameTables, MacroFileRoundTripsAndCutsLongLinesOnAWholeCharacter) {
     EXPECT_FALSE(rig.game.saveChatMacros());
 }
 
+// The macros typed in a world are saved when that world ends, however it
+// ends: a dropped connection (after which the player may quit from the
+// failure screen) as much as a return to the character list.
+TEST(GameTables, TheMacrosAreSavedWhenTheWorldEnds) {
+    struct Case {
+        const char* how;
+        void (*end)(GameRig&);
+    };
+    const Case cases[] = {
+        {"the connection drops", [](GameRig& rig) { rig.server.last().close(); }},
+        {"a return to the character list",
+         [](GameRig& rig) {
+             rig.game.worldLife.leaveRequested = true;
+             rig.serverSends(test::leaveAnswerFrame());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        GameRig rig;
+        const std::string path = rig.root.withSlash() + "Macro.txt";
+        rig.game.setMacroFile(path);
+        ASSERT_TRUE(rig.enterWorld());
+        rig.game.macros[0] = "ate logo";
+        rig.steps(2);
+        EXPECT_FALSE(std::filesystem::exists(path)) << "nothing ended yet";
+        const int32_t resets = rig.game.worldResets;
+        c.end(rig);
+        rig.steps(3);
+        ASSERT_EQ(rig.game.worldResets, resets + 1);
+        std::string bytes;
+        ASSERT_EQ(plataforma::readEntireFile(path, bytes), plataforma::ReadResult::Ok);
+        EXPECT_TRUE(bytes.starts_with("ate logo\n")) << bytes;
+    }
+}
+
 }  // namespace
 }  // namespace ovira

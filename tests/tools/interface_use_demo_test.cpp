@@ -332,6 +332,26 @@ TEST_F(InterfaceUseOnSampleSet, TheJewelListOpensAtItsFirstBundleAndTheWheelReac
     EXPECT_EQ(timesTraced(p.folder, "c107bc01000032"), 1u) << "the first bundle dissolved";
 }
 
+// The dissolve page's count of free bag cells (its line at y 197) with a
+// bundle of blessings to dissolve and with a jerkin (2 x 3) and a plank
+// shield (2 x 2) in the bag's top left corner,
+// and with ten flasks (1 x 1) on the same ten cells (the demo's own bag
+// items there taken out or replaced): the same number, 53, so the same
+// line. Before, the bag with the two large items showed eight
+// cells more than it had, as its covered cells held no item of their own.
+TEST_F(InterfaceUseOnSampleSet, TheDissolveCountLeavesOutTheCellsLargeItemsCover) {
+    const std::string script =
+        "wait:1,srv:C1043009,wait:0.5,click:320:270,wait:0.3,mouse:600:40,wait:0.2,shot:tipos,click:250:165,"
+        "wait:0.3,mouse:600:40,wait:0.2,shot:pagina";
+    const Played large = play("joias-conta-grandes", script, "--demo-equip '13:-1,20:-1,22:-1,50:414:0,12:256,14:193'");
+    const Played flasks =
+        play("joias-conta-frascos", script, "--demo-equip '50:414:0,12:451,13:451,20:451,21:451,28:451,29:451,"
+                                            "14:451,15:451,22:451,23:451'");
+    const test::RunShot page = large.shot("pagina");
+    EXPECT_GT(test::changedPixelsIn(large.shot("tipos"), page, 213, 194, 640, 209), 40) << "the count's line";
+    EXPECT_LT(test::changedPixelsIn(page, flasks.shot("pagina"), 213, 194, 640, 209), 5) << "the same count";
+}
+
 // The travel list of these runs: a place any hero reaches, one that costs
 // the largest cost the table can write, one far above any level.
 class TeleportOnSampleSet : public InterfaceUseOnSampleSet {

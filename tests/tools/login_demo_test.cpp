@@ -282,6 +282,26 @@ TEST_F(LoginOnSampleSet, AGameServerLostAtTheCharacterListShowsTheFailureScreen)
     EXPECT_NE(traced.find("c10cf100", first + 1), std::string::npos) << "a new connection after the press";
 }
 
+// A connection lost in the world (an empty C2 frame, which the decoder
+// refuses): the macro the player stored there ("/2 ..." in the chat) is in
+// the macro file when the program closes after the box that tells of the
+// loss. Before, the macros were saved only by a program that ended in the
+// world, and this one was lost.
+TEST_F(LoginOnSampleSet, AMacroStoredInAWorldWhoseConnectionIsLostIsSaved) {
+    const fs::path macros = runFolder("macro-perdida") / "Macro.txt";
+    const test::ProgramRun run = runOnSampleSet(
+        "macro-perdida",
+        "--size 640x480 --duration 60 --macro-file '" + macros.string() +
+            "' --tela 'ate:mundo,espera:1,tecla:enter,texto:/2 bom dia,tecla:enter,espera:0.5,srv:C20000,"
+            "espera:2,fim'",
+        "");
+    // The lost world's box closes the program (as failed).
+    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+    EXPECT_NE(run.err.find("caixa: ovira: A conex\xC3\xA3o com o servidor caiu"), std::string::npos) << run.err;
+    EXPECT_NE(run.out.find("tela: srv:C20000"), std::string::npos) << run.out;
+    EXPECT_EQ(test::readFile(macros), "\nbom dia\n" + std::string(8, '\n'));
+}
+
 // Then "Sair do jogo" of the menu over that screen (at 320, 71): a leave
 // the player asked for, no lost connection. Its countdown shows 5 at once
 // and a lower count soon after, and ends the program (normally, without a

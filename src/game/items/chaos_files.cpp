@@ -209,7 +209,7 @@ bool parseRates(Rates& rates, std::string_view text, std::string* error) {
     Rates fresh = rates;
     bool inSection = false;
     int32_t number = 0;
-    for (std::string_view raw : splitLines(text, false)) {
+    for (std::string_view raw : splitLines(withoutByteOrderMark(text), false)) {
         ++number;
         const std::string prefix = kRatesPrefix + std::to_string(number);
         const std::string line = trimBlanks(raw.substr(0, raw.find(';')));
@@ -244,7 +244,7 @@ bool readRecipeSections(std::string_view text, RecipeSections& out, std::string*
     RecipeSections sections;
     int32_t open = -1;
     int32_t number = 0;
-    for (std::string_view line : splitLines(text, false)) {
+    for (std::string_view line : splitLines(withoutByteOrderMark(text), false)) {
         ++number;
         LineScan scan;
         if (!scanRecipeLine(line, number, scan, error)) return false;

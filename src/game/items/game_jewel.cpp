@@ -5,6 +5,7 @@
 
 #include "data/utf8_cut.h"
 #include "game/game.h"
+#include "game/items/item_grid.h"
 #include "game/items/jewel_names.h"
 #include "net/requests.h"
 
@@ -34,7 +35,10 @@ const char* Game::jewelResultText(int textId) {
     }
 }
 
-int32_t Game::jewelFreeCells() const { return rules::freeBagCells(session.world.inventory); }
+int32_t Game::jewelFreeCells() const {
+    return freeBagCells(session.world.inventory,
+                        [this](int32_t index, int32_t& w, int32_t& h) { itemSize(index, w, h); });
+}
 
 void Game::jewelStep() {
     mapLife.jewelState = mapLife.jewelRequest.stepBack();

@@ -1,5 +1,6 @@
 #include "game/items/item_grid.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "game/items/item_info.h"
@@ -95,6 +96,11 @@ int32_t findFreeSlot(const std::map<int32_t, Item>& bag, int32_t firstSlot, int3
         }
     }
     return -1;
+}
+
+int32_t freeBagCells(const std::map<int32_t, Item>& inventory, const ItemSizeFn& size) {
+    const std::vector<int32_t> cells = occupancy(inventory, kBagFirstSlot, kBagColumns, kBagRows, -1, size);
+    return static_cast<int32_t>(std::count(cells.begin(), cells.end(), -1));
 }
 
 BagCells bagCellsOf(const std::map<int32_t, Item>& inventory) {

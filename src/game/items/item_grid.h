@@ -45,6 +45,9 @@ DropCheck checkGridDrop(const std::map<int32_t, Item>& bag, int32_t firstSlot, i
 int32_t findFreeSlot(const std::map<int32_t, Item>& bag, int32_t firstSlot, int32_t columns, int32_t rows,
                      int32_t width, int32_t height, const ItemSizeFn& size);
 
+// The bag cells no item covers, each item covering its whole width x height.
+int32_t freeBagCells(const std::map<int32_t, Item>& inventory, const ItemSizeFn& size);
+
 // The bag's flat views (cell 0 = inventory slot 12).
 BagCells bagCellsOf(const std::map<int32_t, Item>& inventory);
 void bagCellsWithLevel(const std::map<int32_t, Item>& inventory, BagCellsWithLevel& out);

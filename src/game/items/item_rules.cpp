@@ -69,13 +69,9 @@ int32_t countBagItems(const ItemMap& bag, int32_t index, int32_t level) {
     int32_t count = 0;
     for (int32_t slot = client::kBagFirstSlot; slot < client::kBagFirstSlot + client::kBagCells; ++slot) {
         const auto it = bag.find(slot);
-        if (index == -1) {
-            if (it == bag.end() || it->second.index < 0) ++count;
-            continue;
-        }
         if (it == bag.end()) continue;
         const Item& item = it->second;
-        if (item.index == index && item.durability != 0 && (level == -1 || item.level == level)) ++count;
+        if (index >= 0 && item.index == index && item.durability != 0 && (level == -1 || item.level == level)) ++count;
     }
     return count;
 }

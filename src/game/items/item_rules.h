@@ -72,7 +72,8 @@ bool isMountItem(int32_t index);
 bool isStaff(int32_t index);
 // The jewels that are applied onto another item (409 to 413, 475, 478).
 bool isApplicableJewel(int32_t index);
-// Index -1 counts the empty bag slots; level -1 matches every level.
+// The bag items of an index; level -1 matches every level. The free cells
+// are counted by freeBagCells (item_grid.h), which knows the items' sizes.
 int32_t countBagItems(const ItemMap& bag, int32_t index, int32_t level);
 // The cell x + 8y of the first match, rightmost column first, bottom row
 // first; -1 when none.

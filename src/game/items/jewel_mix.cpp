@@ -166,6 +166,4 @@ const Item* bagItemAt(const std::map<int32_t, Item>& bag, int32_t cell) {
     return it != bag.end() && it->second.index >= 0 ? &it->second : nullptr;
 }
 
-int32_t freeBagCells(const std::map<int32_t, Item>& bag) { return countBagItems(bag, -1, -1); }
-
 }  // namespace ovira::rules

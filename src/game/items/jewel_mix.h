@@ -107,6 +107,5 @@ namespace ovira::rules {
 
 // The item of bag cell (slot cell + 12), or null.
 const Item* bagItemAt(const std::map<int32_t, Item>& bag, int32_t cell);
-int32_t freeBagCells(const std::map<int32_t, Item>& bag);
 
 }  // namespace ovira::rules

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/game.h"
+#include "game/items/item_grid.h"
 #include "game/items/item_rules.h"
 #include "game/game_rules.h"
 #include "game/social/events.h"
@@ -194,7 +195,8 @@ bool Game::eventChipRegister() {
 
 bool Game::ticketExchange(const std::string& code) {
     if (session.world.dialogMode != 3) return false;
-    if (rules::countBagItems(session.world.inventory, -1, -1) < 1) {
+    const ItemSizeFn size = [this](int32_t index, int32_t& w, int32_t& h) { itemSize(index, w, h); };
+    if (freeBagCells(session.world.inventory, size) < 1) {
         noticeBox(text(896, "Deixe pelo menos um espaço vazio no seu inventário."));
         return false;
     }

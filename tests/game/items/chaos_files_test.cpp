@@ -28,7 +28,6 @@ TEST(ChaosRates, CommentsAndBlankLinesAloneAreAccepted) {
 }
 
 TEST(ChaosRates, EveryKeyLandsInItsRate) {
-    Rates rates;
     const std::string text =
         "[TaxasY14]\r\n"
         "PlusRate0=1\nPlusRate1=2\nPlusRate2=3\nPlusRate3=4\nPlus14Rate=5\nPlus15Rate=6\n"
@@ -38,10 +37,14 @@ TEST(ChaosRates, EveryKeyLandsInItsRate) {
         "DarkSpiritRate=50\nDarkSpiritRate=13\n"
         "  \tPlusRate3 =\t100  \n"
         "PlusRate1=0";  // the last line needs no line feed
-    std::string error;
-    ASSERT_TRUE(chaos::parseRates(rates, text, &error)) << error;
     const Rates expected{1, 0, 3, 100, 5, 6, 80, 8, 9, 10, 11, 12, 13};
-    EXPECT_EQ(rates, expected);
+    // An editor's UTF-8 byte-order mark before the header changes nothing.
+    for (const std::string& file : {text, "\xEF\xBB\xBF" + text}) {
+        Rates rates;
+        std::string error;
+        ASSERT_TRUE(chaos::parseRates(rates, file, &error)) << error;
+        EXPECT_EQ(rates, expected);
+    }
 }
 
 TEST(ChaosRates, RefusalsNameTheLineAndLeaveTheRates) {
@@ -140,6 +143,20 @@ TEST(ChaosRecipes, AGoodBookFillsRecipesMaterialsResultsAndStacks) {
     EXPECT_EQ(book.recipes[1].button, 200);
     EXPECT_EQ(book.recipes[1].results[0].options, 1);
     EXPECT_EQ(book.stacks, (std::map<int32_t, int32_t>{{3000, 20}}));
+}
+
+TEST(ChaosRecipes, AByteOrderMarkBeforeTheFirstSectionIsLeftOut) {
+    RecipeBook plain, marked;
+    std::string error;
+    ASSERT_TRUE(chaos::parseRecipes(plain, kGoodBook, &error)) << error;
+    ASSERT_TRUE(chaos::parseRecipes(marked, "\xEF\xBB\xBF" + std::string(kGoodBook), &error)) << error;
+    ASSERT_EQ(marked.recipes.size(), plain.recipes.size());
+    for (size_t i = 0; i < plain.recipes.size(); ++i) {
+        EXPECT_EQ(marked.recipes[i].id, plain.recipes[i].id);
+        EXPECT_EQ(marked.recipes[i].name, plain.recipes[i].name);
+        EXPECT_EQ(marked.recipes[i].materials.size(), plain.recipes[i].materials.size());
+    }
+    EXPECT_EQ(marked.stacks, plain.stacks);
 }
 
 TEST(ChaosRecipes, AnEmptyRecipeSectionGivesTheThreeBuiltInSteps) {

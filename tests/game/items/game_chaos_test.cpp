@@ -375,6 +375,16 @@ TEST(GameJewel, TheMixerOpensOnItsNpcWindow) {
     EXPECT_EQ(r.game.jewelFreeCells(), 64);
 }
 
+TEST(GameJewel, TheDissolveCountLeavesOutTheCellsLargeItemsCover) {
+    JewelRig r;
+    // An armour 2 x 3 and a shield 2 x 2 cover ten cells, keyed at two.
+    r.rig.catalog.itemIds[224] = {224, 8, 0, "", 2, 3, -1, -1};
+    r.rig.catalog.itemIds[200] = {200, 6, 8, "", 2, 2, -1, -1};
+    r.world.inventory[12] = makeItem(224);
+    r.world.inventory[14] = makeItem(200);
+    EXPECT_EQ(r.game.jewelFreeCells(), 64 - 10);
+}
+
 TEST(GameJewel, CombiningThirtyWithTwentyNineRefusesAndStepsBack) {
     JewelRig r;
     for (int32_t i = 0; i < 29; ++i) r.world.inventory[12 + i] = makeItem(462);

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "game/items/item_grid.h"
 #include "support/test_world.h"
@@ -129,6 +130,25 @@ TEST(ItemGrid, FreePlaceSearch) {
     // Filled up.
     for (int32_t slot = 0; slot < 32; ++slot) box.emplace(slot, makeItem(450));
     EXPECT_EQ(findFreeSlot(box, 0, 8, 4, 1, 1, fixtureSize), -1);
+}
+
+TEST(ItemGrid, FreeBagCellsAreTheCellsNoItemCovers) {
+    struct Case {
+        const char* name;
+        std::map<int32_t, Item> bag;
+        int32_t free;
+    };
+    const std::vector<Case> cases{
+        {"empty", {}, 64},
+        {"a weapon and an armour", {{12, makeItem(20)}, {14, makeItem(224)}}, 64 - 6 - 4},
+        {"and a potion, an empty entry, a worn item", {{12, makeItem(20)}, {14, makeItem(224)}, {16, makeItem(450)},
+                                                      {17, makeItem(-1)}, {0, makeItem(224)}}, 64 - 6 - 4 - 1},
+        {"a weapon clipped at the bottom right corner", {{75, makeItem(20)}}, 63},
+        {"overlapping footprints count once", {{12, makeItem(20)}, {21, makeItem(224)}}, 64 - 8},
+    };
+    for (const Case& c : cases) EXPECT_EQ(client::freeBagCells(c.bag, fixtureSize), c.free) << c.name;
+    // Without sizes every item covers one cell.
+    EXPECT_EQ(client::freeBagCells(cases[2].bag, {}), 61);
 }
 
 TEST(ItemGrid, BagViewsHoldOnlyTheSlotsWithItems) {

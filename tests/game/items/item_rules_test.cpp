@@ -57,16 +57,18 @@ TEST(SharedItemRules, BoundItems) {
 }
 
 TEST(SharedItemRules, CountingAndFindingBagItems) {
-    // One 2 x 2 item in slot 12: the covered cells count as empty.
+    // One 2 x 2 item in slot 12 covers four cells.
+    const client::ItemSizeFn size = [](int32_t index, int32_t& w, int32_t& h) { w = h = index == 224 ? 2 : 1; };
     std::map<int32_t, Item> bag{{12, makeItem(224)}};
-    EXPECT_EQ(rules::countBagItems(bag, -1, -1), 63);
+    EXPECT_EQ(client::freeBagCells(bag, size), 60);
 
     bag[20] = makeItem(-1);        // an entry without an item counts as empty
     bag[30] = makeItem(450, 1, 5); // (2, 2)
     bag[31] = makeItem(450, 2, 5); // (3, 2)
     bag[38] = makeItem(450, 1, 0); // used up: never counted or found
     bag[5] = makeItem(450, 1, 5);  // an equipment slot: not the bag
-    EXPECT_EQ(rules::countBagItems(bag, -1, -1), 60);
+    EXPECT_EQ(client::freeBagCells(bag, size), 57);  // a used-up item still lies there
+    EXPECT_EQ(rules::countBagItems(bag, -1, -1), 0);  // no item has index -1
     EXPECT_EQ(rules::countBagItems(bag, 450, -1), 2);
     EXPECT_EQ(rules::countBagItems(bag, 450, 1), 1);
     EXPECT_EQ(rules::findBagItem(bag, 450, -1), 3 + 16);  // the rightmost column first

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/items/item_grid.h"
 #include "game/items/jewel_mix.h"
 #include "support/test_world.h"
 
@@ -177,7 +178,7 @@ TEST(JewelMix, BagHelpers) {
     EXPECT_EQ(rules::bagItemAt(bag, 0)->index, 461);
     EXPECT_EQ(rules::bagItemAt(bag, 1), nullptr);
     EXPECT_EQ(rules::bagItemAt(bag, 2), nullptr);
-    EXPECT_EQ(rules::freeBagCells(bag), 63);
+    EXPECT_EQ(client::freeBagCells(bag, {}), 63);
 }
 
 TEST(JewelMix, PlainFormatFiller) {

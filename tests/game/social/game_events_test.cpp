@@ -228,6 +228,21 @@ TEST(GameEvents, CodeRequestAndChips) {
     EXPECT_EQ(r.rig.framesWithHead(0x97).size(), 1u);
 }
 
+TEST(GameEvents, ACodeNeedsABagCellNoItemCovers) {
+    EventRig r;
+    r.world.dialogMode = 3;
+    // Sixteen 2 x 2 items fill the bag while only sixteen of its cells hold a key.
+    r.rig.catalog.itemIds[224] = {224, 8, 0, "", 2, 2, -1, -1};
+    for (int32_t row = 0; row < 8; row += 2)
+        for (int32_t column = 0; column < 8; column += 2) r.world.inventory[12 + column + 8 * row] = makeItem(224);
+    EXPECT_FALSE(r.game.ticketExchange("AB12C"));
+    EXPECT_TRUE(r.rig.framesWithHead(0x9D).empty());
+    // One item less leaves room.
+    r.world.inventory.erase(12);
+    EXPECT_TRUE(r.game.ticketExchange("AB12C"));
+    EXPECT_EQ(r.rig.framesWithHead(0x9D).size(), 1u);
+}
+
 TEST(GameEvents, TheCastleFrameRunsOnlyOnTheMapItsObjectsWereBuiltFor) {
     test::GameRig rig;
     ASSERT_TRUE(rig.enterFlatWorld(34, 90));
