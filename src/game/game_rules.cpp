@@ -1,6 +1,7 @@
 #include "game/game_rules.h"
 
 #include "data/monster_rules.h"
+#include "game/items/item_grid.h"
 #include "game/items/item_rules.h"
 #include "gfx/world/cape_emblem.h"
 
@@ -106,31 +107,10 @@ ObjectInteraction objectInteraction(int32_t map, int32_t type, bool siegeFlag) {
 }
 
 bool bagHasRoom(const std::map<int32_t, Item>& inventory, const ItemSizeFn& itemSize, int32_t width, int32_t height) {
-    width = std::max(width, 1);
-    height = std::max(height, 1);
-    std::array<bool, kBagColumns * kBagRows> used{};
-    for (const auto& [slot, item] : inventory) {
-        if (!inBag(slot) || item.empty()) continue;
-        int32_t w = 1, h = 1;
-        if (itemSize) itemSize(item.index, w, h);
-        const int32_t cell = slot - kBagFirstSlot;
-        const int32_t column = cell % kBagColumns, row = cell / kBagColumns;
-        for (int32_t y = row; y < std::min(row + h, kBagRows); ++y) {
-            for (int32_t x = column; x < std::min(column + w, kBagColumns); ++x) used[size_t(y * kBagColumns + x)] = true;
-        }
-    }
-    // The whole rectangle must lie in the bag: an item never hangs over its
-    // right or bottom edge.
-    for (int32_t row = 0; row + height <= kBagRows; ++row) {
-        for (int32_t column = 0; column + width <= kBagColumns; ++column) {
-            bool free = true;
-            for (int32_t y = row; y < row + height && free; ++y) {
-                for (int32_t x = column; x < column + width && free; ++x) free = !used[size_t(y * kBagColumns + x)];
-            }
-            if (free) return true;
-        }
-    }
-    return false;
+    // The bag's one occupancy rule: an item covers its whole rectangle and a
+    // place must lie in the bag, never hanging over its right or bottom edge.
+    return findFreeSlot(inventory, kBagFirstSlot, kBagColumns, kBagRows, std::max(width, 1), std::max(height, 1),
+                        itemSize) >= 0;
 }
 
 }  // namespace ovira::client
