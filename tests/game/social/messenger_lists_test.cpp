@@ -185,7 +185,7 @@ TEST(MessengerLists, MarkingUnreadTwiceCountsOnce) {
     MessengerEffects fx;
     m.markUnread(7, fx);
     m.markUnread(7, fx);
-    EXPECT_EQ(m.unreadWindowCount, 1);
+    EXPECT_EQ(m.unreadWindowCount(), 1);
     EXPECT_EQ(fx.sounds, (std::vector<int32_t>{40, 40}));
 }
 

@@ -302,7 +302,7 @@ TEST(MessengerWindows, AClosedRoomLeavesNothingUnreadBehind) {
         ASSERT_EQ(m.topWindow(), m.friendBook);
         m.markUnread(first, fx);
         m.markUnread(second, fx);
-        ASSERT_EQ(m.unreadWindowCount, 2);
+        ASSERT_EQ(m.unreadWindowCount(), 2);
 
         if (byEscape) {
             m.step(keysPressed(true, false, false), fx);  // the book goes first
@@ -314,13 +314,13 @@ TEST(MessengerWindows, AClosedRoomLeavesNothingUnreadBehind) {
         }
         ASSERT_EQ(m.window(second), nullptr);
         EXPECT_EQ(m.unreadWindows, std::vector<int32_t>{first});
-        EXPECT_EQ(m.unreadWindowCount, 1);
+        EXPECT_EQ(m.unreadWindowCount(), 1);
         EXPECT_TRUE(roomIconShown(m));
 
         m.pushEvent(4, first);
         m.step({}, fx);
         EXPECT_TRUE(m.unreadWindows.empty());
-        EXPECT_EQ(m.unreadWindowCount, 0);
+        EXPECT_EQ(m.unreadWindowCount(), 0);
         EXPECT_FALSE(roomIconShown(m));
     }
 }

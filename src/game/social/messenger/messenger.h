@@ -213,7 +213,6 @@ struct Messenger {
     int32_t nextLetterX = -1, nextLetterY = -1;
     int32_t selectedLetter = 0;
     std::vector<int32_t> letterIds;
-    int32_t unreadWindowCount = 0;
     std::string ownName;
     int32_t inputBox = 0;
     bool lettersBlinking = false;
@@ -243,6 +242,7 @@ struct Messenger {
     int32_t hudFrame = 0;
     int32_t blinkCount = 0;
     std::vector<int32_t> unreadWindows;
+    int32_t unreadWindowCount() const { return static_cast<int32_t>(unreadWindows.size()); }
     std::vector<std::string> pendingChats;
 
     // ---- window manager

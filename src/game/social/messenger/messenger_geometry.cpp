@@ -262,7 +262,7 @@ std::vector<HudButtonPiece> Messenger::hudButtonQuads(float x, float y, float w,
     const bool open = bookOpen();
     const bool shownPhase = hudFrame <= kBlinkLastShown;
     if (open) out.push_back({1615, x, y, w, h, 0, 0, w / 64.0f, h / 32.0f});
-    if (unreadWindowCount != 0 && shownPhase) {
+    if (unreadWindowCount() != 0 && shownPhase) {
         out.push_back({1614, open ? x + 7 : x + 4, open ? y + 3 : y + 2, 25, 14, 0, open ? 0.4375f : 0.0f, 0.78125f,
                        0.4375f});
     }

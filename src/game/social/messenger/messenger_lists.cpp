@@ -326,7 +326,6 @@ void Messenger::roomCutOff(int32_t windowId, const TextTableLookup& lookup) {
 void Messenger::markUnread(int32_t windowId, MessengerEffects& fx) {
     fx.sounds.push_back(40);
     if (!msgr::contains(unreadWindows, windowId)) unreadWindows.push_back(windowId);
-    unreadWindowCount = static_cast<int32_t>(unreadWindows.size());
 }
 
 void Messenger::recordRoomConnection(int32_t windowId, const proto::RoomAnswer& answer, MessengerEffects& fx) {

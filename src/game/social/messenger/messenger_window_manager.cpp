@@ -176,7 +176,6 @@ void Messenger::closeWindow(int32_t id) {
 
 void Messenger::forgetUnread(int32_t id) {
     msgr::eraseAll(unreadWindows, id);
-    unreadWindowCount = static_cast<int32_t>(unreadWindows.size());
 }
 
 void Messenger::refocus() {
@@ -368,7 +367,6 @@ void Messenger::reset(MessengerEffects&) {
     chatWindows.clear();
     switcherIndex = 0;
     unreadWindows.clear();
-    unreadWindowCount = 0;
     pendingChats.clear();
     // What was queued for the windows that went would act on none.
     events.clear();
