@@ -780,6 +780,10 @@ public:
     // Queues the private-ID popup that removes this member.
     void guildPrivateIdBox(const std::string& member);
     void guildListRequest();
+    // The guild window opened (its opening's record starts afresh and the
+    // member list is asked for) and closed (the record ends).
+    void guildWindowOpened();
+    void guildWindowClosed();
     // Asks the server for the alliance list unless it was asked for, or
     // came, since it was last emptied.
     void allianceListRequest();
