@@ -555,6 +555,9 @@ public:
     // What the NPC shop asks for the item: its buying value with the shop's
     // tax, the price the shop's tooltip shows.
     int64_t shopBuyPrice(const Item& item) const;
+    // What the NPC shop pays for the item: its selling value, the price the
+    // tooltip of a carried item shows while the shop is open.
+    int64_t shopSellPrice(const Item& item) const;
     // Both return the new repair button state (0 released, 2 pressed).
     int32_t toggleRepairMode();
     int32_t toggleRepairButton(bool pressed);
