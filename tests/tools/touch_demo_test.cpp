@@ -715,8 +715,9 @@ TEST_F(TouchOnSampleSet, TheChatFeedShowsALineSaidTwice) {
         start("feed-repetido", "wait:2,chat:oi,wait:3,chat:oi,wait:0.5,shot:dois", "--despejo").get();
     EXPECT_EQ(failedSteps(run.out), "") << run.out;
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
-    // The letters of normal chat at full strength, right of 26% and above
-    // the feed's lowest row, grouped into rows by their tops.
+    // The letters of normal chat at full strength in the feed's place (from
+    // 26% of the width, between half the height and its newest row's
+    // bottom), grouped into rows by their tops.
     struct Glyph {
         int x, y, right, bottom;
     };
@@ -727,7 +728,8 @@ TEST_F(TouchOnSampleSet, TheChatFeedShowsALineSaidTwice) {
         char colour[16] = {};
         if (std::sscanf(line.c_str(), "quad font %d %d %d %d %15s", &g.x, &g.y, &g.right, &g.bottom, colour) != 5)
             continue;
-        if (std::string(colour) == "FFC8DCE6" && g.x >= 280 && g.bottom <= 2100) glyphs.push_back(g);
+        if (std::string(colour) == "FFC8DCE6" && g.x >= 280 && g.right <= 1080 && g.y >= 1200 && g.bottom <= 2030)
+            glyphs.push_back(g);
     }
     std::sort(glyphs.begin(), glyphs.end(), [](const Glyph& a, const Glyph& b) { return a.y < b.y; });
     std::vector<std::string> rows;  // each row's glyphs, left to right, its top taken away
