@@ -794,7 +794,7 @@ TEST_F(DemoOnContent, AValuableSaleWaitsForTheAnswerPressedOnItsBox) {
     };
     const Sale sales[] = {
         // The sample set's "Lâmina de Orvalho" (item 4) at +7: the shop pays
-        // a third of its 1,100.
+        // a third of its 1,100, to the ten below.
         {"venda-sim", "vender:4,shot:venda,click:269:200,venda:sim", true},
         {"venda-nao", "vender:4,shot:venda,click:360:200,venda:nao", false},
     };
@@ -819,7 +819,7 @@ TEST_F(DemoOnContent, AValuableSaleWaitsForTheAnswerPressedOnItsBox) {
         std::smatch price, zen;
         ASSERT_TRUE(std::regex_search(result.out, price, std::regex("pre\xC3\xA7o de venda (\\d+)"))) << result.out;
         ASSERT_TRUE(std::regex_search(result.out, zen, std::regex("zen (\\d+) -> (\\d+)"))) << result.out;
-        EXPECT_EQ(std::stoll(price[1]), 1100 / 3);
+        EXPECT_EQ(std::stoll(price[1]), 360);
         EXPECT_EQ(std::stoll(zen[2]) - std::stoll(zen[1]), sale.sold ? std::stoll(price[1]) : 0) << result.out;
         const fs::path shot = checkedShot(fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / sale.name, "venda");
         ASSERT_FALSE(shot.empty()) << "the run should write its venda shot; its report:\n" << result.out;
