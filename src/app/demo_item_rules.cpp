@@ -13,6 +13,7 @@ void installDemoItemRules(DemoServer& demo, const Game& game) {
     rules.repairPrice = [&game](const Item& item, int slot, bool all) { return game.repairCharge(item, slot, all); };
     rules.maxDurability = [&game](const Item& item) { return game.itemMaxDurability(item); };
     rules.buyPrice = [&game](const Item& item) { return game.shopBuyPrice(item); };
+    rules.sellPrice = [&game](const Item& item) { return game.shopSellPrice(item); };
     rules.fitsBag = [&game](const std::map<int, Item>& held, const Item& item, int slot) {
         if (!inBag(slot)) return false;
         const ItemSizeFn size = [&game](int32_t index, int32_t& w, int32_t& h) { game.itemSize(index, w, h); };

@@ -506,12 +506,18 @@ void AutoScript::verbSell(const Step& step, const Actor&) {
     startCount64_ = code;
     saleSlot_ = slot;
     const int level = world.inventory.at(slot).level;
+    // The price the item's tooltip shows in the shop.
+    const auto price = static_cast<long long>(game_.shopSellPrice(world.inventory.at(slot)));
     switch (game_.sellItem(slot)) {
         case 2:
-            finish(true, formatString("a loja pergunta pela venda do item %d +%d (espa\xC3\xA7o %d, zen %lld)", code,
-                                      level, slot, static_cast<long long>(start64_)));
+            finish(true, formatString("a loja pergunta pela venda do item %d +%d (espa\xC3\xA7o %d, zen %lld, "
+                                      "pre\xC3\xA7o de venda %lld)",
+                                      code, level, slot, static_cast<long long>(start64_), price));
             return;
-        case 1: finish(true, formatString("item %d do espa\xC3\xA7o %d vendido sem pergunta", code, slot)); return;
+        case 1:
+            finish(true, formatString("item %d do espa\xC3\xA7o %d vendido sem pergunta (pre\xC3\xA7o de venda %lld)",
+                                      code, slot, price));
+            return;
         default: finish(false, formatString("a venda do item %d foi recusada", code)); return;
     }
 }

@@ -80,12 +80,14 @@ struct DemoConfig {
 // - maxDurability: the durability a repair restores, which is also the most
 //   any item of the server comes with;
 // - buyPrice: the zen the NPC shop asks for the item;
+// - sellPrice: the zen the NPC shop pays for the item;
 // - fitsBag: whether the item, its top-left cell at that bag slot (12..75),
 //   covers only free bag cells of the bag given (every slot the server holds).
 struct DemoItemRules {
     std::function<int64_t(const ovira::Item&, int slot, bool all)> repairPrice;
     std::function<int32_t(const ovira::Item&)> maxDurability;
     std::function<int64_t(const ovira::Item&)> buyPrice;
+    std::function<int64_t(const ovira::Item&)> sellPrice;
     std::function<bool(const std::map<int, ovira::Item>& held, const ovira::Item&, int slot)> fitsBag;
 };
 

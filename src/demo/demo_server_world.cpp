@@ -48,8 +48,10 @@ constexpr int kFirstBagSlot = 12;
 constexpr int kLastCarriedSlot = 75;
 
 constexpr int kShopSlots[6][2] = {{0, 448}, {1, 449}, {2, 450}, {3, 1}, {4, 257}, {6, 193}};
-// What a purchase costs when the client's item rules are not installed.
+// What a purchase costs, and what a sale pays, when the client's item rules
+// are not installed.
 constexpr int64_t kUnknownShopPrice = 1200;
+constexpr int64_t kUnknownSalePrice = 300;
 
 }  // namespace
 
@@ -342,8 +344,11 @@ void DemoServer::repair(int slot) {
 }
 
 void DemoServer::sell(int slot) {
+    const auto held = items_.find(slot);
+    const int64_t price = held != items_.end() && itemRules_.sellPrice ? itemRules_.sellPrice(held->second)
+                                                                       : kUnknownSalePrice;
     items_.erase(slot);
-    zen_ = static_cast<int32_t>(static_cast<uint32_t>(zen_) + 300u);
+    zen_ = static_cast<int32_t>(static_cast<uint32_t>(zen_) + static_cast<uint32_t>(price));
     std::vector<uint8_t> body{0x01};
     ovira::putU32(body, static_cast<uint32_t>(zen_));
     sendToClient(makeC1(0x33, body));

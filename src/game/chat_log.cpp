@@ -60,6 +60,7 @@ void ChatLog::add(const ChatView& view, const std::string& name, const std::stri
     auto push = [&](const std::string& entryName, const std::string& entryText) {
         entries.push_front({entryName, std::string(utf8Prefix(entryText, kChatTextBytes)), kind, 0});
         ++pushed;
+        ++stored;
     };
     if (name.size() + text.size() < kChatWrapBytes) {
         push(name, text);

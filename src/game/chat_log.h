@@ -118,6 +118,10 @@ struct ChatLog {
     int32_t pageDirection = 0;  // the side of the track pressed: -1 above the thumb, +1 below
     bool hover = false;
     float hoverFade = 0;
+    // Entries stored since the log began, never lowered: a watcher that
+    // kept the count it last saw takes the newest (stored - seen) entries
+    // as the new ones, a line like the one before it too.
+    int64_t stored = 0;
 
     // Stores a line; an empty name with an empty text ages the log instead.
     void add(const ChatView& view, const std::string& name, const std::string& text, int32_t kind,

@@ -568,6 +568,9 @@ public:
     // What the NPC shop asks for the item: its buying value with the shop's
     // tax, the price the shop's tooltip shows.
     int64_t shopBuyPrice(const Item& item) const;
+    // What the NPC shop pays for the item: its selling value, the price the
+    // tooltip of a carried item shows while the shop is open.
+    int64_t shopSellPrice(const Item& item) const;
     // Both return the new repair button state (0 released, 2 pressed).
     int32_t toggleRepairMode();
     int32_t toggleRepairButton(bool pressed);
@@ -796,6 +799,10 @@ public:
     // Queues the private-ID popup that removes this member.
     void guildPrivateIdBox(const std::string& member);
     void guildListRequest();
+    // The guild window opened (its opening's record starts afresh and the
+    // member list is asked for) and closed (the record ends).
+    void guildWindowOpened();
+    void guildWindowClosed();
     // Asks the server for the alliance list unless it was asked for, or
     // came, since it was last emptied.
     void allianceListRequest();

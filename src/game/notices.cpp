@@ -191,6 +191,15 @@ TickerStates Tickers::advance(const std::function<bool(int32_t)>& slow, const Te
 
 void Tickers::reset(uint32_t nowMs) {
     for (Ticker* t : {&upper, &lower}) {
+        // A repeat queued a minute on keeps its minute, and an expiring
+        // message its sixty seconds: every start moves with the counter,
+        // equal starts in their order.
+        const int32_t rewind = t->seconds - 10;
+        if (rewind != 0) {
+            std::multimap<int32_t, TickerItem> moved;
+            for (auto& [start, item] : t->queue) moved.emplace_hint(moved.end(), start - rewind, std::move(item));
+            t->queue = std::move(moved);
+        }
         t->seconds = 10;
         t->lastTick = nowMs;
         t->display.clear();

@@ -124,7 +124,9 @@ struct Tickers {
     // One interface step of 0.04 s; slow(0) and slow(1) say whether the
     // mouse holds the upper and the lower band.
     TickerStates advance(const std::function<bool(int32_t ticker)>& slow, const TextMeasure& measure);
-    // On entering a map: the bands restart empty, the queues stay.
+    // On entering a map: the bands restart empty, the queues stay, each
+    // message as many idle seconds from its start as before (the counter
+    // starts again at 10, and the starts move back with it).
     void reset(uint32_t nowMs);
 };
 

@@ -730,12 +730,11 @@ public:
     // frame's step.
     int chatArrowRepeat = 0;
     // The compact feed of the chat log, which outlives its worlds: at most
-    // kChatFeedEntries lines, oldest first; the log's size and newest line
-    // when it last looked (-1: not yet).
+    // kChatFeedEntries lines, oldest first; the log's count of stored
+    // entries (ChatLog::stored) when it last looked (-1: not yet).
     static constexpr size_t kChatFeedEntries = 5;
     std::deque<ChatFeedEntry> chatFeedLines;
     int64_t chatFeedCount = -1;
-    std::string chatFeedLast;
     PreGameText preGame;
     AccountEntry entry;
     // The select screen's slides and creation panel, the figure pressed last

@@ -59,7 +59,8 @@ struct ChatLine {
 // The guild window from its opening to its close: the tab shown (0 guild
 // info, 1 members, 2 alliance) and its three lists (scroll and selection)
 // with the game's list versions they last showed (whether the alliance list
-// was asked for is the game's, with the list). Ends, so that the next
+// was asked for is the game's record of the opening, GuildOpening, which the
+// same close ends). Ends, so that the next
 // opening shows what a first one does:
 // - the window's close (its square, its key, Escape, another window's rule,
 //   a map change or a dialog closing all windows): Ui::applyWindowMask;

@@ -151,9 +151,10 @@ void Ui::applyWindowMask(uint32_t oldMask, uint32_t newMask) {
     worldLife.windows.party = has(kParty);
 
     if (has(kGuild) && !worldLife.windows.guild) {
-        game.guildListRequest();
+        game.guildWindowOpened();
     } else if (!has(kGuild) && worldLife.windows.guild) {
         worldLife.guildWindow = {};
+        game.guildWindowClosed();
     }
     worldLife.windows.guild = has(kGuild);
 

@@ -415,6 +415,32 @@ TEST(DemoServerTest, APurchaseGivesTheListedItemForItsShownPrice) {
     }
 }
 
+// A sale pays the price the client's item rules give the item sold, the
+// price its tooltip shows in the shop; without those rules it pays the
+// demo's own 300.
+TEST(DemoServerTest, ASalePaysTheItemsShownPrice) {
+    for (const bool rules : {false, true}) {
+        for (const int slot : {12, 13, 20}) {
+            SCOPED_TRACE(std::to_string(slot) + (rules ? " with the rules" : " without"));
+            Demo demo;
+            if (rules) {
+                ovira::client::DemoItemRules itemRules;
+                itemRules.sellPrice = [](const ovira::Item& item) -> int64_t { return 40 + item.index * 3; };
+                demo.server.setItemRules(std::move(itemRules));
+            }
+            const int index = demo.server.items().at(slot).index;
+            const std::vector<std::string> answer = demo.send(ovira::proto::buildSellItem(static_cast<uint8_t>(slot)));
+            const int32_t zen = 500000 + (rules ? 40 + index * 3 : 300);
+            ASSERT_EQ(answer.size(), 1u);
+            EXPECT_EQ(answer[0], "C1 08 33 01 " + toHex(std::vector<uint8_t>{static_cast<uint8_t>(zen), static_cast<uint8_t>(zen >> 8),
+                                                          static_cast<uint8_t>(zen >> 16),
+                                                          static_cast<uint8_t>(zen >> 24)}));
+            EXPECT_EQ(demo.server.zen(), zen);
+            EXPECT_EQ(demo.server.items().count(slot), 0u);
+        }
+    }
+}
+
 // With the client's bag grid, what the demo hands out lies on free cells
 // only: the first slot, in slot order, where the whole item fits the bag,
 // never over another item nor over the bag's right or bottom edge; with no

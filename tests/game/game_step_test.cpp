@@ -429,7 +429,7 @@ TEST(GameStep, ScheduledAllianceListIsSentOnce) {
     EXPECT_EQ(rig.game.worldLife.allianceListAt, -1.0);
 
     // A later removal emptied the list again and asks for it once more.
-    rig.game.worldLife.guild.allianceAsked = false;
+    rig.game.worldLife.guild.opening.allianceAsked = false;
     rig.game.worldLife.allianceListAt = rig.game.stepClock + 0.2;
     rig.steps(3);
     EXPECT_EQ(rig.receivedCount(0xE9, -1), 1);

@@ -134,49 +134,73 @@ TEST(TickersPush, KindsPickTheBandAndTheQueueOrder) {
     EXPECT_EQ(t.lower.queue.rbegin()->second.sub, -1);
 }
 
+// A message queued three times ten idle seconds apart. A map entered (or
+// a revival) just after the first showing resets the bands: the counter
+// starts again at 10, and the repeats keep their spacing from it, however
+// long the band ran before (half an hour here).
 TEST(TickerFeed, CountThreeIntervalTenRepeatsTenIdleSecondsApart) {
-    Tickers t;
-    t.reset(0);
-    const uint32_t colour = 0xFF102030u;
-    t.push(3, 10, "Ol\xC3\xA1", 1, 0, colour);
-
-    struct Shown {
-        uint32_t at;
-        int32_t seconds;
+    struct Case {
+        const char* what;
+        int32_t seconds;  // the band's counter when the message is queued
+        bool resetAfterFirst;
+        std::vector<int32_t> shownAt;  // the counter at each showing
+        uint32_t firstGap;             // ms from the first idle feed to the second showing
+    } cases[] = {
+        {"no reset", 10, false, {10, 20, 30}, 9360u},
+        // The reset's own feed starts the second's count afresh: ten full
+        // seconds of 1040 ms steps.
+        {"a reset after the first", 1810, true, {1810, 20, 30}, 10400u},
     };
-    std::vector<Shown> shown;
-    std::vector<uint32_t> idleFrom;  // the first idle feed after each message
-    bool wasBusy = false;
-    uint32_t now = 0;
-    for (int step = 0; step < 40000 && shown.size() < 4; ++step) {
-        now += 40;
-        const bool emptyBefore = t.upper.display.empty();
-        if (emptyBefore && wasBusy) idleFrom.push_back(now);
-        t.upper.feed(now, 6.0f, 1.0f);
-        if (emptyBefore && !t.upper.display.empty()) {
-            shown.push_back({now, t.upper.seconds});
-            if (shown.size() == 1) {
-                // A screen's width of blanks (640 / 6) leads the text in.
-                EXPECT_EQ(t.upper.display, std::string(106, ' ') + "Ol\xC3\xA1");
-                EXPECT_EQ(t.upper.colour, colour);
-                EXPECT_EQ(t.upper.maxSpeed, 2.5f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Tickers t;
+        t.reset(0);
+        t.upper.seconds = c.seconds;
+        const uint32_t colour = 0xFF102030u;
+        t.push(3, 10, "Ol\xC3\xA1", 1, 0, colour);
+
+        struct Shown {
+            uint32_t at;
+            int32_t seconds;
+        };
+        std::vector<Shown> shown;
+        std::vector<uint32_t> idleFrom;  // the first idle feed after each message
+        bool wasBusy = false, reset = false;
+        uint32_t now = 0;
+        for (int step = 0; step < 40000 && shown.size() < 4; ++step) {
+            now += 40;
+            if (c.resetAfterFirst && !reset && shown.size() == 1) {
+                t.reset(now);
+                reset = true;
             }
+            const bool emptyBefore = t.upper.display.empty();
+            if (emptyBefore && wasBusy) idleFrom.push_back(now);
+            t.upper.feed(now, 6.0f, 1.0f);
+            if (emptyBefore && !t.upper.display.empty()) {
+                shown.push_back({now, t.upper.seconds});
+                if (shown.size() == 1) {
+                    // A screen's width of blanks (640 / 6) leads the text in.
+                    EXPECT_EQ(t.upper.display, std::string(106, ' ') + "Ol\xC3\xA1");
+                    EXPECT_EQ(t.upper.colour, colour);
+                    EXPECT_EQ(t.upper.maxSpeed, 2.5f);
+                }
+            }
+            wasBusy = !t.upper.display.empty();
+            t.advance({}, kNoticeMeasure);
         }
-        wasBusy = !t.upper.display.empty();
-        t.advance({}, kNoticeMeasure);
+        ASSERT_EQ(shown.size(), 3u);
+        EXPECT_EQ(shown[0].at, 40u);
+        std::vector<int32_t> seconds;
+        for (const Shown& s : shown) seconds.push_back(s.seconds);
+        EXPECT_EQ(seconds, c.shownAt);
+        // The seconds only run while the band is idle: the first idle feed
+        // counts the second that passed while busy, then one more every
+        // 1040 ms of 40 ms steps, nine times.
+        ASSERT_GE(idleFrom.size(), 2u);
+        EXPECT_EQ(shown[1].at - idleFrom[0], c.firstGap);
+        EXPECT_EQ(shown[2].at - idleFrom[1], 9360u);
+        EXPECT_TRUE(t.upper.queue.empty());
     }
-    ASSERT_EQ(shown.size(), 3u);
-    EXPECT_EQ(shown[0].at, 40u);
-    EXPECT_EQ(shown[0].seconds, 10);
-    EXPECT_EQ(shown[1].seconds, 20);
-    EXPECT_EQ(shown[2].seconds, 30);
-    // The seconds only run while the band is idle: the first idle feed
-    // counts the second that passed while busy, then one more every 1040
-    // ms of 40 ms steps, nine times.
-    ASSERT_GE(idleFrom.size(), 2u);
-    EXPECT_EQ(shown[1].at - idleFrom[0], 9360u);
-    EXPECT_EQ(shown[2].at - idleFrom[1], 9360u);
-    EXPECT_TRUE(t.upper.queue.empty());
 }
 
 TEST(TickerFeed, AnExpiringMessageIsDiscardedSixtyOneSecondsAfterItsStart) {

@@ -784,15 +784,19 @@ TEST_F(DemoOnContent, TheTracedWorldAgreesWithTheProcessorTrace) {
     EXPECT_GT(dark, 1000) << "the hero, the monsters and the props should throw shadows";
 }
 
+// A sale asked about is made by the box's OK and not by its Cancel; the
+// sale made pays the price the item's tooltip shows in the shop.
 TEST_F(DemoOnContent, AValuableSaleWaitsForTheAnswerPressedOnItsBox) {
     struct Sale {
         const char* name;
         const char* script;
+        bool sold;
     };
     const Sale sales[] = {
-        // The sample set's "Lâmina de Brasa" (item 3) at +7.
-        {"venda-sim", "vender:3,shot:venda,click:269:200,venda:sim"},
-        {"venda-nao", "vender:3,shot:venda,click:360:200,venda:nao"},
+        // The sample set's "Lâmina de Orvalho" (item 4) at +7: the shop pays
+        // a third of its 1,100, to the ten below.
+        {"venda-sim", "vender:4,shot:venda,click:269:200,venda:sim", true},
+        {"venda-nao", "vender:4,shot:venda,click:360:200,venda:nao", false},
     };
     std::vector<std::future<test::ProgramRun>> results;
     for (const Sale& sale : sales) {
@@ -800,7 +804,7 @@ TEST_F(DemoOnContent, AValuableSaleWaitsForTheAnswerPressedOnItsBox) {
         std::error_code ec;
         fs::remove_all(shots, ec);
         const std::string args = demoArgs(root->path(), shots) +
-                                 " --headless --duration 120 --demo-equip 24:3:7 --auto '" +
+                                 " --headless --duration 120 --demo-equip 24:4:7 --auto '" +
                                  sale.script + "'";
         results.push_back(
             std::async(std::launch::async, [args] { return test::runSampleBinary(args, "OVIRA_DT_FIXO=0.1"); }));
@@ -810,6 +814,13 @@ TEST_F(DemoOnContent, AValuableSaleWaitsForTheAnswerPressedOnItsBox) {
         SCOPED_TRACE(sale.name);
         const test::ProgramRun result = results[i].get();
         expectScriptOk(sale.script, result);
+        // The "vender" step reads the tooltip's price; "venda" the zen before
+        // and after the answer.
+        std::smatch price, zen;
+        ASSERT_TRUE(std::regex_search(result.out, price, std::regex("pre\xC3\xA7o de venda (\\d+)"))) << result.out;
+        ASSERT_TRUE(std::regex_search(result.out, zen, std::regex("zen (\\d+) -> (\\d+)"))) << result.out;
+        EXPECT_EQ(std::stoll(price[1]), 360);
+        EXPECT_EQ(std::stoll(zen[2]) - std::stoll(zen[1]), sale.sold ? std::stoll(price[1]) : 0) << result.out;
         const fs::path shot = checkedShot(fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / sale.name, "venda");
         ASSERT_FALSE(shot.empty()) << "the run should write its venda shot; its report:\n" << result.out;
         const Picture picture = readPng(shot);

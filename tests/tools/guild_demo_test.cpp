@@ -188,7 +188,9 @@ TEST_F(GuildOnSampleSet, AnArrowHeldAsLongMovesTheListAlikeAtEveryFrameRate) {
 // from the members tab and comes back: the tab asks for the alliance again
 // (the member list that followed the removal emptied it), and its rows show
 // once more. Before, the list was asked for once a window opening, and the
-// tab stayed empty until the window was opened again.
+// tab stayed empty until the window was opened again. The window closed and
+// opened again, the tab pressed before the opening's member list comes asks
+// for the alliance too, and its rows show once both lists have come.
 TEST_F(GuildOnSampleSet, TheAllianceTabShowsItsRowsAgainAfterAMemberIsRemoved) {
     std::string members;
     for (int i = 0; i < 3; ++i)
@@ -206,7 +208,9 @@ TEST_F(GuildOnSampleSet, TheAllianceTabShowsItsRowsAgainAfterAMemberIsRemoved) {
         "srv:C10066002900000000" + test::hexOf(test::padded("Aguias", 8)) + test::hexOf(test::padded("Corujas", 8)) +
         std::string(64, '0') + ",wait:0.3,tecla:guilda,wait:0.3," + memberList + ",wait:0.3,click:594:82,wait:0.3," +
         alliance + ",wait:0.3,mouse:300:300,wait:0.2,shot:alianca,click:490:82,wait:0.3,srv:C1045305," + memberList +
-        ",wait:0.3,click:594:82,wait:0.3," + alliance + ",wait:0.3,mouse:300:300,wait:0.2,shot:de-novo";
+        ",wait:0.3,click:594:82,wait:0.3," + alliance + ",wait:0.3,mouse:300:300,wait:0.2,shot:de-novo,"
+        "tecla:guilda,wait:0.3,tecla:guilda,wait:0.3,click:594:82,wait:0.3," + memberList + ",wait:0.3," + alliance +
+        ",wait:0.3,mouse:300:300,wait:0.2,shot:reaberta";
     const test::ProgramRun run = runOnSampleSet(
         "alianca-de-novo", "--draw-always --interface classica --size 640x480 --duration 60 --demo-monsters 0 --despejo",
         script);
@@ -214,14 +218,21 @@ TEST_F(GuildOnSampleSet, TheAllianceTabShowsItsRowsAgainAfterAMemberIsRemoved) {
     EXPECT_EQ(run.out.find("\"ok\":false"), std::string::npos) << run.out;
     const fs::path shots = runFolder("alianca-de-novo");
     const std::string traced = test::readFile(shots / "rastro.json");
-    EXPECT_EQ(countOf(traced, "P c10352"), 2u) << "the opening's member list and the removal's";
-    EXPECT_EQ(countOf(traced, "P c103e9"), 2u) << "the alliance asked for again";
+    // The member lists (the opening's, the removal's, the second opening's)
+    // and the alliance lists each asked for after them, in the order sent.
+    std::vector<std::string> asked;
+    for (size_t at = traced.find("\"P c103"); at != std::string::npos; at = traced.find("\"P c103", at + 1)) {
+        const std::string frame = traced.substr(at, 10);
+        if (frame == "\"P c10352\"" || frame == "\"P c103e9\"") asked.push_back(frame.substr(7, 2));
+    }
+    EXPECT_EQ(asked, (std::vector<std::string>{"52", "e9", "52", "e9", "52", "e9"}));
     // The alliance box's rows (465..612 x 108..190): the two guilds' names
     // and member counts, drawn again as they were before the removal.
     const auto rows = [&shots](const std::string& shot) { return quadsIn(shots, shot, 465, 108, 612, 190, "font"); };
     const std::string first = rows("alianca");
     EXPECT_EQ(countOf(first, "\n"), 6u + 7u + 2u) << "both names and their counts of 5";
     EXPECT_EQ(rows("de-novo"), first);
+    EXPECT_EQ(rows("reaberta"), first);
 }
 
 // The master of guild 41 asks about Bia, its battle master: the position

@@ -7,6 +7,7 @@
 // touch HUD and the panels, and the list laid out again on a turned screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -703,6 +704,57 @@ TEST_F(TouchOnSampleSet, ATurnedScreenLaysTheOpenTeleportListOutAgain) {
     // Rows stand in the lower half, between the panel's edges (144..576).
     EXPECT_GT(test::pixelsIn(turned, 160, 900, 560, 1200, rowBrown), 40000);
     EXPECT_LT(test::pixelsIn(turned, 600, 900, 720, 1200, rowBrown), 4000);
+}
+
+// The hero says "oi" twice, three seconds apart (the client lets a line
+// said again go after 2.8 s): the chat feed over the world
+// (from 26% of the width, its newest line at 84% of the height) shows both
+// lines, the second like the first one row higher.
+TEST_F(TouchOnSampleSet, TheChatFeedShowsALineSaidTwice) {
+    const test::ProgramRun run =
+        start("feed-repetido", "wait:2,chat:oi,wait:3,chat:oi,wait:0.5,shot:dois", "--despejo").get();
+    EXPECT_EQ(failedSteps(run.out), "") << run.out;
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    // The letters of normal chat at full strength in the feed's place (from
+    // 26% of the width, between half the height and its newest row's
+    // bottom), grouped into rows by their tops.
+    struct Glyph {
+        int x, y, right, bottom;
+    };
+    std::vector<Glyph> glyphs;
+    std::istringstream lines(test::runShotText(shotsOf("feed-repetido"), "dois"));
+    for (std::string line; std::getline(lines, line);) {
+        Glyph g{};
+        char colour[16] = {};
+        if (std::sscanf(line.c_str(), "quad font %d %d %d %d %15s", &g.x, &g.y, &g.right, &g.bottom, colour) != 5)
+            continue;
+        if (std::string(colour) == "FFC8DCE6" && g.x >= 280 && g.right <= 1080 && g.y >= 1200 && g.bottom <= 2030)
+            glyphs.push_back(g);
+    }
+    std::sort(glyphs.begin(), glyphs.end(), [](const Glyph& a, const Glyph& b) { return a.y < b.y; });
+    std::vector<std::string> rows;  // each row's glyphs, left to right, its top taken away
+    int rowTop = -1000, last = -1000;
+    std::vector<Glyph> row;
+    const auto close = [&] {
+        if (row.empty()) return;
+        std::sort(row.begin(), row.end(), [](const Glyph& a, const Glyph& b) { return a.x < b.x; });
+        std::string text;
+        for (const Glyph& g : row) text += std::to_string(g.x) + "," + std::to_string(g.y - rowTop) + "," +
+                                           std::to_string(g.right) + "," + std::to_string(g.bottom - rowTop) + " ";
+        rows.push_back(text);
+        row.clear();
+    };
+    for (const Glyph& g : glyphs) {
+        if (g.y - last > 12) {
+            close();
+            rowTop = g.y;
+        }
+        last = g.y;
+        row.push_back(g);
+    }
+    close();
+    ASSERT_EQ(rows.size(), 2u) << run.out;
+    EXPECT_EQ(rows[0], rows[1]) << "the same line twice";
 }
 
 }  // namespace

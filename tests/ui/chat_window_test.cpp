@@ -632,4 +632,32 @@ TEST(ChatFeed, TheNewestFiveFadeOutAfterSixSeconds) {
     EXPECT_EQ(countColour(0xC1C8DCE6u), 0);
 }
 
+// Every line the log took since the feed's last look joins the feed, one
+// word for word like the line before it too: a repeat on its own, and a
+// burst whose newest line repeats the last one the feed saw.
+TEST(ChatFeed, ALineLikeTheOneBeforeItShowsAgain) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> then;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"a repeat", {"oi"}, {"Ana: oi", "Ana: oi"}},
+        {"a burst ending in a repeat", {"tudo bem?", "oi"}, {"Ana: oi", "Ana: tudo bem?", "Ana: oi"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChatRig rig(UiFont::Default);
+        rig.ui.touchMode = true;
+        rig.chat("Ana", "antes");
+        rig.frame(0, 0);
+        rig.chat("Ana", "oi");
+        rig.frame(0, 0);
+        for (const std::string& text : c.then) rig.chat("Ana", text);
+        rig.frame(0, 0);
+        std::vector<std::string> shown;
+        for (const auto& entry : rig.ui.chatFeedLines) shown.push_back(entry.text);
+        EXPECT_EQ(shown, c.shown);
+    }
+}
+
 }  // namespace

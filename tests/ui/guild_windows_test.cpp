@@ -439,7 +439,10 @@ TEST(GuildWindow, TabsAskForTheAllianceOnceAndTheSquareCloses) {
 
 // The alliance tab asks again for the list that a member list (after a
 // removal or a rank change) or an alliance removal emptied, and shows the
-// answer's rows; a list still known is not asked for twice.
+// answer's rows; a list still known is not asked for twice. A window closed
+// and opened again asks for its alliance at the first press of the tab,
+// even one before the opening's member list comes (which then empties the
+// alliance list the press's answer fills again).
 TEST(GuildWindow, TheAllianceTabAsksAgainForAnEmptiedList) {
     const auto allianceList = [](const std::vector<std::string>& names) {
         test::Bytes list;
@@ -452,11 +455,13 @@ TEST(GuildWindow, TheAllianceTabAsksAgainForAnEmptiedList) {
         bool memberList;
         Frame between;
         size_t requests;
+        bool reopened = false;
     } cases[] = {
         {"a member list", true, {}, 2},
         {"an alliance removal", false, c1({0xC1, 0, 0xEB, 1, 1}), 2},
         {"a failed removal", false, c1({0xC1, 0, 0xEB, 1, 0}), 1},
         {"nothing", false, {}, 1},
+        {"the window opened again", false, {}, 2, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -468,11 +473,17 @@ TEST(GuildWindow, TheAllianceTabAsksAgainForAnEmptiedList) {
         r.serverSends(allianceList({"Aguias", "Corujas"}));
         r.rig.frame();
         EXPECT_EQ(r.rig.ui.worldLife.guildWindow.guildAllianceBox.total, 2);
-        r.click(540, 82);  // the members
+        if (c.reopened) {
+            r.click(486, 406);  // the close square
+            r.openGuildWindow();
+        } else {
+            r.click(540, 82);  // the members
+        }
         if (c.memberList) r.memberList(kMembers);
         if (!c.between.empty()) r.serverSends(c.between);
         r.click(600, 82);
         ASSERT_EQ(r.rig.framesWithHead(0xE9).size(), c.requests);
+        if (c.reopened) r.memberList(kMembers);  // the opening's list, after the press
         if (c.requests == 2) r.serverSends(allianceList({"Aguias", "Corujas"}));
         r.rig.frame();
         EXPECT_EQ(r.rig.ui.worldLife.guildWindow.guildAllianceBox.total, 2) << "the rows are back";

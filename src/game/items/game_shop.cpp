@@ -81,6 +81,8 @@ int64_t Game::shopBuyPrice(const Item& item) const {
     return data::addPercent(itemValue(item, itemBase(item.index), data::kValueBuy), worldLife.shopTaxPercent);
 }
 
+int64_t Game::shopSellPrice(const Item& item) const { return itemValue(item, itemBase(item.index), data::kValueSell); }
+
 int32_t Game::toggleRepairMode() {
     worldLife.repairBySelf = false;
     if (worldLife.shopCursorMode == 0) {

@@ -67,7 +67,7 @@ void Game::guildPacket(int head, const std::vector<uint8_t>& f, size_t h) {
             g.hostileGuild = std::move(list.hostileGuild);
             g.members = std::move(list.members);
             g.alliance.clear();
-            g.allianceAsked = false;
+            g.opening.allianceAsked = false;
             ++guildCounters.memberLists;
             ++guildCounters.listChanges;
             return;
@@ -144,7 +144,7 @@ void Game::guildPacket(int head, const std::vector<uint8_t>& f, size_t h) {
         }
         case 0xE9:
             if (proto::readUnionList(f, g.alliance)) {
-                g.allianceAsked = true;
+                g.opening.allianceAsked = true;
                 ++guildCounters.listChanges;
             }
             if (g.alliance.size() > kAllianceEntriesKept)
@@ -155,7 +155,7 @@ void Game::guildPacket(int head, const std::vector<uint8_t>& f, size_t h) {
             if (at(4) == 1) {
                 if (g.alliance.size() > 2) worldLife.allianceListAt = stepClock + 0.5;
                 g.alliance.clear();
-                g.allianceAsked = false;
+                g.opening.allianceAsked = false;
                 ++guildCounters.listChanges;
             } else if (at(4) == 0) {
                 say(1328);
@@ -312,11 +312,18 @@ void Game::guildKickAnswer(bool ok, const std::string& privateId, const std::str
 
 void Game::guildListRequest() { session.send(proto::buildGuildListRequest()); }
 
+void Game::guildWindowOpened() {
+    worldLife.guild.opening = {};
+    guildListRequest();
+}
+
+void Game::guildWindowClosed() { worldLife.guild.opening = {}; }
+
 void Game::allianceListRequest() {
-    GuildState& g = worldLife.guild;
-    if (g.allianceAsked) return;
+    GuildOpening& opening = worldLife.guild.opening;
+    if (opening.allianceAsked) return;
     session.send(proto::buildUnionListRequest());
-    g.allianceAsked = true;
+    opening.allianceAsked = true;
 }
 
 void Game::closeSplitWindow() {

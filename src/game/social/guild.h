@@ -57,6 +57,18 @@ inline constexpr int32_t kBoxGuildOffer = 118;
 
 inline constexpr size_t kAllianceEntriesKept = 255;
 
+// One opening of the guild window as the game keeps it: whether the
+// alliance list was asked for, or came, since it was last emptied. Whoever
+// wants the list asks through Game::allianceListRequest, which asks once;
+// a member list or an alliance removal, which empty the list, let the next
+// asking go out again. Starts afresh at the window's opening and ends at its
+// close (Game::guildWindowOpened, Game::guildWindowClosed), and with the
+// world: a reopened window's first look at the alliance asks again, the
+// opening's member list emptying whatever list came before.
+struct GuildOpening {
+    bool allianceAsked = false;
+};
+
 // The guild as one world shows it: its lists, the questions its popups ask
 // and the member picked for a rank change. It lives in the world record
 // (GameWorldLife::guild): the next world's guild is told afresh.
@@ -69,11 +81,7 @@ struct GuildState {
     std::string hostileGuild;
     std::vector<GuildMember> members;
     std::vector<UnionEntry> alliance;
-    // The alliance list was asked for, or came, since it was last emptied:
-    // whoever wants the list asks through Game::allianceListRequest, which
-    // asks once; a member list or an alliance removal, which empty the
-    // list, let the next asking go out again.
-    bool allianceAsked = false;
+    GuildOpening opening;
     std::vector<GuildQuestion> questions;
 };
 

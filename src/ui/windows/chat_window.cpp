@@ -328,22 +328,21 @@ void Ui::chatOverlayLog(gfx::DrawList& list) {
 void Ui::chatFeed(gfx::DrawList& list) {
     const auto& entries = game.chatLog.entries;
     const double now = game.stepClock;
-    const std::string newest = entries.empty() ? std::string() : chatwin::chatLineText(entries.front());
-    const auto size = static_cast<int64_t>(entries.size());
+    const int64_t stored = game.chatLog.stored;
     if (chatFeedCount < 0) {
-        chatFeedCount = size;
-        chatFeedLast = newest;
-    } else if (size != chatFeedCount || newest != chatFeedLast) {
+        chatFeedCount = stored;
+    } else if (stored != chatFeedCount) {
+        // The entries stored since the last look, newest first; those the
+        // log has already let go are gone for the feed too.
+        const auto added = static_cast<size_t>(std::max<int64_t>(stored - chatFeedCount, 0));
         std::vector<ChatFeedEntry> fresh;  // newest first
-        for (const ChatEntry& entry : entries) {
-            const std::string text = chatwin::chatLineText(entry);
-            if (text == chatFeedLast || fresh.size() >= kChatFeedEntries) break;
-            if (!entry.text.empty()) fresh.push_back({text, entry.kind, now});
+        for (size_t i = 0; i < added && i < entries.size() && fresh.size() < kChatFeedEntries; ++i) {
+            const ChatEntry& entry = entries[i];
+            if (!entry.text.empty()) fresh.push_back({chatwin::chatLineText(entry), entry.kind, now});
         }
         for (auto it = fresh.rbegin(); it != fresh.rend(); ++it) chatFeedLines.push_back(*it);
         while (chatFeedLines.size() > kChatFeedEntries) chatFeedLines.pop_front();
-        chatFeedCount = size;
-        chatFeedLast = newest;
+        chatFeedCount = stored;
     }
     while (!chatFeedLines.empty() && now - chatFeedLines.front().time > chatwin::kFeedGone) chatFeedLines.pop_front();
 

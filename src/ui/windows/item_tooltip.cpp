@@ -134,7 +134,7 @@ itemtip::Input Ui::itemTipInput(const HoveredItem& hovered) const {
                                            {itemtip::Arg(formatThousands(taxed)), itemtip::Arg(formatThousands(base))});
         } else {
             in.title = itemtip::textFormat(tipText(), 63, "Preço de venda: %s",
-                                           {itemtip::Arg(formatThousands(game.itemValue(item, in.base, 1)))});
+                                           {itemtip::Arg(formatThousands(game.shopSellPrice(item)))});
         }
     }
     return in;
