@@ -157,9 +157,10 @@ std::vector<long long> zenSeen(const std::string& out) {
 
 // The shop's goods show in its grid; a click on the first buys it (the
 // loaf lands in bag slot 14 and the zen falls by its shown price, 30), the
-// potion dropped back on the shop is sold (gone from the bag, 300 zen
-// back); a +7 blade handed to the hero (hand-made frame, bag slot 40)
-// dropped on the shop is not sold but asked about first, and its OK sells it.
+// potion dropped back on the shop is sold (gone from the bag, its shown sale
+// price, 10, back); a +7 blade handed to the hero (hand-made frame, bag slot
+// 40) dropped on the shop is not sold but asked about first, and its OK sells
+// it for its shown 300.
 TEST_F(TradeDemo, BuyingAndSellingChangeTheBagAndZenAndADearItemAsksFirst) {
     fs::path shots;
     const std::string script =
@@ -172,7 +173,7 @@ TEST_F(TradeDemo, BuyingAndSellingChangeTheBagAndZenAndADearItemAsksFirst) {
     const std::vector<long long> zen = zenSeen(result.out);
     ASSERT_EQ(zen.size(), 4u) << result.out;
     EXPECT_EQ(zen[0] - zen[1], 30) << "the purchase";
-    EXPECT_EQ(zen[2] - zen[1], 300) << "the sale of the potion";
+    EXPECT_EQ(zen[2] - zen[1], 10) << "the sale of the potion";
     EXPECT_EQ(zen[3] - zen[2], 300) << "the sale of the blade";
     EXPECT_EQ(timesTraced(shots, "E c1043200"), 1u);
     EXPECT_EQ(timesTraced(shots, "E c104330e"), 1u);
